@@ -1,0 +1,37 @@
+#pragma once
+// Unicode properties the framework needs beyond UTF arithmetic: general categories, extended
+// grapheme clusters and compatibility decomposition. ICU natively; the script engine's own
+// built-ins in the web build.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelorix::unicode {
+
+enum class GeneralCategory {
+    Lu, Ll, Lt, Lm, Lo,
+    Mn, Mc, Me,
+    Nd, Nl, No,
+    Pc, Pd, Ps, Pe, Pi, Pf, Po,
+    Sm, Sc, Sk, So,
+    Zs, Zl, Zp,
+    Cc, Cf, Cs, Co, Cn,
+};
+
+GeneralCategory generalCategory(char32_t scalar);
+
+// Byte offsets where each extended grapheme cluster of a UTF-8 text begins, followed by the text's
+// length; an empty text gives {0}. So the text has size() - 1 clusters.
+std::vector<std::size_t> graphemeBounds(std::string_view utf8);
+std::size_t graphemeCount(std::string_view utf8);
+// The first `count` clusters of the text (all of it when it has fewer).
+std::string firstGraphemes(std::string_view utf8, std::size_t count);
+
+// Compatibility decomposition (NFKD).
+std::string nfkd(std::string_view utf8);
+
+// Segments a text without NUL bytes; each build gives it from its own library.
+void appendGraphemeBounds(std::string_view utf8WithoutNul, std::size_t base, std::vector<std::size_t>& bounds);
+
+} // namespace pelorix::unicode

@@ -1,0 +1,63 @@
+#include "platform/Unicode.h"
+
+#include <cstdlib>
+#include <emscripten.h>
+
+// The web stage's script engine carries the Unicode tables; asking it keeps the script small.
+EM_JS(int, pelorix_general_category, (int scalar), {
+    if (!Module.pelorixCategories) {
+        Module.pelorixCategories = ["Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl", "No", "Pc", "Pd",
+                                    "Ps", "Pe", "Pi", "Pf", "Po", "Sm", "Sc", "Sk", "So", "Zs", "Zl", "Zp", "Cc",
+                                    "Cf", "Cs", "Co"].map(function(c) { return new RegExp("^" + String.fromCharCode(92) + "p{" + c + "}$", "u"); });
+    }
+    var text = String.fromCodePoint(scalar);
+    for (var i = 0; i < Module.pelorixCategories.length; i++)
+        if (Module.pelorixCategories[i].test(text)) return i;
+    return 29;
+});
+
+EM_JS(int, pelorix_grapheme_bounds, (const char* text, int length, int* out, int capacity), {
+    var s = UTF8ToString(text, length);
+    var segmenter = new Intl.Segmenter(undefined, {granularity: "grapheme"});
+    var n = 0;
+    var bytes = 0;
+    for (var part of segmenter.segment(s)) {
+        if (n < capacity) HEAP32[(out >> 2) + n] = bytes;
+        n++;
+        bytes += lengthBytesUTF8(part.segment);
+    }
+    return n;
+});
+
+EM_JS(char*, pelorix_nfkd, (const char* text, int length), {
+    var s = UTF8ToString(text, length).normalize("NFKD");
+    var size = lengthBytesUTF8(s) + 1;
+    var out = _malloc(size);
+    stringToUTF8(s, out, size);
+    return out;
+});
+
+namespace pelorix::unicode {
+
+GeneralCategory generalCategory(char32_t scalar) {
+    return static_cast<GeneralCategory>(pelorix_general_category(static_cast<int>(scalar)));
+}
+
+void appendGraphemeBounds(std::string_view utf8, std::size_t base, std::vector<std::size_t>& bounds) {
+    const std::string copy(utf8);
+    std::vector<int> offsets(copy.size() + 1);
+    const int n = pelorix_grapheme_bounds(copy.c_str(), static_cast<int>(copy.size()), offsets.data(),
+                                          static_cast<int>(offsets.size()));
+    for (int i = 0; i < n && i < static_cast<int>(offsets.size()); ++i)
+        bounds.push_back(base + static_cast<std::size_t>(offsets[static_cast<std::size_t>(i)]));
+}
+
+std::string nfkd(std::string_view utf8) {
+    const std::string copy(utf8);
+    char* result = pelorix_nfkd(copy.c_str(), static_cast<int>(copy.size()));
+    std::string out(result);
+    std::free(result);
+    return out;
+}
+
+} // namespace pelorix::unicode
