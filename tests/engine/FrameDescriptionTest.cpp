@@ -1,0 +1,317 @@
+#include "engine/FrameDescription.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using pelorix::FrameDescription;
+namespace FrameCoding = pelorix::FrameCoding;
+using Kind = FrameDescription::ClipRequest::Kind;
+using ReadKind = FrameDescription::ReadError::Kind;
+
+namespace {
+
+// A frame with every optional of every nested record present.
+FrameDescription fullFrame() {
+    FrameDescription::Place place(120.5, 184, -1, 140, true, 300, 640);
+    place.windowW = 240;
+    place.windowH = 200;
+    place.floor = 170.25;
+
+    FrameDescription::Poses poses;
+    poses.chestPitch = 0.1;
+    poses.headPitch = -0.2;
+    poses.headRoll = 0.05;
+    poses.roll = 0.01;
+    poses.lift = 3;
+    poses.squash = 0.9;
+    poses.doze = 0.45;
+    poses.yawn = 0.5;
+    poses.munchHead = 0.2;
+    poses.munchChest = 0.1;
+    poses.squashSince = 0.25;
+    poses.squashAmount = 0.18;
+    poses.pose = "munch";
+    poses.poseShare = 0.3;
+    poses.poseAmount = 1;
+    poses.poseSeconds = 2;
+    poses.spin = 0.7;
+
+    std::vector<double> fit(16, 0.0);
+    for (int i = 0; i < 4; ++i)
+        fit[static_cast<std::size_t>(i * 5)] = 1;
+    fit[12] = 0.125;
+
+    FrameDescription f(
+        12.5, 1.0 / 60, place,
+        FrameDescription::ClipRequest(Kind::slot, "wave", {"sit", "home"}, 1.5, 0.25, 0.5, 2),
+        FrameDescription::Rest::den("bed"), FrameDescription::Look(0.3, -0.1), poses, 0.4, 0.2,
+        std::string("flap"), {"hat", "scarf"},
+        {FrameDescription::Wear("hat", "assets/wear/hat.glb", "head", fit)},
+        {FrameDescription::Effect("hearts", 10, 20, {{"count", 3}}),
+         FrameDescription::Effect("follow", 1, 2)},
+        {FrameDescription::Prop("ladder", "assets/props/ladder.glb", 50, 184, 0, 320, "climb", "ladder",
+                                FrameDescription::Numbers{{"show", 1}, {"top", 12.5}})});
+    f.weather = FrameDescription::Weather("snow", 2, 0.65, 0.4, 1.2, 118, 96);
+    f.grow = FrameDescription::Grow(140, 224, 0.5);
+    FrameDescription::Smoke smoke;
+    smoke.out = true;
+    smoke.noseX = 130;
+    smoke.noseY = 90;
+    smoke.noseZ = 4;
+    smoke.snoutX = 1;
+    smoke.snoutY = -0.5;
+    smoke.snoutZ = 0.25;
+    f.smoke = smoke;
+    f.bubble =
+        FrameDescription::Bubble("Hello \"there\"\n\u00e9\U0001F98A", true, false, 120, 40, 4, 25.2, -1);
+    FrameDescription::Place partnerPlace(60, 184, 1, 140, false);
+    f.partner = FrameDescription::Partner(
+        "owl", false, partnerPlace, FrameDescription::ClipRequest(Kind::loop, "dance", {}, 1, 0.2, 0.1, 1),
+        FrameDescription::Rest::slot("sit"), FrameDescription::Look(0, 0.2), poses, 0.3, {"bow"}, 1);
+    f.levelup = FrameDescription::Grow(137.2, 140, 0.25);
+    f.hidden = true;
+    f.air = FrameDescription::Air(0.7, 1.2, 0.15, 0.6, 0.25);
+    FrameDescription::Flame flame;
+    flame.on = true;
+    flame.power = 2;
+    flame.mouthX = 140;
+    flame.mouthY = 80;
+    flame.mouthZ = 3;
+    flame.snoutX = 1;
+    flame.reach = 55;
+    f.flame = flame;
+    f.parcel = "gift";
+    f.held = true;
+    f.carried = false;
+    f.idleRate = 0.5;
+    f.gait = "run";
+    return f;
+}
+
+FrameDescription bareFrame() {
+    return FrameDescription(1, 0, FrameDescription::Place(120, 184, 0, 140, false), std::nullopt,
+                            FrameDescription::Rest::idle(), std::nullopt, FrameDescription::Poses(), 0, 0,
+                            std::nullopt, {}, {}, {}, {});
+}
+
+template <class T> std::string text(const T& value) {
+    auto r = FrameCoding::encode(value);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.problem().text);
+    return r.ok() ? *r : std::string();
+}
+
+} // namespace
+
+TEST(FrameDescription, BareRecordLeavesEveryAbsentKeyOut) {
+    EXPECT_EQ(text(bareFrame()),
+              R"({"time":1,"dt":0,"place":{"feetX":120,"feetY":184,"facing":0,"height":140,"walking":false},)"
+              R"("rest":{"idle":{}},"poses":{"chestPitch":0,"headPitch":0,"headRoll":0,"roll":0,"lift":0,)"
+              R"("squash":1,"doze":0,"yawn":0,"munchHead":0,"munchChest":0,"squashAmount":0,"poseShare":0,)"
+              R"("poseAmount":0},"jaw":0,"eyelids":0,"outfits":[],"wear":[],"effects":[],"props":[]})");
+    auto back = FrameCoding::decode<FrameDescription>(text(bareFrame()));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(*back, bareFrame());
+}
+
+TEST(FrameDescription, FullRecordRoundTrips) {
+    const FrameDescription f = fullFrame();
+    const std::string json = text(f);
+    auto back = FrameCoding::decode<FrameDescription>(json);
+    ASSERT_TRUE(back.ok()) << back.problem().description;
+    EXPECT_EQ(*back, f);
+    EXPECT_EQ(text(*back), json);
+    // Keys follow declaration order, and the nested records are their own objects.
+    EXPECT_LT(json.find("\"parcel\""), json.find("\"held\""));
+    EXPECT_NE(json.find(R"("rest":{"den":{"_0":"bed"}})"), std::string::npos);
+    EXPECT_NE(json.find(R"("rest":{"slot":{"_0":"sit"}})"), std::string::npos);
+    EXPECT_NE(json.find(R"("clip":{"kind":"slot","name":"wave","then":["sit","home"],"rate":1.5,)"
+                        R"("fade":0.25,"from":0.5,"variant":2})"),
+              std::string::npos);
+    EXPECT_NE(json.find(R"("numbers":{"show":1,"top":12.5})"), std::string::npos);
+    EXPECT_NE(json.find(R"("text":"Hello \"there\"\n)"), std::string::npos);
+}
+
+TEST(FrameDescription, NumbersAreWrittenAsTheScriptsWriteThem) {
+    FrameDescription f = bareFrame();
+    f.time = 10;
+    f.dt = 0.1 + 0.2;
+    f.jaw = 1e21;
+    f.eyelids = 1.5e-7;
+    const std::string json = text(f);
+    EXPECT_EQ(json.rfind(R"({"time":10,"dt":0.30000000000000004,)", 0), 0u);
+    EXPECT_NE(json.find(R"("jaw":1e+21,"eyelids":1.5e-7)"), std::string::npos);
+}
+
+TEST(FrameDescription, ANumberWithoutJsonFormFailsTheWrite) {
+    FrameDescription f = bareFrame();
+    f.place.windowX = std::numeric_limits<double>::quiet_NaN();
+    f.place.windowY = 0;
+    auto r = FrameCoding::encode(f);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.problem().text.find("place.windowX"), std::string::npos) << r.problem().text;
+
+    f = bareFrame();
+    f.effects.push_back(FrameDescription::Effect("stars", 0, 0, {{"count", INFINITY}}));
+    r = FrameCoding::encode(f);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.problem().text.find("effects[0].numbers.count"), std::string::npos) << r.problem().text;
+}
+
+TEST(FrameDescription, ATextThatIsNotUtf8FailsTheWrite) {
+    FrameDescription f = bareFrame();
+    f.outfits = {"hat\xff"};
+    EXPECT_FALSE(FrameCoding::encode(f).ok());
+}
+
+TEST(FrameDescription, ControlCharactersAreEscaped) {
+    EXPECT_EQ(text(FrameDescription::Grow(1, 2, 0.5)), R"({"from":1,"to":2,"progress":0.5})");
+    FrameDescription::Bubble b("a\x01\tb\\", false, true, 0, 0, 0, 0, 0);
+    EXPECT_EQ(
+        text(b),
+        R"({"text":"a\u0001\tb\\","shout":false,"again":true,"x":0,"top":0,"ceiling":0,"beside":0,"away":0})");
+    auto back = FrameCoding::decode<FrameDescription::Bubble>(text(b));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(*back, b);
+}
+
+TEST(FrameDescription, RestTakesExactlyOneCaseKey) {
+    EXPECT_EQ(text(FrameDescription::Rest::slot("sit")), R"({"slot":{"_0":"sit"}})");
+    EXPECT_EQ(text(FrameDescription::Rest::nap()), R"({"nap":{}})");
+
+    const struct {
+        const char* json;
+        std::optional<FrameDescription::Rest> rest;
+    } cases[] = {
+        {R"({"slot":{"_0":"sit"},"nap":{}})", std::nullopt},
+        {R"({})", std::nullopt},
+        {R"({"slot":{"_0":"sit"},"other":1})", FrameDescription::Rest::slot("sit")},
+        {R"({"den":{"_0":"bed"}})", FrameDescription::Rest::den("bed")},
+        {R"({"idle":{"ignored":true}})", FrameDescription::Rest::idle()},
+    };
+    for (const auto& c : cases) {
+        auto r = FrameCoding::decode<FrameDescription::Rest>(c.json);
+        if (c.rest) {
+            ASSERT_TRUE(r.ok()) << c.json;
+            EXPECT_EQ(*r, *c.rest) << c.json;
+        } else {
+            ASSERT_FALSE(r.ok()) << c.json;
+            EXPECT_EQ(r.problem().kind, ReadKind::typeMismatch);
+            EXPECT_EQ(r.problem().description, "Invalid number of keys found, expected one.");
+        }
+    }
+    // The case's payload must have its own form.
+    EXPECT_FALSE(FrameCoding::decode<FrameDescription::Rest>(R"({"slot":{}})").ok());
+    EXPECT_FALSE(FrameCoding::decode<FrameDescription::Rest>(R"({"slot":{"_0":3}})").ok());
+    EXPECT_FALSE(FrameCoding::decode<FrameDescription::Rest>(R"({"nap":true})").ok());
+}
+
+TEST(FrameDescription, ReadingFailsWithTheKindAndPathOfTheFault) {
+    const struct {
+        const char* json;
+        ReadKind kind;
+        std::vector<std::string> path;
+    } cases[] = {
+        {R"({"kind":"Loop","name":"a","then":[],"rate":1})", ReadKind::dataCorrupted, {"kind"}},
+        {R"({"kind":3,"name":"a","then":[],"rate":1})", ReadKind::typeMismatch, {"kind"}},
+        {R"({"kind":"loop","name":"a","then":[1],"rate":1})", ReadKind::typeMismatch, {"then", "0"}},
+        {R"({"kind":"loop","name":null,"then":[],"rate":1})", ReadKind::valueNotFound, {"name"}},
+        {R"({"kind":"loop","then":[],"rate":1})", ReadKind::keyNotFound, {}},
+        {R"({"kind":"loop","name":"a","then":[],"rate":true})", ReadKind::typeMismatch, {"rate"}},
+        {R"({"kind":"loop","name":"a","then":[],"rate":1,"variant":1.5})",
+         ReadKind::dataCorrupted,
+         {"variant"}},
+        {R"([1])", ReadKind::typeMismatch, {}},
+        {R"({"kind":)", ReadKind::dataCorrupted, {}},
+    };
+    for (const auto& c : cases) {
+        auto r = FrameCoding::decode<FrameDescription::ClipRequest>(c.json);
+        ASSERT_FALSE(r.ok()) << c.json;
+        EXPECT_EQ(r.problem().kind, c.kind) << c.json << ": " << r.problem().description;
+        EXPECT_EQ(r.problem().path, c.path) << c.json;
+    }
+
+    auto place =
+        FrameCoding::decode<FrameDescription::Place>(R"({"feetX":1,"feetY":2,"facing":0,"height":3})");
+    ASSERT_FALSE(place.ok());
+    EXPECT_EQ(place.problem().kind, ReadKind::keyNotFound);
+    EXPECT_NE(place.problem().description.find("walking"), std::string::npos);
+
+    // A fault deep inside a frame names the whole way to it, and no part of the frame is kept.
+    std::string json = text(fullFrame());
+    const std::string from = R"("standIn":false)";
+    json.replace(json.find(from), from.size(), R"("standIn":0)");
+    auto frame = FrameCoding::decode<FrameDescription>(json);
+    ASSERT_FALSE(frame.ok());
+    EXPECT_EQ(frame.problem().path, (std::vector<std::string>{"partner", "standIn"}));
+}
+
+TEST(FrameDescription, OptionalsReadAbsentWhenMissingOrNull) {
+    auto r = FrameCoding::decode<FrameDescription::ClipRequest>(
+        R"({"kind":"slot","name":"home","then":[],"rate":1,"fade":null,"extra":[1,2]})");
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(r->fade);
+    EXPECT_FALSE(r->from);
+    EXPECT_FALSE(r->variant);
+    // A whole number written with a fraction still fills an integer field.
+    auto w = FrameCoding::decode<FrameDescription::Weather>(R"({"effect":"rain","level":2.0,"strength":0.5,)"
+                                                            R"("catchLength":1})");
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w->level, 2);
+}
+
+TEST(FrameDescription, KindsComeOnlyFromTheirExactRawValues) {
+    EXPECT_EQ(pelorix::fromRaw<Kind>("loop"), Kind::loop);
+    EXPECT_FALSE(pelorix::fromRaw<Kind>("Slot"));
+    EXPECT_FALSE(pelorix::fromRaw<Kind>(""));
+    EXPECT_EQ(text(Kind::clip), "\"clip\"");
+    EXPECT_EQ(*FrameCoding::decode<Kind>("\"loop\""), Kind::loop);
+}
+
+TEST(FrameDescription, EqualityComparesEveryField) {
+    const FrameDescription a = fullFrame();
+    EXPECT_EQ(a, fullFrame());
+
+    FrameDescription b = a;
+    b.time += 1;
+    EXPECT_NE(a, b);
+
+    FrameDescription withNaN = a;
+    withNaN.partner->poses.lift = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(withNaN == withNaN);
+
+    FrameDescription::Poses spun;
+    spun.spin = 0;
+    EXPECT_NE(spun, FrameDescription::Poses());
+
+    FrameDescription::Look zero(0, 0);
+    EXPECT_EQ(zero, FrameDescription::Look(-0.0, 0));
+
+    EXPECT_EQ(FrameDescription::Rest::slot("sit"), FrameDescription::Rest::slot("sit"));
+    EXPECT_NE(FrameDescription::Rest::slot("sit"), FrameDescription::Rest::den("sit"));
+    EXPECT_NE(FrameDescription::Rest::slot("idle"), FrameDescription::Rest::idle());
+
+    FrameDescription c = a;
+    c.props[0].numbers->at("top") = 13;
+    EXPECT_NE(a, c);
+}
+
+TEST(FrameDescription, DefaultsAreThoseOfTheRecord) {
+    const FrameDescription::Poses p;
+    EXPECT_EQ(p.squash, 1);
+    EXPECT_EQ(p.doze, 0);
+    EXPECT_FALSE(p.squashSince || p.pose || p.poseSeconds || p.spin);
+    const FrameDescription::ClipRequest clip(Kind::slot, "home", {}, 1);
+    EXPECT_FALSE(clip.fade || clip.from || clip.variant);
+    const FrameDescription f = bareFrame();
+    EXPECT_FALSE(f.weather || f.grow || f.smoke || f.bubble || f.partner || f.levelup || f.hidden || f.air ||
+                 f.flame || f.parcel || f.held || f.carried || f.idleRate || f.gait);
+}
+
+TEST(FrameDescription, WearIsMountedOnlyWithSixteenFiniteNumbers) {
+    std::vector<double> fit(16, 0.0);
+    EXPECT_TRUE(FrameDescription::Wear("a", "m", "b", fit).mountable());
+    fit[3] = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(FrameDescription::Wear("a", "m", "b", fit).mountable());
+    EXPECT_FALSE(FrameDescription::Wear("a", "m", "b", std::vector<double>(15, 0.0)).mountable());
+}
