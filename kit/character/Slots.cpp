@@ -1,0 +1,214 @@
+// The character file checked against the stage manifest: its model and zones paths, the slots and
+// scene slots, the clip groups, and the pace of clips authored in place.
+#include "character/Slots.h"
+
+#include "protocol/Brain.h"
+
+#include <cmath>
+#include <limits>
+
+namespace pelorix::Brain::Slots {
+namespace {
+
+Failed<Refused> refuse(std::string message) {
+    return fail(Refused{std::move(message)});
+}
+
+const Json emptyList = Json::array();
+
+const Json& asList(const Json* value) {
+    return value && value->is_array() ? *value : emptyList;
+}
+
+// The pace of a clip: how far an in-place clip carries the pet in one second. A pace that is not a
+// finite number (a travel entry that is no number, or a length beyond the doubles) counts as none,
+// so the walking code never moves by NaN or infinity.
+std::optional<double> paceOf(const Json& clips, const std::string& clip) {
+    for (const auto& element : clips) {
+        const Json* name = member(&element, "name");
+        if (!name || !name->is_string() || name->get_ref<const std::string&>() != clip) continue;
+        const Json* inPlace = member(&element, "inPlace");
+        bool authoredInPlace = inPlace && ((inPlace->is_boolean() && inPlace->get<bool>()) ||
+                                           (inPlace->is_number() && inPlace->get<double>() != 0));
+        const Json* travel = member(&element, "travel");
+        auto duration = number(member(&element, "duration"));
+        if (!authoredInPlace || !travel || !travel->is_array() || !duration || !(*duration > 0))
+            return std::nullopt;
+        std::vector<double> steps;
+        steps.reserve(travel->size());
+        for (const auto& step : *travel)
+            steps.push_back(step.is_number() ? step.get<double>() : std::numeric_limits<double>::quiet_NaN());
+        double pace = jsHypot(std::span<const double>(steps)) / *duration;
+        if (!std::isfinite(pace)) return std::nullopt;
+        return pace;
+    }
+    return std::nullopt;
+}
+
+std::optional<Json> parse(std::string_view bytes) {
+    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+Checked<Character> readCharacter(std::string_view file, std::string_view manifest) {
+    auto fileValue = parse(file);
+    if (!fileValue) return refuse("character: not in the manifest");
+    auto manifestValue = parse(manifest);
+    if (!manifestValue) return refuse("character: not in the manifest");
+    return readCharacter(&*fileValue, &*manifestValue);
+}
+
+Checked<Character> readCharacter(const Json* file, const Json* manifest) {
+    const Json* characters = member(manifest, "characters");
+    const Json* id = member(file, "character");
+    if (!file || !file->is_object() || file->empty() || !id || !id->is_string())
+        return refuse("character: not in the manifest");
+    const Json* entry = member(characters, id->get_ref<const std::string&>());
+    if (!entry || !entry->is_object()) return refuse("character: not in the manifest");
+
+    Character record;
+    record.character = id->get<std::string>();
+
+    const Json* model = member(file, "model");
+    const Json* zones = member(file, "zones");
+    if (!model || !model->is_string() ||
+        model->get_ref<const std::string&>() != "assets/" + text(member(entry, "model")) || !zones ||
+        !zones->is_string() ||
+        zones->get_ref<const std::string&>() != "assets/" + text(member(entry, "zones")))
+        return refuse("character: its model or zones differ from the manifest's");
+    record.model = model->get<std::string>();
+    record.zones = zones->get<std::string>();
+
+    const Json& clips = asList(member(entry, "clips"));
+    std::set<std::string> clipNames;
+    std::vector<std::string> clipList;
+    for (const auto& clip : clips) {
+        const Json* clipName = member(&clip, "name");
+        if (clipName && clipName->is_string()) clipNames.insert(clipName->get<std::string>());
+        clipList.push_back(text(clipName));
+    }
+    auto inModel = [&](const std::string& clip) { return clipNames.count(clip) > 0; };
+    auto take = [&](std::string_view slotName, const std::vector<std::string>& names) {
+        std::string slot(slotName);
+        record.order.push_back(slot);
+        record.variants[slot] = names;
+        record.slots[slot] = names.front();
+        if (auto pace = paceOf(clips, names.front())) record.pace[slot] = *pace;
+    };
+
+    const Json* slotTable = member(file, "slots");
+    for (std::string_view slotName : slots) {
+        std::string slot(slotName);
+        const Json* value = member(slotTable, slotName);
+        if (value && value->is_null()) {
+            record.order.push_back(slot);
+            record.variants[slot] = {};
+            continue;
+        }
+        std::vector<const Json*> elements;
+        if (value && value->is_array())
+            for (const auto& element : *value)
+                elements.push_back(&element);
+        else
+            elements.push_back(value);
+        std::vector<std::string> names;
+        for (const Json* element : elements) {
+            if (!element || !element->is_string())
+                return refuse("character: the slot " + slot + " is missing");
+            names.push_back(element->get<std::string>());
+        }
+        if (names.empty()) return refuse("character: the slot " + slot + " is missing");
+        for (std::size_t i = 0; i < names.size(); ++i)
+            for (std::size_t j = i + 1; j < names.size(); ++j)
+                if (names[i] == names[j])
+                    return refuse("character: the slot " + slot + " names a clip twice");
+        for (const auto& clip : names)
+            if (!inModel(clip)) return refuse("character: the clip " + clip + " is not in the model");
+        take(slotName, names);
+    }
+
+    for (std::string_view slotName : sceneSlots) {
+        if (!slotTable || !slotTable->is_object() || !slotTable->contains(slotName)) continue;
+        const Json* value = member(slotTable, slotName);
+        if (!value->is_string())
+            return refuse("character: the slot " + std::string(slotName) + " names no clip");
+        std::string clip = value->get<std::string>();
+        if (!inModel(clip)) return refuse("character: the clip " + clip + " is not in the model");
+        take(slotName, {clip});
+    }
+
+    const Json* groupTable = member(file, "groups");
+    std::size_t groupKeys = groupTable && groupTable->is_object() ? groupTable->size() : 0;
+    bool exactGroups = groupKeys == groups.size();
+    for (std::string_view group : groups)
+        if (!member(groupTable, group)) exactGroups = false;
+    if (!exactGroups) return refuse("character: the groups must be mood, interaction, timeOfDay, others");
+    std::set<std::string> seen;
+    for (std::string_view groupName : groups) {
+        std::string group(groupName);
+        const Json* list = member(groupTable, groupName);
+        if (!list->is_array()) return refuse("character: the group " + group + " is no list");
+        std::vector<std::string> names;
+        for (const auto& element : *list) {
+            if (!element.is_string())
+                return refuse("character: the clip " + text(&element) + " is not in the model");
+            std::string clip = element.get<std::string>();
+            if (!inModel(clip)) return refuse("character: the clip " + clip + " is not in the model");
+            if (!seen.insert(clip).second) return refuse("character: the clip " + clip + " is in two groups");
+            names.push_back(clip);
+        }
+        record.groups[group] = names;
+    }
+    for (const auto& clip : clipList)
+        if (!seen.count(clip)) return refuse("character: the clip " + clip + " is in no group");
+
+    for (const auto& clip : clips) {
+        if (!clip.is_object() || !clip.contains("fire")) continue;
+        auto duration = number(member(&clip, "duration"));
+        auto windows =
+            readFire(member(&clip, "fire"), duration ? *duration : std::numeric_limits<double>::quiet_NaN());
+        if (!windows) return fail(windows.problem());
+        record.fire[text(member(&clip, "name"))] = std::move(windows.value());
+    }
+
+    const Json* scenes = member(file, "scenes");
+    if (!nullish(scenes)) {
+        bool byActivity = scenes->is_object();
+        if (byActivity)
+            for (auto it = scenes->begin(); it != scenes->end(); ++it)
+                if (!it.value().is_string()) byActivity = false;
+        if (!byActivity) return refuse("character: its scenes must name a scene by activity");
+        for (auto it = scenes->begin(); it != scenes->end(); ++it)
+            record.scenes[it.key()] = it.value().get<std::string>();
+    }
+
+    auto eyes = readEyes(member(file, "eyes"));
+    if (!eyes) return fail(eyes.problem());
+    record.eyes = *eyes;
+    auto jaw = readJaw(member(file, "jaw"));
+    if (!jaw) return fail(jaw.problem());
+    record.jaw = *jaw;
+    auto flame = readFlame(member(file, "flame"));
+    if (!flame) return fail(flame.problem());
+    record.flame = *flame;
+    auto bones = readBones(member(entry, "bones"));
+    if (!bones) return fail(bones.problem());
+    record.bones = *bones;
+    record.rig = readRig(member(entry, "rig"));
+    auto arms = readArms(member(file, "arms"), clipNames);
+    if (!arms) return fail(arms.problem());
+    record.arms = *arms;
+    auto flight = readFlight(member(file, "flight"));
+    if (!flight) return fail(flight.problem());
+    record.flight = *flight;
+    return record;
+}
+
+bool canFly(const Character& character) {
+    return character.flight.has_value();
+}
+
+} // namespace pelorix::Brain::Slots

@@ -1,0 +1,177 @@
+#include "StageCheck.h"
+
+#include "character/Slots.h"
+#include "character/Wardrobe.h"
+#include "character/Zones.h"
+#include "protocol/BridgeCatalog.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+namespace pelorix::stagecheck {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+std::optional<std::string> readFile(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// A path named by the stage's own files must stay inside the stage folder.
+bool staysInside(const std::string& relative) {
+    fs::path path = fs::path(relative).lexically_normal();
+    if (path.empty() || path.is_absolute() || path.has_root_name()) return false;
+    return *path.begin() != "..";
+}
+
+std::vector<std::string> characterFiles(const fs::path& folder) {
+    std::vector<std::string> ids;
+    std::error_code error;
+    for (fs::directory_iterator it(folder / "data" / "characters", error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().extension() == ".json" && it->is_regular_file(error))
+            ids.push_back(it->path().stem().string());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void fault(Report& report, std::string line) {
+    report.lines.push_back(std::move(line));
+    report.passed = false;
+}
+
+void checkCharacter(Report& report, const fs::path& folder, const std::string& id,
+                    const std::optional<std::string>& manifest) {
+    if (!BridgeCatalog::isName(id)) return fault(report, id + ": not a character name");
+    const std::string where = "data/characters/" + id + ".json";
+    auto file = readFile(folder / where);
+    if (!file) return fault(report, where + ": cannot be read");
+    if (!manifest) return fault(report, where + ": not checked without the manifest");
+    auto character = Brain::Slots::readCharacter(*file, *manifest);
+    if (!character) return fault(report, where + ": " + character.problem().message);
+    report.lines.push_back(where + ": ok");
+
+    const std::string& zonesPath = character->zones;
+    if (!staysInside(zonesPath)) return fault(report, zonesPath + ": lies outside the stage folder");
+    auto zones = readFile(folder / zonesPath);
+    if (!zones) return fault(report, zonesPath + ": cannot be read");
+    std::vector<std::string> names(BridgeCatalog::zones.begin(), BridgeCatalog::zones.end());
+    auto read = Brain::Zones::readZones(*zones, names);
+    if (!read) return fault(report, zonesPath + ": " + read.problem().message);
+    report.lines.push_back(zonesPath + ": ok");
+}
+
+// The outfits reader is lenient: it skips what it cannot use. An author wants to hear about every
+// skipped entry, so each one is found by reading the file's entries one more at a time.
+void checkOutfits(Report& report, const fs::path& folder) {
+    const std::string where = "data/outfits.json";
+    std::error_code error;
+    if (!fs::exists(folder / where, error)) {
+        report.lines.push_back(where + ": none (no outfits)");
+        return;
+    }
+    auto bytes = readFile(folder / where);
+    if (!bytes) return fault(report, where + ": cannot be read");
+    auto raw = Brain::Wardrobe::Raw::parse(*bytes);
+    if (!raw) return fault(report, where + ": not JSON: no outfits and no packs");
+    const Json& value = raw->json();
+    bool clean = true;
+    auto skip = [&](std::string line) {
+        fault(report, where + ": " + std::move(line));
+        clean = false;
+    };
+
+    if (!value.is_object()) skip("not an object: no outfits and no packs");
+    auto memberOf = [&](const char* key) -> const Json* {
+        if (!value.is_object()) return nullptr;
+        auto it = value.find(key);
+        return it == value.end() ? nullptr : &*it;
+    };
+    const Json* outfits = memberOf("outfits");
+    const Json* packs = memberOf("packs");
+    if (outfits && !outfits->is_array()) skip("its outfits are no list");
+    if (packs && !packs->is_array()) skip("its packs are no list");
+
+    std::vector<Brain::Wardrobe::Item> items;
+    if (outfits && outfits->is_array()) {
+        Json prefix = {{"outfits", Json::array()}};
+        for (std::size_t i = 0; i < outfits->size(); ++i) {
+            const Json& entry = (*outfits)[i];
+            if (i >= Brain::Wardrobe::maxItems) {
+                skip("outfits entries after the " + std::to_string(Brain::Wardrobe::maxItems) +
+                     "th are not read");
+                break;
+            }
+            prefix["outfits"].push_back(entry);
+            auto now = Brain::Wardrobe::readOutfits(Brain::Wardrobe::Raw(prefix));
+            if (now.size() == items.size()) {
+                skip("outfits entry " + std::to_string(i + 1) + " is skipped");
+                continue;
+            }
+            const auto& item = now.back();
+            auto fits = entry.find("fits");
+            if (fits != entry.end() && fits->is_object())
+                for (auto it = fits->begin(); it != fits->end(); ++it)
+                    if (!item.fits.count(it.key()))
+                        skip("the fit of " + item.id + " for " + it.key() + " is dropped");
+            items = std::move(now);
+        }
+    }
+
+    std::size_t packCount = 0;
+    if (packs && packs->is_array()) {
+        Json prefix = {{"packs", Json::array()}};
+        for (std::size_t i = 0; i < packs->size(); ++i) {
+            if (i >= Brain::Wardrobe::maxPacks) {
+                skip("packs entries after the " + std::to_string(Brain::Wardrobe::maxPacks) +
+                     "th are not read");
+                break;
+            }
+            prefix["packs"].push_back((*packs)[i]);
+            auto now = Brain::Wardrobe::readPacks(Brain::Wardrobe::Raw(prefix), items);
+            if (now.size() == packCount) skip("packs entry " + std::to_string(i + 1) + " is skipped");
+            packCount = now.size();
+        }
+    }
+
+    if (clean) {
+        std::ostringstream line;
+        line << where << ": ok (" << items.size() << (items.size() == 1 ? " item, " : " items, ") << packCount
+             << (packCount == 1 ? " pack)" : " packs)");
+        report.lines.push_back(line.str());
+    }
+}
+
+} // namespace
+
+Report checkStage(const fs::path& folder, const std::vector<std::string>& characters) {
+    Report report;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        fault(report, folder.string() + ": no stage folder");
+        return report;
+    }
+    auto manifest = readFile(folder / "assets" / "manifest.json");
+    if (!manifest) fault(report, "assets/manifest.json: cannot be read");
+
+    std::vector<std::string> ids = characters.empty() ? characterFiles(folder) : characters;
+    if (ids.empty()) fault(report, "data/characters: no character files");
+    for (const auto& id : ids)
+        checkCharacter(report, folder, id, manifest);
+    checkOutfits(report, folder);
+    return report;
+}
+
+} // namespace pelorix::stagecheck
