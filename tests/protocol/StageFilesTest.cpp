@@ -18,6 +18,8 @@ TEST(StageFiles, MapsPathsUnderTheRoot) {
     EXPECT_EQ(map("pelorix://stage/./data/x.json"), "/res/stage/data/x.json");
     EXPECT_EQ(map("pelorix://stage/data/x.json?v=2#top"), "/res/stage/data/x.json");
     EXPECT_EQ(map("pelorix://stage/a%20b.js"), "/res/stage/a b.js");
+    // An encoded slash is decoded first; a path that then begins with one stays under the root.
+    EXPECT_EQ(map("pelorix://stage/%2Fetc%2Fpasswd"), "/res/stage/etc/passwd");
     EXPECT_EQ(map("pelorix://stage/index.html", "/res/stage/"), "/res/stage/index.html");
     EXPECT_EQ(map("pelorix://stage/index.html", "/res/./other/../stage"), "/res/stage/index.html");
 }
