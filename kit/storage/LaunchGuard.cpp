@@ -1,0 +1,58 @@
+#include "storage/LaunchGuard.h"
+
+#include "storage/AtomicFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace pelorix {
+
+std::int64_t LaunchGuard::unfinished() const {
+    // The file is tiny; anything much larger was not written by this guard.
+    auto bytes = AtomicFile::read(file(), 65536);
+    if (!bytes) return 0;
+    const auto json = nlohmann::json::parse(*bytes, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return 0;
+    const auto found = json.find("unfinished");
+    if (found == json.end()) return 0;
+    if (found->is_number_unsigned()) {
+        const auto value = found->get<std::uint64_t>();
+        return value > static_cast<std::uint64_t>(INT64_MAX) ? 0 : static_cast<std::int64_t>(value);
+    }
+    if (!found->is_number_integer()) return 0;
+    return std::max<std::int64_t>(0, found->get<std::int64_t>());
+}
+
+bool LaunchGuard::begin() const {
+    const std::int64_t n = unfinished();
+    write(n >= largest ? largest : n + 1);
+    return n >= threshold;
+}
+
+void LaunchGuard::finish() const {
+    write(0);
+}
+
+void LaunchGuard::write(std::int64_t count) const {
+    count = std::clamp<std::int64_t>(count, 0, largest);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    const std::string text = "{\"unfinished\":" + std::string(digits, end) + "}";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder_, ignored);
+    // A guard that cannot write never pauses the scene; nothing to report.
+    (void)AtomicFile::write(file(), text);
+}
+
+bool LaunchSplash::shows(LaunchOptions::Mode mode) {
+    return mode == LaunchOptions::Mode::show;
+}
+
+double LaunchSplash::progress(double elapsed) {
+    if (!std::isfinite(elapsed)) return 0;
+    return std::clamp(elapsed / seconds, 0.0, 1.0);
+}
+
+} // namespace pelorix

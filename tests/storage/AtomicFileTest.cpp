@@ -1,0 +1,142 @@
+#include "storage/AtomicFile.h"
+
+#include "TempFolder.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace pelorix;
+using pelorix::fixture::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(AtomicFile, WritesAndReplacesWholeFilesLeavingNoTemporaryFile) {
+    TempFolder folder;
+    const auto file = folder / "a.json";
+    ASSERT_TRUE(AtomicFile::write(file, "first"));
+    ASSERT_TRUE(AtomicFile::write(file, "second, longer"));
+    EXPECT_EQ(fixture::readText(file), "second, longer");
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"a.json"});
+    ASSERT_TRUE(AtomicFile::write(file, ""));
+    EXPECT_EQ(fixture::readText(file), "");
+}
+
+TEST(AtomicFile, SecretsAreOwnerOnlyAndOrdinaryFilesFollowTheUmask) {
+    TempFolder folder;
+    const mode_t old = ::umask(022);
+    ASSERT_TRUE(AtomicFile::write(folder / "secret", "k", AtomicFile::secret));
+    ASSERT_TRUE(AtomicFile::write(folder / "plain", "p"));
+    ::umask(old);
+    EXPECT_EQ(fixture::permissions(folder / "secret"), 0600u);
+    EXPECT_EQ(fixture::permissions(folder / "plain"), 0644u);
+}
+
+TEST(AtomicFile, AStagedWriteIsInvisibleUntilCommittedAndRemovedWhenDropped) {
+    TempFolder folder;
+    const auto file = folder / "b.json";
+    fixture::writeText(file, "old");
+    {
+        auto staged = AtomicFile::stage(file, "new");
+        ASSERT_TRUE(staged);
+        EXPECT_TRUE(fs::exists(staged->temporary()));
+        EXPECT_EQ(staged->temporary().parent_path(), folder.path());
+        EXPECT_EQ(fixture::readText(file), "old");
+    }
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"b.json"});
+    auto staged = AtomicFile::stage(file, "new");
+    ASSERT_TRUE(staged);
+    ASSERT_TRUE(staged->commit());
+    EXPECT_EQ(fixture::readText(file), "new");
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"b.json"});
+}
+
+TEST(AtomicFile, AProcessKilledBeforeTheRenameLeavesTheOldFile) {
+    TempFolder folder;
+    const auto file = folder / "c.json";
+    fixture::writeText(file, "old and whole");
+    const int status = fixture::inChild([&] {
+        auto staged = AtomicFile::stage(file, std::string(1 << 20, 'n'));
+        if (!staged) ::_exit(3);
+        ::raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(fixture::readText(file), "old and whole");
+}
+
+TEST(AtomicFile, AWriteThatRunsOutOfSpaceFailsAndKeepsTheOldFile) {
+    TempFolder folder;
+    const auto file = folder / "d.json";
+    fixture::writeText(file, "old");
+    // A file-size limit makes the write fail part way, as a full disk does.
+    const int status = fixture::inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        auto written = AtomicFile::write(file, std::string(4096, 'x'));
+        ::_exit(written ? 0 : (written.problem().code == EFBIG ? 7 : 8));
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    EXPECT_EQ(fixture::readText(file), "old");
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"d.json"});
+}
+
+TEST(AtomicFile, WritesThatCannotLandFailWithoutLeavingAnything) {
+    TempFolder folder;
+    const auto missing = AtomicFile::write(folder / "no-such-folder" / "e.json", "x");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.problem(), StorageError::system(ENOENT));
+
+    fs::create_directory(folder / "f.json");
+    fixture::writeText(folder / "f.json" / "inside", "kept");
+    const auto overFolder = AtomicFile::write(folder / "f.json", "x");
+    ASSERT_FALSE(overFolder);
+    EXPECT_EQ(overFolder.problem().kind, StorageError::Kind::system);
+    EXPECT_EQ(fixture::readText(folder / "f.json" / "inside"), "kept");
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"f.json"});
+}
+
+TEST(AtomicFile, ReadsWholeFilesUpToTheLimit) {
+    TempFolder folder;
+    fixture::writeText(folder / "g", std::string(100, 'g'));
+    EXPECT_EQ(*AtomicFile::read(folder / "g", 100), std::string(100, 'g'));
+    EXPECT_EQ(AtomicFile::read(folder / "g", 99).problem().kind, AtomicFile::ReadError::Kind::tooLarge);
+    EXPECT_EQ(AtomicFile::read(folder / "none", 10).problem().kind, AtomicFile::ReadError::Kind::missing);
+    fs::create_directory(folder / "dir");
+    EXPECT_EQ(AtomicFile::read(folder / "dir", 10).problem().kind, AtomicFile::ReadError::Kind::unreadable);
+    fixture::writeText(folder / "empty", "");
+    EXPECT_EQ(*AtomicFile::read(folder / "empty", 10), "");
+}
+
+TEST(AtomicFile, SettingAsideNeverReplacesAnEarlierSetAsideFile) {
+    TempFolder folder;
+    const auto file = folder / "profile.json";
+    fixture::writeText(file, "first bad");
+    EXPECT_EQ(AtomicFile::setAside(file, 1700000000), "profile.json.corrupt-1700000000");
+    EXPECT_FALSE(fs::exists(file));
+    fixture::writeText(file, "second bad");
+    EXPECT_EQ(AtomicFile::setAside(file, 1700000000), std::nullopt);
+    EXPECT_EQ(fixture::readText(file), "second bad");
+    EXPECT_EQ(fixture::readText(folder / "profile.json.corrupt-1700000000"), "first bad");
+    EXPECT_EQ(AtomicFile::setAside(folder / "gone", 1), std::nullopt);
+}
+
+TEST(AtomicFile, StampsAreWholeSecondsSince1970) {
+    EXPECT_EQ(AtomicFile::stampOf(1700000000.9), 1700000000);
+    EXPECT_EQ(AtomicFile::stampOf(0.5), 0);
+    EXPECT_EQ(AtomicFile::stampOf(-5), 0);
+    EXPECT_EQ(AtomicFile::stampOf(std::nan("")), 0);
+    EXPECT_EQ(AtomicFile::asideName("x.json", 42), "x.json.corrupt-42");
+}
