@@ -1,0 +1,29 @@
+#pragma once
+// The pet-life files are compact JSON with the keys of every object sorted. They are written by our
+// own writer so that whole numbers stay whole ("1", never "1.0") and no text depends on the process
+// locale; they are read with nlohmann, without exceptions, and every value is type-checked here.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pelorix::petlife {
+
+// The compact text of a JSON value, keys in byte order. Absent when the value cannot be written as
+// JSON: a text that is not UTF-8, or a floating-point number that is not finite.
+std::optional<std::string> writeJson(const nlohmann::json& value);
+
+// Parses bytes into a JSON value, or absent for anything that is not JSON.
+std::optional<nlohmann::json> parseJson(std::string_view bytes);
+
+// A JSON number (never a truth value) with a finite value.
+std::optional<double> finiteNumber(const nlohmann::json& value);
+
+// A JSON number whose value is a whole number that fits a signed 64-bit integer (1 and 1.0 alike).
+std::optional<std::int64_t> wholeNumber(const nlohmann::json& value);
+
+// Member of an object, or null when the object has none (never inserts, never throws).
+const nlohmann::json* member(const nlohmann::json& object, std::string_view key);
+
+} // namespace pelorix::petlife

@@ -1,0 +1,42 @@
+#include "petlife/NeedsFile.h"
+
+#include "petlife/JsonText.h"
+
+#include <cmath>
+
+namespace pelorix::NeedsFile {
+
+std::optional<std::string> encode(const Needs& needs) {
+    nlohmann::json levels = nlohmann::json::object();
+    for (const Need n : allCases<Need>()) {
+        double level = needs[n];
+        if (!std::isfinite(level)) level = 1;
+        const double rounded = std::round(level * 1000) / 1000;
+        levels[std::string(rawValue(n))] = rounded;
+    }
+    nlohmann::json file = nlohmann::json::object();
+    file["schema"] = schema;
+    file["levels"] = std::move(levels);
+    return petlife::writeJson(file);
+}
+
+std::optional<Needs> decode(std::string_view bytes) {
+    if (bytes.size() > maxBytes) return std::nullopt;
+    const auto file = petlife::parseJson(bytes);
+    if (!file || !file->is_object()) return std::nullopt;
+    const auto* version = petlife::member(*file, "schema");
+    if (!version) return std::nullopt;
+    const auto number = petlife::finiteNumber(*version);
+    if (!number || *number != schema) return std::nullopt;
+    const auto* levels = petlife::member(*file, "levels");
+    if (!levels || !levels->is_object()) return std::nullopt;
+    std::map<Need, double> given;
+    for (const auto& [key, value] : levels->get_ref<const nlohmann::json::object_t&>()) {
+        const auto n = fromRaw<Need>(key);
+        const auto level = petlife::finiteNumber(value);
+        if (n && level) given[*n] = *level;
+    }
+    return Needs(given);
+}
+
+} // namespace pelorix::NeedsFile

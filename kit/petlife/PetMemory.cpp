@@ -1,0 +1,53 @@
+#include "petlife/PetMemory.h"
+
+#include "petlife/JsonText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelorix::PetMemory {
+
+bool isName(std::string_view name) {
+    if (name.empty() || name.size() > maxNameBytes) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '.';
+    });
+}
+
+Numbers stored(const Numbers& numbers) {
+    // The map is already in ascending byte order of the names.
+    Numbers kept;
+    for (const auto& [name, value] : numbers) {
+        if (kept.size() >= maxEntries) break;
+        if (isName(name) && std::isfinite(value)) kept.emplace(name, value);
+    }
+    return kept;
+}
+
+std::optional<std::string> encode(const Numbers& numbers) {
+    nlohmann::json values = nlohmann::json::object();
+    for (const auto& [name, value] : stored(numbers))
+        values[name] = value;
+    nlohmann::json file = nlohmann::json::object();
+    file["schema"] = schema;
+    file["numbers"] = std::move(values);
+    return petlife::writeJson(file);
+}
+
+std::optional<Numbers> decode(std::string_view bytes) {
+    if (bytes.size() > maxBytes) return std::nullopt;
+    const auto file = petlife::parseJson(bytes);
+    if (!file || !file->is_object()) return std::nullopt;
+    const auto* version = petlife::member(*file, "schema");
+    const auto number = version ? petlife::finiteNumber(*version) : std::nullopt;
+    if (!number || *number != schema) return std::nullopt;
+    const auto* values = petlife::member(*file, "numbers");
+    if (!values || !values->is_object()) return std::nullopt;
+    Numbers read;
+    for (const auto& [name, value] : values->get_ref<const nlohmann::json::object_t&>())
+        if (const auto finite = petlife::finiteNumber(value)) read.emplace(name, *finite);
+    return stored(read);
+}
+
+} // namespace pelorix::PetMemory

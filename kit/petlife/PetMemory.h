@@ -1,0 +1,30 @@
+#pragma once
+// "pet-memory.json": the named numbers the stage keeps about the pet's life (running counts such as
+// the pets and treats it received), stored by the shell between runs without interpreting them.
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pelorix::PetMemory {
+
+using Numbers = std::map<std::string, double>;
+
+inline constexpr std::string_view fileName = "pet-memory.json";
+inline constexpr int schema = 1;
+inline constexpr std::size_t maxBytes = 8192;
+inline constexpr std::size_t maxEntries = 64;
+inline constexpr std::size_t maxNameBytes = 40;
+
+// 1 to 40 bytes, each an ASCII letter, a digit, "_" or ".".
+bool isName(std::string_view name);
+// What is kept of a map: well-formed names with finite numbers, the 64 smallest names.
+Numbers stored(const Numbers& numbers);
+
+// The file's bytes after the storing rule, or absent when they cannot be written.
+std::optional<std::string> encode(const Numbers& numbers);
+// The map of a file, or absent when the bytes are not a valid file.
+std::optional<Numbers> decode(std::string_view bytes);
+
+} // namespace pelorix::PetMemory

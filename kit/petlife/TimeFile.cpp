@@ -1,0 +1,120 @@
+#include "petlife/TimeFile.h"
+
+#include "petlife/JsonText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelorix::TimeFile {
+
+namespace {
+
+using nlohmann::json;
+using petlife::member;
+using petlife::wholeNumber;
+
+bool isCountName(std::string_view name) {
+    if (name.empty() || name.size() > 40) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '.';
+    });
+}
+
+json countsObject(const PetTime::Counts& counts) {
+    json object = json::object();
+    for (const auto& [name, value] : counts)
+        object[name] = value;
+    return object;
+}
+
+std::optional<std::string> write(const PetTime& time) {
+    json days = json::object();
+    for (const auto& [key, counts] : time.days)
+        days[key] = countsObject(counts);
+    json months = json::object();
+    for (const auto& [key, month] : time.months) {
+        json object = json::object();
+        object["days"] = month.days;
+        object["counts"] = countsObject(month.counts);
+        months[key] = std::move(object);
+    }
+    json file = json::object();
+    file["schema"] = schema;
+    if (time.since) file["since"] = *time.since;
+    if (time.shown) file["shown"] = *time.shown;
+    file["days"] = std::move(days);
+    file["months"] = std::move(months);
+    return petlife::writeJson(file);
+}
+
+std::optional<PetTime::Counts> readCounts(const json& value, std::int64_t limit) {
+    if (!value.is_object() || value.size() > PetTime::maxNames) return std::nullopt;
+    PetTime::Counts counts;
+    for (const auto& [name, count] : value.get_ref<const json::object_t&>()) {
+        if (!isCountName(name)) return std::nullopt;
+        const auto number = wholeNumber(count);
+        if (!number || *number < 0 || *number > limit) return std::nullopt;
+        counts.emplace(name, *number);
+    }
+    return counts;
+}
+
+} // namespace
+
+std::optional<std::string> encode(const PetTime& time) {
+    PetTime copy = time;
+    auto bytes = write(copy);
+    while (bytes && bytes->size() > maxBytes && copy.shrink())
+        bytes = write(copy);
+    return bytes;
+}
+
+std::optional<PetTime> decode(std::string_view bytes) {
+    if (bytes.size() > maxBytes) return std::nullopt;
+    const auto file = petlife::parseJson(bytes);
+    if (!file || !file->is_object()) return std::nullopt;
+    const json* version = member(*file, "schema");
+    const auto versionValue = version ? wholeNumber(*version) : std::nullopt;
+    if (!versionValue || *versionValue != schema) return std::nullopt;
+
+    PetTime time;
+    if (const json* since = member(*file, "since")) {
+        if (!since->is_string() || !DayKeys::isDayKey(since->get_ref<const std::string&>()))
+            return std::nullopt;
+        time.since = since->get_ref<const std::string&>();
+    }
+    if (const json* shown = member(*file, "shown")) {
+        const auto moment = wholeNumber(*shown);
+        if (!moment || *moment < 0 || static_cast<double>(*moment) >= PetTime::shownBefore)
+            return std::nullopt;
+        time.shown = *moment;
+    }
+    const json* days = member(*file, "days");
+    const json* months = member(*file, "months");
+    if (!days || !days->is_object() || days->size() > PetTime::maxDays) return std::nullopt;
+    if (!months || !months->is_object() || months->size() > PetTime::maxMonths) return std::nullopt;
+    for (const auto& [key, value] : days->get_ref<const json::object_t&>()) {
+        if (!DayKeys::isDayKey(key)) return std::nullopt;
+        auto counts = readCounts(value, PetTime::maxDayCount);
+        if (!counts) return std::nullopt;
+        time.days.emplace(key, std::move(*counts));
+    }
+    for (const auto& [key, value] : months->get_ref<const json::object_t&>()) {
+        if (!DayKeys::isMonthKey(key) || !value.is_object()) return std::nullopt;
+        const json* folded = member(value, "days");
+        const auto count = folded ? wholeNumber(*folded) : std::nullopt;
+        if (!count || *count < 0 || *count > PetTime::maxMonthDays) return std::nullopt;
+        PetTime::Month month;
+        month.days = *count;
+        if (const json* counts = member(value, "counts")) {
+            auto read = readCounts(*counts, PetTime::maxMonthCount);
+            if (!read) return std::nullopt;
+            month.counts = std::move(*read);
+        }
+        time.months.emplace(key, std::move(month));
+    }
+    return time;
+}
+
+} // namespace pelorix::TimeFile

@@ -1,0 +1,25 @@
+#pragma once
+// "pet-time.json": the pet time record. The reader is strict (any broken rule refuses the whole
+// file, and the owner starts from an empty record); the writer keeps the file below its size limit
+// by shrinking a copy of the record step by step. The owner reads the bytes and writes the bytes
+// given here atomically.
+#include "petlife/PetTime.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pelorix::TimeFile {
+
+inline constexpr std::string_view fileName = "pet-time.json";
+inline constexpr int schema = 1;
+inline constexpr std::size_t maxBytes = 393216;
+
+// The file's bytes, or absent when the record cannot be written; then nothing may be written and
+// the old file stays as it is. The caller's record is never changed.
+std::optional<std::string> encode(const PetTime& time);
+// The record of a file, or absent when the bytes break any rule. Nothing is folded here.
+std::optional<PetTime> decode(std::string_view bytes);
+
+} // namespace pelorix::TimeFile
