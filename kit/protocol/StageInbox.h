@@ -2,6 +2,7 @@
 // Every text a stage sends passes one inbox before the shell acts on it: the inbox bounds its size,
 // rate-limits stage messages overall and per kind, checks it against the catalogue and types it.
 // Whatever it refuses it counts under one reason and drops; nothing is reported to the sender.
+#include "protocol/BridgeCatalog.h"
 #include "protocol/StageMessage.h"
 
 #include <cstdint>
@@ -44,7 +45,8 @@ class StageInbox {
 
     // Both buckets of at least 1; NaN counts as 1. Every stage message kind gets its own bucket of
     // its rate a second.
-    explicit StageInbox(double capacity, double perSecond);
+    explicit StageInbox(double capacity = BridgeCatalog::capacity,
+                        double perSecond = BridgeCatalog::ratePerSecond);
 
     // Admits one text that arrived at `now` (seconds, the host's monotonic clock) and gives its typed
     // message, or absent after counting the drop.

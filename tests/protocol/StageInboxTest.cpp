@@ -196,6 +196,8 @@ TEST(StageInbox, CountsEachRefusalUnderItsReason) {
         {R"({"t":"keep","numbers":{"a":1e999}})", &D::malformed},  // beyond the double range
         {R"({"t":"keep","numbers":{"a":NaN}})", &D::malformed},
         {deepArray, &D::malformed},
+        {std::string(8192, '['), &D::malformed},
+        {std::string(4096, '{'), &D::malformed},
         {R"({"t":"cursor","x":1,"y":2,"seq":1,"at":0})", &D::unknown}, // a shell message
         {R"({"t":"Gesture","name":"pet"})", &D::unknown},
         {R"({"t":"","name":"pet"})", &D::unknown},
