@@ -31,50 +31,50 @@ class GLTFModel {
     enum class Path { translation, rotation, scale };
 
     struct Node {
-        std::string name;
+        std::string name{};
         Vec3f translation{0, 0, 0};
         Quatf rotation{0, 0, 0, 1}; // as the file gives it, not normalised
         Vec3f scale{1, 1, 1};
-        std::optional<Mat4f> matrix;
-        std::vector<std::size_t> children;
-        std::optional<std::size_t> mesh;
-        std::optional<std::size_t> skin;
+        std::optional<Mat4f> matrix{};
+        std::vector<std::size_t> children{};
+        std::optional<std::size_t> mesh{};
+        std::optional<std::size_t> skin{};
 
         // The local transform at rest: the matrix when there is one, else translation · rotation · scale.
         Mat4f rest() const;
     };
 
     struct Skin {
-        std::vector<std::size_t> joints;
-        std::vector<Mat4f> inverseBind; // one per joint
+        std::vector<std::size_t> joints{};
+        std::vector<Mat4f> inverseBind{}; // one per joint
     };
 
     // Always a triangle list.
     struct Primitive {
-        std::vector<float> positions;                     // x, y, z per vertex
-        std::optional<std::vector<float>> normals;        // x, y, z per vertex
-        std::optional<std::vector<float>> texcoords;      // u, v per vertex
-        std::optional<std::vector<std::uint16_t>> joints; // four per vertex, indices into the skin's joints
-        std::optional<std::vector<float>> weights;        // four per vertex, as stored
-        std::vector<std::uint32_t> indices;               // three per triangle, each below the vertex count
-        std::optional<std::size_t> material;
+        std::vector<float> positions{};                     // x, y, z per vertex
+        std::optional<std::vector<float>> normals{};        // x, y, z per vertex
+        std::optional<std::vector<float>> texcoords{};      // u, v per vertex
+        std::optional<std::vector<std::uint16_t>> joints{}; // four per vertex, indices into the skin's joints
+        std::optional<std::vector<float>> weights{};        // four per vertex, as stored
+        std::vector<std::uint32_t> indices{};               // three per triangle, each below the vertex count
+        std::optional<std::size_t> material{};
 
         std::size_t vertexCount() const { return positions.size() / 3; }
     };
 
     struct Mesh {
-        std::string name;
-        std::vector<Primitive> primitives;
+        std::string name{};
+        std::vector<Primitive> primitives{};
     };
 
     struct Material {
-        std::string name;
+        std::string name{};
         Vec4f baseColor{1, 1, 1, 1};
-        std::optional<std::vector<std::uint8_t>> baseColorImage; // encoded, as stored in the file
+        std::optional<std::vector<std::uint8_t>> baseColorImage{}; // encoded, as stored in the file
         float metallic = 1;
         float roughness = 1;
         Vec3f emissive{0, 0, 0};
-        std::optional<std::vector<std::uint8_t>> emissiveImage;
+        std::optional<std::vector<std::uint8_t>> emissiveImage{};
         bool doubleSided = false;
         bool blends = false;
     };
@@ -83,19 +83,19 @@ class GLTFModel {
         std::size_t node = 0;
         Path path = Path::translation;
         bool step = false;
-        std::vector<float> times;  // seconds, non-decreasing, finite, at least one
-        std::vector<float> values; // 3 per key for translation and scale, 4 (x, y, z, w) for rotation
+        std::vector<float> times{};  // seconds, non-decreasing, finite, at least one
+        std::vector<float> values{}; // 3 per key for translation and scale, 4 (x, y, z, w) for rotation
     };
 
     struct Clip {
-        std::string name;
+        std::string name{};
         double length = 0; // the largest last key time, never below 0
-        std::vector<Channel> channels;
+        std::vector<Channel> channels{};
     };
 
     struct Bounds {
-        Vec3f min;
-        Vec3f max;
+        Vec3f min{};
+        Vec3f max{};
     };
 
     struct Key {
