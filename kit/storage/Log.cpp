@@ -57,6 +57,10 @@ std::string text(const Line& line) {
     return out;
 }
 
+std::shared_ptr<Sink> standardError() {
+    return std::make_shared<StandardErrorSink>();
+}
+
 void setSink(std::shared_ptr<Sink> sink) {
     std::lock_guard lock(sinkLock);
     installed() = sink ? std::move(sink) : std::make_shared<StandardErrorSink>();

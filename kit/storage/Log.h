@@ -47,6 +47,9 @@ class Sink {
     virtual void write(const Line& line) = 0;
 };
 
+// The framework's own sink: one line per call on standard error.
+std::shared_ptr<Sink> standardError();
+
 // Installs the sink for every later line; absent puts back the standard-error sink.
 void setSink(std::shared_ptr<Sink> sink);
 
