@@ -398,6 +398,7 @@ TEST(ShellText, SceneFeltPartnerClip) {
 
 // Whatever the writers are handed, the stage takes what they write.
 TEST(ShellText, EveryWriterGivesTextsTheCatalogueAccepts) {
+    checkedNames().clear(); // this test must reach every message on its own
     using Mode = LaunchOptions::Mode;
     const std::vector<double> odd = {0,       -0.0, 1e-9,        0.004, 0.495, 0.5,      4.004, 39.996,
                                      600.004, -1,   1e5 + 0.004, -1e15, 1e300, kNaN,     kInf,  -kInf,
@@ -463,6 +464,8 @@ TEST(ShellText, EveryWriterGivesTextsTheCatalogueAccepts) {
     EXPECT_TRUE(acceptable(ShellText::carry("letter")));
     EXPECT_TRUE(acceptable(ShellText::shower("rose")));
     EXPECT_TRUE(acceptable(ShellText::emote("wave")));
+    EXPECT_TRUE(acceptable(ShellText::outfit(std::vector<std::string>{"hat", "bad item"})));
+    EXPECT_TRUE(acceptable(ShellText::levelup(ShellText::LevelPhase::glow)));
     for (const char* constant :
          {ShellText::render, ShellText::selftest, ShellText::stats, ShellText::named, ShellText::hitches,
           ShellText::timers, ShellText::recognizer, ShellText::loseContext, ShellText::ladder,
