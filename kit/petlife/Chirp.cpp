@@ -56,9 +56,13 @@ struct LowPass {
     }
 };
 
-std::size_t sampleCount(double seconds) {
-    const double n = std::trunc(seconds * R);
+std::size_t truncCount(double n) {
+    n = std::trunc(n);
     return n > 0 && std::isfinite(n) ? static_cast<std::size_t>(n) : 0;
+}
+
+std::size_t sampleCount(double seconds) {
+    return truncCount(seconds * R);
 }
 
 std::int64_t bubbleLife(double seconds) {
@@ -158,7 +162,7 @@ std::vector<double> toPeak(std::vector<double> samples) {
 
 std::vector<double> samples(const Shape& shape) {
     if (shape.beats <= 0) return {};
-    const std::size_t n = sampleCount(shape.seconds / shape.beats);
+    const std::size_t n = truncCount(shape.seconds * R / shape.beats);
     const double m = static_cast<double>(std::max<std::size_t>(n, 2));
     std::vector<double> out;
     out.reserve(static_cast<std::size_t>(shape.beats) * (n + 661));

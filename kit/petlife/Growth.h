@@ -2,7 +2,6 @@
 // Care makes a growing character grow. Care comes in points from five sources, each capped per
 // calendar day; a growth line is a sequence of characters (stages) reached at given care days, and
 // reaching a new stage owes the user a show of it.
-#include "petlife/Needs.h"
 #include "platform/RawEnum.h"
 
 #include <array>
