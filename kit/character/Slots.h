@@ -41,6 +41,9 @@ struct Bones {
     friend bool operator==(const Bones&, const Bones&) = default;
 };
 
+// The bone names of the common humanoid rig, used when the manifest names none.
+inline const Bones humanoidBones{"mixamorigHips", "mixamorigSpine2", "mixamorigNeck", "mixamorigHead"};
+
 enum class Rig { quad, humanoid };
 
 struct Eyes {
@@ -108,7 +111,7 @@ struct Character {
     std::optional<Eyes> eyes;
     std::optional<Jaw> jaw;
     double flame = 1;
-    Bones bones;
+    Bones bones = humanoidBones;
     std::map<std::string, std::vector<FireWindow>> fire;
     Rig rig = Rig::humanoid;
     std::map<std::string, Arms> arms;
@@ -131,8 +134,6 @@ inline constexpr std::array<std::string_view, 4> groups = {"mood", "interaction"
 inline constexpr std::array<std::string_view, 2> firstOnly = {"idle", "walk"};
 // Slot name to motion name for the slots that are motions of the same name.
 const std::map<std::string, std::string>& motionSlots();
-
-inline const Bones humanoidBones{"mixamorigHips", "mixamorigSpine2", "mixamorigNeck", "mixamorigHead"};
 
 // Reads a character from the bytes of its character file and of the stage manifest.
 Checked<Character> readCharacter(std::string_view file, std::string_view manifest);

@@ -104,9 +104,17 @@ void checkOutfits(Report& report, const fs::path& folder) {
     if (outfits && !outfits->is_array()) skip("its outfits are no list");
     if (packs && !packs->is_array()) skip("its packs are no list");
 
-    std::vector<Brain::Wardrobe::Item> items;
+    // The readers' results list the kept entries in file order, so each entry is matched against the
+    // next result: it was kept exactly when it names that result's id, slot and point (an entry that
+    // was skipped with the same id failed one of the others). Nothing is copied, so a deeply nested
+    // entry costs no recursion here.
+    auto text = [](const Json& entry, const char* key) -> std::string {
+        auto it = entry.find(key);
+        return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string("\x01");
+    };
+    auto items = Brain::Wardrobe::readOutfits(raw);
     if (outfits && outfits->is_array()) {
-        Json prefix = {{"outfits", Json::array()}};
+        std::size_t next = 0;
         for (std::size_t i = 0; i < outfits->size(); ++i) {
             const Json& entry = (*outfits)[i];
             if (i >= Brain::Wardrobe::maxItems) {
@@ -114,37 +122,54 @@ void checkOutfits(Report& report, const fs::path& folder) {
                      "th are not read");
                 break;
             }
-            prefix["outfits"].push_back(entry);
-            auto now = Brain::Wardrobe::readOutfits(Brain::Wardrobe::Raw(prefix));
-            if (now.size() == items.size()) {
+            bool kept = next < items.size() && entry.is_object() && text(entry, "id") == items[next].id &&
+                        text(entry, "slot") == items[next].slot &&
+                        text(entry, "point") == rawValue(items[next].point);
+            if (!kept) {
                 skip("outfits entry " + std::to_string(i + 1) + " is skipped");
                 continue;
             }
-            const auto& item = now.back();
+            const auto& item = items[next++];
             auto fits = entry.find("fits");
             if (fits != entry.end() && fits->is_object())
                 for (auto it = fits->begin(); it != fits->end(); ++it)
                     if (!item.fits.count(it.key()))
                         skip("the fit of " + item.id + " for " + it.key() + " is dropped");
-            items = std::move(now);
         }
     }
 
-    std::size_t packCount = 0;
+    // A pack entry was kept when it names the next pack's id and lists the same items (a skipped
+    // entry with that id had fewer than two).
+    auto packList = Brain::Wardrobe::readPacks(raw, items);
     if (packs && packs->is_array()) {
-        Json prefix = {{"packs", Json::array()}};
+        std::size_t next = 0;
         for (std::size_t i = 0; i < packs->size(); ++i) {
+            const Json& entry = (*packs)[i];
             if (i >= Brain::Wardrobe::maxPacks) {
                 skip("packs entries after the " + std::to_string(Brain::Wardrobe::maxPacks) +
                      "th are not read");
                 break;
             }
-            prefix["packs"].push_back((*packs)[i]);
-            auto now = Brain::Wardrobe::readPacks(Brain::Wardrobe::Raw(prefix), items);
-            if (now.size() == packCount) skip("packs entry " + std::to_string(i + 1) + " is skipped");
-            packCount = now.size();
+            bool kept = false;
+            if (next < packList.size() && entry.is_object() && text(entry, "id") == packList[next].id) {
+                std::vector<std::string> listed;
+                auto ids = entry.find("items");
+                if (ids != entry.end() && ids->is_array())
+                    for (const auto& id : *ids)
+                        if (id.is_string() &&
+                            std::find(listed.begin(), listed.end(), id.get<std::string>()) == listed.end() &&
+                            std::any_of(items.begin(), items.end(),
+                                        [&](const auto& item) { return item.id == id.get<std::string>(); }))
+                            listed.push_back(id.get<std::string>());
+                kept = listed == packList[next].items;
+            }
+            if (kept)
+                ++next;
+            else
+                skip("packs entry " + std::to_string(i + 1) + " is skipped");
         }
     }
+    std::size_t packCount = packList.size();
 
     if (clean) {
         std::ostringstream line;
