@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -205,6 +206,12 @@ std::string shifted(double moment, std::int64_t days, const UserCalendar& calend
 } // namespace DayKeys
 
 } // namespace pelorix
+
+template <> struct std::hash<pelorix::HourSet> {
+    std::size_t operator()(const pelorix::HourSet& set) const noexcept {
+        return std::hash<std::uint32_t>{}(set.mask);
+    }
+};
 
 PELORIX_RAW_NAMES(pelorix::HourBucket, "morning", "afternoon", "evening", "night");
 PELORIX_RAW_NAMES(pelorix::DayKind, "weekday", "weekend");

@@ -61,6 +61,7 @@ TEST(Calendar, HourSets) {
     EXPECT_EQ(HourSet::quiet().hours().size(), 10u);
     EXPECT_EQ(HourSet::ofHours({3, 24, -2, 3}).hours(), (std::vector<int>{3}));
     EXPECT_EQ(HourSet(0xFFFFFFFFu).mask, 0xFFFFFFu);
+    EXPECT_EQ(std::hash<HourSet>{}(HourSet::from(23, 7)), std::hash<HourSet>{}(HourSet::bedtime()));
 
     const HourSet set = HourSet::ofHours({4});
     EXPECT_FALSE(set.contains(24));
