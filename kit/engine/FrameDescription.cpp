@@ -3,9 +3,11 @@
 #include "platform/NumberText.h"
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <variant>
 
@@ -36,6 +38,11 @@ class Writer {
         if (!std::isfinite(v)) {
             failAt("has no JSON form: " + platform::formatNumber(v));
             out_ += "null";
+            return;
+        }
+        // Whole numbers are most of a frame; below 2^53 their script text is their integer digits.
+        if (v == std::trunc(v) && std::abs(v) < 9007199254740992.0) {
+            value(static_cast<std::int64_t>(v));
             return;
         }
         platform::appendNumber(out_, v);
@@ -281,11 +288,18 @@ class Writer {
         Object& operator=(const Object&) = delete;
 
         template <class V> void field(std::string_view key, const V& v) {
-            if (!first_) w_.out_ += ',';
+            // One append per key: this runs for every field of every frame.
+            char head[48];
+            std::size_t n = 0;
+            if (!first_) head[n++] = ',';
             first_ = false;
-            w_.out_ += '"';
-            w_.out_ += key;
-            w_.out_ += "\":";
+            head[n++] = '"';
+            const std::size_t size = std::min(key.size(), sizeof head - 4);
+            std::memcpy(head + n, key.data(), size);
+            n += size;
+            head[n++] = '"';
+            head[n++] = ':';
+            w_.out_.append(head, n);
             w_.push(key);
             w_.value(v);
             w_.pop();
