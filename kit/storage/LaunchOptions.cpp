@@ -1,5 +1,6 @@
 #include "storage/LaunchOptions.h"
 
+#include "pairing/SafeText.h"
 #include "storage/OutsideText.h"
 
 #include <charconv>
@@ -214,7 +215,7 @@ void LaunchOptions::read(std::string_view key, std::string_view value) {
     } else
         return; // a key of no field: ignored without a problem
     if (!accepted)
-        problems.push_back(std::string(prefix) + std::string(key) + " " + storage::cleanText(value, 40));
+        problems.push_back(std::string(prefix) + std::string(key) + " " + SafeText::clean(value, 40));
 }
 
 int watchdogSeconds(LaunchOptions::Suite suite) {

@@ -1,21 +1,8 @@
 #include "storage/OutsideText.h"
 
-#include "platform/Unicode.h"
 #include "platform/Utf.h"
 
 namespace pelorix::storage {
-
-std::string cleanText(std::string_view text, int limit) {
-    if (limit < 1) return {};
-    std::string kept;
-    kept.reserve(text.size());
-    utf::forEachScalar(text, [&](char32_t scalar, std::size_t, std::size_t) {
-        const auto category = unicode::generalCategory(scalar);
-        if (category == unicode::GeneralCategory::Cc || category == unicode::GeneralCategory::Cf) return;
-        utf::appendUtf8(kept, scalar);
-    });
-    return unicode::firstGraphemes(kept, static_cast<std::size_t>(limit));
-}
 
 namespace {
 

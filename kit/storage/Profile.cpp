@@ -1,5 +1,6 @@
 #include "storage/Profile.h"
 
+#include "pairing/SafeText.h"
 #include "storage/OutsideText.h"
 
 #include <cmath>
@@ -63,7 +64,7 @@ void readHours(const json& object, const char* key, HourSet& field) {
 }
 
 std::string cleanName(const std::string& text, int limit) {
-    std::string cleaned = storage::cleanText(text, limit);
+    std::string cleaned = SafeText::clean(text, limit);
     const auto first = cleaned.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
     const auto last = cleaned.find_last_not_of(" \t");
