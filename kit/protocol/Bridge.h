@@ -25,187 +25,231 @@ inline constexpr std::size_t maxBytes = 8192;
 // Named numbers of a report ("kept", "tune", "keep").
 using Numbers = std::map<std::string, double>;
 
+// The cases of ShellMessage, one record each.
+namespace ShellCases {
+
+struct Init {
+    std::string mode;
+    bool debug = false;
+    double petHeight = 0;
+    std::string character;
+    double x = 0;
+    double y = 0;
+    int facing = 0;
+    friend bool operator==(const Init&, const Init&) = default;
+};
+struct World {
+    std::vector<WorldDisplay> displays;
+    friend bool operator==(const World&, const World&) = default;
+};
+struct Placed {
+    double x = 0, y = 0, w = 0, h = 0, scale = 0;
+    friend bool operator==(const Placed&, const Placed&) = default;
+};
+struct Page {
+    double x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const Page&, const Page&) = default;
+};
+struct Cursor {
+    double x = 0, y = 0;
+    std::int64_t seq = 0;
+    double at = 0;
+    friend bool operator==(const Cursor&, const Cursor&) = default;
+};
+struct Button {
+    bool down = false;
+    double x = 0, y = 0;
+    friend bool operator==(const Button&, const Button&) = default;
+};
+struct State {
+    std::string state;
+    bool lowPower = false;
+    bool thermal = false;
+    friend bool operator==(const State&, const State&) = default;
+};
+struct Weather {
+    std::string kind;
+    int level = 0;
+    friend bool operator==(const Weather&, const Weather&) = default;
+};
+struct Say {
+    std::string text;
+    std::string tone;
+    friend bool operator==(const Say&, const Say&) = default;
+};
+struct Outfit {
+    std::vector<std::string> items;
+    friend bool operator==(const Outfit&, const Outfit&) = default;
+};
+struct Wander {
+    bool on = false;
+    friend bool operator==(const Wander&, const Wander&) = default;
+};
+struct Size {
+    double petHeight = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+struct Pace {
+    bool fast = false;
+    friend bool operator==(const Pace&, const Pace&) = default;
+};
+struct Come {
+    double x = 0, y = 0;
+    friend bool operator==(const Come&, const Come&) = default;
+};
+struct Kept {
+    Numbers numbers;
+    friend bool operator==(const Kept&, const Kept&) = default;
+};
+struct Tune {
+    Numbers numbers;
+    friend bool operator==(const Tune&, const Tune&) = default;
+};
+struct Activity {
+    std::string kind;
+    friend bool operator==(const Activity&, const Activity&) = default;
+};
+struct Game {
+    std::string name;
+    friend bool operator==(const Game&, const Game&) = default;
+};
+struct Partner {
+    bool on = false;
+    std::string character;
+    bool known = false;
+    friend bool operator==(const Partner&, const Partner&) = default;
+};
+struct Scene {
+    std::string name;
+    std::uint32_t seed = 0;
+    std::string role;
+    double into = 0;
+    friend bool operator==(const Scene&, const Scene&) = default;
+};
+struct Felt {
+    std::string gesture;
+    std::string zone;
+    int count = 0;
+    friend bool operator==(const Felt&, const Felt&) = default;
+};
+struct Emote {
+    std::string name;
+    friend bool operator==(const Emote&, const Emote&) = default;
+};
+struct Away {
+    std::string since;
+    friend bool operator==(const Away&, const Away&) = default;
+};
+struct Daytime {
+    std::string hour;
+    std::string week;
+    std::string season;
+    bool bed = false;
+    friend bool operator==(const Daytime&, const Daytime&) = default;
+};
+struct Fun {
+    double level = 0;
+    friend bool operator==(const Fun&, const Fun&) = default;
+};
+struct Celebrate {
+    std::string occasion;
+    friend bool operator==(const Celebrate&, const Celebrate&) = default;
+};
+struct Levelup {
+    std::string phase;
+    friend bool operator==(const Levelup&, const Levelup&) = default;
+};
+struct Shower {
+    std::string kind;
+    friend bool operator==(const Shower&, const Shower&) = default;
+};
+struct Carry {
+    std::string what;
+    friend bool operator==(const Carry&, const Carry&) = default;
+};
+struct Duo {
+    std::string what;
+    double ms = 0;
+    std::string height;
+    std::string outcome;
+    friend bool operator==(const Duo&, const Duo&) = default;
+};
+struct Clip {
+    std::string name;
+    friend bool operator==(const Clip&, const Clip&) = default;
+};
+struct Walk {
+    double x = 0;
+    friend bool operator==(const Walk&, const Walk&) = default;
+};
+struct Freeze {
+    double ms = 0;
+    friend bool operator==(const Freeze&, const Freeze&) = default;
+};
+// "mute", "overlay", "room", "weatherScene" or "gamePlayer".
+struct DebugSwitch {
+    std::string name;
+    bool on = false;
+    friend bool operator==(const DebugSwitch&, const DebugSwitch&) = default;
+};
+// "render", "selftest", "stats", "named", "hitches", "timers", "recognizer", "loseContext" or "walls".
+struct Ask {
+    std::string name;
+    friend bool operator==(const Ask&, const Ask&) = default;
+};
+struct SceneStop {
+    friend bool operator==(const SceneStop&, const SceneStop&) = default;
+};
+struct FlyNow {
+    friend bool operator==(const FlyNow&, const FlyNow&) = default;
+};
+struct Ladder {
+    friend bool operator==(const Ladder&, const Ladder&) = default;
+};
+
+} // namespace ShellCases
+
 // A shell-to-stage message, typed. One case per message, except the debug switches and the requests
 // without fields, which share a case carrying the message's name.
 struct ShellMessage {
-    struct Init {
-        std::string mode;
-        bool debug = false;
-        double petHeight = 0;
-        std::string character;
-        double x = 0;
-        double y = 0;
-        int facing = 0;
-        friend bool operator==(const Init&, const Init&) = default;
-    };
-    struct World {
-        std::vector<WorldDisplay> displays;
-        friend bool operator==(const World&, const World&) = default;
-    };
-    struct Placed {
-        double x = 0, y = 0, w = 0, h = 0, scale = 0;
-        friend bool operator==(const Placed&, const Placed&) = default;
-    };
-    struct Page {
-        double x = 0, y = 0, w = 0, h = 0;
-        friend bool operator==(const Page&, const Page&) = default;
-    };
-    struct Cursor {
-        double x = 0, y = 0;
-        std::int64_t seq = 0;
-        double at = 0;
-        friend bool operator==(const Cursor&, const Cursor&) = default;
-    };
-    struct Button {
-        bool down = false;
-        double x = 0, y = 0;
-        friend bool operator==(const Button&, const Button&) = default;
-    };
-    struct State {
-        std::string state;
-        bool lowPower = false;
-        bool thermal = false;
-        friend bool operator==(const State&, const State&) = default;
-    };
-    struct Weather {
-        std::string kind;
-        int level = 0;
-        friend bool operator==(const Weather&, const Weather&) = default;
-    };
-    struct Say {
-        std::string text;
-        std::string tone;
-        friend bool operator==(const Say&, const Say&) = default;
-    };
-    struct Outfit {
-        std::vector<std::string> items;
-        friend bool operator==(const Outfit&, const Outfit&) = default;
-    };
-    struct Wander {
-        bool on = false;
-        friend bool operator==(const Wander&, const Wander&) = default;
-    };
-    struct Size {
-        double petHeight = 0;
-        friend bool operator==(const Size&, const Size&) = default;
-    };
-    struct Pace {
-        bool fast = false;
-        friend bool operator==(const Pace&, const Pace&) = default;
-    };
-    struct Come {
-        double x = 0, y = 0;
-        friend bool operator==(const Come&, const Come&) = default;
-    };
-    struct Kept {
-        Numbers numbers;
-        friend bool operator==(const Kept&, const Kept&) = default;
-    };
-    struct Tune {
-        Numbers numbers;
-        friend bool operator==(const Tune&, const Tune&) = default;
-    };
-    struct Activity {
-        std::string kind;
-        friend bool operator==(const Activity&, const Activity&) = default;
-    };
-    struct Game {
-        std::string name;
-        friend bool operator==(const Game&, const Game&) = default;
-    };
-    struct Partner {
-        bool on = false;
-        std::string character;
-        bool known = false;
-        friend bool operator==(const Partner&, const Partner&) = default;
-    };
-    struct Scene {
-        std::string name;
-        std::uint32_t seed = 0;
-        std::string role;
-        double into = 0;
-        friend bool operator==(const Scene&, const Scene&) = default;
-    };
-    struct Felt {
-        std::string gesture;
-        std::string zone;
-        int count = 0;
-        friend bool operator==(const Felt&, const Felt&) = default;
-    };
-    struct Emote {
-        std::string name;
-        friend bool operator==(const Emote&, const Emote&) = default;
-    };
-    struct Away {
-        std::string since;
-        friend bool operator==(const Away&, const Away&) = default;
-    };
-    struct Daytime {
-        std::string hour;
-        std::string week;
-        std::string season;
-        bool bed = false;
-        friend bool operator==(const Daytime&, const Daytime&) = default;
-    };
-    struct Fun {
-        double level = 0;
-        friend bool operator==(const Fun&, const Fun&) = default;
-    };
-    struct Celebrate {
-        std::string occasion;
-        friend bool operator==(const Celebrate&, const Celebrate&) = default;
-    };
-    struct Levelup {
-        std::string phase;
-        friend bool operator==(const Levelup&, const Levelup&) = default;
-    };
-    struct Shower {
-        std::string kind;
-        friend bool operator==(const Shower&, const Shower&) = default;
-    };
-    struct Carry {
-        std::string what;
-        friend bool operator==(const Carry&, const Carry&) = default;
-    };
-    struct Duo {
-        std::string what;
-        double ms = 0;
-        std::string height;
-        std::string outcome;
-        friend bool operator==(const Duo&, const Duo&) = default;
-    };
-    struct Clip {
-        std::string name;
-        friend bool operator==(const Clip&, const Clip&) = default;
-    };
-    struct Walk {
-        double x = 0;
-        friend bool operator==(const Walk&, const Walk&) = default;
-    };
-    struct Freeze {
-        double ms = 0;
-        friend bool operator==(const Freeze&, const Freeze&) = default;
-    };
-    // "mute", "overlay", "room", "weatherScene" or "gamePlayer".
-    struct DebugSwitch {
-        std::string name;
-        bool on = false;
-        friend bool operator==(const DebugSwitch&, const DebugSwitch&) = default;
-    };
-    // "render", "selftest", "stats", "named", "hitches", "timers", "recognizer", "loseContext" or "walls".
-    struct Ask {
-        std::string name;
-        friend bool operator==(const Ask&, const Ask&) = default;
-    };
-    struct SceneStop {
-        friend bool operator==(const SceneStop&, const SceneStop&) = default;
-    };
-    struct FlyNow {
-        friend bool operator==(const FlyNow&, const FlyNow&) = default;
-    };
-    struct Ladder {
-        friend bool operator==(const Ladder&, const Ladder&) = default;
-    };
+    using Init = ShellCases::Init;
+    using World = ShellCases::World;
+    using Placed = ShellCases::Placed;
+    using Page = ShellCases::Page;
+    using Cursor = ShellCases::Cursor;
+    using Button = ShellCases::Button;
+    using State = ShellCases::State;
+    using Weather = ShellCases::Weather;
+    using Say = ShellCases::Say;
+    using Outfit = ShellCases::Outfit;
+    using Wander = ShellCases::Wander;
+    using Size = ShellCases::Size;
+    using Pace = ShellCases::Pace;
+    using Come = ShellCases::Come;
+    using Kept = ShellCases::Kept;
+    using Tune = ShellCases::Tune;
+    using Activity = ShellCases::Activity;
+    using Game = ShellCases::Game;
+    using Partner = ShellCases::Partner;
+    using Scene = ShellCases::Scene;
+    using Felt = ShellCases::Felt;
+    using Emote = ShellCases::Emote;
+    using Away = ShellCases::Away;
+    using Daytime = ShellCases::Daytime;
+    using Fun = ShellCases::Fun;
+    using Celebrate = ShellCases::Celebrate;
+    using Levelup = ShellCases::Levelup;
+    using Shower = ShellCases::Shower;
+    using Carry = ShellCases::Carry;
+    using Duo = ShellCases::Duo;
+    using Clip = ShellCases::Clip;
+    using Walk = ShellCases::Walk;
+    using Freeze = ShellCases::Freeze;
+    using DebugSwitch = ShellCases::DebugSwitch;
+    using Ask = ShellCases::Ask;
+    using SceneStop = ShellCases::SceneStop;
+    using FlyNow = ShellCases::FlyNow;
+    using Ladder = ShellCases::Ladder;
 
     using Case = std::variant<Init, World, Placed, Page, Cursor, Button, State, Weather, Say, Outfit, Wander,
                               Size, Pace, Come, Kept, Tune, Activity, Game, Partner, Scene, Felt, Emote, Away,
@@ -213,7 +257,7 @@ struct ShellMessage {
                               DebugSwitch, Ask, SceneStop, FlyNow, Ladder>;
     Case value;
 
-    ShellMessage() = default;
+    ShellMessage() : value(std::in_place_index<0>) {}
     template <class C>
     requires std::is_constructible_v<Case, C&&> &&
         (!std::is_same_v<std::remove_cvref_t<C>, ShellMessage>)ShellMessage(C&& c)
@@ -226,77 +270,96 @@ struct ShellMessage {
     friend bool operator==(const ShellMessage&, const ShellMessage&) = default;
 };
 
+// The cases of StageMessage, one record each.
+namespace StageCases {
+
+struct Hit {
+    bool on = false;
+    std::string zone;
+    std::int64_t seq = 0;
+    friend bool operator==(const Hit&, const Hit&) = default;
+};
+struct Want {
+    double x = 0, y = 0, ax = 0, ay = 0, w = 0, h = 0;
+    int facing = 0;
+    friend bool operator==(const Want&, const Want&) = default;
+};
+struct Ball {
+    bool on = false;
+    double x = 0, y = 0, r = 0, a = 0;
+    bool take = false;
+    friend bool operator==(const Ball&, const Ball&) = default;
+};
+struct Gesture {
+    std::string name;
+    friend bool operator==(const Gesture&, const Gesture&) = default;
+};
+struct Motion {
+    std::string name;
+    friend bool operator==(const Motion&, const Motion&) = default;
+};
+struct Sound {
+    std::string name;
+    friend bool operator==(const Sound&, const Sound&) = default;
+};
+struct Voice {
+    std::string id;
+    std::string sound;
+    friend bool operator==(const Voice&, const Voice&) = default;
+};
+struct Keep {
+    Numbers numbers;
+    friend bool operator==(const Keep&, const Keep&) = default;
+};
+struct Activity {
+    std::string kind;
+    std::string phase;
+    friend bool operator==(const Activity&, const Activity&) = default;
+};
+struct Game {
+    std::string name;
+    std::string phase;
+    std::int64_t score = 0;
+    friend bool operator==(const Game&, const Game&) = default;
+};
+struct Speak {
+    std::string line;
+    friend bool operator==(const Speak&, const Speak&) = default;
+};
+struct Touch {
+    std::string name;
+    std::string zone;
+    friend bool operator==(const Touch&, const Touch&) = default;
+};
+struct Error {
+    std::string where;
+    std::string message;
+    friend bool operator==(const Error&, const Error&) = default;
+};
+
+} // namespace StageCases
+
 // A message the engine sends to the shell, typed.
 struct StageMessage {
-    struct Hit {
-        bool on = false;
-        std::string zone;
-        std::int64_t seq = 0;
-        friend bool operator==(const Hit&, const Hit&) = default;
-    };
-    struct Want {
-        double x = 0, y = 0, ax = 0, ay = 0, w = 0, h = 0;
-        int facing = 0;
-        friend bool operator==(const Want&, const Want&) = default;
-    };
-    struct Ball {
-        bool on = false;
-        double x = 0, y = 0, r = 0, a = 0;
-        bool take = false;
-        friend bool operator==(const Ball&, const Ball&) = default;
-    };
-    struct Gesture {
-        std::string name;
-        friend bool operator==(const Gesture&, const Gesture&) = default;
-    };
-    struct Motion {
-        std::string name;
-        friend bool operator==(const Motion&, const Motion&) = default;
-    };
-    struct Sound {
-        std::string name;
-        friend bool operator==(const Sound&, const Sound&) = default;
-    };
-    struct Voice {
-        std::string id;
-        std::string sound;
-        friend bool operator==(const Voice&, const Voice&) = default;
-    };
-    struct Keep {
-        Numbers numbers;
-        friend bool operator==(const Keep&, const Keep&) = default;
-    };
-    struct Activity {
-        std::string kind;
-        std::string phase;
-        friend bool operator==(const Activity&, const Activity&) = default;
-    };
-    struct Game {
-        std::string name;
-        std::string phase;
-        std::int64_t score = 0;
-        friend bool operator==(const Game&, const Game&) = default;
-    };
-    struct Speak {
-        std::string line;
-        friend bool operator==(const Speak&, const Speak&) = default;
-    };
-    struct Touch {
-        std::string name;
-        std::string zone;
-        friend bool operator==(const Touch&, const Touch&) = default;
-    };
-    struct Error {
-        std::string where;
-        std::string message;
-        friend bool operator==(const Error&, const Error&) = default;
-    };
+    using Hit = StageCases::Hit;
+    using Want = StageCases::Want;
+    using Ball = StageCases::Ball;
+    using Gesture = StageCases::Gesture;
+    using Motion = StageCases::Motion;
+    using Sound = StageCases::Sound;
+    using Voice = StageCases::Voice;
+    using Keep = StageCases::Keep;
+    using Activity = StageCases::Activity;
+    using Game = StageCases::Game;
+    using Speak = StageCases::Speak;
+    using Touch = StageCases::Touch;
+    using Error = StageCases::Error;
 
     using Case = std::variant<Hit, Want, Ball, Gesture, Motion, Sound, Voice, Keep, Activity, Game, Speak,
                               Touch, Error>;
     Case value;
 
-    StageMessage() = default;
+    StageMessage() : value(std::in_place_index<0>) {}
     template <class C>
     requires std::is_constructible_v<Case, C&&> &&
         (!std::is_same_v<std::remove_cvref_t<C>, StageMessage>)StageMessage(C&& c)
