@@ -172,6 +172,12 @@ StageInbox::StageInbox(double capacity, double perSecond)
         }
 }
 
+void StageInbox::newPage() {
+    for (const std::string_view name : {"hello", "ready"})
+        if (const auto bucket = perKind_.find(name); bucket != perKind_.end())
+            bucket->second = TokenBucket::full(bucket->second.capacity, bucket->second.perSecond);
+}
+
 std::optional<StageMessage> StageInbox::accept(std::optional<std::string_view> text, double now) {
     if (!text) {
         ++dropped_.malformed;

@@ -52,6 +52,10 @@ class StageInbox {
     // message, or absent after counting the drop.
     std::optional<StageMessage> accept(std::optional<std::string_view> text, double now);
 
+    // A new page begins: its "hello" and "ready" get full buckets, so a page that reloads moments
+    // after the last one is not refused under the old page's rate. Counts and other buckets stay.
+    void newPage();
+
     const Dropped& dropped() const { return dropped_; }
     std::int64_t accepted() const { return accepted_; }
     const TokenBucket& overall() const { return overall_; }

@@ -63,9 +63,9 @@ StageLink::StageLink(LaunchOptions::Mode mode, bool debug, double petHeight,
     placement_ = first ? *first : WorldPlacement{{0, 0, win.w, win.h}, win.ax, win.ay, -1, 2};
 }
 
-StageInbox StageLink::loading(double now) {
+void StageLink::loading(double now, StageInbox& inbox) {
     loadingSince_ = now;
-    return StageInbox(BridgeCatalog::capacity, BridgeCatalog::ratePerSecond);
+    inbox.newPage();
 }
 
 bool StageLink::overdue(double now) const {

@@ -60,9 +60,8 @@ class StageLink {
 
     StageLink(LaunchOptions::Mode mode, bool debug, double petHeight, std::vector<WorldDisplay> displays);
 
-    // A page load begins. Its stage gets an inbox of its own, so that the hello and ready of a page
-    // loaded moments after the last are not refused under the old page's rate.
-    [[nodiscard]] StageInbox loading(double now);
+    // A page load begins; the inbox that admits the page's texts starts the new page's rates.
+    void loading(double now, StageInbox& inbox);
     bool overdue(double now) const;
     // Answers the stage's hello: "init", "world" and "placed", in this order ("world" is left out
     // when no display is usable). Ends any earlier session.

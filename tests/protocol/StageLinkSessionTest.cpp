@@ -42,7 +42,7 @@ struct Host {
     void load() {
         calls.clear();
         open.clear();
-        inbox = link.loading(now);
+        link.loading(now, inbox);
         ++loads;
     }
     void send(const std::string& text) {
@@ -177,13 +177,15 @@ TEST(StageLinkSession, HandshakeSamplesLeaseFrozenCallReloadsAndPause) {
     // The stage loses its drawing context and the reload says hello within the same second.
     host.now = 9.5;
     const StageInbox oldInbox = host.inbox;
+    const auto droppedBefore = host.inbox.dropped().total();
     ASSERT_TRUE(host.post(R"({"t":"lost","name":"context"})"));
     EXPECT_EQ(host.loads, 3); // second reload
     EXPECT_EQ(host.link.recovery().reloads, 2);
     host.now = 9.8;
     StageInbox kept = oldInbox;
-    EXPECT_FALSE(kept.accept(hello, host.now)); // an inbox kept across loads would drop this hello
+    EXPECT_FALSE(kept.accept(hello, host.now)); // without a new page this hello would be dropped
     ASSERT_TRUE(host.post(hello));
+    EXPECT_EQ(host.inbox.dropped().total(), droppedBefore); // the page's counts carry on
     EXPECT_TRUE(host.link.started());
     host.pageAnswersCalls();
 

@@ -82,8 +82,9 @@ TEST(StageLink, HelloAnswersInitWorldPlacedAndClearsRefusedKeeps) {
 }
 
 TEST(StageLink, ReadyOnlyCountsAfterAHello) {
+    StageInbox inbox;
     StageLink link(Mode::show, false, 224, {laptop()});
-    (void)link.loading(0);
+    link.loading(0, inbox);
     link.readied(readyMessage());
     EXPECT_FALSE(link.ready());
     EXPECT_TRUE(link.loadingSince()); // the watch on the load goes on
@@ -94,9 +95,10 @@ TEST(StageLink, ReadyOnlyCountsAfterAHello) {
 }
 
 TEST(StageLink, LoadingTurnsOverdueAfterTenSeconds) {
+    StageInbox inbox;
     StageLink link(Mode::show, false, 224, {laptop()});
     EXPECT_FALSE(link.overdue(1e6));
-    (void)link.loading(100);
+    link.loading(100, inbox);
     EXPECT_FALSE(link.overdue(109.9));
     EXPECT_TRUE(link.overdue(110));
     (void)link.hello(101);
@@ -335,11 +337,12 @@ TEST(StageLink, LossesReloadThenPauseUntilARestart) {
 }
 
 TEST(StageLink, LostAndRestartEndTheLoadWatch) {
+    StageInbox inbox;
     StageLink link(Mode::show, false, 224, {laptop()});
-    (void)link.loading(0);
+    link.loading(0, inbox);
     (void)link.lost(1);
     EXPECT_FALSE(link.overdue(100));
-    (void)link.loading(2);
+    link.loading(2, inbox);
     link.restart();
     EXPECT_FALSE(link.loadingSince());
 }
