@@ -299,6 +299,27 @@ json numbersObject(const Numbers& numbers) {
     return out;
 }
 
+// Each shell-to-stage message with its fields' types looked up once, so that decoding a text costs
+// one table lookup instead of one for every field.
+struct FieldCheck {
+    std::string name;
+    std::string typeName;
+    const BridgeType* type = nullptr; // null: a type name without an entry ("number")
+};
+
+const std::map<std::string, std::vector<FieldCheck>, std::less<>>& shellChecks() {
+    static const auto table = [] {
+        std::map<std::string, std::vector<FieldCheck>, std::less<>> out;
+        for (const auto& [message, entry] : BridgeCatalog::toStage()) {
+            auto& checks = out[message];
+            for (const auto& [field, type] : entry.fields)
+                checks.push_back({field, type, BridgeCatalog::types().find(type)});
+        }
+        return out;
+    }();
+    return table;
+}
+
 template <class... F> struct Overloaded : F... { using F::operator()...; };
 template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
@@ -424,11 +445,15 @@ std::optional<ShellMessage> decode(std::string_view text) {
     const auto t = doc.find("t");
     if (t == doc.end() || !t->is_string()) return std::nullopt;
     const std::string& name = t->get_ref<const std::string&>();
-    const BridgeMessage* entry = BridgeCatalog::toStage().find(name);
-    if (entry == nullptr) return std::nullopt;
-    for (const auto& [field, type] : entry->fields) {
-        const auto member = doc.find(field);
-        if (member == doc.end() || !BridgeCatalog::valid(type, *member)) return std::nullopt;
+    const auto& table = shellChecks();
+    const auto entry = table.find(name);
+    if (entry == table.end()) return std::nullopt;
+    for (const FieldCheck& check : entry->second) {
+        const auto member = doc.find(check.name);
+        if (member == doc.end()) return std::nullopt;
+        const bool valid = check.type != nullptr ? BridgeCatalog::valid(*check.type, *member)
+                                                 : BridgeCatalog::valid(check.typeName, *member);
+        if (!valid) return std::nullopt;
     }
     return build(name, Fields(doc));
 }

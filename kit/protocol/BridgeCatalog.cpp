@@ -347,6 +347,10 @@ bool BridgeCatalog::valid(std::string_view type, const nlohmann::json& value) {
     return validNamed(type, value);
 }
 
+bool BridgeCatalog::valid(const BridgeType& type, const nlohmann::json& value) {
+    return validAs(type, value);
+}
+
 bool BridgeCatalog::isName(std::string_view text) {
     if (text.empty() || text.size() > 40) return false;
     for (const char c : text)

@@ -178,6 +178,8 @@ struct BridgeCatalog {
 
     // Whether a decoded JSON value satisfies the named type. Unknown type names are never valid.
     static bool valid(std::string_view type, const nlohmann::json& value);
+    // The same check against a type already looked up in `types`.
+    static bool valid(const BridgeType& type, const nlohmann::json& value);
     // 1 to 40 bytes, each an ASCII letter, digit, "_" or ".".
     static bool isName(std::string_view text);
     // The value as a finite number; absent for booleans, non-numbers, NaN and infinities.
