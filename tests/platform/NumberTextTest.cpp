@@ -49,7 +49,7 @@ TEST(NumberText, ParsesTheJsonGrammarOnly) {
 
 TEST(NumberText, IgnoresTheProcessLocale) {
     const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (!german) german = std::setlocale(LC_NUMERIC, "de_DE");
+    if (!german) GTEST_SKIP() << "no German locale on this machine";
     EXPECT_EQ(formatNumber(1.5), "1.5");
     EXPECT_EQ(parseNumber("1.5"), 1.5);
     std::setlocale(LC_NUMERIC, "C");
