@@ -135,7 +135,7 @@ TEST(AccessorLayout, ZeroCountReadsEmptyWhereverItsOffsetPoints) {
 }
 
 TEST(AccessorLayout, TypeChecksNameTheAccessor) {
-    const Fixture noAccessors(Json{{"bufferViews", {view(24)}}}, Bytes(24));
+    const Fixture noAccessors(Json{{"bufferViews", Json::array({view(24)})}}, Bytes(24));
     EXPECT_EQ(noAccessors.reader().floats(0, "VEC3").problem(), GLTFFailure::malformed("accessor 0"));
     struct Case {
         Json accessor;
@@ -249,12 +249,12 @@ TEST(AccessorIntegers, UnsignedOnlyAndNeverNormalised) {
 TEST(AccessorImage, EmbeddedImagesOnly) {
     const Bytes bin{0x89, 'P', 'N', 'G', 1, 2};
     const Json views = {view(6), view(2, 4)};
-    const Fixture f(
-        Json{{"bufferViews", views},
-             {"images", {{{"bufferView", 1}}, {{"uri", "outside.png"}}, {{"bufferView", 9}}}},
-             {"textures",
-              {{{"source", 0}}, {{"sampler", 0}}, {{"source", 1}}, {{"source", 7}}, {{"source", 2}}}}},
-        bin);
+    Json document = Json::parse(R"({
+        "images": [{"bufferView": 1}, {"uri": "outside.png"}, {"bufferView": 9}],
+        "textures": [{"source": 0}, {"sampler": 0}, {"source": 1}, {"source": 7}, {"source": 2}]
+    })");
+    document["bufferViews"] = views;
+    const Fixture f(document, bin);
     const Reader r = f.reader();
     ASSERT_TRUE(r.image(0).ok());
     EXPECT_EQ(*r.image(0), (Bytes{1, 2}));

@@ -128,20 +128,18 @@ TEST(ModelBuild, RootsComeFromTheSceneOrFromParentlessNodes) {
     };
     using Roots = std::vector<std::size_t>;
     EXPECT_EQ(rootsOf([](Json&) {}), (Roots{0, 2}));
-    EXPECT_EQ(rootsOf([](Json& d) {
-                  d["scenes"] = {{{"nodes", {2, 1}}}};
-              }),
+    EXPECT_EQ(rootsOf([](Json& d) { d["scenes"] = Json::parse(R"([{"nodes": [2, 1]}])"); }),
               (Roots{2, 1})); // a child may be listed
-    EXPECT_EQ(rootsOf([](Json& d) { d["scenes"] = {{{"nodes", Json::array()}}}; }), Roots{});
-    EXPECT_EQ(rootsOf([](Json& d) { d["scenes"] = {Json::object()}; }), (Roots{0, 2}));
+    EXPECT_EQ(rootsOf([](Json& d) { d["scenes"] = Json::parse(R"([{"nodes": []}])"); }), Roots{});
+    EXPECT_EQ(rootsOf([](Json& d) { d["scenes"] = Json::array({Json::object()}); }), (Roots{0, 2}));
     EXPECT_EQ(rootsOf([](Json& d) {
                   d["scene"] = 5;
-                  d["scenes"] = {{{"nodes", {1}}}, {{"nodes", {2}}}};
+                  d["scenes"] = Json::parse(R"([{"nodes": [1]}, {"nodes": [2]}])");
               }),
               (Roots{0, 2}));
     EXPECT_EQ(rootsOf([](Json& d) {
                   d["scene"] = 1;
-                  d["scenes"] = {{{"nodes", {1}}}, {{"nodes", {2}}}};
+                  d["scenes"] = Json::parse(R"([{"nodes": [1]}, {"nodes": [2]}])");
               }),
               (Roots{2}));
     EXPECT_EQ(rootsOf([](Json& d) { d.erase("scenes"); }), (Roots{0, 2}));
@@ -229,86 +227,88 @@ TEST(ModelBuild, RefusalsNameTheRuleBroken) {
     const auto prim = [](Json& d) -> Json& { return d["meshes"][0]["primitives"][0]; };
     const auto walkSampler = [](Json& d) -> Json& { return d["animations"][0]["samplers"][0]; };
     const std::vector<Refusal> refusals = {
-        {"extensions", [](Json& d, auto&) { d["extensionsUsed"] = {"KHR_materials_unlit"}; },
+        {"extensions", [](Json& d, gltfwrite::Writer&) { d["extensionsUsed"] = {"KHR_materials_unlit"}; },
          F::unsupported("extensions")},
         {"matrix size",
-         [](Json& d, auto&) {
+         [](Json& d, gltfwrite::Writer&) {
              d["nodes"][1]["matrix"] = std::vector<int>(9, 0);
              d["nodes"][1]["scale"] = {1};
          },
          F::malformed("node 1 matrix")},
         {"trs size",
-         [](Json& d, auto&) {
+         [](Json& d, gltfwrite::Writer&) {
              d["nodes"][2]["rotation"] = {0, 0, 1};
          },
          F::malformed("node 2 TRS")},
         {"trs overflow",
-         [](Json& d, auto&) {
+         [](Json& d, gltfwrite::Writer&) {
              d["nodes"][2]["translation"] = {0, 1e39, 0};
          },
          F::malformed("node 2 TRS")},
         {"matrix overflow",
-         [](Json& d, auto&) {
+         [](Json& d, gltfwrite::Writer&) {
              std::vector<double> m(16, 0);
              m[0] = 1e300;
              d["nodes"][0]["matrix"] = m;
          },
          F::malformed("node 0 matrix")},
-        {"child range", [](Json& d, auto&) { d["nodes"][3]["children"] = {5}; },
+        {"child range", [](Json& d, gltfwrite::Writer&) { d["nodes"][3]["children"] = {5}; },
          F::malformed("node 3 children")},
-        {"negative child", [](Json& d, auto&) { d["nodes"][3]["children"] = {-1}; },
+        {"negative child", [](Json& d, gltfwrite::Writer&) { d["nodes"][3]["children"] = {-1}; },
          F::malformed("node 3 children")},
-        {"own child", [](Json& d, auto&) { d["nodes"][3]["children"] = {3}; },
+        {"own child", [](Json& d, gltfwrite::Writer&) { d["nodes"][3]["children"] = {3}; },
          F::malformed("node 3 has two parents")},
-        {"two parents", [](Json& d, auto&) { d["nodes"][3]["children"] = {2}; },
+        {"two parents", [](Json& d, gltfwrite::Writer&) { d["nodes"][3]["children"] = {2}; },
          F::malformed("node 2 has two parents")},
         {"child twice",
-         [](Json& d, auto&) {
+         [](Json& d, gltfwrite::Writer&) {
              d["nodes"][0]["children"] = {1, 4, 1};
          },
          F::malformed("node 1 has two parents")},
         {"cycle",
-         [](Json& d, auto&) {
+         [](Json& d, gltfwrite::Writer&) {
              d["nodes"][0]["children"] = {4};
              d["nodes"][3]["children"] = {1};
          },
          F::malformed("node cycle")},
         {"scene roots",
-         [](Json& d, auto&) {
+         [](Json& d, gltfwrite::Writer&) {
              d["scenes"][0]["nodes"] = {0, 5};
          },
          F::malformed("scene roots")},
         {"skin joints",
-         [](Json& d, auto&) {
+         [](Json& d, gltfwrite::Writer&) {
              d["skins"][0]["joints"] = {1, 2, 5};
          },
          F::malformed("skin joints")},
         {"inverse binds",
-         [](Json& d, auto&) {
+         [](Json& d, gltfwrite::Writer&) {
              d["skins"][0]["joints"] = {1, 2};
          },
          F::malformed("inverse bind matrices")},
-        {"inverse bind type", [](Json& d, auto&) { d["skins"][0]["inverseBindMatrices"] = 0; },
+        {"inverse bind type", [](Json& d, gltfwrite::Writer&) { d["skins"][0]["inverseBindMatrices"] = 0; },
          F::malformed("accessor 0")},
-        {"mode", [prim](Json& d, auto&) { prim(d)["mode"] = 1; }, F::unsupported("mesh 0 mode 1")},
+        {"mode", [prim](Json& d, gltfwrite::Writer&) { prim(d)["mode"] = 1; },
+         F::unsupported("mesh 0 mode 1")},
         {"morph targets",
-         [prim](Json& d, auto&) {
-             prim(d)["targets"] = {{{"POSITION", 0}}};
-         },
+         [prim](Json& d, gltfwrite::Writer&) { prim(d)["targets"] = Json::parse(R"([{"POSITION": 0}])"); },
          F::unsupported("morph targets")},
-        {"no position", [prim](Json& d, auto&) { prim(d)["attributes"].erase("POSITION"); },
+        {"no position", [prim](Json& d, gltfwrite::Writer&) { prim(d)["attributes"].erase("POSITION"); },
          F::malformed("mesh 0 no POSITION")},
         {"joints count",
-         [prim](Json& d, auto&) { d["accessors"][int(prim(d)["attributes"]["JOINTS_0"])]["count"] = 3; },
+         [prim](Json& d, gltfwrite::Writer&) {
+             d["accessors"][int(prim(d)["attributes"]["JOINTS_0"])]["count"] = 3;
+         },
          F::malformed("mesh 0 JOINTS_0")},
         {"joints as 32-bit",
-         [prim](Json& d, auto&) {
+         [prim](Json& d, gltfwrite::Writer&) {
              const int a = prim(d)["attributes"]["JOINTS_0"];
              d["accessors"][a]["componentType"] = 5125;
              d["accessors"][a]["count"] = 2;
          },
          F::malformed("accessor 2")},
-        {"indices count", [prim](Json& d, auto&) { d["accessors"][int(prim(d)["indices"])]["count"] = 5; },
+        {"indices count",
+         [prim](Json& d, gltfwrite::Writer&) { d["accessors"][int(prim(d)["indices"])]["count"] = 5; },
          F::malformed("mesh 0 indices")},
         {"index range",
          [prim](Json& d, gltfwrite::Writer& w) {
@@ -317,7 +317,8 @@ TEST(ModelBuild, RefusalsNameTheRuleBroken) {
              d["bufferViews"] = w.document()["bufferViews"];
          },
          F::malformed("mesh 0 indices")},
-        {"material", [prim](Json& d, auto&) { prim(d)["material"] = 1; }, F::malformed("mesh 0 material")},
+        {"material", [prim](Json& d, gltfwrite::Writer&) { prim(d)["material"] = 1; },
+         F::malformed("mesh 0 material")},
         {"normals",
          [](Json& d, gltfwrite::Writer& w) { add4(d, w, std::vector<float>(9, 0), "VEC3", "NORMAL"); },
          F::malformed("mesh 0 NORMAL")},
@@ -327,30 +328,35 @@ TEST(ModelBuild, RefusalsNameTheRuleBroken) {
         {"weights",
          [](Json& d, gltfwrite::Writer& w) { add4(d, w, std::vector<float>(12, 0), "VEC4", "WEIGHTS_0"); },
          F::malformed("mesh 0 WEIGHTS_0")},
-        {"node mesh", [](Json& d, auto&) { d["nodes"][4]["mesh"] = 1; }, F::malformed("node mesh or skin")},
-        {"node skin", [](Json& d, auto&) { d["nodes"][4]["skin"] = -1; }, F::malformed("node mesh or skin")},
+        {"node mesh", [](Json& d, gltfwrite::Writer&) { d["nodes"][4]["mesh"] = 1; },
+         F::malformed("node mesh or skin")},
+        {"node skin", [](Json& d, gltfwrite::Writer&) { d["nodes"][4]["skin"] = -1; },
+         F::malformed("node mesh or skin")},
         {"base colour",
-         [](Json& d, auto&) {
+         [](Json& d, gltfwrite::Writer&) {
              d["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1, 1};
          },
          F::malformed("material factors")},
         {"emissive",
-         [](Json& d, auto&) {
+         [](Json& d, gltfwrite::Writer&) {
              d["materials"][0]["emissiveFactor"] = {1, 1, 1, 1};
          },
          F::malformed("material factors")},
         {"outside image",
-         [](Json& d, auto&) {
-             d["materials"][0]["emissiveTexture"] = {{"index", 0}};
-             d["textures"] = {{{"source", 0}}};
-             d["images"] = {{{"uri", "eyes.png"}}};
+         [](Json& d, gltfwrite::Writer&) {
+             d["materials"][0]["emissiveTexture"] = Json::parse(R"({"index": 0})");
+             d["textures"] = Json::parse(R"([{"source": 0}])");
+             d["images"] = Json::parse(R"([{"uri": "eyes.png"}])");
          },
          F::unsupported("texture 0 not embedded")},
-        {"channel node", [](Json& d, auto&) { d["animations"][1]["channels"][0]["target"]["node"] = 5; },
+        {"channel node",
+         [](Json& d, gltfwrite::Writer&) { d["animations"][1]["channels"][0]["target"]["node"] = 5; },
          F::malformed("clip 1 channel")},
-        {"channel sampler", [](Json& d, auto&) { d["animations"][0]["channels"][1]["sampler"] = 2; },
+        {"channel sampler",
+         [](Json& d, gltfwrite::Writer&) { d["animations"][0]["channels"][1]["sampler"] = 2; },
          F::malformed("clip 0 channel")},
-        {"cubic", [walkSampler](Json& d, auto&) { walkSampler(d)["interpolation"] = "CUBICSPLINE"; },
+        {"cubic",
+         [walkSampler](Json& d, gltfwrite::Writer&) { walkSampler(d)["interpolation"] = "CUBICSPLINE"; },
          F::unsupported("CUBICSPLINE interpolation")},
         {"key order",
          [](Json& d, gltfwrite::Writer& w) {
@@ -360,13 +366,19 @@ TEST(ModelBuild, RefusalsNameTheRuleBroken) {
          },
          F::malformed("clip 0 sampler")},
         {"no keys",
-         [walkSampler](Json& d, auto&) { d["accessors"][int(walkSampler(d)["input"])]["count"] = 0; },
+         [walkSampler](Json& d, gltfwrite::Writer&) {
+             d["accessors"][int(walkSampler(d)["input"])]["count"] = 0;
+         },
          F::malformed("clip 0 sampler")},
         {"value count",
-         [walkSampler](Json& d, auto&) { d["accessors"][int(walkSampler(d)["output"])]["count"] = 2; },
+         [walkSampler](Json& d, gltfwrite::Writer&) {
+             d["accessors"][int(walkSampler(d)["output"])]["count"] = 2;
+         },
          F::malformed("clip 0 sampler")},
         {"value type",
-         [walkSampler](Json& d, auto&) { d["accessors"][int(walkSampler(d)["output"])]["type"] = "VEC4"; },
+         [walkSampler](Json& d, gltfwrite::Writer&) {
+             d["accessors"][int(walkSampler(d)["output"])]["type"] = "VEC4";
+         },
          F::malformed("accessor 7")}, // the figure's accessors: mesh 0-4, skin 5, walk 6-9
         {"key time not a number",
          [](Json& d, gltfwrite::Writer& w) {

@@ -168,11 +168,11 @@ class Writer {
         pbr["metallicFactor"] = material.metallic;
         pbr["roughnessFactor"] = material.roughness;
         if (material.baseColorImage)
-            pbr["baseColorTexture"] = Json{{"index", addTexture(*material.baseColorImage)}};
+            pbr["baseColorTexture"] = Json::object({{"index", addTexture(*material.baseColorImage)}});
         m["pbrMetallicRoughness"] = std::move(pbr);
         m["emissiveFactor"] = material.emissive;
         if (material.emissiveImage)
-            m["emissiveTexture"] = Json{{"index", addTexture(*material.emissiveImage)}};
+            m["emissiveTexture"] = Json::object({{"index", addTexture(*material.emissiveImage)}});
         if (material.doubleSided) m["doubleSided"] = true;
         if (material.blend) m["alphaMode"] = "BLEND";
         return append(materials_, std::move(m));
@@ -270,7 +270,7 @@ class Writer {
         }
         if (!nodes_.empty()) {
             doc["scene"] = 0;
-            doc["scenes"] = Json::array({{{"nodes", roots}}});
+            doc["scenes"] = Json::array({Json::object({{"nodes", roots}})});
             doc["nodes"] = nodes_;
         }
         const std::pair<const char*, const std::vector<Json>*> lists[] = {
@@ -279,7 +279,7 @@ class Writer {
             {"accessors", &accessors_}, {"bufferViews", &views_}};
         for (const auto& [key, list] : lists)
             if (!list->empty()) doc[key] = *list;
-        if (!bin_.empty()) doc["buffers"] = Json::array({{{"byteLength", bin_.size()}}});
+        if (!bin_.empty()) doc["buffers"] = Json::array({Json::object({{"byteLength", bin_.size()}})});
         return doc;
     }
 
@@ -295,8 +295,8 @@ class Writer {
 
     int addTexture(const Bytes& image) {
         const int view = addView(image.data(), image.size());
-        const int source = append(images_, Json{{"bufferView", view}, {"mimeType", "image/png"}});
-        return append(textures_, Json{{"source", source}});
+        const int source = append(images_, Json::object({{"bufferView", view}, {"mimeType", "image/png"}}));
+        return append(textures_, Json::object({{"source", source}}));
     }
 
     std::vector<Json> nodes_, meshes_, materials_, textures_, images_, skins_, animations_, accessors_,
