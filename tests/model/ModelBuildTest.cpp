@@ -396,6 +396,28 @@ TEST(ModelBuild, RefusalsNameTheRuleBroken) {
          },
          F::malformed("clip 0 sampler")},
     };
+    // The reader's refusals pass through the build unchanged (accessor 0 holds the positions).
+    const std::vector<Refusal> readerRefusals = {
+        {"view buffer", [](Json& d, gltfwrite::Writer&) { d["bufferViews"][0]["buffer"] = 1; },
+         F::malformed("buffer view")},
+        {"view range", [](Json& d, gltfwrite::Writer&) { d["bufferViews"][0]["byteLength"] = 1 << 20; },
+         F::malformed("buffer view range")},
+        {"sparse",
+         [](Json& d, gltfwrite::Writer&) { d["accessors"][0]["sparse"] = Json::parse(R"({"count": 1})"); },
+         F::unsupported("sparse accessor")},
+        {"without data", [](Json& d, gltfwrite::Writer&) { d["accessors"][0].erase("bufferView"); },
+         F::unsupported("accessor 0 without data")},
+        {"accessor range", [](Json& d, gltfwrite::Writer&) { d["accessors"][0]["byteOffset"] = 4; },
+         F::malformed("accessor 0 range")},
+        {"normalized joints", [](Json& d, gltfwrite::Writer&) { d["accessors"][2]["normalized"] = true; },
+         F::malformed("accessor 2 normalized")},
+    };
+    for (const Refusal& r : readerRefusals) {
+        gltfwrite::Writer w = testmodel::figure();
+        Json doc = w.document();
+        r.change(doc, w);
+        EXPECT_EQ(failureOf(packed(doc, w.bin())), r.expected) << r.what;
+    }
     for (const Refusal& r : refusals) {
         gltfwrite::Writer w = testmodel::figure();
         Json doc = w.document();
