@@ -2,6 +2,7 @@
 // scene slots, the clip groups, and the pace of clips authored in place.
 #include "character/Slots.h"
 
+#include "platform/JsonText.h"
 #include "protocol/Brain.h"
 
 #include <cmath>
@@ -46,9 +47,7 @@ std::optional<double> paceOf(const Json& clips, const std::string& clip) {
 }
 
 std::optional<Json> parse(std::string_view bytes) {
-    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    return jsonText::parseJson(bytes);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "character/Wardrobe.h"
 
+#include "platform/JsonText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -65,9 +67,9 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
 } // namespace
 
 std::optional<Raw> Raw::parse(std::string_view bytes) {
-    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return Raw(std::move(value));
+    auto value = jsonText::parseJson(bytes);
+    if (!value) return std::nullopt;
+    return Raw(std::move(*value));
 }
 
 Raw::Kind Raw::kind() const {

@@ -1,6 +1,7 @@
 #include "character/Zones.h"
 
 #include "character/Slots.h"
+#include "platform/JsonText.h"
 #include "protocol/Brain.h"
 
 #include <algorithm>
@@ -92,9 +93,9 @@ double roundHundredths(double v) {
 } // namespace
 
 Result<File, Malformed> readZones(std::string_view data, const std::vector<std::string>& ids) {
-    Json value = Json::parse(data.begin(), data.end(), nullptr, false);
-    if (value.is_discarded()) return refuse("zones: not a zones file");
-    return readZones(&value, ids);
+    const auto value = jsonText::parseJson(data);
+    if (!value) return refuse("zones: not a zones file");
+    return readZones(&*value, ids);
 }
 
 Result<File, Malformed> readZones(const Json* value, const std::vector<std::string>& ids) {

@@ -1,5 +1,6 @@
 #include "engine/FrameDescription.h"
 
+#include "platform/JsonText.h"
 #include "platform/NumberText.h"
 #include "platform/Utf.h"
 
@@ -347,53 +348,7 @@ class Writer {
     }
 
     void text(std::string_view s) {
-        out_ += '"';
-        bool plain = true;
-        for (unsigned char c : s)
-            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) {
-                plain = false;
-                break;
-            }
-        if (plain) {
-            out_ += s;
-        } else {
-            if (!utf::isValidUtf8(s)) failAt("is a text that is not UTF-8");
-            static constexpr char hex[] = "0123456789abcdef";
-            for (unsigned char c : s) {
-                switch (c) {
-                case '"':
-                    out_ += "\\\"";
-                    break;
-                case '\\':
-                    out_ += "\\\\";
-                    break;
-                case '\b':
-                    out_ += "\\b";
-                    break;
-                case '\f':
-                    out_ += "\\f";
-                    break;
-                case '\n':
-                    out_ += "\\n";
-                    break;
-                case '\r':
-                    out_ += "\\r";
-                    break;
-                case '\t':
-                    out_ += "\\t";
-                    break;
-                default:
-                    if (c < 0x20) {
-                        out_ += "\\u00";
-                        out_ += hex[c >> 4];
-                        out_ += hex[c & 15];
-                    } else {
-                        out_ += static_cast<char>(c);
-                    }
-                }
-            }
-        }
-        out_ += '"';
+        if (!jsonText::appendString(out_, s)) failAt("is a text that is not UTF-8");
     }
 
     std::string& out_;
@@ -705,14 +660,14 @@ template <class T> Result<std::string> encode(const T& value) {
 }
 
 template <class T> Result<T, FrameDescription::ReadError> decode(std::string_view text) {
-    const json parsed = json::parse(text, nullptr, false);
+    const auto parsed = jsonText::parseJson(text);
     Reader reader;
-    if (parsed.is_discarded()) {
+    if (!parsed) {
         reader.fail(Kind::dataCorrupted, "The given data was not valid JSON.");
         return fail(std::move(*reader.error));
     }
     T value{};
-    if (!reader.read(parsed, value)) return fail(std::move(*reader.error));
+    if (!reader.read(*parsed, value)) return fail(std::move(*reader.error));
     return value;
 }
 

@@ -1,7 +1,7 @@
 #include "petlife/GrowthFile.h"
 
 #include "petlife/Calendar.h"
-#include "petlife/JsonText.h"
+#include "platform/JsonText.h"
 
 #include <vector>
 
@@ -9,9 +9,9 @@ namespace pelorix::GrowthFile {
 
 namespace {
 
+using jsonText::member;
+using jsonText::wholeNumber;
 using nlohmann::json;
-using petlife::member;
-using petlife::wholeNumber;
 
 bool validDay(std::string_view day) {
     return day.empty() || DayKeys::isDayKey(day);
@@ -20,12 +20,12 @@ bool validDay(std::string_view day) {
 // One member of "lines"; absent makes the whole file invalid.
 std::optional<Growth::Progress> readLine(const json& value, std::int64_t version) {
     if (!value.is_object()) return std::nullopt;
-    const json* care = member(value, "care");
-    const json* day = member(value, "day");
-    const json* today = member(value, "today");
+    const json* care = jsonText::member(value, "care");
+    const json* day = jsonText::member(value, "day");
+    const json* today = jsonText::member(value, "today");
     if (!care || !day || !today || !day->is_string()) return std::nullopt;
-    const auto careValue = wholeNumber(*care);
-    const auto todayValue = wholeNumber(*today);
+    const auto careValue = jsonText::wholeNumber(*care);
+    const auto todayValue = jsonText::wholeNumber(*today);
     if (!careValue || !todayValue) return std::nullopt;
     if (*careValue < 0 || *careValue > Growth::maxCare || *todayValue < 0 || *todayValue > Care::dayFull ||
         *careValue < *todayValue)
@@ -42,12 +42,12 @@ std::optional<Growth::Progress> readLine(const json& value, std::int64_t version
             progress.by[CareSource::affection] = std::min(progress.today, Care::cap(CareSource::affection));
         return progress;
     }
-    const json* by = member(value, "by");
+    const json* by = jsonText::member(value, "by");
     if (!by || !by->is_object()) return std::nullopt;
     for (const auto& [name, count] : by->get_ref<const json::object_t&>()) {
         const auto source = fromRaw<CareSource>(name);
         if (!source) continue;
-        const auto points = wholeNumber(count);
+        const auto points = jsonText::wholeNumber(count);
         if (!points || *points < 0 || *points > *todayValue) return std::nullopt;
         if (*points == 0) continue;
         progress.by[*source] = static_cast<int>(std::min<std::int64_t>(*points, Care::cap(*source)));
@@ -86,18 +86,18 @@ std::optional<std::string> encode(const Growth& growth) {
             shown[line] = stage;
         file["shown"] = std::move(shown);
     }
-    return petlife::writeJson(file);
+    return jsonText::writeJson(file);
 }
 
 std::optional<Growth> decode(std::string_view bytes) {
     if (bytes.size() > maxBytes) return std::nullopt;
-    const auto file = petlife::parseJson(bytes);
+    const auto file = jsonText::parseJson(bytes);
     if (!file || !file->is_object()) return std::nullopt;
-    const json* version = member(*file, "schema");
-    const auto versionValue = version ? wholeNumber(*version) : std::nullopt;
+    const json* version = jsonText::member(*file, "schema");
+    const auto versionValue = version ? jsonText::wholeNumber(*version) : std::nullopt;
     if (!versionValue || *versionValue < 1 || *versionValue > schema) return std::nullopt;
 
-    const json* lines = member(*file, "lines");
+    const json* lines = jsonText::member(*file, "lines");
     if (!lines || !lines->is_object()) return std::nullopt;
     Growth growth;
     for (const auto& [key, value] : lines->get_ref<const json::object_t&>()) {
@@ -109,12 +109,12 @@ std::optional<Growth> decode(std::string_view bytes) {
         growth.progress[key] = std::move(*progress);
     }
 
-    if (const json* seen = member(*file, "seen")) {
-        const auto sum = wholeNumber(*seen);
+    if (const json* seen = jsonText::member(*file, "seen")) {
+        const auto sum = jsonText::wholeNumber(*seen);
         if (!sum || *sum < 0) return std::nullopt;
         growth.seen = *sum;
     }
-    if (const json* found = member(*file, "found")) {
+    if (const json* found = jsonText::member(*file, "found")) {
         if (!found->is_array() || found->size() > Growth::maxFound) return std::nullopt;
         for (const json& id : *found) {
             if (!id.is_string()) return std::nullopt;
@@ -122,14 +122,14 @@ std::optional<Growth> decode(std::string_view bytes) {
             if (Care::isDiscovery(text)) growth.found.insert(text);
         }
     }
-    if (const json* shown = member(*file, "shown")) {
+    if (const json* shown = jsonText::member(*file, "shown")) {
         if (!shown->is_object()) return std::nullopt;
         for (const auto& [key, value] : shown->get_ref<const json::object_t&>()) {
             const GrowthLine* line = nullptr;
             for (const GrowthLine& candidate : Growth::lines())
                 if (candidate.id == key) line = &candidate;
             if (!line) continue;
-            const auto stage = wholeNumber(value);
+            const auto stage = jsonText::wholeNumber(value);
             if (!stage || *stage < 0 || *stage >= static_cast<std::int64_t>(line->stages.size())) continue;
             growth.shown[key] = static_cast<int>(*stage);
         }

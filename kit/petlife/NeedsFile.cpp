@@ -1,6 +1,6 @@
 #include "petlife/NeedsFile.h"
 
-#include "petlife/JsonText.h"
+#include "platform/JsonText.h"
 
 #include <cmath>
 
@@ -17,23 +17,23 @@ std::optional<std::string> encode(const Needs& needs) {
     nlohmann::json file = nlohmann::json::object();
     file["schema"] = schema;
     file["levels"] = std::move(levels);
-    return petlife::writeJson(file);
+    return jsonText::writeJson(file);
 }
 
 std::optional<Needs> decode(std::string_view bytes) {
     if (bytes.size() > maxBytes) return std::nullopt;
-    const auto file = petlife::parseJson(bytes);
+    const auto file = jsonText::parseJson(bytes);
     if (!file || !file->is_object()) return std::nullopt;
-    const auto* version = petlife::member(*file, "schema");
+    const auto* version = jsonText::member(*file, "schema");
     if (!version) return std::nullopt;
-    const auto number = petlife::finiteNumber(*version);
+    const auto number = jsonText::finiteNumber(*version);
     if (!number || *number != schema) return std::nullopt;
-    const auto* levels = petlife::member(*file, "levels");
+    const auto* levels = jsonText::member(*file, "levels");
     if (!levels || !levels->is_object()) return std::nullopt;
     std::map<Need, double> given;
     for (const auto& [key, value] : levels->get_ref<const nlohmann::json::object_t&>()) {
         const auto n = fromRaw<Need>(key);
-        const auto level = petlife::finiteNumber(value);
+        const auto level = jsonText::finiteNumber(value);
         if (n && level) given[*n] = *level;
     }
     return Needs(given);

@@ -1,6 +1,6 @@
 #include "petlife/PetMemory.h"
 
-#include "petlife/JsonText.h"
+#include "platform/JsonText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,21 +32,21 @@ std::optional<std::string> encode(const Numbers& numbers) {
     nlohmann::json file = nlohmann::json::object();
     file["schema"] = schema;
     file["numbers"] = std::move(values);
-    return petlife::writeJson(file);
+    return jsonText::writeJson(file);
 }
 
 std::optional<Numbers> decode(std::string_view bytes) {
     if (bytes.size() > maxBytes) return std::nullopt;
-    const auto file = petlife::parseJson(bytes);
+    const auto file = jsonText::parseJson(bytes);
     if (!file || !file->is_object()) return std::nullopt;
-    const auto* version = petlife::member(*file, "schema");
-    const auto number = version ? petlife::finiteNumber(*version) : std::nullopt;
+    const auto* version = jsonText::member(*file, "schema");
+    const auto number = version ? jsonText::finiteNumber(*version) : std::nullopt;
     if (!number || *number != schema) return std::nullopt;
-    const auto* values = petlife::member(*file, "numbers");
+    const auto* values = jsonText::member(*file, "numbers");
     if (!values || !values->is_object()) return std::nullopt;
     Numbers read;
     for (const auto& [name, value] : values->get_ref<const nlohmann::json::object_t&>())
-        if (const auto finite = petlife::finiteNumber(value)) read.emplace(name, *finite);
+        if (const auto finite = jsonText::finiteNumber(value)) read.emplace(name, *finite);
     return stored(read);
 }
 

@@ -1,6 +1,6 @@
 #include "petlife/TimeFile.h"
 
-#include "petlife/JsonText.h"
+#include "platform/JsonText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@ namespace pelorix::TimeFile {
 
 namespace {
 
+using jsonText::member;
+using jsonText::wholeNumber;
 using nlohmann::json;
-using petlife::member;
-using petlife::wholeNumber;
 
 bool isCountName(std::string_view name) {
     if (name.empty() || name.size() > 40) return false;
@@ -45,7 +45,7 @@ std::optional<std::string> write(const PetTime& time) {
     if (time.shown) file["shown"] = *time.shown;
     file["days"] = std::move(days);
     file["months"] = std::move(months);
-    return petlife::writeJson(file);
+    return jsonText::writeJson(file);
 }
 
 std::optional<PetTime::Counts> readCounts(const json& value, std::int64_t limit) {
@@ -53,7 +53,7 @@ std::optional<PetTime::Counts> readCounts(const json& value, std::int64_t limit)
     PetTime::Counts counts;
     for (const auto& [name, count] : value.get_ref<const json::object_t&>()) {
         if (!isCountName(name)) return std::nullopt;
-        const auto number = wholeNumber(count);
+        const auto number = jsonText::wholeNumber(count);
         if (!number || *number < 0 || *number > limit) return std::nullopt;
         counts.emplace(name, *number);
     }
@@ -72,26 +72,26 @@ std::optional<std::string> encode(const PetTime& time) {
 
 std::optional<PetTime> decode(std::string_view bytes) {
     if (bytes.size() > maxBytes) return std::nullopt;
-    const auto file = petlife::parseJson(bytes);
+    const auto file = jsonText::parseJson(bytes);
     if (!file || !file->is_object()) return std::nullopt;
-    const json* version = member(*file, "schema");
-    const auto versionValue = version ? wholeNumber(*version) : std::nullopt;
+    const json* version = jsonText::member(*file, "schema");
+    const auto versionValue = version ? jsonText::wholeNumber(*version) : std::nullopt;
     if (!versionValue || *versionValue != schema) return std::nullopt;
 
     PetTime time;
-    if (const json* since = member(*file, "since")) {
+    if (const json* since = jsonText::member(*file, "since")) {
         if (!since->is_string() || !DayKeys::isDayKey(since->get_ref<const std::string&>()))
             return std::nullopt;
         time.since = since->get_ref<const std::string&>();
     }
-    if (const json* shown = member(*file, "shown")) {
-        const auto moment = wholeNumber(*shown);
+    if (const json* shown = jsonText::member(*file, "shown")) {
+        const auto moment = jsonText::wholeNumber(*shown);
         if (!moment || *moment < 0 || static_cast<double>(*moment) >= PetTime::shownBefore)
             return std::nullopt;
         time.shown = *moment;
     }
-    const json* days = member(*file, "days");
-    const json* months = member(*file, "months");
+    const json* days = jsonText::member(*file, "days");
+    const json* months = jsonText::member(*file, "months");
     if (!days || !days->is_object() || days->size() > PetTime::maxDays) return std::nullopt;
     if (!months || !months->is_object() || months->size() > PetTime::maxMonths) return std::nullopt;
     for (const auto& [key, value] : days->get_ref<const json::object_t&>()) {
@@ -102,12 +102,12 @@ std::optional<PetTime> decode(std::string_view bytes) {
     }
     for (const auto& [key, value] : months->get_ref<const json::object_t&>()) {
         if (!DayKeys::isMonthKey(key) || !value.is_object()) return std::nullopt;
-        const json* folded = member(value, "days");
-        const auto count = folded ? wholeNumber(*folded) : std::nullopt;
+        const json* folded = jsonText::member(value, "days");
+        const auto count = folded ? jsonText::wholeNumber(*folded) : std::nullopt;
         if (!count || *count < 0 || *count > PetTime::maxMonthDays) return std::nullopt;
         PetTime::Month month;
         month.days = *count;
-        if (const json* counts = member(value, "counts")) {
+        if (const json* counts = jsonText::member(value, "counts")) {
             auto read = readCounts(*counts, PetTime::maxMonthCount);
             if (!read) return std::nullopt;
             month.counts = std::move(*read);

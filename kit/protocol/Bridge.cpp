@@ -1,5 +1,6 @@
 #include "protocol/Bridge.h"
 
+#include "platform/JsonText.h"
 #include "platform/NumberText.h"
 #include "platform/Utf.h"
 #include "protocol/BridgeCatalog.h"
@@ -183,55 +184,9 @@ void roundNumbers(json& value) {
 }
 
 void writeString(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    const auto put = [&out](char32_t scalar) {
-        switch (scalar) {
-        case U'"':
-            out += "\\\"";
-            return;
-        case U'\\':
-            out += "\\\\";
-            return;
-        case U'\n':
-            out += "\\n";
-            return;
-        case U'\r':
-            out += "\\r";
-            return;
-        case U'\t':
-            out += "\\t";
-            return;
-        case U'\b':
-            out += "\\b";
-            return;
-        case U'\f':
-            out += "\\f";
-            return;
-        default:
-            break;
-        }
-        if (scalar < 0x20) {
-            out += "\\u00";
-            out += hex[(scalar >> 4) & 0xF];
-            out += hex[scalar & 0xF];
-            return;
-        }
-        utf::appendUtf8(out, scalar);
-    };
-    if (utf::isValidUtf8(text)) {
-        for (const char c : text) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b < 0x20 || c == '"' || c == '\\')
-                put(b);
-            else
-                out += c;
-        }
-    } else {
-        // Ill-formed bytes would make the whole text unreadable for the shell; each becomes U+FFFD.
-        utf::forEachScalar(text, [&](char32_t scalar, std::size_t, std::size_t) { put(scalar); });
-    }
-    out += '"';
+    // Ill-formed bytes would make the whole text unreadable for the shell; each becomes U+FFFD.
+    if (!jsonText::appendString(out, text))
+        jsonText::appendString(out, utf::fromScalars(utf::toScalars(text)));
 }
 
 void writeValue(std::string& out, const json& value) {
@@ -437,11 +392,9 @@ json StageMessage::fields() const {
 
 std::optional<ShellMessage> decode(std::string_view text) {
     if (tooLong(text)) return std::nullopt;
-    // The JSON reader takes a NUL byte for the end of its input and would ignore what follows; no JSON
-    // text holds one, so such a text is refused whole.
-    if (text.find('\0') != std::string_view::npos) return std::nullopt;
-    const json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    const auto parsed = jsonText::parseJson(text);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const json& doc = *parsed;
     const auto t = doc.find("t");
     if (t == doc.end() || !t->is_string()) return std::nullopt;
     const std::string& name = t->get_ref<const std::string&>();

@@ -1,6 +1,7 @@
 #include "protocol/ShellText.h"
 
 #include "pairing/SafeText.h"
+#include "platform/JsonText.h"
 #include "platform/NumberText.h"
 #include "platform/Unicode.h"
 #include "platform/Utf.h"
@@ -129,46 +130,6 @@ std::string numbersMessage(std::string_view name, const std::map<std::string, do
     out += report(numbers);
     out += '}';
     return out;
-}
-
-// JSON string escaping as the scripts' JSON.stringify writes it. After cleaning only the quote and
-// the backslash can occur, but the writer stays correct for anything it is handed.
-void appendEscaped(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += kHex[byte >> 4];
-                out += kHex[byte & 15];
-            } else {
-                out += c;
-            }
-        }
-    }
 }
 
 bool isBlank(char32_t scalar) {
@@ -493,9 +454,9 @@ std::optional<std::string> say(std::string_view text, Tone tone) {
     });
     if (blank) return std::nullopt;
 
-    std::string out = R"({"t":"say","text":")";
-    appendEscaped(out, cut);
-    out += R"(","tone":")";
+    std::string out = R"({"t":"say","text":)";
+    jsonText::appendString(out, cut);
+    out += R"(,"tone":")";
     out += nameOf(tone);
     out += R"("})";
     return out;

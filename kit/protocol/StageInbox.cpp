@@ -1,6 +1,7 @@
 #include "protocol/StageInbox.h"
 
 #include "pairing/SafeText.h"
+#include "platform/JsonText.h"
 #include "protocol/BridgeCatalog.h"
 
 #include <algorithm>
@@ -195,11 +196,12 @@ std::optional<StageMessage> StageInbox::accept(std::optional<std::string_view> t
     // The parser works without recursion and frees nested values without it, so deep nesting within
     // the size limit costs no stack; ill-formed UTF-8, lone surrogate escapes and numbers beyond the
     // double range are parse failures.
-    const Json object = Json::parse(text->begin(), text->end(), nullptr, false);
-    if (object.is_discarded() || !object.is_object()) {
+    const auto parsed = jsonText::parseJson(*text);
+    if (!parsed || !parsed->is_object()) {
         ++dropped_.malformed;
         return std::nullopt;
     }
+    const Json& object = *parsed;
     const Json* t = member(object, "t");
     if (!t || !t->is_string()) {
         ++dropped_.malformed;

@@ -1,5 +1,6 @@
 #include "storage/LaunchGuard.h"
 
+#include "platform/JsonText.h"
 #include "storage/AtomicFile.h"
 
 #include <algorithm>
@@ -13,8 +14,9 @@ std::int64_t LaunchGuard::unfinished() const {
     // The file is tiny; anything much larger was not written by this guard.
     auto bytes = AtomicFile::read(file(), 65536);
     if (!bytes) return 0;
-    const auto json = nlohmann::json::parse(*bytes, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return 0;
+    const auto parsed = jsonText::parseJson(*bytes);
+    if (!parsed || !parsed->is_object()) return 0;
+    const nlohmann::json& json = *parsed;
     const auto found = json.find("unfinished");
     if (found == json.end()) return 0;
     if (found->is_number_unsigned()) {

@@ -1,5 +1,7 @@
 #include "storage/ProfileStore.h"
 
+#include "platform/JsonText.h"
+
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
@@ -25,8 +27,9 @@ std::optional<std::int64_t> integerVersion(const json& object) {
 } // namespace
 
 std::optional<ProfileStore::Decoded> ProfileStore::decode(std::string_view bytes) {
-    const auto top = json::parse(bytes, nullptr, false);
-    if (top.is_discarded() || !top.is_object()) return std::nullopt;
+    const auto parsed = jsonText::parseJson(bytes);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const json& top = *parsed;
     const auto schema = integerVersion(top);
     if (!schema) return std::nullopt;
     if (*schema == 2) {

@@ -1,5 +1,7 @@
 #include "storage/UpdatePolicy.h"
 
+#include "platform/JsonText.h"
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -142,8 +144,9 @@ std::optional<std::string> available(const std::optional<Item>& item,
 }
 
 std::optional<Item> newestInFeed(std::string_view feed) {
-    const auto top = nlohmann::json::parse(feed, nullptr, false);
-    if (top.is_discarded() || !top.is_object()) return std::nullopt;
+    const auto parsed = jsonText::parseJson(feed);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const nlohmann::json& top = *parsed;
     const auto items = top.find("items");
     if (items == top.end() || !items->is_array()) return std::nullopt;
     std::optional<Item> newest;

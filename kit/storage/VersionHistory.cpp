@@ -1,5 +1,7 @@
 #include "storage/VersionHistory.h"
 
+#include "platform/JsonText.h"
+
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -35,8 +37,9 @@ std::optional<Notes> readNotes(const json& value) {
 } // namespace
 
 std::vector<Entry> read(std::string_view data, std::string_view language) {
-    const auto top = json::parse(data, nullptr, false);
-    if (top.is_discarded() || !top.is_object()) return {};
+    const auto document = jsonText::parseJson(data);
+    if (!document || !document->is_object()) return {};
+    const json& top = *document;
     const auto* versions = required(top, "versions");
     if (!versions || !versions->is_array()) return {};
 

@@ -1,21 +1,26 @@
 #pragma once
-// The pet-life files are compact JSON with the keys of every object sorted. They are written by our
-// own writer so that whole numbers stay whole ("1", never "1.0") and no text depends on the process
-// locale; they are read with nlohmann, without exceptions, and every value is type-checked here.
+// JSON text as the framework writes and reads it. Written by our own writer so that whole numbers
+// stay whole ("1", never "1.0"), doubles take the scripts' shortest form and no text depends on the
+// process locale; read with nlohmann, without exceptions, with every value type-checked by callers.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace pelorix::petlife {
+namespace pelorix::jsonText {
 
 // The compact text of a JSON value, keys in byte order. Absent when the value cannot be written as
 // JSON: a text that is not UTF-8, or a floating-point number that is not finite.
 std::optional<std::string> writeJson(const nlohmann::json& value);
 
-// Parses bytes into a JSON value, or absent for anything that is not JSON.
+// Parses bytes into a JSON value, or absent for anything that is not exactly one JSON text. A NUL
+// byte is refused: the parser would take it for the end of the input and ignore what follows.
 std::optional<nlohmann::json> parseJson(std::string_view bytes);
+
+// A text as a JSON string, escaped as the scripts' JSON.stringify does. False, and nothing written,
+// when the text is not UTF-8.
+bool appendString(std::string& out, std::string_view text);
 
 // A JSON number (never a truth value) with a finite value.
 std::optional<double> finiteNumber(const nlohmann::json& value);
@@ -26,4 +31,4 @@ std::optional<std::int64_t> wholeNumber(const nlohmann::json& value);
 // Member of an object, or null when the object has none (never inserts, never throws).
 const nlohmann::json* member(const nlohmann::json& object, std::string_view key);
 
-} // namespace pelorix::petlife
+} // namespace pelorix::jsonText

@@ -1,4 +1,4 @@
-#include "petlife/JsonText.h"
+#include "platform/JsonText.h"
 
 #include "platform/NumberText.h"
 #include "platform/Utf.h"
@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace pelorix::petlife {
+namespace pelorix::jsonText {
 
 namespace {
 
@@ -16,7 +16,9 @@ template <class Int> void appendInteger(std::string& out, Int value) {
     out.append(buffer, result.ptr);
 }
 
-bool appendText(std::string& out, std::string_view text) {
+} // namespace
+
+bool appendString(std::string& out, std::string_view text) {
     if (!utf::isValidUtf8(text)) return false;
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
@@ -58,6 +60,8 @@ bool appendText(std::string& out, std::string_view text) {
     return true;
 }
 
+namespace {
+
 bool append(std::string& out, const nlohmann::json& value) {
     using Type = nlohmann::json::value_t;
     switch (value.type()) {
@@ -80,7 +84,7 @@ bool append(std::string& out, const nlohmann::json& value) {
         return true;
     }
     case Type::string:
-        return appendText(out, value.get_ref<const std::string&>());
+        return appendString(out, value.get_ref<const std::string&>());
     case Type::array: {
         out += '[';
         bool first = true;
@@ -99,7 +103,7 @@ bool append(std::string& out, const nlohmann::json& value) {
         for (const auto& [key, element] : value.get_ref<const nlohmann::json::object_t&>()) {
             if (!first) out += ',';
             first = false;
-            if (!appendText(out, key)) return false;
+            if (!appendString(out, key)) return false;
             out += ':';
             if (!append(out, element)) return false;
         }
@@ -122,6 +126,7 @@ std::optional<std::string> writeJson(const nlohmann::json& value) {
 }
 
 std::optional<nlohmann::json> parseJson(std::string_view bytes) {
+    if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
     nlohmann::json value = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (value.is_discarded()) return std::nullopt;
     return value;
@@ -164,4 +169,4 @@ const nlohmann::json* member(const nlohmann::json& object, std::string_view key)
     return found == map.end() ? nullptr : &found->second;
 }
 
-} // namespace pelorix::petlife
+} // namespace pelorix::jsonText

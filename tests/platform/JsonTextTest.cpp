@@ -1,0 +1,70 @@
+#include "platform/JsonText.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace pelorix;
+using nlohmann::json;
+
+TEST(JsonText, WritesCompactSortedAndWhole) {
+    json value = json::object();
+    value["zeta"] = 1.0;
+    value["alpha"] = json::array({0.5, -3, true, nullptr, "a\"b\\c\n\x01"});
+    value["mid"] = std::uint64_t{18446744073709551615ull};
+    EXPECT_EQ(jsonText::writeJson(value),
+              R"({"alpha":[0.5,-3,true,null,"a\"b\\c\n\u0001"],"mid":18446744073709551615,"zeta":1})");
+}
+
+TEST(JsonText, RefusesWhatJsonCannotHold) {
+    EXPECT_EQ(jsonText::writeJson(json(std::numeric_limits<double>::quiet_NaN())), std::nullopt);
+    EXPECT_EQ(jsonText::writeJson(json(std::numeric_limits<double>::infinity())), std::nullopt);
+    EXPECT_EQ(jsonText::writeJson(json("caf\xc3")), std::nullopt);
+    json object = json::object();
+    object["\xff"] = 1;
+    EXPECT_EQ(jsonText::writeJson(object), std::nullopt);
+    EXPECT_EQ(jsonText::writeJson(json("caf\xc3\xa9")), "\"caf\xc3\xa9\"");
+}
+
+TEST(JsonText, NumbersDoNotFollowTheLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale here";
+    const auto written = jsonText::writeJson(json(0.25));
+    const auto parsed = jsonText::parseJson("0.75");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(written, "0.25");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(jsonText::finiteNumber(*parsed), 0.75);
+}
+
+TEST(JsonText, WholeNumbers) {
+    EXPECT_EQ(jsonText::wholeNumber(json::parse("3")), 3);
+    EXPECT_EQ(jsonText::wholeNumber(json::parse("3.0")), 3);
+    EXPECT_EQ(jsonText::wholeNumber(json::parse("-2e3")), -2000);
+    EXPECT_EQ(jsonText::wholeNumber(json::parse("3.5")), std::nullopt);
+    EXPECT_EQ(jsonText::wholeNumber(json::parse("true")), std::nullopt);
+    EXPECT_EQ(jsonText::wholeNumber(json::parse("\"3\"")), std::nullopt);
+    EXPECT_EQ(jsonText::wholeNumber(json::parse("9223372036854775807")), INT64_MAX);
+    EXPECT_EQ(jsonText::wholeNumber(json::parse("9223372036854775808")), std::nullopt);
+    EXPECT_EQ(jsonText::wholeNumber(json::parse("9.3e18")), std::nullopt);
+    EXPECT_EQ(jsonText::finiteNumber(json::parse("false")), std::nullopt);
+    EXPECT_EQ(jsonText::finiteNumber(json::parse("-0.5")), -0.5);
+    EXPECT_EQ(jsonText::parseJson("{\"a\":1,}"), std::nullopt);
+    EXPECT_EQ(jsonText::member(json::parse("[1]"), "a"), nullptr);
+}
+
+TEST(JsonText, RefusesANulByteAnywhere) {
+    // The parser would stop at the NUL and take the text before it for the whole.
+    EXPECT_TRUE(jsonText::parseJson(R"({"a":1})"));
+    EXPECT_FALSE(jsonText::parseJson(std::string("{\"a\":1}\0{", 9)));
+    EXPECT_FALSE(jsonText::parseJson(std::string("\0", 1)));
+}
+
+TEST(JsonText, EscapesStringsAsTheScriptsDo) {
+    std::string out;
+    EXPECT_TRUE(jsonText::appendString(out, "say \"hi\"\\\t\x1f\xC3\xA9\xF0\x9F\x98\x80/"));
+    EXPECT_EQ(out, "\"say \\\"hi\\\"\\\\\\t\\u001f\xC3\xA9\xF0\x9F\x98\x80/\"");
+    EXPECT_FALSE(jsonText::appendString(out, "bad \xC3"));
+    EXPECT_EQ(out, "\"say \\\"hi\\\"\\\\\\t\\u001f\xC3\xA9\xF0\x9F\x98\x80/\""); // nothing written
+}
