@@ -136,10 +136,10 @@ Result<File, Malformed> readZones(const Json* value, const std::vector<std::stri
             }
         }
         if (!shape) return refuse("zones: a " + Slots::text(idValue) + " zone is malformed");
-        Spec spec{idValue->get<std::string>(), boneValue->get<std::string>(), *shape, std::nullopt};
+        Spec given{idValue->get<std::string>(), boneValue->get<std::string>(), *shape, std::nullopt};
         const Json* side = Slots::member(&element, "side");
-        if (side && side->is_string()) spec.side = side->get<std::string>();
-        file.zones.push_back(std::move(spec));
+        if (side && side->is_string()) given.side = side->get<std::string>();
+        file.zones.push_back(std::move(given));
     }
     return file;
 }
@@ -164,21 +164,21 @@ double maxScale(const Matrix& m) {
 std::vector<WorldZone> placeZones(const File& file, const BoneWorld& boneWorld) {
     std::vector<WorldZone> placed;
     if (!boneWorld) return placed;
-    for (const auto& spec : file.zones) {
-        auto matrix = boneWorld(spec.bone);
+    for (const auto& given : file.zones) {
+        auto matrix = boneWorld(given.bone);
         // A matrix short of 16 numbers cannot place anything truthfully: the bone counts as unknown.
         if (!matrix || matrix->size() < 16) continue;
         WorldZone zone;
-        zone.id = spec.id;
-        zone.side = spec.side.value_or("");
-        if (const auto* capsule = std::get_if<Capsule>(&spec.shape)) {
+        zone.id = given.id;
+        zone.side = given.side.value_or("");
+        if (const auto* capsule = std::get_if<Capsule>(&given.shape)) {
             zone.a = transform(*matrix, capsule->from);
             zone.b = transform(*matrix, capsule->to);
             zone.r = capsule->radius * maxScale(*matrix);
-        } else if (const auto* sphere = std::get_if<Sphere>(&spec.shape)) {
+        } else if (const auto* sphere = std::get_if<Sphere>(&given.shape)) {
             zone.a = zone.b = transform(*matrix, sphere->center);
             zone.r = sphere->radius * maxScale(*matrix);
-        } else if (const auto* point = std::get_if<Point>(&spec.shape)) {
+        } else if (const auto* point = std::get_if<Point>(&given.shape)) {
             zone.a = zone.b = transform(*matrix, point->at);
             zone.r = 0;
             zone.point = true;
