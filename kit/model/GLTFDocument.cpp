@@ -1,5 +1,7 @@
 #include "model/GLTFDocument.h"
 
+#include "platform/JsonText.h"
+
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -260,8 +262,9 @@ template <class T, class F> auto listOf(F readOne) {
 } // namespace
 
 std::optional<File> decodeDocument(std::string_view text) {
-    const json document = json::parse(text.begin(), text.end(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) return std::nullopt;
+    const auto parsed = jsonText::parseJson(text);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const json& document = *parsed;
     File file;
     const bool ok =
         optional(document, "extensionsUsed", file.extensionsUsed, listOf<std::string>(readString)) &&
