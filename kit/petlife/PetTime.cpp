@@ -96,7 +96,8 @@ std::optional<std::int64_t> PetTime::age(double at, const UserCalendar& calendar
     return std::max<std::int64_t>(0, daysBetween(*first, at, calendar));
 }
 
-void PetTime::foldDay(const std::string& key) {
+void PetTime::foldDay(std::string key) {
+    // Taken by value: callers may pass the key of the very entry erased below.
     const auto found = days.find(key);
     if (found == days.end()) return;
     const Counts counts = std::move(found->second);

@@ -76,7 +76,7 @@ struct PetTime {
     friend bool operator==(const PetTime&, const PetTime&) = default;
 
   private:
-    void foldDay(const std::string& key);
+    void foldDay(std::string key);
 };
 
 // Turns a stream of clock readings into whole on-screen seconds.
