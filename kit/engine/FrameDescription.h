@@ -7,6 +7,7 @@
 // seconds, angles radians. Every optional starts absent.
 #include "platform/RawEnum.h"
 #include "platform/Result.h"
+#include "platform/Unicode.h"
 
 #include <cstdint>
 #include <map>
@@ -217,7 +218,12 @@ struct FrameDescription {
                double besideIn, double awayIn)
             : text(std::move(textIn)), shout(shoutIn), again(againIn), x(xIn), top(topIn), ceiling(ceilingIn),
               beside(besideIn), away(awayIn) {}
-        friend bool operator==(const Bubble&, const Bubble&) = default;
+        // The text is the same when it is the same characters, however they were composed.
+        friend bool operator==(const Bubble& a, const Bubble& b) {
+            return unicode::canonicallyEqual(a.text, b.text) && a.shout == b.shout && a.again == b.again &&
+                   a.x == b.x && a.top == b.top && a.ceiling == b.ceiling && a.beside == b.beside &&
+                   a.away == b.away;
+        }
     };
 
     // The second pet in the scene.

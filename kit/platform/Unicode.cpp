@@ -19,12 +19,26 @@ std::vector<std::size_t> graphemeBounds(std::string_view utf8) {
     return bounds;
 }
 
-std::size_t graphemeCount(std::string_view utf8) { return graphemeBounds(utf8).size() - 1; }
+std::size_t graphemeCount(std::string_view utf8) {
+    return graphemeBounds(utf8).size() - 1;
+}
 
 std::string firstGraphemes(std::string_view utf8, std::size_t count) {
     const auto bounds = graphemeBounds(utf8);
     if (count + 1 >= bounds.size()) return std::string(utf8);
     return std::string(utf8.substr(0, bounds[count]));
+}
+
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    const auto ascii = [](std::string_view text) {
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        return true;
+    };
+    // Texts of ASCII alone decompose to themselves.
+    if (ascii(a) && ascii(b)) return false;
+    return nfd(a) == nfd(b);
 }
 
 } // namespace pelorix::unicode

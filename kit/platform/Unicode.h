@@ -10,13 +10,36 @@
 namespace pelorix::unicode {
 
 enum class GeneralCategory {
-    Lu, Ll, Lt, Lm, Lo,
-    Mn, Mc, Me,
-    Nd, Nl, No,
-    Pc, Pd, Ps, Pe, Pi, Pf, Po,
-    Sm, Sc, Sk, So,
-    Zs, Zl, Zp,
-    Cc, Cf, Cs, Co, Cn,
+    Lu,
+    Ll,
+    Lt,
+    Lm,
+    Lo,
+    Mn,
+    Mc,
+    Me,
+    Nd,
+    Nl,
+    No,
+    Pc,
+    Pd,
+    Ps,
+    Pe,
+    Pi,
+    Pf,
+    Po,
+    Sm,
+    Sc,
+    Sk,
+    So,
+    Zs,
+    Zl,
+    Zp,
+    Cc,
+    Cf,
+    Cs,
+    Co,
+    Cn,
 };
 
 GeneralCategory generalCategory(char32_t scalar);
@@ -28,10 +51,16 @@ std::size_t graphemeCount(std::string_view utf8);
 // The first `count` clusters of the text (all of it when it has fewer).
 std::string firstGraphemes(std::string_view utf8, std::size_t count);
 
-// Compatibility decomposition (NFKD).
+// Compatibility decomposition (NFKD) and canonical decomposition (NFD).
 std::string nfkd(std::string_view utf8);
+std::string nfd(std::string_view utf8);
+
+// Whether two texts are the same characters under canonical equivalence ("é" precomposed or as "e"
+// and a combining accent).
+bool canonicallyEqual(std::string_view a, std::string_view b);
 
 // Segments a text without NUL bytes; each build gives it from its own library.
-void appendGraphemeBounds(std::string_view utf8WithoutNul, std::size_t base, std::vector<std::size_t>& bounds);
+void appendGraphemeBounds(std::string_view utf8WithoutNul, std::size_t base,
+                          std::vector<std::size_t>& bounds);
 
 } // namespace pelorix::unicode

@@ -11,36 +11,66 @@ namespace pelorix::unicode {
 
 GeneralCategory generalCategory(char32_t scalar) {
     switch (u_charType(static_cast<UChar32>(scalar))) {
-    case U_UPPERCASE_LETTER: return GeneralCategory::Lu;
-    case U_LOWERCASE_LETTER: return GeneralCategory::Ll;
-    case U_TITLECASE_LETTER: return GeneralCategory::Lt;
-    case U_MODIFIER_LETTER: return GeneralCategory::Lm;
-    case U_OTHER_LETTER: return GeneralCategory::Lo;
-    case U_NON_SPACING_MARK: return GeneralCategory::Mn;
-    case U_COMBINING_SPACING_MARK: return GeneralCategory::Mc;
-    case U_ENCLOSING_MARK: return GeneralCategory::Me;
-    case U_DECIMAL_DIGIT_NUMBER: return GeneralCategory::Nd;
-    case U_LETTER_NUMBER: return GeneralCategory::Nl;
-    case U_OTHER_NUMBER: return GeneralCategory::No;
-    case U_CONNECTOR_PUNCTUATION: return GeneralCategory::Pc;
-    case U_DASH_PUNCTUATION: return GeneralCategory::Pd;
-    case U_START_PUNCTUATION: return GeneralCategory::Ps;
-    case U_END_PUNCTUATION: return GeneralCategory::Pe;
-    case U_INITIAL_PUNCTUATION: return GeneralCategory::Pi;
-    case U_FINAL_PUNCTUATION: return GeneralCategory::Pf;
-    case U_OTHER_PUNCTUATION: return GeneralCategory::Po;
-    case U_MATH_SYMBOL: return GeneralCategory::Sm;
-    case U_CURRENCY_SYMBOL: return GeneralCategory::Sc;
-    case U_MODIFIER_SYMBOL: return GeneralCategory::Sk;
-    case U_OTHER_SYMBOL: return GeneralCategory::So;
-    case U_SPACE_SEPARATOR: return GeneralCategory::Zs;
-    case U_LINE_SEPARATOR: return GeneralCategory::Zl;
-    case U_PARAGRAPH_SEPARATOR: return GeneralCategory::Zp;
-    case U_CONTROL_CHAR: return GeneralCategory::Cc;
-    case U_FORMAT_CHAR: return GeneralCategory::Cf;
-    case U_SURROGATE: return GeneralCategory::Cs;
-    case U_PRIVATE_USE_CHAR: return GeneralCategory::Co;
-    default: return GeneralCategory::Cn;
+    case U_UPPERCASE_LETTER:
+        return GeneralCategory::Lu;
+    case U_LOWERCASE_LETTER:
+        return GeneralCategory::Ll;
+    case U_TITLECASE_LETTER:
+        return GeneralCategory::Lt;
+    case U_MODIFIER_LETTER:
+        return GeneralCategory::Lm;
+    case U_OTHER_LETTER:
+        return GeneralCategory::Lo;
+    case U_NON_SPACING_MARK:
+        return GeneralCategory::Mn;
+    case U_COMBINING_SPACING_MARK:
+        return GeneralCategory::Mc;
+    case U_ENCLOSING_MARK:
+        return GeneralCategory::Me;
+    case U_DECIMAL_DIGIT_NUMBER:
+        return GeneralCategory::Nd;
+    case U_LETTER_NUMBER:
+        return GeneralCategory::Nl;
+    case U_OTHER_NUMBER:
+        return GeneralCategory::No;
+    case U_CONNECTOR_PUNCTUATION:
+        return GeneralCategory::Pc;
+    case U_DASH_PUNCTUATION:
+        return GeneralCategory::Pd;
+    case U_START_PUNCTUATION:
+        return GeneralCategory::Ps;
+    case U_END_PUNCTUATION:
+        return GeneralCategory::Pe;
+    case U_INITIAL_PUNCTUATION:
+        return GeneralCategory::Pi;
+    case U_FINAL_PUNCTUATION:
+        return GeneralCategory::Pf;
+    case U_OTHER_PUNCTUATION:
+        return GeneralCategory::Po;
+    case U_MATH_SYMBOL:
+        return GeneralCategory::Sm;
+    case U_CURRENCY_SYMBOL:
+        return GeneralCategory::Sc;
+    case U_MODIFIER_SYMBOL:
+        return GeneralCategory::Sk;
+    case U_OTHER_SYMBOL:
+        return GeneralCategory::So;
+    case U_SPACE_SEPARATOR:
+        return GeneralCategory::Zs;
+    case U_LINE_SEPARATOR:
+        return GeneralCategory::Zl;
+    case U_PARAGRAPH_SEPARATOR:
+        return GeneralCategory::Zp;
+    case U_CONTROL_CHAR:
+        return GeneralCategory::Cc;
+    case U_FORMAT_CHAR:
+        return GeneralCategory::Cf;
+    case U_SURROGATE:
+        return GeneralCategory::Cs;
+    case U_PRIVATE_USE_CHAR:
+        return GeneralCategory::Co;
+    default:
+        return GeneralCategory::Cn;
     }
 }
 
@@ -72,16 +102,29 @@ void appendGraphemeBounds(std::string_view utf8, std::size_t base, std::vector<s
         if (static_cast<std::size_t>(at) < utf8.size()) bounds.push_back(base + static_cast<std::size_t>(at));
 }
 
-std::string nfkd(std::string_view utf8) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFKDInstance(status);
+namespace {
+std::string normalized(const icu::Normalizer2* normalizer, UErrorCode status, std::string_view utf8) {
     if (U_FAILURE(status)) return std::string(utf8);
-    const icu::UnicodeString source = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    const icu::UnicodeString source =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     const icu::UnicodeString result = normalizer->normalize(source, status);
     if (U_FAILURE(status)) return std::string(utf8);
     std::string out;
     result.toUTF8String(out);
     return out;
+}
+} // namespace
+
+std::string nfkd(std::string_view utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFKDInstance(status);
+    return normalized(normalizer, status, utf8);
+}
+
+std::string nfd(std::string_view utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFDInstance(status);
+    return normalized(normalizer, status, utf8);
 }
 
 } // namespace pelorix::unicode

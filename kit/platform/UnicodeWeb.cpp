@@ -6,9 +6,13 @@
 // The web stage's script engine carries the Unicode tables; asking it keeps the script small.
 EM_JS(int, pelorix_general_category, (int scalar), {
     if (!Module.pelorixCategories) {
-        Module.pelorixCategories = ["Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl", "No", "Pc", "Pd",
-                                    "Ps", "Pe", "Pi", "Pf", "Po", "Sm", "Sc", "Sk", "So", "Zs", "Zl", "Zp", "Cc",
-                                    "Cf", "Cs", "Co"].map(function(c) { return new RegExp("^" + String.fromCharCode(92) + "p{" + c + "}$", "u"); });
+        Module.pelorixCategories =
+            [
+                "Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl", "No", "Pc", "Pd", "Ps", "Pe",
+                "Pi", "Pf", "Po", "Sm", "Sc", "Sk", "So", "Zs", "Zl", "Zp", "Cc", "Cf", "Cs", "Co"
+            ]
+                .map(
+                    function(c) { return new RegExp("^" + String.fromCharCode(92) + "p{" + c + "}$", "u"); });
     }
     var text = String.fromCodePoint(scalar);
     for (var i = 0; i < Module.pelorixCategories.length; i++)
@@ -18,7 +22,7 @@ EM_JS(int, pelorix_general_category, (int scalar), {
 
 EM_JS(int, pelorix_grapheme_bounds, (const char* text, int length, int* out, int capacity), {
     var s = UTF8ToString(text, length);
-    var segmenter = new Intl.Segmenter(undefined, {granularity: "grapheme"});
+    var segmenter = new Intl.Segmenter(undefined, {granularity : "grapheme"});
     var n = 0;
     var bytes = 0;
     for (var part of segmenter.segment(s)) {
@@ -29,8 +33,8 @@ EM_JS(int, pelorix_grapheme_bounds, (const char* text, int length, int* out, int
     return n;
 });
 
-EM_JS(char*, pelorix_nfkd, (const char* text, int length), {
-    var s = UTF8ToString(text, length).normalize("NFKD");
+EM_JS(char*, pelorix_normalize, (const char* text, int length, int compatibility), {
+    var s = UTF8ToString(text, length).normalize(compatibility ? "NFKD" : "NFD");
     var size = lengthBytesUTF8(s) + 1;
     var out = _malloc(size);
     stringToUTF8(s, out, size);
@@ -52,12 +56,21 @@ void appendGraphemeBounds(std::string_view utf8, std::size_t base, std::vector<s
         bounds.push_back(base + static_cast<std::size_t>(offsets[static_cast<std::size_t>(i)]));
 }
 
-std::string nfkd(std::string_view utf8) {
+namespace {
+std::string normalized(std::string_view utf8, bool compatibility) {
     const std::string copy(utf8);
-    char* result = pelorix_nfkd(copy.c_str(), static_cast<int>(copy.size()));
+    char* result = pelorix_normalize(copy.c_str(), static_cast<int>(copy.size()), compatibility ? 1 : 0);
     std::string out(result);
     std::free(result);
     return out;
+}
+} // namespace
+
+std::string nfkd(std::string_view utf8) {
+    return normalized(utf8, true);
+}
+std::string nfd(std::string_view utf8) {
+    return normalized(utf8, false);
 }
 
 } // namespace pelorix::unicode

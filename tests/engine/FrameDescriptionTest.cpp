@@ -294,6 +294,12 @@ TEST(FrameDescription, EqualityComparesEveryField) {
     FrameDescription c = a;
     c.props[0].numbers->at("top") = 13;
     EXPECT_NE(a, c);
+
+    // A bubble's text written precomposed or decomposed is the same bubble: no redraw for it.
+    const FrameDescription::Bubble precomposed("caf\u00e9", false, false, 1, 2, 3, 4, 5);
+    const FrameDescription::Bubble decomposed("cafe\u0301", false, false, 1, 2, 3, 4, 5);
+    EXPECT_EQ(precomposed, decomposed);
+    EXPECT_NE(precomposed, FrameDescription::Bubble("cafe", false, false, 1, 2, 3, 4, 5));
 }
 
 TEST(FrameDescription, DefaultsAreThoseOfTheRecord) {

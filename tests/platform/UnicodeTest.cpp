@@ -1,4 +1,5 @@
 #include "platform/Unicode.h"
+
 #include "platform/Utf.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,9 @@ TEST(Unicode, GeneralCategories) {
 }
 
 TEST(Unicode, ExtendedGraphemeClusters) {
-    const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"; // 👨‍👩‍👧
-    const std::string flag = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";                                         // 🇩🇪
+    const std::string family =
+        "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"; // 👨‍👩‍👧
+    const std::string flag = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";                    // 🇩🇪
     const std::string eAcute = "e\xCC\x81";
     EXPECT_EQ(unicode::graphemeCount(""), 0u);
     EXPECT_EQ(unicode::graphemeCount("abc"), 3u);
@@ -43,4 +45,11 @@ TEST(Unicode, ExtendedGraphemeClusters) {
 TEST(Unicode, CompatibilityDecomposition) {
     EXPECT_EQ(unicode::nfkd("\xEF\xAC\x81"), "fi"); // ligature ﬁ
     EXPECT_EQ(unicode::nfkd("\xC3\xA9"), "e\xCC\x81");
+}
+
+TEST(Unicode, CanonicalEquivalence) {
+    EXPECT_TRUE(unicode::canonicallyEqual("caf\xC3\xA9", "cafe\xCC\x81"));
+    EXPECT_TRUE(unicode::canonicallyEqual("", ""));
+    EXPECT_FALSE(unicode::canonicallyEqual("cafe", "caf\xC3\xA9"));
+    EXPECT_FALSE(unicode::canonicallyEqual("\xEF\xAC\x81", "fi")); // compatibility only, not canonical
 }
