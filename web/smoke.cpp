@@ -1,13 +1,20 @@
 // Runs under node after the web build: the compiled framework must give the same answers as the
 // native one. Each check prints "check NAME pass" or "check NAME FAIL"; any failure exits 1.
+#include "pairing/SafeText.h"
+#include "pairing/WireBytes.h"
+#include "platform/JsonText.h"
 #include "platform/NumberText.h"
 #include "platform/Unicode.h"
 #include "protocol/Brain.h"
 #include "protocol/Bridge.h"
 #include "protocol/BridgeCatalog.h"
+#include "protocol/ShellText.h"
+#include "protocol/StageInbox.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 int failures = 0;
@@ -54,5 +61,38 @@ int main() {
     check("mulberry32",
           Brain::seeded(0)() == 0.26642920868471265 && Brain::Seeded(1).next() == 0.6270739405881613);
     check("hypot", jsHypot({3, 0, 4}) == 5 && Brain::jsRound(-2.5) == -2);
+
+    // Format characters go first, the joiners of the family with them, so its members count apart.
+    const std::string man = "\xF0\x9F\x91\xA8", woman = "\xF0\x9F\x91\xA9", girl = "\xF0\x9F\x91\xA7";
+    const std::string zeroWidthSpace = "\xE2\x80\x8B", rightToLeft = "\xE2\x80\xAE", joiner = "\xE2\x80\x8D";
+    check("safe-text",
+          SafeText::clean(zeroWidthSpace + rightToLeft + man + joiner + woman + joiner + girl + "x", 2) ==
+              man + woman);
+
+    WireBytes::Bytes every;
+    for (int i = 0; i < 256; ++i)
+        every.push_back(static_cast<std::uint8_t>(i));
+    const std::string encoded = WireBytes::base64url(every);
+    check(
+        "base64url",
+        encoded ==
+                "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4vMDEyMzQ1Njc4OTo7PD0-P0BB"
+                "QkNERUZHSElKS0xNTk9QUVJTVFVWV1hZWltcXV5fYGFiY2RlZmdoaWprbG1ub3BxcnN0dXZ3eHl6e3x9fn-AgYKDhIWG"
+                "h4iJiouMjY6PkJGSk5SVlpeYmZqbnJ2en6ChoqOkpaanqKmqq6ytrq-wsbKztLW2t7i5uru8vb6_wMHCw8TFxsfIycrL"
+                "zM3Oz9DR0tPU1dbX2Nna29zd3t_g4eLj5OXm5-jp6uvs7e7v8PHy8_T19vf4-fr7_P3-_w" &&
+            WireBytes::fromBase64url(encoded, 256) == every && !WireBytes::fromBase64url(encoded, 255));
+
+    check("shell-say", ShellText::say(R"(He said "hi" \o/)", ShellText::Tone::plain) ==
+                           std::string(R"({"t":"say","text":"He said \"hi\" \\o/","tone":"plain"})"));
+
+    StageInbox inbox;
+    const auto hit =
+        inbox.accept(std::string_view(R"({"t":"hit","on":true,"zone":"belly","seq":4127})"), 100);
+    check("inbox-hit", hit && *hit == StageMessage{StageMessage::Hit{true, "belly", 4127}} &&
+                           inbox.accepted() == 1 && inbox.dropped().total() == 0);
+
+    check("json-nul", !jsonText::parseJson(std::string_view("{\"a\":1}\0", 8)) &&
+                          !jsonText::parseJson(std::string_view("[\"a\0b\"]", 7)) &&
+                          jsonText::parseJson(std::string_view("{\"a\":1}")).has_value());
     return failures == 0 ? 0 : 1;
 }
