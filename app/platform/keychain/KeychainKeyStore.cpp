@@ -54,10 +54,10 @@ KeyStoreError errorOf(const GError* error) {
 Result<ServiceRef, KeyStoreError> connect() {
     ErrorHolder holder;
     SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &holder.error);
-    if (!service) {
-        if (holder.error) return fail(errorOf(holder.error));
-        return fail(KeyStoreError{KeyStoreError::Kind::unavailable, 0});
-    }
+    // Without a service to talk to, whatever the reason (no bus, a bus that cannot be launched, no
+    // Secret Service on it), the keychain is unavailable.
+    if (!service)
+        return fail(KeyStoreError{KeyStoreError::Kind::unavailable, holder.error ? holder.error->code : 0});
     return ServiceRef(service);
 }
 
