@@ -6,20 +6,9 @@
 #include <sys/resource.h>
 
 using namespace pelorix;
+using pelorix::fixture::entries;
 using pelorix::fixture::TempFolder;
 namespace fs = std::filesystem;
-
-namespace {
-
-std::vector<std::string> entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
 
 TEST(AtomicFile, WritesAndReplacesWholeFilesLeavingNoTemporaryFile) {
     TempFolder folder;

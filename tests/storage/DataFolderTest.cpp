@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 
 using namespace pelorix;
+using pelorix::fixture::entries;
 using pelorix::fixture::TempFolder;
 namespace fs = std::filesystem;
 
@@ -61,14 +62,6 @@ void fill(const fs::path& folder) {
     fixture::writeText(folder / "pairing" / "outbox.json", "outbox");
     fs::create_directories(folder / "rules");
     fixture::writeText(folder / "rules" / "stage", "rules");
-}
-
-std::vector<std::string> entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 const std::vector<std::string> whatStays = {"instance.lock",        "launches.json", "notes.txt",

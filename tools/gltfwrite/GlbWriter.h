@@ -5,6 +5,8 @@
 // benchmarks and fuzz seeds to make models in code. Header-only so that anything may include it.
 //
 // document() gives the JSON document for a test to alter before pack() puts it in a container.
+#include "model/GLTFReader.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -20,14 +22,9 @@ namespace pelorix::gltfwrite {
 using Bytes = std::vector<std::uint8_t>;
 using Json = nlohmann::json;
 
-enum ComponentType : int {
-    signedByte = 5120,
-    unsignedByte = 5121,
-    signedShort = 5122,
-    unsignedShort = 5123,
-    unsignedInt = 5125,
-    float32 = 5126,
-};
+// Component types by their glTF codes, as the reader knows them.
+using ComponentType = gltf::Reader::ComponentType;
+using enum gltf::Reader::ComponentType;
 
 inline void putWord(Bytes& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
