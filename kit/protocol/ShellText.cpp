@@ -290,7 +290,7 @@ std::string weather(WeatherKind kind, std::int64_t level) {
     std::string out = R"({"t":"weather","kind":")";
     out += nameOf(kind);
     out += R"(","level":)";
-    appendInt(out, std::clamp<std::int64_t>(level, 0, 3));
+    appendInt(out, std::clamp<std::int64_t>(level, 0, weatherMaxLevel));
     out += '}';
     return out;
 }
