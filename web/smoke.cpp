@@ -11,22 +11,43 @@
 #include "protocol/ShellText.h"
 #include "protocol/StageInbox.h"
 
+#include "Smoke.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+namespace pelorix::smoke {
 namespace {
 int failures = 0;
+
+std::vector<std::pair<const char*, Group>>& groups() {
+    static std::vector<std::pair<const char*, Group>> registered;
+    return registered;
+}
+} // namespace
 
 void check(const char* name, bool passed) {
     std::printf("check %s %s\n", name, passed ? "pass" : "FAIL");
     if (!passed) ++failures;
 }
-} // namespace
 
-int main() {
+bool registerGroup(const char* name, Group group) {
+    groups().emplace_back(name, group);
+    return true;
+}
+} // namespace pelorix::smoke
+
+namespace {
+// The framework's own foundations: number text, Unicode, the stage protocol and the wire bytes.
+void foundations() {
     using namespace pelorix;
+    using smoke::check;
     check("number-format", platform::formatNumber(0.1 + 0.2) == "0.30000000000000004" &&
                                platform::formatNumber(1e21) == "1e+21" &&
                                platform::formatNumber(-0.0) == "0" &&
@@ -94,5 +115,15 @@ int main() {
     check("json-nul", !jsonText::parseJson(std::string_view("{\"a\":1}\0", 8)) &&
                           !jsonText::parseJson(std::string_view("[\"a\0b\"]", 7)) &&
                           jsonText::parseJson(std::string_view("{\"a\":1}")).has_value());
+}
+} // namespace
+
+int main() {
+    using namespace pelorix::smoke;
+    foundations();
+    auto all = groups();
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; });
+    for (const auto& group : all)
+        group.second();
     return failures == 0 ? 0 : 1;
 }

@@ -11,12 +11,26 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <tuple>
 
 namespace pelorix::stagecheck {
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+
+struct Registered {
+    int order;
+    std::string name;
+    DataCheck check;
+};
+
+std::vector<Registered>& registry() {
+    static std::vector<Registered> checks;
+    return checks;
+}
+
+} // namespace
 
 std::optional<std::string> readFile(const fs::path& path) {
     std::error_code error;
@@ -51,6 +65,13 @@ void fault(Report& report, std::string line) {
     report.lines.push_back(std::move(line));
     report.passed = false;
 }
+
+bool registerDataCheck(int order, const char* name, DataCheck check) {
+    registry().push_back({order, name, check});
+    return true;
+}
+
+namespace {
 
 void checkCharacter(Report& report, const fs::path& folder, const std::string& id,
                     const std::optional<std::string>& manifest) {
@@ -196,6 +217,13 @@ Report checkStage(const fs::path& folder, const std::vector<std::string>& charac
     for (const auto& id : ids)
         checkCharacter(report, folder, id, manifest);
     checkOutfits(report, folder);
+
+    auto checks = registry();
+    std::sort(checks.begin(), checks.end(),
+              [](const Registered& a, const Registered& b) { return std::tie(a.order, a.name) < std::tie(b.order, b.name); });
+    StageContext context{folder, ids};
+    for (const auto& registered : checks)
+        registered.check(report, context);
     return report;
 }
 

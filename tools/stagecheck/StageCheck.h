@@ -1,6 +1,7 @@
 #pragma once
 // Checks a stage folder file by file, with the readers the engine and the native stage use.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,23 @@ struct Report {
 };
 
 // Checks the named characters (every file of "data/characters/" when none is named), each with its
-// manifest entry and zones file, and the outfits file.
+// manifest entry and zones file, the outfits file, then every registered data-file check.
 Report checkStage(const std::filesystem::path& folder, const std::vector<std::string>& characters);
+
+// The whole file, or nothing when it is not a regular file that can be read.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+// Adds a line that fails the report.
+void fault(Report& report, std::string line);
+
+// What a data-file check may need besides the folder: the characters being checked.
+struct StageContext {
+    std::filesystem::path folder;
+    std::vector<std::string> characters;
+};
+
+// A data-file check lives in a file of its own and registers itself from a static initialiser, so
+// each reader's checks stay beside one another; checks run in increasing order, then by name.
+using DataCheck = void (*)(Report&, const StageContext&);
+bool registerDataCheck(int order, const char* name, DataCheck check);
 
 } // namespace pelorix::stagecheck
