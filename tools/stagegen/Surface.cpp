@@ -157,7 +157,7 @@ Surface Surface::mesh(const std::vector<Shape>& shapes, double step) {
                 }
             }
 
-    // Each quad takes the swatch at its centre; a vertex gets one copy per swatch that uses it.
+    // A vertex gets one copy per swatch that uses it.
     std::vector<Vec3d> pointNormals(points.size());
     for (std::size_t v = 0; v < points.size(); ++v)
         pointNormals[v] = normalised(gradient(shapes, points[v], step * 0.5));
@@ -171,22 +171,23 @@ Surface Surface::mesh(const std::vector<Shape>& shapes, double step) {
         }
         return it->second;
     };
+    // Each triangle takes the swatch at its centre, which follows a colour border more closely than
+    // whole quads would; the shorter diagonal splits the quad, which keeps creases off curved parts.
     for (const Quad& q : quads) {
-        Vec3d centre{0, 0, 0};
-        for (int v : q.v)
-            centre += points[std::size_t(v)];
-        centre = centre * 0.25;
-        const int swatch = colour(shapes, centre);
-        std::array<std::uint32_t, 4> w{};
-        for (std::size_t c = 0; c < 4; ++c)
-            w[c] = vertexOf(q.v[c], swatch);
-        // The shorter diagonal splits the quad, which keeps creases off curved parts.
         const Vec3d p0 = points[std::size_t(q.v[0])], p1 = points[std::size_t(q.v[1])];
         const Vec3d p2 = points[std::size_t(q.v[2])], p3 = points[std::size_t(q.v[3])];
-        if (dot(p2 - p0, p2 - p0) <= dot(p3 - p1, p3 - p1))
-            out.indices.insert(out.indices.end(), {w[0], w[1], w[2], w[0], w[2], w[3]});
-        else
-            out.indices.insert(out.indices.end(), {w[0], w[1], w[3], w[1], w[2], w[3]});
+        const bool first = dot(p2 - p0, p2 - p0) <= dot(p3 - p1, p3 - p1);
+        const std::array<std::array<int, 3>, 2> triangles =
+            first ? std::array<std::array<int, 3>, 2>{{{0, 1, 2}, {0, 2, 3}}}
+                  : std::array<std::array<int, 3>, 2>{{{0, 1, 3}, {1, 2, 3}}};
+        for (const auto& t : triangles) {
+            const Vec3d centre = (points[std::size_t(q.v[std::size_t(t[0])])] + points[std::size_t(q.v[std::size_t(t[1])])] +
+                                  points[std::size_t(q.v[std::size_t(t[2])])]) *
+                                 (1.0 / 3);
+            const int swatch = colour(shapes, centre);
+            for (int corner : t)
+                out.indices.push_back(vertexOf(q.v[std::size_t(corner)], swatch));
+        }
     }
     return out;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The surface of a set of smooth solids, meshed from their signed distance field on a regular grid
 // (surface nets: one vertex per grid cell the surface crosses, pulled onto the surface, one quad per
-// crossed grid edge). Each quad takes one palette swatch, so colour borders stay clean: a vertex on a
-// border is written once per swatch.
+// crossed grid edge, split in two triangles). Each triangle takes one palette swatch, so colour borders
+// stay clean: a vertex on a border is written once per swatch.
 #include "Shape.h"
 
 #include <cstdint>
