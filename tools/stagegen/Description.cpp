@@ -42,6 +42,18 @@ std::string text(const Json& value, const std::string& place) {
     return value.get<std::string>();
 }
 
+// An optional member; absent gives the default, a value of another type is refused with its place.
+bool flag(const Json& object, const char* key, const std::string& place) {
+    if (!object.is_object() || !object.contains(key)) return false;
+    if (!object.at(key).is_boolean()) refuse(place + "." + key, "is neither true nor false");
+    return object.at(key).get<bool>();
+}
+
+std::string optionalText(const Json& object, const char* key, const std::string& fallback, const std::string& place) {
+    if (!object.is_object() || !object.contains(key)) return fallback;
+    return text(object.at(key), place + "." + key);
+}
+
 Vec3d vec(const Json& value, const std::string& place) {
     if (!value.is_array() || value.size() != 3) refuse(place, "is no [x, y, z]");
     return {number(value[0], place), number(value[1], place), number(value[2], place)};
@@ -113,18 +125,18 @@ Clip readClip(const Json& value, const std::string& place, const Character& who)
     if (clip.seconds < least - 1e-9)
         refuse(at, platform::formatNumber(clip.seconds) + " s is shorter than its slot needs (" +
                        platform::formatNumber(least) + " s)");
-    clip.loop = value.value("loop", false);
-    clip.freePose = value.value("freePose", false);
+    clip.loop = flag(value, "loop", at);
+    clip.freePose = flag(value, "freePose", at);
     clip.group = text(need(value, "group", at), at + ".group");
-    clip.travel = value.value("travel", std::string());
+    clip.travel = optionalText(value, "travel", "", at);
     const Json& tracks = need(value, "tracks", at);
     if (!tracks.is_array()) refuse(at + ".tracks", "is no list");
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const std::string tp = at + ".tracks[" + std::to_string(i) + "]";
         const Json& t = tracks[i];
         std::string bone = text(need(t, "bone", tp), tp + ".bone");
-        const bool optional = t.value("ifPresent", false);
-        const std::string right = t.value("right", std::string("mirror"));
+        const bool optional = flag(t, "ifPresent", tp);
+        const std::string right = optionalText(t, "right", "mirror", tp);
         if (right != "mirror" && right != "opposite") refuse(tp + ".right", "is neither mirror nor opposite");
         std::vector<std::pair<std::string, bool>> names;
         if (auto side = bone.find("{side}"); side != std::string::npos) {
@@ -210,8 +222,8 @@ Shape readShape(const Json& value, const std::string& place, const Description& 
     const std::string colour = text(need(value, "colour", place), place + ".colour");
     s.colour = d.swatch(colour);
     if (s.colour < 0) refuse(place + ".colour", "no swatch " + colour + " in the palette");
-    s.paint = value.value("paint", false);
-    s.carve = value.value("carve", false);
+    s.paint = flag(value, "paint", place);
+    s.carve = flag(value, "carve", place);
     if (who) {
         if (!s.paint && !s.carve) {
             const Json& bones = need(value, "bones", place);
@@ -246,7 +258,7 @@ void readShapes(const Json& list, const std::string& place, const Description& d
         const std::string at = place + "[" + std::to_string(i) + "]";
         Shape s = readShape(list[i], at, d, who);
         out.push_back(s);
-        if (list[i].value("mirror", false)) {
+        if (flag(list[i], "mirror", at)) {
             Shape m = mirrorShape(s, who);
             for (int b : m.bones)
                 if (b < 0) refuse(at, "has no bone on the other side");
@@ -265,7 +277,7 @@ Character readCharacter(const Json& value, const std::string& place, const Descr
     Character c;
     c.id = text(need(value, "id", place), place + ".id");
     const std::string at = place + " (" + c.id + ")";
-    c.prefix = value.value("prefix", std::string());
+    c.prefix = optionalText(value, "prefix", "", at);
     if (value.contains("step")) c.step = number(value["step"], at + ".step");
     if (!(c.step >= 0.008 && c.step <= 0.05)) refuse(at + ".step", "must lie from 0.008 to 0.05");
 
@@ -290,12 +302,12 @@ Character readCharacter(const Json& value, const std::string& place, const Descr
         const std::string bp = at + ".bones[" + std::to_string(i) + "]";
         const Json& b = bones[i];
         const std::string name = text(need(b, "name", bp), bp + ".name");
-        const std::string parent = b.value("parent", std::string());
+        const std::string parent = optionalText(b, "parent", "", bp);
         const Vec3d p = vec(need(b, "at", bp), bp + ".at");
         std::optional<Vec3d> tip;
         if (b.contains("tip")) tip = vec(b["tip"], bp + ".tip");
         addBone(name, parent, p, tip, bp);
-        if (b.value("mirror", false))
+        if (flag(b, "mirror", bp))
             addBone(otherSide(name), otherSide(parent), mirrored(p), tip ? std::optional(mirrored(*tip)) : tip, bp);
     }
     readShapes(need(value, "shapes", at), at + ".shapes", d, &c, c.shapes);
@@ -314,7 +326,7 @@ Character readCharacter(const Json& value, const std::string& place, const Descr
         c.clips.push_back(readClip(clip, cp, c));
         if (!names.insert(c.clips.back().name).second) refuse(cp, "names the clip " + c.clips.back().name + " twice");
     }
-    c.strideBone = value.value("strideBone", std::string("LeftFoot"));
+    c.strideBone = optionalText(value, "strideBone", "LeftFoot", at);
     if (c.bone(c.strideBone) < 0) refuse(at + ".strideBone", "no bone " + c.prefix + c.strideBone);
 
     const Json& zones = need(value, "zones", at);
@@ -351,7 +363,7 @@ Character readCharacter(const Json& value, const std::string& place, const Descr
             if (side) out["side"] = side;
             c.zones.push_back({out});
         };
-        if (z.value("mirror", false)) {
+        if (flag(z, "mirror", zp)) {
             const int other = c.bone(otherSide(boneName));
             if (other < 0) refuse(zp + ".bone", "has no bone on the other side");
             make(bone, false, "left");
@@ -500,7 +512,7 @@ Description Description::read(const fs::path& folder) {
         Model m;
         m.id = text(need(models[i], "id", mp), mp + ".id");
         m.file = text(need(models[i], "file", mp), mp + ".file");
-        m.wear = models[i].value("wear", false);
+        m.wear = flag(models[i], "wear", mp);
         if (models[i].contains("step")) m.step = number(models[i]["step"], mp + ".step");
         if (!(m.step >= 0.004 && m.step <= 0.1)) refuse(mp + ".step", "must lie from 0.004 to 0.1");
         const Json& parts = need(models[i], "parts", mp);
@@ -508,14 +520,14 @@ Description Description::read(const fs::path& folder) {
             const std::string pp = mp + " (" + m.id + ").parts[" + std::to_string(k) + "]";
             Part part;
             part.name = text(need(parts[k], "name", pp), pp + ".name");
-            const std::string parent = parts[k].value("parent", std::string());
+            const std::string parent = optionalText(parts[k], "parent", "", pp);
             if (!parent.empty()) {
                 for (std::size_t q = 0; q < m.parts.size(); ++q)
                     if (m.parts[q].name == parent) part.parent = int(q);
                 if (part.parent < 0) refuse(pp + ".parent", "no part " + parent + " before it");
             }
             part.at = parts[k].contains("at") ? vec(parts[k]["at"], pp + ".at") : Vec3d{0, 0, 0};
-            part.material = parts[k].value("material", std::string("paint"));
+            part.material = optionalText(parts[k], "material", "paint", pp);
             if (parts[k].contains("shapes")) readShapes(parts[k]["shapes"], pp + ".shapes", d, nullptr, part.shapes);
             m.parts.push_back(std::move(part));
         }
