@@ -131,7 +131,8 @@ Result<Object, ParseFailure> object(std::string_view bytes) {
     if (!utf::isValidUtf8(bytes)) return fail(ParseFailure::notUTF8);
     std::string_view text = bytes;
     if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
-    if (tooDeep(text)) return fail(ParseFailure::notJSON);
+    // Only one mark is dropped; the parser would skip a second one itself.
+    if (text.starts_with(byteOrderMark) || tooDeep(text)) return fail(ParseFailure::notJSON);
     // The parser refuses a number beyond a double's range ("1e400") at any depth itself, and a
     // NUL byte, which is never valid outside a string and never unescaped inside one.
     const auto parsed = jsonText::parseJson(text);
