@@ -40,8 +40,7 @@ TEST(FrameSession, FrameSizesFollowThePaddedPlaintext) {
 TEST(FrameSession, OpensToThePaddedPlaintext) {
     Ends ends;
     const auto frame = ends.sender.seal(test::bytesOf("hello")).value();
-    auto expected = test::bytesOf("hello");
-    expected.resize(64, ' ');
+    const auto expected = test::padded("hello", 64);
     EXPECT_EQ(ends.receiver.open(frame), expected);
 }
 

@@ -2,6 +2,7 @@
 // Byte strings of the pairing tests, written as lowercase hex.
 #include "pairing/WireBytes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,13 @@ inline std::vector<std::uint8_t> unhex(std::string_view hex) {
 
 inline std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// The text followed by spaces up to `size` bytes, as the frames and posts pad it.
+inline std::vector<std::uint8_t> padded(std::string_view text, std::size_t size) {
+    std::vector<std::uint8_t> out(size, ' ');
+    std::copy(text.begin(), text.end(), out.begin());
+    return out;
 }
 
 inline std::vector<std::uint8_t> filled(std::size_t count, std::uint8_t value) {

@@ -41,8 +41,7 @@ TEST(KeptSeal, OpensOnlyForThePairAndTheSenderRole) {
     const auto item = pairing.seal(test::bytesOf("{\"t\":\"letter\"}")).value();
     const auto opened = pairing.open(item);
     ASSERT_TRUE(opened);
-    auto expected = test::bytesOf("{\"t\":\"letter\"}");
-    expected.resize(64, ' ');
+    const auto expected = test::padded("{\"t\":\"letter\"}", 64);
     EXPECT_EQ(opened->plaintext, expected);
     EXPECT_TRUE(std::equal(opened->ephemeral.begin(), opened->ephemeral.end(), item.begin() + 2));
 
