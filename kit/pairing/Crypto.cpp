@@ -12,22 +12,22 @@ void ready() {
     if (!initialised) std::abort();
 }
 
-Digest sha256(std::initializer_list<Part> parts) {
+Digest sha256(std::initializer_list<Chunk> parts) {
     ready();
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
-    for (const Part part : parts)
+    for (const Chunk part : parts)
         crypto_hash_sha256_update(&state, part.data(), part.size());
     Digest digest{};
     crypto_hash_sha256_final(&state, digest.data());
     return digest;
 }
 
-SecretKey hmacSha256(Part key, std::initializer_list<Part> parts) {
+SecretKey hmacSha256(Chunk key, std::initializer_list<Chunk> parts) {
     ready();
     crypto_auth_hmacsha256_state state;
     crypto_auth_hmacsha256_init(&state, key.data(), key.size());
-    for (const Part part : parts)
+    for (const Chunk part : parts)
         crypto_auth_hmacsha256_update(&state, part.data(), part.size());
     SecretKey out;
     crypto_auth_hmacsha256_final(&state, out.bytes().data());
@@ -35,9 +35,9 @@ SecretKey hmacSha256(Part key, std::initializer_list<Part> parts) {
     return out;
 }
 
-Bytes hkdf(Part salt, Part ikm, Part info, std::size_t length) {
+Bytes hkdf(Chunk salt, Chunk ikm, Chunk info, std::size_t length) {
     static constexpr std::array<std::uint8_t, 32> zeroSalt{};
-    const SecretKey prk = hmacSha256(salt.empty() ? Part(zeroSalt) : salt, {ikm});
+    const SecretKey prk = hmacSha256(salt.empty() ? Chunk(zeroSalt) : salt, {ikm});
     Bytes out;
     out.reserve(length);
     SecretKey block;
@@ -73,7 +73,7 @@ std::array<std::uint8_t, 32> x25519Public(const SecretKey& secret) {
     return out;
 }
 
-std::optional<SecretKey> x25519(const SecretKey& secret, Part publicKey) {
+std::optional<SecretKey> x25519(const SecretKey& secret, Chunk publicKey) {
     ready();
     if (publicKey.size() != crypto_scalarmult_BYTES) return std::nullopt;
     SecretKey shared;
