@@ -67,7 +67,7 @@ void whenProblems(const Value::Object& w, std::vector<std::string>& out) {
 
 } // namespace
 
-Result<Tables, ReadError> read(std::string_view catalogJSON, std::string_view reactionsJSON,
+Result<Tables, ReadError> readJson(std::string_view catalogJSON, std::string_view reactionsJSON,
                                const std::optional<Slots>& slots) {
     auto catalog = Value::decode(catalogJSON);
     if (!catalog) return fail(refusal("actions: not JSON"));

@@ -39,7 +39,7 @@ struct Tables {
 
 // Both files' bytes, actions first. A file that is not JSON is refused with "actions: not JSON" or
 // "reactions: not JSON".
-Result<Tables, ReadError> read(std::string_view catalogJSON, std::string_view reactionsJSON,
+Result<Tables, ReadError> readJson(std::string_view catalogJSON, std::string_view reactionsJSON,
                                const std::optional<Slots>& slots);
 // A wrong version stops at once; otherwise every row is checked and all problems are told together.
 Result<Tables, ReadError> read(const Value& catalog, const Value& reactions, const std::optional<Slots>& slots);
