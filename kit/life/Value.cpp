@@ -224,10 +224,9 @@ void appendText(std::string& out, const Value& value) {
 void appendJson(std::string& out, const Value& value) {
     switch (value.kind()) {
     case Value::Kind::null:
-        out += "null";
-        return;
     case Value::Kind::boolean:
-        out += *value.boolean() ? "true" : "false";
+        // Written as their texts.
+        appendText(out, value);
         return;
     case Value::Kind::number: {
         const double n = *value.number();
