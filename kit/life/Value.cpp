@@ -72,6 +72,15 @@ std::optional<long> exponentDigits(std::string_view text, std::size_t& i) {
     return value;
 }
 
+// The optional sign and the digits after an exponent's letter; absent when no digit follows.
+std::optional<long> signedExponent(std::string_view text, std::size_t& i) {
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    auto digits = exponentDigits(text, i);
+    if (!digits) return std::nullopt;
+    return negative ? -*digits : *digits;
+}
+
 double readHex(std::string_view text) {
     std::uint64_t mantissa = 0;
     long exponent = 0;
@@ -94,12 +103,9 @@ double readHex(std::string_view text) {
     }
     if (!any) return nan;
     if (i < text.size() && (text[i] == 'p' || text[i] == 'P')) {
-        ++i;
-        bool negative = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-        auto digits = exponentDigits(text, i);
-        if (!digits) return nan;
-        exponent += negative ? -*digits : *digits;
+        auto power = signedExponent(text, ++i);
+        if (!power) return nan;
+        exponent += *power;
     }
     if (i != text.size()) return nan;
     if (mantissa == 0) return 0;
@@ -122,12 +128,9 @@ double readDecimal(std::string_view text) {
     if (whole.empty() && fraction.empty()) return nan;
     long exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool negative = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-        auto digits = exponentDigits(text, i);
-        if (!digits) return nan;
-        exponent = negative ? -*digits : *digits;
+        auto power = signedExponent(text, ++i);
+        if (!power) return nan;
+        exponent = *power;
     }
     if (i != text.size()) return nan;
     while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
