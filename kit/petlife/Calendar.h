@@ -6,6 +6,7 @@
 // The framework never reads a clock or a time zone. The owner passes a UserCalendar that places a
 // moment (seconds since 1970-01-01 00:00 UTC) in the user's local time; the rest is Gregorian
 // arithmetic done here, so the answers do not depend on which calendar library the owner uses.
+#include "platform/Civil.h"
 #include "platform/RawEnum.h"
 
 #include <array>
@@ -79,22 +80,6 @@ class OffsetCalendar final : public UserCalendar {
     std::vector<Change> changes_; // sorted by moment
     std::array<bool, 7> weekend_;
 };
-
-// Gregorian arithmetic on civil dates.
-namespace civil {
-// Days from 1970-01-01 to the date (negative before it). The month and day must be in range.
-std::int64_t daysFromCivil(std::int64_t year, int month, int day);
-struct Date {
-    std::int64_t year = 1970;
-    int month = 1;
-    int day = 1;
-    friend bool operator==(const Date&, const Date&) = default;
-};
-Date civilFromDays(std::int64_t days);
-bool isLeap(std::int64_t year);
-int daysInMonth(std::int64_t year, int month); // 0 for a month outside 1 to 12
-int isoWeekday(std::int64_t days);             // 1 Monday ... 7 Sunday
-} // namespace civil
 
 // Hour of the day to its part: 6-11 morning, 12-17 afternoon, 18-21 evening, 22-5 night.
 HourBucket hourBucket(int hour);
