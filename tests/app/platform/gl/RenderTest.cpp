@@ -119,8 +119,9 @@ gltfwrite::Primitive box(float x0, float y0, float x1, float y1, std::uint16_t j
 
 // Two stacked boxes, red below on the hip joint and green above on the top joint at height 1; the
 // clip "bend" turns the top joint a quarter turn about z in one second.
-GLTFModel figure() {
-    gltfwrite::Writer w;
+GLTFModel figure(gltfwrite::Writer* into = nullptr) {
+    gltfwrite::Writer own;
+    gltfwrite::Writer& w = into ? *into : own;
     w.addMaterial({.name = "red", .baseColor = {1, 0, 0, 1}, .metallic = 0, .roughness = 1});
     w.addMaterial({.name = "green", .baseColor = {0, 1, 0, 1}, .metallic = 0, .roughness = 1});
     w.addMesh({"body", {box(-0.5f, 0, 0.5f, 1, 0, 0), box(-0.5f, 1, 0.5f, 2, 1, 1)}});
@@ -311,6 +312,53 @@ TEST_F(RenderTest, AModelPictureIsDecodedAndDrawnTheRightWayUp) {
     EXPECT_GT(bottom.b, 250);
     EXPECT_EQ(bottom.r, 0);
 }
+
+#ifdef PELORIX_STAGERENDER
+// The render tool on a stage folder of one character: the figure bent by its clip, framed to fill
+// the picture, on a transparent ground.
+TEST(StageRenderTest, DrawsACharacterPosedByItsClip) {
+    const auto stage = std::filesystem::path(testing::TempDir()) / "pelorix-stagerender";
+    std::filesystem::remove_all(stage);
+    std::filesystem::create_directories(stage / "data/characters");
+    std::filesystem::create_directories(stage / "assets/figure");
+    std::ofstream(stage / "data/characters/figure.json")
+        << R"({"character":"figure","model":"assets/figure/figure.glb","slots":{"idle":["bend"]}})";
+    {
+        gltfwrite::Writer w;
+        const GLTFModel unused = figure(&w);
+        const gltfwrite::Bytes bytes = w.glb();
+        std::ofstream(stage / "assets/figure/figure.glb", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const auto out = stage / "figure.png";
+    const std::string command = std::string("\"") + PELORIX_STAGERENDER + "\" \"" + stage.string() +
+                                "\" figure --clip bend --at 1 --size 150x150 --out \"" + out.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto image = gl::PngCodec::decode(fileBytes(out));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 150);
+    // The bent figure spans x -1 to 0.5 and y 0 to 1.5: 1.5 units shown as 1.575 across 150 pixels.
+    const auto pixel = [&](float x, float y) {
+        const float perUnit = 150 / 1.575f;
+        return probe(*image, int(75 + (x + 0.25f) * perUnit), int(75 - (y - 0.75f) * perUnit));
+    };
+    EXPECT_GT(pixel(-0.8f, 1).g, 150);
+    EXPECT_GT(pixel(0.3f, 0.2f).r, 150);
+    EXPECT_EQ(pixel(0.3f, 1.4f).a, 0);
+    EXPECT_EQ(probe(*image, 0, 0).a, 0);
+    EXPECT_EQ(probe(*image, 149, 149).a, 0);
+
+    // Without a clip the idle slot's clip poses it at time 0: upright, nothing left of the body.
+    const std::string idle = std::string("\"") + PELORIX_STAGERENDER + "\" \"" + stage.string() +
+                             "\" figure --size 150x150 --out \"" + out.string() + "\"";
+    ASSERT_EQ(std::system(idle.c_str()), 0);
+    const auto upright = gl::PngCodec::decode(fileBytes(out));
+    ASSERT_TRUE(upright);
+    EXPECT_EQ(probe(*upright, 20, 75).a, 0);
+    EXPECT_EQ(probe(*upright, 75, 75).a, 255);
+    std::filesystem::remove_all(stage);
+}
+#endif
 
 TEST(PngCodecTest, RefusesBytesThatAreNoPicture) {
     const std::vector<std::uint8_t> junk{0x89, 'P', 'N', 'G', 1, 2, 3};
