@@ -56,8 +56,11 @@ TEST(NativeSceneTest, NodesAreNamedByIndexTreedAndCarryTheirRestTransform) {
     NativeScene s(model, nullptr, nullptr, decoder);
 
     ASSERT_EQ(s.nodes.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(s.nodes[i]->name, "n" + std::to_string(i));
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::string expected = std::to_string(i);
+        expected.insert(expected.begin(), 'n');
+        EXPECT_EQ(s.nodes[i]->name, expected);
+    }
     EXPECT_EQ(s.nodes[0]->parent(), s.root);
     EXPECT_EQ(s.nodes[1]->parent(), s.nodes[0]);
     EXPECT_EQ(s.nodes[0]->position(), (Vec3f{1, 2, 3}));
