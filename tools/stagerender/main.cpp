@@ -1,0 +1,248 @@
+// stagerender STAGE_FOLDER CHARACTER [--clip NAME] [--at SECONDS] --size WxH --out FILE.png
+//
+// Draws a character of a stage folder, posed by one of its clips, into a PNG picture with a
+// transparent background: the content authors' way to look at a model. The model is the one the
+// character file names; without --clip the pose is the character's idle clip (else its happy clip,
+// else the model's first clip, else the rest pose) at --at seconds (0 unless given). It is lit as the
+// native stage lights the pet and framed from the front to fill the picture.
+#include "draw/NativeScene.h"
+#include "draw/Node.h"
+#include "model/GLTFModel.h"
+#include "platform/JsonText.h"
+#include "platform/NumberText.h"
+#include "platform/gl/EglContext.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/PngCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace pelorix;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* usage =
+    "usage: stagerender STAGE_FOLDER CHARACTER [--clip NAME] [--at SECONDS] --size WxH --out FILE.png\n";
+
+int refuse(const std::string& why) {
+    std::string line = "stagerender: ";
+    // The texts quote the stage's own files; control characters must not reach the terminal.
+    for (unsigned char c : why)
+        line += (c < 0x20 || c == 0x7f) ? '?' : char(c);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return 1;
+}
+
+struct Options {
+    fs::path stage;
+    std::string character;
+    std::optional<std::string> clip;
+    double at = 0;
+    int width = 0, height = 0;
+    fs::path out;
+};
+
+std::optional<int> side(std::string_view text) {
+    const auto n = platform::parseNumber(text);
+    if (!n || *n != std::floor(*n) || *n < 1 || *n > gl::PngCodec::maxSide) return std::nullopt;
+    return int(*n);
+}
+
+std::optional<Options> parse(int argc, char** argv, std::string& why) {
+    Options o;
+    std::vector<std::string_view> positional;
+    bool sized = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--clip" && hasValue) {
+            o.clip = argv[++i];
+        } else if (arg == "--at" && hasValue) {
+            const auto at = platform::parseNumber(argv[++i]);
+            if (!at || !std::isfinite(*at) || *at < 0) return why = "--at takes seconds, 0 or more", std::nullopt;
+            o.at = *at;
+        } else if (arg == "--size" && hasValue) {
+            const std::string_view size = argv[++i];
+            const auto x = size.find('x');
+            const auto w = x == std::string_view::npos ? std::nullopt : side(size.substr(0, x));
+            const auto h = x == std::string_view::npos ? std::nullopt : side(size.substr(x + 1));
+            if (!w || !h)
+                return why = "--size takes WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(gl::PngCodec::maxSide),
+                       std::nullopt;
+            o.width = *w;
+            o.height = *h;
+            sized = true;
+        } else if (arg == "--out" && hasValue) {
+            o.out = argv[++i];
+        } else if (arg.starts_with("--")) {
+            return why = "unknown or incomplete option " + std::string(arg), std::nullopt;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2 || !sized || o.out.empty()) return why = "", std::nullopt;
+    o.stage = positional[0];
+    o.character = positional[1];
+    return o;
+}
+
+// Character ids as the stage folder names them; anything else could reach outside the folder.
+bool isCharacterId(std::string_view id) {
+    if (id.empty() || id.size() > 32 || id[0] < 'a' || id[0] > 'z') return false;
+    return std::all_of(id.begin(), id.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+// "assets/" and at least two more parts of lowercase letters, digits, "-", "." and "_"; a part of
+// only dots would leave the folder.
+bool isAssetPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const auto slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    if (parts.size() < 3 || parts[0] != "assets") return false;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const std::string_view p = parts[i];
+        if (p.empty() || p.find_first_not_of('.') == std::string_view::npos) return false;
+        for (char c : p)
+            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_')) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> readFile(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first clip name of a slot: the text itself or the first text of a list.
+std::optional<std::string> firstClip(const nlohmann::json& file, std::string_view slot) {
+    const nlohmann::json* slots = file.is_object() ? jsonText::member(file, "slots") : nullptr;
+    const nlohmann::json* value = slots && slots->is_object() ? jsonText::member(*slots, slot) : nullptr;
+    if (!value) return std::nullopt;
+    if (value->is_string()) return value->get<std::string>();
+    if (value->is_array() && !value->empty() && (*value)[0].is_string()) return (*value)[0].get<std::string>();
+    return std::nullopt;
+}
+
+// The rotation that turns a node's -z axis to a direction.
+Quatf along(Vec3f direction) {
+    const Vec3d from{0, 0, -1};
+    const Vec3d to = direction.as<double>() * (1 / length(direction.as<double>()));
+    const double d = dot(from, to);
+    if (d < -0.999999) return Quatf::axisAngle({0, 1, 0}, float(M_PI));
+    const Vec3d axis = cross(from, to);
+    return QuatT<double>{axis.x, axis.y, axis.z, 1 + d}.normalized().as<float>();
+}
+
+// The native stage's lights: a key light from the upper left front and a sky-and-ground hemisphere
+// made of an ambient light and two opposed directional lights, the lower one taking light away.
+void light(draw::Node& scene) {
+    constexpr double unit = 1000 / M_PI;
+    const Vec3d sky{1, 1, 1}, ground{0.1946178304415758, 0.1589608350608804, 0.13286832155381798};
+    const Vec3f mean = ((sky + ground) * 0.5).as<float>(), half = ((sky - ground) * 0.5).as<float>();
+    const struct {
+        const char* name;
+        draw::Light::Kind kind;
+        Vec3f colour;
+        double intensity;
+        Vec3f toward;
+    } lamps[] = {
+        {"key", draw::Light::Kind::directional, {1, 1, 1}, 2.2 * unit, {1, -1.6f, -2}},
+        {"hemisphere", draw::Light::Kind::ambient, mean, 1.8 * unit, {}},
+        {"hemisphere.sky", draw::Light::Kind::directional, half, 1.8 * unit, {0, -1, 0}},
+        {"hemisphere.ground", draw::Light::Kind::directional, half, -1.8 * unit, {0, 1, 0}},
+    };
+    for (const auto& l : lamps) {
+        auto node = std::make_unique<draw::Node>(l.name);
+        node->light = draw::Light{l.kind, l.colour, float(l.intensity)};
+        if (l.kind == draw::Light::Kind::directional) node->setOrientation(along(l.toward));
+        scene.addChild(std::move(node));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string why;
+    const auto options = parse(argc, argv, why);
+    if (!options) {
+        if (!why.empty()) refuse(why);
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    const Options& o = *options;
+    if (!isCharacterId(o.character)) return refuse("no character id: " + o.character);
+
+    const std::string characterPath = "data/characters/" + o.character + ".json";
+    const auto characterText = readFile(o.stage / characterPath);
+    if (!characterText) return refuse(characterPath + ": cannot be read");
+    const auto characterFile = jsonText::parseJson(*characterText);
+    if (!characterFile || !characterFile->is_object()) return refuse(characterPath + ": not a JSON object");
+    const nlohmann::json* modelValue = jsonText::member(*characterFile, "model");
+    if (!modelValue || !modelValue->is_string() || !isAssetPath(modelValue->get<std::string>()))
+        return refuse(characterPath + ": no model path under assets/");
+    const std::string modelPath = modelValue->get<std::string>();
+
+    const auto bytes = readFile(o.stage / modelPath);
+    if (!bytes) return refuse(modelPath + ": cannot be read");
+    auto read = GLTFModel::fromGLB(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    if (!read) return refuse(modelPath + ": model: " + read.problem().describe());
+    const GLTFModel& model = *read;
+
+    const GLTFModel::Clip* clip = nullptr;
+    if (o.clip) {
+        clip = model.clip(*o.clip);
+        if (!clip) return refuse(modelPath + ": no clip named " + *o.clip);
+    } else {
+        auto idle = firstClip(*characterFile, "idle");
+        if (!idle) idle = firstClip(*characterFile, "happy");
+        if (idle) clip = model.clip(*idle);
+        if (!clip && !model.clips().empty()) clip = &model.clips().front();
+    }
+    const auto bounds = model.bounds(clip, o.at);
+    if (!bounds) return refuse(modelPath + ": model: malformed(\"no vertices\")");
+
+    auto context = gl::EglContext::make();
+    if (!context) return refuse("no GL context: " + context.problem().text);
+    auto renderer = gl::GlRenderer::make();
+    if (!renderer) return refuse(renderer.problem().text);
+    if (!(*renderer)->resize(o.width, o.height)) return refuse("the GL driver refuses a target of that size");
+
+    draw::Node scene;
+    NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
+    const std::vector<Mat4f> pose = model.local(clip, o.at);
+    for (std::size_t i = 0; i < built.nodes.size() && i < pose.size(); ++i)
+        built.nodes[i]->setTransform(pose[i]);
+    scene.addChild(std::move(built.ownedRoot));
+    light(scene);
+
+    // From the front, the posed model's box filling the picture with a small margin.
+    const Vec3f lo = bounds->min, hi = bounds->max;
+    const double aspect = double(o.width) / double(o.height);
+    const double halfHeight = std::max(double(hi.y - lo.y) / 2, double(hi.x - lo.x) / 2 / aspect);
+    const double depth = double(hi.z - lo.z);
+    auto cameraNode = std::make_unique<draw::Node>("camera");
+    cameraNode->camera = draw::Camera{halfHeight > 0 ? halfHeight * 1.05 : 1, 1, depth + 2 + 1};
+    cameraNode->setPosition({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, hi.z + 2});
+    draw::Node* camera = scene.addChild(std::move(cameraNode));
+
+    (*renderer)->render(scene, *camera);
+    if (!gl::PngCodec::write(o.out, (*renderer)->read())) return refuse(o.out.string() + ": cannot be written");
+    return 0;
+}
