@@ -55,14 +55,14 @@ Result<File, ReadError> decodeVoice(std::string_view json) {
                                       std::pair{"text", &clip.text}, std::pair{"sound", &clip.sound},
                                       std::pair{"levels", &clip.levels}}) {
                 if (const Json* value = optionalMember(entry, key)) {
-                    if (!value->is_string()) return refuse(where + " has a " + key + " that is not a text");
+                    if (!value->is_string()) return refuse(where + ": its " + key + " is not a text");
                     *field = value->get<std::string>();
                 }
             }
             for (auto [key, field] : {std::pair{"seconds", &clip.seconds}, std::pair{"open", &clip.open}}) {
                 if (const Json* value = optionalMember(entry, key)) {
                     *field = jsonText::finiteNumber(*value);
-                    if (!*field) return refuse(where + " has " + key + " that is not a number");
+                    if (!*field) return refuse(where + ": its " + key + " is not a number");
                 }
             }
             file.clips->push_back(std::move(clip));
