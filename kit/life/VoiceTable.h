@@ -5,11 +5,11 @@
 #include "platform/Result.h"
 
 #include <array>
-#include <compare>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace pelorix::Brain::Voice {
@@ -37,7 +37,9 @@ struct File {
 struct LineKey {
     std::string lang;
     std::string text;
-    friend auto operator<=>(const LineKey&, const LineKey&) = default;
+    friend bool operator<(const LineKey& a, const LineKey& b) {
+        return std::tie(a.lang, a.text) < std::tie(b.lang, b.text);
+    }
     friend bool operator==(const LineKey&, const LineKey&) = default;
 };
 
