@@ -17,8 +17,7 @@ struct VoicePick {
     static VoicePick chirp(std::string name) { return {Kind::chirp, std::move(name)}; }
     static VoicePick nothing() { return {}; }
 
-    // "voice." language "." name parts "." number, at most 40 bytes; languages en, tr, ja, de, es
-    // for spoken lines and x for clips that are not lines.
+    // The stage's own clip id rule (Brain::Voice::isClipId), so both ends of the "voice" message agree.
     static bool isClipId(std::string_view id);
     // A clip id of a spoken line (not "voice.x.").
     static bool isLine(std::string_view id);

@@ -57,6 +57,8 @@ std::string nfd(std::string_view utf8);
 
 // Full Unicode upper-casing, independent of any locale: "ß" becomes "SS", "ﬁ" becomes "FI".
 std::string upper(std::string_view utf8);
+// Full lower-case mapping without a language's special rules (the scripts' toLowerCase).
+std::string lowercase(std::string_view utf8);
 
 // Whether two texts are the same characters under canonical equivalence ("é" precomposed or as "e"
 // and a combining accent).

@@ -127,13 +127,22 @@ std::string nfd(std::string_view utf8) {
     return normalized(normalizer, status, utf8);
 }
 
-std::string upper(std::string_view utf8) {
+namespace {
+// Full case mapping under the root locale, so no user's language changes a result.
+std::string recased(std::string_view utf8, bool toUpper) {
     icu::UnicodeString text =
         icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-    text.toUpper(icu::Locale::getRoot());
+    if (toUpper)
+        text.toUpper(icu::Locale::getRoot());
+    else
+        text.toLower(icu::Locale::getRoot());
     std::string out;
     text.toUTF8String(out);
     return out;
 }
+} // namespace
+
+std::string upper(std::string_view utf8) { return recased(utf8, true); }
+std::string lowercase(std::string_view utf8) { return recased(utf8, false); }
 
 } // namespace pelorix::unicode

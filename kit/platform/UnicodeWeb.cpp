@@ -41,8 +41,9 @@ EM_JS(char*, pelorix_normalize, (const char* text, int length, int compatibility
     return out;
 });
 
-EM_JS(char*, pelorix_upper, (const char* text, int length), {
-    var s = UTF8ToString(text, length).toUpperCase();
+EM_JS(char*, pelorix_recase, (const char* text, int length, int toUpper), {
+    var s = UTF8ToString(text, length);
+    s = toUpper ? s.toUpperCase() : s.toLowerCase();
     var size = lengthBytesUTF8(s) + 1;
     var out = _malloc(size);
     stringToUTF8(s, out, size);
@@ -81,12 +82,17 @@ std::string nfd(std::string_view utf8) {
     return normalized(utf8, false);
 }
 
-std::string upper(std::string_view utf8) {
+namespace {
+std::string recased(std::string_view utf8, bool toUpper) {
     const std::string copy(utf8);
-    char* result = pelorix_upper(copy.c_str(), static_cast<int>(copy.size()));
+    char* result = pelorix_recase(copy.c_str(), static_cast<int>(copy.size()), toUpper ? 1 : 0);
     std::string out(result);
     std::free(result);
     return out;
 }
+} // namespace
+
+std::string upper(std::string_view utf8) { return recased(utf8, true); }
+std::string lowercase(std::string_view utf8) { return recased(utf8, false); }
 
 } // namespace pelorix::unicode

@@ -1,0 +1,96 @@
+#include "life/BubbleHolder.h"
+#include "life/BubbleSpot.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace pelorix::Brain::Bubble;
+
+TEST(Bubble, HoldTimes) {
+    EXPECT_EQ(holdSeconds(std::string(10, 'a'), "plain"), 6);
+    EXPECT_EQ(holdSeconds(std::string(200, 'a'), "plain"), 14);
+    EXPECT_NEAR(holdSeconds(std::string(10, 'a'), "line"), 3.6, 1e-12);
+    EXPECT_EQ(holdSeconds(std::string(500, 'a'), "shout"), 2.5);
+    EXPECT_NEAR(holdVoiced(std::string(10, 'a'), "line", 5), 5.4, 1e-12);
+    EXPECT_NEAR(holdVoiced(std::string(10, 'a'), "line", 0), 3.6, 1e-12);
+    EXPECT_TRUE(bubbleAllowed("show", "idle"));
+    EXPECT_TRUE(bubbleAllowed("show", "active"));
+    EXPECT_FALSE(bubbleAllowed("show", "asleepIdle"));
+    EXPECT_FALSE(bubbleAllowed("hide", "idle"));
+}
+
+TEST(Bubble, ALineInterruptsAPlainTextThatThenComesBack) {
+    Holder holder;
+    holder.say("  hello there ", 0, "plain", 0);
+    auto shown = holder.step(0, true);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text, "hello there");
+    holder.say("Oh!", 1, "line", 0);
+    shown = holder.step(1, true);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->tone, "line");
+    EXPECT_NEAR(shown->until, 1 + 3.5, 1e-12);
+    shown = holder.step(4.6, true);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text, "hello there");
+    EXPECT_NEAR(shown->until, 4.6 + 6, 1e-12); // a fresh, full hold
+    EXPECT_FALSE(holder.waiting());
+}
+
+TEST(Bubble, AShoutDropsLinesAndYieldsToPlainText) {
+    Holder holder;
+    holder.say("HEY", 0, "shout", 0);
+    holder.step(0, true);
+    holder.say("a line", 0.5, "line", 0);
+    EXPECT_EQ(holder.step(0.5, true)->text, "HEY");
+    holder.say("calm", 1, "plain", 0);
+    EXPECT_EQ(holder.step(1, true)->text, "calm");
+    holder.say(" \t\n", 2, "plain", 0);
+    EXPECT_EQ(holder.step(2, true)->text, "calm");
+}
+
+TEST(Bubble, TextsAgeWhileBubblesAreNotAllowed) {
+    Holder holder;
+    holder.say("a line", 0, "line", 0);
+    EXPECT_EQ(holder.step(1, false), std::nullopt);
+    EXPECT_EQ(holder.step(2.5, true), std::nullopt); // waited more than 2 s
+    holder.say("plain", 10, "plain", 2);
+    EXPECT_EQ(holder.step(11, false), std::nullopt);
+    auto shown = holder.step(1800, true);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->voiced, 2);
+    EXPECT_EQ(holder.step(1801, false), std::nullopt); // hidden as soon as bubbles stop
+    holder.say("late", 0, "plain", 0);
+    EXPECT_EQ(holder.step(1801, true), std::nullopt);
+    holder.say("x", 0, "plain", std::nan(""));
+    EXPECT_EQ(holder.step(0, true)->until, 6);
+    holder.clear();
+    EXPECT_EQ(holder.step(0, true), std::nullopt);
+}
+
+TEST(Bubble, PlacedAboveTheHeadWhenThereIsRoom) {
+    EXPECT_EQ(bubbleSpot(200, 300, 400, 100, 40, 0, 50, 0, std::nullopt), (Spot{150, 254, 50, std::nullopt, 0}));
+    // Near the left edge: pushed to the margin, the tail moves left but keeps its inset.
+    EXPECT_EQ(bubbleSpot(10, 300, 400, 100, 40, 0, 50, 0, std::nullopt), (Spot{4, 254, 12, std::nullopt, 0}));
+    EXPECT_EQ(bubbleSpot(30.4, 300, 400, 100, 40, 0, 50, 0, std::nullopt).tail, 26);
+    // No room to the ceiling and nothing beside: clamped under the ceiling.
+    EXPECT_EQ(bubbleSpot(200, 30, 400, 100, 40, 20, 0, 0, std::nullopt).y, 24);
+}
+
+TEST(Bubble, BesideTheHeadWithStickiness) {
+    // The room above is short: beside the head, on the roomier side.
+    const Spot beside = bubbleSpot(300, 40, 400, 100, 40, 0, 30, 0, std::nullopt);
+    EXPECT_EQ(beside, (Spot{164, 40, 88, std::nullopt, -1}));
+    // The room above grows a little: the bubble stays beside until 10 points more are free.
+    EXPECT_EQ(bubbleSpot(300, 55, 400, 100, 40, 0, 30, 0, -1.0).side, -1);
+    EXPECT_EQ(bubbleSpot(300, 55, 400, 100, 40, 0, 30, 0, 0.0).side, 0);
+    EXPECT_EQ(bubbleSpot(300, 60, 400, 100, 40, 0, 30, 0, -1.0).side, 0);
+    // A narrow side wraps the text.
+    const Spot narrow = bubbleSpot(60, 40, 400, 100, 40, 0, 10, -1, std::nullopt);
+    EXPECT_EQ(narrow.side, 1); // the asked left has less than 72 and less than the right
+    const Spot wide = bubbleSpot(300, 40, 400, 300, 40, 0, 10, 0, std::nullopt);
+    EXPECT_EQ(wide.side, -1);
+    EXPECT_EQ(wide.maxWidth, 280);
+    EXPECT_EQ(wide.left, 4);
+}
