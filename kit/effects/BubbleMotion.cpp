@@ -48,7 +48,9 @@ void BubbleMotion::show(bool visibleNow, bool shout, bool again, bool reduceMoti
         shakeDue = visibleNow && again && shout;
     }
     if (reduceMotion) {
+        // The fade starts where it ends, so the next step keeps the jump instead of fading anew.
         opacity = visible ? 1 : 0;
+        from = opacity;
         shaking.reset();
     } else if (shakeDue) {
         shaking = 0;
