@@ -13,8 +13,12 @@ namespace {
 constexpr double longestStep = 1;
 constexpr std::string_view fadePrefix = "fade:";
 
-bool finite(double v) { return std::isfinite(v); }
-bool finite(Vec3d v) { return finite(v.x) && finite(v.y) && finite(v.z); }
+// Numbers of points, heights and strengths far beyond any screen are as unusable as NaN: taken in,
+// they would overflow a simulation into infinities.
+constexpr double farthest = 1e7;
+
+bool usable(double v) { return std::isfinite(v) && std::fabs(v) <= farthest; }
+bool usable(Vec3d v) { return usable(v.x) && usable(v.y) && usable(v.z); }
 
 double number(const FrameDescription::Numbers& numbers, const char* key, double otherwise) {
     const auto it = numbers.find(key);
@@ -28,13 +32,13 @@ int countOf(const FrameDescription::Numbers& numbers, int most) {
     const auto it = numbers.find("count");
     if (it == numbers.end()) return std::min(1, most);
     const double count = it->second;
-    if (!finite(count)) return 0;
+    if (!std::isfinite(count)) return 0;
     const double n = Brain::jsRound(Brain::clamp(count, 0, std::max(most, 0)));
     return n < 1 ? 0 : int(n);
 }
 
-bool finiteGrow(const std::optional<FrameDescription::Grow>& g) {
-    return g && finite(g->from) && finite(g->to) && finite(g->progress);
+bool usableGrow(const std::optional<FrameDescription::Grow>& g) {
+    return g && usable(g->from) && usable(g->to) && usable(g->progress);
 }
 
 } // namespace
@@ -60,11 +64,11 @@ void StageEffects::setReduceMotion(bool on) {
 }
 
 void StageEffects::take(const FrameDescription& frame, double widthIn, double heightIn) {
-    const double dt = finite(frame.dt) ? std::clamp(frame.dt, 0.0, longestStep) : 0;
-    width = finite(widthIn) ? widthIn : 0;
-    height = finite(heightIn) ? heightIn : 0;
+    const double dt = std::isfinite(frame.dt) ? std::clamp(frame.dt, 0.0, longestStep) : 0;
+    width = usable(widthIn) ? widthIn : 0;
+    height = usable(heightIn) ? heightIn : 0;
     const double h = height;
-    const double petHeight = finite(frame.place.height) && frame.place.height > 0 ? frame.place.height : 0;
+    const double petHeight = usable(frame.place.height) && frame.place.height > 0 ? frame.place.height : 0;
 
     if (petHeight > 0) {
         if (petHeight != particles.height) {
@@ -87,11 +91,11 @@ void StageEffects::take(const FrameDescription& frame, double widthIn, double he
             s.effect = *effect;
             // Levels outside 0 … 3 all count alike; holding them there keeps them inside an int.
             s.level = int(std::clamp<std::int64_t>(w.level, -1, 4));
-            s.strength = finite(w.strength) ? w.strength : 0;
-            if (w.catchSeconds && finite(*w.catchSeconds)) s.catchSeconds = *w.catchSeconds;
-            s.catchLength = finite(w.catchLength) ? w.catchLength : 1;
+            s.strength = usable(w.strength) ? w.strength : 0;
+            if (w.catchSeconds && usable(*w.catchSeconds)) s.catchSeconds = *w.catchSeconds;
+            s.catchLength = usable(w.catchLength) ? w.catchLength : 1;
             scene = s;
-            if (w.mouthX && w.mouthY && finite(*w.mouthX) && finite(*w.mouthY))
+            if (w.mouthX && w.mouthY && usable(*w.mouthX) && usable(*w.mouthY))
                 mouth = Vec2d{*w.mouthX - width / 2, h - *w.mouthY};
         }
     }
@@ -103,20 +107,20 @@ void StageEffects::take(const FrameDescription& frame, double widthIn, double he
         const auto& s = *frame.smoke;
         const Vec3d nose{s.noseX, h - s.noseY, s.noseZ};
         const Vec3d snout{s.snoutX, -s.snoutY, s.snoutZ};
-        if (finite(nose) && finite(snout)) smoke.update(dt, s.out, nose, snout);
+        if (usable(nose) && usable(snout)) smoke.update(dt, s.out, nose, snout);
         else smoke.update(dt, false, {}, {0, 1, 0});
     }
 
     flameStep(frame, dt, petHeight, h);
     bubbleStep(frame, dt);
 
-    if (finite(frame.place.feetX) && finite(frame.place.feetY)) feet = {frame.place.feetX, h - frame.place.feetY};
+    if (usable(frame.place.feetX) && usable(frame.place.feetY)) feet = {frame.place.feetX, h - frame.place.feetY};
     parcel.clear();
     if (frame.parcel)
         parcel = Parcel::meshes(*frame.parcel, feet, petHeight, int(std::clamp<std::int64_t>(frame.place.facing, -1, 1)));
 
-    drive(sparkle, finiteGrow(frame.grow) ? frame.grow : std::nullopt, grow);
-    drive(levelRing, finiteGrow(frame.levelup) ? frame.levelup : std::nullopt, level);
+    drive(sparkle, usableGrow(frame.grow) ? frame.grow : std::nullopt, grow);
+    drive(levelRing, usableGrow(frame.levelup) ? frame.levelup : std::nullopt, level);
 }
 
 void StageEffects::command(const FrameDescription::Effect& effect, double h) {
@@ -124,7 +128,7 @@ void StageEffects::command(const FrameDescription::Effect& effect, double h) {
     if (kind == "shift") {
         const double dx = number(effect.numbers, "dx", 0);
         const double dy = number(effect.numbers, "dy", 0);
-        if (!finite(dx) || !finite(dy)) return;
+        if (!usable(dx) || !usable(dy)) return;
         particles.shift(dx, -dy);
         giggles.shift(dx, -dy);
         return;
@@ -136,10 +140,10 @@ void StageEffects::command(const FrameDescription::Effect& effect, double h) {
     }
     if (kind.starts_with(fadePrefix)) {
         const double seconds = number(effect.numbers, "seconds", 0);
-        particles.fade(kind.substr(fadePrefix.size()), finite(seconds) ? seconds : 0);
+        particles.fade(kind.substr(fadePrefix.size()), usable(seconds) ? seconds : 0);
         return;
     }
-    if (!finite(effect.x) || !finite(effect.y)) return;
+    if (!usable(effect.x) || !usable(effect.y)) return;
     const Vec2d p{effect.x, h - effect.y};
     if (kind == "follow") {
         particles.follow(p);
@@ -160,7 +164,7 @@ void StageEffects::flameStep(const FrameDescription& frame, double dt, double pe
     }
     if (!record) return;
     // A power that is not a number would differ from itself and make a new flame every frame.
-    const double power = finite(record->power) ? record->power : FrameDescription::Flame().power;
+    const double power = usable(record->power) ? record->power : FrameDescription::Flame().power;
     if (!flame || flame->power != power) {
         if (!frame.flame) return;
         flame.reset();
@@ -169,14 +173,14 @@ void StageEffects::flameStep(const FrameDescription& frame, double dt, double pe
     if (petHeight > 0 && petHeight != flame->petHeight) flame->resize(petHeight);
     const Vec3d mouth{record->mouthX, h - record->mouthY, record->mouthZ};
     const Vec3d snout{record->snoutX, -record->snoutY, record->snoutZ};
-    const bool sound = finite(mouth) && finite(snout) && finite(record->reach);
+    const bool sound = usable(mouth) && usable(snout) && usable(record->reach);
     flame->breathing = record->on && sound;
     if (record->snap) flame->clear();
     else if (sound) flame->update(dt, mouth, snout, record->reach);
     else flame->update(dt, flame->mouth, flame->way, 0);
     record->on = flame->breathing;
     record->power = power;
-    if (flame->breathing || flame->liveCount > 0 || flame->glow > 0) flameAsked = record;
+    if (flame->live()) flameAsked = record;
     else flameAsked.reset();
 }
 
@@ -205,14 +209,14 @@ void StageEffects::drive(SizeSparkle& ring, const std::optional<FrameDescription
 
 void StageEffects::burn(double dt, bool on, std::optional<Vec3d> body) {
     if (!on && burnSmoke.live == 0) return;
-    const double step = finite(dt) ? std::clamp(dt, 0.0, longestStep) : 0;
+    const double step = std::isfinite(dt) ? std::clamp(dt, 0.0, longestStep) : 0;
     if (burnSmoke.petHeight != smoke.petHeight) burnSmoke.resize(smoke.petHeight);
-    if (!body || !finite(*body)) burnSmoke.clear();
+    if (!body || !usable(*body)) burnSmoke.clear();
     else burnSmoke.update(step, on, *body, {0, 1, 0});
 }
 
 bool StageEffects::active() const {
-    const bool flameAlive = flame && (flame->breathing || flame->liveCount > 0 || flame->glow > 0);
+    const bool flameAlive = flame && flame->live();
     return particles.active() || weather.shown.has_value() || sparkle.active || levelRing.active || smoke.live > 0 ||
            burnSmoke.live > 0 || flameAlive || bubble.has_value() || giggles.active();
 }

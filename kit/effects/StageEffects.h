@@ -8,7 +8,8 @@
 // (x, height − y) and a direction (dx, dy, dz) becomes (dx, −dy, dz).
 //
 // A frame's numbers are not trusted to be finite: a time step that is not a finite number counts as
-// 0, and a command or record whose point is not finite emits nothing, so no pool ever holds a NaN.
+// 0 (and one longer than a second as a second), and a command or record whose point is not finite,
+// or lies beyond 10^7 points, emits nothing, so no pool ever holds a NaN or an infinity.
 #include "effects/BubbleMotion.h"
 #include "effects/Flame.h"
 #include "effects/Giggles.h"

@@ -1,6 +1,8 @@
 #include "effects/EffectsRandom.h"
 #include "effects/Episode.h"
 
+#include "Sources.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -41,11 +43,9 @@ TEST(Episodes, FieldsStayInTheirRanges) {
 }
 
 TEST(Episodes, NextSeedAvoidsTheLastShow) {
-    auto draws = std::make_shared<int>(0);
-    const Brain::Random zero = [draws] {
-        ++*draws;
-        return 0.0;
-    };
+    const pelorix::testing::Counted counter;
+    const Brain::Random zero = counter.source(0);
+    const auto& draws = counter.draws;
     EXPECT_EQ(Brain::Episodes::nextSeed(zero, std::nullopt), 0u);
     EXPECT_EQ(*draws, 1);
     *draws = 0;

@@ -1,30 +1,18 @@
 #include "effects/ParticleKind.h"
 #include "effects/Particles.h"
 
+#include "Sources.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 using namespace pelorix;
+using pelorix::testing::constant;
+using pelorix::testing::Counted;
 
 namespace {
-
-Brain::Random constant(double v) {
-    return [v] { return v; };
-}
-
-// A source counting its draws.
-struct Counted {
-    std::shared_ptr<int> draws = std::make_shared<int>(0);
-    Brain::Random source(double v = 0.5) const {
-        auto d = draws;
-        return [d, v] {
-            ++*d;
-            return v;
-        };
-    }
-};
 
 std::vector<ParticleKind::PoolSize> catalogue() {
     const auto pools = ParticleKind::catalogPools();

@@ -134,13 +134,13 @@ TEST(RoomCourse, AGrowDuringAShutOnlyWhenTheWindowLacksRoom) {
 
 TEST(RoomCourse, FollowsAPetWalkingOut) {
     Course c;
-    const Rect room{0, 1000, 600, 400};
-    c.grow(room, {100, 1100, 200, 200}, 0);
+    const Rect grown{0, 1000, 600, 400};
+    c.grow(grown, {100, 1100, 200, 200}, 0);
     c.tick(250);
     c.tick(500);
-    ASSERT_EQ(c.held, room);
+    ASSERT_EQ(c.held, grown);
     const Rect own{700, 1100, 200, 200};
-    EXPECT_TRUE(c.follow(own, room, display, 800, 1000));
+    EXPECT_TRUE(c.follow(own, grown, display, 800, 1000));
     ASSERT_TRUE(c.goal());
     EXPECT_TRUE(contains(*c.goal(), own));
     EXPECT_EQ(c.goal()->x + c.goal()->w, 700 + 200 + 400);

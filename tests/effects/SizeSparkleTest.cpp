@@ -1,5 +1,7 @@
 #include "effects/SizeSparkle.h"
 
+#include "Sources.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -7,11 +9,9 @@
 using namespace pelorix;
 
 TEST(SizeSparkle, SeedsAreDrawnOnceAtCreation) {
-    auto draws = std::make_shared<int>(0);
-    const Brain::Random counted = [draws] {
-        ++*draws;
-        return 0.5;
-    };
+    const pelorix::testing::Counted counter;
+    const Brain::Random counted = counter.source();
+    const auto& draws = counter.draws;
     SizeSparkle growth(SizeSparkle::Ring(), counted);
     EXPECT_EQ(*draws, 144);
     SizeSparkle level(SizeSparkle::Ring::levelUp, counted);

@@ -1,15 +1,15 @@
 #include "effects/EffectsAlphaCap.h"
 #include "effects/Smoke.h"
 
+#include "Sources.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 
 using namespace pelorix;
 
 namespace {
-Brain::Random half() {
-    return [] { return 0.5; };
-}
+Brain::Random half() { return pelorix::testing::constant(0.5); }
 int alive(const Smoke& s) {
     int n = 0;
     for (float a : s.age) n += a < 1 ? 1 : 0;

@@ -1,6 +1,8 @@
 #include "effects/EffectsRandom.h"
 #include "effects/StageEffects.h"
 
+#include "Sources.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -303,11 +305,9 @@ TEST(StageEffects, BurntPetSmoke) {
 }
 
 TEST(StageEffects, CreationDrawsTheRingSeedsFirst) {
-    auto draws = std::make_shared<int>(0);
-    StageEffects e(160, ParticleKind::catalogPools(), [draws] {
-        ++*draws;
-        return 0.25;
-    });
+    const pelorix::testing::Counted counter;
+    StageEffects e(160, ParticleKind::catalogPools(), counter.source(0.25));
+    const auto& draws = counter.draws;
     EXPECT_EQ(*draws, 3 * 48 + 3 * 72);
     EXPECT_FALSE(e.active());
     EXPECT_EQ(e.gigglesPool, 3);
@@ -341,7 +341,7 @@ TEST(StageEffects, NumbersThatAreNotFiniteNeverReachAPool) {
     good.grow = FrameDescription::Grow(100, 200, 0.5);
     e->take(good, W, H);
 
-    for (const double bad : {notANumber, inf, -inf}) {
+    for (const double bad : {notANumber, inf, -inf, 1e300, -1e300}) {
         auto f = frame(bad);
         f.place = FrameDescription::Place(bad, bad, 1, bad, false);
         for (const auto& [name, count] : ParticleKind::catalogPools())

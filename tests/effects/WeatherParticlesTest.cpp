@@ -1,5 +1,7 @@
 #include "effects/WeatherParticles.h"
 
+#include "Sources.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -7,19 +9,9 @@
 using namespace pelorix;
 using Effect = WeatherParticles::Effect;
 using Scene = WeatherParticles::Scene;
+using pelorix::testing::Counted;
 
 namespace {
-struct Counted {
-    std::shared_ptr<int> draws = std::make_shared<int>(0);
-    Brain::Random source(double v = 0.5) const {
-        auto d = draws;
-        return [d, v] {
-            ++*d;
-            return v;
-        };
-    }
-};
-
 Scene scene(Effect effect, int level, double strength = 1) {
     Scene s;
     s.effect = effect;
