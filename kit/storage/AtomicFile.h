@@ -82,7 +82,8 @@ struct ReadError {
 };
 
 // The whole file, when it is a regular file of at most `limit` bytes. Never reads more than
-// limit + 1 bytes.
+// limit + 1 bytes, and never waits: a named pipe, a device or a folder at the path is refused
+// (unreadable) without being read.
 Result<std::string, ReadError> read(const std::filesystem::path& file, std::size_t limit);
 
 // The name a file that could not be read is moved to: its own name, ".corrupt-" and the stamp.
