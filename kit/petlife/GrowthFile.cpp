@@ -1,6 +1,7 @@
 #include "petlife/GrowthFile.h"
 
 #include "petlife/Calendar.h"
+#include "platform/AtomicFile.h"
 #include "platform/JsonText.h"
 
 #include <vector>
@@ -135,6 +136,18 @@ std::optional<Growth> decode(std::string_view bytes) {
         }
     }
     return growth;
+}
+
+
+std::optional<Growth> read(const std::filesystem::path& folder) {
+    const auto bytes = AtomicFile::read(folder / fileName, maxBytes);
+    if (!bytes) return std::nullopt;
+    return decode(*bytes);
+}
+
+bool write(const Growth& growth, const std::filesystem::path& folder) {
+    const auto bytes = encode(growth);
+    return bytes && AtomicFile::write(folder / fileName, *bytes);
 }
 
 } // namespace pelorix::GrowthFile

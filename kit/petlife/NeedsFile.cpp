@@ -1,5 +1,6 @@
 #include "petlife/NeedsFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/JsonText.h"
 
 #include <cmath>
@@ -37,6 +38,18 @@ std::optional<Needs> decode(std::string_view bytes) {
         if (n && level) given[*n] = *level;
     }
     return Needs(given);
+}
+
+
+std::optional<Needs> read(const std::filesystem::path& folder) {
+    const auto bytes = AtomicFile::read(folder / fileName, maxBytes);
+    if (!bytes) return std::nullopt;
+    return decode(*bytes);
+}
+
+bool write(const Needs& needs, const std::filesystem::path& folder) {
+    const auto bytes = encode(needs);
+    return bytes && AtomicFile::write(folder / fileName, *bytes);
 }
 
 } // namespace pelorix::NeedsFile

@@ -1,5 +1,6 @@
 #include "petlife/PetMemory.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/JsonText.h"
 
 #include <algorithm>
@@ -48,6 +49,18 @@ std::optional<Numbers> decode(std::string_view bytes) {
     for (const auto& [name, value] : values->get_ref<const nlohmann::json::object_t&>())
         if (const auto finite = jsonText::finiteNumber(value)) read.emplace(name, *finite);
     return stored(read);
+}
+
+
+std::optional<Numbers> read(const std::filesystem::path& folder) {
+    const auto bytes = AtomicFile::read(folder / fileName, maxBytes);
+    if (!bytes) return std::nullopt;
+    return decode(*bytes);
+}
+
+bool write(const Numbers& numbers, const std::filesystem::path& folder) {
+    const auto bytes = encode(numbers);
+    return bytes && AtomicFile::write(folder / fileName, *bytes);
 }
 
 } // namespace pelorix::PetMemory

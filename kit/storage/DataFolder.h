@@ -3,7 +3,7 @@
 // pairing folder and the identity keys go; what is still owed to a former partner and to the usage
 // service, and what only serves the running process, stays.
 #include "platform/Result.h"
-#include "storage/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "storage/KeyStore.h"
 
 #include <array>

@@ -1,6 +1,6 @@
-#include "storage/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
-#include "TempFolder.h"
+#include "../storage/TempFolder.h"
 
 #include <chrono>
 #include <csignal>
