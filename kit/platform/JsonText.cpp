@@ -171,4 +171,9 @@ const nlohmann::json* member(const nlohmann::json& object, std::string_view key)
     return found == map.end() ? nullptr : &found->second;
 }
 
+const nlohmann::json* memberUnlessNull(const nlohmann::json& object, std::string_view key) {
+    const nlohmann::json* found = member(object, key);
+    return found && !found->is_null() ? found : nullptr;
+}
+
 } // namespace pelorix::jsonText

@@ -35,5 +35,7 @@ std::optional<std::int64_t> wholeNumber(const nlohmann::json& value);
 
 // Member of an object, or null when the object has none (never inserts, never throws).
 const nlohmann::json* member(const nlohmann::json& object, std::string_view key);
+// The same, a member whose value is null counting as none.
+const nlohmann::json* memberUnlessNull(const nlohmann::json& object, std::string_view key);
 
 } // namespace pelorix::jsonText
