@@ -140,14 +140,11 @@ std::optional<Growth> decode(std::string_view bytes) {
 
 
 std::optional<Growth> read(const std::filesystem::path& folder) {
-    const auto bytes = AtomicFile::read(folder / fileName, maxBytes);
-    if (!bytes) return std::nullopt;
-    return decode(*bytes);
+    return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
 }
 
 bool write(const Growth& growth, const std::filesystem::path& folder) {
-    const auto bytes = encode(growth);
-    return bytes && AtomicFile::write(folder / fileName, *bytes);
+    return AtomicFile::writeEncoded(folder / fileName, encode(growth));
 }
 
 } // namespace pelorix::GrowthFile

@@ -42,14 +42,11 @@ std::optional<Needs> decode(std::string_view bytes) {
 
 
 std::optional<Needs> read(const std::filesystem::path& folder) {
-    const auto bytes = AtomicFile::read(folder / fileName, maxBytes);
-    if (!bytes) return std::nullopt;
-    return decode(*bytes);
+    return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
 }
 
 bool write(const Needs& needs, const std::filesystem::path& folder) {
-    const auto bytes = encode(needs);
-    return bytes && AtomicFile::write(folder / fileName, *bytes);
+    return AtomicFile::writeEncoded(folder / fileName, encode(needs));
 }
 
 } // namespace pelorix::NeedsFile

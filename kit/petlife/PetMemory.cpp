@@ -53,14 +53,11 @@ std::optional<Numbers> decode(std::string_view bytes) {
 
 
 std::optional<Numbers> read(const std::filesystem::path& folder) {
-    const auto bytes = AtomicFile::read(folder / fileName, maxBytes);
-    if (!bytes) return std::nullopt;
-    return decode(*bytes);
+    return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
 }
 
 bool write(const Numbers& numbers, const std::filesystem::path& folder) {
-    const auto bytes = encode(numbers);
-    return bytes && AtomicFile::write(folder / fileName, *bytes);
+    return AtomicFile::writeEncoded(folder / fileName, encode(numbers));
 }
 
 } // namespace pelorix::PetMemory

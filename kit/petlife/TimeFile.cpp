@@ -113,14 +113,11 @@ std::optional<PetTime> decode(std::string_view bytes) {
 
 
 std::optional<PetTime> read(const std::filesystem::path& folder) {
-    const auto bytes = AtomicFile::read(folder / fileName, maxBytes);
-    if (!bytes) return std::nullopt;
-    return decode(*bytes);
+    return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
 }
 
 bool write(const PetTime& time, const std::filesystem::path& folder) {
-    const auto bytes = encode(time);
-    return bytes && AtomicFile::write(folder / fileName, *bytes);
+    return AtomicFile::writeEncoded(folder / fileName, encode(time));
 }
 
 } // namespace pelorix::TimeFile

@@ -181,6 +181,10 @@ Result<std::string, ReadError> read(const fs::path& file, std::size_t limit) {
     return bytes;
 }
 
+bool writeEncoded(const fs::path& file, const std::optional<std::string>& bytes, mode_t mode) {
+    return bytes && write(file, *bytes, mode);
+}
+
 std::string asideName(const std::string& fileName, std::int64_t stampSeconds) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, stampSeconds < 0 ? 0 : stampSeconds).ptr;
