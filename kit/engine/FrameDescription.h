@@ -45,9 +45,9 @@ template <class V> bool same(const std::map<std::string, V>& a, const std::map<s
     if (std::equal(a.begin(), a.end(), b.begin(),
                    [](const auto& x, const auto& y) { return x.first == y.first && same(x.second, y.second); }))
         return true;
-    for (const auto& [key, value] : a) {
+    for (const auto& entry : a) {
         const auto match = std::find_if(b.begin(), b.end(), [&](const auto& y) {
-            return unicode::canonicallyEqual(key, y.first) && same(value, y.second);
+            return unicode::canonicallyEqual(entry.first, y.first) && same(entry.second, y.second);
         });
         if (match == b.end()) return false;
     }
