@@ -13,11 +13,7 @@ using Json = nlohmann::json;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double pi = 3.141592653589793;
 
-const Json* member(const Json& value, std::string_view key) {
-    if (!value.is_object()) return nullptr;
-    auto it = value.find(key);
-    return it == value.end() ? nullptr : &*it;
-}
+using jsonText::member;
 
 std::optional<std::string> string(const Json* value) {
     if (!value || !value->is_string()) return std::nullopt;

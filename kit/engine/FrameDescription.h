@@ -9,6 +9,8 @@
 #include "platform/Result.h"
 #include "platform/Unicode.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -18,6 +20,40 @@
 #include <vector>
 
 namespace pelorix {
+
+// Texts of the frame record are equal when they are the same characters under canonical
+// equivalence; byte-equal texts answer at once. Other values compare with their own ==.
+namespace frameText {
+inline bool same(const std::string& a, const std::string& b) { return unicode::canonicallyEqual(a, b); }
+template <class T> bool same(const T& a, const T& b) { return a == b; }
+template <class T> bool same(const std::optional<T>& a, const std::optional<T>& b);
+template <class T> bool same(const std::vector<T>& a, const std::vector<T>& b);
+template <class V> bool same(const std::map<std::string, V>& a, const std::map<std::string, V>& b);
+template <class T> bool same(const std::optional<T>& a, const std::optional<T>& b) {
+    return a.has_value() == b.has_value() && (!a || same(*a, *b));
+}
+template <class T> bool same(const std::vector<T>& a, const std::vector<T>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!same(a[i], b[i])) return false;
+    return true;
+}
+// Keys are texts too; equivalent keys may sort apart, so a map whose keys differ in bytes is
+// matched key by key.
+template <class V> bool same(const std::map<std::string, V>& a, const std::map<std::string, V>& b) {
+    if (a.size() != b.size()) return false;
+    if (std::equal(a.begin(), a.end(), b.begin(),
+                   [](const auto& x, const auto& y) { return x.first == y.first && same(x.second, y.second); }))
+        return true;
+    for (const auto& entry : a) {
+        const auto match = std::find_if(b.begin(), b.end(), [&](const auto& y) {
+            return unicode::canonicallyEqual(entry.first, y.first) && same(entry.second, y.second);
+        });
+        if (match == b.end()) return false;
+    }
+    return true;
+}
+} // namespace frameText
 
 struct FrameDescription {
     using Numbers = std::map<std::string, double>;
@@ -61,7 +97,11 @@ struct FrameDescription {
                     std::optional<std::int64_t> variantIn = std::nullopt)
             : kind(kindIn), name(std::move(nameIn)), then(std::move(thenIn)), rate(rateIn), fade(fadeIn),
               from(fromIn), variant(variantIn) {}
-        friend bool operator==(const ClipRequest&, const ClipRequest&) = default;
+        friend bool operator==(const ClipRequest& a, const ClipRequest& b) {
+            using frameText::same;
+            return a.kind == b.kind && same(a.name, b.name) && same(a.then, b.then) && a.rate == b.rate &&
+                   a.fade == b.fade && a.from == b.from && a.variant == b.variant;
+        }
     };
 
     // What the pet rests in between clips: awake (idle or a named slot) or asleep (nap or a den).
@@ -81,7 +121,7 @@ struct FrameDescription {
 
         friend bool operator==(const Rest& a, const Rest& b) {
             if (a.which_ != b.which_) return false;
-            return (a.which_ != Case::slot && a.which_ != Case::den) || a.name_ == b.name_;
+            return (a.which_ != Case::slot && a.which_ != Case::den) || frameText::same(a.name_, b.name_);
         }
 
       private:
@@ -117,7 +157,14 @@ struct FrameDescription {
         double poseAmount = 0;
         std::optional<double> poseSeconds;
         std::optional<double> spin;
-        friend bool operator==(const Poses&, const Poses&) = default;
+        friend bool operator==(const Poses& a, const Poses& b) {
+            return a.chestPitch == b.chestPitch && a.headPitch == b.headPitch && a.headRoll == b.headRoll &&
+                   a.roll == b.roll && a.lift == b.lift && a.squash == b.squash && a.doze == b.doze &&
+                   a.yawn == b.yawn && a.munchHead == b.munchHead && a.munchChest == b.munchChest &&
+                   a.squashSince == b.squashSince && a.squashAmount == b.squashAmount &&
+                   frameText::same(a.pose, b.pose) && a.poseShare == b.poseShare &&
+                   a.poseAmount == b.poseAmount && a.poseSeconds == b.poseSeconds && a.spin == b.spin;
+        }
     };
 
     // A worn item to mount on a bone; `fit` is a 4×4 matrix, column after column.
@@ -132,7 +179,10 @@ struct FrameDescription {
               fit(std::move(fitIn)) {}
         // The renderer mounts an item only when its fit holds exactly 16 finite numbers.
         bool mountable() const;
-        friend bool operator==(const Wear&, const Wear&) = default;
+        friend bool operator==(const Wear& a, const Wear& b) {
+            using frameText::same;
+            return same(a.item, b.item) && same(a.model, b.model) && same(a.mount, b.mount) && a.fit == b.fit;
+        }
     };
 
     struct Effect {
@@ -143,7 +193,10 @@ struct FrameDescription {
         Effect() = default;
         Effect(std::string kindIn, double xIn, double yIn, Numbers numbersIn = {})
             : kind(std::move(kindIn)), x(xIn), y(yIn), numbers(std::move(numbersIn)) {}
-        friend bool operator==(const Effect&, const Effect&) = default;
+        friend bool operator==(const Effect& a, const Effect& b) {
+            using frameText::same;
+            return same(a.kind, b.kind) && a.x == b.x && a.y == b.y && same(a.numbers, b.numbers);
+        }
     };
 
     struct Prop {
@@ -163,7 +216,12 @@ struct FrameDescription {
              std::optional<Numbers> numbersIn = std::nullopt)
             : id(std::move(idIn)), model(std::move(modelIn)), x(xIn), y(yIn), yaw(yawIn), height(heightIn),
               clip(std::move(clipIn)), kind(std::move(kindIn)), numbers(std::move(numbersIn)) {}
-        friend bool operator==(const Prop&, const Prop&) = default;
+        friend bool operator==(const Prop& a, const Prop& b) {
+            using frameText::same;
+            return same(a.id, b.id) && same(a.model, b.model) && a.x == b.x && a.y == b.y && a.yaw == b.yaw &&
+                   a.height == b.height && same(a.clip, b.clip) && same(a.kind, b.kind) &&
+                   same(a.numbers, b.numbers);
+        }
     };
 
     struct Weather {
@@ -180,7 +238,11 @@ struct FrameDescription {
                 std::optional<double> mouthXIn = std::nullopt, std::optional<double> mouthYIn = std::nullopt)
             : effect(std::move(effectIn)), level(levelIn), strength(strengthIn), catchSeconds(catchSecondsIn),
               catchLength(catchLengthIn), mouthX(mouthXIn), mouthY(mouthYIn) {}
-        friend bool operator==(const Weather&, const Weather&) = default;
+        friend bool operator==(const Weather& a, const Weather& b) {
+            return frameText::same(a.effect, b.effect) && a.level == b.level && a.strength == b.strength &&
+                   a.catchSeconds == b.catchSeconds && a.catchLength == b.catchLength && a.mouthX == b.mouthX &&
+                   a.mouthY == b.mouthY;
+        }
     };
 
     // A ring of sparkles marking a change of size (growth and level-up).
@@ -218,9 +280,8 @@ struct FrameDescription {
                double besideIn, double awayIn)
             : text(std::move(textIn)), shout(shoutIn), again(againIn), x(xIn), top(topIn), ceiling(ceilingIn),
               beside(besideIn), away(awayIn) {}
-        // The text is the same when it is the same characters, however they were composed.
         friend bool operator==(const Bubble& a, const Bubble& b) {
-            return unicode::canonicallyEqual(a.text, b.text) && a.shout == b.shout && a.again == b.again &&
+            return frameText::same(a.text, b.text) && a.shout == b.shout && a.again == b.again &&
                    a.x == b.x && a.top == b.top && a.ceiling == b.ceiling && a.beside == b.beside &&
                    a.away == b.away;
         }
@@ -245,7 +306,12 @@ struct FrameDescription {
             : character(std::move(characterIn)), standIn(standInIn), place(std::move(placeIn)),
               clip(std::move(clipIn)), rest(std::move(restIn)), look(lookIn), poses(std::move(posesIn)),
               jaw(jawIn), outfits(std::move(outfitsIn)), shown(shownIn) {}
-        friend bool operator==(const Partner&, const Partner&) = default;
+        friend bool operator==(const Partner& a, const Partner& b) {
+            using frameText::same;
+            return same(a.character, b.character) && a.standIn == b.standIn && a.place == b.place &&
+                   a.clip == b.clip && a.rest == b.rest && a.look == b.look && a.poses == b.poses &&
+                   a.jaw == b.jaw && same(a.outfits, b.outfits) && a.shown == b.shown;
+        }
     };
 
     // Flight: how airborne the pet is, and its wing drive (all four present or none).
@@ -327,9 +393,20 @@ struct FrameDescription {
           outfits(std::move(outfitsIn)), wear(std::move(wearIn)), effects(std::move(effectsIn)),
           props(std::move(propsIn)) {}
 
-    // Every field takes part, the clock included. Doubles compare as numbers (NaN is never equal,
-    // 0 equals -0); texts compare by their UTF-8 bytes.
-    friend bool operator==(const FrameDescription&, const FrameDescription&) = default;
+    // Every field takes part, the clock included, in declaration order. Doubles compare as numbers
+    // (NaN is never equal, 0 equals -0); texts, here and in every nested value, are equal when they
+    // are the same characters under canonical equivalence, however they were composed.
+    friend bool operator==(const FrameDescription& a, const FrameDescription& b) {
+        using frameText::same;
+        return a.time == b.time && a.dt == b.dt && a.place == b.place && a.clip == b.clip && a.rest == b.rest &&
+               a.look == b.look && a.poses == b.poses && a.jaw == b.jaw && a.eyelids == b.eyelids &&
+               same(a.wings, b.wings) && same(a.outfits, b.outfits) && a.wear == b.wear &&
+               a.effects == b.effects && a.props == b.props && a.weather == b.weather && a.grow == b.grow &&
+               a.smoke == b.smoke && a.bubble == b.bubble && a.partner == b.partner &&
+               a.levelup == b.levelup && a.hidden == b.hidden && a.air == b.air && a.flame == b.flame &&
+               same(a.parcel, b.parcel) && a.held == b.held && a.carried == b.carried &&
+               a.idleRate == b.idleRate && same(a.gait, b.gait);
+    }
 };
 
 // The JSON exchange form: one object per value, keys in declaration order, absent optionals left

@@ -112,11 +112,8 @@ template <class T, class F> bool readArray(const json& v, std::vector<T>& out, F
     return true;
 }
 
-const json* member(const json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
+// A member that is null counts as missing.
+constexpr auto* member = &jsonText::memberUnlessNull;
 
 template <class T, class F>
 bool optional(const json& object, const char* key, std::optional<T>& out, F readOne) {

@@ -1,6 +1,7 @@
 #include "petlife/GrowthFile.h"
 
 #include "petlife/Calendar.h"
+#include "platform/AtomicFile.h"
 #include "platform/JsonText.h"
 
 #include <vector>
@@ -135,6 +136,15 @@ std::optional<Growth> decode(std::string_view bytes) {
         }
     }
     return growth;
+}
+
+
+std::optional<Growth> read(const std::filesystem::path& folder) {
+    return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
+}
+
+bool write(const Growth& growth, const std::filesystem::path& folder) {
+    return AtomicFile::writeEncoded(folder / fileName, encode(growth));
 }
 
 } // namespace pelorix::GrowthFile

@@ -1,10 +1,11 @@
 #pragma once
 // "growth.json": the care of every character shown so far, the kind-touch sum last credited, the
 // discoveries made and the pending growth shows. Schema 2; schema 1 files (lines without per-source
-// counts) are still read. The owner reads the bytes and writes the bytes given here atomically.
+// counts) are still read. Read and written whole in a given folder.
 #include "petlife/Growth.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +21,12 @@ inline constexpr std::size_t maxBytes = 8192;
 std::optional<std::string> encode(const Growth& growth);
 // The growth of a file, or absent when the bytes are not a valid file.
 std::optional<Growth> decode(std::string_view bytes);
+
+// The file "growth.json" of the folder, read whole and decoded; absent when it is missing, cannot be
+// read (a pipe or a device included, which is never waited on) or does not decode.
+std::optional<Growth> read(const std::filesystem::path& folder);
+// Encodes the value and puts it in the folder atomically; false when anything failed, the old file
+// then left as it was. The folder must exist: none is created.
+bool write(const Growth& growth, const std::filesystem::path& folder);
 
 } // namespace pelorix::GrowthFile

@@ -1,5 +1,6 @@
 #include "petlife/NeedsFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/JsonText.h"
 
 #include <cmath>
@@ -37,6 +38,15 @@ std::optional<Needs> decode(std::string_view bytes) {
         if (n && level) given[*n] = *level;
     }
     return Needs(given);
+}
+
+
+std::optional<Needs> read(const std::filesystem::path& folder) {
+    return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
+}
+
+bool write(const Needs& needs, const std::filesystem::path& folder) {
+    return AtomicFile::writeEncoded(folder / fileName, encode(needs));
 }
 
 } // namespace pelorix::NeedsFile

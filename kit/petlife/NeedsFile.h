@@ -1,9 +1,10 @@
 #pragma once
-// "pet-needs.json": the six need levels between runs. The owner reads the file's bytes and writes the
-// bytes given here atomically; a file that does not decode stays until the next write replaces it.
+// "pet-needs.json": the six need levels between runs, read and written whole in a given folder; a
+// file that does not decode stays until the next write replaces it.
 #include "petlife/Needs.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,5 +20,12 @@ inline constexpr std::size_t maxBytes = 2048;
 std::optional<std::string> encode(const Needs& needs);
 // The levels of a file, or absent when the bytes are not a valid file.
 std::optional<Needs> decode(std::string_view bytes);
+
+// The file "pet-needs.json" of the folder, read whole and decoded; absent when it is missing, cannot be
+// read (a pipe or a device included, which is never waited on) or does not decode.
+std::optional<Needs> read(const std::filesystem::path& folder);
+// Encodes the value and puts it in the folder atomically; false when anything failed, the old file
+// then left as it was. The folder must exist: none is created.
+bool write(const Needs& needs, const std::filesystem::path& folder);
 
 } // namespace pelorix::NeedsFile

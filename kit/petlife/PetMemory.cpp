@@ -1,5 +1,6 @@
 #include "petlife/PetMemory.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/JsonText.h"
 
 #include <algorithm>
@@ -48,6 +49,15 @@ std::optional<Numbers> decode(std::string_view bytes) {
     for (const auto& [name, value] : values->get_ref<const nlohmann::json::object_t&>())
         if (const auto finite = jsonText::finiteNumber(value)) read.emplace(name, *finite);
     return stored(read);
+}
+
+
+std::optional<Numbers> read(const std::filesystem::path& folder) {
+    return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
+}
+
+bool write(const Numbers& numbers, const std::filesystem::path& folder) {
+    return AtomicFile::writeEncoded(folder / fileName, encode(numbers));
 }
 
 } // namespace pelorix::PetMemory

@@ -2,6 +2,7 @@
 // "pet-memory.json": the named numbers the stage keeps about the pet's life (running counts such as
 // the pets and treats it received), stored by the shell between runs without interpreting them.
 #include <cstddef>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ inline constexpr std::size_t maxBytes = 8192;
 inline constexpr std::size_t maxEntries = 64;
 inline constexpr std::size_t maxNameBytes = 40;
 
-// 1 to 40 bytes, each an ASCII letter, a digit, "_" or ".".
+// 1 to 40 bytes, each an ASCII letter, a digit, "_" or "."; the pet time file's count names too.
 bool isName(std::string_view name);
 // What is kept of a map: well-formed names with finite numbers, the 64 smallest names.
 Numbers stored(const Numbers& numbers);
@@ -26,5 +27,12 @@ Numbers stored(const Numbers& numbers);
 std::optional<std::string> encode(const Numbers& numbers);
 // The map of a file, or absent when the bytes are not a valid file.
 std::optional<Numbers> decode(std::string_view bytes);
+
+// The file "pet-memory.json" of the folder, read whole and decoded; absent when it is missing, cannot be
+// read (a pipe or a device included, which is never waited on) or does not decode.
+std::optional<Numbers> read(const std::filesystem::path& folder);
+// Encodes the value and puts it in the folder atomically; false when anything failed, the old file
+// then left as it was. The folder must exist: none is created.
+bool write(const Numbers& numbers, const std::filesystem::path& folder);
 
 } // namespace pelorix::PetMemory

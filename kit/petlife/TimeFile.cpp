@@ -1,5 +1,7 @@
 #include "petlife/TimeFile.h"
 
+#include "petlife/PetMemory.h"
+#include "platform/AtomicFile.h"
 #include "platform/JsonText.h"
 
 #include <algorithm>
@@ -13,14 +15,6 @@ using jsonText::member;
 using jsonText::wholeNumber;
 using nlohmann::json;
 
-bool isCountName(std::string_view name) {
-    if (name.empty() || name.size() > 40) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-               c == '.';
-    });
-}
-
 json countsObject(const PetTime::Counts& counts) {
     json object = json::object();
     for (const auto& [name, value] : counts)
@@ -28,7 +22,7 @@ json countsObject(const PetTime::Counts& counts) {
     return object;
 }
 
-std::optional<std::string> write(const PetTime& time) {
+std::optional<std::string> compactText(const PetTime& time) {
     json days = json::object();
     for (const auto& [key, counts] : time.days)
         days[key] = countsObject(counts);
@@ -52,7 +46,7 @@ std::optional<PetTime::Counts> readCounts(const json& value, std::int64_t limit)
     if (!value.is_object() || value.size() > PetTime::maxNames) return std::nullopt;
     PetTime::Counts counts;
     for (const auto& [name, count] : value.get_ref<const json::object_t&>()) {
-        if (!isCountName(name)) return std::nullopt;
+        if (!PetMemory::isName(name)) return std::nullopt;
         const auto number = jsonText::wholeNumber(count);
         if (!number || *number < 0 || *number > limit) return std::nullopt;
         counts.emplace(name, *number);
@@ -64,9 +58,9 @@ std::optional<PetTime::Counts> readCounts(const json& value, std::int64_t limit)
 
 std::optional<std::string> encode(const PetTime& time) {
     PetTime copy = time;
-    auto bytes = write(copy);
+    auto bytes = compactText(copy);
     while (bytes && bytes->size() > maxBytes && copy.shrink())
-        bytes = write(copy);
+        bytes = compactText(copy);
     return bytes;
 }
 
@@ -115,6 +109,15 @@ std::optional<PetTime> decode(std::string_view bytes) {
         time.months.emplace(key, std::move(month));
     }
     return time;
+}
+
+
+std::optional<PetTime> read(const std::filesystem::path& folder) {
+    return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
+}
+
+bool write(const PetTime& time, const std::filesystem::path& folder) {
+    return AtomicFile::writeEncoded(folder / fileName, encode(time));
 }
 
 } // namespace pelorix::TimeFile

@@ -1,11 +1,11 @@
 #pragma once
 // "pet-time.json": the pet time record. The reader is strict (any broken rule refuses the whole
 // file, and the owner starts from an empty record); the writer keeps the file below its size limit
-// by shrinking a copy of the record step by step. The owner reads the bytes and writes the bytes
-// given here atomically.
+// by shrinking a copy of the record step by step. Read and written whole in a given folder.
 #include "petlife/PetTime.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,5 +21,12 @@ inline constexpr std::size_t maxBytes = 393216;
 std::optional<std::string> encode(const PetTime& time);
 // The record of a file, or absent when the bytes break any rule. Nothing is folded here.
 std::optional<PetTime> decode(std::string_view bytes);
+
+// The file "pet-time.json" of the folder, read whole and decoded; absent when it is missing, cannot be
+// read (a pipe or a device included, which is never waited on) or does not decode.
+std::optional<PetTime> read(const std::filesystem::path& folder);
+// Encodes the value and puts it in the folder atomically; false when anything failed, the old file
+// then left as it was. The folder must exist: none is created.
+bool write(const PetTime& time, const std::filesystem::path& folder);
 
 } // namespace pelorix::TimeFile

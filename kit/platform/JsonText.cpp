@@ -62,7 +62,7 @@ bool appendString(std::string& out, std::string_view text) {
 
 namespace {
 
-bool append(std::string& out, const nlohmann::json& value) {
+bool append(std::string& out, const nlohmann::json& value, std::size_t depth) {
     using Type = nlohmann::json::value_t;
     switch (value.type()) {
     case Type::null:
@@ -86,18 +86,20 @@ bool append(std::string& out, const nlohmann::json& value) {
     case Type::string:
         return appendString(out, value.get_ref<const std::string&>());
     case Type::array: {
+        if (depth == maxWriteDepth) return false;
         out += '[';
         bool first = true;
         for (const auto& element : value.get_ref<const nlohmann::json::array_t&>()) {
             if (!first) out += ',';
             first = false;
-            if (!append(out, element)) return false;
+            if (!append(out, element, depth + 1)) return false;
         }
         out += ']';
         return true;
     }
     case Type::object: {
         // The object's map keeps its keys in byte order already.
+        if (depth == maxWriteDepth) return false;
         out += '{';
         bool first = true;
         for (const auto& [key, element] : value.get_ref<const nlohmann::json::object_t&>()) {
@@ -105,7 +107,7 @@ bool append(std::string& out, const nlohmann::json& value) {
             first = false;
             if (!appendString(out, key)) return false;
             out += ':';
-            if (!append(out, element)) return false;
+            if (!append(out, element, depth + 1)) return false;
         }
         out += '}';
         return true;
@@ -121,7 +123,7 @@ bool append(std::string& out, const nlohmann::json& value) {
 
 std::optional<std::string> writeJson(const nlohmann::json& value) {
     std::string out;
-    if (!append(out, value)) return std::nullopt;
+    if (!append(out, value, 0)) return std::nullopt;
     return out;
 }
 
@@ -167,6 +169,11 @@ const nlohmann::json* member(const nlohmann::json& object, std::string_view key)
     const auto& map = object.get_ref<const nlohmann::json::object_t&>();
     const auto found = map.find(std::string(key));
     return found == map.end() ? nullptr : &found->second;
+}
+
+const nlohmann::json* memberUnlessNull(const nlohmann::json& object, std::string_view key) {
+    const nlohmann::json* found = member(object, key);
+    return found && !found->is_null() ? found : nullptr;
 }
 
 } // namespace pelorix::jsonText

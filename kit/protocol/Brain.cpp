@@ -7,13 +7,7 @@ namespace pelorix {
 
 namespace Brain {
 
-namespace {
-// Until the application installs the system's generator, the system source is a fixed sequence; the
-// framework itself never reads the operating system.
-constexpr std::uint32_t placeholderSeed = 0x9E3779B9u;
-} // namespace
-
-Random system = seeded(placeholderSeed);
+Random system = fromBits(systemBits);
 
 Random fromBits(std::function<std::uint64_t()> randomBits) {
     auto source = std::make_shared<std::function<std::uint64_t()>>(std::move(randomBits));

@@ -34,12 +34,15 @@ template <class T> class Box {
     T state_;
 };
 
-// A source of uniform doubles in [0, 1) from a supplier of random 64-bit words. The framework never
-// reads the operating system itself: the application passes its generator in.
+// A source of uniform doubles in [0, 1) from a supplier of random 64-bit words.
 Random fromBits(std::function<std::uint64_t()> randomBits);
 
-// The system random source, replaceable. The application installs one made with fromBits over the
-// system's generator at start; until then it is a fixed mulberry32 sequence.
+// 64 bits from the system's generator: the operating system's (getrandom) natively, the browser's
+// crypto.getRandomValues in the web build.
+std::uint64_t systemBits();
+
+// The system random source: fromBits over systemBits, so no two launches draw alike. Replaceable,
+// for a test that needs a known sequence.
 extern Random system;
 
 // The mulberry32 generator, all arithmetic on unsigned 32-bit integers with wrap-around.

@@ -16,8 +16,8 @@ namespace pelorix::ShellText {
 namespace {
 
 constexpr double kCoordLimit = 100000;
-constexpr double kSizeMin = 1, kSizeMax = 100000;
-constexpr double kScaleMin = 0.5, kScaleMax = 4;
+constexpr double kSizeMin = World::sizeMin, kSizeMax = World::sizeMax;
+constexpr double kScaleMin = World::scaleMin, kScaleMax = World::scaleMax;
 constexpr double kPetHeightMin = 40, kPetHeightMax = 600;
 constexpr double kClockMax = 1000000000;
 constexpr double kReportLimit = 1000000000;
@@ -25,7 +25,6 @@ constexpr std::uint64_t kLargestExact = 9007199254740991ull; // 2^53 - 1
 constexpr std::int64_t kPortMin = 1024, kPortMax = 65535;
 constexpr std::int64_t kSeedMax = 4294967295ll;
 constexpr std::size_t kOutfitItems = 5;
-constexpr std::size_t kDisplays = 16;
 constexpr std::int64_t kSpeechLimit = 240;
 
 // Halves away from zero, as the stage's arithmetic expects of these writers.
@@ -136,13 +135,6 @@ bool isBlank(char32_t scalar) {
     return scalar == U'\t' || unicode::generalCategory(scalar) == unicode::GeneralCategory::Zs;
 }
 
-// Whether one display can be written with acceptable values.
-bool usable(const WorldDisplay& d) {
-    for (const double v : {d.frame.x, d.frame.y, d.frame.w, d.frame.h, d.visible.x, d.visible.y, d.visible.w,
-                           d.visible.h, d.scale})
-        if (!std::isfinite(v)) return false;
-    return true;
-}
 
 void appendSize(std::string& out, double value) {
     appendNum(out, fit(value, kSizeMin, kSizeMax));
@@ -181,9 +173,7 @@ std::string initial(LaunchOptions::Mode mode, bool debug, double petHeight, doub
 std::optional<std::string> world(std::span<const WorldDisplay> displays) {
     std::string out = R"({"t":"world","displays":[)";
     std::size_t written = 0;
-    for (const WorldDisplay& d : displays) {
-        if (written == kDisplays) break;
-        if (!usable(d)) continue;
+    for (const WorldDisplay& d : World::cleaned(displays)) {
         if (written > 0) out += ',';
         out += R"({"id":)";
         appendInt(out, static_cast<std::uint32_t>(d.id));
@@ -192,19 +182,19 @@ std::optional<std::string> world(std::span<const WorldDisplay> displays) {
         out += R"(,"y":)";
         appendNum(out, d.frame.y);
         out += R"(,"w":)";
-        appendSize(out, d.frame.w);
+        appendNum(out, d.frame.w);
         out += R"(,"h":)";
-        appendSize(out, d.frame.h);
+        appendNum(out, d.frame.h);
         out += R"(,"vx":)";
         appendNum(out, d.visible.x);
         out += R"(,"vy":)";
         appendNum(out, d.visible.y);
         out += R"(,"vw":)";
-        appendSize(out, d.visible.w);
+        appendNum(out, d.visible.w);
         out += R"(,"vh":)";
-        appendSize(out, d.visible.h);
+        appendNum(out, d.visible.h);
         out += R"(,"scale":)";
-        appendNum(out, fit(d.scale, kScaleMin, kScaleMax));
+        appendNum(out, d.scale);
         out += R"(,"clock":")";
         out += nameOf(d.clock);
         out += R"("})";

@@ -24,10 +24,7 @@ double atLeastOne(double value) {
 
 // Readers of an admitted object's members, each with its fallback for a member that is missing or of
 // another kind. After the catalogue check the fallbacks never apply; they keep the building total.
-const Json* member(const Json& object, std::string_view key) {
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
+using jsonText::member;
 
 double numberOf(const Json& object, std::string_view key) {
     const Json* value = member(object, key);

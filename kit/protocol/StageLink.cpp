@@ -55,7 +55,7 @@ StageLink::Size StageLink::room(double petHeight, const std::optional<WorldDispl
 StageLink::StageLink(LaunchOptions::Mode mode, bool debug, double petHeight,
                      std::vector<WorldDisplay> displays)
     : mode_(mode), debug_(debug), petHeight_(boundHeight(petHeight)), lease_(ClickLease::defaultDuration),
-      displays_(std::move(displays)) {
+      displays_(World::cleaned(displays)) {
     const Window win = window(petHeight_);
     const auto home = World::home(displays_, win.ax, homeMargin);
     std::optional<WorldPlacement> first;
@@ -203,8 +203,9 @@ void StageLink::resize(double petHeight) {
 }
 
 std::vector<std::string> StageLink::world(std::vector<WorldDisplay> displays) {
-    if (displays.empty()) return {};
-    displays_ = std::move(displays);
+    auto usable = World::cleaned(displays);
+    if (usable.empty()) return {};
+    displays_ = std::move(usable);
     const WorldRect rect = placement_.rect;
     const double ax = placement_.feetX - rect.x;
     const double ay = placement_.feetY - rect.y;

@@ -84,6 +84,24 @@ bool ScreenRect::contains(ScreenPoint point) const {
 
 namespace World {
 
+std::vector<WorldDisplay> cleaned(std::span<const WorldDisplay> displays) {
+    std::vector<WorldDisplay> kept;
+    for (const WorldDisplay& d : displays) {
+        if (kept.size() == maxDisplays) break;
+        bool finite = true;
+        for (const double v : {d.frame.x, d.frame.y, d.frame.w, d.frame.h, d.visible.x, d.visible.y,
+                               d.visible.w, d.visible.h, d.scale})
+            finite = finite && std::isfinite(v);
+        if (!finite) continue;
+        WorldDisplay c = d;
+        for (double* size : {&c.frame.w, &c.frame.h, &c.visible.w, &c.visible.h})
+            *size = std::clamp(*size, sizeMin, sizeMax);
+        c.scale = std::clamp(c.scale, scaleMin, scaleMax);
+        kept.push_back(c);
+    }
+    return kept;
+}
+
 WorldRect rect(const ScreenRect& screen, double primaryHeight) {
     const ScreenRect r = screen.standardized();
     return {r.x, primaryHeight - (r.y + r.h), r.w, r.h};

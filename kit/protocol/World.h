@@ -4,9 +4,11 @@
 // functions here are pure and keep no state.
 #include "platform/RawEnum.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace pelorix {
 
@@ -107,6 +109,16 @@ struct ScreenRect {
 };
 
 namespace World {
+
+// Bounds of the display list the shell keeps and sends to the stage.
+inline constexpr std::size_t maxDisplays = 16;
+inline constexpr double sizeMin = 1, sizeMax = 100000;
+inline constexpr double scaleMin = 0.5, scaleMax = 4;
+
+// The display list as the shell uses it, for the stage's "world" text and for its own window
+// geometry alike: displays with a value that is not finite left out, at most maxDisplays kept, sizes
+// bounded to sizeMin..sizeMax and the scale to scaleMin..scaleMax.
+std::vector<WorldDisplay> cleaned(std::span<const WorldDisplay> displays);
 
 // A spot for the pet's feet with the way it faces.
 struct Spot {

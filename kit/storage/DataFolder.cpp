@@ -8,22 +8,17 @@ namespace pelorix {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The lexically normal form without a trailing separator, as the platform standardizes paths.
-std::string standardized(const fs::path& path) {
-    std::string text = path.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
-
-} // namespace
-
 std::optional<fs::path> DataFolder::resolve(const fs::path& base, bool debug, std::string_view run) {
     if (!debug) return base / real;
     if (!LaunchOptions::isRunName(run)) return std::nullopt;
     return base / isolated / run;
+}
+
+std::string DataFolder::standardized(const fs::path& path) {
+    std::string text = path.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
 }
 
 bool DataFolder::isReal(const fs::path& folder, const fs::path& base) {

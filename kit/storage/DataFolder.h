@@ -3,7 +3,7 @@
 // pairing folder and the identity keys go; what is still owed to a former partner and to the usage
 // service, and what only serves the running process, stays.
 #include "platform/Result.h"
-#include "storage/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "storage/KeyStore.h"
 
 #include <array>
@@ -26,6 +26,8 @@ std::optional<std::filesystem::path> resolve(const std::filesystem::path& base, 
                                              std::string_view run);
 // Whether the folder is the normal data folder of that base or lies inside it.
 bool isReal(const std::filesystem::path& folder, const std::filesystem::path& base);
+// A path's lexically normal form without a trailing separator, as the platform standardizes paths.
+std::string standardized(const std::filesystem::path& path);
 } // namespace DataFolder
 
 namespace DeleteEverything {

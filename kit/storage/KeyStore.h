@@ -2,7 +2,7 @@
 // Named secrets (the Together identity keys) kept in the user's keychain or, for debug runs and
 // tests, in files of the data folder, behind one interface so their users do not care which.
 #include "platform/Result.h"
-#include "storage/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "storage/LaunchGuard.h"
 
 #include "platform/JsonText.h"
-#include "storage/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,7 @@
 #include "storage/Profile.h"
 
 #include "pairing/SafeText.h"
+#include "platform/JsonText.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -20,11 +21,8 @@ bool Identifier::isValid(std::string_view id) {
 
 namespace {
 
-const json* member(const json& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return nullptr;
-    return &*found;
-}
+// A member that is null counts as missing.
+constexpr auto* member = &jsonText::memberUnlessNull;
 
 void readText(const json& object, const char* key, std::string& field) {
     if (const auto* value = member(object, key); value && value->is_string())

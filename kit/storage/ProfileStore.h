@@ -4,7 +4,7 @@
 // losing the old bytes, never writes over a file it cannot read, and writes whole and atomically.
 // It logs nothing itself: it answers a note or an error and its owner logs.
 #include "platform/Result.h"
-#include "storage/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "storage/Profile.h"
 
 #include <cstdint>

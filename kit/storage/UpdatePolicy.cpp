@@ -1,6 +1,7 @@
 #include "storage/UpdatePolicy.h"
 
 #include "platform/JsonText.h"
+#include "storage/DataFolder.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -16,13 +17,6 @@ int base64Value(char c) {
     if (c == '+') return 62;
     if (c == '/') return 63;
     return -1;
-}
-
-std::string standardized(std::string_view path) {
-    std::string text = std::filesystem::path(path).lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -122,10 +116,10 @@ bool takesPart(bool debug, bool petOnDesktop, const std::optional<std::string>& 
 }
 
 Placement placement(std::string_view bundlePath, std::string_view home) {
-    const std::string path = standardized(bundlePath);
+    const std::string path = DataFolder::standardized(bundlePath);
     if (path.find("/AppTranslocation/") != std::string::npos) return Placement::translocated;
     if (startsWith(path, "/Volumes/")) return Placement::diskImage;
-    for (const std::string& prefix : {std::string("/Applications/"), standardized(home) + "/Applications/"}) {
+    for (const std::string& prefix : {std::string("/Applications/"), DataFolder::standardized(home) + "/Applications/"}) {
         if (startsWith(path, prefix) && pieceCount(std::string_view(path).substr(prefix.size())) <= 2)
             return Placement::installed;
     }

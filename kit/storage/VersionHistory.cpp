@@ -16,15 +16,12 @@ struct Notes {
     std::vector<std::string> items;
 };
 
-const json* required(const json& object, const char* key) {
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
+using jsonText::member;
 
 std::optional<Notes> readNotes(const json& value) {
     if (!value.is_object()) return std::nullopt;
-    const auto* summary = required(value, "summary");
-    const auto* items = required(value, "items");
+    const auto* summary = member(value, "summary");
+    const auto* items = member(value, "items");
     if (!summary || !summary->is_string() || !items || !items->is_array()) return std::nullopt;
     Notes notes{summary->get<std::string>(), {}};
     for (const auto& item : *items) {
@@ -40,7 +37,7 @@ std::vector<Entry> read(std::string_view data, std::string_view language) {
     const auto document = jsonText::parseJson(data);
     if (!document || !document->is_object()) return {};
     const json& top = *document;
-    const auto* versions = required(top, "versions");
+    const auto* versions = member(top, "versions");
     if (!versions || !versions->is_array()) return {};
 
     // Every version is checked before any is used: one malformed version spoils the whole file.
@@ -51,8 +48,8 @@ std::vector<Entry> read(std::string_view data, std::string_view language) {
     std::vector<Version> read;
     for (const auto& version : *versions) {
         if (!version.is_object()) return {};
-        const auto* name = required(version, "version");
-        const auto* notes = required(version, "notes");
+        const auto* name = member(version, "version");
+        const auto* notes = member(version, "notes");
         if (!name || !name->is_string() || !notes || !notes->is_object()) return {};
         std::optional<Notes> exact, english;
         for (const auto& [code, value] : notes->items()) {

@@ -394,3 +394,29 @@ TEST(Body, OutsideNumbersNeverReachTheFrame) {
     b.sleep(true, -inf);
     EXPECT_FALSE(b.take().first->fade);
 }
+
+TEST(Body, TheSitSlotLoopsUntilSomethingElsePlays) {
+    Body b = makeBody();
+    b.perform("sit", 0.2, 0, 1);
+    EXPECT_EQ(b.current(), (Body::Playing{"sit", 0, true, std::nullopt}));
+    EXPECT_EQ(b.endsAt(), inf);
+    b.take();
+    b.update(40, false); // ten times its clip's length
+    EXPECT_EQ(b.current().slot, "sit");
+    EXPECT_TRUE(motionsOf(b).empty());
+}
+
+TEST(Body, WalkingWithoutAWalkClipSwitchesToThePlainIdle) {
+    auto plain = *Body::make({{"idle", {1, 2}}, {"wave", {3}}}, {});
+    plain.perform("wave", 0.2, 0, 1);
+    ASSERT_EQ(plain.current().slot, "wave");
+    plain.take();
+    plain.motion("walk");
+    EXPECT_TRUE(plain.walking);
+    EXPECT_EQ(plain.current().slot, "idle");
+    EXPECT_EQ(plain.current().variant, 0);
+    const auto [clip, motions] = plain.take();
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, "idle");
+    EXPECT_EQ(clip->fade, Body::fadeIn);
+}

@@ -154,7 +154,7 @@ TEST(Wardrobe, Packs) {
 
     Json many = Json::array();
     for (int i = 0; i < 17; ++i)
-        many.push_back({{"id", "p" + std::to_string(i)}, {"items", {"a", "b"}}});
+        many.push_back({{"id", std::string("p").append(std::to_string(i))}, {"items", {"a", "b"}}});
     EXPECT_EQ(packsOf(many).size(), 16u);
 }
 

@@ -293,3 +293,17 @@ TEST(Zones, Aims) {
     EXPECT_EQ(aims({capsule("tail", 10.123, 20.456, 10.123, 20.456, 3.339)}, {"tail"}),
               (std::vector<Aim>{{"tail", 10.12, 20.46, 3.33}}));
 }
+
+TEST(Zones, OverlappingZonesOfDifferentRadiiUseTheSmallerRadiusForDepth) {
+    // The tolerance is 0.7 of the smaller radius (10): 7 points of depth.
+    const struct {
+        double backDepth;
+        const char* expected;
+    } cases[] = {{6.9, "belly"}, {-6.9, "belly"}, {7.1, "back"}, {-7.1, "belly"}, {13, "back"}};
+    for (const auto& c : cases) {
+        const auto back = capsule("back", 0, 0, 100, 0, 20, c.backDepth);
+        const auto belly = capsule("belly", 40, 0, 60, 0, 10, 0);
+        EXPECT_EQ(zoneAt({back, belly}, 50, 0), c.expected) << c.backDepth;
+        EXPECT_EQ(zoneAt({belly, back}, 50, 0), c.expected) << c.backDepth;
+    }
+}

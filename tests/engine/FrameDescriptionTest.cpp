@@ -3,6 +3,7 @@
 #include "FullFrame.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -225,6 +226,166 @@ TEST(FrameDescription, EqualityComparesEveryField) {
     const FrameDescription::Bubble decomposed("cafe\u0301", false, false, 1, 2, 3, 4, 5);
     EXPECT_EQ(precomposed, decomposed);
     EXPECT_NE(precomposed, FrameDescription::Bubble("cafe", false, false, 1, 2, 3, 4, 5));
+}
+
+namespace {
+using Change = std::function<void(FrameDescription&)>;
+
+// One change to every field of the full frame, nested records included.
+const std::vector<std::pair<const char*, Change>>& everyFieldChanged() {
+    using F = FrameDescription;
+    static const std::vector<std::pair<const char*, Change>> changes = {
+        {"time", [](F& f) { f.time += 1; }},
+        {"dt", [](F& f) { f.dt += 1; }},
+        {"place", [](F& f) { f.place.feetX += 1; }},
+        {"clip", [](F& f) { f.clip.reset(); }},
+        {"clip.kind", [](F& f) { f.clip->kind = F::ClipRequest::Kind::clip; }},
+        {"clip.name", [](F& f) { f.clip->name = "wav"; }},
+        {"clip.then", [](F& f) { f.clip->then.pop_back(); }},
+        {"clip.rate", [](F& f) { f.clip->rate += 1; }},
+        {"clip.fade", [](F& f) { f.clip->fade.reset(); }},
+        {"clip.from", [](F& f) { f.clip->from = 0.25; }},
+        {"clip.variant", [](F& f) { f.clip->variant = 3; }},
+        {"rest", [](F& f) { f.rest = F::Rest::den("nest"); }},
+        {"look", [](F& f) { f.look.reset(); }},
+        {"poses.chestPitch", [](F& f) { f.poses.chestPitch += 1; }},
+        {"poses.headPitch", [](F& f) { f.poses.headPitch += 1; }},
+        {"poses.headRoll", [](F& f) { f.poses.headRoll += 1; }},
+        {"poses.roll", [](F& f) { f.poses.roll += 1; }},
+        {"poses.lift", [](F& f) { f.poses.lift += 1; }},
+        {"poses.squash", [](F& f) { f.poses.squash += 1; }},
+        {"poses.doze", [](F& f) { f.poses.doze += 1; }},
+        {"poses.yawn", [](F& f) { f.poses.yawn += 1; }},
+        {"poses.munchHead", [](F& f) { f.poses.munchHead += 1; }},
+        {"poses.munchChest", [](F& f) { f.poses.munchChest += 1; }},
+        {"poses.squashSince", [](F& f) { f.poses.squashSince.reset(); }},
+        {"poses.squashAmount", [](F& f) { f.poses.squashAmount += 1; }},
+        {"poses.pose", [](F& f) { f.poses.pose = "munc"; }},
+        {"poses.poseShare", [](F& f) { f.poses.poseShare += 1; }},
+        {"poses.poseAmount", [](F& f) { f.poses.poseAmount += 1; }},
+        {"poses.poseSeconds", [](F& f) { f.poses.poseSeconds.reset(); }},
+        {"poses.spin", [](F& f) { f.poses.spin.reset(); }},
+        {"jaw", [](F& f) { f.jaw += 1; }},
+        {"eyelids", [](F& f) { f.eyelids += 1; }},
+        {"wings", [](F& f) { f.wings = "fla"; }},
+        {"outfits", [](F& f) { f.outfits[1] = "scar"; }},
+        {"wear.item", [](F& f) { f.wear[0].item = "ha"; }},
+        {"wear.model", [](F& f) { f.wear[0].model = "m"; }},
+        {"wear.mount", [](F& f) { f.wear[0].mount = "hea"; }},
+        {"wear.fit", [](F& f) { f.wear[0].fit[3] = 2; }},
+        {"effects.kind", [](F& f) { f.effects[1].kind = "hearts"; }},
+        {"effects.x", [](F& f) { f.effects[0].x += 1; }},
+        {"effects.y", [](F& f) { f.effects[0].y += 1; }},
+        {"effects.numbers", [](F& f) { f.effects[0].numbers["count"] = 4; }},
+        {"effects.numbers key", [](F& f) { f.effects[0].numbers = {{"coun", 3}}; }},
+        {"props.id", [](F& f) { f.props[0].id = "ladde"; }},
+        {"props.model", [](F& f) { f.props[0].model = "m"; }},
+        {"props.x", [](F& f) { f.props[0].x += 1; }},
+        {"props.y", [](F& f) { f.props[0].y += 1; }},
+        {"props.yaw", [](F& f) { f.props[0].yaw += 1; }},
+        {"props.height", [](F& f) { f.props[0].height += 1; }},
+        {"props.clip", [](F& f) { f.props[0].clip = "clim"; }},
+        {"props.kind", [](F& f) { f.props[0].kind.reset(); }},
+        {"props.numbers", [](F& f) { f.props[0].numbers.reset(); }},
+        {"weather.effect", [](F& f) { f.weather->effect = "rain"; }},
+        {"weather.level", [](F& f) { f.weather->level += 1; }},
+        {"weather.strength", [](F& f) { f.weather->strength += 1; }},
+        {"weather.catchSeconds", [](F& f) { f.weather->catchSeconds.reset(); }},
+        {"weather.catchLength", [](F& f) { f.weather->catchLength += 1; }},
+        {"weather.mouthX", [](F& f) { f.weather->mouthX.reset(); }},
+        {"weather.mouthY", [](F& f) { f.weather->mouthY.reset(); }},
+        {"grow", [](F& f) { f.grow->progress += 1; }},
+        {"smoke", [](F& f) { f.smoke->out = false; }},
+        {"bubble.text", [](F& f) { f.bubble->text = "Hello"; }},
+        {"bubble.again", [](F& f) { f.bubble->again = true; }},
+        {"bubble.away", [](F& f) { f.bubble->away += 1; }},
+        {"partner.character", [](F& f) { f.partner->character = "ow"; }},
+        {"partner.standIn", [](F& f) { f.partner->standIn = true; }},
+        {"partner.place", [](F& f) { f.partner->place.feetY += 1; }},
+        {"partner.clip", [](F& f) { f.partner->clip->name = "danc"; }},
+        {"partner.rest", [](F& f) { f.partner->rest = F::Rest::slot("si"); }},
+        {"partner.look", [](F& f) { f.partner->look.reset(); }},
+        {"partner.poses", [](F& f) { f.partner->poses.pose = "mun"; }},
+        {"partner.jaw", [](F& f) { f.partner->jaw += 1; }},
+        {"partner.outfits", [](F& f) { f.partner->outfits = {"bo"}; }},
+        {"partner.shown", [](F& f) { f.partner->shown += 1; }},
+        {"levelup", [](F& f) { f.levelup.reset(); }},
+        {"hidden", [](F& f) { f.hidden = false; }},
+        {"air", [](F& f) { f.air->beat.reset(); }},
+        {"flame", [](F& f) { f.flame->snap = true; }},
+        {"parcel", [](F& f) { f.parcel = "gif"; }},
+        {"held", [](F& f) { f.held.reset(); }},
+        {"carried", [](F& f) { f.carried = true; }},
+        {"idleRate", [](F& f) { f.idleRate.reset(); }},
+        {"gait", [](F& f) { f.gait = "ru"; }},
+    };
+    return changes;
+}
+
+// Setting each text of the full frame, nested ones and a map's key included.
+const std::vector<std::pair<const char*, std::function<void(FrameDescription&, const std::string&)>>>&
+everyText() {
+    using F = FrameDescription;
+    static const std::vector<std::pair<const char*, std::function<void(F&, const std::string&)>>> texts = {
+        {"clip.name", [](F& f, const std::string& t) { f.clip->name = t; }},
+        {"clip.then", [](F& f, const std::string& t) { f.clip->then[0] = t; }},
+        {"rest", [](F& f, const std::string& t) { f.rest = F::Rest::den(t); }},
+        {"poses.pose", [](F& f, const std::string& t) { f.poses.pose = t; }},
+        {"wings", [](F& f, const std::string& t) { f.wings = t; }},
+        {"outfits", [](F& f, const std::string& t) { f.outfits[0] = t; }},
+        {"wear.item", [](F& f, const std::string& t) { f.wear[0].item = t; }},
+        {"wear.model", [](F& f, const std::string& t) { f.wear[0].model = t; }},
+        {"wear.mount", [](F& f, const std::string& t) { f.wear[0].mount = t; }},
+        {"effects.kind", [](F& f, const std::string& t) { f.effects[0].kind = t; }},
+        {"effects.numbers key", [](F& f, const std::string& t) { f.effects[0].numbers = {{t, 3}, {"b", 1}}; }},
+        {"props.id", [](F& f, const std::string& t) { f.props[0].id = t; }},
+        {"props.model", [](F& f, const std::string& t) { f.props[0].model = t; }},
+        {"props.clip", [](F& f, const std::string& t) { f.props[0].clip = t; }},
+        {"props.kind", [](F& f, const std::string& t) { f.props[0].kind = t; }},
+        {"props.numbers key", [](F& f, const std::string& t) { f.props[0].numbers = F::Numbers{{t, 1}}; }},
+        {"weather.effect", [](F& f, const std::string& t) { f.weather->effect = t; }},
+        {"bubble.text", [](F& f, const std::string& t) { f.bubble->text = t; }},
+        {"partner.character", [](F& f, const std::string& t) { f.partner->character = t; }},
+        {"partner.clip", [](F& f, const std::string& t) { f.partner->clip->then = {t}; }},
+        {"partner.rest", [](F& f, const std::string& t) { f.partner->rest = F::Rest::slot(t); }},
+        {"partner.poses", [](F& f, const std::string& t) { f.partner->poses.pose = t; }},
+        {"partner.outfits", [](F& f, const std::string& t) { f.partner->outfits[0] = t; }},
+        {"parcel", [](F& f, const std::string& t) { f.parcel = t; }},
+        {"gait", [](F& f, const std::string& t) { f.gait = t; }},
+    };
+    return texts;
+}
+} // namespace
+
+TEST(FrameDescription, EveryFieldTakesPartInEquality) {
+    const FrameDescription full = fullFrame();
+    for (const auto& [name, change] : everyFieldChanged()) {
+        FrameDescription changed = full;
+        change(changed);
+        EXPECT_NE(full, changed) << name;
+    }
+}
+
+TEST(FrameDescription, EveryTextComparesUnderCanonicalEquivalence) {
+    // "é" precomposed and as "e" with a combining accent; "a" + U+0301 + U+0323 and its reordered marks.
+    const std::pair<std::string, std::string> equivalent[] = {
+        {"caf\u00e9", "cafe\u0301"},
+        {"a\u0301\u0323", "a\u0323\u0301"},
+    };
+    for (const auto& [name, set] : everyText()) {
+        for (const auto& [one, other] : equivalent) {
+            FrameDescription a = fullFrame();
+            FrameDescription b = fullFrame();
+            set(a, one);
+            set(b, other);
+            EXPECT_EQ(a, b) << name << ": " << one;
+        }
+        FrameDescription a = fullFrame();
+        FrameDescription b = fullFrame();
+        set(a, "caf\u00e9");
+        set(b, "cafe");
+        EXPECT_NE(a, b) << name;
+    }
 }
 
 TEST(FrameDescription, DefaultsAreThoseOfTheRecord) {

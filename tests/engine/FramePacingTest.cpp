@@ -175,3 +175,73 @@ TEST(FrameClock, HoldPutsTheNextFrameOffByAPeriod) {
     clock.hold(500);
     EXPECT_EQ(clock.due, 520);
 }
+
+namespace {
+
+// A clock whose refresh has been measured steady at 16 ms.
+pelorix::Brain::FrameClock steadyClock() {
+    pelorix::Brain::FrameClock clock(16);
+    clock.gaps.assign(13, 16.0);
+    return clock;
+}
+
+// Back-to-back refreshes with these gaps between them, on a paused clock (only measuring).
+void feed(pelorix::Brain::FrameClock& clock, const std::vector<double>& gaps) {
+    double t = 1000;
+    clock.backToBack = true;
+    clock.refresh(t);
+    for (const double gap : gaps) {
+        t += gap;
+        clock.backToBack = true;
+        clock.refresh(t);
+    }
+}
+
+} // namespace
+
+TEST(FrameClock, MeasuresTheMeanWithoutTheSixShortestAndSixLongestGaps) {
+    pelorix::Brain::FrameClock full;
+    std::vector<double> gaps(6, 4.0);
+    gaps.insert(gaps.end(), 6, 39.0);
+    gaps.push_back(10);
+    gaps.insert(gaps.end(), 11, 16.0);
+    gaps.push_back(30);
+    feed(full, gaps);
+    ASSERT_EQ(full.gaps.size(), 25u);
+    EXPECT_DOUBLE_EQ(full.measured, (10 + 11 * 16 + 30) / 13.0);
+
+    // Fewer gaps trim (count - 1) / 2 from each end: of four, the middle two remain.
+    pelorix::Brain::FrameClock few;
+    feed(few, {4, 16, 20, 39});
+    EXPECT_DOUBLE_EQ(few.measured, 18);
+}
+
+TEST(FrameClock, ArmsOnlyWhenTheSleepIsLongerThanARefresh) {
+    auto clock = steadyClock();
+    clock.setRate(20, 0);
+    ASSERT_TRUE(clock.refresh(0));
+    ASSERT_EQ(clock.due, 48); // three refreshes of 16 ms for a 50 ms frame
+    // The sleep ends half a refresh and a millisecond before the due refresh.
+    EXPECT_DOUBLE_EQ(clock.wait(22.5), 16.5);
+    EXPECT_TRUE(clock.armed);
+    EXPECT_EQ(clock.wokeAt, 39);
+    EXPECT_EQ(clock.wait(23), 0); // 16 ms exactly: no sleep, the next refresh comes back to back
+    EXPECT_FALSE(clock.armed);
+    EXPECT_TRUE(clock.backToBack);
+}
+
+TEST(FrameClock, AnEarlyWakeKeepsTheNextFrameOnTheRefreshGrid) {
+    auto early = steadyClock();
+    early.setRate(20, 0);
+    ASSERT_TRUE(early.refresh(0));
+    ASSERT_EQ(early.wait(0), 39);
+    ASSERT_TRUE(early.refresh(38)); // before the planned wake: the next frame snaps to the grid
+    EXPECT_EQ(early.due, 38 + 4 * 16);
+
+    auto onTime = steadyClock();
+    onTime.setRate(20, 0);
+    ASSERT_TRUE(onTime.refresh(0));
+    ASSERT_EQ(onTime.wait(0), 39);
+    ASSERT_TRUE(onTime.refresh(39)); // at the planned wake: one period from now
+    EXPECT_EQ(onTime.due, 39 + 48);
+}

@@ -355,3 +355,45 @@ TEST(Walker, OutsideNumbersNeverMakeTheWalkerNaN) {
     EXPECT_EQ(lost.px, 500);
     EXPECT_EQ(lost.py, 750);
 }
+
+TEST(Walker, FallingWhenItsDisplayIsReplacedStillAnnouncesTheFall) {
+    // Falling over the lower display, below the left one's ground.
+    Walker w = make({left, lower}, 1500, 700);
+    ASSERT_EQ(w.mode(), Mode::fall);
+    w.py = 760;
+    // Its display is gone; on the left one the pet is already at the ground, yet it was falling.
+    EXPECT_EQ(w.setWorld(std::vector{left}), Event::fall);
+    EXPECT_EQ(w.display().id, 1u);
+    EXPECT_EQ(w.py, 750);
+    // The same display found again while standing tells nothing.
+    Walker standing = make({left, lower}, 1500, 780);
+    ASSERT_EQ(standing.mode(), Mode::stand);
+    EXPECT_EQ(standing.setWorld(std::vector{left}), std::nullopt);
+}
+
+TEST(Walker, CarryingKeepsThePetOffSeams) {
+    Walker kept = make({left, right}, 300, 750, true);
+    EXPECT_EQ(kept.carry(990, 600), Event::carried);
+    EXPECT_EQ(kept.px, 880);
+    EXPECT_EQ(kept.carry(1010, 600), std::nullopt);
+    EXPECT_EQ(kept.px, 1120);
+    Walker free = make({left, right}, 300, 750);
+    free.carry(990, 600);
+    EXPECT_EQ(free.px, 990);
+}
+
+TEST(Walker, ADriftExactlyOntoTheNearSpotStaysOnItsDisplay) {
+    const struct {
+        double from, vx;
+        std::uint32_t display;
+    } cases[] = {{1121, -20, 3u}, {879, 20, 1u}};
+    for (const auto& c : cases) {
+        Walker w = make({left, right}, c.from, 500, true);
+        ASSERT_EQ(w.mode(), Mode::fall);
+        ASSERT_EQ(w.display().id, c.display);
+        w.vxAir = c.vx;
+        (void)w.step(0.05); // one point toward the seam, onto the near spot
+        EXPECT_EQ(w.px, c.from + c.vx * 0.05) << c.from;
+        EXPECT_EQ(w.display().id, c.display) << c.from;
+    }
+}

@@ -151,7 +151,7 @@ TEST(GrowthFile, SizeCap) {
     std::string text = R"({"schema":2,"lines":{}})";
     text.insert(text.size() - 1, GrowthFile::maxBytes - text.size(), ' ');
     EXPECT_TRUE(GrowthFile::decode(text));
-    text.insert(text.size() - 1, " ");
+    text.insert(text.end() - 1, ' ');
     EXPECT_EQ(GrowthFile::decode(text), std::nullopt);
 }
 

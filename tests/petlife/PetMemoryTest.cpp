@@ -21,7 +21,7 @@ TEST(PetMemory, StoringRule) {
 TEST(PetMemory, KeepsTheSixtyFourSmallestNames) {
     PetMemory::Numbers numbers;
     for (int i = 0; i < 70; ++i)
-        numbers["n" + std::to_string(100 + i)] = i;
+        numbers[std::string("n").append(std::to_string(100 + i))] = i;
     const auto bytes = PetMemory::encode(numbers);
     ASSERT_TRUE(bytes);
     const auto back = PetMemory::decode(*bytes);
@@ -62,6 +62,6 @@ TEST(PetMemory, Decoding) {
     std::string text = R"({"schema":1,"numbers":{}})";
     text.insert(text.size() - 1, 8192 - text.size(), ' ');
     EXPECT_TRUE(PetMemory::decode(text));
-    text.insert(text.size() - 1, " ");
+    text.insert(text.end() - 1, ' ');
     EXPECT_EQ(PetMemory::decode(text), std::nullopt);
 }

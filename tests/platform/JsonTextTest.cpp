@@ -68,3 +68,26 @@ TEST(JsonText, EscapesStringsAsTheScriptsDo) {
     EXPECT_FALSE(jsonText::appendString(out, "bad \xC3"));
     EXPECT_EQ(out, "\"say \\\"hi\\\"\\\\\\t\\u001f\xC3\xA9\xF0\x9F\x98\x80/\""); // nothing written
 }
+
+TEST(JsonText, WritesNestingUpToItsDepthBoundAndRefusesDeeperWithoutHarm) {
+    const auto nested = [](std::size_t levels, char open, char close, const std::string& inner) {
+        std::string text;
+        for (std::size_t i = 0; i < levels; ++i)
+            text += open == '{' ? std::string("{\"k\":") : std::string(1, open);
+        text += inner;
+        text.append(levels, close);
+        return text;
+    };
+    const std::string deepest = nested(jsonText::maxWriteDepth, '[', ']', "");
+    EXPECT_EQ(jsonText::writeJson(*jsonText::parseJson(deepest)), deepest);
+    const std::string objects = nested(jsonText::maxWriteDepth - 1, '{', '}', "[]");
+    EXPECT_EQ(jsonText::writeJson(*jsonText::parseJson(objects)), objects);
+    EXPECT_EQ(jsonText::writeJson(*jsonText::parseJson(nested(jsonText::maxWriteDepth + 1, '[', ']', ""))),
+              std::nullopt);
+    EXPECT_EQ(jsonText::writeJson(*jsonText::parseJson(nested(jsonText::maxWriteDepth + 1, '{', '}', "1"))),
+              std::nullopt);
+    // Deep enough to overflow the stack of a writer that recursed without a bound.
+    const auto deep = jsonText::parseJson(nested(1000000, '[', ']', ""));
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(jsonText::writeJson(*deep), std::nullopt);
+}

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace pelorix;
@@ -111,4 +113,34 @@ TEST(JsHypot, MeasuresAsMathHypot) {
     EXPECT_DOUBLE_EQ(jsHypot({3e-300, 4e-300}), 5e-300);
     const std::vector<double> list{1, 2, 2};
     EXPECT_EQ(jsHypot(list), 3);
+}
+
+namespace {
+// The first draw of the system source in a fresh child process, as a new launch would make it.
+double firstDrawInAChild() {
+    int ends[2];
+    if (::pipe(ends) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const double drawn = Brain::system();
+        const ssize_t written = ::write(ends[1], &drawn, sizeof drawn);
+        ::_exit(written == sizeof drawn ? 0 : 1);
+    }
+    ::close(ends[1]);
+    double drawn = -1;
+    if (::read(ends[0], &drawn, sizeof drawn) != sizeof drawn) drawn = -1;
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return drawn;
+}
+} // namespace
+
+TEST(Brain, SystemSourceDrawsDifferentlyInEveryLaunch) {
+    const double a = firstDrawInAChild();
+    const double b = firstDrawInAChild();
+    ASSERT_GE(a, 0.0);
+    ASSERT_GE(b, 0.0);
+    EXPECT_NE(a, b);
+    EXPECT_NE(Brain::systemBits(), Brain::systemBits());
 }

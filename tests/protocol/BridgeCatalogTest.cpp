@@ -212,7 +212,7 @@ TEST(BridgeCatalog, TextsAreMeasuredInUtf16AndRefuseControls) {
 TEST(BridgeCatalog, ReportsBoundTheirEntriesAndKeys) {
     json numbers = json::object();
     for (int i = 0; i < 64; ++i)
-        numbers["k" + std::to_string(i)] = i;
+        numbers[std::string("k").append(std::to_string(i))] = i;
     EXPECT_TRUE(BridgeCatalog::valid("numbers", numbers));
     numbers["k64"] = 1;
     EXPECT_FALSE(BridgeCatalog::valid("numbers", numbers));

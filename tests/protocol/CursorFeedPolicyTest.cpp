@@ -100,5 +100,33 @@ TEST(CursorFeedPolicy, NearPaceRestartsAfterALongGap) {
     EXPECT_FALSE(pace.reads(5.01, {0, 0}, -1, false));
 }
 
+TEST(CursorFeedPolicy, TheHeartbeatIsATenthOfASecondLessAMillionth) {
+    const ScreenPoint p{1100, 200};
+    const struct {
+        double after;
+        bool sent;
+    } cases[] = {{0.09, false}, {0.0999985, false}, {0.0999995, true}, {0.1, true}, {0.5, true}};
+    for (const auto& c : cases) {
+        CursorFeedPolicy policy;
+        ASSERT_TRUE(policy.shouldSend(p, pet, 3));
+        EXPECT_EQ(policy.shouldSend(p, pet, 3 + c.after), c.sent) << c.after;
+    }
+}
+
+TEST(CursorFeedPolicy, NearPaceRestartsOnlyWhenLateByAWholePeriod) {
+    const double period = 1.0 / CursorFeedPolicy::nearReadsPerSecond;
+    CursorFeedPolicy::NearPace late(224);
+    ASSERT_TRUE(late.reads(0, {0, 0}, 0, false));
+    const double lateBy = *late.due + period; // exactly a whole period late
+    EXPECT_TRUE(late.reads(lateBy, {0, 0}, 0, false));
+    EXPECT_EQ(*late.due, lateBy + period); // started again from now
+
+    CursorFeedPolicy::NearPace almost(224);
+    ASSERT_TRUE(almost.reads(0, {0, 0}, 0, false));
+    const double due = *almost.due;
+    EXPECT_TRUE(almost.reads(due + period * 0.999, {0, 0}, 0, false));
+    EXPECT_EQ(*almost.due, due + period); // kept its grid
+}
+
 } // namespace
 } // namespace pelorix

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -128,23 +129,22 @@ TEST(Deadline, LimitsThatAreNotUsableCountAsZero) {
     }
 }
 
-TEST(Deadline, UnsetWaitNeverLeavesACallOpen) {
-    Outcome outcome;
-    Deadline::reply<std::string>(
-        10, Deadline::Wait{}, [](Deadline::Answer<std::string>) {}, outcome.done());
-    EXPECT_EQ(outcome.calls, 1);
-    EXPECT_FALSE(outcome.value);
-}
+// A deadline cannot be made without a wait that may be missing: nothing empty converts to one.
+using WaitFunction = std::function<void(double, std::function<void()>)>;
+static_assert(!std::is_default_constructible_v<Deadline::Wait>);
+static_assert(!std::is_constructible_v<Deadline::Wait, std::nullptr_t>);
+static_assert(!std::is_constructible_v<Deadline::Wait, WaitFunction>);
+static_assert(!std::is_constructible_v<Deadline::Wait, void (*)(double, std::function<void()>)>);
 
-TEST(Deadline, TheSettableSleepIsUsedByCallersThatPassIt) {
+TEST(Deadline, AWaitMadeFromALambdaIsTheOneCalled) {
     FakeWait fake;
-    Deadline::sleep = fake.wait();
+    const Deadline::Wait wait = fake.wait();
     Outcome outcome;
-    Deadline::reply<std::string>(
-        4, Deadline::sleep, [](Deadline::Answer<std::string>) {}, outcome.done());
-    fake.advance(4);
+    Deadline::reply<std::string>(0.5, wait, [](Deadline::Answer<std::string>) {}, outcome.done());
+    EXPECT_EQ(fake.asked, std::vector<double>{0.5});
+    EXPECT_EQ(outcome.calls, 0);
+    fake.advance(0.5);
     EXPECT_EQ(outcome.calls, 1);
-    Deadline::sleep = nullptr;
 }
 
 } // namespace

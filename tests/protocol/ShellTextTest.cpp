@@ -324,7 +324,7 @@ TEST(ShellText, NumberReports) {
 
     std::map<std::string, double> seventy;
     for (int i = 0; i < 70; ++i)
-        seventy.emplace("k" + std::to_string(100 + i), i);
+        seventy.emplace(std::string("k").append(std::to_string(100 + i)), i);
     seventy.emplace("bad key", 1); // sorts before every "k", yet is dropped without taking a place
     const std::string text = ShellText::kept(seventy);
     const json numbers = json::parse(text)["numbers"];

@@ -29,7 +29,7 @@ std::string readyWithAims(int count) {
 std::string reportWithChecks(int count) {
     std::string checks;
     for (int i = 0; i < count; ++i)
-        checks += (i ? "," : "") + ("\"c" + std::to_string(i) + "\":true");
+        checks.append(i ? "," : "").append("\"c").append(std::to_string(i)).append("\":true");
     return R"({"t":"report","checks":{)" + checks + R"(},"numbers":{},"notes":{}})";
 }
 
@@ -106,7 +106,7 @@ TEST(StageInbox, SizeLimit) {
     EXPECT_TRUE(inbox.accept(exact, 0));
 
     const TokenBucket before = inbox.overall();
-    exact.insert(head.size(), "y");
+    exact.insert(exact.begin() + std::ptrdiff_t(head.size()), 'y');
     EXPECT_FALSE(inbox.accept(exact, 0));
     EXPECT_EQ(inbox.dropped().tooLarge, 1);
     EXPECT_EQ(inbox.overall(), before); // no token spent

@@ -298,6 +298,47 @@ TEST(StageLink, NewDisplaysMoveTheWindowAndAreToldOnlyOnceStarted) {
     EXPECT_EQ(texts[1], ShellText::placed(link.placement()));
 }
 
+TEST(StageLink, KeepsTheSameCleanedDisplaysItTellsTheStage) {
+    WorldDisplay broken = laptop();
+    broken.id = 7;
+    broken.visible.w = std::nan("");
+    WorldDisplay tiny = beside();
+    tiny.frame.w = 0;
+    tiny.visible.w = -5;
+    tiny.scale = 9;
+    const std::vector<WorldDisplay> given = {broken, tiny, laptop()};
+    const std::vector<WorldDisplay> clean = World::cleaned(given);
+    ASSERT_EQ(clean.size(), 2u);
+    EXPECT_EQ(clean[0].id, 2u);
+    EXPECT_EQ(clean[0].frame.w, World::sizeMin);
+    EXPECT_EQ(clean[0].visible.w, World::sizeMin);
+    EXPECT_EQ(clean[0].scale, World::scaleMax);
+    EXPECT_EQ(clean[1], laptop());
+
+    StageLink made(Mode::show, false, 224, given);
+    EXPECT_EQ(made.displays(), clean);
+    (void)made.hello(0);
+    const auto texts = made.world(given);
+    EXPECT_EQ(made.displays(), clean);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], ShellText::world(clean));
+    // A list with no usable display keeps the displays the link has.
+    EXPECT_TRUE(made.world({broken}).empty());
+    EXPECT_EQ(made.displays(), clean);
+}
+
+TEST(StageLink, KeepsAtMostSixteenDisplays) {
+    std::vector<WorldDisplay> many;
+    for (std::uint32_t i = 0; i < 20; ++i) {
+        WorldDisplay d = beside();
+        d.id = i;
+        many.push_back(d);
+    }
+    const StageLink link(Mode::show, false, 224, many);
+    ASSERT_EQ(link.displays().size(), World::maxDisplays);
+    EXPECT_EQ(link.displays().back().id, 15u);
+}
+
 TEST(StageLink, CallStandsThePetUnderThePointFacingTheMiddle) {
     StageLink link(Mode::show, false, 224, {laptop(), beside()});
     link.call(2000, 300);

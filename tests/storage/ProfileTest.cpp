@@ -105,7 +105,7 @@ TEST(Profile, OutfitAndGiftListsAreCheckedDeduplicatedAndCut) {
     p.outfit = {"hat", "hat", "Bad", "scarf", "a", "b", "c", "d"};
     EXPECT_EQ(p.sanitized().outfit, (std::vector<std::string>{"hat", "scarf", "a", "b", "c"}));
     for (int i = 0; i < 70; ++i)
-        p.giftsOpened.push_back("g" + std::to_string(i % 66));
+        p.giftsOpened.push_back(std::string("g").append(std::to_string(i % 66)));
     const auto gifts = p.sanitized().giftsOpened;
     ASSERT_EQ(gifts.size(), 64u);
     EXPECT_EQ(gifts.back(), "g63");

@@ -54,3 +54,15 @@ TEST(VersionHistory, EmptyListsAndNotesGiveNothing) {
     EXPECT_TRUE(VersionHistory::read(R"({"versions": []})", "en").empty());
     EXPECT_TRUE(VersionHistory::read(R"({"versions": [{"version": "1", "notes": {}}]})", "en").empty());
 }
+
+TEST(VersionHistory, ARegionalLanguageFallsBackToEnglish) {
+    const std::vector<Entry> english{{"1.2", "Snow", {"It snows", "Sleds"}}, {"1.0", "First", {}}};
+    EXPECT_EQ(VersionHistory::read(file, "en-US"), english);
+    EXPECT_EQ(VersionHistory::read(file, "en-GB"), english);
+    // Notes written for the region itself are taken first; "en" is only the fallback.
+    const std::string regional = R"({"versions": [{"version": "2", "notes": {
+        "en": {"summary": "Colour", "items": []}, "en-US": {"summary": "Color", "items": []}}}]})";
+    EXPECT_EQ(VersionHistory::read(regional, "en-US"), (std::vector<Entry>{{"2", "Color", {}}}));
+    EXPECT_EQ(VersionHistory::read(regional, "en-AU"), (std::vector<Entry>{{"2", "Colour", {}}}));
+    EXPECT_EQ(VersionHistory::read(regional, "en"), (std::vector<Entry>{{"2", "Colour", {}}}));
+}

@@ -40,21 +40,29 @@ inline Bytes pack(std::string_view json, const Bytes* bin = nullptr) {
     Bytes binBytes = bin ? *bin : Bytes{};
     while (binBytes.size() % 4 != 0)
         binBytes.push_back(0);
-    Bytes out;
+    // Sized once and filled in place: GCC 12 at -O3 mistakes growing inserts here for overflows.
     const std::size_t total = 12 + 8 + text.size() + (bin ? 8 + binBytes.size() : 0);
-    out.reserve(total);
-    // Byte by byte: GCC 12 at -O3 warns falsely about inserting an initializer list here.
-    for (char c : std::string_view("glTF"))
-        out.push_back(std::uint8_t(c));
-    putWord(out, 2);
-    putWord(out, std::uint32_t(total));
-    putWord(out, std::uint32_t(text.size()));
-    putWord(out, 0x4E4F534A);
-    out.insert(out.end(), text.begin(), text.end());
+    Bytes out(total);
+    std::size_t at = 0;
+    const auto put = [&](const void* bytes, std::size_t count) {
+        if (count != 0) std::memcpy(out.data() + at, bytes, count);
+        at += count;
+    };
+    const auto word = [&](std::uint32_t v) {
+        const std::uint8_t le[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+                                    std::uint8_t(v >> 24)};
+        put(le, 4);
+    };
+    put("glTF", 4);
+    word(2);
+    word(std::uint32_t(total));
+    word(std::uint32_t(text.size()));
+    word(0x4E4F534A);
+    put(text.data(), text.size());
     if (bin) {
-        putWord(out, std::uint32_t(binBytes.size()));
-        putWord(out, 0x004E4942);
-        out.insert(out.end(), binBytes.begin(), binBytes.end());
+        word(std::uint32_t(binBytes.size()));
+        word(0x004E4942);
+        put(binBytes.data(), binBytes.size());
     }
     return out;
 }

@@ -1,8 +1,13 @@
-#include "storage/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
-#include "TempFolder.h"
+#include "../storage/TempFolder.h"
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 using namespace pelorix;
@@ -107,6 +112,22 @@ TEST(AtomicFile, ReadsWholeFilesUpToTheLimit) {
     EXPECT_EQ(AtomicFile::read(folder / "dir", 10).problem().kind, AtomicFile::ReadError::Kind::unreadable);
     fixture::writeText(folder / "empty", "");
     EXPECT_EQ(*AtomicFile::read(folder / "empty", 10), "");
+}
+
+TEST(AtomicFile, RefusesANamedPipeWithoutWaitingForAWriter) {
+    TempFolder folder;
+    const auto pipe = folder / "profile.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] { return AtomicFile::read(pipe, 100); });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Release the blocked reader so the test fails instead of hanging.
+        const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        FAIL() << "the read waited on the pipe";
+    }
+    const auto answer = reading.get();
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.problem().kind, AtomicFile::ReadError::Kind::unreadable);
 }
 
 TEST(AtomicFile, SettingAsideNeverReplacesAnEarlierSetAsideFile) {

@@ -1,4 +1,4 @@
-#include "storage/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -60,10 +60,14 @@ std::string appendHex(std::string text, std::uint64_t value) {
 fs::path temporaryName(const fs::path& file) {
     static std::atomic<std::uint64_t> counter{0};
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::string name = "." + file.filename().string() + ".tmp-";
+    // Built by appending only: GCC 12 at -O3 mistakes "." + name for an overlapping copy.
+    std::string name(".");
+    name.append(file.filename().string()).append(".tmp-");
     name = appendHex(std::move(name), static_cast<std::uint64_t>(::getpid()));
-    name = appendHex(std::move(name) + "-", counter.fetch_add(1) + 1);
-    name = appendHex(std::move(name) + "-", static_cast<std::uint64_t>(now) & 0xFFFFFF);
+    name.push_back('-');
+    name = appendHex(std::move(name), counter.fetch_add(1) + 1);
+    name.push_back('-');
+    name = appendHex(std::move(name), static_cast<std::uint64_t>(now) & 0xFFFFFF);
     return folderOf(file) / name;
 }
 
@@ -145,7 +149,9 @@ Result<Done, StorageError> write(const fs::path& file, std::string_view bytes, m
 }
 
 Result<std::string, ReadError> read(const fs::path& file, std::size_t limit) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Opened without blocking: a named pipe or a device at the path would otherwise hold the open
+    // (or the first read) until someone writes to it. What is not a regular file is refused unread.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return fail(ReadError{ReadError::Kind::missing, ENOENT});
         return fail(ReadError{ReadError::Kind::unreadable, errno});
@@ -159,7 +165,10 @@ Result<std::string, ReadError> read(const fs::path& file, std::size_t limit) {
     std::string bytes;
     char buffer[16384];
     while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        // One byte past the limit is enough to tell that the file is too large.
+        const std::size_t room = limit - bytes.size();
+        const std::size_t want = room < sizeof buffer ? room + 1 : sizeof buffer;
+        const ssize_t n = ::read(fd, buffer, want);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(ReadError{ReadError::Kind::unreadable, errno});
@@ -170,6 +179,10 @@ Result<std::string, ReadError> read(const fs::path& file, std::size_t limit) {
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
+}
+
+bool writeEncoded(const fs::path& file, const std::optional<std::string>& bytes, mode_t mode) {
+    return bytes && write(file, *bytes, mode);
 }
 
 std::string asideName(const std::string& fileName, std::int64_t stampSeconds) {

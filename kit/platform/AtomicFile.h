@@ -82,8 +82,24 @@ struct ReadError {
 };
 
 // The whole file, when it is a regular file of at most `limit` bytes. Never reads more than
-// limit + 1 bytes.
+// limit + 1 bytes, and never waits: a named pipe, a device or a folder at the path is refused
+// (unreadable) without being read.
 Result<std::string, ReadError> read(const std::filesystem::path& file, std::size_t limit);
+
+// The file decoded by `decode` (string_view to optional value); absent when it cannot be read, is
+// larger than `limit` or does not decode.
+template <class Decode>
+auto readDecoded(const std::filesystem::path& file, std::size_t limit, Decode&& decode)
+    -> decltype(decode(std::string_view{})) {
+    const auto bytes = read(file, limit);
+    if (!bytes) return std::nullopt;
+    return decode(*bytes);
+}
+
+// Writes the encoded bytes over the file; false when there are none (the value could not be
+// encoded) or the write failed, the old file then left as it was.
+bool writeEncoded(const std::filesystem::path& file, const std::optional<std::string>& bytes,
+                  mode_t mode = ordinary);
 
 // The name a file that could not be read is moved to: its own name, ".corrupt-" and the stamp.
 std::string asideName(const std::string& fileName, std::int64_t stampSeconds);
