@@ -167,7 +167,8 @@ bool nullish(const Json* value);
 // The text form of any value, as refusal sentences quote it: "undefined" for absent, "null", a
 // text as it is, a number as the scripts write it (true 1, false 0).
 std::string text(const Json* value);
-std::optional<int> color(const Json* value);
+// "#rrggbb" as 0xRRGGBB; the engine's reader takes lower-case digits only, the native stage's either case.
+std::optional<int> color(const Json* value, bool anyCase = false);
 std::optional<std::array<Vec3, 2>> vectors(const Json* value);
 std::optional<double> turn(const Json* value);
 
