@@ -142,6 +142,11 @@ Checked<Character> readCharacter(const Json* file, const Json* manifest);
 
 bool canFly(const Character& character);
 
+// The pace of a clip of the manifest's clip list: how far an in-place clip carries the pet in one
+// second (the length of its "travel" over its "duration"). Only the first entry of that name counts.
+// The engine also takes a non-zero number as "inPlace" (inPlaceNumbers); the native stage only true.
+std::optional<double> clipPace(const Json& clips, const std::string& clip, bool inPlaceNumbers);
+
 // Readers of the character's parts; each takes the value under its key, null for absent.
 Checked<Bones> readBones(const Json* value);
 Rig readRig(const Json* value);
