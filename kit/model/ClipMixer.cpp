@@ -22,12 +22,6 @@ Vec4d keyRotation(const std::vector<float>& values, std::size_t key) {
             double(values[4 * key + 3])};
 }
 
-template <class V> V toSingle(V v) {
-    for (std::size_t c = 0; c < sizeof(V) / sizeof(double); ++c)
-        v[c] = double(float(v[c]));
-    return v;
-}
-
 // Keys that have a full set of values; a channel built by hand may hold fewer values than times.
 std::size_t keysOf(const GLTFModel::Channel& channel, std::size_t width) {
     return std::min(channel.times.size(), channel.values.size() / width);
@@ -293,7 +287,7 @@ Vec3d ClipMixer::sampleVector(const GLTFModel::Channel& channel, double at, bool
     if (k.fraction > 0 && k.index + 1 < keys) {
         const Vec3d b = keyVector(channel.values, k.index + 1);
         const Vec3d r = b * k.fraction + a * (1 - k.fraction);
-        return float32 ? toSingle(r) : r;
+        return float32 ? singleRounded(r) : r;
     }
     return a;
 }
@@ -305,7 +299,7 @@ Vec4d ClipMixer::sampleRotation(const GLTFModel::Channel& channel, double at, bo
     const Vec4d a = keyRotation(channel.values, k.index);
     if (k.fraction > 0 && k.index + 1 < keys) {
         const Vec4d r = slerpFlat(a, keyRotation(channel.values, k.index + 1), k.fraction);
-        return float32 ? toSingle(r) : r;
+        return float32 ? singleRounded(r) : r;
     }
     return a;
 }

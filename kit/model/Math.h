@@ -262,6 +262,20 @@ template <class T> struct Mat4T {
     }
 };
 
+// A double rounded to single precision and widened back. GCC 12's straight-line vectoriser folds the
+// narrowing and widening of two neighbouring values away at -O2 (leaving them unrounded), so the value
+// passes through a volatile float, which no optimiser may see through.
+inline double singleRounded(double x) {
+    volatile float narrowed = static_cast<float>(x);
+    return narrowed;
+}
+inline Vec3T<double> singleRounded(Vec3T<double> v) {
+    return {singleRounded(v.x), singleRounded(v.y), singleRounded(v.z)};
+}
+inline Vec4T<double> singleRounded(Vec4T<double> v) {
+    return {singleRounded(v.x), singleRounded(v.y), singleRounded(v.z), singleRounded(v.w)};
+}
+
 using Vec2f = Vec2T<float>;
 using Vec3f = Vec3T<float>;
 using Vec4f = Vec4T<float>;

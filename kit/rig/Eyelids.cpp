@@ -27,7 +27,7 @@ bool listOfNumbers(const nlohmann::json* value) {
 }
 
 double narrow(double x) {
-    return double(float(x));
+    return singleRounded(x);
 }
 
 Vec3d normalised(Vec3d v) {
