@@ -51,12 +51,13 @@ bool Wings::moving() const {
 
 std::array<Procedural::WingAngles, 3> Wings::update(double dt, bool snap) {
     clock += dt;
-    const double k = snap ? 1 : 1 - std::exp(-ease * dt);
+    const double k = 1 - std::exp(-ease * dt);
     const auto t = target();
     const auto goal = values(t);
     auto shown = fields(now);
+    // A snap lands exactly on the target, which (goal − now) + now need not in floating point.
     for (std::size_t i = 0; i < shown.size(); ++i)
-        *shown[i] = (goal[i] - *shown[i]) * k + *shown[i];
+        *shown[i] = snap ? goal[i] : (goal[i] - *shown[i]) * k + *shown[i];
     if (!driven && !std::isnan(flown) && std::fabs(now.beat - t.beat) < 0.01)
         flown = std::numeric_limits<double>::quiet_NaN();
     std::array<Procedural::WingAngles, 3> out;
