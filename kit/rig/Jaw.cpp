@@ -209,13 +209,7 @@ std::optional<Jaw::Made> Jaw::make(const GLTFModel& model, const std::vector<std
     if (!hinge) return std::nullopt;
     const auto carrier = model.node(bone);
     if (!carrier) return std::nullopt;
-    std::optional<std::size_t> skinned;
-    for (std::size_t i = 0; i < model.nodes().size(); ++i) {
-        const auto& node = model.nodes()[i];
-        if (!node.mesh || !node.skin) continue;
-        if (skinned) return std::nullopt;
-        skinned = i;
-    }
+    const auto skinned = model.onlySkinnedNode();
     if (!skinned) return std::nullopt;
     const auto& node = model.nodes()[*skinned];
     const auto& mesh = model.meshes()[*node.mesh];

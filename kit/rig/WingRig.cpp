@@ -38,14 +38,10 @@ struct Skinned {
 };
 
 std::optional<Skinned> onlySkinned(const GLTFModel& model) {
-    std::optional<Skinned> found;
-    for (std::size_t i = 0; i < model.nodes().size(); ++i) {
-        const auto& node = model.nodes()[i];
-        if (!node.mesh || !node.skin) continue;
-        if (found) return std::nullopt;
-        found = Skinned{i, &model.skins()[*node.skin], &model.meshes()[*node.mesh]};
-    }
-    return found;
+    const auto i = model.onlySkinnedNode();
+    if (!i) return std::nullopt;
+    const auto& node = model.nodes()[*i];
+    return Skinned{*i, &model.skins()[*node.skin], &model.meshes()[*node.mesh]};
 }
 
 } // namespace
