@@ -21,16 +21,23 @@ const Json& asList(const Json* value) {
     return value && value->is_array() ? *value : emptyList;
 }
 
-// The pace of a clip: how far an in-place clip carries the pet in one second. A pace that is not a
-// finite number (a travel entry that is no number, or a length beyond the doubles) counts as none,
-// so the walking code never moves by NaN or infinity.
-std::optional<double> paceOf(const Json& clips, const std::string& clip) {
+std::optional<Json> parse(std::string_view bytes) {
+    return jsonText::parseJson(bytes);
+}
+
+} // namespace
+
+// A pace that is not a finite number (a travel entry that is no number, or a length beyond the
+// doubles) counts as none, so the walking code never moves by NaN or infinity.
+std::optional<double> clipPace(const Json& clips, const std::string& clip, bool inPlaceNumbers) {
+    if (!clips.is_array()) return std::nullopt;
     for (const auto& element : clips) {
         const Json* name = member(&element, "name");
         if (!name || !name->is_string() || name->get_ref<const std::string&>() != clip) continue;
         const Json* inPlace = member(&element, "inPlace");
-        bool authoredInPlace = inPlace && ((inPlace->is_boolean() && inPlace->get<bool>()) ||
-                                           (inPlace->is_number() && inPlace->get<double>() != 0));
+        bool authoredInPlace =
+            inPlace && ((inPlace->is_boolean() && inPlace->get<bool>()) ||
+                        (inPlaceNumbers && inPlace->is_number() && inPlace->get<double>() != 0));
         const Json* travel = member(&element, "travel");
         auto duration = number(member(&element, "duration"));
         if (!authoredInPlace || !travel || !travel->is_array() || !duration || !(*duration > 0))
@@ -45,12 +52,6 @@ std::optional<double> paceOf(const Json& clips, const std::string& clip) {
     }
     return std::nullopt;
 }
-
-std::optional<Json> parse(std::string_view bytes) {
-    return jsonText::parseJson(bytes);
-}
-
-} // namespace
 
 Checked<Character> readCharacter(std::string_view file, std::string_view manifest) {
     auto fileValue = parse(file);
@@ -95,7 +96,7 @@ Checked<Character> readCharacter(const Json* file, const Json* manifest) {
         record.order.push_back(slot);
         record.variants[slot] = names;
         record.slots[slot] = names.front();
-        if (auto pace = paceOf(clips, names.front())) record.pace[slot] = *pace;
+        if (auto pace = clipPace(clips, names.front(), true)) record.pace[slot] = *pace;
     };
 
     const Json* slotTable = member(file, "slots");

@@ -145,7 +145,7 @@ std::string text(const Json* value) {
     }
 }
 
-std::optional<int> color(const Json* value) {
+std::optional<int> color(const Json* value, bool anyCase) {
     if (!isText(value)) return std::nullopt;
     const auto& s = value->get_ref<const std::string&>();
     if (s.size() != 7 || s[0] != '#') return std::nullopt;
@@ -157,6 +157,8 @@ std::optional<int> color(const Json* value) {
             digit = c - '0';
         else if (c >= 'a' && c <= 'f')
             digit = c - 'a' + 10;
+        else if (anyCase && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
         else
             return std::nullopt;
         result = result * 16 + digit;

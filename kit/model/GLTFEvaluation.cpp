@@ -195,6 +195,16 @@ std::optional<std::size_t> GLTFModel::node(std::string_view name) const {
     return std::nullopt;
 }
 
+std::optional<std::size_t> GLTFModel::onlySkinnedNode() const {
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        if (!nodes_[i].mesh || !nodes_[i].skin) continue;
+        if (found) return std::nullopt;
+        found = i;
+    }
+    return found;
+}
+
 const GLTFModel::Clip* GLTFModel::clip(std::string_view name) const {
     for (const Clip& c : clips_)
         if (c.name == name) return &c;

@@ -142,6 +142,8 @@ class GLTFModel {
 
     // The node bearing the name, else the node whose sanitised name it is.
     std::optional<std::size_t> node(std::string_view name) const;
+    // The node with both a mesh and a skin, when exactly one node has both (a character's body).
+    std::optional<std::size_t> onlySkinnedNode() const;
     // The first clip of that name, or null.
     const Clip* clip(std::string_view name) const;
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 namespace pelorix {
 
@@ -204,7 +205,10 @@ template <class T> struct Mat4T {
     }
 
     // The inverse by cofactors; a singular matrix gives the identity.
-    Mat4T inverse() const {
+    Mat4T inverse() const { return inverted().value_or(Mat4T{}); }
+
+    // The inverse by cofactors; absent for a singular matrix (or one whose determinant is no number).
+    std::optional<Mat4T> inverted() const {
         T m[16], inv[16];
         for (std::size_t c = 0; c < 4; ++c)
             for (std::size_t r = 0; r < 4; ++r)
@@ -242,7 +246,7 @@ template <class T> struct Mat4T {
         inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
                   m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
         const T det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-        if (det == T(0) || !std::isfinite(det)) return {};
+        if (det == T(0) || !std::isfinite(det)) return std::nullopt;
         for (T& v : inv)
             v /= det;
         return fromColumnMajor(inv);
@@ -257,6 +261,20 @@ template <class T> struct Mat4T {
         return m;
     }
 };
+
+// A double rounded to single precision and widened back. GCC 12's straight-line vectoriser folds the
+// narrowing and widening of two neighbouring values away at -O2 (leaving them unrounded), so the value
+// passes through a volatile float, which no optimiser may see through.
+inline double singleRounded(double x) {
+    volatile float narrowed = static_cast<float>(x);
+    return narrowed;
+}
+inline Vec3T<double> singleRounded(Vec3T<double> v) {
+    return {singleRounded(v.x), singleRounded(v.y), singleRounded(v.z)};
+}
+inline Vec4T<double> singleRounded(Vec4T<double> v) {
+    return {singleRounded(v.x), singleRounded(v.y), singleRounded(v.z), singleRounded(v.w)};
+}
 
 using Vec2f = Vec2T<float>;
 using Vec3f = Vec3T<float>;

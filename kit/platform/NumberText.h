@@ -23,6 +23,10 @@ struct ShortestDigits {
     int point = 0;
 };
 ShortestDigits shortestDigits(double positiveFinite);
+// A finite double with exactly `decimals` digits after the point (0 to 40), the exact binary value
+// rounded to nearest, as C's "%.Nf" writes it in the C locale: "-0.500000", "3.141593". A value that
+// is not finite gives formatNumber's text.
+std::string fixedDecimals(double value, int decimals);
 // Reads a text that already matched the grammar above; absent when out of range.
 std::optional<double> readCheckedDecimal(std::string_view text);
 

@@ -23,6 +23,16 @@ ShortestDigits shortestDigits(double positiveFinite) {
     return sd;
 }
 
+std::string fixedDecimals(double value, int decimals) {
+    if (!std::isfinite(value)) return formatNumber(value);
+    char buffer[400];
+    const int precision = decimals < 0 ? 0 : decimals > 40 ? 40 : decimals;
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    if (ec != std::errc{}) return formatNumber(value);
+    return std::string(buffer, end);
+}
+
 std::optional<double> readCheckedDecimal(std::string_view text) {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

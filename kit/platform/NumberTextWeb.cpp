@@ -24,6 +24,14 @@ ShortestDigits shortestDigits(double positiveFinite) {
     return sd;
 }
 
+std::string fixedDecimals(double value, int decimals) {
+    if (!std::isfinite(value)) return formatNumber(value);
+    char buffer[400];
+    const int precision = decimals < 0 ? 0 : decimals > 40 ? 40 : decimals;
+    std::snprintf(buffer, sizeof buffer, "%.*f", precision, value);
+    return buffer;
+}
+
 std::optional<double> readCheckedDecimal(std::string_view text) {
     const std::string copy(text);
     const double value = std::strtod(copy.c_str(), nullptr);

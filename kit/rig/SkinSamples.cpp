@@ -7,13 +7,7 @@
 namespace pelorix {
 
 std::optional<SkinSamples> SkinSamples::make(const GLTFModel& model) {
-    std::optional<std::size_t> found;
-    for (std::size_t i = 0; i < model.nodes().size(); ++i) {
-        const auto& node = model.nodes()[i];
-        if (!node.mesh || !node.skin) continue;
-        if (found) return std::nullopt;
-        found = i;
-    }
+    const auto found = model.onlySkinnedNode();
     if (!found) return std::nullopt;
     const auto& node = model.nodes()[*found];
     if (*node.mesh >= model.meshes().size() || *node.skin >= model.skins().size()) return std::nullopt;

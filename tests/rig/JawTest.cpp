@@ -1,0 +1,163 @@
+#include "RigTestSupport.h"
+#include "rig/Jaw.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace pelorix {
+namespace {
+
+using Json = nlohmann::json;
+
+Json jaw() {
+    return Json::parse(R"({"bone": "mixamorig:Head", "lip": [0, -0.05, 0.1], "axis": [1, 0, 0], "open": 0.4,
+                           "hinge": [0, 0, 0]})");
+}
+
+std::optional<Jaw> read(const Json& value) {
+    return Jaw::read(&value);
+}
+
+TEST(Jaw, ReadsAndRefuses) {
+    ASSERT_TRUE(read(jaw()));
+    EXPECT_FALSE(Jaw::read(nullptr));
+    Json both = jaw();
+    both["upper"] = 5;
+    EXPECT_FALSE(read(both));
+    Json onLip = jaw();
+    onLip["hinge"] = onLip["lip"];
+    EXPECT_FALSE(read(onLip));
+    for (const auto& [axis, kept] : std::vector<std::pair<double, bool>>{{1.005, true}, {1.02, false}}) {
+        Json j = jaw();
+        j["axis"] = {axis, 0, 0};
+        EXPECT_EQ(read(j).has_value(), kept);
+        if (kept) {
+            EXPECT_EQ(read(j)->axis.x, axis); // never normalised
+        }
+    }
+    for (const double open : {1.5707963267948966, 0.0, -0.1}) {
+        Json j = jaw();
+        j["open"] = open;
+        EXPECT_FALSE(read(j));
+    }
+    Json upper = jaw();
+    upper.erase("hinge");
+    upper["upper"] = Json::parse(R"({"bone": "Top", "axis": [0, 1, 0], "open": 0.2})");
+    ASSERT_TRUE(read(upper));
+    EXPECT_EQ(read(upper)->upper->bone, "Top");
+}
+
+TEST(Jaw, Turns) {
+    const Jaw j = *read(jaw());
+    EXPECT_EQ(j.lowerTurn(2), j.lowerTurn(1));
+    EXPECT_EQ(j.lowerTurn(-1), Quatd{});
+    EXPECT_EQ(j.lowerTurn(std::nan("")), Quatd{});
+    EXPECT_NEAR(j.lowerTurn(1).x, std::sin(0.2), 1e-12);
+    EXPECT_FALSE(j.upperTurn(1));
+}
+
+TEST(Jaw, FrameAndShares) {
+    const auto f = Jaw::frame({0, 0, 0}, {0, -1, 1}, {1, 0, 0});
+    ASSERT_TRUE(f);
+    EXPECT_NEAR(f->length, std::sqrt(2), 1e-12);
+    const auto lip = f->place({0, -1, 1});
+    EXPECT_NEAR(lip.below, 0, 1e-12);
+    EXPECT_NEAR(lip.ahead, std::sqrt(2), 1e-12);
+    EXPECT_NEAR(Jaw::share({0, 0, 0}, {0, 0, 0}, {0, -1, 1}, {1, 0, 0}), 0.5, 1e-12);
+    EXPECT_FALSE(Jaw::frame({0, 0, 0}, {2, 0, 0}, {1, 0, 0}));
+}
+
+TEST(Jaw, SixDecimals) {
+    EXPECT_EQ(Jaw::toFixed6(0.0000125), "0.000013");
+    EXPECT_EQ(Jaw::toFixed6(-0.0000125), "-0.000013");
+    EXPECT_EQ(Jaw::toFixed6(0.0000005), "0.000001");
+    EXPECT_EQ(Jaw::toFixed6(1.0 / 3), "0.333333");
+    EXPECT_EQ(Jaw::toFixed6(-0.0), "0.000000");
+    EXPECT_EQ(Jaw::toFixed6(2.5), "2.500000");
+}
+
+TEST(Jaw, SeamsJoinVerticesAtOnePlace) {
+    // Two triangles that share no index but meet along an edge at the same places.
+    const std::vector<float> positions{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0.0000001f};
+    const auto e = Jaw::edges(positions, {0, 1, 2, 3, 4, 5, 9});
+    EXPECT_EQ(e.size(), 6u + 2u); // the trailing index is ignored; 5 lies a little apart from every other
+    EXPECT_NE(std::find(e.begin(), e.end(), std::pair<std::uint32_t, std::uint32_t>{1, 3}), e.end());
+    EXPECT_NE(std::find(e.begin(), e.end(), std::pair<std::uint32_t, std::uint32_t>{2, 4}), e.end());
+}
+
+TEST(Jaw, FoldedSharesFollowTheSurface) {
+    // A vertex inside the band that no walk reaches takes the plain share.
+    const Vec3d hinge{0, 0, 0}, lip{0, 0, 1}, axis{1, 0, 0};
+    const std::vector<Vec3d> alone{{0, 0.01, 1}};
+    EXPECT_EQ(Jaw::foldShares(alone, {}, hinge, lip, axis)[0], Jaw::share(alone[0], hinge, lip, axis));
+    // A strip: above the lip, inside the band, below; the middle point is nearer to the lower end.
+    const std::vector<Vec3d> strip{{0, 1, 1}, {0, 0, 1}, {0, -0.2, 1}};
+    const auto shares = Jaw::foldShares(strip, {{0, 1}, {1, 2}}, hinge, lip, axis);
+    EXPECT_EQ(shares[0], Jaw::share(strip[0], hinge, lip, axis));
+    EXPECT_EQ(shares[2], Jaw::share(strip[2], hinge, lip, axis));
+    EXPECT_GT(shares[1], 0.5);
+}
+
+TEST(Jaw, MakeSplitsTheCarriersWeights) {
+    const GLTFModel model = rigtest::figure({.wings = false});
+    Jaw j = *read(jaw());
+    j.hinge = Vec3d{0, 0, 0};
+    j.lip = Vec3d{0, 0, 0.2};
+    const auto& p = model.meshes()[0].primitives[0];
+    const std::size_t bones = model.skins()[0].joints.size();
+    const auto made = j.make(model, *p.joints, *p.weights, bones);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->carrier, *model.node("mixamorig:Head"));
+    EXPECT_EQ(made->index, bones);
+    EXPECT_GT(made->moved, 0u);
+    // Only vertices of the head moved: each now shares its weight between the head and the made joint.
+    std::size_t split = 0;
+    for (std::size_t v = 0; v < p.vertexCount(); ++v) {
+        const bool moved = !std::equal(made->joints.begin() + long(4 * v), made->joints.begin() + long(4 * v + 4),
+                                       p.joints->begin() + long(4 * v));
+        if (!moved) continue;
+        EXPECT_EQ((*p.joints)[4 * v], 5);
+        EXPECT_NEAR(made->weights[4 * v] + made->weights[4 * v + 1], 1, 1e-6);
+        EXPECT_TRUE(made->joints[4 * v] == bones || made->joints[4 * v + 1] == bones);
+        ++split;
+    }
+    EXPECT_GT(split, 0u);
+
+    // Mended: lists short of four per vertex, or a joint outside the skin, give no made jaw.
+    auto shortJoints = *p.joints;
+    shortJoints.pop_back();
+    EXPECT_FALSE(j.make(model, shortJoints, *p.weights, bones));
+    auto outside = *p.joints;
+    outside[0] = std::uint16_t(bones);
+    EXPECT_FALSE(j.make(model, outside, *p.weights, bones));
+    EXPECT_FALSE(j.make(model, *p.joints, *p.weights, 70000));
+    Jaw given = j;
+    given.hinge.reset();
+    EXPECT_FALSE(given.make(model, *p.joints, *p.weights, bones));
+    given = j;
+    given.bone = "Nobody";
+    EXPECT_FALSE(given.make(model, *p.joints, *p.weights, bones));
+}
+
+TEST(Jaw, ReweightingKeepsTheFourHeaviest) {
+    // One vertex on a one-triangle mesh weighted over the head and three others; share 1 moves the
+    // head's part onto the made joint.
+    const GLTFModel model = rigtest::figure({.wings = false, .idle = false});
+    Jaw j = *read(jaw());
+    j.hinge = Vec3d{0, 0, 0};
+    j.lip = Vec3d{0, 0, 1};
+    const auto& p = model.meshes()[0].primitives[0];
+    std::vector<std::uint16_t> joints = *p.joints;
+    std::vector<float> weights = *p.weights;
+    // The first vertex sits at the hips in bind space: far below the head's lip plane, share 1 ahead.
+    joints[0] = 5, joints[1] = 1, joints[2] = 2, joints[3] = 3;
+    weights[0] = 0.4f, weights[1] = 0.3f, weights[2] = 0.2f, weights[3] = 0.1f;
+    const auto made = j.make(model, joints, weights, 19);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->joints[0], 19);
+    EXPECT_NEAR(made->weights[0], 0.4, 1e-6);
+    EXPECT_EQ(made->joints[3], 3);
+}
+
+} // namespace
+} // namespace pelorix
