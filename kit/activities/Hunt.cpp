@@ -143,8 +143,10 @@ Stepped Timeline::step(double now) {
     // A clock that is not a number stands still where the last step left the hunt.
     if (std::isnan(e)) e = stepped_;
     e = std::max(e, 0.0);
+    // A cue within the tolerance of this step's time is due now, as its phase has begun.
     for (const TimedCue& cue : cues_)
-        if (stepped_ < cue.t && cue.t <= e) (cue.type == "sound" ? out.sounds : out.moments).push_back(cue.name);
+        if (stepped_ + tolerance < cue.t && cue.t <= e + tolerance)
+            (cue.type == "sound" ? out.sounds : out.moments).push_back(cue.name);
     stepped_ = e;
 
     const auto [phase, p] = phaseAt(e);

@@ -14,6 +14,9 @@ namespace {
 
 // A boundary closer than this belongs to the later phase.
 constexpr double tolerance = 0.000000001;
+// Cues from this far before a jump's target on fire with the next step: the cues of the phase it
+// lands in, and none of the phases it skips.
+constexpr double skip = 2 * tolerance;
 
 bool in(const std::optional<Names>& list, const std::string& name) {
     return list && std::find(list->begin(), list->end(), name) != list->end();
@@ -56,7 +59,7 @@ std::optional<Play> Play::make(std::string_view kind, double start, std::string_
     play.start_ = start;
     if (first) {
         play.start_ = start - first->from;
-        play.stepped_ = first->from - tolerance;
+        play.stepped_ = first->from - skip;
     }
 
     for (const Cue& cue : scene->cues) {
@@ -96,8 +99,10 @@ Play::At Play::phaseAt(double t) const {
 Stepped Play::step(double now) {
     Stepped out;
     const double t = timeAt(now);
+    // A cue within the tolerance of this step's time is due now, as its phase has begun.
     for (const TimedCue& cue : cues_)
-        if (stepped_ < cue.t && cue.t <= t) (cue.type == CueType::sound ? out.sounds : out.moments).push_back(cue.name);
+        if (stepped_ + tolerance < cue.t && cue.t <= t + tolerance)
+            (cue.type == CueType::sound ? out.sounds : out.moments).push_back(cue.name);
     stepped_ = t;
 
     const At at = phaseAt(t);
@@ -214,7 +219,7 @@ void Play::wake(double now) {
     if (!held_ || !std::isfinite(now)) return;
     held_ = false;
     start_ = now - afterHold_;
-    stepped_ = afterHold_ - tolerance;
+    stepped_ = afterHold_ - skip;
 }
 
 bool Play::rouse(double now) {
@@ -222,7 +227,7 @@ bool Play::rouse(double now) {
     if (held_ || !wakeSpan || !std::isfinite(now)) return false;
     if (phaseAt(std::max(now - start_, 0.0)).name != "sleep") return false;
     start_ = now - wakeSpan->from;
-    stepped_ = wakeSpan->from - tolerance;
+    stepped_ = wakeSpan->from - skip;
     return true;
 }
 
