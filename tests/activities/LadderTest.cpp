@@ -142,9 +142,9 @@ TEST(LadderClimb, WholeGameFrameByFrame) {
 
 TEST(LadderClimb, Frames) {
     const Climb game(0, 5.4, 1, std::nullopt, false, walk);
-    const Frame unroll = game.frame(1.2);
-    EXPECT_EQ(unroll.phase, "unroll");
-    EXPECT_NEAR(unroll.ladder, 0.5, 1e-12);
+    const Frame unrolling = game.frame(1.2);
+    EXPECT_EQ(unrolling.phase, "unroll");
+    EXPECT_NEAR(unrolling.ladder, 0.5, 1e-12);
     const Frame mounting = game.frame(2.7);
     EXPECT_EQ(mounting.phase, "mount");
     EXPECT_NEAR(mounting.into, 0.5, 1e-12);
