@@ -1,12 +1,11 @@
 // The activities in the web build: scene tables, the scene player, the hunt, the ladder game and
 // the level-up must give the native answers.
+#include "Smoke.h"
 #include "activities/Activity.h"
 #include "activities/Hunt.h"
 #include "activities/LadderClimb.h"
 #include "activities/LevelUp.h"
 #include "activities/Play.h"
-
-#include "Smoke.h"
 
 #include <cmath>
 #include <string>
@@ -31,11 +30,12 @@ void activities() {
         check("activities.playBoundary", play->step(112.6).frame.done);
     }
     check("activities.glide", Activity::glide(0.1, 0.2) == 0.03125);
-    check("activities.answer", Activity::activityAnswer("show", "active", true, true, true, true) ==
-                                   Activity::Answer::after);
+    check("activities.answer",
+          Activity::activityAnswer("show", "active", true, true, true, true) == Activity::Answer::after);
 
     const auto layout = Hunt::layout(800, 140, 63, 35);
-    check("activities.huntLayout", layout && std::abs(layout->prey - 534) < 1e-9 && std::abs(layout->eat - 649.5) < 1e-9);
+    check("activities.huntLayout",
+          layout && std::abs(layout->prey - 534) < 1e-9 && std::abs(layout->eat - 649.5) < 1e-9);
     if (layout) {
         Hunt::Timeline hunt(0, *layout, 70, 2.2, 140);
         check("activities.huntTotal", std::abs(hunt.total() - 22) < 1e-9);

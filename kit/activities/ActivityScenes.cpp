@@ -138,8 +138,8 @@ Scene tvScene() {
 
 Scene denScene() {
     Scene s;
-    s.phases =
-        phases({{"appear", 0.8}, {"curl", 1.2}, {"sleep", 20.0}, {"wake", 1.6}, {"up", 0.9}, {"vanish", 0.7}});
+    s.phases = phases(
+        {{"appear", 0.8}, {"curl", 1.2}, {"sleep", 20.0}, {"wake", 1.6}, {"up", 0.9}, {"vanish", 0.7}});
     s.cues = {{"curl", 0.2, sound, "sleepy"}};
     series(s.cues, "sleep", 1.5, 4, 5, doing, "zzz");
     s.cues.push_back({"wake", 0.4, doing, "stretch"});
@@ -151,8 +151,8 @@ Scene denScene() {
 
 Scene caveScene() {
     Scene s;
-    s.phases =
-        phases({{"appear", 0.8}, {"down", 2.0}, {"sleep", 20.0}, {"wake", 1.7}, {"up", 2.4}, {"vanish", 0.7}});
+    s.phases = phases(
+        {{"appear", 0.8}, {"down", 2.0}, {"sleep", 20.0}, {"wake", 1.7}, {"up", 2.4}, {"vanish", 0.7}});
     s.cues = {{"down", 0.1, sound, "sleepy"}};
     series(s.cues, "sleep", 1.5, 4, 5, doing, "zzz");
     s.cues.push_back({"wake", 0.5, doing, "stretch"});
@@ -176,17 +176,17 @@ Scene fallsSceneTable() {
                        {"shake", 1.3},
                        {"ebb", 1.2},
                        {"vanish", 0.8}});
-    s.cues = {{"pour", 0, sound, "bath"},      {"soak", 0.3, doing, "splash"}, {"soak", 1.6, doing, "faceup"},
-              {"soak", 7.2, doing, "glee"},    {"soak", 9.0, doing, "stretch"},
-              {"shake", 0.15, doing, "shakeoff"}};
+    s.cues = {{"pour", 0, sound, "bath"},      {"soak", 0.3, doing, "splash"},
+              {"soak", 1.6, doing, "faceup"},  {"soak", 7.2, doing, "glee"},
+              {"soak", 9.0, doing, "stretch"}, {"shake", 0.15, doing, "shakeoff"}};
     s.walking = Names{"enter", "leave"};
     s.step = SideStep{"enter", {"soak", "turnout"}, "leave", 0.3};
     s.face = std::map<std::string, double>{
         {"turnin", quarter}, {"enter", quarter}, {"turnout", -quarter}, {"leave", -quarter}};
     s.turns = std::vector<Turn>{{"soak", 4.2, 2.6, std::numbers::pi}};
     s.water = Water{"pour", {"turnin", "enter", "soak", "turnout", "leave", "shake"}, "ebb"};
-    s.wet = std::map<std::string, std::vector<double>>{{"soak", {0.6, 1}},     {"turnout", {1, 1}},
-                                                       {"leave", {1, 1}},      {"shake", {1, 0.35}},
+    s.wet = std::map<std::string, std::vector<double>>{{"soak", {0.6, 1}},    {"turnout", {1, 1}},
+                                                       {"leave", {1, 1}},     {"shake", {1, 0.35}},
                                                        {"ebb", {0.35, 0.15}}, {"vanish", {0.15, 0}}};
     s.poke = PokeAnswer{{"soak"}, "busy"};
     return s;

@@ -47,11 +47,12 @@ Vec4d ClimbLoop::value(const GLTFModel::Channel& channel, double t, std::size_t 
     return q * (1 / len);
 }
 
-std::optional<ClimbLoop> ClimbLoop::measure(const GLTFModel& model, const GLTFModel::Clip& clip, std::size_t hips,
-                                            double modelHeight) {
-    const auto lift = std::find_if(clip.channels.begin(), clip.channels.end(), [&](const GLTFModel::Channel& c) {
-        return c.node == hips && c.path == GLTFModel::Path::translation;
-    });
+std::optional<ClimbLoop> ClimbLoop::measure(const GLTFModel& model, const GLTFModel::Clip& clip,
+                                            std::size_t hips, double modelHeight) {
+    const auto lift =
+        std::find_if(clip.channels.begin(), clip.channels.end(), [&](const GLTFModel::Channel& c) {
+            return c.node == hips && c.path == GLTFModel::Path::translation;
+        });
     if (lift == clip.channels.end()) return std::nullopt;
     if (hips >= model.parents().size() || !model.parents()[hips]) return std::nullopt;
     if (!(clip.length > 0) || !(clip.length <= longest) || !(modelHeight > 0) || !std::isfinite(modelHeight))

@@ -23,8 +23,8 @@ struct ClimbLoop {
     // The loop of a clip of the model for the hips node and the model's height (model units); none
     // without a hips translation in the clip, a parent of the hips, a length, a height, or a stretch
     // of a second that gains at least half the hips' height range.
-    static std::optional<ClimbLoop> measure(const GLTFModel& model, const GLTFModel::Clip& clip, std::size_t hips,
-                                            double modelHeight);
+    static std::optional<ClimbLoop> measure(const GLTFModel& model, const GLTFModel::Clip& clip,
+                                            std::size_t hips, double modelHeight);
 
     // The clip time to show for the loop's phase `travelled` (0 to 1) and the blend into the climb:
     // below a full blend the clip plays from its start up to the loop.

@@ -33,7 +33,8 @@ const std::map<std::string, double, std::less<>>& fixed() {
 
 const std::vector<Cue>& cues() {
     static const std::vector<Cue> list = [] {
-        std::vector<Cue> out{{"startle", 0, "sound", "surprise"}, {"startle", 0, "do", "alert"},
+        std::vector<Cue> out{{"startle", 0, "sound", "surprise"},
+                             {"startle", 0, "do", "alert"},
                              {"fire", 0.5, "sound", "hurt"}};
         for (double at : {0.4, 0.75, 1.1, 1.45, 1.8})
             out.push_back({"fire", at, "do", "embers"});
@@ -116,7 +117,8 @@ Timeline::Timeline(double start, const Layout& layout, double speed, double run,
         const Span& s = starts_.at(cue.phase);
         cues_.push_back({s.from + std::min(cue.at, s.seconds), cue.type, cue.name});
     }
-    std::stable_sort(cues_.begin(), cues_.end(), [](const TimedCue& a, const TimedCue& b) { return a.t < b.t; });
+    std::stable_sort(cues_.begin(), cues_.end(),
+                     [](const TimedCue& a, const TimedCue& b) { return a.t < b.t; });
 }
 
 int Timeline::order(std::string_view name) {

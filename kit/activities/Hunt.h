@@ -46,15 +46,15 @@ struct Bites {
 };
 inline constexpr Bites bites{4, 0.5, 1.35};
 
-inline constexpr std::array<std::string_view, 11> phases{"appear",   "graze", "stalk", "startle", "flee", "fire",
-                                                         "fall",     "approach", "eat", "glad",   "vanish"};
+inline constexpr std::array<std::string_view, 11> phases{
+    "appear", "graze", "stalk", "startle", "flee", "fire", "fall", "approach", "eat", "glad", "vanish"};
 
 // Seconds of the phases whose length does not depend on the layout.
 const std::map<std::string, double, std::less<>>& fixed();
 
 struct Cue {
     std::string phase;
-    double at = 0; // seconds from the phase's start
+    double at = 0;    // seconds from the phase's start
     std::string type; // "sound" or "do"
     std::string name;
     friend bool operator==(const Cue&, const Cue&) = default;

@@ -16,10 +16,12 @@ std::optional<Spot> spot(const Display& d, double petHeight, double half) {
     if (!(lo <= hi)) return std::nullopt;
     const double rise = d.vh / petHeight - under;
     if (!(rise >= least) || !std::isfinite(rise) || !std::isfinite(clock)) return std::nullopt;
-    return Spot{std::clamp(clock, lo, hi), d.y + (d.vy - d.y) / 2, d.vy + d.vh, right ? 1.0 : -1.0, rise, clock};
+    return Spot{
+        std::clamp(clock, lo, hi), d.y + (d.vy - d.y) / 2, d.vy + d.vh, right ? 1.0 : -1.0, rise, clock};
 }
 
-bool funByLadder(std::string_view activity, double random, bool climbs, const std::optional<std::string>& last) {
+bool funByLadder(std::string_view activity, double random, bool climbs,
+                 const std::optional<std::string>& last) {
     if (activity != "tv" || !climbs) return false;
     if (last == "tv") return true;
     if (last == "ladder") return false;
@@ -61,7 +63,8 @@ double fallSeconds(double lift, double upward) {
 }
 
 std::optional<Loop> climbLoop(const std::vector<double>& heights,
-                              const std::function<double(std::size_t, std::size_t)>& distance, std::size_t leastGap) {
+                              const std::function<double(std::size_t, std::size_t)>& distance,
+                              std::size_t leastGap) {
     if (heights.empty()) return std::nullopt;
     const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
     const double range = *hi - *lo;

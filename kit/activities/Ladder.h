@@ -24,7 +24,7 @@ inline constexpr double take = 0.7;
 inline constexpr double turn = 0.6;
 inline constexpr double dance = 6;
 inline constexpr double danceLeast = 2;
-inline constexpr double rung = 0.2;  // pet heights
+inline constexpr double rung = 0.2;   // pet heights
 inline constexpr double under = 0.85; // pet heights of the visible frame not climbed
 inline constexpr double least = 1.5;  // the shortest climb, pet heights
 struct Speed {
@@ -37,11 +37,11 @@ struct Sideways {
     double slip, kick;
 };
 inline constexpr Sideways drift{0.3, 0.6}; // pet heights per second
-inline constexpr double pop = 1.6;          // pet heights per second, upward
-inline constexpr Sideways tip{0.5, 1.1};    // radians
-inline constexpr double lean = 0.12;        // pet heights
-inline constexpr double settle = 0.25;      // seconds
-inline constexpr double grunt = 0.6;        // seconds
+inline constexpr double pop = 1.6;         // pet heights per second, upward
+inline constexpr Sideways tip{0.5, 1.1};   // radians
+inline constexpr double lean = 0.12;       // pet heights
+inline constexpr double settle = 0.25;     // seconds
+inline constexpr double grunt = 0.6;       // seconds
 struct Every {
     double min, max; // seconds
 };
@@ -104,7 +104,8 @@ struct Frame {
 // (points); none without a clock side, a menu bar, the width for the window or the height to climb.
 std::optional<Spot> spot(const Display& display, double petHeight, double half);
 // Whether the ladder game stands in for the activity asked for; `last` is "tv", "ladder" or none.
-bool funByLadder(std::string_view activity, double random, bool climbs, const std::optional<std::string>& last);
+bool funByLadder(std::string_view activity, double random, bool climbs,
+                 const std::optional<std::string>& last);
 // The index of the dance clip among their durations (seconds), or none.
 std::optional<std::size_t> danceClip(const std::vector<double>& durations, std::optional<std::size_t> last,
                                      double random);
@@ -128,7 +129,8 @@ struct Loop {
 // The stretch of heights from a to b, at least `leastGap` (and 1) indices apart, gaining at least half the
 // heights' range, with the smallest distance(a, b); on equal distance the first found.
 std::optional<Loop> climbLoop(const std::vector<double>& heights,
-                              const std::function<double(std::size_t, std::size_t)>& distance, std::size_t leastGap);
+                              const std::function<double(std::size_t, std::size_t)>& distance,
+                              std::size_t leastGap);
 // -1, 0 or +1: the side a swipe across the pet pushes it from.
 int swipeSide(const std::optional<Reading>& previous, const Reading& current, double petHeight);
 

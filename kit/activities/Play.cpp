@@ -28,7 +28,8 @@ bool in(const Names& list, const std::string& name) {
 
 } // namespace
 
-std::optional<Play> Play::make(std::string_view kind, double start, std::string_view hold, std::string_view from) {
+std::optional<Play> Play::make(std::string_view kind, double start, std::string_view hold,
+                               std::string_view from) {
     const Scene* scene = sceneNamed(kind);
     if (!scene) return std::nullopt;
     Play play;
@@ -65,7 +66,8 @@ std::optional<Play> Play::make(std::string_view kind, double start, std::string_
     for (const Cue& cue : scene->cues) {
         const Span* phase = play.span(cue.phase);
         if (!phase) continue;
-        const double offset = cue.at >= 0 ? std::min(cue.at, phase->seconds) : std::max(phase->seconds + cue.at, 0.0);
+        const double offset =
+            cue.at >= 0 ? std::min(cue.at, phase->seconds) : std::max(phase->seconds + cue.at, 0.0);
         const double t = phase->from + offset;
         if (held && cue.type == CueType::doing && t >= play.holdAt_) continue;
         play.cues_.push_back({t, cue.type, cue.name});
@@ -91,7 +93,8 @@ double Play::timeAt(double now) const {
 Play::At Play::phaseAt(double t) const {
     for (const Phase& phase : scene_.phases) {
         const Span& s = starts_.at(phase.name);
-        if (s.from + s.seconds - tolerance > t) return {phase.name, s.seconds > 0 ? (t - s.from) / s.seconds : 1};
+        if (s.from + s.seconds - tolerance > t)
+            return {phase.name, s.seconds > 0 ? (t - s.from) / s.seconds : 1};
     }
     return {"gone", 1};
 }
@@ -173,7 +176,8 @@ Stepped Play::step(double now) {
             pet.step = step->by * (1 - glide(p, 0.2));
     }
     if (scene_.face)
-        if (const auto found = scene_.face->find(phase); found != scene_.face->end()) pet.face = found->second;
+        if (const auto found = scene_.face->find(phase); found != scene_.face->end())
+            pet.face = found->second;
     if (scene_.turns)
         if (const Span* current = span(phase))
             for (const Turn& turn : *scene_.turns) {
@@ -191,7 +195,8 @@ Stepped Play::step(double now) {
             f.water = Flow{1, s};
     }
     if (scene_.wet)
-        if (const auto found = scene_.wet->find(phase); found != scene_.wet->end() && found->second.size() == 2) {
+        if (const auto found = scene_.wet->find(phase);
+            found != scene_.wet->end() && found->second.size() == 2) {
             const double a = found->second[0], b = found->second[1];
             const double k = phase == "soak" ? smooth(std::min(1.0, 8 * p)) : s;
             f.wet = a + (b - a) * k;
@@ -211,7 +216,8 @@ Stepped Play::step(double now) {
     pet.before = in(scene_.before, phase);
     f.screen = in(scene_.screen, phase);
     if (scene_.rest)
-        if (const auto found = scene_.rest->find(phase); found != scene_.rest->end()) pet.rest = found->second;
+        if (const auto found = scene_.rest->find(phase); found != scene_.rest->end())
+            pet.rest = found->second;
     return out;
 }
 

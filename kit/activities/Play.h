@@ -36,10 +36,10 @@ struct Pet {
     bool lieSelf = false;
     bool eyesShut = false;
     std::string rest = "idle";
-    double step = 0;                   // pet heights
-    std::optional<double> face;        // radians
-    double aside = 0;                  // pet heights
-    double heading = 0;                // -1, 0 or +1
+    double step = 0;            // pet heights
+    std::optional<double> face; // radians
+    double aside = 0;           // pet heights
+    double heading = 0;         // -1, 0 or +1
     bool before = false;
     friend bool operator==(const Pet&, const Pet&) = default;
 };
@@ -85,7 +85,7 @@ class Play {
     // `start`, holding in the phase `hold` and beginning with the phase `from` when those are not
     // empty. Absent for an unknown scene or a hold or from phase the scene lacks.
     static std::optional<Play> make(std::string_view kind, double start, std::string_view hold = {},
-                                     std::string_view from = {});
+                                    std::string_view from = {});
 
     Stepped step(double now);
     void wake(double now);

@@ -1,15 +1,14 @@
 #include "activities/ClimbLoop.h"
-#include "activities/Ladder.h"
 
 #include "ClimbModel.h"
-
-#include <gtest/gtest.h>
+#include "activities/Ladder.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace pelorix;
-using climbfixture::ClimbModelShape;
 using climbfixture::climbModel;
+using climbfixture::ClimbModelShape;
 
 namespace {
 
@@ -44,16 +43,16 @@ TEST(ClimbLoop, SteppedChannelsLoopToo) {
 }
 
 TEST(ClimbLoop, NoLoop) {
-    EXPECT_FALSE(measured({.seconds = 0.03}));        // two samples, never a second apart
-    EXPECT_FALSE(measured({.hipsMove = false}));      // the hips only go down
-    EXPECT_FALSE(measured({}, 0));                    // no height
+    EXPECT_FALSE(measured({.seconds = 0.03}));   // two samples, never a second apart
+    EXPECT_FALSE(measured({.hipsMove = false})); // the hips only go down
+    EXPECT_FALSE(measured({}, 0));               // no height
     EXPECT_FALSE(measured({}, std::nan("")));
     const auto model = climbModel({});
     ASSERT_TRUE(model);
     const auto& clip = *model->clip("climb");
-    EXPECT_FALSE(ClimbLoop::measure(*model, clip, 0, 2));    // the root has no parent and no translation
-    EXPECT_FALSE(ClimbLoop::measure(*model, clip, 2, 2));    // a joint without a translation channel
-    EXPECT_FALSE(ClimbLoop::measure(*model, clip, 999, 2));  // no such node
+    EXPECT_FALSE(ClimbLoop::measure(*model, clip, 0, 2));   // the root has no parent and no translation
+    EXPECT_FALSE(ClimbLoop::measure(*model, clip, 2, 2));   // a joint without a translation channel
+    EXPECT_FALSE(ClimbLoop::measure(*model, clip, 999, 2)); // no such node
     GLTFModel::Clip empty = clip;
     empty.length = 0;
     EXPECT_FALSE(ClimbLoop::measure(*model, empty, 1, 2));

@@ -74,7 +74,8 @@ inline gltfwrite::Bytes climbModelBytes(const ClimbModelShape& shape) {
         gltfwrite::Channel turn{.node = j, .path = "rotation", .step = shape.stepped, .times = times};
         for (float t : times) {
             const double angle = 0.4 * std::sin(2 * std::numbers::pi * t / shape.period + j);
-            turn.values.insert(turn.values.end(), {float(std::sin(angle / 2)), 0, 0, float(std::cos(angle / 2))});
+            turn.values.insert(turn.values.end(),
+                               {float(std::sin(angle / 2)), 0, 0, float(std::cos(angle / 2))});
         }
         clip.channels.push_back(std::move(turn));
     }

@@ -1,8 +1,7 @@
 #include "activities/Hunt.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace pelorix::Brain::Hunt;
@@ -40,8 +39,8 @@ TEST(HuntLayout, ScaleBounds) {
     EXPECT_EQ(layout(5000, 100, 0, 0), two);
     EXPECT_EQ(layout(inf, 100, 0, 0), two);
     for (const auto& bad : {layout(0, 100, 0, 0), layout(notANumber, 100, 0, 0), layout(800, 0, 0, 0),
-                            layout(800, inf, 0, 0), layout(800, notANumber, 0, 0), layout(800, 100, notANumber, 0),
-                            layout(800, 100, 0, inf), layout(-5, 100, 0, 0)})
+                            layout(800, inf, 0, 0), layout(800, notANumber, 0, 0),
+                            layout(800, 100, notANumber, 0), layout(800, 100, 0, inf), layout(-5, 100, 0, 0)})
         EXPECT_FALSE(bad);
 }
 
@@ -163,7 +162,8 @@ TEST(HuntTimeline, DelayAndBadNumbers) {
     for (double speed : {0.0, -70.0, notANumber, inf}) {
         const Timeline still(0, sample(), speed, 2.2, speed);
         EXPECT_TRUE(std::isfinite(still.total())) << speed;
-        for (const auto& p : still.phases()) EXPECT_TRUE(std::isfinite(p.seconds) && p.seconds > 0);
+        for (const auto& p : still.phases())
+            EXPECT_TRUE(std::isfinite(p.seconds) && p.seconds > 0);
     }
     Timeline clock(0, sample(), 70, 2.2, 140);
     clock.step(5);

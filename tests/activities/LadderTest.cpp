@@ -1,10 +1,9 @@
 #include "activities/LadderClimb.h"
 #include "activities/LadderClock.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace pelorix;
@@ -43,8 +42,8 @@ TEST(LadderSpot, RiseSpeedAndClock) {
 
     EXPECT_FALSE(spot(screen("none"), 140, 60));
     EXPECT_FALSE(spot({0, 0, 1440, 900, 0, 0, 1440, 900, "right"}, 140, 60)); // no menu bar
-    EXPECT_FALSE(spot(screen("right"), 140, 800));                             // too narrow
-    EXPECT_FALSE(spot(screen("right"), 400, 60));                              // too low to climb
+    EXPECT_FALSE(spot(screen("right"), 140, 800));                            // too narrow
+    EXPECT_FALSE(spot(screen("right"), 400, 60));                             // too low to climb
     EXPECT_FALSE(spot(screen("right"), 0, 60));
     EXPECT_FALSE(spot(screen("right"), notANumber, 60));
 }
@@ -134,9 +133,9 @@ TEST(LadderClimb, WholeGameFrameByFrame) {
     EXPECT_EQ(count(sounds, "strain"), 6);
     EXPECT_EQ(count(sounds, "hurt"), 2);
     EXPECT_EQ(count(sounds, "surprise"), 2);
-    const Strings expected{"unroll", "mount", "climb", "reach", "slip", "fall", "dizzy", "rise", "back",
-                           "mount",  "climb", "reach", "slip",  "fall", "dizzy", "rise", "back", "mount",
-                           "climb",  "reach", "take",  "down",  "turn", "dance", "roll", "done"};
+    const Strings expected{"unroll", "mount", "climb", "reach", "slip", "fall",  "dizzy", "rise", "back",
+                           "mount",  "climb", "reach", "slip",  "fall", "dizzy", "rise",  "back", "mount",
+                           "climb",  "reach", "take",  "down",  "turn", "dance", "roll",  "done"};
     EXPECT_EQ(phases, expected);
 }
 
@@ -192,7 +191,8 @@ TEST(LadderClimb, PushesKnockStrainAndHold) {
     EXPECT_GT(flying.tip, 0);
 
     // The third attempt holds on.
-    for (double t = 5.1; game.attempt() < 3; t += 0.5) game.step(t);
+    for (double t = 5.1; game.attempt() < 3; t += 0.5)
+        game.step(t);
     EXPECT_TRUE(game.winning());
     const double at = game.climbAt() + 1;
     EXPECT_EQ(game.hit(at, 1), "held");

@@ -1,8 +1,7 @@
 #include "activities/LevelUp.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using pelorix::Brain::LevelUp;
 

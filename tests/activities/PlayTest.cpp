@@ -1,8 +1,7 @@
 #include "activities/Play.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 using namespace pelorix::Brain::Activity;
@@ -152,9 +151,10 @@ TEST(ScenePlay, RockAsideAndHeading) {
         const char* phase;
         double aside, heading;
     };
-    const Row rows[] = {{0.5, "appear", 0, 0},     {0.8 + 0.3, "in", 0.15, 1},  {1.5, "squat", 0.3, 0},
-                        {5, "inside", 0.3, 0},     {9.1 + 0.55, "out", -0.08, -1}, {11, "cover", -0.46, 0},
-                        {13.2 + 0.4, "back", -0.23, 1}, {14.3, "vanish", 0, 0}, {20, "gone", 0, 0}};
+    const Row rows[] = {
+        {0.5, "appear", 0, 0},          {0.8 + 0.3, "in", 0.15, 1},     {1.5, "squat", 0.3, 0},
+        {5, "inside", 0.3, 0},          {9.1 + 0.55, "out", -0.08, -1}, {11, "cover", -0.46, 0},
+        {13.2 + 0.4, "back", -0.23, 1}, {14.3, "vanish", 0, 0},         {20, "gone", 0, 0}};
     for (const Row& r : rows) {
         const Frame f = play.step(r.t).frame;
         EXPECT_EQ(f.phase, r.phase) << r.t;

@@ -1,8 +1,7 @@
 #include "activities/Activity.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 
@@ -35,9 +34,11 @@ void expectRulesName(const Scene& s, const std::string& label) {
     const auto check = [&](const std::string& n) { EXPECT_TRUE(all.count(n)) << label << ": " << n; };
     const auto checkAll = [&](const std::optional<Names>& list) {
         if (list)
-            for (const auto& n : *list) check(n);
+            for (const auto& n : *list)
+                check(n);
     };
-    for (const Cue& cue : s.cues) check(cue.phase);
+    for (const Cue& cue : s.cues)
+        check(cue.phase);
     checkAll(s.hidden);
     checkAll(s.back);
     checkAll(s.walking);
@@ -45,9 +46,11 @@ void expectRulesName(const Scene& s, const std::string& label) {
     checkAll(s.screen);
     checkAll(s.before);
     if (s.rest)
-        for (const auto& [n, slot] : *s.rest) check(n);
+        for (const auto& [n, slot] : *s.rest)
+            check(n);
     if (s.poke)
-        for (const auto& n : s.poke->phases) check(n);
+        for (const auto& n : s.poke->phases)
+            check(n);
     if (s.lift) {
         check(s.lift->up);
         check(s.lift->down);
@@ -62,10 +65,10 @@ TEST(ActivityScenes, TotalsAndCueCountsPerKind) {
         double total;
         int sounds, moments;
     };
-    const Row rows[] = {{"toilet", 12.6, 6, 0},  {"fridge", 12.85, 5, 11}, {"bed", 28.0, 1, 6},
-                        {"bench", 16.8, 0, 2},   {"tv", 18.0, 1, 3},       {"bath", 19.1, 5, 0},
-                        {"den", 25.2, 1, 6},     {"cave", 27.6, 1, 6},     {"falls", 18.05, 1, 5},
-                        {"rock", 14.7, 1, 8},    {"hoard", 16.6, 0, 2}};
+    const Row rows[] = {{"toilet", 12.6, 6, 0}, {"fridge", 12.85, 5, 11}, {"bed", 28.0, 1, 6},
+                        {"bench", 16.8, 0, 2},  {"tv", 18.0, 1, 3},       {"bath", 19.1, 5, 0},
+                        {"den", 25.2, 1, 6},    {"cave", 27.6, 1, 6},     {"falls", 18.05, 1, 5},
+                        {"rock", 14.7, 1, 8},   {"hoard", 16.6, 0, 2}};
     for (const Row& row : rows) {
         const Scene* s = sceneNamed(row.name);
         ASSERT_NE(s, nullptr) << row.name;
@@ -79,8 +82,10 @@ TEST(ActivityScenes, TotalsAndCueCountsPerKind) {
     }
     EXPECT_EQ(scenes().size(), 6u);
     EXPECT_EQ(standIns().size(), 5u);
-    for (auto kind : kinds) EXPECT_TRUE(scenes().count(kind));
-    for (auto name : standInNames) EXPECT_TRUE(standIns().count(name));
+    for (auto kind : kinds)
+        EXPECT_TRUE(scenes().count(kind));
+    for (auto name : standInNames)
+        EXPECT_TRUE(standIns().count(name));
 }
 
 TEST(ActivityScenes, LookupsAndRawValues) {
