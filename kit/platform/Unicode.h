@@ -55,6 +55,9 @@ std::string firstGraphemes(std::string_view utf8, std::size_t count);
 std::string nfkd(std::string_view utf8);
 std::string nfd(std::string_view utf8);
 
+// Full Unicode upper-casing, independent of any locale: "ß" becomes "SS", "ﬁ" becomes "FI".
+std::string upper(std::string_view utf8);
+
 // Whether two texts are the same characters under canonical equivalence ("é" precomposed or as "e"
 // and a combining accent).
 bool canonicallyEqual(std::string_view a, std::string_view b);

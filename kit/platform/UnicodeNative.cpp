@@ -127,4 +127,13 @@ std::string nfd(std::string_view utf8) {
     return normalized(normalizer, status, utf8);
 }
 
+std::string upper(std::string_view utf8) {
+    icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    text.toUpper(icu::Locale::getRoot());
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
 } // namespace pelorix::unicode

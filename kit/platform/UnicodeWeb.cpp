@@ -41,6 +41,14 @@ EM_JS(char*, pelorix_normalize, (const char* text, int length, int compatibility
     return out;
 });
 
+EM_JS(char*, pelorix_upper, (const char* text, int length), {
+    var s = UTF8ToString(text, length).toUpperCase();
+    var size = lengthBytesUTF8(s) + 1;
+    var out = _malloc(size);
+    stringToUTF8(s, out, size);
+    return out;
+});
+
 namespace pelorix::unicode {
 
 GeneralCategory generalCategory(char32_t scalar) {
@@ -71,6 +79,14 @@ std::string nfkd(std::string_view utf8) {
 }
 std::string nfd(std::string_view utf8) {
     return normalized(utf8, false);
+}
+
+std::string upper(std::string_view utf8) {
+    const std::string copy(utf8);
+    char* result = pelorix_upper(copy.c_str(), static_cast<int>(copy.size()));
+    std::string out(result);
+    std::free(result);
+    return out;
 }
 
 } // namespace pelorix::unicode

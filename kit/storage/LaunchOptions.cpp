@@ -1,7 +1,7 @@
 #include "storage/LaunchOptions.h"
 
 #include "pairing/SafeText.h"
-#include "storage/OutsideText.h"
+#include "pairing/Wire.h"
 
 #include <charconv>
 #include <cmath>
@@ -209,7 +209,7 @@ void LaunchOptions::read(std::string_view key, std::string_view value) {
     else if (key == "Side")
         accepted = readRaw(value, side);
     else if (key == "Code") {
-        auto normal = storage::normalizedPairingCode(value);
+        auto normal = Wire::normalizedCode(value);
         accepted = normal.has_value();
         if (accepted) code = std::move(normal);
     } else

@@ -1,7 +1,6 @@
 #include "storage/Profile.h"
 
 #include "pairing/SafeText.h"
-#include "storage/OutsideText.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

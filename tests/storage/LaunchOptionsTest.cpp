@@ -67,6 +67,7 @@ TEST(LaunchOptions, AcceptedValuesSetTheirFields) {
         {"Side", "guest", [](const LaunchOptions& o) { EXPECT_EQ(o.side, LaunchOptions::Side::guest); }},
         {"Code", "abcd-efgh", [](const LaunchOptions& o) { EXPECT_EQ(o.code, "ABCDEFGH"); }},
         {"Code", "io12 34 56", [](const LaunchOptions& o) { EXPECT_EQ(o.code, "10123456"); }},
+        {"Code", "abcdef\u00DF", [](const LaunchOptions& o) { EXPECT_EQ(o.code, "ABCDEFSS"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key + " " + c.value);

@@ -43,7 +43,9 @@ inline Bytes pack(std::string_view json, const Bytes* bin = nullptr) {
     Bytes out;
     const std::size_t total = 12 + 8 + text.size() + (bin ? 8 + binBytes.size() : 0);
     out.reserve(total);
-    out.insert(out.end(), {'g', 'l', 'T', 'F'});
+    // Byte by byte: GCC 12 at -O3 warns falsely about inserting an initializer list here.
+    for (char c : std::string_view("glTF"))
+        out.push_back(std::uint8_t(c));
     putWord(out, 2);
     putWord(out, std::uint32_t(total));
     putWord(out, std::uint32_t(text.size()));

@@ -1,0 +1,16 @@
+#include "platform/Unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace pelorix {
+namespace {
+
+TEST(UnicodeUpper, FullCaseMappingWithoutLocale) {
+    EXPECT_EQ(unicode::upper("stra\u00DFe"), "STRASSE");
+    EXPECT_EQ(unicode::upper("\uFB01x"), "FIX");
+    EXPECT_EQ(unicode::upper("istanbul"), "ISTANBUL"); // never the Turkish dotted capital
+    EXPECT_EQ(unicode::upper("abc-12 z"), "ABC-12 Z");
+}
+
+} // namespace
+} // namespace pelorix
