@@ -12,6 +12,10 @@ namespace pelorix::platform {
 std::string formatNumber(double value);
 void appendNumber(std::string& out, double value);
 
+// A finite number with a fixed count of decimals, correctly rounded from the double's exact value
+// (ties to even), as printf's "%.*f" writes it in the "C" locale: 0.125 gives "0.12" at 2.
+std::string formatFixed(double finite, int decimals);
+
 // A decimal number in the JSON number grammar (optional minus, digits, optional fraction and
 // exponent; no spaces, no plus sign, no hex). Absent when the text is not one or is out of range.
 std::optional<double> parseNumber(std::string_view text);

@@ -23,6 +23,16 @@ ShortestDigits shortestDigits(double positiveFinite) {
     return sd;
 }
 
+std::string formatFixed(double finite, int decimals) {
+    // Up to 309 integer digits, the point and the decimals.
+    std::string buffer(330 + static_cast<std::size_t>(decimals), '\0');
+    const auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), finite, std::chars_format::fixed, decimals);
+    if (ec != std::errc{}) return formatNumber(finite);
+    buffer.resize(static_cast<std::size_t>(end - buffer.data()));
+    return buffer;
+}
+
 std::optional<double> readCheckedDecimal(std::string_view text) {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

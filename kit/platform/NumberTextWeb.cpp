@@ -24,6 +24,14 @@ ShortestDigits shortestDigits(double positiveFinite) {
     return sd;
 }
 
+std::string formatFixed(double finite, int decimals) {
+    std::string buffer(330 + static_cast<std::size_t>(decimals), '\0');
+    const int written = std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, finite);
+    if (written < 0 || static_cast<std::size_t>(written) >= buffer.size()) return formatNumber(finite);
+    buffer.resize(static_cast<std::size_t>(written));
+    return buffer;
+}
+
 std::optional<double> readCheckedDecimal(std::string_view text) {
     const std::string copy(text);
     const double value = std::strtod(copy.c_str(), nullptr);
