@@ -18,6 +18,8 @@
 
 namespace pelorix::Brain::Scenes {
 
+using Reactions::Slots;
+
 // The scenes the shell's scene message can carry, in this order.
 inline constexpr std::array<std::string_view, 4> sceneNames{"greet", "spar", "tag", "picnic"};
 // The props a scene may set out, in this order.
@@ -58,6 +60,6 @@ struct File {
 
 // Checks the whole file against the actions catalogue (the whole actions file) and the character's
 // slots (an empty map when the character has none) and tells every problem at once.
-Result<File, Problems> read(const Value& file, const Value& catalog, const std::optional<Reactions::Slots>& slots);
+Result<File, Problems> read(const Value& file, const Value& catalog, const std::optional<Slots>& slots);
 
 } // namespace pelorix::Brain::Scenes
