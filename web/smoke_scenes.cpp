@@ -39,7 +39,7 @@ void scenesChecks() {
                                             "scenes: gap: outside 0.2 to 1.5; moves: outside 0.05 to 1.5; "
                                             "greet: missing; spar: missing; tag: missing; picnic: missing");
 
-    auto read_ = read(Value::decode(file).value_or(Value()), actions, Slots{});
+    auto read_ = read(Value::decode(file).value_or(Value()), actions, Slots{{"wave", Value("wave")}});
     check("scenes.read", read_.ok() && read_->scenes.size() == 4);
     if (!read_) return;
     // Seed 1 draws 0.627… (variant 1) then 0.00273… for the follow's wait.
