@@ -67,7 +67,8 @@ bool kindListed(const Value* kind, const Value& rule) {
     return kinds && kinds->object() && (*kinds)[*kind->string()] != nullptr;
 }
 
-std::vector<std::string> stepProblems(const Step& step, const Value& catalog, const std::optional<Slots>& slots) {
+std::vector<std::string> stepProblems(const Step& step, const Value& catalog, const std::optional<Slots>& slots,
+                                      EmptySlots empty) {
     std::vector<std::string> problems;
     const std::string label = labelOf(step);
     const Value* actions = catalog["actions"];
@@ -95,7 +96,7 @@ std::vector<std::string> stepProblems(const Step& step, const Value& catalog, co
         if (step["fade"]) inRange("fade");
         if (step["seconds"]) inRange("seconds");
         const std::string* slot = step.string("slot");
-        if (slots && !slots->empty() && slot && *slot != "idle") {
+        if (slots && (!slots->empty() || empty == EmptySlots::holdNoClip) && slot && *slot != "idle") {
             auto clip = slots->find(*slot);
             if (clip == slots->end() || !clip->second.truthy())
                 problems.push_back("play.slot: " + *slot + " holds no clip");
@@ -154,11 +155,11 @@ std::vector<std::string> stepProblems(const Step& step, const Value& catalog, co
 }
 
 std::vector<std::string> planProblems(std::span<const Step> plan, const Value& catalog,
-                                      const std::optional<Slots>& slots) {
+                                      const std::optional<Slots>& slots, EmptySlots empty) {
     if (plan.empty()) return {"an empty plan"};
     std::vector<std::string> problems;
     for (const Step& step : plan) {
-        auto found = stepProblems(step, catalog, slots);
+        auto found = stepProblems(step, catalog, slots, empty);
         problems.insert(problems.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     }
     const Value* limits = catalog["limits"];

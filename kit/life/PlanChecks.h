@@ -22,13 +22,18 @@ bool within(const Value* value, const Value* range);
 // Whether the step's kind is a text listed in the rule's "kinds" object.
 bool kindListed(const Value* kind, const Value& rule);
 
+// What a given but empty slots map means to the clip check: the reactions reader skips the check
+// (a character file without slots), the scenes reader fails every slot but "idle".
+enum class EmptySlots { skipCheck, holdNoClip };
+
 // The problems of one step against the whole actions file, in the order they are found; with the
-// slots given (and not empty), a play step's slot must also hold a clip of the character.
-std::vector<std::string> stepProblems(const Step& step, const Value& catalog, const std::optional<Slots>& slots);
+// slots given, a play step's slot must also hold a clip of the character.
+std::vector<std::string> stepProblems(const Step& step, const Value& catalog, const std::optional<Slots>& slots,
+                                      EmptySlots empty = EmptySlots::skipCheck);
 
 // The problems of every step, then of the plan's length and estimated duration.
 std::vector<std::string> planProblems(std::span<const Step> plan, const Value& catalog,
-                                      const std::optional<Slots>& slots);
+                                      const std::optional<Slots>& slots, EmptySlots empty = EmptySlots::skipCheck);
 
 // The estimated duration of a plan in seconds; NaN when a step's duration cannot be told.
 double planSeconds(std::span<const Step> plan, const Value& catalog);

@@ -1,0 +1,24 @@
+#pragma once
+// Values and numbers as text, the way the web stage's script prints them, so that both stages tell a
+// faulty scenes file in the same words. One implementation with everyday life's script values, and
+// through them the platform's locale-free number text.
+#include "scenes/Value.h"
+
+#include <string>
+#include <string_view>
+
+namespace pelorix::Brain::Scenes {
+
+using Reactions::jsNumberText;
+using Reactions::jsonQuoted;
+
+// A number with two decimals; an exact half rounds away from zero.
+std::string toFixed2(double x);
+
+// String(value); an absent value (a key the step lacks) is "undefined".
+inline std::string jsText(const Value* value) { return value ? value->text() : std::string("undefined"); }
+
+// Compact JSON, object keys ascending; an absent value is "undefined".
+inline std::string jsonText(const Value* value) { return value ? value->json() : std::string("undefined"); }
+
+} // namespace pelorix::Brain::Scenes
