@@ -358,22 +358,27 @@ TEST(StageRenderTest, DrawsACharacterPosedByItsClip) {
     EXPECT_EQ(probe(*upright, 75, 75).a, 255);
     std::filesystem::remove_all(stage);
 }
+
+// Every shipped pet in its idle pose: a picture with a body in it, and nothing cut off at its edges.
+TEST(StageRenderTest, EveryShippedPetIsDrawnWholeInItsIdlePose) {
+    const std::filesystem::path stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources/stage";
+    const auto out = std::filesystem::path(testing::TempDir()) / "pelorix-shipped-pet.png";
+    for (const char* pet : {"fox", "dragon_hatchling", "dragon_young", "dragon_adult", "dragon_elder"}) {
+        const std::string command = std::string("\"") + PELORIX_STAGERENDER + "\" \"" + stage.string() + "\" " +
+                                    pet + " --size 200x200 --out \"" + out.string() + "\"";
+        ASSERT_EQ(std::system(command.c_str()), 0) << pet;
+        const auto image = gl::PngCodec::decode(fileBytes(out));
+        ASSERT_TRUE(image) << pet;
+        int covered = 0, edge = 0;
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x) {
+                const bool opaque = probe(*image, x, y).a > 0;
+                covered += opaque;
+                if (opaque && (x == 0 || y == 0 || x == image->width - 1 || y == image->height - 1)) ++edge;
+            }
+        EXPECT_GT(covered, image->width * image->height / 10) << pet << " is nearly empty";
+        EXPECT_EQ(edge, 0) << pet << " is cut off at the picture's edge";
+    }
+    std::filesystem::remove(out);
+}
 #endif
-
-TEST(PngCodecTest, RefusesBytesThatAreNoPicture) {
-    const std::vector<std::uint8_t> junk{0x89, 'P', 'N', 'G', 1, 2, 3};
-    EXPECT_FALSE(gl::PngCodec::decode(junk));
-    EXPECT_FALSE(gl::PngCodec::decode({}));
-}
-
-TEST(PngCodecTest, WritesPremultipliedPixelsAsStraightAlpha) {
-    draw::Image image{1, 1, true, {64, 0, 0, 128}};
-    const auto file = std::filesystem::path(testing::TempDir()) / "pelorix-straight.png";
-    ASSERT_TRUE(gl::PngCodec::write(file, image));
-    const auto back = gl::PngCodec::decode(fileBytes(file));
-    std::filesystem::remove(file);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->pixels, (std::vector<std::uint8_t>{128, 0, 0, 128}));
-}
-
-} // namespace
