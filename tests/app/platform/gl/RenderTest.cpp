@@ -382,3 +382,21 @@ TEST(StageRenderTest, EveryShippedPetIsDrawnWholeInItsIdlePose) {
     std::filesystem::remove(out);
 }
 #endif
+
+TEST(PngCodecTest, RefusesBytesThatAreNoPicture) {
+    const std::vector<std::uint8_t> junk{0x89, 'P', 'N', 'G', 1, 2, 3};
+    EXPECT_FALSE(gl::PngCodec::decode(junk));
+    EXPECT_FALSE(gl::PngCodec::decode({}));
+}
+
+TEST(PngCodecTest, WritesPremultipliedPixelsAsStraightAlpha) {
+    draw::Image image{1, 1, true, {64, 0, 0, 128}};
+    const auto file = std::filesystem::path(testing::TempDir()) / "pelorix-straight.png";
+    ASSERT_TRUE(gl::PngCodec::write(file, image));
+    const auto back = gl::PngCodec::decode(fileBytes(file));
+    std::filesystem::remove(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixels, (std::vector<std::uint8_t>{128, 0, 0, 128}));
+}
+
+} // namespace
