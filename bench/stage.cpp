@@ -1,0 +1,89 @@
+// One frame step of the engine with the test character, idle and walking, and an hour of a stage
+// replayed at 60 frames a second through the replay tool's core.
+#include "engine/Stage.h"
+#include "engine/StageFolder.h"
+#include "engine/StageReplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+using namespace pelorix;
+using namespace pelorix::Brain;
+using M = Bridge::ShellMessage;
+
+const std::string folder = std::string(PELORIX_SOURCE_DIR) + "/tests/character/fixtures/stage-good";
+
+WorldDisplay screen() {
+    WorldDisplay d;
+    d.id = 1;
+    d.frame = {0, 0, 1440, 900};
+    d.visible = {0, 25, 1440, 815};
+    d.scale = 2;
+    return d;
+}
+
+std::unique_ptr<Stage> readyStage() {
+    auto setup = StageFolder::setup(StageFolder::onDisk(folder), "fox", false, seeded(9));
+    if (!setup) return nullptr;
+    setup->wall = [] { return 1.8e9; };
+    auto stage = Stage::make(std::move(*setup));
+    stage->receive(M::Init{"show", false, 140, "fox", 700, 900, -1}, 0);
+    stage->receive(M::World{{screen()}}, 0);
+    stage->receive(M::State{"active", false, false}, 0);
+    stage->receive(M::Wander{false}, 0);
+    for (double t = 0; t < 40; t += 1.0 / 60) stage->frame(t, 1000.0 / 60);
+    stage->takeMessages();
+    return stage;
+}
+
+void frameIdle(benchmark::State& state) {
+    auto stage = readyStage();
+    double t = 40;
+    for (auto _ : state) {
+        t += 1.0 / 60;
+        benchmark::DoNotOptimize(stage->frame(t, 1000.0 / 60));
+        stage->takeMessages();
+    }
+}
+BENCHMARK(frameIdle);
+
+void frameWalking(benchmark::State& state) {
+    auto stage = readyStage();
+    double t = 40;
+    double to = 100;
+    for (auto _ : state) {
+        if (!stage->walking()) {
+            state.PauseTiming();
+            to = to < 700 ? 1300 : 100;
+            stage->receive(M::Walk{to}, t);
+            state.ResumeTiming();
+        }
+        t += 1.0 / 60;
+        benchmark::DoNotOptimize(stage->frame(t, 1000.0 / 60));
+        stage->takeMessages();
+    }
+}
+BENCHMARK(frameWalking);
+
+void replayHour(benchmark::State& state) {
+    const std::string script =
+        R"({"at":0,"text":{"t":"init","v":1,"mode":"show","debug":false,"petHeight":140,"character":"fox","x":800,"y":900,"facing":-1}})"
+        "\n"
+        R"({"at":0,"text":{"t":"world","displays":[{"id":1,"x":0,"y":0,"w":1440,"h":900,"vx":0,"vy":25,"vw":1440,"vh":815,"scale":2,"clock":"none"}]}})"
+        "\n"
+        R"({"at":0.1,"text":{"t":"state","state":"active","lowPower":false,"thermal":false}})"
+        "\n"
+        R"({"at":3600,"text":{"t":"state","state":"idle","lowPower":false,"thermal":false}})"
+        "\n";
+    for (auto _ : state) {
+        std::size_t lines = 0;
+        StageReplay replay(StageFolder::onDisk(folder), {}, [&](std::string_view) { ++lines; });
+        replay.play(script);
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(replayHour)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,126 @@
+// Random sequences of valid shell messages, in any order and with odd values inside the protocol's
+// ranges, into a stage built from the test stage folder. No crash, no message the protocol refuses,
+// and no frame record that cannot be written (a NaN anywhere would make it so).
+#include "engine/Stage.h"
+#include "engine/StageFolder.h"
+#include "protocol/BridgeCatalog.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+
+namespace {
+using namespace pelorix;
+using namespace pelorix::Brain;
+using M = Bridge::ShellMessage;
+
+const StageSetup& baseSetup() {
+    static const StageSetup setup = [] {
+        auto made = StageFolder::setup(
+            StageFolder::onDisk(std::string(PELORIX_SOURCE_DIR) + "/tests/character/fixtures/stage-good"), "fox",
+            false, seeded(1));
+        if (!made) std::abort();
+        made->wall = [] { return 1.8e9; };
+        return *made;
+    }();
+    return setup;
+}
+
+template <std::size_t N> std::string pick(FuzzedDataProvider& in, const std::array<std::string_view, N>& names) {
+    return std::string(names[in.ConsumeIntegralInRange<std::size_t>(0, N - 1)]);
+}
+
+double coord(FuzzedDataProvider& in) { return in.ConsumeFloatingPointInRange<double>(-100000, 100000); }
+
+WorldDisplay display(FuzzedDataProvider& in) {
+    WorldDisplay d;
+    d.id = in.ConsumeIntegral<std::uint32_t>();
+    d.frame = {coord(in), coord(in), in.ConsumeFloatingPointInRange<double>(1, 100000),
+               in.ConsumeFloatingPointInRange<double>(1, 100000)};
+    d.visible = {coord(in), coord(in), in.ConsumeFloatingPointInRange<double>(1, 100000),
+                 in.ConsumeFloatingPointInRange<double>(1, 100000)};
+    d.scale = in.ConsumeFloatingPointInRange<double>(0.5, 4);
+    return d;
+}
+
+M message(FuzzedDataProvider& in, double t) {
+    constexpr std::array<std::string_view, 5> states{"hidden", "asleepIdle", "asleepPresent", "idle", "active"};
+    constexpr std::array<std::string_view, 3> emotes{"heart", "wave", "mark"};
+    constexpr std::array<std::string_view, 5> felt{"pet", "poke", "tickle", "treat", "kick"};
+    constexpr std::array<std::string_view, 7> weather{"none", "clear", "clouds", "rain", "snow", "storm", "fog"};
+    constexpr std::array<std::string_view, 6> absences{"minutes", "hours", "overnight", "days", "weeks", "longer"};
+    switch (in.ConsumeIntegralInRange<int>(0, 19)) {
+    case 0:
+        return M::Init{in.ConsumeBool() ? "show" : "hidden", false, in.ConsumeFloatingPointInRange<double>(40, 600),
+                       "fox", coord(in), coord(in), in.ConsumeIntegralInRange<int>(-1, 1)};
+    case 1: {
+        M::World w;
+        const int n = in.ConsumeIntegralInRange<int>(0, 3);
+        for (int i = 0; i < n; ++i) w.displays.push_back(display(in));
+        return w;
+    }
+    case 2:
+        return M::Placed{coord(in), coord(in), in.ConsumeFloatingPointInRange<double>(1, 100000),
+                         in.ConsumeFloatingPointInRange<double>(1, 100000), 1};
+    case 3:
+        return M::Cursor{coord(in), coord(in), in.ConsumeIntegral<std::uint32_t>(), t};
+    case 4:
+        return M::Button{in.ConsumeBool(), coord(in), coord(in)};
+    case 5:
+        return M::State{pick(in, states), in.ConsumeBool(), in.ConsumeBool()};
+    case 6:
+        return M::Weather{pick(in, weather), in.ConsumeIntegralInRange<int>(0, 3)};
+    case 7:
+        return M::Size{in.ConsumeFloatingPointInRange<double>(40, 600)};
+    case 8:
+        return M::Come{coord(in), coord(in)};
+    case 9:
+        return M::Walk{coord(in)};
+    case 10:
+        return M::Emote{pick(in, emotes)};
+    case 11:
+        return M::Felt{pick(in, felt), "head", in.ConsumeIntegralInRange<int>(1, 5)};
+    case 12:
+        return M::Away{pick(in, absences)};
+    case 13:
+        return M::Daytime{"night", "weekend", "winter", in.ConsumeBool()};
+    case 14:
+        return M::Fun{in.ConsumeFloatingPointInRange<double>(0, 1)};
+    case 15:
+        return M::Celebrate{in.ConsumeBool() ? "milestone" : "birthday"};
+    case 16:
+        return M::Outfit{{in.ConsumeBool() ? "santa_hat" : "crown"}};
+    case 17:
+        return M::Clip{pick(in, BridgeCatalog::motions)};
+    case 18:
+        return M::Ask{"named"};
+    default:
+        return M::Wander{in.ConsumeBool()};
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    auto setup = baseSetup();
+    setup.random = seeded(in.ConsumeIntegral<std::uint32_t>());
+    setup.reducedMotion = in.ConsumeBool();
+    auto stage = Stage::make(std::move(setup));
+    if (!stage) std::abort();
+    stage->wantsTakenAtOnce = in.ConsumeBool();
+    double t = 0;
+    for (int i = 0; i < 200 && in.remaining_bytes() > 0; ++i) {
+        t += in.ConsumeFloatingPointInRange<double>(0, 2);
+        if (in.ConsumeBool()) {
+            const auto answer = stage->receive(message(in, t), t);
+            if (answer && !Bridge::acceptable(*answer)) std::abort();
+        } else {
+            const auto record = stage->frame(t, in.ConsumeBool() ? 1000.0 / 60 : 1000.0 / 120);
+            if (!FrameCoding::encode(record)) std::abort();
+        }
+        for (const auto& m : stage->takeMessages())
+            if (!Bridge::acceptable(m)) std::abort();
+    }
+    return 0;
+}

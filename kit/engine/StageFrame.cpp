@@ -1,0 +1,247 @@
+// One step of the engine per drawn frame, in a fixed order, and the queries the owner reads between
+// frames: the frame rate, walking, the window as placed and drawn, the random walk and the stride.
+//
+// Later subsystems join the step at the places marked for them, in the order given there.
+#include "engine/Stage.h"
+
+#include "engine/FramePolicy.h"
+#include "protocol/BridgeCatalog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelorix::Brain {
+
+namespace {
+
+double hourOf(double wall, const Personality::TimeZone& zone) {
+    const double local = wall + zone(wall);
+    if (!std::isfinite(local)) return 0;
+    const double seconds = std::fmod(std::fmod(local, 86400) + 86400, 86400);
+    return std::floor(seconds / 3600);
+}
+
+bool isMotion(std::string_view name) {
+    const auto& motions = BridgeCatalog::motions;
+    return std::find(motions.begin(), motions.end(), name) != motions.end();
+}
+
+} // namespace
+
+FrameDescription Stage::frame(double now, double refreshMs) {
+    // 1. Time. A time that is no number counts as the engine clock, so the clock never takes it.
+    if (!std::isfinite(now)) now = now_;
+    double dt = 0;
+    if (lastFrame_) {
+        const double d = now - *lastFrame_;
+        dt = d > 0 ? std::min(d, longestStep) : 0;
+    }
+    lastFrame_ = now;
+    if (now > now_) now_ = now;
+
+    // 2. Growth.
+    std::optional<FrameDescription::Grow> growRing;
+    if (grow_.active) {
+        const auto g = grow_.at(now_);
+        shownHeight_ = g.height;
+        if (sizeRing_) growRing = FrameDescription::Grow(sizeRing_->first, sizeRing_->second, g.progress);
+        if (g.done) settle();
+    }
+
+    // 3, 4. Everyday life.
+    feetShift_ = {0, 0};
+    const bool freeShow = free(false);
+    const bool calm = free(true);
+    lifeStep(dt, freeShow, calm);
+    // 5. Speech (speechFrame), the ladder's clock, the room and a hunt's size join here, in this order.
+
+    // 6. The walker.
+    if (walker_) {
+        // Flight may start and steps here (games and flight).
+        wander();
+        if (walker_) {
+            const auto stride = walkPace(refreshMs);
+            auto copy = *walker_;
+            const auto event = copy.step(dt, stride);
+            walker_ = copy;
+            if (event) {
+                const std::string_view name = rawValue(*event);
+                body_.motion(name);
+                if (!(name == "idle" && choreRuns())) walked(name);
+            }
+            // A playing two-pet scene sets the facing here (two-pet scenes).
+            body_.facing = walker_->facing();
+        }
+        want();
+    }
+    // 7, 8. The partner run's feet offset, then chores, the ladder, games, the bug, a loose ball and
+    // carrying step here, in this order.
+
+    // 9. Weather.
+    const double hour = hourOf(setup_.wall(), setup_.timeZone);
+    const bool allowed = (state_ == "idle" || state_ == "active") && !lowPower_ && !thermal_;
+    const auto weather = weather_.step(now_, allowed, hour);
+    const auto pose = Weather::poseFor(weather);
+    FrameDescription::Poses weatherPose;
+    weatherPose.chestPitch = pose.chestPitch;
+    weatherPose.headPitch = pose.headPitch;
+    weatherPose.headRoll = pose.headRoll;
+    weatherPose.roll = pose.roll;
+    weatherPose.lift = pose.lift;
+    weatherPose.squash = pose.squash;
+    body_.weather = weatherPose;
+
+    // 10. The weather cue.
+    const std::string cue =
+        weather && weather->reaction ? std::string(rawValue(weather->reaction->name)) : std::string();
+    if (!cue.empty() && cue != lastCue_ && cue == "shiver" && !life_.asleep && !life_.carrying &&
+        !life_.running && !life_.calling)
+        (void)happen("cold", 0);
+    lastCue_ = cue;
+
+    // 11. The body.
+    body_.update(dt, false);
+
+    // 12. The anchor; the ladder's floor follows it here (activities).
+    const auto drawn = drawnNow();
+    const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{size_.ax, size_.ay};
+
+    // 13. Clip and motions.
+    auto [clip, motions] = body_.take();
+    for (const auto& name : motions)
+        if (isMotion(name)) queue(Bridge::StageMessage::Motion{name});
+
+    // 14. The record.
+    FrameDescription record;
+    record.time = now_;
+    record.dt = dt;
+    record.place.feetX = anchor.first + feetShift_.first;
+    record.place.feetY = anchor.second + feetShift_.second;
+    record.place.facing = body_.facing;
+    record.place.height = shownHeight_;
+    record.place.walking = walking();
+    if (drawn) {
+        record.place.windowX = drawn->x;
+        record.place.windowY = drawn->y;
+        if (const auto s = drawnSize()) {
+            record.place.windowW = s->first;
+            record.place.windowH = s->second;
+        }
+    }
+    record.clip = std::move(clip);
+    record.rest = body_.rest();
+    record.look = FrameDescription::Look(body_.look.yaw, body_.look.pitch);
+    record.poses = body_.poses();
+    record.jaw = body_.mouth.open;
+    record.eyelids = 0;
+    record.outfits = outfit_;
+    record.effects = std::exchange(effects_, {});
+    // Props of chores, the ladder, games, the partner run and flight join here (activities, games,
+    // two-pet scenes).
+    if (weather) {
+        FrameDescription::Weather w;
+        w.effect = std::string(rawValue(weather->effect));
+        w.level = weather->level;
+        w.strength = weather->strength;
+        if (weather->reaction && weather->reaction->name == Weather::ReactionName::catch_) {
+            w.catchSeconds = weather->reaction->s;
+            w.catchLength = weather->reaction->seconds;
+            if (sight_.mouth) {
+                w.mouthX = sight_.mouth->first;
+                w.mouthY = sight_.mouth->second;
+            }
+        }
+        record.weather = std::move(w);
+    }
+    record.grow = growRing;
+    // The speech bubble, the partner and the level-up ring join here (speech, two-pet scenes, activities).
+    if (body_.holding) record.held = true;
+    if (body_.carried) record.carried = true;
+    if (body_.attention && body_.attention->rate < 1) record.idleRate = body_.attention->rate;
+    if (body_.walking && body_.gait == "run") record.gait = "run";
+
+    // The spin of a toss or a knock's wobble, laid over the body unless a chore or a climb runs.
+    if (!choreRuns() && !ladderRuns()) {
+        double base = life_.tossLeanNow;
+        if (const auto& f = life_.flight) {
+            base = 0;
+            const double since = now_ - f->at;
+            if (!f->clip && f->seconds > 0 && since > 0 && since < f->seconds)
+                base = f->away * flightSpin * std::sin(M_PI * since / f->seconds);
+        }
+        // The flight's own spin adds here (games and flight).
+        if (base != 0) record.poses.spin = base;
+    }
+    return record;
+}
+
+double Stage::framesPerSecond() const {
+    const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
+    // A level-up in progress draws like a growth (activities).
+    if (grow_.active) return fps == 0 ? 0 : std::max(fps, FramePolicy::targetFps("active", lowPower_, thermal_));
+    return fps;
+}
+
+bool Stage::walking() const { return walker_ && walker_->mode() == Placement::Walker::Mode::walk; }
+
+WorldRect Stage::heardPlaced() const {
+    if (asked_ && wantsTakenAtOnce && walker_ && asked_->w <= 1600.5 &&
+        asked_->w <= walker_->display().frame.w + 0.5 && asked_->h <= walker_->display().frame.h + 0.5)
+        return WorldRect{asked_->x, asked_->y, asked_->w, asked_->h};
+    return windowRect_;
+}
+
+std::optional<Placement::Drawn> Stage::drawnNow() const {
+    if (!walker_) return std::nullopt;
+    WorldRect placed = heardPlaced();
+    if (!(placed.w > 0)) {
+        placed = asked_ ? WorldRect{asked_->x, asked_->y, lastSize_.first, lastSize_.second}
+                        : WorldRect{0, 0, lastSize_.first, lastSize_.second};
+    }
+    // A ladder climb's column puts the feet on the ladder here (activities).
+    return Placement::drawnWindow(asked_, placed, WorldPoint{walker_->px, walker_->py});
+}
+
+std::optional<Stage::Point> Stage::drawnSize() const {
+    if (!walker_) return std::nullopt;
+    const WorldRect placed = heardPlaced();
+    const Point s = placed.w > 0 ? Point{placed.w, placed.h} : lastSize_;
+    if (asked_ && (s.first == 0 || (s.first == asked_->w && s.second == asked_->h)))
+        return Point{asked_->w, asked_->h};
+    if (s.first > 0) return s;
+    return std::nullopt;
+}
+
+void Stage::wander() {
+    if (!wanders_ || !walker_ || !initial_ || initial_->mode != "show") return;
+    if (state_ != "idle" && state_ != "active") return;
+    if (walker_->mode() != Placement::Walker::Mode::stand || body_.busy(false)) return;
+    if (life_.running || life_.calling || life_.carrying || life_.staged || pressHeld()) return;
+    life_.mood.step(now_);
+    if (life_.mood.state.sulking || weather_.active()) return;
+    if (choreRuns() || ladderRuns() || gameRuns() || now_ < restUntil_) return;
+    const double r1 = setup_.random();
+    restUntil_ = now_ + rest.min + (rest.max - rest.min) * r1;
+    const double r2 = setup_.random();
+    auto copy = *walker_;
+    const auto event = copy.walkTo(copy.wanderTarget(r2), Placement::Walker::How::walk);
+    walker_ = copy;
+    played(event);
+}
+
+std::optional<Placement::Stride> Stage::walkPace(double refreshMs) {
+    gait_.reset();
+    walkCadence_.reset();
+    if (!walker_ || walker_->mode() != Placement::Walker::Mode::walk) return std::nullopt;
+    double f = FramePolicy::targetFps(state_, lowPower_, thermal_);
+    if (state_ == "active" && f == 45) f = FramePolicy::locomotionFps;
+    if (!(f > 0) || !(refreshMs > 0)) return std::nullopt;
+    const auto cadence = FramePolicy::evenCadence(f, refreshMs);
+    const double speed = Placement::walkSpeed(shownHeight_, fastWalk_) * walker_->pace;
+    gait_ = Placement::walkGait(speed, refreshMs, cadence.every, walker_->display().scale);
+    walkCadence_ = gait_ ? gait_->fps : cadence.fps;
+    if (!gait_) return std::nullopt;
+    return gait_->stride();
+}
+
+} // namespace pelorix::Brain

@@ -1,0 +1,94 @@
+#pragma once
+// Everything a stage engine is built from: the clip tables of the character's model, the reaction
+// tables, the random source and the wall clock, reduced motion, what the features need of the
+// character, and the outfits. Read once from the stage folder; the stage keeps its copy for life.
+#include "character/Wardrobe.h"
+#include "life/Catalog.h"
+#include "life/Personality.h"
+#include "life/Row.h"
+#include "life/Value.h"
+#include "platform/Result.h"
+#include "protocol/Brain.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelorix::Brain {
+
+struct StageSetup {
+    using Clips = std::map<std::string, std::vector<double>, std::less<>>;
+    using ClipLists = std::map<std::string, std::vector<std::string>, std::less<>>;
+    // The bytes of a file of the stage folder by its path in the folder; absent when it cannot be read.
+    using Files = std::function<std::optional<std::string>(std::string_view path)>;
+
+    struct ChoreSetup {
+        struct Prey {
+            std::string id;
+            double half = 0, run = 0, hips = 0, headAhead = 0, headUp = 0;
+            friend bool operator==(const Prey&, const Prey&) = default;
+        };
+        std::string rig = "humanoid";
+        std::map<std::string, std::string> scenes;
+        std::vector<Prey> prey;
+        bool liesSelf = false;
+        double firePower = 1;
+    };
+    struct LadderSetup {
+        bool model = true;
+        double climbSpeed = 0;
+        std::optional<double> climbLoop;
+    };
+    struct AirSetup {
+        bool flies = false;
+        // A character file whose "flight" is present and not null flies.
+        static AirSetup of(const Reactions::Value& characterFile);
+    };
+    struct TogetherSetup {
+        // The parsed scenes file, kept until the two-pet scene reader takes it.
+        std::optional<Reactions::Value> scenesFile;
+        std::map<std::string, Clips> characters;
+    };
+    struct SpeechSetup {
+        // The parsed speech and voice files, kept until their readers take them.
+        std::optional<Reactions::Value> speechFile;
+        std::optional<Reactions::Value> voiceFile;
+        std::string language = "en";
+    };
+
+    Clips clips;
+    // The parsed gestures file, required; the gesture recognizer's reader checks it.
+    Reactions::Value gestures;
+    Reactions::Catalog catalog;
+    std::vector<Reactions::Row> rows;
+    Random random;
+    std::function<double()> wall = defaultWall;
+    // The user's time zone, seconds east of UTC at a moment: the hour of the weather and of waking.
+    Personality::TimeZone timeZone = [](double) { return 0.0; };
+    bool reducedMotion = false;
+    std::map<std::string, std::string, std::less<>> clipNames;
+    ClipLists clipLists;
+    ChoreSetup chores;
+    LadderSetup ladders;
+    AirSetup air;
+    TogetherSetup togetherSetup;
+    SpeechSetup speech;
+    std::string character;
+    std::vector<Wardrobe::Item> outfitItems;
+    std::vector<Wardrobe::Pack> outfitPacks;
+
+    // Seconds since 1970 on the system clock.
+    static double defaultWall();
+
+    // The setup from the stage folder's files; fails with the first required file that cannot be read
+    // or that its reader refuses.
+    static Result<StageSetup> shipped(const Files& stage, std::string_view character, Clips clips,
+                                      std::map<std::string, std::string, std::less<>> clipNames,
+                                      ClipLists clipLists, std::string language, bool reducedMotion,
+                                      Random random);
+};
+
+} // namespace pelorix::Brain

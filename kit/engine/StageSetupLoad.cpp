@@ -1,0 +1,100 @@
+// Reading the stage folder into a setup. Required files fail the start with the reader's own
+// sentence; optional files leave their feature empty without a word.
+#include "engine/StageSetup.h"
+
+#include "character/Slots.h"
+#include "life/Reactions.h"
+
+#include <chrono>
+
+namespace pelorix::Brain {
+
+double StageSetup::defaultWall() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+StageSetup::AirSetup StageSetup::AirSetup::of(const Reactions::Value& characterFile) {
+    const auto* object = characterFile.object();
+    if (!object) return {};
+    const auto found = object->find("flight");
+    return {found != object->end() && !found->second.isNull()};
+}
+
+namespace {
+
+std::string cannotRead(std::string_view path) { return std::string(path) + ": the file cannot be read"; }
+std::string notJson(std::string_view path) { return std::string(path) + ": not JSON"; }
+
+std::optional<Reactions::Value> optionalJson(const StageSetup::Files& stage, std::string_view path) {
+    const auto bytes = stage(path);
+    if (!bytes) return std::nullopt;
+    return Reactions::Value::decode(*bytes);
+}
+
+} // namespace
+
+Result<StageSetup> StageSetup::shipped(const Files& stage, std::string_view character, Clips clips,
+                                       std::map<std::string, std::string, std::less<>> clipNames,
+                                       ClipLists clipLists, std::string language, bool reducedMotion,
+                                       Random random) {
+    const std::string characterPath = "data/characters/" + std::string(character) + ".json";
+    const auto characterBytes = stage(characterPath);
+    if (!characterBytes) return fail(cannotRead(characterPath));
+    const auto characterFile = Reactions::Value::decode(*characterBytes);
+    if (!characterFile) return fail(notJson(characterPath));
+    const auto slots = Reactions::slotsOf(*characterFile);
+
+    const auto actions = stage("data/actions.json");
+    if (!actions) return fail(cannotRead("data/actions.json"));
+    const auto reactions = stage("data/reactions.json");
+    if (!reactions) return fail(cannotRead("data/reactions.json"));
+    auto tables = Reactions::readJson(*actions, *reactions, slots);
+    if (!tables) return fail(tables.problem().message);
+
+    const auto gesturesBytes = stage("data/gestures.json");
+    if (!gesturesBytes) return fail(cannotRead("data/gestures.json"));
+    auto gestures = Reactions::Value::decode(*gesturesBytes);
+    if (!gestures || !gestures->object()) return fail(std::string("gestures: not JSON"));
+
+    StageSetup setup;
+    setup.gestures = std::move(*gestures);
+    setup.catalog = std::move(tables->catalog);
+    setup.rows = std::move(tables->rows);
+
+    if (const auto outfits = stage("data/outfits.json")) {
+        if (const auto raw = Wardrobe::Raw::parse(*outfits)) {
+            setup.outfitItems = Wardrobe::readOutfits(raw);
+            setup.outfitPacks = Wardrobe::readPacks(raw, setup.outfitItems);
+        }
+    }
+    setup.speech.speechFile = optionalJson(stage, "data/speech.json");
+    setup.speech.voiceFile = optionalJson(stage, "data/voice.json");
+    setup.speech.language = std::move(language);
+    if (auto scenes = optionalJson(stage, "data/scenes.json")) {
+        setup.togetherSetup.scenesFile = std::move(scenes);
+        setup.togetherSetup.characters.emplace(std::string(character), clips);
+    }
+    setup.air = AirSetup::of(*characterFile);
+
+    const auto manifest = stage("assets/manifest.json");
+    if (!manifest) return fail(cannotRead("assets/manifest.json"));
+    auto record = Slots::readCharacter(*characterBytes, *manifest);
+    if (!record) return fail(record.problem().message);
+    const bool quad = record->rig == Slots::Rig::quad;
+    setup.chores.rig = quad ? "quad" : "humanoid";
+    setup.chores.scenes = record->scenes;
+    setup.chores.liesSelf = !quad;
+    setup.chores.firePower = record->flame;
+    setup.ladders.model = stage("assets/props/ladder.glb").has_value();
+
+    setup.clips = std::move(clips);
+    setup.clipNames = std::move(clipNames);
+    setup.clipLists = std::move(clipLists);
+    setup.character = std::string(character);
+    setup.random = std::move(random);
+    setup.reducedMotion = reducedMotion;
+    return setup;
+}
+
+} // namespace pelorix::Brain

@@ -1,0 +1,21 @@
+#pragma once
+// What the native stage drew last: the pet's touch zones flattened into the window, its head and mouth,
+// and a test whether a drawn pixel of the pet lies under a window point.
+#include "character/Zones.h"
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pelorix::Brain {
+
+struct StageSight {
+    using Point = std::pair<double, double>;
+    std::vector<Zones::FlatZone> zones;
+    std::optional<Point> head;
+    std::optional<Point> mouth;
+    std::function<bool(double x, double y)> pick = [](double, double) { return false; };
+};
+
+} // namespace pelorix::Brain

@@ -1,0 +1,175 @@
+// The pointer, the button, the pet state, the walker's placement, the window the stage asks for and
+// size changes.
+#include "engine/Stage.h"
+
+#include "engine/FramePolicy.h"
+#include "platform/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace pelorix::Brain {
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+double hundredths(double v) { return std::floor(v * 100 + 0.5) / 100; }
+
+bool attends(std::string_view zone) { return zone == "head" || zone == "cheek" || zone == "mouth"; }
+
+std::optional<double> mouthDistance(const std::vector<Zones::FlatZone>& zones, double x, double y) {
+    for (const auto& z : zones)
+        if (z.id == "mouth") return Zones::distance(z, x, y);
+    return std::nullopt;
+}
+
+} // namespace
+
+Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double at) {
+    using Hit = Bridge::StageMessage::Hit;
+    // A point that is no number is nowhere on the pet and must not reach the look or the recognizer.
+    if (!initial_ || !std::isfinite(x) || !std::isfinite(y)) return Hit{false, "none", seq};
+    // Games, a ladder climb and a chore take the pointer first (games, activities).
+    const bool inside = sight_.pick(x, y);
+    const auto hit = Zones::pairHit(sight_.zones, {}, x, y, inside);
+
+    const auto head = sight_.head.value_or(Point{x, y});
+    const double dx = x - head.first;
+    const double dy = y - head.second;
+    body_.look.targetYaw = std::clamp(std::atan2(dx, 2 * shownHeight_), -1.0, 1.0);
+    body_.look.targetPitch = std::clamp(std::atan2(-dy, 2 * shownHeight_), -0.45, 0.45);
+    body_.look.quiet = 0;
+    const std::string zone = hit.on == Zones::On::partner ? "none" : Zones::zoneAt(sight_.zones, x, y);
+    const auto mouth = mouthDistance(sight_.zones, x, y);
+    // The treat radius is a threshold of the gestures table (gesture subsystem).
+    const double treatRadius = 0;
+    const bool attend = attends(zone) || (mouth && treatRadius >= *mouth);
+    if (!body_.attention) body_.attention = Procedural::Attention{};
+    body_.attention->until = attend ? body_.clock + 0.3 : -inf;
+    if (mouth && std::isfinite(*mouth) && *mouth <= std::max(treatRadius, 0.15 * shownHeight_) && !body_.asleep)
+        body_.handAt = body_.clock;
+
+    if (std::isfinite(at)) lifeCursor(x, y, at, {windowRect_.x + x, windowRect_.y + y});
+    return Hit{hit.inside, hit.zone, seq};
+}
+
+void Stage::button(bool down, [[maybe_unused]] double x, [[maybe_unused]] double y) {
+    if (!initial_) return;
+    // Games, a ladder climb and a chore take the button first (games, activities). The press or release
+    // goes to the gesture recognizer, and the partner's recognizer, here (gesture subsystem).
+    petPressed_ = down;
+}
+
+void Stage::setState(std::string_view state, bool lowPower, bool thermal) {
+    const std::string was = state_;
+    state_ = std::string(state);
+    if (state_ == "hidden" && was != "hidden" && !life_.asleep && life_.appeared) life_.unseenAt = setup_.wall();
+    lowPower_ = lowPower;
+    thermal_ = thermal;
+    if ((state_ != "idle" && state_ != "active") || lowPower_ || thermal_) (void)weather_.step(now_, false, 0);
+    // Chores and games hear the change here; the speaker decides whether bubbles may show (activities,
+    // games, speech).
+    if (state_ == "hidden") return;
+    const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
+    // Naps and sleep follow the new state here (activities).
+    if (was == "hidden" && life_.unseen(false, setup_.wall())) pendingWelcome_ = true;
+    if (initial_ && initial_->mode == "show" && (state_ == "idle" || state_ == "active") && !life_.appeared) {
+        life_.appeared = true;
+        if (!life_.asleep) (void)happen("welcome", 0);
+    }
+    if (fps == 0) body_.update(0, true);
+}
+
+void Stage::placeWalker() {
+    if (!initial_ || displays_.empty()) return;
+    if (walker_) {
+        // A ladder climb and a game end here (activities, games).
+        played(walker_->setWorld(displays_));
+    } else {
+        const auto c = Placement::clampToDisplays(displays_, initial_->x, initial_->y);
+        if (!c) return;
+        walker_ = Placement::Walker::make(displays_, initial_->x, initial_->y,
+                                          initial_->facing == 0 ? -1 : initial_->facing, initial_->petHeight,
+                                          size_.ax, true);
+        if (!walker_) return;
+    }
+    want();
+}
+
+std::optional<Stage::Point> Stage::feet() const {
+    if (!walker_) return std::nullopt;
+    return Point{walker_->px, walker_->py};
+}
+
+Placement::Size Stage::ownShape() const {
+    // A chore's narrow window takes the place of the size here (activities).
+    return size_;
+}
+
+void Stage::want() {
+    if (!walker_) return;
+    const double fx = hundredths(walker_->px);
+    const double fy = hundredths(walker_->py);
+    // A hunt's layout, a ladder's column and the room's course shape the window here (activities, games).
+    const auto shape = ownShape();
+    const auto window = Placement::windowOn(walker_->display(), fx, fy, shape);
+    Bridge::StageMessage::Want message{fx,       fy,      hundredths(window.ax), hundredths(window.ay),
+                                       shape.w,  shape.h, walker_->facing() < 0 ? -1 : 1};
+    std::string key;
+    for (const double v : {message.ax, message.ay, static_cast<double>(message.facing), message.h, message.w,
+                           message.x, message.y}) {
+        platform::appendNumber(key, v);
+        key += ',';
+    }
+    if (key == lastWant_) return;
+    const Bridge::StageMessage typed(message);
+    // Only a want the shell will see counts as asked: a refused one must not pass for placed.
+    if (!Bridge::acceptable(typed)) return;
+    lastWant_ = std::move(key);
+    asked_ = window;
+    outbox_.push_back(typed);
+}
+
+void Stage::resize(double petHeight) {
+    if (!initial_ || !(petHeight > 0) || !std::isfinite(petHeight)) return;
+    // A hunt, a ladder climb or a game only hold the height here (activities, games).
+    initial_->petHeight = petHeight;
+    life_.resize(petHeight);
+    const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
+    const bool quick = fps == 0 || setup_.reducedMotion;
+    grow_.start(shownHeight_, petHeight, now_, quick);
+    if (!grow_.active) return;
+    if (!setup_.reducedMotion && !lowPower_ && fps != 0) sizeRing_ = Point{shownHeight_, petHeight};
+    const double peak = grow_.span();
+    // Two-pet scenes widen the window while a partner is shown (two-pet scenes).
+    size_ = Placement::windowSize(peak, 1);
+    if (walker_) walker_->resize(peak, std::max(size_.ax, size_.w - size_.ax));
+    if (fps == 0) {
+        shownHeight_ = petHeight;
+        (void)grow_.at(inf);
+        settle();
+    } else {
+        want();
+    }
+}
+
+void Stage::settle() {
+    sizeRing_.reset();
+    size_ = Placement::windowSize(shownHeight_, 1);
+    if (walker_) walker_->resize(shownHeight_, std::max(size_.ax, size_.w - size_.ax));
+    want();
+}
+
+void Stage::played(std::optional<Placement::Walker::Event> event) {
+    if (event) body_.motion(rawValue(*event));
+}
+
+void Stage::stopWalking() {
+    if (!walker_ || walker_->mode() != Placement::Walker::Mode::walk) return;
+    walker_->stop();
+    body_.walking = false;
+}
+
+} // namespace pelorix::Brain
