@@ -2,23 +2,23 @@
 
 namespace pelorix::EffectsRoom {
 
-Brain::Room::Spec specOf(const ParticleKind& kind) {
-    Brain::Room::Spec spec;
-    spec.rise = kind.rise;
-    spec.spread = kind.spread;
-    spec.gravity = kind.gravity;
-    spec.life = kind.life;
-    spec.size = kind.size;
-    spec.from = rawValue(kind.from);
-    spec.lift = kind.lift;
-    spec.sway = kind.sway;
-    spec.grow = kind.grow;
-    if (kind.orbit) spec.orbit = Brain::Room::Spec::Orbit{kind.orbit->radius, kind.orbit->tilt};
-    return spec;
+Brain::Room::Spec motionOf(const ParticleKind& kind) {
+    Brain::Room::Spec motion;
+    motion.rise = kind.rise;
+    motion.spread = kind.spread;
+    motion.gravity = kind.gravity;
+    motion.life = kind.life;
+    motion.size = kind.size;
+    motion.from = rawValue(kind.from);
+    motion.lift = kind.lift;
+    motion.sway = kind.sway;
+    motion.grow = kind.grow;
+    if (kind.orbit) motion.orbit = Brain::Room::Spec::Orbit{kind.orbit->radius, kind.orbit->tilt};
+    return motion;
 }
 
 std::optional<Reach> reach(const ParticleKind& kind, double height) {
-    return Brain::Room::reach(specOf(kind), height);
+    return Brain::Room::reach(motionOf(kind), height);
 }
 
 Rect roomFor(std::pair<double, double> at, const Reach& span, const Rect& own, const Rect& display, double feetX,

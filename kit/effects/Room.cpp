@@ -9,27 +9,27 @@ namespace {
 constexpr double tolerance = 0.5;
 } // namespace
 
-std::optional<Span> reach(const Spec& spec, double height) {
-    if (spec.from == "sky") return std::nullopt;
-    const double e = (1 + spec.grow.value_or(0)) * (spec.size / 224) * 0.5;
-    const double lift = spec.lift.value_or(0);
-    if (spec.orbit) {
-        const double r = spec.orbit->radius;
-        const double t = spec.orbit->tilt;
+std::optional<Span> reach(const Spec& motion, double height) {
+    if (motion.from == "sky") return std::nullopt;
+    const double e = (1 + motion.grow.value_or(0)) * (motion.size / 224) * 0.5;
+    const double lift = motion.lift.value_or(0);
+    if (motion.orbit) {
+        const double r = motion.orbit->radius;
+        const double t = motion.orbit->tilt;
         return Span{(lift + t * r + e) * height, (t * r + e) * height, (r + e) * height};
     }
-    const double v = 1.3 * spec.rise;
-    const double g = spec.gravity;
-    const double l = spec.life;
+    const double v = 1.3 * motion.rise;
+    const double g = motion.gravity;
+    const double l = motion.life;
     double apex = l * v - g * l * l / 2;
     if (g > 0 && l > v / g) apex = v * v / (2 * g);
     double fall = 0;
     if (g > 0) {
-        fall = g * l * l / 2 - 0.7 * spec.rise * l;
+        fall = g * l * l / 2 - 0.7 * motion.rise * l;
         if (!(fall > 0)) fall = 0; // negative or not a number
     }
     return Span{(0.02 + lift + std::max(apex, 0.0) + e) * height, (fall + e) * height,
-                (spec.spread * (l + 0.3) + spec.sway.value_or(0) / 5 + e) * height};
+                (motion.spread * (l + 0.3) + motion.sway.value_or(0) / 5 + e) * height};
 }
 
 Rect unite(const Rect& a, const Rect& b) {

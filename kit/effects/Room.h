@@ -89,7 +89,7 @@ struct Course {
     void advance();
 };
 
-std::optional<Span> reach(const Spec& spec, double height);
+std::optional<Span> reach(const Spec& motion, double height);
 Rect unite(const Rect& a, const Rect& b);
 // b lies inside a, within half a point on every edge.
 bool contains(const Rect& a, const Rect& b);

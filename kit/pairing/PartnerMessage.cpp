@@ -10,24 +10,24 @@ namespace {
 
 using Value = JSONText::Value;
 
-const PartnerCatalog::Spec* specOf(std::string_view t) {
+const PartnerCatalog::Spec* shapeOf(std::string_view t) {
     const auto& messages = PartnerCatalog::messages();
     const auto found = messages.find(t);
     return found == messages.end() ? nullptr : &found->second;
 }
 
 // Calls fn(name, field) for every declared field of the kind: the acted fields first when acted.
-template <class Fn> bool eachField(const PartnerCatalog::Spec& spec, Fn&& fn) {
-    if (spec.acted)
+template <class Fn> bool eachField(const PartnerCatalog::Spec& shape, Fn&& fn) {
+    if (shape.acted)
         for (const auto& [name, field] : PartnerCatalog::actedFields())
             if (!fn(name, field)) return false;
-    for (const auto& [name, field] : spec.fields)
+    for (const auto& [name, field] : shape.fields)
         if (!fn(name, field)) return false;
     return true;
 }
 
-std::size_t limitOf(const PartnerCatalog::Spec& spec) {
-    return spec.kept ? PartnerCatalog::keptMaxBytes : PartnerCatalog::maxBytes;
+std::size_t limitOf(const PartnerCatalog::Spec& shape) {
+    return shape.kept ? PartnerCatalog::keptMaxBytes : PartnerCatalog::maxBytes;
 }
 
 } // namespace
@@ -75,14 +75,14 @@ PartnerMessage::Decoded PartnerMessage::decode(std::string_view bytes, bool kept
     const auto type = object.find("t");
     const auto* t = type == object.end() ? nullptr : std::get_if<std::string>(&type->second);
     if (!t || !PartnerCatalog::isType(*t)) return Invalid{"type"};
-    const auto* spec = specOf(*t);
-    if (!spec) return Ignored{*t};
-    if (spec->kept != kept) return Invalid{"channel"};
+    const auto* shape = shapeOf(*t);
+    if (!shape) return Ignored{*t};
+    if (shape->kept != kept) return Invalid{"channel"};
 
     std::map<std::string, Value> fields;
     std::vector<std::string> unknownIds;
     std::string failed;
-    eachField(*spec, [&](const std::string& name, const PartnerCatalog::Field& field) {
+    eachField(*shape, [&](const std::string& name, const PartnerCatalog::Field& field) {
         const auto found = object.find(name);
         const Value* value = found == object.end() ? nullptr : &found->second;
         const Check result = check(field, value);
@@ -103,22 +103,22 @@ PartnerMessage::Decoded PartnerMessage::decode(std::span<const std::uint8_t> byt
 }
 
 std::optional<PartnerMessage> PartnerMessage::make(std::string t, std::map<std::string, Value> fields) {
-    const auto* spec = specOf(t);
-    if (!spec) return std::nullopt;
-    const bool valid = eachField(*spec, [&](const std::string& name, const PartnerCatalog::Field& field) {
+    const auto* shape = shapeOf(t);
+    if (!shape) return std::nullopt;
+    const bool valid = eachField(*shape, [&](const std::string& name, const PartnerCatalog::Field& field) {
         const auto found = fields.find(name);
         return check(field, found == fields.end() ? nullptr : &found->second) == Check::ok;
     });
     if (!valid) return std::nullopt;
     PartnerMessage message(std::move(t), std::move(fields), {});
-    if (message.text().size() > limitOf(*spec)) return std::nullopt;
+    if (message.text().size() > limitOf(*shape)) return std::nullopt;
     return message;
 }
 
 std::string PartnerMessage::text() const {
     JSONText::Pairs pairs{{"t", t_}};
-    if (const auto* spec = specOf(t_))
-        eachField(*spec, [&](const std::string& name, const PartnerCatalog::Field&) {
+    if (const auto* shape = shapeOf(t_))
+        eachField(*shape, [&](const std::string& name, const PartnerCatalog::Field&) {
             const auto found = fields_.find(name);
             if (found != fields_.end()) pairs.emplace_back(name, found->second);
             return true;
@@ -148,10 +148,10 @@ std::optional<std::int64_t> PartnerMessage::integer(std::string_view name) const
 }
 
 std::optional<std::string> PartnerMessage::shown(std::string_view name) const {
-    const auto* spec = specOf(t_);
+    const auto* shape = shapeOf(t_);
     const auto value = string(name);
-    if (!spec || !value) return std::nullopt;
-    for (const auto& [fieldName, field] : spec->fields)
+    if (!shape || !value) return std::nullopt;
+    for (const auto& [fieldName, field] : shape->fields)
         if (fieldName == name)
             if (const auto* rule = std::get_if<PartnerCatalog::Field::Text>(&field.kind))
                 return SafeText::clean(*value, rule->shownChars);
@@ -159,8 +159,8 @@ std::optional<std::string> PartnerMessage::shown(std::string_view name) const {
 }
 
 bool PartnerMessage::isActed() const {
-    const auto* spec = specOf(t_);
-    return spec && spec->acted;
+    const auto* shape = shapeOf(t_);
+    return shape && shape->acted;
 }
 
 } // namespace pelorix

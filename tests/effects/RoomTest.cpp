@@ -37,11 +37,11 @@ TEST(RoomReach, SkyOrbitAndFlyingKinds) {
 }
 
 TEST(RoomReach, GrowZeroMatchesAnAbsentGrow) {
-    Spec spec = EffectsRoom::specOf(*ParticleKind::named("stars"));
-    EXPECT_EQ(spec.grow, 0.0);
-    const auto withZero = reach(spec, 150);
-    spec.grow.reset();
-    EXPECT_EQ(reach(spec, 150), withZero);
+    Spec motion = EffectsRoom::motionOf(*ParticleKind::named("stars"));
+    EXPECT_EQ(motion.grow, 0.0);
+    const auto withZero = reach(motion, 150);
+    motion.grow.reset();
+    EXPECT_EQ(reach(motion, 150), withZero);
 }
 
 TEST(RoomConstants, OnlyTheGraceDiffers) {
