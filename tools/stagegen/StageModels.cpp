@@ -4,6 +4,7 @@
 // pet a place to aim at for every zone name when it is seen from the front; a climbing clip must hold
 // a stretch of at least a second from a pose back to the same pose that raises the hips by at least
 // half their range, the loop the ladder game drives by height.
+#include "activities/ClimbLoop.h"
 #include "character/Zones.h"
 #include "model/GLTFModel.h"
 #include "protocol/BridgeCatalog.h"
@@ -24,42 +25,18 @@ std::string readAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The smallest pose change over the rotation channels among the stretches that qualify; absent when
-// none does.
-std::optional<double> climbLoopCost(const pelorix::GLTFModel& model, const pelorix::GLTFModel::Clip& clip,
-                                    std::size_t hips, double height) {
-    const auto parent = model.parents()[hips];
-    if (!parent || !(clip.length > 0)) return std::nullopt;
-    const auto rest = model.world(model.local(nullptr, 0));
-    const long n = std::lround(24 * clip.length);
-    const std::size_t count = n >= 2 ? std::size_t(n) + 1 : 2;
-    std::vector<std::size_t> turned;
+// How far the joints turn between two clip times, summed over the clip's rotation channels (0 when
+// every joint is where it was): the ladder game jumps from the loop's end back to its start, so the
+// two must be the same pose for the jump not to show.
+double poseChange(const pelorix::GLTFModel& model, const pelorix::GLTFModel::Clip& clip, double a, double b) {
+    const auto first = model.local(&clip, a);
+    const auto second = model.local(&clip, b);
+    double change = 0;
     for (const auto& channel : clip.channels)
-        if (channel.path == pelorix::GLTFModel::Path::rotation) turned.push_back(channel.node);
-    std::vector<double> heights;
-    std::vector<std::vector<pelorix::Quatf>> turns;
-    for (std::size_t k = 0; k < count; ++k) {
-        const double t = double(k) * clip.length / double(count - 1);
-        const auto local = model.local(&clip, t);
-        heights.push_back(rest[*parent].transformPoint(local[hips].position()).y / height);
-        std::vector<pelorix::Quatf> q;
-        for (std::size_t node : turned)
-            q.push_back(local[node].upper3().quaternion());
-        turns.push_back(q);
-    }
-    const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
-    const double range = *hi - *lo;
-    std::optional<double> best;
-    for (std::size_t i = 0; i < count; ++i)
-        for (std::size_t j = i + 24; j < count; ++j) {
-            const double gain = heights[j] - heights[i];
-            if (!(gain > 0 && gain >= range * 0.5)) continue;
-            double cost = 0;
-            for (std::size_t c = 0; c < turned.size(); ++c)
-                cost += 1 - std::fabs(double(dot(turns[i][c], turns[j][c])));
-            if (!best || cost < *best) best = cost;
-        }
-    return best;
+        if (channel.path == pelorix::GLTFModel::Path::rotation)
+            change += 1 - std::fabs(double(dot(first[channel.node].upper3().quaternion(),
+                                               second[channel.node].upper3().quaternion())));
+    return change;
 }
 
 bool checkCharacter(const std::string& folder, const std::string& id, const nlohmann::json& entry) {
@@ -120,9 +97,10 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
     if (aims.size() != ids.size()) return fail("its zones give aims for " + std::to_string(aims.size()) + " of " +
                                                std::to_string(ids.size()) + " zone names");
     if (const auto* climb = model->clip("climb")) {
-        auto cost = climbLoopCost(*model, *climb, *hips, double(bounds->max.y - bounds->min.y));
-        if (!cost) return fail("its climb holds no climbing loop");
-        if (*cost > 0.01) return fail("its climbing loop does not come back to its pose");
+        const auto loop = pelorix::ClimbLoop::measure(*model, *climb, *hips, double(bounds->max.y - bounds->min.y));
+        if (!loop) return fail("its climb holds no climbing loop");
+        if (poseChange(*model, *climb, loop->from, loop->to) > 0.01)
+            return fail("its climbing loop does not come back to its pose");
     }
     std::printf("%s: ok (%s, %zu clips, height %.3f)\n", where.c_str(), id.c_str(), model->clips().size(),
                 double(bounds->max.y - bounds->min.y));

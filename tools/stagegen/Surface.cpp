@@ -171,22 +171,68 @@ Surface Surface::mesh(const std::vector<Shape>& shapes, double step) {
         }
         return it->second;
     };
-    // Each triangle takes the swatch at its centre, which follows a colour border more closely than
-    // whole quads would; the shorter diagonal splits the quad, which keeps creases off curved parts.
+    // Colour borders are cut through the triangles, at the point of each edge where the swatch
+    // changes, so a border follows the solids' own outline instead of stepping from cell to cell.
+    std::vector<int> pointColours(points.size());
+    for (std::size_t v = 0; v < points.size(); ++v)
+        pointColours[v] = colour(shapes, points[v]);
+    std::map<std::pair<int, int>, int> cuts;
+    auto cut = [&](int a, int b) {
+        auto [it, added] = cuts.try_emplace({std::min(a, b), std::max(a, b)}, int(points.size()));
+        if (!added) return it->second;
+        // Halving keeps the end that still has the first point's swatch, so both triangles sharing
+        // the edge find the same point whichever way round they walk it.
+        Vec3d inner = points[std::size_t(std::min(a, b))], outer = points[std::size_t(std::max(a, b))];
+        const int swatch = pointColours[std::size_t(std::min(a, b))];
+        for (int pass = 0; pass < 12; ++pass) {
+            const Vec3d middle = (inner + outer) * 0.5;
+            (colour(shapes, middle) == swatch ? inner : outer) = middle;
+        }
+        const Vec3d p = (inner + outer) * 0.5;
+        points.push_back(p);
+        pointNormals.push_back(normalised(gradient(shapes, p, step * 0.5)));
+        pointColours.push_back(swatch);
+        return it->second;
+    };
+    auto emit = [&](std::array<int, 3> t, int swatch) {
+        for (int corner : t) out.indices.push_back(vertexOf(corner, swatch));
+    };
+    auto triangle = [&](std::array<int, 3> t) {
+        const std::array<int, 3> c{pointColours[std::size_t(t[0])], pointColours[std::size_t(t[1])],
+                                   pointColours[std::size_t(t[2])]};
+        if (c[0] == c[1] && c[1] == c[2]) return emit(t, c[0]);
+        if (c[0] != c[1] && c[1] != c[2] && c[0] != c[2]) {
+            // Three swatches meet: each corner keeps the part nearest to it, up to the centre.
+            const Vec3d centre = (points[std::size_t(t[0])] + points[std::size_t(t[1])] + points[std::size_t(t[2])]) * (1.0 / 3);
+            const int m = int(points.size());
+            points.push_back(centre);
+            pointNormals.push_back(normalised(gradient(shapes, centre, step * 0.5)));
+            pointColours.push_back(c[0]);
+            for (std::size_t k = 0; k < 3; ++k) {
+                const int a = t[k], next = t[(k + 1) % 3], previous = t[(k + 2) % 3];
+                emit({a, cut(a, next), m}, c[k]);
+                emit({a, m, cut(a, previous)}, c[k]);
+            }
+            return;
+        }
+        // Two swatches: turn the triangle so the corner that stands alone comes first.
+        std::size_t alone = c[1] == c[2] ? 0 : c[0] == c[2] ? 1 : 2;
+        const int a = t[alone], b = t[(alone + 1) % 3], d = t[(alone + 2) % 3];
+        const int ab = cut(a, b), ad = cut(a, d);
+        emit({a, ab, ad}, pointColours[std::size_t(a)]);
+        emit({ab, b, d}, pointColours[std::size_t(b)]);
+        emit({ab, d, ad}, pointColours[std::size_t(b)]);
+    };
+    // The shorter diagonal splits the quad, which keeps creases off curved parts.
     for (const Quad& q : quads) {
         const Vec3d p0 = points[std::size_t(q.v[0])], p1 = points[std::size_t(q.v[1])];
         const Vec3d p2 = points[std::size_t(q.v[2])], p3 = points[std::size_t(q.v[3])];
-        const bool first = dot(p2 - p0, p2 - p0) <= dot(p3 - p1, p3 - p1);
-        const std::array<std::array<int, 3>, 2> triangles =
-            first ? std::array<std::array<int, 3>, 2>{{{0, 1, 2}, {0, 2, 3}}}
-                  : std::array<std::array<int, 3>, 2>{{{0, 1, 3}, {1, 2, 3}}};
-        for (const auto& t : triangles) {
-            const Vec3d centre = (points[std::size_t(q.v[std::size_t(t[0])])] + points[std::size_t(q.v[std::size_t(t[1])])] +
-                                  points[std::size_t(q.v[std::size_t(t[2])])]) *
-                                 (1.0 / 3);
-            const int swatch = colour(shapes, centre);
-            for (int corner : t)
-                out.indices.push_back(vertexOf(q.v[std::size_t(corner)], swatch));
+        if (dot(p2 - p0, p2 - p0) <= dot(p3 - p1, p3 - p1)) {
+            triangle({q.v[0], q.v[1], q.v[2]});
+            triangle({q.v[0], q.v[2], q.v[3]});
+        } else {
+            triangle({q.v[0], q.v[1], q.v[3]});
+            triangle({q.v[1], q.v[2], q.v[3]});
         }
     }
     return out;
