@@ -143,15 +143,19 @@ TEST(StageGestures, ADragLiftsThePetAndTheReleaseDropsOrThrowsIt) {
         const char* name;
         bool reduced;
         bool fast;
+        // The shell moves the window with the carried pet, so the cursor stays on one window point.
+        bool follows;
         const char* told;
         bool tossed;
     };
-    for (const Case& c : {Case{"held still", false, false, "drop", false},
-                          Case{"swung", false, true, "throw", true},
-                          Case{"swung, reduced motion", true, true, "drop", false}}) {
+    for (const Case& c : {Case{"held still", false, false, false, "drop", false},
+                          Case{"swung", false, true, false, "throw", true},
+                          Case{"swung with the window following", false, true, true, "throw", true},
+                          Case{"swung, reduced motion", true, true, false, "drop", false}}) {
         auto stage = readyStage(goodFiles(), c.reduced);
         ASSERT_TRUE(stage);
         Shell shell{*stage, stage->now()};
+        stage->receive(M::Placed{0, 0, 300, 300, 1}, shell.t);
         const double px = stage->walker()->px;
         const double py = stage->walker()->py;
         shell.grab();
@@ -160,17 +164,29 @@ TEST(StageGestures, ADragLiftsThePetAndTheReleaseDropsOrThrowsIt) {
         EXPECT_EQ(stage->walker()->mode(), Mode::carry);
         EXPECT_FALSE(stage->free(true));
 
+        // Desktop points; the drag began at (100, 100) with the window at the origin.
+        auto to = [&](double x, double y, double dt) {
+            if (!c.follows) return shell.move(x, y, dt);
+            stage->receive(M::Placed{x - 100, y - 100, 300, 300, 1}, shell.t);
+            shell.move(100, 100, dt);
+        };
         // The pet follows the cursor, then is held still or swung sideways before the release.
-        shell.move(100, 20);
-        EXPECT_DOUBLE_EQ(stage->walker()->px, px);
+        to(130, 20, 0.02);
+        EXPECT_DOUBLE_EQ(stage->walker()->px, px + 30);
         EXPECT_DOUBLE_EQ(stage->walker()->py, py - 80);
-        shell.move(100, 20, 0.2);
-        double x = 100;
+        to(130, 20, 0.2);
+        double x = 130;
         if (c.fast)
-            for (int i = 0; i < 3; ++i) shell.move(x += 20, 20);
-        shell.button(false, x, 20);
+            for (int i = 0; i < 3; ++i) to(x += 20, 20, 0.02);
+        EXPECT_DOUBLE_EQ(stage->walker()->px, px + x - 100);
+        if (c.follows)
+            shell.button(false, 100, 100);
+        else
+            shell.button(false, x, 20);
 
         EXPECT_EQ(gestures(*stage), std::vector<std::string>{c.told}) << c.name;
+        // 60 points sideways in 0.06 s, measured on the desktop.
+        EXPECT_NEAR(stage->life().gestures.inspect().releaseSpeed, c.fast ? 1000 : 0, 0.01) << c.name;
         EXPECT_FALSE(stage->life().carrying);
         EXPECT_EQ(stage->walker()->mode(), Mode::fall) << c.name;
         EXPECT_EQ(stage->walker()->vxAir > 0, c.tossed) << c.name;
