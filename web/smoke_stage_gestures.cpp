@@ -52,10 +52,11 @@ void gestures() {
 
     stage->receive(M::Cursor{100, 120, 3, 12}, 12);
     stage->receive(M::Button{true, 100, 120}, 12);
-    stage->receive(M::Cursor{100, 60, 4, 12.02}, 12.02);
+    stage->receive(M::Cursor{100, 100, 4, 12.02}, 12.02);
     const bool lifted = stage->walker() && stage->walker()->mode() == Placement::Walker::Mode::carry;
-    stage->receive(M::Cursor{100, 60, 5, 12.3}, 12.3);
-    stage->receive(M::Button{false, 100, 60}, 12.3);
+    stage->receive(M::Cursor{100, 40, 5, 12.04}, 12.04);
+    stage->receive(M::Cursor{100, 40, 6, 12.3}, 12.3);
+    stage->receive(M::Button{false, 100, 40}, 12.3);
     check("stage-gestures-drag-drop", lifted && told(*stage) == std::vector<std::string>{"drag", "drop"} &&
                                           stage->walker()->mode() == Placement::Walker::Mode::fall);
 }
