@@ -1,6 +1,7 @@
 // Random sequences of valid shell messages, in any order and with odd values inside the protocol's
-// ranges, into a stage built from the test stage folder. No crash, no message the protocol refuses,
-// and no frame record that cannot be written (a NaN anywhere would make it so).
+// ranges, into a stage built from the test stage folder, with or without a drawn pet under the pointer.
+// No crash, no message the protocol refuses, and no frame record that cannot be written (a NaN anywhere
+// would make it so).
 #include "engine/Stage.h"
 #include "engine/StageFolder.h"
 #include "protocol/BridgeCatalog.h"
@@ -31,6 +32,26 @@ template <std::size_t N> std::string pick(FuzzedDataProvider& in, const std::arr
 }
 
 double coord(FuzzedDataProvider& in) { return in.ConsumeFloatingPointInRange<double>(-100000, 100000); }
+// A point in or near the drawn pet's window, where the pointer turns into gestures.
+double near(FuzzedDataProvider& in) { return in.ConsumeFloatingPointInRange<double>(-50, 350); }
+
+Stage::Sight drawnPet() {
+    auto zone = [](std::string id, double x, double y, double r) {
+        Zones::FlatZone z;
+        z.id = std::move(id);
+        z.ax = z.bx = x;
+        z.ay = z.by = y;
+        z.r = r;
+        return z;
+    };
+    Stage::Sight sight;
+    sight.zones = {zone("head", 100, 40, 20), zone("mouth", 100, 66, 6), zone("cheek", 80, 55, 10),
+                   zone("belly", 100, 120, 25), zone("paw", 70, 150, 8), zone("tail", 150, 140, 10)};
+    sight.head = Stage::Point{100, 40};
+    sight.mouth = Stage::Point{100, 66};
+    sight.pick = [](double x, double y) { return x >= 60 && x <= 170 && y >= 15 && y <= 160; };
+    return sight;
+}
 
 WorldDisplay display(FuzzedDataProvider& in) {
     WorldDisplay d;
@@ -49,7 +70,7 @@ M message(FuzzedDataProvider& in, double t) {
     constexpr std::array<std::string_view, 5> felt{"pet", "poke", "tickle", "treat", "kick"};
     constexpr std::array<std::string_view, 7> weather{"none", "clear", "clouds", "rain", "snow", "storm", "fog"};
     constexpr std::array<std::string_view, 6> absences{"minutes", "hours", "overnight", "days", "weeks", "longer"};
-    switch (in.ConsumeIntegralInRange<int>(0, 19)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 21)) {
     case 0:
         return M::Init{in.ConsumeBool() ? "show" : "hidden", false, in.ConsumeFloatingPointInRange<double>(40, 600),
                        "fox", coord(in), coord(in), in.ConsumeIntegralInRange<int>(-1, 1)};
@@ -94,6 +115,10 @@ M message(FuzzedDataProvider& in, double t) {
         return M::Clip{pick(in, BridgeCatalog::motions)};
     case 18:
         return M::Ask{"named"};
+    case 20:
+        return M::Cursor{near(in), near(in), in.ConsumeIntegral<std::uint32_t>(), t};
+    case 21:
+        return M::Button{in.ConsumeBool(), near(in), near(in)};
     default:
         return M::Wander{in.ConsumeBool()};
     }
@@ -109,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto stage = Stage::make(std::move(setup));
     if (!stage) std::abort();
     stage->wantsTakenAtOnce = in.ConsumeBool();
+    if (in.ConsumeBool()) stage->see(drawnPet());
     double t = 0;
     for (int i = 0; i < 200 && in.remaining_bytes() > 0; ++i) {
         t += in.ConsumeFloatingPointInRange<double>(0, 2);

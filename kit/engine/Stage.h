@@ -93,7 +93,8 @@ class Stage {
         double left, right, top;
     };
     std::optional<Room> knockRoom() const;
-    void lifeCursor(double sampleX, double sampleY, double sampleT, Point world);
+    void lifeCursor(const Gestures::Sample& sample, Point world);
+    void gesture(Gestures::Event event);
     bool call(double x);
     bool felt(std::string_view gesture, double count, double from);
     void emote(std::string_view name);
@@ -130,11 +131,14 @@ class Stage {
     void played(std::optional<Placement::Walker::Event> event);
     std::optional<Point> feet() const;
     void stopWalking();
-    bool pressHeld() const { return petPressed_; }
+    // The button is down on the pet: the recognizer holds its press.
+    bool pressHeld() const { return life_.gestures.holding().has_value(); }
 
     // The features of later subsystems (activities, games and flight, two-pet scenes) are not in the
     // engine yet: until they are, nothing of theirs runs, and each question about them answers so.
     bool choreRuns() const { return false; }
+    // A sleeping pet's nap is a chore run: while one runs, the pet is neither lifted nor answers gestures.
+    bool napRuns() const { return false; }
     bool ladderRuns() const { return false; }
     bool gameRuns() const { return false; }
     bool partnerShown() const { return false; }

@@ -192,7 +192,7 @@ void Stage::placed(const Bridge::ShellMessage::Placed& m) {
     if (windowRect_.w > 0 && (m.w != windowRect_.w || m.h != windowRect_.h)) {
         const double dx = windowRect_.x - m.x;
         const double dy = windowRect_.y - m.y;
-        // The gesture recognizer shifts by (dx, dy) here (gesture subsystem).
+        life_.gestures.shift(dx, dy);
         const bool takenAtOnce = wantsTakenAtOnce && walker_ && m.w <= 1600.5 &&
                                  m.w <= walker_->display().frame.w + 0.5 && m.h <= walker_->display().frame.h + 0.5;
         if (!takenAtOnce) sight_.zones = Zones::shiftZones(sight_.zones, dx, dy);

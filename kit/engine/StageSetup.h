@@ -4,6 +4,7 @@
 // character, and the outfits. Read once from the stage folder; the stage keeps its copy for life.
 #include "character/Wardrobe.h"
 #include "life/Catalog.h"
+#include "life/GesturesTable.h"
 #include "life/Personality.h"
 #include "life/Row.h"
 #include "life/Value.h"
@@ -60,8 +61,8 @@ struct StageSetup {
     };
 
     Clips clips;
-    // The parsed gestures file, required; the gesture recognizer's reader checks it.
-    Reactions::Value gestures;
+    // The gestures file as read, unscaled: required, so a stage always has its recognizer's table.
+    Gestures::Table gestures;
     Reactions::Catalog catalog;
     std::vector<Reactions::Row> rows;
     Random random;

@@ -4,6 +4,7 @@
 
 #include "character/Slots.h"
 #include "life/Reactions.h"
+#include "protocol/BridgeCatalog.h"
 
 #include <chrono>
 
@@ -54,8 +55,9 @@ Result<StageSetup> StageSetup::shipped(const Files& stage, std::string_view char
 
     const auto gesturesBytes = stage("data/gestures.json");
     if (!gesturesBytes) return fail(cannotRead("data/gestures.json"));
-    auto gestures = Reactions::Value::decode(*gesturesBytes);
-    if (!gestures || !gestures->object()) return fail(std::string("gestures: not JSON"));
+    const std::vector<std::string> zoneIds(BridgeCatalog::zones.begin(), BridgeCatalog::zones.end());
+    auto gestures = Gestures::read(*gesturesBytes, zoneIds);
+    if (!gestures) return fail(gestures.problem().message);
 
     StageSetup setup;
     setup.gestures = std::move(*gestures);

@@ -25,6 +25,24 @@ std::optional<double> mouthDistance(const std::vector<Zones::FlatZone>& zones, d
     return std::nullopt;
 }
 
+// Whether the point is on the drawn pet, and which zone.
+Zones::PairHit hitAt(const StageSight& sight, double x, double y) {
+    return Zones::pairHit(sight.zones, {}, x, y, sight.pick(x, y));
+}
+
+const std::vector<std::string>& zoneList(const Gestures::Table& table, std::string_view name) {
+    static const std::vector<std::string> none;
+    const auto found = table.zones.find(name);
+    return found == table.zones.end() ? none : found->second;
+}
+
+double treatRadius(const Gestures::Table& table) {
+    const auto treat = table.thresholds.find("treat");
+    if (treat == table.thresholds.end()) return 0;
+    const auto radius = treat->second.find("radius");
+    return radius == treat->second.end() ? 0 : radius->second;
+}
+
 } // namespace
 
 Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double at) {
@@ -32,8 +50,7 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
     // A point that is no number is nowhere on the pet and must not reach the look or the recognizer.
     if (!initial_ || !std::isfinite(x) || !std::isfinite(y)) return Hit{false, "none", seq};
     // Games, a ladder climb and a chore take the pointer first (games, activities).
-    const bool inside = sight_.pick(x, y);
-    const auto hit = Zones::pairHit(sight_.zones, {}, x, y, inside);
+    const auto hit = hitAt(sight_, x, y);
 
     const auto head = sight_.head.value_or(Point{x, y});
     const double dx = x - head.first;
@@ -43,22 +60,50 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
     body_.look.quiet = 0;
     const std::string zone = hit.on == Zones::On::partner ? "none" : Zones::zoneAt(sight_.zones, x, y);
     const auto mouth = mouthDistance(sight_.zones, x, y);
-    // The treat radius is a threshold of the gestures table (gesture subsystem).
-    const double treatRadius = 0;
-    const bool attend = attends(zone) || (mouth && treatRadius >= *mouth);
+    // The recognizer's table is scaled to the pet, as the mouth distance is.
+    const auto& table = life_.gestures.table();
+    const double radius = treatRadius(table);
+    const bool attend = attends(zone) || (mouth && radius >= *mouth);
     if (!body_.attention) body_.attention = Procedural::Attention{};
     body_.attention->until = attend ? body_.clock + 0.3 : -inf;
-    if (mouth && std::isfinite(*mouth) && *mouth <= std::max(treatRadius, 0.15 * shownHeight_) && !body_.asleep)
+    if (mouth && std::isfinite(*mouth) && *mouth <= std::max(radius, 0.15 * shownHeight_) && !body_.asleep)
         body_.handAt = body_.clock;
 
-    if (std::isfinite(at)) lifeCursor(x, y, at, {windowRect_.x + x, windowRect_.y + y});
+    if (std::isfinite(at)) {
+        Gestures::Sample sample;
+        sample.t = at;
+        sample.x = x;
+        sample.y = y;
+        sample.zone = zone;
+        sample.mouth = mouth;
+        sample.head = std::hypot(dx, dy);
+        sample.face = Zones::nearest(sight_.zones, zoneList(table, "face"), x, y);
+        const auto mode = walker_ ? walker_->mode() : Placement::Walker::Mode::stand;
+        sample.grounded = mode == Placement::Walker::Mode::stand || mode == Placement::Walker::Mode::walk;
+        lifeCursor(sample, {windowRect_.x + x, windowRect_.y + y});
+    }
     return Hit{hit.inside, hit.zone, seq};
 }
 
-void Stage::button(bool down, [[maybe_unused]] double x, [[maybe_unused]] double y) {
+void Stage::button(bool down, double x, double y) {
     if (!initial_) return;
-    // Games, a ladder climb and a chore take the button first (games, activities). The press or release
-    // goes to the gesture recognizer, and the partner's recognizer, here (gesture subsystem).
+    // Games, a ladder climb and a chore take the button first (games, activities).
+    auto& l = life_;
+    Gestures::Sample sample;
+    // The shell's clock now, which the cursor samples are stamped with.
+    sample.t = l.shellAt + (now_ - l.pageAt);
+    sample.x = x;
+    sample.y = y;
+    if (std::isfinite(x) && std::isfinite(y)) {
+        const auto hit = hitAt(sight_, x, y);
+        if (hit.on == Zones::On::pet) sample.zone = hit.zone;
+    }
+    if (l.carrying) {
+        sample.x += l.shift.first;
+        sample.y += l.shift.second;
+    }
+    if (auto event = down ? l.gestures.press(sample) : l.gestures.release(sample)) gesture(std::move(*event));
+    // The partner pet's recognizer takes the press or release here (two-pet scenes).
     petPressed_ = down;
 }
 

@@ -40,12 +40,13 @@ StageLife::Start StageLife::startOf(std::string_view effect) {
 double StageLife::hardSpeedFor(double h) { return std::sqrt(h / 140 * 4800 * 2.5 * h); }
 
 StageLife::StageLife(const StageSetup& setup, double heightIn, double now)
-    : height(heightIn), catalog(setup.catalog), reactor(setup.rows, setup.random), mood(now),
-      hardSpeed(hardSpeedFor(heightIn)), alone(now, setup.random), timeZone(setup.timeZone) {}
+    : height(heightIn), table(setup.gestures), gestures(Gestures::scale(table, heightIn)), catalog(setup.catalog),
+      reactor(setup.rows, setup.random), mood(now), hardSpeed(hardSpeedFor(heightIn)), alone(now, setup.random),
+      timeZone(setup.timeZone) {}
 
 void StageLife::resize(double newHeight) {
     height = newHeight;
-    // The gesture recognizer's thresholds are rescaled here (gesture subsystem).
+    gestures.tune(Gestures::scale(table, newHeight));
     hardSpeed = hardSpeedFor(newHeight);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The stage's record of everyday life: the reactor and its plan, the mood, the part-of-day facts,
 // the self-play timer, carrying, the knock's flight and the lying after it, sleep, and the flags that
-// keep everyday life out of the way of everything else the pet does.
-//
-// The gesture recognizer and its table join this record with the gesture subsystem.
+// keep everyday life out of the way of everything else the pet does, and the gesture recognizer that
+// turns the user's pointer into the events everyday life answers.
 #include "engine/StageSetup.h"
 #include "life/Alone.h"
+#include "life/GestureRecognizer.h"
+#include "life/GesturesTable.h"
 #include "life/Mood.h"
 #include "life/Personality.h"
 #include "life/Reactor.h"
@@ -57,6 +58,9 @@ struct StageLife {
     static Start startOf(std::string_view effect);
 
     double height = 140;
+    // The gestures file's own table: every rescale starts from it, never from a scaled copy.
+    Gestures::Table table;
+    Gestures::Recognizer gestures;
     Reactions::Catalog catalog;
     Reactions::Reactor reactor;
     Mood mood;

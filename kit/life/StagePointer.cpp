@@ -1,8 +1,7 @@
-// The user's and the partner's input as everyday life: the pointer moves a carried pet, a call from the
-// shell sends the pet walking to a spot, a partner's touch raises a scaled-down reaction, and an emote
-// greets the pet with a wave or an effect.
-//
-// The gesture recognizer and the reaction to a recognised gesture join here with the gesture subsystem.
+// The user's and the partner's input as everyday life: the pointer feeds the gesture recognizer and
+// moves a carried pet, a recognised gesture is told to the shell, lifts, drops or throws the pet and
+// raises its reaction, a call from the shell sends the pet walking to a spot, a partner's touch raises a
+// scaled-down reaction, and an emote greets the pet with a wave or an effect.
 #include "engine/Stage.h"
 
 #include "life/Reactions.h"
@@ -11,22 +10,73 @@
 
 namespace pelorix::Brain {
 
-void Stage::lifeCursor(double sampleX, double sampleY, double sampleT, Point world) {
+void Stage::lifeCursor(const Gestures::Sample& sample, Point world) {
     auto& l = life_;
-    l.shellAt = sampleT;
+    l.shellAt = sample.t;
     l.pageAt = now_;
     if (l.carrying) {
-        l.shift = {world.first - sampleX - l.grabbed.first, world.second - sampleY - l.grabbed.second};
+        l.shift = {world.first - sample.x - l.grabbed.first, world.second - sample.y - l.grabbed.second};
         if (walker_) {
             if (pressHeld()) {
                 played(walker_->carry(l.grip.first + world.first, l.grip.second + world.second));
             } else {
+                // The button came up without a drop or a throw: the pet falls from where it is.
                 l.carrying = false;
                 played(walker_->release(0, 0, -std::numeric_limits<double>::infinity()));
             }
         }
     }
-    // The sample goes to the recognizer here, and a recognised gesture to gesture() (gesture subsystem).
+    // A carried pet's window follows the cursor, so the sample is taken back to where the drag began.
+    auto seen = sample;
+    if (l.carrying) {
+        seen.x += l.shift.first;
+        seen.y += l.shift.second;
+    }
+    auto event = l.gestures.push(seen);
+    if (!event) return;
+    if (event->name == "tease" && walker_) {
+        const double d = world.first - walker_->px;
+        event->side = d > 0 ? 1 : d < 0 ? -1 : d;
+    }
+    if (event->name == "drag" && walker_ && !l.asleep) {
+        l.grip = {walker_->px - world.first, walker_->py - world.second};
+        l.grabbed = {world.first - sample.x, world.second - sample.y};
+        l.shift = {0, 0};
+    }
+    gesture(std::move(*event));
+    // The partner pet's recognizer takes the same cursor here (two-pet scenes).
+}
+
+void Stage::gesture(Gestures::Event event) {
+    auto& l = life_;
+    if (setup_.reducedMotion && event.name == "throw") {
+        event.name = "drop";
+        event.vx = 0;
+        event.vy = 0;
+    }
+    queue(Bridge::StageMessage::Gesture{event.name});
+    // The games see the gesture here (games).
+    l.mood.note(event.name, now_);
+    l.alone.reset(now_);
+    if (event.name == "drag" && walker_) {
+        if (!l.asleep && !napRuns()) {
+            l.carrying = true;
+            l.tossed = false;
+            played(walker_->carry(walker_->px, walker_->py));
+        }
+    } else if ((event.name == "drop" || event.name == "throw") && walker_ && l.carrying) {
+        l.carrying = false;
+        const auto room = knockRoom();
+        const auto answer = walker_->release(event.vx.value_or(0), event.vy.value_or(0),
+                                             room ? room->top : -std::numeric_limits<double>::infinity());
+        played(answer);
+        l.tossed = answer == Placement::Walker::Event::fall && event.name == "throw";
+    }
+    if (!napRuns()) (void)happen(event.name, event.side);
+    if (l.tossed) {
+        body_.hold(true);
+        (void)body_.perform("hurt", 0.15, 0, 1);
+    }
 }
 
 bool Stage::call(double x) {

@@ -1,0 +1,312 @@
+// The user's pointer and button on a drawn pet: the shell hears each recognised gesture, the pet is
+// lifted, carried, dropped or thrown, and the gesture raises its reaction.
+#include "StageSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace pelorix::Brain {
+namespace {
+
+using namespace testing;
+using M = Bridge::ShellMessage;
+using S = Bridge::StageMessage;
+using Mode = Placement::Walker::Mode;
+
+Zones::FlatZone zone(std::string id, double x, double y, double r) {
+    Zones::FlatZone z;
+    z.id = std::move(id);
+    z.ax = z.bx = x;
+    z.ay = z.by = y;
+    z.r = r;
+    return z;
+}
+
+// A pet drawn in the window's box (60..170, 15..140): head above the mouth, belly below, tail aside.
+Stage::Sight drawnPet() {
+    Stage::Sight sight;
+    sight.zones = {zone("head", 100, 40, 20), zone("mouth", 100, 66, 6), zone("belly", 100, 120, 25),
+                   zone("tail", 150, 140, 10)};
+    sight.head = Stage::Point{100, 40};
+    sight.pick = [](double x, double y) { return x >= 60 && x <= 170 && y >= 15 && y <= 140; };
+    return sight;
+}
+
+std::vector<std::string> gestures(Stage& stage) {
+    std::vector<std::string> names;
+    for (const auto& m : stage.takeMessages())
+        if (const auto* g = m.as<S::Gesture>()) names.push_back(g->name);
+    return names;
+}
+
+int eventsRaised(const Stage& stage) {
+    const auto& seen = stage.life().reactor.seen;
+    return seen.chosen + seen.cooled + seen.outranked + seen.unanswered;
+}
+
+// The shell's side: one clock for the cursor stamps, the messages and the frames.
+struct Shell {
+    Stage& stage;
+    double t = 0;
+    std::int64_t seq = 0;
+
+    void move(double x, double y, double dt = 0.02) {
+        t += dt;
+        stage.receive(M::Cursor{x, y, ++seq, t}, t);
+    }
+    void button(bool down, double x, double y) { stage.receive(M::Button{down, x, y}, t); }
+    void frames(double seconds) {
+        for (const double end = t + seconds; t < end;) {
+            t += 0.02;
+            stage.frame(t, 16.6);
+        }
+    }
+    // Press on the belly and pull up past the drag distance.
+    void grab() {
+        move(100, 120);
+        button(true, 100, 120);
+        move(100, 100);
+    }
+};
+
+// A shown, idle pet standing on the display, its welcome played out, with the pet drawn.
+std::unique_ptr<Stage> readyStage(const std::map<std::string, std::string, std::less<>>& files, bool reduced = false) {
+    auto stage = stageFrom(files, reduced);
+    if (!stage) return nullptr;
+    stage->receive(init(), 0);
+    stage->receive(world(), 0);
+    stage->receive(M::Wander{false}, 0);
+    stage->receive(state("idle"), 0);
+    stage->see(drawnPet());
+    for (double t = 0; t < 60 && stage->life().running; t += 0.1) stage->frame(t, 16.6);
+    stage->takeMessages();
+    stage->takeSaid();
+    return stage;
+}
+
+TEST(StageGestures, APokeOnThePetIsToldAndAnsweredAndAPokeBesideItIsNot) {
+    struct Case {
+        double x, y;
+        bool poked;
+    };
+    // The second point lies inside the belly zone but off the drawn pet.
+    for (const Case& c : {Case{100, 120, true}, Case{100, 143, false}}) {
+        auto stage = readyStage(goodFiles());
+        ASSERT_TRUE(stage);
+        Shell shell{*stage, stage->now()};
+        shell.move(c.x, c.y);
+        shell.button(true, c.x, c.y);
+        shell.move(c.x, c.y, 0.1);
+        shell.button(false, c.x, c.y);
+        const auto said = stage->takeSaid();
+        if (!c.poked) {
+            EXPECT_TRUE(gestures(*stage).empty());
+            EXPECT_TRUE(said.empty());
+            continue;
+        }
+        EXPECT_EQ(gestures(*stage), std::vector<std::string>{"poke"});
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind("poke.", 0), 0u) << said[0];
+        EXPECT_TRUE(stage->life().running);
+    }
+}
+
+TEST(StageGestures, CursorSamplesCarryTheZoneAndTheDistancesOfTheDrawnPet) {
+    auto stage = readyStage(goodFiles());
+    Shell shell{*stage, stage->now()};
+    shell.move(100, 120);
+    const auto& s = stage->life().gestures.history().back();
+    EXPECT_EQ(s.zone, "belly");
+    ASSERT_TRUE(s.head && s.mouth && s.face);
+    EXPECT_DOUBLE_EQ(*s.head, 80);
+    EXPECT_DOUBLE_EQ(*s.mouth, Zones::distance(drawnPet().zones[1], 100, 120));
+    // The nearest zone of the table's face list is the mouth.
+    EXPECT_DOUBLE_EQ(*s.face, *s.mouth);
+    EXPECT_EQ(s.grounded, std::optional<bool>(true));
+}
+
+TEST(StageGestures, TheTreatRadiusOfTheTableMakesThePetAttendNearItsMouth) {
+    auto stage = readyStage(goodFiles());
+    Shell shell{*stage, stage->now()};
+    // 10 points beside the mouth, outside every zone: within the treat radius of 14.
+    shell.move(116, 66);
+    ASSERT_TRUE(stage->body().attention);
+    EXPECT_GT(stage->body().attention->until, stage->body().clock);
+    shell.move(140, 66);
+    EXPECT_LT(stage->body().attention->until, stage->body().clock);
+}
+
+TEST(StageGestures, ADragLiftsThePetAndTheReleaseDropsOrThrowsIt) {
+    struct Case {
+        const char* name;
+        bool reduced;
+        bool fast;
+        // The shell moves the window with the carried pet, so the cursor stays on one window point.
+        bool follows;
+        const char* told;
+        bool tossed;
+    };
+    for (const Case& c : {Case{"held still", false, false, false, "drop", false},
+                          Case{"swung", false, true, false, "throw", true},
+                          Case{"swung with the window following", false, true, true, "throw", true},
+                          Case{"swung, reduced motion", true, true, false, "drop", false}}) {
+        auto stage = readyStage(goodFiles(), c.reduced);
+        ASSERT_TRUE(stage);
+        Shell shell{*stage, stage->now()};
+        stage->receive(M::Placed{0, 0, 300, 300, 1}, shell.t);
+        const double px = stage->walker()->px;
+        const double py = stage->walker()->py;
+        shell.grab();
+        EXPECT_EQ(gestures(*stage), std::vector<std::string>{"drag"}) << c.name;
+        EXPECT_TRUE(stage->life().carrying);
+        EXPECT_EQ(stage->walker()->mode(), Mode::carry);
+        EXPECT_FALSE(stage->free(true));
+
+        // Desktop points; the drag began at (100, 100) with the window at the origin.
+        auto to = [&](double x, double y, double dt) {
+            if (!c.follows) return shell.move(x, y, dt);
+            stage->receive(M::Placed{x - 100, y - 100, 300, 300, 1}, shell.t);
+            shell.move(100, 100, dt);
+        };
+        // The pet follows the cursor, then is held still or swung sideways before the release.
+        to(130, 20, 0.02);
+        EXPECT_DOUBLE_EQ(stage->walker()->px, px + 30);
+        EXPECT_DOUBLE_EQ(stage->walker()->py, py - 80);
+        to(130, 20, 0.2);
+        double x = 130;
+        if (c.fast)
+            for (int i = 0; i < 3; ++i) to(x += 20, 20, 0.02);
+        EXPECT_DOUBLE_EQ(stage->walker()->px, px + x - 100);
+        if (c.follows)
+            shell.button(false, 100, 100);
+        else
+            shell.button(false, x, 20);
+
+        EXPECT_EQ(gestures(*stage), std::vector<std::string>{c.told}) << c.name;
+        // 60 points sideways in 0.06 s, measured on the desktop.
+        EXPECT_NEAR(stage->life().gestures.inspect().releaseSpeed, c.fast ? 1000 : 0, 0.01) << c.name;
+        EXPECT_FALSE(stage->life().carrying);
+        EXPECT_EQ(stage->walker()->mode(), Mode::fall) << c.name;
+        EXPECT_EQ(stage->walker()->vxAir > 0, c.tossed) << c.name;
+        EXPECT_EQ(stage->life().tossed, c.tossed) << c.name;
+        if (c.tossed) {
+            EXPECT_TRUE(stage->body().holding);
+        }
+
+        // A falling pet is not grounded, and it lands again.
+        shell.move(x, 20);
+        EXPECT_EQ(stage->life().gestures.history().back().grounded, std::optional<bool>(false));
+        shell.frames(3);
+        EXPECT_EQ(stage->walker()->mode(), Mode::stand) << c.name;
+        EXPECT_FALSE(stage->life().tossed);
+    }
+}
+
+TEST(StageGestures, ADragOnASleepingPetIsToldAndRaisedButLiftsNothing) {
+    auto stage = readyStage(goodFiles());
+    stage->asleep(true, true);
+    const int before = eventsRaised(*stage);
+    Shell shell{*stage, stage->now()};
+    shell.grab();
+    EXPECT_EQ(gestures(*stage), std::vector<std::string>{"drag"});
+    EXPECT_EQ(eventsRaised(*stage), before + 1);
+    EXPECT_FALSE(stage->life().carrying);
+    EXPECT_EQ(stage->walker()->mode(), Mode::stand);
+    // The release of a drag that lifted nothing drops nothing either.
+    shell.move(100, 100, 0.3);
+    shell.button(false, 100, 100);
+    EXPECT_EQ(stage->walker()->mode(), Mode::stand);
+}
+
+TEST(StageGestures, ACursorAfterTheButtonCameUpWhileCarryingDropsThePetWhereItIs) {
+    // A throw that cools down answers its release with nothing, so the pet is still carried.
+    auto files = goodFiles();
+    auto table = nlohmann::json::parse(files["data/gestures.json"]);
+    table["thresholds"]["throw"]["cooldown"] = 30;
+    files["data/gestures.json"] = table.dump();
+    auto stage = readyStage(files);
+    ASSERT_TRUE(stage);
+    Shell shell{*stage, stage->now()};
+    auto fling = [&] {
+        shell.grab();
+        double x = 100;
+        for (int i = 0; i < 3; ++i) shell.move(x += 20, 60);
+        shell.button(false, x, 60);
+        return x;
+    };
+    fling();
+    EXPECT_EQ(gestures(*stage), (std::vector<std::string>{"drag", "throw"}));
+    shell.frames(3);
+    ASSERT_EQ(stage->walker()->mode(), Mode::stand);
+
+    const double x = fling();
+    EXPECT_EQ(gestures(*stage), std::vector<std::string>{"drag"});
+    EXPECT_TRUE(stage->life().carrying);
+    const double px = stage->walker()->px;
+    const double py = stage->walker()->py;
+    shell.move(x + 40, 60);
+    EXPECT_FALSE(stage->life().carrying);
+    EXPECT_EQ(stage->walker()->mode(), Mode::fall);
+    EXPECT_EQ(stage->walker()->px, px);
+    EXPECT_EQ(stage->walker()->py, py);
+    EXPECT_EQ(stage->walker()->vxAir, 0);
+    EXPECT_TRUE(gestures(*stage).empty());
+}
+
+TEST(StageGestures, TheRecognizerIsScaledFromTheFileForEveryHeight) {
+    auto stage = stageFrom(goodFiles());
+    ASSERT_TRUE(stage);
+    auto minMove = [&] { return stage->life().gestures.table().thresholds.at("drag").at("minMove"); };
+    auto cooldown = [&] { return stage->life().gestures.table().thresholds.at("poke").at("cooldown"); };
+    stage->receive(init("show", 280), 0);
+    EXPECT_EQ(minMove(), 16);
+    stage->receive(M::Size{70}, 1);
+    // From the file's 8 points at 140, not from the copy scaled for 280.
+    EXPECT_EQ(minMove(), 4);
+    EXPECT_EQ(cooldown(), 0.5);
+    EXPECT_EQ(stage->life().table, stage->setup().gestures);
+}
+
+TEST(StageGestures, ANewWindowSizeShiftsTheHeldPress) {
+    struct Case {
+        const char* name;
+        double w;
+        double pressX;
+    };
+    // The window moves 20 points left: remembered points move 20 points right within it.
+    for (const Case& c : {Case{"same size", 300, 100}, Case{"new size", 320, 120}}) {
+        auto stage = readyStage(goodFiles());
+        Shell shell{*stage, stage->now()};
+        stage->receive(M::Placed{0, 0, 300, 300, 1}, shell.t);
+        shell.move(100, 120);
+        shell.button(true, 100, 120);
+        stage->receive(M::Placed{-20, 0, c.w, 300, 1}, shell.t);
+        ASSERT_TRUE(stage->life().gestures.pressed()) << c.name;
+        EXPECT_EQ(stage->life().gestures.pressed()->x, c.pressX) << c.name;
+        EXPECT_EQ(stage->life().gestures.history().back().x, c.pressX) << c.name;
+    }
+}
+
+TEST(StageSetup, ARefusedGesturesFileFailsTheStartWithTheReadersSentence) {
+    struct Case {
+        std::string bytes;
+        std::string problem;
+    };
+    auto table = nlohmann::json::parse(goodFiles()["data/gestures.json"]);
+    table["version"] = 2;
+    for (const Case& c : {Case{table.dump(), "gestures: not version 1"}, Case{"{", "gestures: not JSON"}}) {
+        auto files = goodFiles();
+        files["data/gestures.json"] = c.bytes;
+        auto setup = StageFolder::setup(StageFolder::inMemory(files), "fox", false, seeded(1));
+        ASSERT_FALSE(setup);
+        EXPECT_EQ(setup.problem().text, c.problem);
+    }
+    auto setup = StageFolder::setup(StageFolder::inMemory(goodFiles()), "fox", false, seeded(1));
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->gestures.referenceHeight, 140);
+}
+
+} // namespace
+} // namespace pelorix::Brain
