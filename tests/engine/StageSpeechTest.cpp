@@ -214,6 +214,26 @@ TEST(StageSpeech, AQueuedMomentIsSaidWhenTheShownLineEnds) {
     EXPECT_NEAR(*byeAt, shown->until + 0.02, 1.0 / 60 + 1e-9);
 }
 
+TEST(StageSpeech, AQueuedMomentWaitsForTheGapWhenNothingIsShown) {
+    Talking run(withSpeech({{"hello", moment("hello")}, {"bye", moment("bye")}}));
+    run.awake();
+    const double start = run.t;
+    run.stage->said("hello", true);
+    run.send(state("asleepIdle"));
+    run.send(state("idle"));
+    run.stage->saidSoon("bye");
+    EXPECT_FALSE(run.stage->speech().shown);
+    ASSERT_TRUE(run.stage->speech().nextAt);
+    EXPECT_DOUBLE_EQ(*run.stage->speech().nextAt, start + 3 + 0.02);
+    std::optional<double> byeAt;
+    while (run.t < start + 5 && !byeAt) {
+        const auto bubble = run.frame().bubble;
+        if (bubble && bubble->text.rfind("bye ", 0) == 0) byeAt = run.t;
+    }
+    ASSERT_TRUE(byeAt);
+    EXPECT_NEAR(*byeAt, start + 3.02, 1.0 / 60 + 1e-9);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The shell's "say" and the pet state
 
