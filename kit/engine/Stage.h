@@ -124,8 +124,8 @@ class Stage {
     const Body& body() const { return body_; }
     const std::optional<Placement::Walker>& walker() const { return walker_; }
     const Life& life() const { return life_; }
-    const SpeechState& speech() const { return speech_; }
     Life& life() { return life_; }
+    const SpeechState& speech() const { return speech_; }
     const Placement::Size& size() const { return size_; }
     const std::optional<Placement::Window>& asked() const { return asked_; }
     const WorldRect& windowRect() const { return windowRect_; }
