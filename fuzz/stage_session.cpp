@@ -70,10 +70,11 @@ M message(FuzzedDataProvider& in, double t) {
     constexpr std::array<std::string_view, 5> felt{"pet", "poke", "tickle", "treat", "kick"};
     constexpr std::array<std::string_view, 7> weather{"none", "clear", "clouds", "rain", "snow", "storm", "fog"};
     constexpr std::array<std::string_view, 6> absences{"minutes", "hours", "overnight", "days", "weeks", "longer"};
-    switch (in.ConsumeIntegralInRange<int>(0, 21)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 22)) {
     case 0:
         return M::Init{in.ConsumeBool() ? "show" : "hidden", false, in.ConsumeFloatingPointInRange<double>(40, 600),
-                       "fox", coord(in), coord(in), in.ConsumeIntegralInRange<int>(-1, 1)};
+                       in.ConsumeBool() ? "fox" : "dragon", coord(in), coord(in),
+                       in.ConsumeIntegralInRange<int>(-1, 1)};
     case 1: {
         M::World w;
         const int n = in.ConsumeIntegralInRange<int>(0, 3);
@@ -115,6 +116,17 @@ M message(FuzzedDataProvider& in, double t) {
         return M::Clip{pick(in, BridgeCatalog::motions)};
     case 18:
         return M::Ask{"named"};
+    case 19: {
+        // A line the voice has a clip for, or a text of pieces that the trim and the mouth treat apart.
+        constexpr std::array<std::string_view, 14> pieces{
+            "Hi one", "a", "Y", " ", "\n", ",", ".", "!", "7", "\u00e9", "\u3042", "\u30c3", "\ufeff", "\u2014"};
+        std::string text;
+        if (in.ConsumeBool())
+            text = "Hi one";
+        else
+            for (int n = in.ConsumeIntegralInRange<int>(0, 60); n > 0; --n) text += pick(in, pieces);
+        return M::Say{std::move(text), in.ConsumeBool() ? "plain" : "shout"};
+    }
     case 20:
         return M::Cursor{near(in), near(in), in.ConsumeIntegral<std::uint32_t>(), t};
     case 21:

@@ -9,6 +9,7 @@
 #include "engine/Placement.h"
 #include "engine/StageSetup.h"
 #include "engine/StageSight.h"
+#include "life/SpeechState.h"
 #include "life/StageLife.h"
 #include "protocol/Bridge.h"
 #include "rig/Procedural.h"
@@ -76,7 +77,7 @@ class Stage {
     bool free(bool anyMode) const;
     std::vector<std::string> wornNow(const std::vector<std::string>& ids) const;
 
-    // Everyday life (kit/life/StageLife.cpp, StagePerform.cpp, StagePointer.cpp, StageSpeech.cpp).
+    // Everyday life (kit/life/StageLife.cpp, StagePerform.cpp, StagePointer.cpp).
     std::optional<std::string> happen(std::string_view event, double from,
                                       const Reactions::Reactor::Shape& shape = {});
     void pump(double now);
@@ -98,7 +99,20 @@ class Stage {
     bool call(double x);
     bool felt(std::string_view gesture, double count, double from);
     void emote(std::string_view name);
+
+    // Speech (kit/life/StageSpeech.cpp).
+    void makeSpeakers();
+    void said(std::string_view moment, bool first);
+    void saidSoon(std::string_view moment);
     void heard(std::string_view moment);
+    void speak(bool again);
+    void bubbleSay(std::string_view text, std::string_view tone);
+    void startVoice(const Voice::Clip& clip, std::string_view sound);
+    void talkWithout(const std::optional<Voice::Clip>& clip, bool over);
+    // True when a voice clip took the sound: the caller then sends no "sound" of its own.
+    bool voiceTakes(std::string_view sound, bool own);
+    void speechFrame();
+    std::optional<FrameDescription::Bubble> speechBubble();
 
     // Read-only state.
     const std::string& state() const { return state_; }
@@ -112,6 +126,7 @@ class Stage {
     const std::optional<Placement::Walker>& walker() const { return walker_; }
     const Life& life() const { return life_; }
     Life& life() { return life_; }
+    const SpeechState& speech() const { return speech_; }
     const Placement::Size& size() const { return size_; }
     const std::optional<Placement::Window>& asked() const { return asked_; }
     const WorldRect& windowRect() const { return windowRect_; }
@@ -143,6 +158,13 @@ class Stage {
     bool gameRuns() const { return false; }
     bool partnerShown() const { return false; }
     bool roomKept() const { return false; }
+    // What speech asks of a running chore and of a ladder climb: whether the pet is out of sight inside
+    // the chore's prop (its "inside" phase, the prop not shaking), the chore's lift in pet heights, the
+    // height of the prop it shows in pet heights, and the side of the ladder from the pet.
+    bool choreHidesPet() const { return false; }
+    std::optional<double> choreLift() const { return std::nullopt; }
+    std::optional<double> choreShownPropHeight() const { return std::nullopt; }
+    std::optional<double> ladderToward() const { return std::nullopt; }
 
     Setup setup_;
     Body body_;
@@ -177,6 +199,7 @@ class Stage {
     std::vector<std::string> saidLines_;
     bool pendingWelcome_ = false;
     Life life_;
+    SpeechState speech_;
     Point feetShift_{0, 0};
     std::vector<Prey> preyKnown_;
 };

@@ -53,7 +53,8 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     const bool freeShow = free(false);
     const bool calm = free(true);
     lifeStep(dt, freeShow, calm);
-    // 5. Speech (speechFrame), the ladder's clock, the room and a hunt's size join here, in this order.
+    // 5. Speech, then the ladder's clock, the room and a hunt's size join here, in this order.
+    speechFrame();
 
     // 6. The walker.
     if (walker_) {
@@ -154,7 +155,8 @@ FrameDescription Stage::frame(double now, double refreshMs) {
         record.weather = std::move(w);
     }
     record.grow = growRing;
-    // The speech bubble, the partner and the level-up ring join here (speech, two-pet scenes, activities).
+    record.bubble = speechBubble();
+    // The partner and the level-up ring join here (two-pet scenes, activities).
     if (body_.holding) record.held = true;
     if (body_.carried) record.carried = true;
     if (body_.attention && body_.attention->rate < 1) record.idleRate = body_.attention->rate;

@@ -67,8 +67,9 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 weather_.set(m.kind, static_cast<double>(m.level), now_);
                 return std::nullopt;
             },
-            [&](const M::Say&) -> Answer {
-                // The speech bubble shows the text and the speaker voices it (speech subsystem).
+            [&](const M::Say& m) -> Answer {
+                bubbleSay(m.text, m.tone);
+                speak(true);
                 return std::nullopt;
             },
             [&](const M::Outfit& m) -> Answer {

@@ -7,7 +7,9 @@
 #include "life/GesturesTable.h"
 #include "life/Personality.h"
 #include "life/Row.h"
+#include "life/SpeechTable.h"
 #include "life/Value.h"
+#include "life/VoiceTable.h"
 #include "platform/Result.h"
 #include "protocol/Brain.h"
 
@@ -54,9 +56,9 @@ struct StageSetup {
         std::map<std::string, Clips> characters;
     };
     struct SpeechSetup {
-        // The parsed speech and voice files, kept until their readers take them.
-        std::optional<Reactions::Value> speechFile;
-        std::optional<Reactions::Value> voiceFile;
+        // Absent when the file is missing or refused: the pet then says no lines, or speaks unvoiced.
+        std::optional<Speech::Table> speech;
+        std::optional<Voice::Table> voice;
         std::string language = "en";
     };
 

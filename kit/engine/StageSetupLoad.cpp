@@ -70,8 +70,10 @@ Result<StageSetup> StageSetup::shipped(const Files& stage, std::string_view char
             setup.outfitPacks = Wardrobe::readPacks(raw, setup.outfitItems);
         }
     }
-    setup.speech.speechFile = optionalJson(stage, "data/speech.json");
-    setup.speech.voiceFile = optionalJson(stage, "data/voice.json");
+    if (const auto bytes = stage("data/speech.json"))
+        if (auto table = Speech::readSpeech(*bytes)) setup.speech.speech = std::move(*table);
+    if (const auto bytes = stage("data/voice.json"))
+        if (auto table = Voice::readVoice(*bytes)) setup.speech.voice = std::move(*table);
     setup.speech.language = std::move(language);
     if (auto scenes = optionalJson(stage, "data/scenes.json")) {
         setup.togetherSetup.scenesFile = std::move(scenes);

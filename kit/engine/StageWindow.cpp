@@ -114,8 +114,9 @@ void Stage::setState(std::string_view state, bool lowPower, bool thermal) {
     lowPower_ = lowPower;
     thermal_ = thermal;
     if ((state_ != "idle" && state_ != "active") || lowPower_ || thermal_) (void)weather_.step(now_, false, 0);
-    // Chores and games hear the change here; the speaker decides whether bubbles may show (activities,
-    // games, speech).
+    // Chores and games hear the change here (activities, games).
+    // The state decides whether bubbles may show.
+    speak(false);
     if (state_ == "hidden") return;
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     // Naps and sleep follow the new state here (activities).

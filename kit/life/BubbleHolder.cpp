@@ -44,9 +44,11 @@ std::optional<Shown> Holder::step(double now, bool allowed) {
         queued_ = std::move(after_);
         after_.reset();
     }
-    if (queued_) {
-        const double limit = queued_->tone == "line" ? BUBBLE::line.waitS : BUBBLE::waitS;
-        if (now - queued_->at > limit) queued_.reset();
+    // The interrupted plain text behind a stale line or shout is due now, not at some later step that
+    // may never come; it may have gone stale too.
+    while (queued_ && now - queued_->at > (queued_->tone == "line" ? BUBBLE::line.waitS : BUBBLE::waitS)) {
+        queued_ = std::move(after_);
+        after_.reset();
     }
     if (!shown_ && allowed && queued_) {
         shown_ = Shown{queued_->text, now + holdVoiced(queued_->text, queued_->tone, queued_->voiced), queued_->tone,

@@ -71,8 +71,8 @@ double Stage::perform(const Reactions::Step& step, double now) {
         return 0;
     }
     if (kind == "sound") {
-        // A voice clip may take the sound instead (speech subsystem).
-        if (const auto name = text("name")) queue(Bridge::StageMessage::Sound{*name});
+        if (const auto name = text("name"); name && !voiceTakes(*name, true))
+            queue(Bridge::StageMessage::Sound{*name});
         return 0;
     }
     if (kind == "move") {

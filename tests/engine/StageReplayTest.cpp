@@ -10,12 +10,14 @@
 namespace pelorix::Brain {
 namespace {
 
-std::string startScript() {
-    std::ifstream in(std::string(PELORIX_SOURCE_DIR) + "/tools/stagereplay/scripts/start.jsonl");
+std::string script(const std::string& name) {
+    std::ifstream in(std::string(PELORIX_SOURCE_DIR) + "/tools/stagereplay/scripts/" + name);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
+
+std::string startScript() { return script("start.jsonl"); }
 
 std::vector<std::string> replay(const std::string& script, StageReplay::Options options, int* faults = nullptr) {
     std::vector<std::string> lines;
@@ -43,6 +45,29 @@ TEST(StageReplay, AnEmoteBurstsItsParticlesInOneFrame) {
     for (const auto& line : lines)
         if (line.find("\"frame\"") != std::string::npos && line.find("\"hearts\"") != std::string::npos) ++withHearts;
     EXPECT_EQ(withHearts, 1);
+}
+
+TEST(StageReplay, ASaidTextIsVoicedAndItsFirstFrameTellsTheRenderer) {
+    StageReplay::Options options;
+    options.frames = true;
+    const auto lines = replay(script("say.jsonl"), options);
+    std::vector<std::size_t> bubbles;
+    std::optional<std::size_t> voice;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(R"("t":"voice")") != std::string::npos) voice = i;
+        if (lines[i].find(R"("bubble":{"text":"Hi one")") != std::string::npos) bubbles.push_back(i);
+    }
+    ASSERT_TRUE(voice);
+    EXPECT_NE(lines[*voice].find(R"("id":"voice.en.wake.1","sound":"none")"), std::string::npos);
+    ASSERT_GE(bubbles.size(), 2u);
+    EXPECT_LT(*voice, bubbles[0]);
+    EXPECT_NE(lines[bubbles[0]].find(R"("again":true)"), std::string::npos);
+    EXPECT_NE(lines[bubbles[1]].find(R"("again":false)"), std::string::npos);
+    // The window the shell placed: the anchor at (120, 184), the head 140 above it, the visible top
+    // 25 points down the display, 656 above the window's top.
+    EXPECT_NE(lines[bubbles[0]].find(R"("x":120,"top":44,"ceiling":-631,"beside":25.2,"away":0)"),
+              std::string::npos)
+        << lines[bubbles[0]];
 }
 
 TEST(StageReplay, ReplaysAreRepeatable) {

@@ -28,8 +28,8 @@ TEST(StageSetup, ReadsTheTestFolderWithItsOptionalFilesMissing) {
         files.erase(path);
     auto setup = StageFolder::setup(StageFolder::inMemory(files), "fox", false, seeded(1));
     ASSERT_TRUE(setup) << setup.problem().text;
-    EXPECT_FALSE(setup->speech.speechFile);
-    EXPECT_FALSE(setup->speech.voiceFile);
+    EXPECT_FALSE(setup->speech.speech);
+    EXPECT_FALSE(setup->speech.voice);
     EXPECT_EQ(setup->speech.language, "en");
     EXPECT_TRUE(setup->outfitItems.empty());
     EXPECT_FALSE(setup->togetherSetup.scenesFile);

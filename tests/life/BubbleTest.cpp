@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 using namespace pelorix::Brain::Bubble;
@@ -67,6 +68,24 @@ TEST(Bubble, TextsAgeWhileBubblesAreNotAllowed) {
     EXPECT_EQ(holder.step(0, true)->until, 6);
     holder.clear();
     EXPECT_EQ(holder.step(0, true), std::nullopt);
+}
+
+TEST(Bubble, APlainTextBehindAStaleLineShowsAtTheFirstAllowedStep) {
+    struct Case {
+        const char* tone;
+        double at;
+        std::optional<std::string> shows;
+    };
+    // A line goes stale after 2 s; a shout after 1800 s, and the plain text said before it with it.
+    for (const Case& c : {Case{"line", 10, "see you"}, Case{"shout", 1801.5, std::nullopt}}) {
+        Holder holder;
+        holder.say("see you", 0, "plain", 0);
+        holder.say("interrupting", 1, c.tone, 0);
+        EXPECT_EQ(holder.step(1, false), std::nullopt);
+        const auto shown = holder.step(c.at, true);
+        EXPECT_EQ(shown ? std::optional<std::string>(shown->text) : std::nullopt, c.shows) << c.tone;
+        EXPECT_FALSE(holder.waiting()) << c.tone;
+    }
 }
 
 TEST(Bubble, PlacedAboveTheHeadWhenThereIsRoom) {
