@@ -34,10 +34,21 @@ void StageReplay::drain(double at) {
 void StageReplay::step(double at) {
     if (!stage_) return;
     const auto record = stage_->frame(at, 1000 / options_.fps);
+    look();
     if (options_.frames) {
         if (const auto text = FrameCoding::encode(record)) emit(at, "frame", *text);
     }
     drain(at);
+}
+
+void StageReplay::look() {
+    if (!sight_) return;
+    const auto drawn = stage_->drawnNow();
+    if (!drawn) return;
+    const std::pair<Placement::Drawn, double> now{*drawn, stage_->shownHeight()};
+    if (seen_ == now) return;
+    seen_ = now;
+    stage_->see(sight_->at(now.first, now.second));
 }
 
 void StageReplay::runUntil(double at) {
@@ -69,6 +80,7 @@ void StageReplay::build(double at, std::string_view character) {
     }
     stage->wantsTakenAtOnce = true;
     stage_ = std::move(stage);
+    sight_ = ReplaySight::of(files_, character);
 }
 
 bool StageReplay::feed(double at, std::string_view shellText) {

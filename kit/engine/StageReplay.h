@@ -2,7 +2,9 @@
 // Drives a stage the way the native stage's link does, from a script of shell texts with their times:
 // the stage is built when the first "init" arrives (texts before it wait), frames are stepped at a
 // fixed rate between the texts, and every stage text (and, on request, every frame record) comes out
-// as one JSON line. For content authors and for tests that drive whole behaviours.
+// as one JSON line. For content authors and for tests that drive whole behaviours. The pet is seen
+// as drawn in its idle pose wherever the stage draws it, so cursor and button texts can touch it.
+#include "engine/ReplaySight.h"
 #include "engine/Stage.h"
 #include "engine/StageSetup.h"
 
@@ -49,11 +51,14 @@ class StageReplay {
     void drain(double at);
     void emit(double at, std::string_view key, std::string_view json);
     void build(double at, std::string_view character);
+    void look();
 
     StageSetup::Files files_;
     Options options_;
     Out out_;
     std::unique_ptr<Stage> stage_;
+    std::optional<ReplaySight> sight_;
+    std::optional<std::pair<Placement::Drawn, double>> seen_; // the drawing the stage last saw
     bool failed_ = false;
     std::vector<Bridge::ShellMessage> waiting_;
     double time_ = 0;
