@@ -2,8 +2,8 @@
 
 namespace pelorix::EffectsRoom {
 
-Brain::Room::Spec motionOf(const ParticleKind& kind) {
-    Brain::Room::Spec motion;
+Brain::Room::ParticleMotion motionOf(const ParticleKind& kind) {
+    Brain::Room::ParticleMotion motion;
     motion.rise = kind.rise;
     motion.spread = kind.spread;
     motion.gravity = kind.gravity;
@@ -13,7 +13,7 @@ Brain::Room::Spec motionOf(const ParticleKind& kind) {
     motion.lift = kind.lift;
     motion.sway = kind.sway;
     motion.grow = kind.grow;
-    if (kind.orbit) motion.orbit = Brain::Room::Spec::Orbit{kind.orbit->radius, kind.orbit->tilt};
+    if (kind.orbit) motion.orbit = Brain::Room::ParticleMotion::Orbit{kind.orbit->radius, kind.orbit->tilt};
     return motion;
 }
 

@@ -25,7 +25,7 @@ using Course = Brain::Room::Course;
 using Reach = Brain::Room::Span;
 
 // The kind as the engine's room sees it.
-Brain::Room::Spec motionOf(const ParticleKind& kind);
+Brain::Room::ParticleMotion motionOf(const ParticleKind& kind);
 std::optional<Reach> reach(const ParticleKind& kind, double height);
 
 using Brain::Room::between;

@@ -9,7 +9,7 @@ namespace {
 constexpr double tolerance = 0.5;
 } // namespace
 
-std::optional<Span> reach(const Spec& motion, double height) {
+std::optional<Span> reach(const ParticleMotion& motion, double height) {
     if (motion.from == "sky") return std::nullopt;
     const double e = (1 + motion.grow.value_or(0)) * (motion.size / 224) * 0.5;
     const double lift = motion.lift.value_or(0);

@@ -37,7 +37,7 @@ struct Span {
 };
 
 // The motion of one particle kind, as far as the room needs it.
-struct Spec {
+struct ParticleMotion {
     struct Orbit {
         double radius = 0;
         double tilt = 0;
@@ -53,7 +53,7 @@ struct Spec {
     std::optional<double> sway;
     std::optional<double> grow;
     std::optional<Orbit> orbit;
-    friend bool operator==(const Spec&, const Spec&) = default;
+    friend bool operator==(const ParticleMotion&, const ParticleMotion&) = default;
 };
 
 // The window's path between rectangles. No held rectangle: the pet's own window. A step with no
@@ -89,7 +89,7 @@ struct Course {
     void advance();
 };
 
-std::optional<Span> reach(const Spec& motion, double height);
+std::optional<Span> reach(const ParticleMotion& motion, double height);
 Rect unite(const Rect& a, const Rect& b);
 // b lies inside a, within half a point on every edge.
 bool contains(const Rect& a, const Rect& b);

@@ -37,7 +37,7 @@ TEST(RoomReach, SkyOrbitAndFlyingKinds) {
 }
 
 TEST(RoomReach, GrowZeroMatchesAnAbsentGrow) {
-    Spec motion = EffectsRoom::motionOf(*ParticleKind::named("stars"));
+    ParticleMotion motion = EffectsRoom::motionOf(*ParticleKind::named("stars"));
     EXPECT_EQ(motion.grow, 0.0);
     const auto withZero = reach(motion, 150);
     motion.grow.reset();
