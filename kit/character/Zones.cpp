@@ -1,6 +1,7 @@
 #include "character/Zones.h"
 
 #include "character/Slots.h"
+#include "model/GLTFModel.h"
 #include "platform/JsonText.h"
 #include "protocol/Brain.h"
 
@@ -159,6 +160,18 @@ double maxScale(const Matrix& m) {
         largest = std::max(largest, squared);
     }
     return std::sqrt(largest);
+}
+
+std::vector<WorldZone> placeZones(const File& file, const GLTFModel& model, std::span<const Mat4f> world) {
+    return placeZones(file, [&](const std::string& bone) -> std::optional<Matrix> {
+        const auto index = model.node(bone);
+        if (!index || *index >= world.size()) return std::nullopt;
+        Matrix m(16);
+        for (std::size_t c = 0; c < 4; ++c)
+            for (std::size_t r = 0; r < 4; ++r)
+                m[c * 4 + r] = double(world[*index].columns[c][r]);
+        return m;
+    });
 }
 
 std::vector<WorldZone> placeZones(const File& file, const BoneWorld& boneWorld) {

@@ -2,16 +2,22 @@
 // Touch zones: simple solids on the bones of a character's model, read from its zones file, placed
 // on the posed skeleton, flattened into the pet window and hit-tested there. Window points have x to
 // the right and y downward; a flat zone's z is its depth toward the viewer (larger is nearer).
+#include "model/Math.h"
 #include "platform/RawEnum.h"
 #include "platform/Result.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+namespace pelorix {
+class GLTFModel;
+}
 
 namespace pelorix::Brain::Zones {
 
@@ -118,6 +124,8 @@ Result<File, Malformed> readZones(const nlohmann::json* value, const std::vector
 
 // Zones whose bone is unknown, or whose matrix has fewer than 16 numbers, are left out.
 std::vector<WorldZone> placeZones(const File& file, const BoneWorld& boneWorld);
+// The same on a pose of a model: each bone is the model's node of that name, at its world matrix.
+std::vector<WorldZone> placeZones(const File& file, const GLTFModel& model, std::span<const Mat4f> world);
 std::vector<FlatZone> flatten(const std::vector<WorldZone>& zones, const ToWindow& toWindow,
                               double pointsPerUnit, double pointRadius);
 

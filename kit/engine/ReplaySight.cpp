@@ -34,15 +34,7 @@ std::optional<ReplaySight> ReplaySight::of(const StageSetup::Files& stage, std::
     if (!zones) return std::nullopt;
     const auto world = read->world(read->local(idle, 0));
     ReplaySight sight;
-    sight.zones_ = Zones::placeZones(*zones, [&](const std::string& bone) -> std::optional<Zones::Matrix> {
-        const auto index = read->node(bone);
-        if (!index) return std::nullopt;
-        Zones::Matrix m(16);
-        for (std::size_t c = 0; c < 4; ++c)
-            for (std::size_t r = 0; r < 4; ++r)
-                m[c * 4 + r] = double(world[*index].columns[c][r]);
-        return m;
-    });
+    sight.zones_ = Zones::placeZones(*zones, *read, world);
     // Feet on y = 0, as the renderer stands the pet on the window's feet point.
     const double floor = bounds->min.y;
     for (auto& z : sight.zones_) {

@@ -81,15 +81,7 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
     if (!zones) return fail("its zones are refused: " + zones.problem().message);
     const auto world = model->world(model->local(idle, 0));
     const double scale = 140 / double(bounds->max.y - bounds->min.y);
-    auto placed = Zones::placeZones(*zones, [&](const std::string& bone) -> std::optional<Zones::Matrix> {
-        auto index = model->node(bone);
-        if (!index) return std::nullopt;
-        Zones::Matrix m(16);
-        for (std::size_t c = 0; c < 4; ++c)
-            for (std::size_t r = 0; r < 4; ++r)
-                m[c * 4 + r] = double(world[*index].columns[c][r]);
-        return m;
-    });
+    auto placed = Zones::placeZones(*zones, *model, world);
     auto flat = Zones::flatten(
         placed, [&](const Zones::Vec3& p) { return Zones::WindowPoint{100 + p.x * scale, 150 - p.y * scale}; },
         scale, 4);

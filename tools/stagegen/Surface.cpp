@@ -176,9 +176,15 @@ Surface Surface::mesh(const std::vector<Shape>& shapes, double step) {
     std::vector<int> pointColours(points.size());
     for (std::size_t v = 0; v < points.size(); ++v)
         pointColours[v] = colour(shapes, points[v]);
+    auto addPoint = [&](Vec3d p, int swatch) {
+        points.push_back(p);
+        pointNormals.push_back(normalised(gradient(shapes, p, step * 0.5)));
+        pointColours.push_back(swatch);
+        return int(points.size()) - 1;
+    };
     std::map<std::pair<int, int>, int> cuts;
     auto cut = [&](int a, int b) {
-        auto [it, added] = cuts.try_emplace({std::min(a, b), std::max(a, b)}, int(points.size()));
+        auto [it, added] = cuts.try_emplace({std::min(a, b), std::max(a, b)}, -1);
         if (!added) return it->second;
         // Halving keeps the end that still has the first point's swatch, so both triangles sharing
         // the edge find the same point whichever way round they walk it.
@@ -188,11 +194,7 @@ Surface Surface::mesh(const std::vector<Shape>& shapes, double step) {
             const Vec3d middle = (inner + outer) * 0.5;
             (colour(shapes, middle) == swatch ? inner : outer) = middle;
         }
-        const Vec3d p = (inner + outer) * 0.5;
-        points.push_back(p);
-        pointNormals.push_back(normalised(gradient(shapes, p, step * 0.5)));
-        pointColours.push_back(swatch);
-        return it->second;
+        return it->second = addPoint((inner + outer) * 0.5, swatch);
     };
     auto emit = [&](std::array<int, 3> t, int swatch) {
         for (int corner : t) out.indices.push_back(vertexOf(corner, swatch));
@@ -204,10 +206,7 @@ Surface Surface::mesh(const std::vector<Shape>& shapes, double step) {
         if (c[0] != c[1] && c[1] != c[2] && c[0] != c[2]) {
             // Three swatches meet: each corner keeps the part nearest to it, up to the centre.
             const Vec3d centre = (points[std::size_t(t[0])] + points[std::size_t(t[1])] + points[std::size_t(t[2])]) * (1.0 / 3);
-            const int m = int(points.size());
-            points.push_back(centre);
-            pointNormals.push_back(normalised(gradient(shapes, centre, step * 0.5)));
-            pointColours.push_back(c[0]);
+            const int m = addPoint(centre, c[0]);
             for (std::size_t k = 0; k < 3; ++k) {
                 const int a = t[k], next = t[(k + 1) % 3], previous = t[(k + 2) % 3];
                 emit({a, cut(a, next), m}, c[k]);
