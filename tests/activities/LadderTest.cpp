@@ -214,20 +214,22 @@ TEST(LadderClimb, APushExactlyAGruntAfterTheLastAnswerIsAnswered) {
     }
 }
 
-TEST(LadderClimb, AKnockFallsFromTheLastStepEvenWhenThePushIsStampedEarlier) {
-    // The push is answered at the later of its time and the last step's: the fall starts there.
-    for (const double pushed : {6.0, 5.5}) {
+TEST(LadderClimb, AKnockFallsFromWhereThePetIsWhenThePushIsAnswered) {
+    // After a step at 6 s the push is answered at the later of its own time and the step's: the fall
+    // starts there, from the height climbed by then, and its frames count from that start.
+    for (const double pushed : {5.5, 6.0, 6.5}) {
         Climb game(0, 5.4, 1, std::nullopt, false, walk);
         game.step(6);
         ASSERT_EQ(game.hit(pushed, 1), "knocked") << pushed;
-        const double lift = (6 - game.climbAt()) * game.speed();
+        const double start = std::max(pushed, 6.0);
+        const double lift = (start - game.climbAt()) * game.speed();
         const double seconds = fallSeconds(lift, pop);
         EXPECT_DOUBLE_EQ(game.fallLength(), seconds) << pushed;
-        EXPECT_DOUBLE_EQ(game.landAt(), 6 + seconds) << pushed;
+        EXPECT_DOUBLE_EQ(game.landAt(), start + seconds) << pushed;
         // Half way through the flight: up at the pop's speed under gravity, half the drift to the left,
         // the tip half way along its sine.
         const double e = seconds / 2;
-        const Frame half = game.frame(6 + e);
+        const Frame half = game.frame(start + e);
         EXPECT_EQ(half.phase, "fall") << pushed;
         EXPECT_NEAR(half.lift, lift + pop * e - gravity * e * e / 2, 1e-12) << pushed;
         EXPECT_NEAR(half.aside, -drift.kick / 2, 1e-12) << pushed;

@@ -148,9 +148,10 @@ TEST(StageLife, JoyfulParticlesGrowWithAffection) {
         double affection;
         double burst;
     } cases[] = {
-        {"hearts", 5, 0.5, 5}, {"hearts", 5, 0, 3},   {"sparkles", 5, 1, 7}, {"notes", 5, 1, 7},
-        {"confetti", 5, 1, 7}, {"love", 5, 1, 7},     {"hearts", 1, 1, 1},   {"sparkles", 2, 0, 1},
-        {"anger", 5, 1, 5},    {"stars", 5, 0, 5},
+        // count × (affection × 0.8 + 0.6), rounded half up, at least 1; only for counts above 1.
+        {"hearts", 10, 0.5, 10}, {"hearts", 10, 0, 6},  {"hearts", 5, 0, 3},   {"sparkles", 10, 1, 14},
+        {"notes", 10, 1, 14},    {"confetti", 10, 1, 14}, {"love", 10, 1, 14}, {"hearts", 1, 1, 1},
+        {"sparkles", 2, 0, 1},   {"anger", 10, 1, 10},  {"stars", 10, 0, 10},
     };
     for (const auto& c : cases) {
         auto stage = settled(Json::array());
@@ -224,6 +225,17 @@ TEST(StageLife, ThePetPlaysAloneOnlyWhenItIsFreeAndCalm) {
             EXPECT_EQ(stage->life().alone.dueAt, now) << c.name;
         }
     }
+
+    // A self-play that no row answers still counts and sets the timer again, so it is not asked anew
+    // every frame.
+    auto unanswered = settled(Json::array());
+    ASSERT_TRUE(unanswered);
+    const double now = unanswered->now() + 0.5;
+    unanswered->life().alone.dueAt = now;
+    unanswered->frame(now, 16.6);
+    unanswered->frame(now + 0.5, 16.6);
+    EXPECT_EQ(unanswered->life().alone.plays, 1);
+    EXPECT_GE(unanswered->life().alone.dueAt, now + 240);
 }
 
 TEST(StageLife, AStartedReactionPutsOffPlayingAlone) {

@@ -207,6 +207,8 @@ TEST(ClipPlayer, ACrossFadeHandsTheWeightFromTheOldClipToTheNew) {
     EXPECT_EQ(q->current(), q->idle());
     EXPECT_NEAR(x(*q, 0.5), 12.5, 1e-5);
     EXPECT_EQ(q->idle()->effectiveWeight, 1);
+    // Without a fade the old clip stops at once.
+    EXPECT_FALSE(q->mixer().isActive(*q->action("wave")));
 }
 
 TEST(ClipPlayer, HeldClipTakesTheValueAtATimeWithinTheClip) {

@@ -188,7 +188,7 @@ TEST(Jaw, AnInBetweenShareOverFourJointsKeepsTheFourHeaviestOfFive) {
     Jaw j = *read(jaw());
     j.hinge = at + Vec3d{0, 1, 0.125};
     j.lip = *j.hinge + Vec3d{0, 0, 1};
-    ASSERT_NEAR(Jaw::share(at, *j.hinge, j.lip, j.axis), 0.5, 1e-9);
+    ASSERT_EQ(Jaw::share(at, *j.hinge, j.lip, j.axis), 0.5);
 
     const auto made = j.make(model, joints, weights, bones);
     ASSERT_TRUE(made);
@@ -206,7 +206,9 @@ TEST(Jaw, AnInBetweenShareOverFourJointsKeepsTheFourHeaviestOfFive) {
         EXPECT_NEAR(kept[joint], weight, 1e-6) << joint;
     }
     EXPECT_NEAR(total, 1, 1e-6);
-    // Heaviest first.
+    // Heaviest first, the head's half before the made joint's equal half.
+    EXPECT_EQ(made->joints[0], head);
+    EXPECT_EQ(made->joints[1], bones);
     EXPECT_EQ(made->joints[2], others[0]);
     EXPECT_EQ(made->joints[3], others[1]);
 }
