@@ -223,12 +223,12 @@ TEST(LadderClimb, AKnockFallsFromWhereThePetIsWhenThePushIsAnswered) {
         ASSERT_EQ(game.hit(pushed, 1), "knocked") << pushed;
         const double start = std::max(pushed, 6.0);
         const double lift = (start - game.climbAt()) * game.speed();
-        const double seconds = fallSeconds(lift, pop);
-        EXPECT_DOUBLE_EQ(game.fallLength(), seconds) << pushed;
-        EXPECT_DOUBLE_EQ(game.landAt(), start + seconds) << pushed;
+        const double flight = fallSeconds(lift, pop);
+        EXPECT_DOUBLE_EQ(game.fallLength(), flight) << pushed;
+        EXPECT_DOUBLE_EQ(game.landAt(), start + flight) << pushed;
         // Half way through the flight: up at the pop's speed under gravity, half the drift to the left,
         // the tip half way along its sine.
-        const double e = seconds / 2;
+        const double e = flight / 2;
         const Frame half = game.frame(start + e);
         EXPECT_EQ(half.phase, "fall") << pushed;
         EXPECT_NEAR(half.lift, lift + pop * e - gravity * e * e / 2, 1e-12) << pushed;
