@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,24 @@
 namespace pelorix::test {
 
 using fixture::TempFolder;
+
+// Runs the event loop for a while.
+inline void pump(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (timer.elapsed() < ms);
+}
+
+// Runs the event loop until the check holds (at most a few seconds); answers the check.
+inline bool pumpUntil(const std::function<bool()>& check, int ms = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!check() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return check();
+}
 
 class Recorder final : public Log::Sink {
   public:
