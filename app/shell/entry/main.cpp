@@ -47,15 +47,10 @@ void writeOut(const std::string& text) {
     }
 }
 
-// A termination signal quits through the event loop, so the model stops as on Quit.
-void quitOnSignals() {
+// A termination signal quits through the event loop, so the model stops as on Quit. The handler
+// is in place from the start: a signal that comes early waits in the pipe for the loop.
+void catchSignals() {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
-    });
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -63,6 +58,16 @@ void quitOnSignals() {
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void quitOnSignals() {
+    if (signalPipe[0] < 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
+        QCoreApplication::quit();
+    });
 }
 
 
@@ -77,6 +82,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Log::setSink(std::make_shared<JournalLogSink>());
+    catchSignals();
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelorix"));
