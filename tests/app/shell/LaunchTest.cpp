@@ -78,6 +78,15 @@ bool eventually(const std::function<bool()>& check) {
     return check();
 }
 
+// Whether the process catches the termination signal yet (its handler is installed).
+bool catchesTerm(pid_t pid) {
+    const std::string status = readText("/proc/" + std::to_string(pid) + "/status");
+    const auto at = status.find("SigCgt:");
+    if (at == std::string::npos) return false;
+    const unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
+    return (mask & (1ull << (SIGTERM - 1))) != 0;
+}
+
 TEST(Launch, BadOptionsPrintTheirProblemsAndExitTwoBeforeAnyFileIsMade) {
     TempFolder home;
     const Launched run = launch(home, {"-pelorixHeight", "900", "-pelorixMode", "bogus"});
@@ -107,7 +116,8 @@ TEST(Launch, ASecondInstanceExitsZeroAndTheFirstQuitsCleanlyOnTerm) {
 TEST(Launch, ATestModeRunTouchesNeitherTheLockNorTheUsersData) {
     TempFolder home;
     const Launched run = launch(home, {"-pelorixMode", "hidden"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(eventually([&] { return catchesTerm(run.pid); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ::kill(run.pid, SIGTERM);
     EXPECT_EQ(waitFor(run.pid), 0);
     drain(run.out);
