@@ -139,8 +139,8 @@ bool samePose(const Pose& a, const Pose& b, double turn, double move, std::strin
     return true;
 }
 
+constexpr int hips = 0; // the first bone, the only one without a parent
 // Node 0 is the root, then the bones in order, then the mesh node.
-constexpr int hips = 0;
 constexpr int boneBase = 1;
 
 // How the character stands: the surface's lowest point goes to the floor, and the hips' height over
@@ -167,7 +167,7 @@ Stance stanceOf(const Character& c, const Surface& surface) {
     return stance;
 }
 
-// Each bone's segment: from its point to its tip, else to its first child, else nowhere.
+// Each bone's segment: from its point to its tip, else to its first child, else no longer than the point.
 std::vector<std::pair<Vec3d, Vec3d>> boneSegments(const Character& c) {
     std::vector<std::pair<Vec3d, Vec3d>> segments;
     for (std::size_t i = 0; i < c.bones.size(); ++i) {
