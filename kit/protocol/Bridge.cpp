@@ -1,9 +1,10 @@
 #include "protocol/Bridge.h"
 
 #include "platform/JsonText.h"
-#include "platform/NumberText.h"
 #include "platform/Utf.h"
 #include "protocol/BridgeCatalog.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
@@ -23,7 +24,7 @@ class Fields {
     double number(std::string_view name) const {
         const json* v = member(name);
         if (v == nullptr) return 0;
-        return BridgeCatalog::finite(*v).value_or(0);
+        return jsonText::finiteNumber(*v).value_or(0);
     }
 
     std::int64_t integer(std::string_view name) const {
@@ -64,14 +65,11 @@ class Fields {
         const json* v = member(name);
         if (v == nullptr || !v->is_object()) return out;
         for (const auto& [key, value] : v->items())
-            if (const auto n = BridgeCatalog::finite(value)) out.emplace(key, *n);
+            if (const auto n = jsonText::finiteNumber(value)) out.emplace(key, *n);
         return out;
     }
 
-    const json* member(std::string_view name) const {
-        const auto it = object_.find(name);
-        return it == object_.end() ? nullptr : &*it;
-    }
+    const json* member(std::string_view name) const { return jsonText::member(object_, name); }
 
   private:
     const json& object_;
@@ -181,60 +179,6 @@ void roundNumbers(json& value) {
     if (!value.is_number_float()) return;
     const double v = value.get<double>();
     if (std::isfinite(v) && v != std::trunc(v)) value = std::floor(v * 100 + 0.5) / 100;
-}
-
-void writeString(std::string& out, std::string_view text) {
-    // Ill-formed bytes would make the whole text unreadable for the shell; each becomes U+FFFD.
-    if (!jsonText::appendString(out, text))
-        jsonText::appendString(out, utf::fromScalars(utf::toScalars(text)));
-}
-
-void writeValue(std::string& out, const json& value) {
-    switch (value.type()) {
-    case json::value_t::boolean:
-        out += value.get<bool>() ? "true" : "false";
-        return;
-    case json::value_t::number_integer:
-        platform::appendNumber(out, static_cast<double>(value.get<json::number_integer_t>()));
-        return;
-    case json::value_t::number_unsigned:
-        platform::appendNumber(out, static_cast<double>(value.get<json::number_unsigned_t>()));
-        return;
-    case json::value_t::number_float:
-        platform::appendNumber(out, value.get<double>());
-        return;
-    case json::value_t::string:
-        writeString(out, value.get_ref<const std::string&>());
-        return;
-    case json::value_t::array: {
-        out += '[';
-        bool first = true;
-        for (const auto& element : value) {
-            if (!first) out += ',';
-            first = false;
-            writeValue(out, element);
-        }
-        out += ']';
-        return;
-    }
-    case json::value_t::object: {
-        // Members come in ascending key order.
-        out += '{';
-        bool first = true;
-        for (const auto& [key, member] : value.items()) {
-            if (!first) out += ',';
-            first = false;
-            writeString(out, key);
-            out += ':';
-            writeValue(out, member);
-        }
-        out += '}';
-        return;
-    }
-    default:
-        out += "null";
-        return;
-    }
 }
 
 bool admits(std::string_view kind, const json& fields) {
@@ -421,10 +365,10 @@ std::optional<std::string> encode(const StageMessage& message) {
     if (!admits(kind, fields)) return std::nullopt;
     roundNumbers(fields);
     fields["t"] = std::string(kind);
-    std::string out;
-    out.reserve(128);
-    writeValue(out, fields);
-    if (tooLong(out)) return std::nullopt;
+    // Texts the catalogue lets through may still hold ill-formed bytes; each becomes U+FFFD rather
+    // than making the whole text unreadable for the shell.
+    auto out = jsonText::writeJson(fields, jsonText::IllFormed::mend);
+    if (!out || tooLong(*out)) return std::nullopt;
     return out;
 }
 

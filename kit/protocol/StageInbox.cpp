@@ -28,7 +28,7 @@ using jsonText::member;
 
 double numberOf(const Json& object, std::string_view key) {
     const Json* value = member(object, key);
-    return value ? BridgeCatalog::finite(*value).value_or(0) : 0;
+    return value ? jsonText::finiteNumber(*value).value_or(0) : 0;
 }
 
 std::string textOf(const Json& object, std::string_view key) {
@@ -55,7 +55,7 @@ StagePoint pointOf(const Json& object, std::string_view key) {
 std::map<std::string, double> numbersOf(const Json& object, std::string_view key) {
     std::map<std::string, double> out;
     for (const auto& [name, value] : objectOf(object, key).items())
-        if (const auto number = BridgeCatalog::finite(value)) out.emplace(name, *number);
+        if (const auto number = jsonText::finiteNumber(value)) out.emplace(name, *number);
     return out;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/JsonText.h"
 
 #include <clocale>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 using namespace pelorix;
 using nlohmann::json;
@@ -52,6 +54,20 @@ TEST(JsonText, WholeNumbers) {
     EXPECT_EQ(jsonText::finiteNumber(json::parse("-0.5")), -0.5);
     EXPECT_EQ(jsonText::parseJson("{\"a\":1,}"), std::nullopt);
     EXPECT_EQ(jsonText::member(json::parse("[1]"), "a"), nullptr);
+}
+
+TEST(JsonText, FiniteKeepsNumbersApartFromEverythingElse) {
+    EXPECT_EQ(jsonText::finiteNumber(json(1)), 1.0);
+    EXPECT_EQ(jsonText::finiteNumber(json(-2.5)), -2.5);
+    EXPECT_EQ(jsonText::finiteNumber(json(18446744073709551615ull)), 18446744073709551615.0);
+    EXPECT_FALSE(jsonText::finiteNumber(json(true)));
+    EXPECT_FALSE(jsonText::finiteNumber(json(nullptr)));
+    EXPECT_FALSE(jsonText::finiteNumber(json("1")));
+    EXPECT_FALSE(jsonText::finiteNumber(json::array({1})));
+    EXPECT_FALSE(jsonText::finiteNumber(json(std::nan(""))));
+    EXPECT_FALSE(jsonText::finiteNumber(json(std::numeric_limits<double>::infinity())));
+    // A literal too large for a double never becomes a value at all.
+    EXPECT_TRUE(json::parse("1e400", nullptr, false).is_discarded());
 }
 
 TEST(JsonText, RefusesANulByteAnywhere) {
