@@ -1,8 +1,8 @@
 #include "protocol/ShellText.h"
 
-#include "pairing/SafeText.h"
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
+#include "platform/SafeText.h"
 #include "platform/Unicode.h"
 #include "platform/Utf.h"
 #include "protocol/BridgeCatalog.h"
@@ -141,8 +141,8 @@ std::string number(double value) {
     return platform::formatNumber(rounded); // whole values come out without a fraction, -0 as "0"
 }
 
-std::string initial(LaunchOptions::Mode mode, bool debug, double petHeight, double x, double y,
-                    std::int64_t facing, std::string_view character) {
+std::string initial(RunMode mode, bool debug, double petHeight, double x, double y, std::int64_t facing,
+                    std::string_view character) {
     std::string out = R"({"t":"init","v":)";
     platform::appendInteger(out, BridgeCatalog::version);
     out += R"(,"mode":")";
@@ -357,15 +357,15 @@ std::string away(Absence since) {
     return simple("away", "since", nameOf(since));
 }
 
-std::string daytime(const DayTime& time) {
+std::string daytime(HourBucket hour, DayKind week, Season season, bool bed) {
     std::string out = R"({"t":"daytime","hour":")";
-    out += nameOf(time.hour);
+    out += nameOf(hour);
     out += R"(","week":")";
-    out += nameOf(time.week);
+    out += nameOf(week);
     out += R"(","season":")";
-    out += nameOf(time.season);
+    out += nameOf(season);
     out += R"(","bed":)";
-    appendBool(out, time.bed);
+    appendBool(out, bed);
     out += '}';
     return out;
 }
@@ -391,8 +391,8 @@ std::string duo(Duo what, std::int64_t ms, std::string_view height, std::string_
     return out;
 }
 
-std::string celebrate(const Occasion& occasion) {
-    return simple("celebrate", "occasion", occasion.kind());
+std::string celebrate(OccasionKind occasion) {
+    return simple("celebrate", "occasion", nameOf(occasion));
 }
 std::string levelup(LevelPhase phase) {
     return simple("levelup", "phase", nameOf(phase));

@@ -1,7 +1,7 @@
 #include "protocol/StageInbox.h"
 
-#include "pairing/SafeText.h"
 #include "platform/JsonText.h"
+#include "platform/SafeText.h"
 #include "protocol/BridgeCatalog.h"
 
 #include <algorithm>

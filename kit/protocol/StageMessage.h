@@ -1,8 +1,7 @@
 #pragma once
 // The shell's typed form of a message the stage sends, with its payload records. The stage inbox
 // builds these from admitted texts; the pet controller and the stage link act on them.
-#include "petlife/Growth.h"
-#include "petlife/Needs.h"
+#include "protocol/Kinds.h"
 #include "protocol/World.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "storage/Profile.h"
 
-#include "pairing/SafeText.h"
 #include "platform/JsonText.h"
+#include "platform/SafeText.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
