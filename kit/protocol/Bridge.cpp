@@ -219,6 +219,10 @@ const std::map<std::string, std::vector<FieldCheck>, std::less<>>& shellChecks()
     return table;
 }
 
+template <class E> std::string rawText(E value) {
+    return std::string(rawValue(value));
+}
+
 template <class... F> struct Overloaded : F... { using F::operator()...; };
 template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
@@ -298,7 +302,8 @@ json StageMessage::fields() const {
                             {"w", m.w}, {"h", m.h}, {"facing", m.facing}};
             },
             [](const Ball& m) {
-                return json{{"on", m.on}, {"x", m.x}, {"y", m.y}, {"r", m.r}, {"a", m.a}, {"take", m.take}};
+                return json{{"on", m.on}, {"x", m.x},     {"y", m.y},
+                            {"r", m.r},   {"a", m.alpha}, {"take", m.take}};
             },
             [](const Gesture& m) {
                 return json{{"name", m.name}};
@@ -316,16 +321,16 @@ json StageMessage::fields() const {
                 return json{{"numbers", numbersObject(m.numbers)}};
             },
             [](const Activity& m) {
-                return json{{"kind", m.kind}, {"phase", m.phase}};
+                return json{{"kind", rawText(m.kind)}, {"phase", rawText(m.phase)}};
             },
             [](const Game& m) {
-                return json{{"name", m.name}, {"phase", m.phase}, {"score", m.score}};
+                return json{{"name", rawText(m.name)}, {"phase", rawText(m.phase)}, {"score", m.score}};
             },
             [](const Speak& m) {
-                return json{{"line", m.line}};
+                return json{{"line", rawText(m.line)}};
             },
             [](const Touch& m) {
-                return json{{"name", m.name}, {"zone", m.zone}};
+                return json{{"name", m.gesture}, {"zone", m.zone}};
             },
             [](const Error& m) {
                 return json{{"where", m.where}, {"message", m.message}};

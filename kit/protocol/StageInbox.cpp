@@ -92,7 +92,7 @@ std::optional<StageMessage> build(std::string_view t, const Json& o) {
             StageReady{numberOf(o, "firstFrameMs"), pointOf(o, "body"), pointOf(o, "outside"), aimsOf(o)}};
     if (t == "hit") {
         const double seq = numberOf(o, "seq");
-        return M{M::Hit{boolOf(o, "on"), textOf(o, "zone"), seq > 0 ? static_cast<std::uint64_t>(seq) : 0}};
+        return M{M::Hit{boolOf(o, "on"), textOf(o, "zone"), seq > 0 ? static_cast<std::int64_t>(seq) : 0}};
     }
     if (t == "want") {
         StageWant want;
