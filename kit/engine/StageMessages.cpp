@@ -170,11 +170,9 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             },
             [&](const M::Walk& m) -> Answer {
                 if (!walker_ || !std::isfinite(m.x)) return std::nullopt;
-                auto copy = *walker_;
-                if (const auto event = copy.walkTo(m.x, Placement::Walker::How::walk)) {
-                    walker_ = copy;
-                    played(event);
-                }
+                played(changeWalker(
+                    [&](Placement::Walker& w) { return w.walkTo(m.x, Placement::Walker::How::walk); },
+                    Keep::whenAnswered));
                 return std::nullopt;
             },
             [&](const M::Freeze&) -> Answer { return std::nullopt; },
