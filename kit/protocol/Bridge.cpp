@@ -2,12 +2,12 @@
 
 #include "platform/JsonText.h"
 #include "platform/Utf.h"
+#include "protocol/AdmittedFields.h"
 #include "protocol/BridgeCatalog.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace pelorix::Brain::Bridge {
 
@@ -15,17 +15,11 @@ namespace {
 
 using json = nlohmann::json;
 
-// The members of a decoded message that the catalogue lists, read with a fallback for a member that
-// is missing or of another kind. After the catalogue check the fallbacks never apply.
-class Fields {
+// The members of a decoded message that the catalogue lists, with the integer forms the engine's
+// messages take.
+class Fields : public AdmittedFields {
   public:
-    explicit Fields(const json& object) : object_(object) {}
-
-    double number(std::string_view name) const {
-        const json* v = member(name);
-        if (v == nullptr) return 0;
-        return jsonText::finiteNumber(*v).value_or(0);
-    }
+    using AdmittedFields::AdmittedFields;
 
     std::int64_t integer(std::string_view name) const {
         const double v = number(name);
@@ -48,31 +42,6 @@ class Fields {
         if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
         return static_cast<int>(v);
     }
-
-    bool boolean(std::string_view name) const {
-        const json* v = member(name);
-        return v != nullptr && v->is_boolean() && v->get<bool>();
-    }
-
-    std::string text(std::string_view name) const {
-        const json* v = member(name);
-        if (v == nullptr || !v->is_string()) return {};
-        return v->get_ref<const std::string&>();
-    }
-
-    Numbers numbers(std::string_view name) const {
-        Numbers out;
-        const json* v = member(name);
-        if (v == nullptr || !v->is_object()) return out;
-        for (const auto& [key, value] : v->items())
-            if (const auto n = jsonText::finiteNumber(value)) out.emplace(key, *n);
-        return out;
-    }
-
-    const json* member(std::string_view name) const { return jsonText::member(object_, name); }
-
-  private:
-    const json& object_;
 };
 
 WorldDisplay displayOf(const json& object) {
