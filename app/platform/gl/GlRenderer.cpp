@@ -135,6 +135,52 @@ void main() {
 }
 )";
 
+// Edge smoothing for a frame drawn without samples: one pass over the drawn picture that finds
+// where brightness or coverage steps from pixel to pixel and blends along the step, so that outlines
+// are not staircases. A triangle covering the target is drawn; its vertices need no arrays.
+const char* const smoothVertexShader = R"(
+void main() {
+    gl_Position = vec4(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const smoothFragmentShader = R"(
+precision highp float;
+uniform sampler2D uFrame;
+uniform vec2 uTexel;
+out vec4 fragColor;
+
+// Brightness and coverage both: a dark outline on the transparent ground is an edge too.
+float weight(vec4 c) {
+    return 0.5 * dot(c.rgb, vec3(0.299, 0.587, 0.114)) + 0.5 * c.a;
+}
+
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 m = texelFetch(uFrame, p, 0);
+    float lm = weight(m);
+    // The four diagonal neighbours; the direction below runs along the edge they show.
+    float nw = weight(texelFetch(uFrame, p + ivec2(-1, -1), 0));
+    float ne = weight(texelFetch(uFrame, p + ivec2(1, -1), 0));
+    float sw = weight(texelFetch(uFrame, p + ivec2(-1, 1), 0));
+    float se = weight(texelFetch(uFrame, p + ivec2(1, 1), 0));
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.04, hi * 0.125)) {
+        fragColor = m;
+        return;
+    }
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+    vec2 uv = gl_FragCoord.xy * uTexel;
+    vec4 a = 0.5 * (texture(uFrame, uv - dir * (1.0 / 6.0)) + texture(uFrame, uv + dir * (1.0 / 6.0)));
+    vec4 b = 0.5 * a + 0.25 * (texture(uFrame, uv - dir * 0.5) + texture(uFrame, uv + dir * 0.5));
+    float lb = weight(b);
+    fragColor = lb < lo || lb > hi ? a : b;
+}
+)";
+
 GLuint compile(GLenum kind, const std::string& text, std::string& log) {
     const GLuint shader = glCreateShader(kind);
     const char* source = text.c_str();
@@ -150,6 +196,32 @@ GLuint compile(GLenum kind, const std::string& text, std::string& log) {
         return 0;
     }
     return shader;
+}
+
+GLuint link(const std::string& version, const char* vertex, const char* fragment, std::string& log) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, version + vertex, log);
+    if (!vs) return 0;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, version + fragment, log);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char buffer[1024] = {};
+        glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
+        log = buffer;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
 }
 
 std::string versionLine() {
@@ -248,6 +320,7 @@ class CallerState {
             if (samplers_[unit]) glBindSampler(unit, 0);
         }
         glGetIntegerv(GL_VIEWPORT, viewport_);
+        glGetIntegerv(GL_SCISSOR_BOX, scissor_);
         glGetBooleanv(GL_COLOR_WRITEMASK, colorMask_);
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask_);
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor_);
@@ -286,6 +359,7 @@ class CallerState {
         }
         glActiveTexture(GLenum(activeTexture_));
         glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]);
         glColorMask(colorMask_[0], colorMask_[1], colorMask_[2], colorMask_[3]);
         glDepthMask(depthMask_);
         glClearColor(clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
@@ -309,7 +383,7 @@ class CallerState {
     GLint drawFramebuffer_ = 0, readFramebuffer_ = 0, renderbuffer_ = 0, program_ = 0, vertexArray_ = 0;
     GLint arrayBuffer_ = 0, packBuffer_ = 0, unpackBuffer_ = 0, activeTexture_ = GL_TEXTURE0;
     GLint textures_[unitCount] = {}, samplers_[unitCount] = {};
-    GLint viewport_[4] = {};
+    GLint viewport_[4] = {}, scissor_[4] = {};
     GLboolean colorMask_[4] = {}, depthMask_ = GL_TRUE;
     GLfloat clearColor_[4] = {}, clearDepth_ = 1;
     GLint depthFunc_ = GL_LESS, cullFace_ = GL_BACK, frontFace_ = GL_CCW;
@@ -336,28 +410,10 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::make() {
     const CallerState caller;
     const std::string version = versionLine();
     std::string log;
-    const GLuint vs = compile(GL_VERTEX_SHADER, version + vertexShader, log);
-    if (!vs) return fail("the vertex shader does not compile: " + log);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, version + fragmentShader, log);
-    if (!fs) {
-        glDeleteShader(vs);
-        return fail("the fragment shader does not compile: " + log);
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char buffer[1024] = {};
-        glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
-        glDeleteProgram(program);
-        return fail(std::string("the shaders do not link: ") + buffer);
-    }
-    renderer->program_ = program;
+    renderer->program_ = link(version, vertexShader, fragmentShader, log);
+    if (!renderer->program_) return fail("the shaders do not build: " + log);
+    renderer->smoothProgram_ = link(version, smoothVertexShader, smoothFragmentShader, log);
+    if (!renderer->smoothProgram_) return fail("the edge smoothing shaders do not build: " + log);
     if (!renderer->build()) return fail("the bone palette texture cannot be made");
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -378,6 +434,10 @@ bool GlRenderer::build() {
     glUniform1i(u_.palette, 0);
     glUniform1i(u_.diffuseMap, 1);
     glUniform1i(u_.emissionMap, 2);
+    glUseProgram(smoothProgram_);
+    glUniform1i(glGetUniformLocation(smoothProgram_, "uFrame"), 0);
+    smoothTexel_ = glGetUniformLocation(smoothProgram_, "uTexel");
+    glGenVertexArrays(1, &emptyArray_);
     glGenTextures(1, &palette_);
     if (!palette_) return false;
     glActiveTexture(GL_TEXTURE0);
@@ -398,7 +458,9 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, t] : textures_)
         glDeleteTextures(1, &t.texture);
     if (palette_) glDeleteTextures(1, &palette_);
+    if (emptyArray_) glDeleteVertexArrays(1, &emptyArray_);
     if (program_) glDeleteProgram(program_);
+    if (smoothProgram_) glDeleteProgram(smoothProgram_);
 }
 
 void GlRenderer::releaseTarget() {
@@ -407,7 +469,8 @@ void GlRenderer::releaseTarget() {
     const GLuint renderbuffers[] = {colorSamples_, depthSamples_, colorResolved_};
     for (GLuint r : renderbuffers)
         if (r) glDeleteRenderbuffers(1, &r);
-    drawFramebuffer_ = readFramebuffer_ = colorSamples_ = depthSamples_ = colorResolved_ = 0;
+    if (colorTexture_) glDeleteTextures(1, &colorTexture_);
+    drawFramebuffer_ = readFramebuffer_ = colorSamples_ = depthSamples_ = colorResolved_ = colorTexture_ = 0;
     width_ = height_ = samples_ = asked_ = 0;
     resolvedWhole_ = false;
 }
@@ -429,20 +492,32 @@ bool GlRenderer::resize(int width, int height, int samples) {
         glBindRenderbuffer(GL_RENDERBUFFER, name);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, format, width, height);
     };
-    renderbuffer(colorSamples_, GL_RGBA8);
-    renderbuffer(depthSamples_, GL_DEPTH_COMPONENT24);
+    GLint got = 0;
     glGenFramebuffers(1, &drawFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorSamples_);
+    if (count > 0) {
+        renderbuffer(colorSamples_, GL_RGBA8);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorSamples_);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
+    } else {
+        // Drawn into a texture, which the smoothing pass reads.
+        glGenTextures(1, &colorTexture_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, colorTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
+    }
+    renderbuffer(depthSamples_, GL_DEPTH_COMPONENT24);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthSamples_);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    GLint got = 0;
-    glBindRenderbuffer(GL_RENDERBUFFER, colorSamples_);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
 
-    // Pixels are read from a single-sampled copy, resolved when read; without samples the target
-    // itself serves.
-    if (got > 0) {
+    // Pixels are read from a single-sampled copy made when they are read: resolved from the samples,
+    // or smoothed from the texture.
+    {
         glGenRenderbuffers(1, &colorResolved_);
         glBindRenderbuffer(GL_RENDERBUFFER, colorResolved_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -718,14 +793,30 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
 }
 
 GLuint GlRenderer::resolved(int x, int y, int width, int height) {
-    if (samples_ == 0) return drawFramebuffer_;
-    if (!resolvedWhole_) {
-        // Only the pixels asked for: a pick wants 25 of them, not the whole frame.
+    if (resolvedWhole_) return readFramebuffer_;
+    // Only the pixels asked for: a pick wants 25 of them, not the whole frame.
+    if (!colorTexture_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer_);
         glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        resolvedWhole_ = x == 0 && y == 0 && width == width_ && height == height_;
+    } else {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer_);
+        glViewport(0, 0, width_, height_);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glUseProgram(smoothProgram_);
+        glUniform2f(smoothTexel_, 1.0f / float(width_), 1.0f / float(height_));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, colorTexture_);
+        glBindVertexArray(emptyArray_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisable(GL_SCISSOR_TEST);
     }
+    resolvedWhole_ = x == 0 && y == 0 && width == width_ && height == height_;
     return readFramebuffer_;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Draws a scene graph with OpenGL ES 3.0 (the part WebGL 2 also has, so it builds for the web
 // stage as well), in whatever context is current: the app's, or a headless one. It draws into a
-// target of its own (multisampled where samples are cheap), cleared to transparent, with
-// premultiplied alpha (the pet floats on the desktop), skins on the GPU, and reads the pixels back:
-// all of them, or only the few a pick tests.
+// target of its own, cleared to transparent, with premultiplied alpha (the pet floats on the
+// desktop), skins on the GPU, and reads the pixels back: all of them, or only the few a pick tests.
+// Edges are smoothed by multisampling where samples are cheap (GPUs); elsewhere the frame is drawn
+// with one sample a pixel and a pass over the drawn picture smooths its edges as it is read, at a
+// small part of what four samples cost a software rasterizer.
 //
 // Every call needs the context the renderer was made in to be current, and leaves the context's
 // state as the caller had it (framebuffers, program, textures, switches, pixel transfers), so the
@@ -37,13 +39,14 @@ class GlRenderer {
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // The sample count a driver draws at unless told otherwise, from its renderer name and most
-    // samples: none on a software rasterizer, where every sample costs about as much as a pixel and
-    // four of them triple a frame, else 4 (fewer when the driver offers fewer).
+    // samples: none on a software rasterizer, where four samples (the fewest llvmpipe offers)
+    // triple a frame, else 4 (fewer when the driver offers fewer).
     static int samplesFor(std::string_view renderer, int maxSamples);
 
     // Sizes the target, with the sample count samplesFor gives for this driver; false when refused.
     bool resize(int width, int height);
-    // The same with a sample count of the caller's (0 for none; the driver may give more).
+    // The same with a sample count of the caller's (0 for none, the edges then smoothed by the
+    // pass; the driver may give more than asked).
     bool resize(int width, int height, int samples);
     int width() const { return width_; }
     int height() const { return height_; }
@@ -105,6 +108,8 @@ class GlRenderer {
 
     GLuint program_ = 0;
     Uniforms u_{};
+    GLuint smoothProgram_ = 0, emptyArray_ = 0;
+    GLint smoothTexel_ = -1;
     GLuint palette_ = 0;
     int paletteRows_ = 0;
     std::vector<float> paletteData_;
@@ -115,8 +120,9 @@ class GlRenderer {
 
     int preferredSamples_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0, asked_ = 0;
-    GLuint drawFramebuffer_ = 0, colorSamples_ = 0, depthSamples_ = 0;
-    // With samples, pixels are read from a single-sampled copy, resolved when first read.
+    GLuint drawFramebuffer_ = 0, colorSamples_ = 0, colorTexture_ = 0, depthSamples_ = 0;
+    // Pixels are read from a single-sampled copy, resolved from the samples or smoothed from the
+    // texture as far as a read needs them.
     GLuint readFramebuffer_ = 0, colorResolved_ = 0;
     bool resolvedWhole_ = false;
 

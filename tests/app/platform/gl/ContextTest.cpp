@@ -150,7 +150,7 @@ class Host {
         glDisable(GL_DEPTH_TEST);
         for (GLenum on : switches) glEnable(on);
         glDisable(GL_DITHER);
-        glScissor(0, 0, 1, 1);
+        glScissor(1, 1, 2, 2);
         glPolygonOffset(0, -1000);
         glSampleCoverage(0, GL_FALSE);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -197,6 +197,8 @@ class Host {
         GLint viewport[4] = {};
         glGetIntegerv(GL_VIEWPORT, viewport);
         EXPECT_EQ((std::array{viewport[0], viewport[1], viewport[2], viewport[3]}), (std::array{1, 2, 3, 4})) << after;
+        glGetIntegerv(GL_SCISSOR_BOX, viewport);
+        EXPECT_EQ((std::array{viewport[0], viewport[1], viewport[2], viewport[3]}), (std::array{1, 1, 2, 2})) << after;
         GLboolean mask[4] = {}, depthMask = GL_TRUE;
         glGetBooleanv(GL_COLOR_WRITEMASK, mask);
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);

@@ -149,6 +149,26 @@ TEST_P(RenderTest, APictureSharedByASharpAndASmoothMaterialIsFilteredForEach) {
     }
 }
 
+// The outline of a slanted square is not a staircase of whole pixels, with samples or without
+// (then the smoothing pass blends along it), while its inside and the ground around keep their
+// exact values.
+TEST_P(RenderTest, ASlantedOutlineIsSmoothedWhateverTheSampleCount) {
+    Node* slanted = place(*scene, flat({1, 0.5f, 0}), {0, 1, 0});
+    slanted->setOrientation(Quatf::axisAngle({0, 0, 1}, 0.5f));
+    slanted->setScale({1.5f, 1.5f, 1});
+    const draw::Image image = frame("slanted");
+    int partial = 0;
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+        partial += image.pixels[i] > 0 && image.pixels[i] < 255;
+    // The outline is about 4 x 1.5 x 66 = 400 pixels long; a staircase has no partial pixels at all.
+    EXPECT_GT(partial, 120);
+    const Rgba inside = at(image, 0, 1);
+    EXPECT_EQ(inside.r, 255);
+    EXPECT_EQ(inside.a, 255);
+    EXPECT_EQ(at(image, 1.3f, 2.3f).a, 0);
+    EXPECT_EQ(at(image, -1.3f, -0.3f).a, 0);
+}
+
 TEST_P(RenderTest, TranslucentDrawsBlendOverWhatIsBehindWhateverTheTreeOrder) {
     auto glass = flat({0, 0, 1});
     glass->transparency = 0.5f;
