@@ -155,15 +155,20 @@ float weight(vec4 c) {
     return 0.5 * dot(c.rgb, vec3(0.299, 0.587, 0.114)) + 0.5 * c.a;
 }
 
+// A pixel of the frame; those beyond its edges repeat the edge.
+vec4 pixel(ivec2 p) {
+    return texelFetch(uFrame, clamp(p, ivec2(0), textureSize(uFrame, 0) - 1), 0);
+}
+
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     vec4 m = texelFetch(uFrame, p, 0);
     float lm = weight(m);
     // The four diagonal neighbours; the direction below runs along the edge they show.
-    float nw = weight(texelFetch(uFrame, p + ivec2(-1, -1), 0));
-    float ne = weight(texelFetch(uFrame, p + ivec2(1, -1), 0));
-    float sw = weight(texelFetch(uFrame, p + ivec2(-1, 1), 0));
-    float se = weight(texelFetch(uFrame, p + ivec2(1, 1), 0));
+    float nw = weight(pixel(p + ivec2(-1, -1)));
+    float ne = weight(pixel(p + ivec2(1, -1)));
+    float sw = weight(pixel(p + ivec2(-1, 1)));
+    float se = weight(pixel(p + ivec2(1, 1)));
     float lo = min(lm, min(min(nw, ne), min(sw, se)));
     float hi = max(lm, max(max(nw, ne), max(sw, se)));
     if (hi - lo < max(0.04, hi * 0.125)) {
@@ -173,11 +178,10 @@ void main() {
     vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
     float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+    // Two filtered samples a short way either side along the edge: a long reach would smear small
+    // highlights such as the glint in an eye.
     vec2 uv = gl_FragCoord.xy * uTexel;
-    vec4 a = 0.5 * (texture(uFrame, uv - dir * (1.0 / 6.0)) + texture(uFrame, uv + dir * (1.0 / 6.0)));
-    vec4 b = 0.5 * a + 0.25 * (texture(uFrame, uv - dir * 0.5) + texture(uFrame, uv + dir * 0.5));
-    float lb = weight(b);
-    fragColor = lb < lo || lb > hi ? a : b;
+    fragColor = 0.5 * (texture(uFrame, uv - dir * (1.0 / 6.0)) + texture(uFrame, uv + dir * (1.0 / 6.0)));
 }
 )";
 
@@ -469,8 +473,8 @@ void GlRenderer::releaseTarget() {
     const GLuint renderbuffers[] = {colorSamples_, depthSamples_, colorResolved_};
     for (GLuint r : renderbuffers)
         if (r) glDeleteRenderbuffers(1, &r);
-    if (colorTexture_) glDeleteTextures(1, &colorTexture_);
-    drawFramebuffer_ = readFramebuffer_ = colorSamples_ = depthSamples_ = colorResolved_ = colorTexture_ = 0;
+    if (colorCopy_) glDeleteTextures(1, &colorCopy_);
+    drawFramebuffer_ = readFramebuffer_ = colorSamples_ = depthSamples_ = colorResolved_ = colorCopy_ = 0;
     width_ = height_ = samples_ = asked_ = 0;
     resolvedWhole_ = false;
 }
@@ -492,31 +496,31 @@ bool GlRenderer::resize(int width, int height, int samples) {
         glBindRenderbuffer(GL_RENDERBUFFER, name);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, format, width, height);
     };
+    renderbuffer(colorSamples_, GL_RGBA8);
     GLint got = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
+    renderbuffer(depthSamples_, GL_DEPTH_COMPONENT24);
     glGenFramebuffers(1, &drawFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    if (count > 0) {
-        renderbuffer(colorSamples_, GL_RGBA8);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorSamples_);
-        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
-    } else {
-        // Drawn into a texture, which the smoothing pass reads.
-        glGenTextures(1, &colorTexture_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorSamples_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthSamples_);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (got == 0) {
+        // The smoothing pass reads a copy of the drawn pixels. Sampling the target itself would be
+        // simpler, but llvmpipe then takes several times as long over the next frame's drawing of
+        // a large model.
+        glGenTextures(1, &colorCopy_);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, colorTexture_);
+        glBindTexture(GL_TEXTURE_2D, colorCopy_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
     }
-    renderbuffer(depthSamples_, GL_DEPTH_COMPONENT24);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthSamples_);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
     // Pixels are read from a single-sampled copy made when they are read: resolved from the samples,
-    // or smoothed from the texture.
+    // or smoothed from the copy of the drawn pixels.
     {
         glGenRenderbuffers(1, &colorResolved_);
         glBindRenderbuffer(GL_RENDERBUFFER, colorResolved_);
@@ -795,11 +799,19 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
 GLuint GlRenderer::resolved(int x, int y, int width, int height) {
     if (resolvedWhole_) return readFramebuffer_;
     // Only the pixels asked for: a pick wants 25 of them, not the whole frame.
-    if (!colorTexture_) {
+    if (!colorCopy_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer_);
         glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     } else {
+        // The pass reads no further than 3 pixels from each pixel it writes.
+        constexpr int reach = 4;
+        const int x0 = std::max(x - reach, 0), y0 = std::max(y - reach, 0);
+        const int x1 = std::min(x + width + reach, width_), y1 = std::min(y + height + reach, height_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, colorCopy_);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x0, y0, x1 - x0, y1 - y0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer_);
         glViewport(0, 0, width_, height_);
         glEnable(GL_SCISSOR_TEST);
@@ -810,8 +822,6 @@ GLuint GlRenderer::resolved(int x, int y, int width, int height) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glUseProgram(smoothProgram_);
         glUniform2f(smoothTexel_, 1.0f / float(width_), 1.0f / float(height_));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, colorTexture_);
         glBindVertexArray(emptyArray_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDisable(GL_SCISSOR_TEST);

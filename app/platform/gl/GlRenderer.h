@@ -120,7 +120,8 @@ class GlRenderer {
 
     int preferredSamples_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0, asked_ = 0;
-    GLuint drawFramebuffer_ = 0, colorSamples_ = 0, colorTexture_ = 0, depthSamples_ = 0;
+    GLuint drawFramebuffer_ = 0, colorSamples_ = 0, depthSamples_ = 0;
+    GLuint colorCopy_ = 0; // without samples: the drawn pixels as the smoothing pass reads them
     // Pixels are read from a single-sampled copy, resolved from the samples or smoothed from the
     // texture as far as a read needs them.
     GLuint readFramebuffer_ = 0, colorResolved_ = 0;
