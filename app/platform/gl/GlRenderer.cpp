@@ -275,15 +275,17 @@ constexpr GLuint unitCount = 3;
 
 // Switches a caller may have left on that would change what the renderer draws; they are off while
 // it works, but for those it turns on itself.
-constexpr GLenum switches[] = {GL_BLEND,        GL_CULL_FACE,           GL_DEPTH_TEST,
-                               GL_SCISSOR_TEST, GL_STENCIL_TEST,        GL_POLYGON_OFFSET_FILL,
-                               GL_SAMPLE_COVERAGE, GL_SAMPLE_ALPHA_TO_COVERAGE, GL_RASTERIZER_DISCARD};
+constexpr GLenum switches[] = {GL_BLEND,           GL_CULL_FACE,
+                               GL_DEPTH_TEST,      GL_SCISSOR_TEST,
+                               GL_STENCIL_TEST,    GL_POLYGON_OFFSET_FILL,
+                               GL_SAMPLE_COVERAGE, GL_SAMPLE_ALPHA_TO_COVERAGE,
+                               GL_RASTERIZER_DISCARD};
 // Pixel transfer settings, each with the value the renderer's transfers assume.
-constexpr std::pair<GLenum, GLint> pixelStores[] = {
-    {GL_PACK_ALIGNMENT, 4},    {GL_PACK_ROW_LENGTH, 0},     {GL_PACK_SKIP_ROWS, 0},
-    {GL_PACK_SKIP_PIXELS, 0},  {GL_UNPACK_ALIGNMENT, 4},    {GL_UNPACK_ROW_LENGTH, 0},
-    {GL_UNPACK_IMAGE_HEIGHT, 0}, {GL_UNPACK_SKIP_ROWS, 0},  {GL_UNPACK_SKIP_PIXELS, 0},
-    {GL_UNPACK_SKIP_IMAGES, 0}};
+constexpr std::pair<GLenum, GLint> pixelStores[] = {{GL_PACK_ALIGNMENT, 4},      {GL_PACK_ROW_LENGTH, 0},
+                                                    {GL_PACK_SKIP_ROWS, 0},      {GL_PACK_SKIP_PIXELS, 0},
+                                                    {GL_UNPACK_ALIGNMENT, 4},    {GL_UNPACK_ROW_LENGTH, 0},
+                                                    {GL_UNPACK_IMAGE_HEIGHT, 0}, {GL_UNPACK_SKIP_ROWS, 0},
+                                                    {GL_UNPACK_SKIP_PIXELS, 0},  {GL_UNPACK_SKIP_IMAGES, 0}};
 // The generic vertex attributes that stand in for arrays a geometry lacks (normal, texture
 // coordinate, weights), and the joints attribute, which is read as integers.
 constexpr GLuint constantAttributes[] = {1, 2, 4};
@@ -302,7 +304,8 @@ class CallerState {
         }
         for (std::size_t i = 0; i < std::size(pixelStores); ++i) {
             glGetIntegerv(pixelStores[i].first, &stores_[i]);
-            if (stores_[i] != pixelStores[i].second) glPixelStorei(pixelStores[i].first, pixelStores[i].second);
+            if (stores_[i] != pixelStores[i].second)
+                glPixelStorei(pixelStores[i].first, pixelStores[i].second);
         }
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer_);
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer_);
@@ -644,8 +647,8 @@ GLuint GlRenderer::texture(const std::shared_ptr<const draw::Image>& image, bool
         glBindTexture(GL_TEXTURE_2D, t.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // Pictures are sRGB-encoded; the sampler hands the shader linear values.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     image->pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image->width, image->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image->pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -724,8 +727,12 @@ void GlRenderer::render(const draw::Node& root, const draw::Node& camera) {
             ambient += lamp.radiance;
         } else if (lamps < maxLamps) {
             const std::size_t at = std::size_t(lamps++) * 3;
-            toward[at] = lamp.toward.x, toward[at + 1] = lamp.toward.y, toward[at + 2] = lamp.toward.z;
-            radiance[at] = lamp.radiance.x, radiance[at + 1] = lamp.radiance.y, radiance[at + 2] = lamp.radiance.z;
+            toward[at] = lamp.toward.x;
+            toward[at + 1] = lamp.toward.y;
+            toward[at + 2] = lamp.toward.z;
+            radiance[at] = lamp.radiance.x;
+            radiance[at + 1] = lamp.radiance.y;
+            radiance[at + 2] = lamp.radiance.z;
         }
     }
     glUniform3f(u_.ambient, ambient.x, ambient.y, ambient.z);
@@ -802,7 +809,8 @@ GLuint GlRenderer::resolved(int x, int y, int width, int height) {
     if (!colorCopy_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer_);
-        glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     } else {
         // The pass reads no further than 3 pixels from each pixel it writes.
         constexpr int reach = 4;

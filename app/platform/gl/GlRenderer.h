@@ -17,8 +17,8 @@
 #include "platform/Result.h"
 
 #include <GLES3/gl3.h>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <utility>

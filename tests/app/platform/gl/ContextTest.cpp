@@ -79,12 +79,15 @@ class Host {
         // Nearest filtering, which would show on the renderer's smoothly filtered pictures.
         glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        program_ = program("#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n",
-                           "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");
+        program_ = program(
+            "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n",
+            "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");
         glGenVertexArrays(1, &vertexArray_);
         glGenBuffers(3, buffers_);
         for (GLenum target : {GL_ARRAY_BUFFER, GL_PIXEL_PACK_BUFFER, GL_PIXEL_UNPACK_BUFFER}) {
-            glBindBuffer(target, buffers_[target == GL_ARRAY_BUFFER ? 0 : target == GL_PIXEL_PACK_BUFFER ? 1 : 2]);
+            glBindBuffer(target, buffers_[target == GL_ARRAY_BUFFER        ? 0
+                                          : target == GL_PIXEL_PACK_BUFFER ? 1
+                                                                           : 2]);
             glBufferData(target, 64, nullptr, GL_STATIC_DRAW);
             glBindBuffer(target, 0);
         }
@@ -104,7 +107,8 @@ class Host {
         glBindVertexArray(0);
         for (GLenum target : {GL_ARRAY_BUFFER, GL_PIXEL_PACK_BUFFER, GL_PIXEL_UNPACK_BUFFER})
             glBindBuffer(target, 0);
-        for (GLenum on : switches) glDisable(on);
+        for (GLenum on : switches)
+            glDisable(on);
         glEnable(GL_DITHER);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -148,7 +152,8 @@ class Host {
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffers_[2]);
         // The depth test stays off; everything else the renderer relies on is turned against it.
         glDisable(GL_DEPTH_TEST);
-        for (GLenum on : switches) glEnable(on);
+        for (GLenum on : switches)
+            glEnable(on);
         glDisable(GL_DITHER);
         glScissor(1, 1, 2, 2);
         glPolygonOffset(0, -1000);
@@ -188,7 +193,8 @@ class Host {
         EXPECT_EQ(integer(GL_PIXEL_PACK_BUFFER_BINDING), GLint(buffers_[1])) << after;
         EXPECT_EQ(integer(GL_PIXEL_UNPACK_BUFFER_BINDING), GLint(buffers_[2])) << after;
         EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST)) << after;
-        for (GLenum on : switches) EXPECT_TRUE(glIsEnabled(on)) << after << ", switch " << on;
+        for (GLenum on : switches)
+            EXPECT_TRUE(glIsEnabled(on)) << after << ", switch " << on;
         EXPECT_FALSE(glIsEnabled(GL_DITHER)) << after;
         EXPECT_EQ(integer(GL_PACK_ALIGNMENT), 1) << after;
         EXPECT_EQ(integer(GL_PACK_ROW_LENGTH), 7) << after;
@@ -196,9 +202,11 @@ class Host {
         EXPECT_EQ(integer(GL_UNPACK_ROW_LENGTH), 1) << after;
         GLint viewport[4] = {};
         glGetIntegerv(GL_VIEWPORT, viewport);
-        EXPECT_EQ((std::array{viewport[0], viewport[1], viewport[2], viewport[3]}), (std::array{1, 2, 3, 4})) << after;
+        EXPECT_EQ((std::array{viewport[0], viewport[1], viewport[2], viewport[3]}), (std::array{1, 2, 3, 4}))
+            << after;
         glGetIntegerv(GL_SCISSOR_BOX, viewport);
-        EXPECT_EQ((std::array{viewport[0], viewport[1], viewport[2], viewport[3]}), (std::array{1, 1, 2, 2})) << after;
+        EXPECT_EQ((std::array{viewport[0], viewport[1], viewport[2], viewport[3]}), (std::array{1, 1, 2, 2}))
+            << after;
         GLboolean mask[4] = {}, depthMask = GL_TRUE;
         glGetBooleanv(GL_COLOR_WRITEMASK, mask);
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
@@ -209,7 +217,9 @@ class Host {
         GLfloat clear[4] = {}, clearDepth = 0;
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
         glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
-        EXPECT_EQ((std::array{clear[0], clear[1], clear[2], clear[3]}), (std::array{0.25f, 0.5f, 0.75f, 1.0f})) << after;
+        EXPECT_EQ((std::array{clear[0], clear[1], clear[2], clear[3]}),
+                  (std::array{0.25f, 0.5f, 0.75f, 1.0f}))
+            << after;
         EXPECT_EQ(clearDepth, 0.5f) << after;
         EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_NEVER) << after;
         EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_FRONT_AND_BACK) << after;
@@ -222,17 +232,25 @@ class Host {
         EXPECT_EQ(integer(GL_BLEND_EQUATION_ALPHA), GL_FUNC_SUBTRACT) << after;
         GLfloat normal[4] = {};
         glGetVertexAttribfv(1, GL_CURRENT_VERTEX_ATTRIB, normal);
-        EXPECT_EQ((std::array{normal[0], normal[1], normal[2], normal[3]}), (std::array{5.0f, 6.0f, 7.0f, 8.0f})) << after;
+        EXPECT_EQ((std::array{normal[0], normal[1], normal[2], normal[3]}),
+                  (std::array{5.0f, 6.0f, 7.0f, 8.0f}))
+            << after;
         GLuint joints[4] = {};
         glGetVertexAttribIuiv(3, GL_CURRENT_VERTEX_ATTRIB, joints);
-        EXPECT_EQ((std::array{joints[0], joints[1], joints[2], joints[3]}), (std::array{9u, 10u, 11u, 12u})) << after;
+        EXPECT_EQ((std::array{joints[0], joints[1], joints[2], joints[3]}), (std::array{9u, 10u, 11u, 12u}))
+            << after;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << after;
     }
 
   private:
-    static constexpr GLenum switches[] = {GL_BLEND,           GL_CULL_FACE,          GL_SCISSOR_TEST,
-                                          GL_STENCIL_TEST,    GL_POLYGON_OFFSET_FILL, GL_SAMPLE_COVERAGE,
-                                          GL_SAMPLE_ALPHA_TO_COVERAGE, GL_RASTERIZER_DISCARD};
+    static constexpr GLenum switches[] = {GL_BLEND,
+                                          GL_CULL_FACE,
+                                          GL_SCISSOR_TEST,
+                                          GL_STENCIL_TEST,
+                                          GL_POLYGON_OFFSET_FILL,
+                                          GL_SAMPLE_COVERAGE,
+                                          GL_SAMPLE_ALPHA_TO_COVERAGE,
+                                          GL_RASTERIZER_DISCARD};
     GLuint framebuffers_[2] = {}, renderbuffer_ = 0, textures_[3] = {}, sampler_ = 0, program_ = 0;
     GLuint vertexArray_ = 0, buffers_[3] = {};
 };
@@ -270,7 +288,9 @@ class ContextTest : public GlFixture, public testing::WithParamInterface<int> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Samples, ContextTest, testing::Values(0, 4),
-                         [](const testing::TestParamInfo<int>& each) { return "samples" + std::to_string(each.param); });
+                         [](const testing::TestParamInfo<int>& each) {
+                             return "samples" + std::to_string(each.param);
+                         });
 
 TEST_P(ContextTest, ACallersStateIsKeptAndChangesNothingDrawn) {
     stage();
@@ -302,7 +322,7 @@ TEST_P(ContextTest, ACallersStateIsKeptAndChangesNothingDrawn) {
     EXPECT_EQ(hosted.width, clean.width);
     EXPECT_TRUE(hosted.pixels == clean.pixels) << "the caller's state changed the drawing";
     EXPECT_GT(at(clean, -0.8f, 1).g, 200); // the figure is there
-    const Rgba mixed = at(clean, 1, 1);   // and the picture, smoothly filtered between its pixels
+    const Rgba mixed = at(clean, 1, 1);    // and the picture, smoothly filtered between its pixels
     EXPECT_GT(mixed.r, 40);
     EXPECT_GT(mixed.b, 40);
 }
@@ -329,9 +349,15 @@ TEST_P(ContextTest, ARectangleReadIsThatPartOfTheWholeFrame) {
                 differing += std::memcmp(parts[i].at(x, y), whole.at(r.x + x, r.y + y), 4) != 0;
         EXPECT_EQ(differing, 0) << i;
     }
-    for (const auto& r : {std::array{-1, 0, 5, 5}, {0, -1, 5, 5}, {196, 0, 5, 5}, {0, 196, 5, 5}, {0, 0, 0, 5},
-                          {0, 0, 5, -1}, {0, 0, side + 1, 1}})
-        EXPECT_FALSE(renderer_->read(r[0], r[1], r[2], r[3]).valid()) << r[0] << "," << r[1] << " " << r[2] << "x" << r[3];
+    for (const auto& r : {std::array{-1, 0, 5, 5},
+                          {0, -1, 5, 5},
+                          {196, 0, 5, 5},
+                          {0, 196, 5, 5},
+                          {0, 0, 0, 5},
+                          {0, 0, 5, -1},
+                          {0, 0, side + 1, 1}})
+        EXPECT_FALSE(renderer_->read(r[0], r[1], r[2], r[3]).valid())
+            << r[0] << "," << r[1] << " " << r[2] << "x" << r[3];
 }
 
 // The pick judges the same 5 x 5 patch as PixelPick does on the whole frame, on points inside,
@@ -366,7 +392,8 @@ TEST_P(ContextTest, APickAnswersAsTheWholeFrameDoes) {
             expected = PixelPick::opaque(patch, 3);
         }
         EXPECT_EQ(picked[i], expected) << x << ", " << y;
-        EXPECT_EQ(renderer_->pick(x, y, ratio), expected) << x << ", " << y << " after the whole frame was read";
+        EXPECT_EQ(renderer_->pick(x, y, ratio), expected)
+            << x << ", " << y << " after the whole frame was read";
         hits += expected;
     }
     // Both answers occur, and the edge points give both.

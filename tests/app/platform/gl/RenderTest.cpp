@@ -26,8 +26,9 @@ class RenderTest : public GlFixture, public testing::WithParamInterface<int> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Samples, RenderTest, testing::Values(0, 4),
-                         [](const testing::TestParamInfo<int>& each) { return "samples" + std::to_string(each.param); });
-
+                         [](const testing::TestParamInfo<int>& each) {
+                             return "samples" + std::to_string(each.param);
+                         });
 
 TEST_P(RenderTest, TheLitFigureIsDrawnInItsColoursOnATransparentGround) {
     light(1000);
@@ -122,7 +123,8 @@ TEST_P(RenderTest, AMirroredSkinnedFigureIsTheMirrorImageOfTheFigure) {
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const Rgba a = probe(plain, side - 1 - x, y), b = probe(mirrored, x, y);
-            differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) > 24;
+            differing +=
+                std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) > 24;
         }
     // Only edge pixels may differ, where the rasterizer's rules for shared edges are not symmetric.
     EXPECT_LT(differing, side);
@@ -172,9 +174,9 @@ TEST_P(RenderTest, ASlantedOutlineIsSmoothedWhateverTheSampleCount) {
 TEST_P(RenderTest, TranslucentDrawsBlendOverWhatIsBehindWhateverTheTreeOrder) {
     auto glass = flat({0, 0, 1});
     glass->transparency = 0.5f;
-    place(*scene, glass, {0, 1, 1});             // in front, first in the tree
-    place(*scene, flat({1, 0, 0}), {0, 1, 0});   // behind, opaque
-    place(*scene, glass, {0.5f, 1.5f, 0.5f});    // over the corner of the red only partly
+    place(*scene, glass, {0, 1, 1});           // in front, first in the tree
+    place(*scene, flat({1, 0, 0}), {0, 1, 0}); // behind, opaque
+    place(*scene, glass, {0.5f, 1.5f, 0.5f});  // over the corner of the red only partly
     const draw::Image image = frame("blend");
 
     const Rgba mixed = at(image, -0.2f, 0.8f);
@@ -209,10 +211,10 @@ TEST_P(RenderTest, ADepthOnlyMaskHidesWhatDrawsAfterItButNotWhatDrewBefore) {
     place(*scene, flat({1, 0, 0}), {-0.6f, 1, 0}, -2);
     place(*scene, flat({0, 1, 0}), {0.6f, 1, 0}, 0);
     const draw::Image image = frame("mask");
-    EXPECT_GT(at(image, -0.3f, 1).r, 250);  // red under the mask, drawn before it
-    EXPECT_EQ(at(image, 0.3f, 1).a, 0);     // green under the mask, drawn after it: hidden
-    EXPECT_GT(at(image, 0.9f, 1).g, 250);   // green beside the mask
-    EXPECT_EQ(at(image, 0, 1).a, 0);        // the mask itself shows nothing
+    EXPECT_GT(at(image, -0.3f, 1).r, 250); // red under the mask, drawn before it
+    EXPECT_EQ(at(image, 0.3f, 1).a, 0);    // green under the mask, drawn after it: hidden
+    EXPECT_GT(at(image, 0.9f, 1).g, 250);  // green beside the mask
+    EXPECT_EQ(at(image, 0, 1).a, 0);       // the mask itself shows nothing
 }
 
 TEST_P(RenderTest, HiddenNodesAndBackFacesAreNotDrawnButDoubleSidedBacksAre) {
@@ -327,7 +329,8 @@ TEST_F(ShippedPetTest, EveryPetStaysInsideItsWindowThroughItsIdleAndWalkClips) {
         return edge;
     };
     const std::filesystem::path stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources/stage/assets";
-    for (const std::string pet : {"fox", "dragon_hatchling", "dragon_young", "dragon_adult", "dragon_elder", "sheep"}) {
+    for (const std::string pet :
+         {"fox", "dragon_hatchling", "dragon_young", "dragon_adult", "dragon_elder", "sheep"}) {
         const auto bytes = fileBytes(stage / pet / (pet + ".glb"));
         auto read = GLTFModel::fromGLB(bytes);
         ASSERT_TRUE(read.ok()) << pet;
@@ -353,8 +356,10 @@ TEST_F(ShippedPetTest, EveryPetStaysInsideItsWindowThroughItsIdleAndWalkClips) {
         const struct {
             const GLTFModel::Clip* clip;
             double turn;
-        } shows[] = {{idle, NativeStagePlan::turnStanding}, {idle, -NativeStagePlan::turnStanding},
-                     {walk, NativeStagePlan::turnWalking}, {walk, -NativeStagePlan::turnWalking}};
+        } shows[] = {{idle, NativeStagePlan::turnStanding},
+                     {idle, -NativeStagePlan::turnStanding},
+                     {walk, NativeStagePlan::turnWalking},
+                     {walk, -NativeStagePlan::turnWalking}};
         for (const auto& show : shows) {
             turn->setOrientation(Quatf::axisAngle({0, 1, 0}, float(show.turn)));
             for (int step = 0; step < 8; ++step) {
@@ -364,12 +369,12 @@ TEST_F(ShippedPetTest, EveryPetStaysInsideItsWindowThroughItsIdleAndWalkClips) {
                     built.nodes[i]->setTransform(pose[i]);
                 renderer_->render(*scene, *fixed);
                 const draw::Image image = renderer_->read();
-                const std::string what = pet + " " + show.clip->name + " at " + std::to_string(t) + " s, turned " +
-                                         std::to_string(show.turn);
+                const std::string what = pet + " " + show.clip->name + " at " + std::to_string(t) +
+                                         " s, turned " + std::to_string(show.turn);
                 if (const char* folder = std::getenv("PELORIX_RENDER_OUT"))
-                    gl::PngCodec::write(std::filesystem::path(folder) /
-                                            (pet + "-" + show.clip->name + "-" + std::to_string(show.turn > 0) +
-                                             "-" + std::to_string(step) + ".png"),
+                    gl::PngCodec::write(std::filesystem::path(folder) / (pet + "-" + show.clip->name + "-" +
+                                                                         std::to_string(show.turn > 0) + "-" +
+                                                                         std::to_string(step) + ".png"),
                                         image);
                 int covered = 0;
                 for (std::size_t i = 3; i < image.pixels.size(); i += 4)

@@ -129,9 +129,11 @@ inline GLTFModel figure(gltfwrite::Writer* into = nullptr) {
     w.addNode({.name = "hip", .children = {1}});
     w.addNode({.name = "top", .translation = {{0, 1, 0}}});
     w.addNode({.name = "body", .mesh = 0, .skin = 0});
-    w.addSkin({{0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, /**/ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1}});
+    w.addSkin({{0, 1}, {1,      0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,
+                        /**/ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1}});
     const float s = std::sin(float(M_PI) / 4), c = std::cos(float(M_PI) / 4);
-    w.addClip({"bend", {{.node = 1, .path = "rotation", .times = {0, 1}, .values = {0, 0, 0, 1, 0, 0, s, c}}}});
+    w.addClip(
+        {"bend", {{.node = 1, .path = "rotation", .times = {0, 1}, .values = {0, 0, 0, 1, 0, 0, s, c}}}});
     auto model = GLTFModel::fromGLB(w.glb());
     EXPECT_TRUE(model.ok());
     return std::move(*model);
