@@ -568,4 +568,51 @@ draw::Image GlRenderer::read() {
     return image;
 }
 
+draw::Image GlRenderer::read(int x, int y, int width, int height) {
+    draw::Image image;
+    if (!drawFramebuffer_ || width < 1 || height < 1 || x < 0 || y < 0 || x > width_ - width ||
+        y > height_ - height)
+        return image;
+    GLint drawn = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    // A multisampled frame resolves only as a whole rectangle in the same place.
+    const int bottom = height_ - y - height;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer_);
+    glBlitFramebuffer(x, bottom, x + width, bottom + height, x, bottom, x + width, bottom + height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
+    image.width = width;
+    image.height = height;
+    image.premultiplied = true;
+    image.pixels.resize(std::size_t(width) * std::size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    const std::size_t stride = std::size_t(width) * 4;
+    for (int top = 0, low = height - 1; top < low; ++top, --low)
+        std::swap_ranges(image.pixels.begin() + std::ptrdiff_t(std::size_t(top) * stride),
+                         image.pixels.begin() + std::ptrdiff_t(std::size_t(top + 1) * stride),
+                         image.pixels.begin() + std::ptrdiff_t(std::size_t(low) * stride));
+    return image;
+}
+
+bool GlRenderer::copyTo(GLuint framebuffer, int x, int y) {
+    if (!drawFramebuffer_) return false;
+    GLint drawn = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, width_, height_, x, y, x + width_, y + height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    return true;
+}
+
 } // namespace pelorix::gl

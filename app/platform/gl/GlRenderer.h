@@ -41,6 +41,12 @@ class GlRenderer {
     void render(const draw::Node& root, const draw::Node& camera);
     // The drawn pixels: premultiplied RGBA, rows from the top.
     draw::Image read();
+    // The drawn pixels of a rectangle whose top left corner is (x, y) pixels from the frame's top left;
+    // empty when the rectangle does not lie wholly inside the frame.
+    draw::Image read(int x, int y, int width, int height);
+    // Copies the drawn frame into a framebuffer of the current context (0: the window's), its lower
+    // left corner at (x, y) pixels there; false without a frame. The caller's bindings are kept.
+    bool copyTo(GLuint framebuffer, int x, int y);
 
   private:
     struct SourceBuffers {
