@@ -53,7 +53,7 @@ gl::GlRenderer* HeadlessSurface::begin() {
     return renderer_.get();
 }
 
-bool HeadlessSurface::present(gl::GlRenderer& renderer, const std::optional<Rect>& frame, PixelSize pixels,
+bool HeadlessSurface::present(gl::GlRenderer& renderer, const std::optional<WorldRect>& frame, PixelSize pixels,
                               PixelPoint at) {
     if (frame) moves.push_back(*frame);
     ++presented;

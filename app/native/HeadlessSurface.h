@@ -32,16 +32,16 @@ class HeadlessSurface final : public StageSurface {
     void pauseLink() override;
     void dropLink() override;
     gl::GlRenderer* begin() override;
-    bool present(gl::GlRenderer& renderer, const std::optional<Rect>& frame, PixelSize pixels,
+    bool present(gl::GlRenderer& renderer, const std::optional<WorldRect>& frame, PixelSize pixels,
                  PixelPoint at) override;
-    void moveView(const Rect& frame) override { moves.push_back(frame); }
+    void moveView(const WorldRect& frame) override { moves.push_back(frame); }
 
     // Ticks the frame timer once when it runs; false when paused or not made.
     bool tick(double t);
 
     std::optional<LinkRange> running; // absent while paused or without a timer
     int presented = 0;
-    std::vector<Rect> moves;
+    std::vector<WorldRect> moves;
     PixelSize lastPixels;
     PixelPoint lastAt;
     draw::Image last;

@@ -138,6 +138,11 @@ void NativeStage::step(double t) {
     advance(std::clamp(std::isfinite(dt) ? dt : 0.0, 0.0, 0.1));
 }
 
+WorldRect NativeStage::toWorld(const Rect& frame) const {
+    const WorldRect page = page_.value_or(WorldRect{0, 0, 0, size_.height});
+    return {page.x + frame.x, page.y + page.h - frame.maxY(), frame.width, frame.height};
+}
+
 std::optional<NativeStage::Rect> NativeStage::windowRect() const {
     if (!page_ || !corner_ || !(size_.width > 0) || !(size_.height > 0)) return std::nullopt;
     return Rect{corner_->x - page_->x, page_->h - (corner_->y - page_->y) - size_.height, size_.width,
@@ -183,7 +188,10 @@ void NativeStage::draw(double t) {
     if (effects_) effects_->drawOverlays(*renderer, origin, area);
     const std::optional<Rect> moveTo = frame && (!view_ || *view_ != *frame) ? frame : std::nullopt;
     const native::PixelPoint lowerLeft{std::max(0, origin.x), std::max(0, view.height - origin.y - area.height)};
-    surface_->present(*renderer, moveTo, view, lowerLeft);
+    if (!surface_->present(*renderer, moveTo ? std::optional(toWorld(*moveTo)) : std::nullopt, view, lowerLeft)) {
+        laid_ = before;
+        return;
+    }
     if (moveTo) view_ = moveTo;
 
     ++framesDrawn_;

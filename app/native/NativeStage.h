@@ -337,6 +337,8 @@ class NativeStage {
     void mark();
     std::vector<Vec3f> samplePoints() const;
     std::vector<Mat4f> nodeWorlds() const;
+    // A rectangle of the page (y upward from its bottom) in world points (y downward).
+    WorldRect toWorld(const Rect& frame) const;
 
     // Loading.
     // The opened model, or why there is none: "unreadable" for a file that cannot be read, else the

@@ -34,7 +34,7 @@ NativeStage::Rect NativeStage::viewFrame(const Rect& w, double t) {
 
 void NativeStage::moveView(const Rect& frame) {
     view_ = frame;
-    if (surface_) surface_->moveView(frame);
+    if (surface_) surface_->moveView(toWorld(frame));
 }
 
 void NativeStage::place(const WorldPlacement& placement) {

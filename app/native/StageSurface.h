@@ -3,6 +3,7 @@
 // off-screen context for tests and benchmarks. The stage decides what to draw and where the view
 // goes; the surface only owns the context, the window and the frame timer.
 #include "native/StageGeometry.h"
+#include "protocol/World.h"
 
 #include <functional>
 #include <optional>
@@ -42,13 +43,14 @@ class StageSurface {
     // Makes the context current for a frame and answers its renderer; null when there is no context,
     // and the frame is then given up.
     virtual gl::GlRenderer* begin() = 0;
-    // Puts the renderer's frame on screen: the view takes `frame` first when one is given (page
-    // points), the surface is `pixels` large, and the renderer's image goes with its lower left corner
-    // at `at` pixels from the surface's lower left corner. False when nothing was shown.
-    virtual bool present(gl::GlRenderer& renderer, const std::optional<Rect>& frame, PixelSize pixels,
+    // Puts the renderer's frame on screen: the view moves to `frame` first when one is given (world
+    // points, y downward), the surface is `pixels` large, and the renderer's image goes with its lower
+    // left corner at `at` pixels from the surface's lower left corner. False when nothing could be
+    // shown (the window is not on screen): the frame is then given up.
+    virtual bool present(gl::GlRenderer& renderer, const std::optional<WorldRect>& frame, PixelSize pixels,
                          PixelPoint at) = 0;
-    // Moves the view without drawing (page points, y upward from the page's bottom).
-    virtual void moveView(const Rect& frame) = 0;
+    // Moves the view without drawing (world points).
+    virtual void moveView(const WorldRect& frame) = 0;
 };
 
 } // namespace pelorix::native
