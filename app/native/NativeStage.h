@@ -347,7 +347,7 @@ class NativeStage {
                                                   std::optional<std::string> idleClip,
                                                   const std::optional<Jaw>& jaw);
     bool build(Opened opened, const CharacterSlots& slots, const CharacterRig& rig);
-    void startTuck(const Opened& opened, int tuckLoad);
+    void startTuck(const Opened& opened, int tuckLoad, std::optional<std::string> idleClip);
     std::optional<Brain::Zones::File> zones(std::string_view characterFile,
                                             const std::filesystem::path& root) const;
     void readFire(std::string_view characterFile, std::string_view manifest, const CharacterSlots& slots);

@@ -220,7 +220,11 @@ bool NativeStage::build(Opened opened, const CharacterSlots& slots, const Charac
     wings_ = Wings(0);
     tuck_.reset();
     ++tuckLoad_;
-    if (opened.wings) startTuck(opened, tuckLoad_);
+    if (opened.wings) {
+        std::optional<std::string> idleName = slots.clip("idle");
+        if (!idleName) idleName = slots.clip("happy");
+        startTuck(opened, tuckLoad_, idleName);
+    }
 
     lids_ = slots.eyes ? NativeLids::make(*slots.eyes, model, scene.nodes) : std::nullopt;
     skinSamples_ = SkinSamples::make(model);
@@ -321,11 +325,10 @@ bool NativeStage::build(Opened opened, const CharacterSlots& slots, const Charac
     return true;
 }
 
-void NativeStage::startTuck(const Opened& opened, int tuckLoad) {
-    if (!opened.wings || !player_) return;
+void NativeStage::startTuck(const Opened& opened, int tuckLoad, std::optional<std::string> idle) {
+    if (!opened.wings) return;
     auto model = opened.model;
     auto wings = std::make_shared<const WingRig::Built>(*opened.wings);
-    std::optional<std::string> idle = slots_ ? slots_->clip("idle") : std::nullopt;
     std::weak_ptr<const bool> alive = alive_;
     native::StageTasks& tasks = tasks_;
     tasks_.toBackground([model, wings, idle, alive, &tasks, tuckLoad, this] {
