@@ -49,6 +49,7 @@ bool HeadlessSurface::tick(double t) {
 }
 
 gl::GlRenderer* HeadlessSurface::begin() {
+    ++begun;
     if (!context_ || !context_->makeCurrent()) return nullptr;
     return renderer_.get();
 }

@@ -41,6 +41,7 @@ class HeadlessSurface final : public StageSurface {
 
     std::optional<LinkRange> running; // absent while paused or without a timer
     int presented = 0;
+    int begun = 0; // calls of begin(): by frames drawn, picks and read-backs
     std::vector<WorldRect> moves;
     PixelSize lastPixels;
     PixelPoint lastAt;

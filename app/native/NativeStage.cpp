@@ -59,6 +59,8 @@ void NativeStage::resize(Size s, double k) {
     if (s == size_ && k == scale_) return;
     size_ = s;
     scale_ = k;
+    // A pick must not read a frame of the old size.
+    targetHolds_ = -1;
     camera_->camera->orthographicScale = s.height * 0.5;
     camera_->setPosition({float(s.width * 0.5), float(s.height * 0.5), 2000});
     if (!page_) {
@@ -78,7 +80,7 @@ double NativeStage::pixelScale() const {
     if (surface_ && surface_->largestSide() > 0) most = std::min(most, surface_->largestSide());
     const double w = std::max(laid_.size.width, size_.width), h = std::max(laid_.size.height, size_.height);
     if (!(w > 0) || !(h > 0)) return 0;
-    return std::min({k, (most - 1) / w, (most - 1) / h});
+    return std::min({k, (most - 1) / w, (most - 1) / h, std::sqrt(largestArea / (w * h))});
 }
 
 native::PixelSize NativeStage::framePixels() const {

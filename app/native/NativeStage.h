@@ -151,8 +151,10 @@ class NativeStage {
         Vec3d from;
     };
     static constexpr KeyLight keyLight{2.2, {-1, 1.6, 2}};
-    // The largest side, in pixels, of a frame; larger windows are drawn at a lower scale.
+    // The largest side and area, in pixels, of a frame (a 4K display's area); larger windows are drawn
+    // at a lower scale, so that no record can make the targets take unbounded memory.
     static constexpr int largestSide = 4096;
+    static constexpr double largestArea = 3840.0 * 2160.0;
 
     // A stage for a pet window of `size` points at `scale` pixels per point. The surface may come
     // later (setSurface); until then nothing is drawn.
