@@ -43,9 +43,12 @@ void NativeBrainLink::load() {
     const int generation = ++loadGeneration_;
     brain_.reset();
     waiting_.clear();
+    held_.clear();
     friendLoading_.reset();
     friendsTried_.clear();
     readyPosted_ = false;
+    // A new session greets and readies again, however soon after the last one.
+    inbox_.newPage();
     probedFrame_.reset();
     born_ = uptime();
     stage_.brainDriven = true;
@@ -122,10 +125,12 @@ void NativeBrainLink::fail(const std::string& message) {
 void NativeBrainLink::begin(const ShellMessage::Init& init) {
     const int generation = ++loadGeneration_;
     brain_.reset();
+    held_.clear();
     friendLoading_.reset();
     // A new engine knows no partner yet: every partner may be looked up again.
     friendsTried_.clear();
     readyPosted_ = false;
+    inbox_.newPage();
     probedFrame_.reset();
     std::weak_ptr<const bool> alive = alive_;
     stage_.load(init.character, init.petHeight, root_,
@@ -165,8 +170,19 @@ void NativeBrainLink::begin(const ShellMessage::Init& init) {
 }
 
 void NativeBrainLink::engineMade() {
-    replayWaiting();
+    // The first frame is drawn before the engine's first answers go out, so that "ready" follows
+    // "hello" directly.
+    replayWaiting(false);
     stage_.draw(uptime());
+    postEngine();
+}
+
+void NativeBrainLink::postEngine() {
+    for (const auto& m : std::exchange(held_, {}))
+        post(m);
+    if (!brain_) return;
+    for (const auto& m : brain_->takeMessages())
+        post(m);
 }
 
 void NativeBrainLink::measurePrey(const Brain::Stage* engine) {
@@ -218,7 +234,7 @@ void NativeBrainLink::loadFriend(const std::string& character) {
     });
 }
 
-void NativeBrainLink::replayWaiting() {
+void NativeBrainLink::replayWaiting(bool postAnswers) {
     if (!brain_) return;
     std::deque<ShellMessage> pending = std::exchange(waiting_, {});
     while (!pending.empty()) {
@@ -231,7 +247,12 @@ void NativeBrainLink::replayWaiting() {
             if (start) loadFriend(character);
             continue;
         }
-        hand(message);
+        if (postAnswers) {
+            hand(message);
+        } else if (brain_) {
+            // Held back with the engine's other messages until the first frame is drawn.
+            if (const auto answer = brain_->receive(message, uptime() - born_)) held_.push_back(*answer);
+        }
         // A message may end the engine's session (never today); what is left keeps waiting then.
         if (!brain_) {
             for (auto& rest : pending)
@@ -239,6 +260,7 @@ void NativeBrainLink::replayWaiting() {
             return;
         }
     }
+    if (!postAnswers) return;
     for (const auto& m : brain_->takeMessages())
         post(m);
 }
@@ -270,8 +292,7 @@ void NativeBrainLink::drawn() {
             deliver(std::move(text));
         }
     }
-    for (const auto& m : brain_->takeMessages())
-        post(m);
+    postEngine();
 }
 
 std::pair<Brain::Stage::Sight, std::vector<Brain::Zones::FlatZone>> NativeBrainLink::sight() {

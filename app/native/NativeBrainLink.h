@@ -100,13 +100,16 @@ class NativeBrainLink {
     bool needsLookup(const ShellMessage& message) const;
     void keep(ShellMessage message);
     void hand(const ShellMessage& message);
-    void replayWaiting();
+    // Hands the waiting texts on; `post` sends the engine's answers at once.
+    void replayWaiting(bool post = true);
     void frame(double t);
     void drawn();
     std::pair<Brain::Stage::Sight, std::vector<Brain::Zones::FlatZone>> sight();
     std::optional<std::string> ready(const std::vector<Brain::Zones::FlatZone>& zones);
     std::optional<Probe> probePoints();
     void post(const Brain::Bridge::StageMessage& message);
+    // Sends what the engine has to say: the held answers, then its queue.
+    void postEngine();
     void deliver(std::optional<std::string> text);
     void fail(const std::string& message);
     double uptime() const { return uptime_ ? uptime_() : 0; }
@@ -130,6 +133,8 @@ class NativeBrainLink {
     std::optional<std::string> friendLoading_;
     double firstFrameMs_ = 0;
     std::vector<std::string> outgoing_;
+    // The engine's answers to the texts replayed when it was made, sent after the first frame.
+    std::vector<Brain::Bridge::StageMessage> held_;
     bool flushOwed_ = false;
     // The drawn frame whose body probe found nothing: probing it again would find nothing again.
     std::optional<std::int64_t> probedFrame_;

@@ -257,7 +257,7 @@ class NativeStage {
     const GLTFModel* model() const { return model_.get(); }
     ClipPlayer* player() const { return player_.get(); }
     const std::optional<Rig>& rig() const { return rig_; }
-    const std::optional<CharacterSlots>& slots() const { return slots_; }
+    const std::optional<CharacterSlots>& characterSlots() const { return slots_; }
     const std::string& character() const { return character_; }
     const std::optional<std::filesystem::path>& stageRoot() const { return stageRoot_; }
     double petHeight() const { return petHeight_; }

@@ -97,8 +97,11 @@ TEST(BrainLink, AtMostFiveHundredTextsWaitForTheEngineAndAnInitClearsThemDownToI
 TEST(BrainLink, RenderDrawsAtOnceAndIsNeverQueued) {
     LinkBench bench;
     bench.link->load();
-    bench.send({{"t", "ask"}, {"name", "render"}});
-    EXPECT_TRUE(bench.link->waiting().empty());
+    bench.send({{"t", "render"}});
+    bench.send({{"t", "stats"}});
+    // Only the other asks wait for the engine.
+    ASSERT_EQ(bench.link->waiting().size(), 1u);
+    EXPECT_EQ(bench.link->waiting()[0].kind(), "stats");
 }
 
 TEST(BrainLink, APartnerTextWaitsForItsLookupWhileOtherTextsGoOn) {

@@ -256,6 +256,37 @@ TEST(StageDraw, TheLinkSaysHelloThenReadyWithTheZonesAims) {
     EXPECT_GE(l.surface->begun, drawn);
 }
 
+TEST(StageDraw, TheShellsRenderDrawsAFrameAtOnce) {
+    Linked l;
+    NEEDS_GL(l);
+    const auto frames = l.stage->framesDrawn() + l.stage->framesHeld();
+    l.clock += 0.5;
+    l.link->send(R"({"t":"render"})");
+    EXPECT_EQ(l.stage->framesDrawn() + l.stage->framesHeld(), frames + 1);
+}
+
+TEST(StageDraw, ClosedLidsCoverTheEyes) {
+    Drawn d({240, 200}, 2);
+    NEEDS_GL(d);
+    d.surface->keepFrames = true;
+    d.drawFor(0.1);
+    const auto eye = [&] {
+        const Eyelids& eyes = *d.stage->characterSlots()->eyes;
+        const Mat4d head = Mat4d::fromColumnMajor(d.stage->boneWorld(eyes.bone)->data());
+        const Vec3d at = head.transformPoint(eyes.at[1]);
+        const std::uint8_t* p = d.surface->last.at(int(at.x * 2), int((200 - at.y) * 2));
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    const auto open = eye();
+    EXPECT_LT(open[0] + open[1] + open[2], 200) << "an open eye is dark";
+    d.frame.eyelids = 1;
+    d.drawFor(0.5);
+    gl::PngCodec::write(pictures() / "fox-lids-closed.png", d.surface->last);
+    const auto shut = eye();
+    EXPECT_GT(shut[0], 150) << "the lid's orange covers the eye";
+    EXPECT_GT(shut[0], shut[2] + 60);
+}
+
 TEST(StageDraw, WithoutZonesTheReadyHasNoAims) {
     const auto root = std::filesystem::temp_directory_path() / ("pelorix-nozones-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
