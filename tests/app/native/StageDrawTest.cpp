@@ -304,20 +304,21 @@ TEST(StageDraw, WithoutZonesTheReadyHasNoAims) {
 TEST(StageDraw, AHiddenBodyIsNotProbedForTheReadyAgainAndAgain) {
     Linked l;
     NEEDS_GL(l);
-    // A second session whose records hide the body.
+    // A second session whose records hide the body from its first frame on.
     l.heard.clear();
     l.link->load();
     l.tasks.run();
-    l.link->send(jsonText::writeJson(init()).value());
-    l.tasks.run();
-    ASSERT_NE(l.link->brain(), nullptr);
     auto engineFrame = l.stage->onFrame;
     l.stage->onFrame = [&](double t) {
         engineFrame(t);
+        if (!l.link->lastFrame()) return;
         FrameDescription hidden = *l.link->lastFrame();
         hidden.hidden = true;
         l.stage->apply(hidden);
     };
+    l.link->send(jsonText::writeJson(init()).value());
+    l.tasks.run();
+    ASSERT_NE(l.link->brain(), nullptr);
     const int before = l.surface->begun;
     const auto drawnBefore = l.stage->framesDrawn();
     for (int i = 0; i < 120; ++i) {
