@@ -9,8 +9,7 @@ namespace pelorix {
 
 namespace {
 
-// No display is this large: a size beyond it is a fault of whoever asked, and is refused.
-constexpr double largestPoints = 1e6;
+constexpr double largestPoints = NativeStage::largestPoints;
 
 bool usable(NativeStage::Size s) {
     return std::isfinite(s.width) && std::isfinite(s.height) && s.width > 0 && s.height > 0 &&

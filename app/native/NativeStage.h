@@ -154,6 +154,9 @@ class NativeStage {
     // The largest side and area, in pixels, of a frame (a 4K display's area); larger windows are drawn
     // at a lower scale, so that no record can make the targets take unbounded memory.
     static constexpr int largestSide = 4096;
+    // No display is larger, in points, and no pet taller: values beyond come from a fault elsewhere.
+    static constexpr double largestPoints = 1e6;
+    static constexpr double tallestPet = 1e5;
     static constexpr double largestArea = 3840.0 * 2160.0;
 
     // A stage for a pet window of `size` points at `scale` pixels per point. The surface may come

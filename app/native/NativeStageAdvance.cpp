@@ -52,11 +52,15 @@ NativeStage::BodyPose NativeStage::bodyPose(const FrameDescription::Poses& poses
         const double since = *poses.squashSince;
         bounce = 1 - std::cos(22 * since) * std::exp(-7 * since) * poses.squashAmount;
     }
-    out.lift = finiteOr(hop + poses.lift, 0);
-    out.sway = finiteOr(tremble, 0);
+    // Offsets in points are kept within the largest display; no squash stretches a body twentyfold.
+    const auto bounded = [](double v) {
+        return std::isfinite(v) ? std::clamp(v, -NativeStage::largestPoints, NativeStage::largestPoints) : 0;
+    };
+    out.lift = bounded(hop + poses.lift);
+    out.sway = bounded(tremble);
     out.shake = finiteOr(shake, 0);
     const double squash = bounce * poses.squash * g * (1 + 0.06 * yawn);
-    out.squash = std::isfinite(squash) && squash > 0.05 ? squash : 1;
+    out.squash = std::isfinite(squash) && squash > 0.05 && squash <= 20 ? squash : 1;
     out.yawn = finiteOr(yawn, 0);
     out.munchHead = finiteOr(munchHead, 0);
     out.munchChest = finiteOr(munchChest, 0);

@@ -39,6 +39,11 @@ double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0
 
 double finiteOr(double v, double otherwise) { return std::isfinite(v) ? v : otherwise; }
 
+// A point of the window as the scene can hold it: no number reads as 0, a huge one as the largest.
+double bounded(double v) {
+    return std::isfinite(v) ? std::clamp(v, -NativeStage::largestPoints, NativeStage::largestPoints) : 0;
+}
+
 } // namespace
 
 void NativeStage::apply(const FrameDescription& d) {
@@ -52,7 +57,7 @@ void NativeStage::apply(const FrameDescription& d) {
         resize({*d.place.windowW, *d.place.windowH}, scale_);
     facing_ = int(std::clamp<std::int64_t>(d.place.facing, -1, 1));
 
-    const double feetX = finiteOr(d.place.feetX, 0), feetY = size_.height - finiteOr(d.place.feetY, 0);
+    const double feetX = bounded(d.place.feetX), feetY = size_.height - bounded(d.place.feetY);
     feetAt_ = {float(feetX), float(feetY)};
     feet_->setPosition({feetAt_[0], feetAt_[1], 0});
     poses_ = d.poses;
@@ -76,7 +81,7 @@ void NativeStage::apply(const FrameDescription& d) {
             }
         }
     }
-    floorLine_ = d.place.floor && std::isfinite(*d.place.floor) ? d.place.floor : std::nullopt;
+    floorLine_ = d.place.floor && std::isfinite(*d.place.floor) ? std::optional(bounded(*d.place.floor)) : std::nullopt;
 
     switch (d.rest.which()) {
     case FrameDescription::Rest::Case::slot:
@@ -162,8 +167,9 @@ void NativeStage::apply(const FrameDescription& d) {
         const bool self = read(*c, "pet.lieSelf") == 1;
         const double laid = self && bellyBones_.empty() ? lie : clamp01(read(*c, "pet.laid"));
         const auto scale = number(*c, "pet.scale");
-        choreBody_ = ChoreBody{read(*c, "pet.turned"), laid, read(*c, "pet.before"),
-                               scale && std::isfinite(*scale) && *scale > 0 ? *scale : 1};
+        // A body moved before its prop by more than a few heights, or grown a hundredfold, is a fault.
+        choreBody_ = ChoreBody{read(*c, "pet.turned"), laid, std::clamp(read(*c, "pet.before"), -10.0, 10.0),
+                               scale && std::isfinite(*scale) && *scale > 0 ? std::min(*scale, 100.0) : 1};
         lying_ = self ? 0 : lie;
         belly_ = self && !bellyBones_.empty() ? lie : 0;
         edging_ = bellyBones_.empty() ? 0 : clamp01(read(*c, "pet.edge"));
@@ -175,7 +181,8 @@ void NativeStage::apply(const FrameDescription& d) {
     lidWant_ = std::max(clamp01(d.eyelids), shut);
     mouthOpen_ = clamp01(d.jaw);
 
-    if (std::isfinite(d.place.height) && d.place.height > 0 && d.place.height != petHeight_) {
+    if (std::isfinite(d.place.height) && d.place.height > 0 && d.place.height <= tallestPet &&
+        d.place.height != petHeight_) {
         petHeight_ = d.place.height;
         fitModel();
     }

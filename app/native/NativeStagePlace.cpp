@@ -37,7 +37,8 @@ void NativeStage::placeBody() {
     feet_->setScale({float(s), float(s), float(s)});
 
     const bool onLadder = ladderTip_ != 0 || ladderTurn_ != 0;
-    const double r = onLadder ? ladderTip_ : laid > 0 ? laid * std::numbers::pi / 2 : poses_.spin.value_or(0);
+    double r = onLadder ? ladderTip_ : laid > 0 ? laid * std::numbers::pi / 2 : poses_.spin.value_or(0);
+    if (!std::isfinite(r)) r = 0;
     feet_->setOrientation(about({0, 0, 1}, r) * about({0, 1, 0}, turned + ladderTurn_));
 
     if ((belly_ > 0 || edging_ > 0) && sinkBase_) {
