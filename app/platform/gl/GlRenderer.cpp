@@ -583,6 +583,9 @@ const GlRenderer::SourceBuffers&
 GlRenderer::sourceBuffers(const std::shared_ptr<const draw::GeometrySource>& source) {
     SourceBuffers& s = sources_[source.get()];
     if (s.buffers[0]) return s;
+    // The index buffer's binding belongs to the bound vertex array: made while another geometry's
+    // array is bound, it would take that array's indices away.
+    glBindVertexArray(0);
     s.owner = source;
     s.buffers[0] = arrayBuffer(GL_ARRAY_BUFFER, source->positions().data(), source->positions().size() * 4);
     if (!source->normals().empty())
@@ -873,6 +876,15 @@ bool GlRenderer::pick(double x, double y, double ratio) {
     std::array<std::uint8_t, PixelPick::block * PixelPick::block * 4> patch{};
     readInto(x0, y0, PixelPick::block, PixelPick::block, patch.data());
     return PixelPick::opaque(patch, 3);
+}
+
+bool GlRenderer::copyTo(GLuint framebuffer, int x, int y) {
+    if (!drawFramebuffer_) return false;
+    const CallerState caller;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved(0, 0, width_, height_));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, width_, height_, x, y, x + width_, y + height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    return true;
 }
 
 } // namespace pelorix::gl
