@@ -6,6 +6,8 @@
 #include "petlife/PetMemory.h"
 #include "protocol/ShellText.h"
 
+#include <cmath>
+
 namespace pelorix {
 
 namespace {
@@ -64,6 +66,9 @@ void PetController::received(const StageMessage& message) {
             [&](const StageWant& want) {
                 ++counts_.wants;
                 if (recordWants) wantArrivals.push_back(now);
+                // A wish that is not a number anywhere has no place on the desktop: the pet stays.
+                for (const double v : {want.x, want.y, want.ax, want.ay, want.w, want.h})
+                    if (!std::isfinite(v)) return;
                 if (auto moved = link_.want(want)) {
                     sendPinned({moved->text});
                     move(moved->placement);
