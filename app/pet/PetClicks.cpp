@@ -136,7 +136,7 @@ void PetController::showBall(const std::optional<StageBall>& ball) {
     }
     ball_ = ball;
     if (!ballPanel_) {
-        ballPanel_ = desktop_.makePanel({0, 0, 24, 24}, panel_->alpha());
+        ballPanel_ = desktop_.makePanel(PetDesktop::PanelKind::ball, {0, 0, 24, 24}, panel_->alpha());
         const std::weak_ptr<bool> alive = weak();
         ballPanel_->onButton = [this, alive](bool down, double, double) {
             if (alive.lock()) ballButton(down, desktop_.mouse());

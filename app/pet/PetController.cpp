@@ -34,12 +34,19 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
     : options_(options), desktop_(desktop), maker_(maker), takesClicks_(takesClicks),
       link_(options.mode, false, options.petHeight, desktop.displays()), born_(desktop.uptime()) {
     const WorldRect rect = link_.placement().rect;
-    panel_ = desktop_.makePanel(rect, alpha);
-    stagePanel_ = desktop_.makePanel(StagePage::rect(rect, link_.displays()), alpha);
+    panel_ = desktop_.makePanel(PetDesktop::PanelKind::pet, rect, alpha);
+    stagePanel_ = desktop_.makePanel(PetDesktop::PanelKind::stage, StagePage::rect(rect, link_.displays()), alpha);
     watched_ = std::make_shared<Watched>(*panel_);
     feed_ = std::make_unique<CursorFeed>(options.feed, desktop_);
     feed_->petHeight = options.petHeight;
     feed_->setPaceHeight(options.petHeight);
+}
+
+PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks,
+                             std::unique_ptr<PetDesktop> desktop, std::unique_ptr<StageMaker> maker)
+    : PetController(options, alpha, takesClicks, *desktop, *maker) {
+    ownedDesktop_ = std::move(desktop);
+    ownedMaker_ = std::move(maker);
 }
 
 PetController::~PetController() {
@@ -160,8 +167,13 @@ void PetController::finishStart(std::function<void(bool)> done) {
 }
 
 void PetController::observe() {
-    // The desktop's notices (screens, power) reach the controller through its owner, which calls
-    // screensChanged() and powerChanged(); nothing to install here.
+    const std::weak_ptr<bool> alive = weak();
+    desktop_.onScreens = [this, alive] {
+        if (alive.lock()) screensChanged();
+    };
+    desktop_.onPower = [this, alive] {
+        if (alive.lock()) sendState();
+    };
 }
 
 // ---- Stages ----
@@ -293,6 +305,8 @@ void PetController::restart() {
 
 void PetController::discard() {
     discarded_ = true;
+    desktop_.onScreens = nullptr;
+    desktop_.onPower = nullptr;
     expiry_.reset();
     activityTimer_.reset();
     feed_->stop();

@@ -66,6 +66,9 @@ class PetController final : public PetControl {
 
     PetController(const LaunchOptions& options, double alpha, bool takesClicks, PetDesktop& desktop,
                   StageMaker& maker);
+    // The same, owning its desktop and stage maker.
+    PetController(const LaunchOptions& options, double alpha, bool takesClicks, std::unique_ptr<PetDesktop> desktop,
+                  std::unique_ptr<StageMaker> maker);
     ~PetController() override;
     PetController(const PetController&) = delete;
     PetController& operator=(const PetController&) = delete;
@@ -227,6 +230,9 @@ class PetController final : public PetControl {
     void observe();
     std::optional<std::filesystem::path> stageRoot() const;
 
+    // Declared first, so that they go last.
+    std::unique_ptr<PetDesktop> ownedDesktop_;
+    std::unique_ptr<StageMaker> ownedMaker_;
     LaunchOptions options_;
     PetDesktop& desktop_;
     StageMaker& maker_;

@@ -100,9 +100,16 @@ class PetDesktop {
     virtual bool lowPower() const { return false; }
     virtual bool thermalHot() const { return false; }
 
+    // Told when screens come, go or change, and when the power or thermal state changes; the pet
+    // controller installs them when it starts.
+    std::function<void()> onScreens;
+    std::function<void()> onPower;
+
     // ---- Panels and folders ----
-    // A pet panel at the frame, configured, not yet shown.
-    virtual std::unique_ptr<PetPanel> makePanel(const WorldRect& frame, double alpha) = 0;
+    // The pet window (the only one that ever takes clicks), the stage window under it, the ball's.
+    enum class PanelKind { pet, stage, ball };
+    // A panel at the frame, configured, not yet shown.
+    virtual std::unique_ptr<PetPanel> makePanel(PanelKind kind, const WorldRect& frame, double alpha) = 0;
     // The data folder of the run, made when missing; absent when it cannot be had.
     virtual std::optional<std::filesystem::path> dataFolder(const LaunchOptions& options) = 0;
     // The application's resource folder (the one with "stage" in it).

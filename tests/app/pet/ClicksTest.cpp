@@ -185,15 +185,15 @@ TEST_F(Clicks, OddWantsLeaveThePanelOnAScreenWithinItsSize) {
 
 TEST_F(Clicks, ScreensAddedRemovedOrResizedKeepThePetVisible) {
     desktop.screens.push_back({2, {1920, 0, 1280, 1024}, {1920, 0, 1280, 1024}, 1, DisplayClock::none});
-    pet->screensChanged();
+    desktop.onScreens();
     expectOnScreen(*pet, desktop.screens);
     // The pet walks onto the second screen, which then goes away.
     pet->received({StageWant{2500, 1000, 100, 190, 200, 200, 1}});
     desktop.screens.pop_back();
-    pet->screensChanged();
+    desktop.onScreens();
     expectOnScreen(*pet, desktop.screens);
     desktop.screens[0].frame = desktop.screens[0].visible = {0, 0, 800, 600};
-    pet->screensChanged();
+    desktop.onScreens();
     expectOnScreen(*pet, desktop.screens);
     EXPECT_EQ(pet->pinned(), (WorldRect{0, 0, 800, 600}));
     EXPECT_EQ(pet->counts().worlds, 3);

@@ -120,7 +120,7 @@ struct FakeDesktop final : PetDesktop {
         return std::make_unique<FakeWatch>(&watches);
     }
     std::vector<WorldDisplay> displays() const override { return screens; }
-    std::unique_ptr<PetPanel> makePanel(const WorldRect& frame, double alpha) override {
+    std::unique_ptr<PetPanel> makePanel(PanelKind, const WorldRect& frame, double alpha) override {
         auto p = std::make_unique<FakePanel>();
         p->rect = frame;
         p->alphaValue = alpha;
