@@ -198,6 +198,8 @@ class PetController final : public PetControl {
     bool recordWants = false;
     std::vector<double> wantArrivals;
     std::optional<PetState> forcedState;
+    // Told of every stage message before it is handled.
+    std::function<void(const StageMessage&)> heard;
 
   private:
     class Watched;

@@ -35,6 +35,7 @@ void PetController::say(const std::optional<std::string>& text) {
 }
 
 void PetController::received(const StageMessage& message) {
+    if (heard) heard(message);
     const double now = desktop_.uptime();
     const bool show = options_.mode == LaunchOptions::Mode::show;
     std::visit(

@@ -46,6 +46,7 @@ void setInput(QWindow& window, const std::optional<WorldRect>& rect) {
 
 void PetWindows::adopt(QWindow* host) {
     host_ = host;
+    applied_.reset();
     if (!host) return;
     configurePanel(*host);
     host->installEventFilter(this);
@@ -61,7 +62,16 @@ void PetWindows::adopt(QWindow* host) {
 
 void PetWindows::applyShape() {
     taking_ = !ignores && petShown;
-    if (host_) setInput(*host_, taking_ ? std::optional<WorldRect>(petFrame) : std::nullopt);
+    if (!host_) return;
+    std::optional<QRect> relative;
+    if (taking_) {
+        const QPoint at = host_->position();
+        const auto whole = [](double v) { return int(std::clamp(std::lround(v), -1000000L, 1000000L)); };
+        relative = QRect(whole(petFrame.x - at.x()), whole(petFrame.y - at.y()), whole(petFrame.w), whole(petFrame.h));
+    }
+    if (applied_ && *applied_ == relative) return;
+    applied_ = relative;
+    setInput(*host_, taking_ ? std::optional<WorldRect>(petFrame) : std::nullopt);
 }
 
 void PetWindows::applyShown() {

@@ -15,6 +15,7 @@
 #include <QRasterWindow>
 #include <QWindow>
 #include <memory>
+#include <optional>
 
 namespace pelorix {
 
@@ -48,6 +49,9 @@ class PetWindows final : public QObject {
   private:
     QPointer<QWindow> host_;
     bool taking_ = false;
+    // The region last given to the host, relative to it: the stage moves its view every frame while
+    // the pet walks, and an unchanged region is not sent again.
+    std::optional<std::optional<QRect>> applied_;
 };
 
 // The pet panel or the stage panel over the shared windows.
