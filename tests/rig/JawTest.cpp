@@ -142,6 +142,42 @@ TEST(Jaw, MakeSplitsTheCarriersWeights) {
     EXPECT_FALSE(given.make(model, *p.joints, *p.weights, bones));
 }
 
+TEST(Jaw, AWingedModelGetsItsJawAfterTheWingJoints) {
+    const GLTFModel model = rigtest::figure();
+    const auto wings = WingRig::build(model);
+    ASSERT_TRUE(wings);
+    Jaw j = *read(jaw());
+    j.hinge = Vec3d{0, 0, 0};
+    j.lip = Vec3d{0, 0, 0.2};
+    const std::size_t skinJoints = model.skins()[0].joints.size();
+    const std::size_t bones = skinJoints + 3 * wings->chains.size();
+    ASSERT_TRUE(std::any_of(wings->joints.begin(), wings->joints.end(),
+                            [&](std::uint16_t joint) { return joint >= skinJoints; }));
+
+    const auto made = j.make(model, wings->joints, wings->weights, bones);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->index, bones);
+    EXPECT_GT(made->moved, 0u);
+    // The wings' weights stay on the wing joints.
+    for (std::size_t i = 0; i < made->joints.size(); ++i) {
+        if (wings->joints[i] >= skinJoints && wings->weights[i] > 0) {
+            EXPECT_EQ(made->joints[i], wings->joints[i]) << i;
+        }
+    }
+
+    // The bone count is what the lists are checked against: one short of the wing joints, or fewer
+    // than the skin's own joints, gives no jaw.
+    struct Case {
+        std::size_t bones;
+        bool made;
+    };
+    for (const Case& c : {Case{bones, true}, Case{bones + 1, true}, Case{bones - 1, false},
+                          Case{skinJoints - 1, false}})
+        EXPECT_EQ(j.make(model, wings->joints, wings->weights, c.bones).has_value(), c.made) << c.bones;
+    const auto& p = model.meshes()[0].primitives[0];
+    EXPECT_FALSE(j.make(model, *p.joints, *p.weights, skinJoints - 1));
+}
+
 TEST(Jaw, ReweightingKeepsTheFourHeaviest) {
     // One vertex on a one-triangle mesh weighted over the head and three others; share 1 moves the
     // head's part onto the made joint.

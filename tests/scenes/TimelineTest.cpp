@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -129,6 +130,27 @@ TEST(SceneTimeline, ALengthThatIsNoNumberEndsTheSceneAtOnce) {
     EXPECT_TRUE(std::isnan(t->lead[1].at));
     EXPECT_EQ(t->seconds, 0);
     EXPECT_EQ(t->follow[0].seconds, 2); // the partner's plan is still laid out
+}
+
+TEST(SceneTimeline, HugeLengthsKeepTheStartTimesFinite) {
+    const auto t = timeline(oneScene({step(R"({"do":"wait","seconds":1e308})"), step(R"({"do":"play","slot":"wave","seconds":1e308})"),
+                                      step(R"({"do":"pose","name":"lean","seconds":1e308})"),
+                                      step(R"({"do":"face","to":"source"})"), step(R"({"do":"play","slot":"wave","seconds":1})")},
+                                     {step(R"({"do":"play","slot":"wave","seconds":-1e308})"),
+                                      step(R"({"do":"play","slot":"wave","seconds":-1e308})"),
+                                      step(R"({"do":"face","to":"away"})")}),
+                            "tag", 0, std::nullopt);
+    ASSERT_TRUE(t);
+    for (Role role : roles)
+        for (const Entry& e : (*t)[role]) EXPECT_TRUE(std::isfinite(e.at)) << rawValue(role);
+    EXPECT_EQ(t->lead[3].at, std::numeric_limits<double>::max());
+    EXPECT_EQ(t->lead[4].at, std::numeric_limits<double>::max());
+    EXPECT_EQ(t->follow[2].at, -std::numeric_limits<double>::max());
+    // The ends overflow: such a scene ends at once, as one of a length that is no number does.
+    EXPECT_EQ(t->seconds, 0);
+    // The entries still order and place: the late face step sees the partner.
+    EXPECT_EQ(t->lead[3].facing, 1);
+    EXPECT_EQ(from(t->lead, 5).size(), t->lead.size());
 }
 
 TEST(SceneTimeline, APartnerAtTheVerySamePlaceCountsAsAhead) {
