@@ -37,6 +37,10 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
     panel_ = desktop_.makePanel(PetDesktop::PanelKind::pet, rect, alpha);
     stagePanel_ = desktop_.makePanel(PetDesktop::PanelKind::stage, StagePage::rect(rect, link_.displays()), alpha);
     watched_ = std::make_shared<Watched>(*panel_);
+    // The system-state watcher hears of the pet panel's changes through its own callback.
+    panel_->changed = [watched = watched_.get()] {
+        if (watched->changed) watched->changed();
+    };
     feed_ = std::make_unique<CursorFeed>(options.feed, desktop_);
     feed_->petHeight = options.petHeight;
     feed_->setPaceHeight(options.petHeight);

@@ -135,7 +135,6 @@ void HostedPanel::orderFront() {
         windows_->petShown = true;
         windows_->applyShape();
     }
-    if (changed) changed();
 }
 
 void HostedPanel::orderOut() {
@@ -146,7 +145,6 @@ void HostedPanel::orderOut() {
         windows_->petShown = false;
         windows_->applyShape();
     }
-    if (changed) changed();
 }
 
 void HostedPanel::setIgnoresMouse(bool ignores) {

@@ -244,6 +244,21 @@ TEST(PetControllerTimer, RunsEverySecondWhileShownAndEveryMinuteWhileHidden) {
     EXPECT_EQ(p.pet->counts().timerFires - fires, 2);
 }
 
+TEST(PetControllerWatch, TheWatcherSeesThePanelShownAndHidden) {
+    Pet p;
+    p.make();
+    const auto watched = p.pet->panel().lock();
+    ASSERT_TRUE(watched);
+    int told = 0;
+    watched->changed = [&] { ++told; };
+    EXPECT_FALSE(watched->visible());
+    p.start();
+    EXPECT_TRUE(watched->visible());
+    p.pet->show(false);
+    EXPECT_FALSE(watched->visible());
+    EXPECT_EQ(told, 2);
+}
+
 TEST(PetControllerTeardown, DiscardStopsEverything) {
     Pet p;
     p.readyStage();
