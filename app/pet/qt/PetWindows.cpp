@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <cmath>
 
 namespace pelorix {
@@ -90,7 +91,14 @@ void PetWindows::applyAlpha() {
 }
 
 bool PetWindows::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != host_ || !onButton || !*onButton) return false;
+    if (watched != host_) return false;
+    // A new X window (made again by the platform, or mapped anew) starts with the full input region.
+    if (event->type() == QEvent::PlatformSurface || event->type() == QEvent::Show || event->type() == QEvent::Expose) {
+        applied_.reset();
+        QTimer::singleShot(0, this, [this] { applyShape(); });
+        return false;
+    }
+    if (!onButton || !*onButton) return false;
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease) return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return true;

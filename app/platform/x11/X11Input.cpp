@@ -90,9 +90,14 @@ std::optional<RawMotion> RawMotion::start(xcb_connection_t* connection, xcb_wind
     if (!connection || !root) return std::nullopt;
     const xcb_query_extension_reply_t* data = xcb_get_extension_data(connection, &xcb_input_id);
     if (!data || !data->present) return std::nullopt;
+    // A connection that already told the server its XInput version (Qt's does) may not name an older
+    // one: the answer is then an error, and the selection below still works.
+    Reply<xcb_generic_error_t> refused;
+    xcb_generic_error_t* error = nullptr;
     Reply<xcb_input_xi_query_version_reply_t> version(
-        xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 0), nullptr));
-    if (!version || version->major_version < 2) return std::nullopt;
+        xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 0), &error));
+    refused.reset(error);
+    if (version && version->major_version < 2) return std::nullopt;
     const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
                                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
     if (!select(connection, root, mask)) return std::nullopt;
