@@ -25,6 +25,11 @@ void CursorFeed::reconsider() {
                                       ball ? std::optional<ScreenRect>(screenRect(*ball)) : std::nullopt);
     }
     if (kind_ == LaunchOptions::Feed::mix) {
+        // Without a watch on the pointer nothing would wake a sleeping feed: it stays awake instead.
+        if (dormant_ && !(rate == Rate::stopped())) {
+            setMonitors(true);
+            if (!watch_) dormant_ = false;
+        }
         setTick(dormant_ ? Rate::stopped() : rate);
         setMonitors(rate == Rate::stopped() ? false : dormant_);
     } else {

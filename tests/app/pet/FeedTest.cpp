@@ -93,6 +93,17 @@ TEST_F(Feed, MixSleepsAfterTheCursorRestedAwayAndWakesOnceOnAMove) {
     EXPECT_EQ(samples.back(), (WorldPoint{20, 20}));
 }
 
+TEST_F(Feed, WithoutAWatchOnThePointerMixNeverSleeps) {
+    desktop.canWatch = false;
+    auto feed = make(LaunchOptions::Feed::mix);
+    desktop.pointer = {10, 10};
+    feed->setState(PetState::idle);
+    desktop.advance(5);
+    EXPECT_FALSE(feed->dormant());
+    EXPECT_TRUE(feed->timed());
+    EXPECT_GE(feed->counts().reads, 18);
+}
+
 TEST_F(Feed, WithABallShownItNeverSleeps) {
     auto feed = make(LaunchOptions::Feed::mix);
     feed->ballFrame = [] { return std::optional<WorldRect>(WorldRect{0, 0, 24, 24}); };

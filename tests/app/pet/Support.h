@@ -115,7 +115,9 @@ struct FakeDesktop final : PetDesktop {
     WorldPoint mouse() const override { return pointer; }
     std::uint32_t pressedButtons() const override { return buttons; }
     double idleSeconds() const override { return idle; }
+    bool canWatch = true;
     std::unique_ptr<PointerWatch> watchPointer(std::function<void()> m) override {
+        if (!canWatch) return nullptr;
         moved = std::move(m);
         return std::make_unique<FakeWatch>(&watches);
     }
