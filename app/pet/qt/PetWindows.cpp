@@ -95,7 +95,11 @@ bool PetWindows::eventFilter(QObject* watched, QEvent* event) {
     // A new X window (made again by the platform, or mapped anew) starts with the full input region.
     if (event->type() == QEvent::PlatformSurface || event->type() == QEvent::Show || event->type() == QEvent::Expose) {
         applied_.reset();
-        QTimer::singleShot(0, this, [this] { applyShape(); });
+        QTimer::singleShot(0, this, [this] {
+            applyShape();
+            // The system-state watcher counts a covered pet as unseen: it hears when that changes.
+            if (changed && *changed) (*changed)();
+        });
         return false;
     }
     if (!onButton || !*onButton) return false;
@@ -110,11 +114,15 @@ bool PetWindows::eventFilter(QObject* watched, QEvent* event) {
 // ---- The two hosted panels ----
 
 HostedPanel::HostedPanel(std::shared_ptr<PetWindows> windows, bool stage) : windows_(std::move(windows)), stage_(stage) {
-    if (!stage_) windows_->onButton = &onButton;
+    if (!stage_) {
+        windows_->onButton = &onButton;
+        windows_->changed = &changed;
+    }
 }
 
 HostedPanel::~HostedPanel() {
     if (!stage_ && windows_->onButton == &onButton) windows_->onButton = nullptr;
+    if (!stage_ && windows_->changed == &changed) windows_->changed = nullptr;
 }
 
 WorldRect HostedPanel::frame() const { return stage_ ? windows_->stageFrame : windows_->petFrame; }

@@ -32,6 +32,8 @@ class PetWindows final : public QObject {
     bool petShown = false;
     bool ignores = true;
     std::function<void(bool down, double x, double y)>* onButton = nullptr;
+    // The pet panel's own `changed`: told when the window is exposed or covered.
+    std::function<void()>* changed = nullptr;
     // The stage panel's side.
     WorldRect stageFrame;
     bool stageShown = false;
