@@ -1,12 +1,13 @@
 #include "native/NativeBrainLink.h"
 
 #include "native/StageFolderFiles.h"
-#include "pairing/SafeText.h"
+#include "platform/SafeText.h"
 #include "platform/JsonText.h"
 #include "protocol/Brain.h"
 #include "protocol/BridgeCatalog.h"
 #include "rig/PixelPick.h"
 
+#include <nlohmann/json.hpp>
 #include <cmath>
 
 namespace pelorix {

@@ -6,6 +6,7 @@
 #include "platform/gl/PngCodec.h"
 #include "protocol/BridgeCatalog.h"
 
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 #include "pet/PetController.h"
 
 #include "life/SpeechLines.h"
-#include "pairing/SafeText.h"
+#include "platform/SafeText.h"
 #include "petlife/NeedsFile.h"
 #include "petlife/PetMemory.h"
 #include "protocol/ShellText.h"

@@ -130,7 +130,7 @@ void PetController::refreshDaytime(double date) {
                                    region ? std::optional<std::string_view>(*region) : std::nullopt);
     if (daytime_ && *daytime_ == dt) return;
     daytime_ = dt;
-    if (ready()) relay(ShellText::daytime(dt));
+    if (ready()) relay(ShellText::daytime(dt.hour, dt.week, dt.season, dt.bed));
     reconsiderState();
 }
 
@@ -141,7 +141,7 @@ void PetController::celebrateIfDue(double date) {
     if (!occasion) return;
     const auto today = time_.record(PetTime::day(date, desktop_.calendar()));
     if (today.count(std::string(rawValue(DayCount::celebrated)))) return;
-    relay(ShellText::celebrate(*occasion));
+    relay(ShellText::celebrate(occasion->kind()));
     say(words(*occasion));
     time_.count(DayCount::celebrated, 1, date, desktop_.calendar());
     writeTime();

@@ -1,7 +1,7 @@
 // What the controller does with each message of the stage.
 #include "pet/PetController.h"
 
-#include "pairing/SafeText.h"
+#include "platform/SafeText.h"
 #include "petlife/NeedsFile.h"
 #include "petlife/PetMemory.h"
 #include "protocol/ShellText.h"
@@ -56,14 +56,21 @@ void PetController::received(const StageMessage& message) {
                 link_.readied(ready);
                 readyAt_ = now;
                 const auto story = sendAway();
-                if (daytime_) relay(ShellText::daytime(*daytime_));
+                if (daytime_) relay(ShellText::daytime(daytime_->hour, daytime_->week, daytime_->season, daytime_->bed));
                 sendState();
                 if (memory_) relay(ShellText::kept(*memory_));
                 sendFun(true);
                 if (onReady) onReady();
                 say(story);
             },
-            [&](const StageMessage::Hit& hit) { answer(hit.on, hit.seq, now); },
+            [&](const StageMessage::Hit& hit) {
+                // No cursor sample is ever numbered below 1: a negative number answers none.
+                if (hit.seq < 0) {
+                    ++counts_.staleAnswers;
+                    return;
+                }
+                answer(hit.on, std::uint64_t(hit.seq), now);
+            },
             [&](const StageWant& want) {
                 ++counts_.wants;
                 if (recordWants) wantArrivals.push_back(now);

@@ -7,6 +7,7 @@
 #include "native/StageFolderFiles.h"
 #include "platform/JsonText.h"
 
+#include <nlohmann/json.hpp>
 #include <GLES3/gl3.h>
 #include <cmath>
 #include <functional>

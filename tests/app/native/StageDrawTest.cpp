@@ -5,6 +5,7 @@
 #include "platform/JsonText.h"
 #include "rig/PixelPick.h"
 
+#include <nlohmann/json.hpp>
 #include <cmath>
 
 namespace pelorix::testing {

@@ -38,7 +38,7 @@ struct Clicks : ::testing::Test {
         desktop.pointer = p;
         pet->sample(p, desktop.clock.uptime);
     }
-    void hit(bool on) { pet->received({StageMessage::Hit{on, "head", pet->link().seq()}}); }
+    void hit(bool on) { pet->received({StageMessage::Hit{on, "head", std::int64_t(pet->link().seq())}}); }
 };
 
 TEST_F(Clicks, APositiveHitOpensALeaseThatExpiresWithoutAPress) {
@@ -90,7 +90,7 @@ TEST_F(Clicks, LeavingThePetWindowSendsOneLastCursorAndEndsTheLease) {
     EXPECT_FALSE(pet->decided());
     EXPECT_EQ(pet->flips.back().cause, PetController::Flip::Cause::left);
     // The answer to a sample taken inside is stale now.
-    pet->received({StageMessage::Hit{true, "head", pet->link().seq()}});
+    pet->received({StageMessage::Hit{true, "head", std::int64_t(pet->link().seq())}});
     EXPECT_FALSE(pet->decided());
     EXPECT_EQ(pet->counts().staleAnswers, 1);
 }
@@ -115,7 +115,7 @@ TEST_F(Clicks, WithoutTakesClicksTheFlipsAreRecordedButThePanelNeverTakesClicks)
     other.received({StageReady{}});
     const WorldRect f = other.petPanel().frame();
     other.sample({f.x + f.w / 2, f.y + f.h * 0.6}, desktop.clock.uptime);
-    other.received({StageMessage::Hit{true, "head", other.link().seq()}});
+    other.received({StageMessage::Hit{true, "head", std::int64_t(other.link().seq())}});
     EXPECT_TRUE(other.decided());
     EXPECT_EQ(other.flips.size(), 1u);
     EXPECT_TRUE(other.petPanel().ignoresMouse());
@@ -125,7 +125,7 @@ TEST_F(Clicks, AFloodOfHitsChangesNothingButTheStaleCount) {
     point(centre());
     hit(true);
     const auto flips = pet->flips.size();
-    for (std::uint64_t i = 0; i < 5000; ++i) pet->received({StageMessage::Hit{i % 2 == 0, "head", i}});
+    for (std::uint64_t i = 0; i < 5000; ++i) pet->received({StageMessage::Hit{i % 2 == 0, "head", std::int64_t(i)}});
     EXPECT_EQ(pet->flips.size(), flips);
     EXPECT_EQ(pet->counts().staleAnswers, 5000);
     EXPECT_TRUE(pet->decided());

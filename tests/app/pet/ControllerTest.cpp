@@ -6,6 +6,7 @@
 #include "petlife/PetMemory.h"
 #include "petlife/TimeFile.h"
 
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 namespace pelorix {
@@ -219,7 +220,7 @@ TEST(PetControllerCheck, AReleaseLostOutsideIsEndedByTheStageCheck) {
     p.desktop.pointer = {frame.x + frame.w / 2, frame.y + frame.h / 2};
     pet.sample(p.desktop.pointer, p.desktop.clock.uptime);
     const auto seq = pet.link().seq();
-    pet.received({StageMessage::Hit{true, "head", seq}});
+    pet.received({StageMessage::Hit{true, "head", std::int64_t(seq)}});
     ASSERT_TRUE(pet.decided());
     p.desktop.buttons = 1;
     pet.button(true, 5, 5);

@@ -10,6 +10,7 @@
 #include "platform/gl/PngCodec.h"
 #include "rig/PixelPick.h"
 
+#include <nlohmann/json.hpp>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
