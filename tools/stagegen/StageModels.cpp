@@ -3,12 +3,15 @@
 // with their lengths, an idle pose standing on y = 0 with the hips above it, and zones that give the
 // pet a place to aim at for every zone name when it is seen from the front; a climbing clip must hold
 // a stretch of at least a second from a pose back to the same pose that raises the hips by at least
-// half their range, the loop the ladder game drives by height.
+// half their range, the loop the ladder game drives by height. Every clip, sampled finely, keeps the
+// posed mesh on the floor: on the desktop the floor is the screen's edge or a window's top, and a
+// pet that dips below it vanishes into it.
 #include "activities/ClimbLoop.h"
 #include "character/Zones.h"
 #include "model/GLTFModel.h"
 #include "protocol/BridgeCatalog.h"
 #include "platform/JsonText.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +40,74 @@ double poseChange(const pelorix::GLTFModel& model, const pelorix::GLTFModel::Cli
             change += 1 - std::fabs(double(dot(first[channel.node].upper3().quaternion(),
                                                second[channel.node].upper3().quaternion())));
     return change;
+}
+
+constexpr double samplesPerSecond = 60;
+// How far below the idle feet a pose may reach, in pet heights: a paw's or a tail tip's brush with
+// the floor, no more.
+constexpr double floorSlack = 0.03;
+
+// The clips whose posed mesh dips below the floor by more than the slack, each with its deepest
+// point in pet heights and when it comes.
+std::vector<std::string> sinkingClips(const pelorix::GLTFModel& model, double height) {
+    std::vector<std::string> out;
+    for (const auto& clip : model.clips()) {
+        double deepest = 0, when = 0;
+        const int steps = std::max(1, int(std::ceil(clip.length * samplesPerSecond)));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = clip.length * i / steps;
+            const auto box = model.bounds(&clip, t);
+            if (box && -double(box->min.y) / height > deepest) {
+                deepest = -double(box->min.y) / height;
+                when = t;
+            }
+        }
+        if (deepest > floorSlack)
+            out.push_back(clip.name + " sinks " + pelorix::platform::fixedDecimals(deepest, 3) + " pet heights below the floor at " +
+                          pelorix::platform::fixedDecimals(when, 2) + " s");
+    }
+    return out;
+}
+
+// Gestures a user must be able to read at a glance, each measured on its key bones over the clip: a
+// wave and a greeting raise a wrist a twentieth of a pet height above the head's joint (the paw then
+// stands beside the crown, not at the cheek); a clap brings the wrists within a tenth of a pet
+// height of each other.
+constexpr double waveRise = 0.05;
+constexpr double clapReach = 0.10;
+
+std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, const std::string& prefix, double height) {
+    std::vector<std::string> out;
+    const auto head = model.node(prefix + "Head"), left = model.node(prefix + "LeftHand"),
+               right = model.node(prefix + "RightHand");
+    if (!head || !left || !right) return out;
+    auto over = [&](const pelorix::GLTFModel::Clip& clip, auto&& measure) {
+        const int steps = std::max(1, int(std::ceil(clip.length * samplesPerSecond)));
+        for (int i = 0; i <= steps; ++i)
+            measure(model.world(model.local(&clip, clip.length * i / steps)));
+    };
+    for (const char* name : {"wave", "greet"})
+        if (const auto* clip = model.clip(name)) {
+            double best = -1e9;
+            over(*clip, [&](const std::vector<pelorix::Mat4f>& w) {
+                const double headY = double(w[*head].position().y);
+                best = std::max({best, double(w[*left].position().y) - headY, double(w[*right].position().y) - headY});
+            });
+            if (best / height < waveRise)
+                out.push_back(std::string(name) + " raises its paw only " + pelorix::platform::fixedDecimals(best / height, 3) +
+                              " pet heights above the head's joint");
+        }
+    if (const auto* clip = model.clip("clap")) {
+        double closest = 1e9;
+        over(*clip, [&](const std::vector<pelorix::Mat4f>& w) {
+            const auto d = w[*left].position() - w[*right].position();
+            closest = std::min(closest, std::sqrt(double(dot(d, d))));
+        });
+        if (closest / height > clapReach)
+            out.push_back("clap keeps its paws " + pelorix::platform::fixedDecimals(closest / height, 3) +
+                          " pet heights apart");
+    }
+    return out;
 }
 
 bool checkCharacter(const std::string& folder, const std::string& id, const nlohmann::json& entry) {
@@ -94,6 +165,13 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
         if (poseChange(*model, *climb, loop->from, loop->to) > 0.01)
             return fail("its climbing loop does not come back to its pose");
     }
+    const auto sinking = sinkingClips(*model, double(bounds->max.y - bounds->min.y));
+    for (const auto& why : sinking)
+        fail("its clip " + why);
+    const auto unread = unreadGestures(*model, hipsName.substr(0, hipsName.size() - 4), double(bounds->max.y - bounds->min.y));
+    for (const auto& why : unread)
+        fail("its clip " + why);
+    if (!sinking.empty() || !unread.empty()) return false;
     std::printf("%s: ok (%s, %zu clips, height %.3f)\n", where.c_str(), id.c_str(), model->clips().size(),
                 double(bounds->max.y - bounds->min.y));
     return true;
