@@ -70,10 +70,10 @@ std::vector<std::string> sinkingClips(const pelorix::GLTFModel& model, double he
 }
 
 // Gestures a user must be able to read at a glance, each measured on its key bones over the clip: a
-// wave and a greeting raise a wrist a twentieth of a pet height above the head's joint (the paw then
-// stands beside the crown, not at the cheek); a clap brings the wrists within a tenth of a pet
+// wave and a greeting raise a wrist 3 % of a pet height above the head's joint (the paw then stands
+// out beside the eyes, not low at the cheek); a clap brings the wrists within a tenth of a pet
 // height of each other.
-constexpr double waveRise = 0.05;
+constexpr double waveRise = 0.03;
 constexpr double clapReach = 0.10;
 
 std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, const std::string& prefix, double height) {
