@@ -202,16 +202,24 @@ SkinWeights skinWeights(const Character& c, const std::vector<std::pair<Vec3d, V
         ds.push_back(dv);
         dmin = std::min(dmin, dv);
     }
-    std::set<int> candidates;
-    for (std::size_t s = 0; s < c.shapes.size(); ++s)
-        if (ds[s] <= dmin + std::max(0.02, 0.6 * c.shapes[s].blend))
-            candidates.insert(c.shapes[s].bones.begin(), c.shapes[s].bones.end());
+    // A bone's share fades smoothly with how much farther its solid lies than the nearest one, so
+    // that weights change gradually across the seam where two solids blend (a sudden change there
+    // tears the skin into a stretched sheet when the limb moves).
+    std::map<int, double> share;
+    for (std::size_t s = 0; s < c.shapes.size(); ++s) {
+        const double reach = std::max(0.04, 1.5 * c.shapes[s].blend);
+        const double x = (ds[s] - dmin) / reach;
+        if (x >= 1) continue;
+        const double f = 1 - x * x * (3 - 2 * x);
+        for (int bone : c.shapes[s].bones)
+            share[bone] = std::max(share[bone], f);
+    }
     std::vector<std::pair<double, int>> weights;
-    for (int b : candidates) {
+    for (const auto& [b, f] : share) {
         const double dist =
             segmentDistance(p, segments[std::size_t(b)].first, segments[std::size_t(b)].second);
-        const double w = 1.0 / std::pow(dist + 0.01, 4);
-        weights.push_back({w, b});
+        const double w = f / std::pow(dist + 0.01, 4);
+        if (w > 0) weights.push_back({w, b});
     }
     std::sort(weights.begin(), weights.end(), [](auto& a, auto& b) {
         return a.first > b.first || (a.first == b.first && a.second < b.second);

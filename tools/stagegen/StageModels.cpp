@@ -110,6 +110,77 @@ std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, const s
     return out;
 }
 
+// How much longer than in the idle pose a triangle edge of the body grows at most over every clip:
+// printed with each model, since a large figure shows as a stretched sheet of skin (between a raised
+// arm and the torso, say).
+constexpr double stretchSamplesPerSecond = 15;
+
+// The body's vertices posed by a clip at a time, skinning applied.
+std::vector<pelorix::Vec3f> skinned(const pelorix::GLTFModel& model, std::size_t nodeIndex,
+                                    const pelorix::GLTFModel::Clip* clip, double time) {
+    const auto& node = model.nodes()[nodeIndex];
+    const auto& skin = model.skins()[*node.skin];
+    const auto& prim = model.meshes()[*node.mesh].primitives[0];
+    const auto world = model.world(model.local(clip, time));
+    std::vector<pelorix::Mat4f> joints;
+    for (std::size_t k = 0; k < skin.joints.size() && k < skin.inverseBind.size(); ++k)
+        joints.push_back(world[skin.joints[k]] * skin.inverseBind[k]);
+    std::vector<pelorix::Vec3f> out(prim.vertexCount());
+    for (std::size_t v = 0; v < out.size(); ++v) {
+        const pelorix::Vec3f p{prim.positions[3 * v], prim.positions[3 * v + 1], prim.positions[3 * v + 2]};
+        pelorix::Vec3f sum{0, 0, 0};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const float w = (*prim.weights)[4 * v + k];
+            if (w != 0) sum = sum + joints[(*prim.joints)[4 * v + k]].transformPoint(p) * w;
+        }
+        out[v] = sum;
+    }
+    return out;
+}
+
+// The greatest growth of a triangle edge over every clip, and where it comes.
+struct Stretch {
+    double factor = 1;
+    std::string where;
+};
+
+Stretch greatestStretch(const pelorix::GLTFModel& model, std::size_t body) {
+    const auto& prim = model.meshes()[*model.nodes()[body].mesh].primitives[0];
+    const auto rest = skinned(model, body, model.clip("idle"), 0);
+    // Each edge once, with its idle length.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+    for (std::size_t t = 0; t + 2 < prim.indices.size(); t += 3)
+        for (int e = 0; e < 3; ++e) {
+            const std::uint32_t a = prim.indices[t + std::size_t(e)], b = prim.indices[t + std::size_t((e + 1) % 3)];
+            if (a < b) edges.push_back({a, b});
+        }
+    std::vector<double> idle;
+    for (const auto& [a, b] : edges)
+        idle.push_back(double(length(rest[a] - rest[b])));
+    // The surface's cells leave some edges far shorter than the rest; their growth says nothing a
+    // user could see, so only edges of at least half the typical length count.
+    std::vector<double> sorted = idle;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const double shortest = sorted.empty() ? 0 : 0.5 * sorted[sorted.size() / 2];
+    Stretch out;
+    for (const auto& clip : model.clips()) {
+        const int steps = std::max(1, int(std::ceil(clip.length * stretchSamplesPerSecond)));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = clip.length * i / steps;
+            const auto posed = skinned(model, body, &clip, t);
+            for (std::size_t e = 0; e < edges.size(); ++e) {
+                if (idle[e] < shortest) continue;
+                const double grown = double(length(posed[edges[e].first] - posed[edges[e].second])) / idle[e];
+                if (grown > out.factor) {
+                    out.factor = grown;
+                    out.where = clip.name + " at " + pelorix::platform::fixedDecimals(t, 2) + " s";
+                }
+            }
+        }
+    }
+    return out;
+}
+
 bool checkCharacter(const std::string& folder, const std::string& id, const nlohmann::json& entry) {
     const std::string where = "assets/" + entry.value("model", std::string());
     auto fail = [&](const std::string& why) {
@@ -171,9 +242,13 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
     const auto unread = unreadGestures(*model, hipsName.substr(0, hipsName.size() - 4), double(bounds->max.y - bounds->min.y));
     for (const auto& why : unread)
         fail("its clip " + why);
+    std::size_t body = 0;
+    for (std::size_t i = 0; i < model->nodes().size(); ++i)
+        if (model->nodes()[i].mesh && model->nodes()[i].skin) body = i;
+    const Stretch stretch = greatestStretch(*model, body);
     if (!sinking.empty() || !unread.empty()) return false;
-    std::printf("%s: ok (%s, %zu clips, height %.3f)\n", where.c_str(), id.c_str(), model->clips().size(),
-                double(bounds->max.y - bounds->min.y));
+    std::printf("%s: ok (%s, %zu clips, height %.3f, stretch %.2f in %s)\n", where.c_str(), id.c_str(),
+                model->clips().size(), double(bounds->max.y - bounds->min.y), stretch.factor, stretch.where.c_str());
     return true;
 }
 
