@@ -4,6 +4,7 @@
 #include "protocol/BridgeCatalog.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {

@@ -3,6 +3,8 @@
 #include "native/StageFolderFiles.h"
 #include "platform/JsonText.h"
 
+#include <nlohmann/json.hpp>
+
 namespace pelorix {
 
 namespace {

@@ -10,6 +10,8 @@
 // second. The constants of `hunt` are pet heights (or shares of the pet height) unless said.
 // A time within 1e-9 s of a phase's end belongs to the next phase; each cue is reported once while
 // the clock moves forward.
+#include "activities/RunStep.h"
+
 #include <array>
 #include <map>
 #include <optional>
@@ -139,11 +141,7 @@ struct Frame {
     friend bool operator==(const Frame&, const Frame&) = default;
 };
 
-struct Stepped {
-    Frame frame;
-    std::vector<std::string> sounds;
-    std::vector<std::string> moments;
-};
+using Stepped = RunStep<Frame>;
 
 class Timeline {
   public:

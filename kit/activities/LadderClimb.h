@@ -7,6 +7,7 @@
 //
 // Units as in Ladder.h: seconds of the engine clock, pet heights, pet heights per second, radians.
 #include "activities/Ladder.h"
+#include "activities/RunStep.h"
 
 #include <limits>
 #include <optional>
@@ -18,11 +19,7 @@ namespace pelorix::Brain::Ladder {
 
 class Climb {
   public:
-    struct Stepped {
-        Frame frame;
-        std::vector<std::string> sounds;
-        std::vector<std::string> moments;
-    };
+    using Stepped = RunStep<Frame>;
 
     // A game starting at t0 with a rise in pet heights, the clock's side (±1), the side a slipping pet
     // falls to (−toward when absent), whether the character has falling clips of its own and the

@@ -8,6 +8,7 @@
 // Scene time is seconds from the scene's start; clock times are the stage clock's seconds. A time
 // within 1e-9 s of a phase's end belongs to the next phase, and each cue fires once while the clock
 // moves forward. `lift`, `step` and `aside` are in pet heights.
+#include "activities/RunStep.h"
 #include "activities/Scene.h"
 
 #include <limits>
@@ -60,12 +61,7 @@ struct Frame {
     friend bool operator==(const Frame&, const Frame&) = default;
 };
 
-struct Stepped {
-    Frame frame;
-    std::vector<std::string> sounds;
-    std::vector<std::string> moments;
-    friend bool operator==(const Stepped&, const Stepped&) = default;
-};
+using Stepped = RunStep<Frame>;
 
 class Play {
   public:

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace pelorix::Brain::Slots {
 namespace {
@@ -39,7 +40,7 @@ std::optional<double> clipPace(const Json& clips, const std::string& clip, bool 
             inPlace && ((inPlace->is_boolean() && inPlace->get<bool>()) ||
                         (inPlaceNumbers && inPlace->is_number() && inPlace->get<double>() != 0));
         const Json* travel = member(&element, "travel");
-        auto duration = number(member(&element, "duration"));
+        auto duration = finiteNumber(member(&element, "duration"));
         if (!authoredInPlace || !travel || !travel->is_array() || !duration || !(*duration > 0))
             return std::nullopt;
         std::vector<double> steps;
@@ -201,7 +202,7 @@ Checked<std::map<std::string, std::vector<FireWindow>>> fireByClip(const Json& c
     std::map<std::string, std::vector<FireWindow>> out;
     for (const auto& clip : clips) {
         if (!clip.is_object() || !clip.contains("fire")) continue;
-        auto duration = number(member(&clip, "duration"));
+        auto duration = finiteNumber(member(&clip, "duration"));
         auto windows =
             readFire(member(&clip, "fire"), duration ? *duration : std::numeric_limits<double>::quiet_NaN());
         if (!windows) return fail(windows.problem());

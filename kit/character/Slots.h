@@ -1,12 +1,13 @@
 #pragma once
 // What a character is for the engine: its character file checked against its entry in the stage
 // manifest. Every check stops at the first fault with one sentence that an author can act on.
+#include "platform/JsonText.h"
 #include "platform/RawEnum.h"
 #include "platform/Result.h"
 
 #include <array>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -161,9 +162,10 @@ Checked<std::optional<Flight>> readFlight(const Json* value);
 bool breathingFire(bool aimed, const std::optional<std::vector<FireWindow>>& windows, double time,
                    double length, bool winged, std::string_view playing, bool resting);
 
-// The value readers every check uses. Booleans never count as numbers.
-std::optional<double> number(const Json* value);
-std::optional<double> finite(const Json* value);
+// The value readers every check uses. Booleans never count as numbers; a member of no object, or of a
+// null pointer, is none, so lookups chain.
+using jsonText::finiteNumber;
+using jsonText::member;
 std::optional<Vec3> vector3(const Json* value);
 std::optional<Vec3> unit3(const Json* value);
 std::optional<double> angle(const Json* value);
@@ -176,9 +178,6 @@ std::string text(const Json* value);
 std::optional<int> color(const Json* value, bool anyCase = false);
 std::optional<std::array<Vec3, 2>> vectors(const Json* value);
 std::optional<double> turn(const Json* value);
-
-// The member of an object, or null when the value is no object or lacks the key.
-const Json* member(const Json* value, std::string_view key);
 
 } // namespace pelorix::Brain::Slots
 

@@ -5,6 +5,7 @@
 #include "protocol/Brain.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace pelorix::Brain::Slots {
 namespace {
@@ -75,28 +76,11 @@ void describe(const Json& value, std::string& out, int depth) {
 
 } // namespace
 
-const Json* member(const Json* value, std::string_view key) {
-    if (!value || !value->is_object()) return nullptr;
-    auto it = value->find(key);
-    return it == value->end() ? nullptr : &*it;
-}
-
-std::optional<double> number(const Json* value) {
-    if (!value || !value->is_number()) return std::nullopt;
-    return value->get<double>();
-}
-
-std::optional<double> finite(const Json* value) {
-    auto n = number(value);
-    if (!n || !std::isfinite(*n)) return std::nullopt;
-    return n;
-}
-
 std::optional<Vec3> vector3(const Json* value) {
     if (!value || !value->is_array() || value->size() != 3) return std::nullopt;
-    auto x = finite(&(*value)[0]);
-    auto y = finite(&(*value)[1]);
-    auto z = finite(&(*value)[2]);
+    auto x = finiteNumber(&(*value)[0]);
+    auto y = finiteNumber(&(*value)[1]);
+    auto z = finiteNumber(&(*value)[2]);
     if (!x || !y || !z) return std::nullopt;
     return Vec3{*x, *y, *z};
 }
@@ -110,7 +94,7 @@ std::optional<Vec3> unit3(const Json* value) {
 }
 
 std::optional<double> angle(const Json* value) {
-    auto n = number(value);
+    auto n = finiteNumber(value);
     if (!n || !(*n > 0 && *n < rightAngle)) return std::nullopt;
     return n;
 }
@@ -175,7 +159,7 @@ std::optional<std::array<Vec3, 2>> vectors(const Json* value) {
 }
 
 std::optional<double> turn(const Json* value) {
-    auto n = number(value);
+    auto n = finiteNumber(value);
     if (!n || !(*n >= 0 && *n < rightAngle)) return std::nullopt;
     return n;
 }
@@ -205,7 +189,7 @@ Rig readRig(const Json* value) {
 
 Checked<double> readFlame(const Json* value) {
     if (!value) return 1.0;
-    auto power = number(value);
+    auto power = finiteNumber(value);
     if (!power || !(*power >= 0.1 && *power <= 1.5))
         return refuse("character: its flame is a power from 0.1 to 1.5");
     return *power;
@@ -217,8 +201,8 @@ Checked<std::vector<FireWindow>> readFire(const Json* value, double duration) {
     for (const auto& element : *value) {
         std::optional<double> from, to;
         if (element.is_array() && element.size() == 2) {
-            from = finite(&element[0]);
-            to = finite(&element[1]);
+            from = finiteNumber(&element[0]);
+            to = finiteNumber(&element[1]);
         }
         if (!from || !to || !(*from >= 0 && *from < *to && *to <= duration))
             return refuse("character: a clip's fire lies outside it");
@@ -246,8 +230,8 @@ Checked<std::optional<Eyes>> readEyes(const Json* value) {
     const Json* size = member(value, "size");
     std::optional<double> w, h;
     if (size && size->is_array() && size->size() == 2) {
-        w = finite(&(*size)[0]);
-        h = finite(&(*size)[1]);
+        w = finiteNumber(&(*size)[0]);
+        h = finiteNumber(&(*size)[1]);
     }
     if (!w || !h || !(*w > 0 && *h > 0))
         return refuse("character: the eyes need a half width and a half height");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace pelorix::Brain::Wardrobe {
 namespace {
@@ -62,6 +63,17 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
 
 } // namespace
 
+Raw::Raw(nlohmann::json value) : value_(std::make_shared<const nlohmann::json>(std::move(value))) {}
+
+const nlohmann::json& Raw::json() const {
+    static const nlohmann::json null;
+    return value_ ? *value_ : null;
+}
+
+bool operator==(const Raw& a, const Raw& b) {
+    return a.json() == b.json();
+}
+
 std::optional<Raw> Raw::parse(std::string_view bytes) {
     auto value = jsonText::parseJson(bytes);
     if (!value) return std::nullopt;
@@ -69,7 +81,7 @@ std::optional<Raw> Raw::parse(std::string_view bytes) {
 }
 
 Raw::Kind Raw::kind() const {
-    switch (value_.type()) {
+    switch (json().type()) {
     case Json::value_t::boolean:
         return Kind::boolean;
     case Json::value_t::number_integer:
@@ -88,7 +100,7 @@ Raw::Kind Raw::kind() const {
 }
 
 std::optional<Raw> Raw::operator[](std::string_view key) const {
-    const Json* found = member(value_, key);
+    const Json* found = member(json(), key);
     if (!found) return std::nullopt;
     return Raw(*found);
 }

@@ -6,7 +6,8 @@
 
 #include <array>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,13 +15,14 @@
 
 namespace pelorix::Brain::Wardrobe {
 
-// A decoded JSON value. true and false are booleans, never numbers.
+// A decoded JSON value. true and false are booleans, never numbers. Copies share the value, which
+// never changes.
 class Raw {
   public:
     enum class Kind { null, boolean, number, string, array, object };
 
-    Raw() = default;
-    explicit Raw(nlohmann::json value) : value_(std::move(value)) {}
+    Raw() = default; // null
+    explicit Raw(nlohmann::json value);
 
     // Absent when the bytes are not JSON.
     static std::optional<Raw> parse(std::string_view bytes);
@@ -28,12 +30,12 @@ class Raw {
     Kind kind() const;
     // The member under key; absent when this is no object or has no such member.
     std::optional<Raw> operator[](std::string_view key) const;
-    const nlohmann::json& json() const { return value_; }
+    const nlohmann::json& json() const;
 
-    friend bool operator==(const Raw&, const Raw&) = default;
+    friend bool operator==(const Raw& a, const Raw& b);
 
   private:
-    nlohmann::json value_;
+    std::shared_ptr<const nlohmann::json> value_; // null stands for a JSON null
 };
 
 enum class Point { head, neck, chest, hips };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace pelorix::Brain::Zones {
 namespace {
@@ -24,10 +25,6 @@ std::optional<Vec3> vector(const Json* value) {
     auto v = Slots::vector3(value);
     if (!v) return std::nullopt;
     return Vec3{v->x, v->y, v->z};
-}
-
-std::optional<double> number(const Json* value) {
-    return Slots::number(value);
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -116,7 +113,7 @@ Result<File, Malformed> readZones(const Json* value, const std::vector<std::stri
         const Json* idValue = Slots::member(&element, "id");
         const Json* boneValue = Slots::member(&element, "bone");
         const Json* shapeValue = Slots::member(&element, "shape");
-        auto radius = number(Slots::member(&element, "radius"));
+        auto radius = jsonText::finiteNumber(jsonText::member(&element, "radius"));
         bool wellFormed =
             idValue && idValue->is_string() &&
             std::find(ids.begin(), ids.end(), idValue->get_ref<const std::string&>()) != ids.end() &&

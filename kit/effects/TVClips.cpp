@@ -3,6 +3,7 @@
 #include "platform/JsonText.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace pelorix::Brain::TVClips {

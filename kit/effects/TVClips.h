@@ -5,7 +5,7 @@
 // back.
 #include "protocol/Brain.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -2,11 +2,9 @@
 
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
-#include "platform/Utf.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -48,11 +46,7 @@ class Writer {
         }
         platform::appendNumber(out_, v);
     }
-    void value(std::int64_t v) {
-        char buffer[24];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-        out_.append(buffer, end);
-    }
+    void value(std::int64_t v) { platform::appendInteger(out_, v); }
     void value(bool v) { out_ += v ? "true" : "false"; }
     void value(const std::string& v) { text(v); }
     void value(FD::ClipRequest::Kind v) {
@@ -101,182 +95,11 @@ class Writer {
         }
         out_ += '}';
     }
-
-    void value(const FD::Place& v) {
+    template <class Record>
+    requires requires { Record::fields(); }
+    void value(const Record& v) {
         Object o(*this);
-        o.field("feetX", v.feetX);
-        o.field("feetY", v.feetY);
-        o.field("facing", v.facing);
-        o.field("height", v.height);
-        o.field("walking", v.walking);
-        o.field("windowX", v.windowX);
-        o.field("windowY", v.windowY);
-        o.field("windowW", v.windowW);
-        o.field("windowH", v.windowH);
-        o.field("floor", v.floor);
-    }
-    void value(const FD::ClipRequest& v) {
-        Object o(*this);
-        o.field("kind", v.kind);
-        o.field("name", v.name);
-        o.field("then", v.then);
-        o.field("rate", v.rate);
-        o.field("fade", v.fade);
-        o.field("from", v.from);
-        o.field("variant", v.variant);
-    }
-    void value(const FD::Look& v) {
-        Object o(*this);
-        o.field("yaw", v.yaw);
-        o.field("pitch", v.pitch);
-    }
-    void value(const FD::Poses& v) {
-        Object o(*this);
-        o.field("chestPitch", v.chestPitch);
-        o.field("headPitch", v.headPitch);
-        o.field("headRoll", v.headRoll);
-        o.field("roll", v.roll);
-        o.field("lift", v.lift);
-        o.field("squash", v.squash);
-        o.field("doze", v.doze);
-        o.field("yawn", v.yawn);
-        o.field("munchHead", v.munchHead);
-        o.field("munchChest", v.munchChest);
-        o.field("squashSince", v.squashSince);
-        o.field("squashAmount", v.squashAmount);
-        o.field("pose", v.pose);
-        o.field("poseShare", v.poseShare);
-        o.field("poseAmount", v.poseAmount);
-        o.field("poseSeconds", v.poseSeconds);
-        o.field("spin", v.spin);
-    }
-    void value(const FD::Wear& v) {
-        Object o(*this);
-        o.field("item", v.item);
-        o.field("model", v.model);
-        o.field("mount", v.mount);
-        o.field("fit", v.fit);
-    }
-    void value(const FD::Effect& v) {
-        Object o(*this);
-        o.field("kind", v.kind);
-        o.field("x", v.x);
-        o.field("y", v.y);
-        o.field("numbers", v.numbers);
-    }
-    void value(const FD::Prop& v) {
-        Object o(*this);
-        o.field("id", v.id);
-        o.field("model", v.model);
-        o.field("x", v.x);
-        o.field("y", v.y);
-        o.field("yaw", v.yaw);
-        o.field("height", v.height);
-        o.field("clip", v.clip);
-        o.field("kind", v.kind);
-        o.field("numbers", v.numbers);
-    }
-    void value(const FD::Weather& v) {
-        Object o(*this);
-        o.field("effect", v.effect);
-        o.field("level", v.level);
-        o.field("strength", v.strength);
-        o.field("catchSeconds", v.catchSeconds);
-        o.field("catchLength", v.catchLength);
-        o.field("mouthX", v.mouthX);
-        o.field("mouthY", v.mouthY);
-    }
-    void value(const FD::Grow& v) {
-        Object o(*this);
-        o.field("from", v.from);
-        o.field("to", v.to);
-        o.field("progress", v.progress);
-    }
-    void value(const FD::Smoke& v) {
-        Object o(*this);
-        o.field("out", v.out);
-        o.field("noseX", v.noseX);
-        o.field("noseY", v.noseY);
-        o.field("noseZ", v.noseZ);
-        o.field("snoutX", v.snoutX);
-        o.field("snoutY", v.snoutY);
-        o.field("snoutZ", v.snoutZ);
-    }
-    void value(const FD::Bubble& v) {
-        Object o(*this);
-        o.field("text", v.text);
-        o.field("shout", v.shout);
-        o.field("again", v.again);
-        o.field("x", v.x);
-        o.field("top", v.top);
-        o.field("ceiling", v.ceiling);
-        o.field("beside", v.beside);
-        o.field("away", v.away);
-    }
-    void value(const FD::Partner& v) {
-        Object o(*this);
-        o.field("character", v.character);
-        o.field("standIn", v.standIn);
-        o.field("place", v.place);
-        o.field("clip", v.clip);
-        o.field("rest", v.rest);
-        o.field("look", v.look);
-        o.field("poses", v.poses);
-        o.field("jaw", v.jaw);
-        o.field("outfits", v.outfits);
-        o.field("shown", v.shown);
-    }
-    void value(const FD::Air& v) {
-        Object o(*this);
-        o.field("amount", v.amount);
-        o.field("open", v.open);
-        o.field("raise", v.raise);
-        o.field("beat", v.beat);
-        o.field("phase", v.phase);
-    }
-    void value(const FD::Flame& v) {
-        Object o(*this);
-        o.field("on", v.on);
-        o.field("power", v.power);
-        o.field("mouthX", v.mouthX);
-        o.field("mouthY", v.mouthY);
-        o.field("mouthZ", v.mouthZ);
-        o.field("snoutX", v.snoutX);
-        o.field("snoutY", v.snoutY);
-        o.field("snoutZ", v.snoutZ);
-        o.field("reach", v.reach);
-        o.field("snap", v.snap);
-    }
-    void value(const FD& v) {
-        Object o(*this);
-        o.field("time", v.time);
-        o.field("dt", v.dt);
-        o.field("place", v.place);
-        o.field("clip", v.clip);
-        o.field("rest", v.rest);
-        o.field("look", v.look);
-        o.field("poses", v.poses);
-        o.field("jaw", v.jaw);
-        o.field("eyelids", v.eyelids);
-        o.field("wings", v.wings);
-        o.field("outfits", v.outfits);
-        o.field("wear", v.wear);
-        o.field("effects", v.effects);
-        o.field("props", v.props);
-        o.field("weather", v.weather);
-        o.field("grow", v.grow);
-        o.field("smoke", v.smoke);
-        o.field("bubble", v.bubble);
-        o.field("partner", v.partner);
-        o.field("levelup", v.levelup);
-        o.field("hidden", v.hidden);
-        o.field("air", v.air);
-        o.field("flame", v.flame);
-        o.field("parcel", v.parcel);
-        o.field("held", v.held);
-        o.field("carried", v.carried);
-        o.field("idleRate", v.idleRate);
-        o.field("gait", v.gait);
+        std::apply([&](const auto&... f) { (o.field(f.name, v.*(f.member)), ...); }, Record::fields());
     }
 
   private:
@@ -388,33 +211,22 @@ class Reader {
 
     bool read(const json& v, double& out) {
         if (!v.is_number()) return mismatch("a number", v);
-        out = v.get<double>();
-        if (!std::isfinite(out)) return fail(Kind::dataCorrupted, "The number is out of range.");
+        const auto number = jsonText::finiteNumber(v);
+        if (!number) return fail(Kind::dataCorrupted, "The number is out of range.");
+        out = *number;
         return true;
     }
     bool read(const json& v, std::int64_t& out) {
-        if (v.is_number_integer()) {
-            out = v.get<std::int64_t>();
-            return true;
-        }
-        if (v.is_number_unsigned()) {
-            if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
-                return fail(Kind::dataCorrupted, "The number does not fit in a 64-bit integer.");
-            out = static_cast<std::int64_t>(v.get<std::uint64_t>());
-            return true;
-        }
-        if (v.is_number_float()) {
-            // A whole number written with a fraction or an exponent still reads as that integer.
-            const double d = v.get<double>();
-            if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 &&
-                d < 9223372036854775808.0) {
-                out = static_cast<std::int64_t>(d);
-                return true;
-            }
+        if (!v.is_number()) return mismatch("an integer", v);
+        // A whole number written with a fraction or an exponent still reads as that integer.
+        const auto number = jsonText::wholeNumber(v);
+        if (!number)
             return fail(Kind::dataCorrupted,
-                        "The number is not a whole number that fits in a 64-bit integer.");
-        }
-        return mismatch("an integer", v);
+                        v.is_number_float()
+                            ? "The number is not a whole number that fits in a 64-bit integer."
+                            : "The number does not fit in a 64-bit integer.");
+        out = *number;
+        return true;
     }
     bool read(const json& v, bool& out) {
         if (!v.is_boolean()) return mismatch("a boolean", v);
@@ -492,107 +304,11 @@ class Reader {
         return true;
     }
 
-    bool read(const json& v, FD::Place& out) {
+    template <class Record> bool read(const json& v, Record& out) requires requires { Record::fields(); }
+    {
         if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "feetX", out.feetX) && field(v, "feetY", out.feetY) &&
-               field(v, "facing", out.facing) && field(v, "height", out.height) &&
-               field(v, "walking", out.walking) && field(v, "windowX", out.windowX) &&
-               field(v, "windowY", out.windowY) && field(v, "windowW", out.windowW) &&
-               field(v, "windowH", out.windowH) && field(v, "floor", out.floor);
-    }
-    bool read(const json& v, FD::ClipRequest& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "kind", out.kind) && field(v, "name", out.name) && field(v, "then", out.then) &&
-               field(v, "rate", out.rate) && field(v, "fade", out.fade) && field(v, "from", out.from) &&
-               field(v, "variant", out.variant);
-    }
-    bool read(const json& v, FD::Look& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "yaw", out.yaw) && field(v, "pitch", out.pitch);
-    }
-    bool read(const json& v, FD::Poses& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "chestPitch", out.chestPitch) && field(v, "headPitch", out.headPitch) &&
-               field(v, "headRoll", out.headRoll) && field(v, "roll", out.roll) &&
-               field(v, "lift", out.lift) && field(v, "squash", out.squash) && field(v, "doze", out.doze) &&
-               field(v, "yawn", out.yawn) && field(v, "munchHead", out.munchHead) &&
-               field(v, "munchChest", out.munchChest) && field(v, "squashSince", out.squashSince) &&
-               field(v, "squashAmount", out.squashAmount) && field(v, "pose", out.pose) &&
-               field(v, "poseShare", out.poseShare) && field(v, "poseAmount", out.poseAmount) &&
-               field(v, "poseSeconds", out.poseSeconds) && field(v, "spin", out.spin);
-    }
-    bool read(const json& v, FD::Wear& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "item", out.item) && field(v, "model", out.model) && field(v, "mount", out.mount) &&
-               field(v, "fit", out.fit);
-    }
-    bool read(const json& v, FD::Effect& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "kind", out.kind) && field(v, "x", out.x) && field(v, "y", out.y) &&
-               field(v, "numbers", out.numbers);
-    }
-    bool read(const json& v, FD::Prop& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "id", out.id) && field(v, "model", out.model) && field(v, "x", out.x) &&
-               field(v, "y", out.y) && field(v, "yaw", out.yaw) && field(v, "height", out.height) &&
-               field(v, "clip", out.clip) && field(v, "kind", out.kind) && field(v, "numbers", out.numbers);
-    }
-    bool read(const json& v, FD::Weather& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "effect", out.effect) && field(v, "level", out.level) &&
-               field(v, "strength", out.strength) && field(v, "catchSeconds", out.catchSeconds) &&
-               field(v, "catchLength", out.catchLength) && field(v, "mouthX", out.mouthX) &&
-               field(v, "mouthY", out.mouthY);
-    }
-    bool read(const json& v, FD::Grow& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "from", out.from) && field(v, "to", out.to) && field(v, "progress", out.progress);
-    }
-    bool read(const json& v, FD::Smoke& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "out", out.out) && field(v, "noseX", out.noseX) && field(v, "noseY", out.noseY) &&
-               field(v, "noseZ", out.noseZ) && field(v, "snoutX", out.snoutX) &&
-               field(v, "snoutY", out.snoutY) && field(v, "snoutZ", out.snoutZ);
-    }
-    bool read(const json& v, FD::Bubble& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "text", out.text) && field(v, "shout", out.shout) && field(v, "again", out.again) &&
-               field(v, "x", out.x) && field(v, "top", out.top) && field(v, "ceiling", out.ceiling) &&
-               field(v, "beside", out.beside) && field(v, "away", out.away);
-    }
-    bool read(const json& v, FD::Partner& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "character", out.character) && field(v, "standIn", out.standIn) &&
-               field(v, "place", out.place) && field(v, "clip", out.clip) && field(v, "rest", out.rest) &&
-               field(v, "look", out.look) && field(v, "poses", out.poses) && field(v, "jaw", out.jaw) &&
-               field(v, "outfits", out.outfits) && field(v, "shown", out.shown);
-    }
-    bool read(const json& v, FD::Air& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "amount", out.amount) && field(v, "open", out.open) && field(v, "raise", out.raise) &&
-               field(v, "beat", out.beat) && field(v, "phase", out.phase);
-    }
-    bool read(const json& v, FD::Flame& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "on", out.on) && field(v, "power", out.power) && field(v, "mouthX", out.mouthX) &&
-               field(v, "mouthY", out.mouthY) && field(v, "mouthZ", out.mouthZ) &&
-               field(v, "snoutX", out.snoutX) && field(v, "snoutY", out.snoutY) &&
-               field(v, "snoutZ", out.snoutZ) && field(v, "reach", out.reach) && field(v, "snap", out.snap);
-    }
-    bool read(const json& v, FD& out) {
-        if (!v.is_object()) return mismatch("an object", v);
-        return field(v, "time", out.time) && field(v, "dt", out.dt) && field(v, "place", out.place) &&
-               field(v, "clip", out.clip) && field(v, "rest", out.rest) && field(v, "look", out.look) &&
-               field(v, "poses", out.poses) && field(v, "jaw", out.jaw) && field(v, "eyelids", out.eyelids) &&
-               field(v, "wings", out.wings) && field(v, "outfits", out.outfits) &&
-               field(v, "wear", out.wear) && field(v, "effects", out.effects) &&
-               field(v, "props", out.props) && field(v, "weather", out.weather) &&
-               field(v, "grow", out.grow) && field(v, "smoke", out.smoke) && field(v, "bubble", out.bubble) &&
-               field(v, "partner", out.partner) && field(v, "levelup", out.levelup) &&
-               field(v, "hidden", out.hidden) && field(v, "air", out.air) && field(v, "flame", out.flame) &&
-               field(v, "parcel", out.parcel) && field(v, "held", out.held) &&
-               field(v, "carried", out.carried) && field(v, "idleRate", out.idleRate) &&
-               field(v, "gait", out.gait);
+        return std::apply([&](const auto&... f) { return (field(v, f.name, out.*(f.member)) && ...); },
+                          Record::fields());
     }
 
     bool fail(Kind kind, std::string description) {

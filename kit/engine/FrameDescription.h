@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,23 @@ template <class V> bool same(const std::map<std::string, V>& a, const std::map<s
 }
 } // namespace frameText
 
+// Each record of the frame lists its fields once, in declaration order with their JSON names, in a
+// static fields(); its equality, the writer and the reader all walk that one list.
+namespace frameFields {
+template <class C, class T> struct Field {
+    std::string_view name;
+    T C::*member;
+};
+template <class C, class T> constexpr Field<C, T> field(std::string_view name, T C::*member) {
+    return {name, member};
+}
+template <class C> bool equal(const C& a, const C& b) {
+    return std::apply(
+        [&](const auto&... f) { return (frameText::same(a.*(f.member), b.*(f.member)) && ...); },
+        C::fields());
+}
+} // namespace frameFields
+
 struct FrameDescription {
     using Numbers = std::map<std::string, double>;
 
@@ -76,7 +94,15 @@ struct FrameDescription {
               std::optional<double> windowXIn = std::nullopt, std::optional<double> windowYIn = std::nullopt)
             : feetX(feetXIn), feetY(feetYIn), facing(facingIn), height(heightIn), walking(walkingIn),
               windowX(windowXIn), windowY(windowYIn) {}
-        friend bool operator==(const Place&, const Place&) = default;
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{field("feetX", &Place::feetX),     field("feetY", &Place::feetY),
+                              field("facing", &Place::facing),   field("height", &Place::height),
+                              field("walking", &Place::walking), field("windowX", &Place::windowX),
+                              field("windowY", &Place::windowY), field("windowW", &Place::windowW),
+                              field("windowH", &Place::windowH), field("floor", &Place::floor)};
+        }
+        friend bool operator==(const Place& a, const Place& b) { return frameFields::equal(a, b); }
     };
 
     // A clip the renderer is to start in this frame.
@@ -97,10 +123,15 @@ struct FrameDescription {
                     std::optional<std::int64_t> variantIn = std::nullopt)
             : kind(kindIn), name(std::move(nameIn)), then(std::move(thenIn)), rate(rateIn), fade(fadeIn),
               from(fromIn), variant(variantIn) {}
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{field("kind", &ClipRequest::kind),      field("name", &ClipRequest::name),
+                              field("then", &ClipRequest::then),      field("rate", &ClipRequest::rate),
+                              field("fade", &ClipRequest::fade),      field("from", &ClipRequest::from),
+                              field("variant", &ClipRequest::variant)};
+        }
         friend bool operator==(const ClipRequest& a, const ClipRequest& b) {
-            using frameText::same;
-            return a.kind == b.kind && same(a.name, b.name) && same(a.then, b.then) && a.rate == b.rate &&
-                   a.fade == b.fade && a.from == b.from && a.variant == b.variant;
+            return frameFields::equal(a, b);
         }
     };
 
@@ -135,7 +166,11 @@ struct FrameDescription {
         double pitch = 0;
         Look() = default;
         Look(double yawIn, double pitchIn) : yaw(yawIn), pitch(pitchIn) {}
-        friend bool operator==(const Look&, const Look&) = default;
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{field("yaw", &Look::yaw), field("pitch", &Look::pitch)};
+        }
+        friend bool operator==(const Look& a, const Look& b) { return frameFields::equal(a, b); }
     };
 
     // Procedural pose amounts laid over the clips.
@@ -157,14 +192,27 @@ struct FrameDescription {
         double poseAmount = 0;
         std::optional<double> poseSeconds;
         std::optional<double> spin;
-        friend bool operator==(const Poses& a, const Poses& b) {
-            return a.chestPitch == b.chestPitch && a.headPitch == b.headPitch && a.headRoll == b.headRoll &&
-                   a.roll == b.roll && a.lift == b.lift && a.squash == b.squash && a.doze == b.doze &&
-                   a.yawn == b.yawn && a.munchHead == b.munchHead && a.munchChest == b.munchChest &&
-                   a.squashSince == b.squashSince && a.squashAmount == b.squashAmount &&
-                   frameText::same(a.pose, b.pose) && a.poseShare == b.poseShare &&
-                   a.poseAmount == b.poseAmount && a.poseSeconds == b.poseSeconds && a.spin == b.spin;
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{field("chestPitch", &Poses::chestPitch),
+                              field("headPitch", &Poses::headPitch),
+                              field("headRoll", &Poses::headRoll),
+                              field("roll", &Poses::roll),
+                              field("lift", &Poses::lift),
+                              field("squash", &Poses::squash),
+                              field("doze", &Poses::doze),
+                              field("yawn", &Poses::yawn),
+                              field("munchHead", &Poses::munchHead),
+                              field("munchChest", &Poses::munchChest),
+                              field("squashSince", &Poses::squashSince),
+                              field("squashAmount", &Poses::squashAmount),
+                              field("pose", &Poses::pose),
+                              field("poseShare", &Poses::poseShare),
+                              field("poseAmount", &Poses::poseAmount),
+                              field("poseSeconds", &Poses::poseSeconds),
+                              field("spin", &Poses::spin)};
         }
+        friend bool operator==(const Poses& a, const Poses& b) { return frameFields::equal(a, b); }
     };
 
     // A worn item to mount on a bone; `fit` is a 4×4 matrix, column after column.
@@ -179,10 +227,12 @@ struct FrameDescription {
               fit(std::move(fitIn)) {}
         // The renderer mounts an item only when its fit holds exactly 16 finite numbers.
         bool mountable() const;
-        friend bool operator==(const Wear& a, const Wear& b) {
-            using frameText::same;
-            return same(a.item, b.item) && same(a.model, b.model) && same(a.mount, b.mount) && a.fit == b.fit;
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{field("item", &Wear::item), field("model", &Wear::model),
+                              field("mount", &Wear::mount), field("fit", &Wear::fit)};
         }
+        friend bool operator==(const Wear& a, const Wear& b) { return frameFields::equal(a, b); }
     };
 
     struct Effect {
@@ -193,10 +243,12 @@ struct FrameDescription {
         Effect() = default;
         Effect(std::string kindIn, double xIn, double yIn, Numbers numbersIn = {})
             : kind(std::move(kindIn)), x(xIn), y(yIn), numbers(std::move(numbersIn)) {}
-        friend bool operator==(const Effect& a, const Effect& b) {
-            using frameText::same;
-            return same(a.kind, b.kind) && a.x == b.x && a.y == b.y && same(a.numbers, b.numbers);
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{field("kind", &Effect::kind), field("x", &Effect::x), field("y", &Effect::y),
+                              field("numbers", &Effect::numbers)};
         }
+        friend bool operator==(const Effect& a, const Effect& b) { return frameFields::equal(a, b); }
     };
 
     struct Prop {
@@ -216,12 +268,14 @@ struct FrameDescription {
              std::optional<Numbers> numbersIn = std::nullopt)
             : id(std::move(idIn)), model(std::move(modelIn)), x(xIn), y(yIn), yaw(yawIn), height(heightIn),
               clip(std::move(clipIn)), kind(std::move(kindIn)), numbers(std::move(numbersIn)) {}
-        friend bool operator==(const Prop& a, const Prop& b) {
-            using frameText::same;
-            return same(a.id, b.id) && same(a.model, b.model) && a.x == b.x && a.y == b.y && a.yaw == b.yaw &&
-                   a.height == b.height && same(a.clip, b.clip) && same(a.kind, b.kind) &&
-                   same(a.numbers, b.numbers);
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{
+                field("id", &Prop::id),     field("model", &Prop::model), field("x", &Prop::x),
+                field("y", &Prop::y),       field("yaw", &Prop::yaw),     field("height", &Prop::height),
+                field("clip", &Prop::clip), field("kind", &Prop::kind),   field("numbers", &Prop::numbers)};
         }
+        friend bool operator==(const Prop& a, const Prop& b) { return frameFields::equal(a, b); }
     };
 
     struct Weather {
@@ -238,11 +292,17 @@ struct FrameDescription {
                 std::optional<double> mouthXIn = std::nullopt, std::optional<double> mouthYIn = std::nullopt)
             : effect(std::move(effectIn)), level(levelIn), strength(strengthIn), catchSeconds(catchSecondsIn),
               catchLength(catchLengthIn), mouthX(mouthXIn), mouthY(mouthYIn) {}
-        friend bool operator==(const Weather& a, const Weather& b) {
-            return frameText::same(a.effect, b.effect) && a.level == b.level && a.strength == b.strength &&
-                   a.catchSeconds == b.catchSeconds && a.catchLength == b.catchLength && a.mouthX == b.mouthX &&
-                   a.mouthY == b.mouthY;
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{field("effect", &Weather::effect),
+                              field("level", &Weather::level),
+                              field("strength", &Weather::strength),
+                              field("catchSeconds", &Weather::catchSeconds),
+                              field("catchLength", &Weather::catchLength),
+                              field("mouthX", &Weather::mouthX),
+                              field("mouthY", &Weather::mouthY)};
         }
+        friend bool operator==(const Weather& a, const Weather& b) { return frameFields::equal(a, b); }
     };
 
     // A ring of sparkles marking a change of size (growth and level-up).
@@ -252,7 +312,12 @@ struct FrameDescription {
         double progress = 0;
         Grow() = default;
         Grow(double fromIn, double toIn, double progressIn) : from(fromIn), to(toIn), progress(progressIn) {}
-        friend bool operator==(const Grow&, const Grow&) = default;
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{field("from", &Grow::from), field("to", &Grow::to),
+                              field("progress", &Grow::progress)};
+        }
+        friend bool operator==(const Grow& a, const Grow& b) { return frameFields::equal(a, b); }
     };
 
     struct Smoke {
@@ -263,7 +328,14 @@ struct FrameDescription {
         double snoutX = 0;
         double snoutY = 0;
         double snoutZ = 0;
-        friend bool operator==(const Smoke&, const Smoke&) = default;
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{field("out", &Smoke::out),       field("noseX", &Smoke::noseX),
+                              field("noseY", &Smoke::noseY),   field("noseZ", &Smoke::noseZ),
+                              field("snoutX", &Smoke::snoutX), field("snoutY", &Smoke::snoutY),
+                              field("snoutZ", &Smoke::snoutZ)};
+        }
+        friend bool operator==(const Smoke& a, const Smoke& b) { return frameFields::equal(a, b); }
     };
 
     struct Bubble {
@@ -280,11 +352,14 @@ struct FrameDescription {
                double besideIn, double awayIn)
             : text(std::move(textIn)), shout(shoutIn), again(againIn), x(xIn), top(topIn), ceiling(ceilingIn),
               beside(besideIn), away(awayIn) {}
-        friend bool operator==(const Bubble& a, const Bubble& b) {
-            return frameText::same(a.text, b.text) && a.shout == b.shout && a.again == b.again &&
-                   a.x == b.x && a.top == b.top && a.ceiling == b.ceiling && a.beside == b.beside &&
-                   a.away == b.away;
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{field("text", &Bubble::text),     field("shout", &Bubble::shout),
+                              field("again", &Bubble::again),   field("x", &Bubble::x),
+                              field("top", &Bubble::top),       field("ceiling", &Bubble::ceiling),
+                              field("beside", &Bubble::beside), field("away", &Bubble::away)};
         }
+        friend bool operator==(const Bubble& a, const Bubble& b) { return frameFields::equal(a, b); }
     };
 
     // The second pet in the scene.
@@ -306,12 +381,15 @@ struct FrameDescription {
             : character(std::move(characterIn)), standIn(standInIn), place(std::move(placeIn)),
               clip(std::move(clipIn)), rest(std::move(restIn)), look(lookIn), poses(std::move(posesIn)),
               jaw(jawIn), outfits(std::move(outfitsIn)), shown(shownIn) {}
-        friend bool operator==(const Partner& a, const Partner& b) {
-            using frameText::same;
-            return same(a.character, b.character) && a.standIn == b.standIn && a.place == b.place &&
-                   a.clip == b.clip && a.rest == b.rest && a.look == b.look && a.poses == b.poses &&
-                   a.jaw == b.jaw && same(a.outfits, b.outfits) && a.shown == b.shown;
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{field("character", &Partner::character), field("standIn", &Partner::standIn),
+                              field("place", &Partner::place),         field("clip", &Partner::clip),
+                              field("rest", &Partner::rest),           field("look", &Partner::look),
+                              field("poses", &Partner::poses),         field("jaw", &Partner::jaw),
+                              field("outfits", &Partner::outfits),     field("shown", &Partner::shown)};
         }
+        friend bool operator==(const Partner& a, const Partner& b) { return frameFields::equal(a, b); }
     };
 
     // Flight: how airborne the pet is, and its wing drive (all four present or none).
@@ -327,7 +405,13 @@ struct FrameDescription {
                      std::optional<double> beatIn = std::nullopt,
                      std::optional<double> phaseIn = std::nullopt)
             : amount(amountIn), open(openIn), raise(raiseIn), beat(beatIn), phase(phaseIn) {}
-        friend bool operator==(const Air&, const Air&) = default;
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{field("amount", &Air::amount), field("open", &Air::open),
+                              field("raise", &Air::raise), field("beat", &Air::beat),
+                              field("phase", &Air::phase)};
+        }
+        friend bool operator==(const Air& a, const Air& b) { return frameFields::equal(a, b); }
     };
 
     struct Flame {
@@ -341,7 +425,15 @@ struct FrameDescription {
         double snoutZ = 0;
         double reach = 0;
         bool snap = false;
-        friend bool operator==(const Flame&, const Flame&) = default;
+        static constexpr auto fields() {
+            using frameFields::field;
+            return std::tuple{field("on", &Flame::on),         field("power", &Flame::power),
+                              field("mouthX", &Flame::mouthX), field("mouthY", &Flame::mouthY),
+                              field("mouthZ", &Flame::mouthZ), field("snoutX", &Flame::snoutX),
+                              field("snoutY", &Flame::snoutY), field("snoutZ", &Flame::snoutZ),
+                              field("reach", &Flame::reach),   field("snap", &Flame::snap)};
+        }
+        friend bool operator==(const Flame& a, const Flame& b) { return frameFields::equal(a, b); }
     };
 
     // Why a text could not be read back as a record: the kind of fault, the path of keys from the
@@ -396,16 +488,26 @@ struct FrameDescription {
     // Every field takes part, the clock included, in declaration order. Doubles compare as numbers
     // (NaN is never equal, 0 equals -0); texts, here and in every nested value, are equal when they
     // are the same characters under canonical equivalence, however they were composed.
+    static constexpr auto fields() {
+        using frameFields::field;
+        return std::tuple{
+            field("time", &FrameDescription::time),         field("dt", &FrameDescription::dt),
+            field("place", &FrameDescription::place),       field("clip", &FrameDescription::clip),
+            field("rest", &FrameDescription::rest),         field("look", &FrameDescription::look),
+            field("poses", &FrameDescription::poses),       field("jaw", &FrameDescription::jaw),
+            field("eyelids", &FrameDescription::eyelids),   field("wings", &FrameDescription::wings),
+            field("outfits", &FrameDescription::outfits),   field("wear", &FrameDescription::wear),
+            field("effects", &FrameDescription::effects),   field("props", &FrameDescription::props),
+            field("weather", &FrameDescription::weather),   field("grow", &FrameDescription::grow),
+            field("smoke", &FrameDescription::smoke),       field("bubble", &FrameDescription::bubble),
+            field("partner", &FrameDescription::partner),   field("levelup", &FrameDescription::levelup),
+            field("hidden", &FrameDescription::hidden),     field("air", &FrameDescription::air),
+            field("flame", &FrameDescription::flame),       field("parcel", &FrameDescription::parcel),
+            field("held", &FrameDescription::held),         field("carried", &FrameDescription::carried),
+            field("idleRate", &FrameDescription::idleRate), field("gait", &FrameDescription::gait)};
+    }
     friend bool operator==(const FrameDescription& a, const FrameDescription& b) {
-        using frameText::same;
-        return a.time == b.time && a.dt == b.dt && a.place == b.place && a.clip == b.clip && a.rest == b.rest &&
-               a.look == b.look && a.poses == b.poses && a.jaw == b.jaw && a.eyelids == b.eyelids &&
-               same(a.wings, b.wings) && same(a.outfits, b.outfits) && a.wear == b.wear &&
-               a.effects == b.effects && a.props == b.props && a.weather == b.weather && a.grow == b.grow &&
-               a.smoke == b.smoke && a.bubble == b.bubble && a.partner == b.partner &&
-               a.levelup == b.levelup && a.hidden == b.hidden && a.air == b.air && a.flame == b.flame &&
-               same(a.parcel, b.parcel) && a.held == b.held && a.carried == b.carried &&
-               a.idleRate == b.idleRate && same(a.gait, b.gait);
+        return frameFields::equal(a, b);
     }
 };
 

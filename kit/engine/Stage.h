@@ -148,6 +148,16 @@ class Stage {
     void placed(const Bridge::ShellMessage::Placed& message);
     void dressed(const std::vector<std::string>& items);
     void played(std::optional<Placement::Walker::Event> event);
+    // Runs a change of the walker (there must be one) on a copy, and keeps the copy always, or only
+    // when the change answers something (an event, or true), so that a refused change leaves no trace;
+    // answers what the change answered.
+    enum class Keep { always, whenAnswered };
+    template <class Change> auto changeWalker(Change&& change, Keep keep) {
+        auto copy = *walker_;
+        auto answer = change(copy);
+        if (keep == Keep::always || answer) walker_ = std::move(copy);
+        return answer;
+    }
     std::optional<Point> feet() const;
     void stopWalking();
     // The button is down on the pet: the recognizer holds its press.

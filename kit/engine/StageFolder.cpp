@@ -27,7 +27,7 @@ Result<Clips> clipsOf(const StageSetup::Files& stage, std::string_view character
         if (const auto* list = Slots::member(entry, "clips"); list && list->is_array()) {
             for (const auto& clip : *list) {
                 const auto name = Slots::name(Slots::member(&clip, "name"));
-                const auto seconds = Slots::number(Slots::member(&clip, "duration"));
+                const auto seconds = Slots::finiteNumber(Slots::member(&clip, "duration"));
                 if (name && seconds) lengths.emplace(*name, *seconds);
             }
         }

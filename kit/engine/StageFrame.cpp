@@ -62,9 +62,8 @@ FrameDescription Stage::frame(double now, double refreshMs) {
         wander();
         if (walker_) {
             const auto stride = walkPace(refreshMs);
-            auto copy = *walker_;
-            const auto event = copy.step(dt, stride);
-            walker_ = copy;
+            const auto event =
+                changeWalker([&](Placement::Walker& w) { return w.step(dt, stride); }, Keep::always);
             if (event) {
                 const std::string_view name = rawValue(*event);
                 body_.motion(name);
@@ -225,10 +224,9 @@ void Stage::wander() {
     const double r1 = setup_.random();
     restUntil_ = now_ + rest.min + (rest.max - rest.min) * r1;
     const double r2 = setup_.random();
-    auto copy = *walker_;
-    const auto event = copy.walkTo(copy.wanderTarget(r2), Placement::Walker::How::walk);
-    walker_ = copy;
-    played(event);
+    played(changeWalker(
+        [&](Placement::Walker& w) { return w.walkTo(w.wanderTarget(r2), Placement::Walker::How::walk); },
+        Keep::always));
 }
 
 std::optional<Placement::Stride> Stage::walkPace(double refreshMs) {

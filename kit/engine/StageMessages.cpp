@@ -100,12 +100,17 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             },
             [&](const M::Tune&) -> Answer { return std::nullopt; },
             [&](const M::Activity& m) -> Answer {
-                // Until chores are in the engine, every activity is declined.
-                return Bridge::StageMessage(Bridge::StageMessage::Activity{m.kind, "declined"});
+                // Until chores are in the engine, every activity is declined. A kind the catalogue
+                // does not know could not be answered anyway.
+                const auto kind = fromRaw<NeedActivity>(m.kind);
+                if (!kind) return std::nullopt;
+                return Bridge::StageMessage(StageActivity{*kind, ActivityPhase::declined});
             },
             [&](const M::Game& m) -> Answer {
                 // Until games are in the engine, every game is declined.
-                return Bridge::StageMessage(Bridge::StageMessage::Game{m.name, "declined", 0});
+                const auto name = fromRaw<SoloGame>(m.name);
+                if (!name) return std::nullopt;
+                return Bridge::StageMessage(StageGame{*name, ActivityPhase::declined, 0});
             },
             [&](const M::Partner&) -> Answer { return std::nullopt; },
             [&](const M::Scene&) -> Answer { return std::nullopt; },
@@ -165,11 +170,9 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             },
             [&](const M::Walk& m) -> Answer {
                 if (!walker_ || !std::isfinite(m.x)) return std::nullopt;
-                auto copy = *walker_;
-                if (const auto event = copy.walkTo(m.x, Placement::Walker::How::walk)) {
-                    walker_ = copy;
-                    played(event);
-                }
+                played(changeWalker(
+                    [&](Placement::Walker& w) { return w.walkTo(m.x, Placement::Walker::How::walk); },
+                    Keep::whenAnswered));
                 return std::nullopt;
             },
             [&](const M::Freeze&) -> Answer { return std::nullopt; },

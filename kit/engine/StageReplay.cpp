@@ -6,6 +6,7 @@
 #include "platform/NumberText.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace pelorix::Brain {
 

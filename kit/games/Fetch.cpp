@@ -188,7 +188,7 @@ bool ballDue(const BallMessage& next, const BallMessage& was, double at, double 
     if (next.take != was.take) return true;
     const double gap = at - sentAt;
     if (std::fabs(next.x - was.x) >= 0.25 || std::fabs(next.y - was.y) >= 0.25) return gap >= BALL_SEND::every;
-    if (next.r == was.r && std::fabs(next.a - was.a) <= 0.02) return gap >= BALL_SEND::again;
+    if (next.r == was.r && std::fabs(next.alpha - was.alpha) <= 0.02) return gap >= BALL_SEND::again;
     return gap >= BALL_SEND::every;
 }
 

@@ -3,6 +3,7 @@
 // desktop points; "h" is the pet's height in points, by which the physics is scaled, so the ball
 // flies alike at every pet size.
 #include "games/Games.h"
+#include "protocol/StagePayloads.h"
 
 #include <span>
 
@@ -64,18 +65,9 @@ struct Sample {
     friend bool operator==(const Sample&, const Sample&) = default;
 };
 
-// The fields of the stage message "ball". x and y are the ball's centre in world points (the shell
-// draws the ball in desktop space), r its radius in points, a its opacity.
-struct BallMessage {
-    bool on = false;
-    double x = 0;
-    double y = 0;
-    double r = 0;
-    double a = 0;
-    bool take = false;
-
-    friend bool operator==(const BallMessage&, const BallMessage&) = default;
-};
+// The stage message "ball" is the protocol's ball record; x and y are the ball's centre in world
+// points (the shell draws the ball in desktop space).
+using BallMessage = StageBall;
 
 struct Fetch {
     enum class Phase { wait, held, fly, chase, carry, drop, tired, end };

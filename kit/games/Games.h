@@ -2,9 +2,8 @@
 // What the four solo games share: their names, the game-wide limits, the pet's answer to a request
 // for a game, the cues through which a game tells the stage what just happened, and the result of
 // one step of a game's rules.
-#include "petlife/Growth.h"
-#include "petlife/Needs.h"
 #include "platform/RawEnum.h"
+#include "protocol/Kinds.h"
 
 #include <array>
 #include <string_view>

@@ -6,21 +6,17 @@
 #include "platform/NumberText.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace pelorix::Brain::Speech {
 
 namespace {
 
 using Json = nlohmann::json;
+using jsonText::optionalMember;
 
 Failed<ReadError> refuse(std::string text) {
     return fail(ReadError{"speech: " + std::move(text)});
-}
-
-// An optional member: null reads as absent, as a decoder of optional keys takes it.
-const Json* optionalMember(const Json& object, std::string_view key) {
-    const Json* value = jsonText::member(object, key);
-    return value && !value->is_null() ? value : nullptr;
 }
 
 std::string quoted(const std::string& line) {

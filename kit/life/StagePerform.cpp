@@ -103,10 +103,10 @@ double Stage::perform(const Reactions::Step& step, double now) {
         else
             x = walker_->px + away * 1.5 * l.height;
         const bool run = text("pace") == "run";
-        auto copy = *walker_;
-        const auto event = copy.walkTo(x, run ? Placement::Walker::How::run : Placement::Walker::How::walk);
+        const auto how = run ? Placement::Walker::How::run : Placement::Walker::How::walk;
+        const auto event =
+            changeWalker([&](Placement::Walker& w) { return w.walkTo(x, how); }, Keep::whenAnswered);
         if (!event) return 0;
-        walker_ = copy;
         played(event);
         l.moved = true;
         l.moving = true;
@@ -184,12 +184,15 @@ double Stage::knock(const Reactions::Step& step, double now) {
     const double flightTime = 2 * speed / g;
     const double vx = a * distance / flightTime;
 
-    auto copy = *walker_;
     const double vxAir = std::isfinite(vx) && distance > 0 ? vx : 0;
-    const double lo = std::min({room->left, room->right, copy.px});
-    const double hi = std::max({room->left, room->right, copy.px});
-    if (!copy.launch(vxAir, -speed, {lo, hi}, g)) return 0;
-    walker_ = copy;
+    const double lo = std::min({room->left, room->right, walker_->px});
+    const double hi = std::max({room->left, room->right, walker_->px});
+    if (!changeWalker(
+            [&](Placement::Walker& w) {
+                return w.launch(vxAir, -speed, {lo, hi}, g);
+            },
+            Keep::whenAnswered))
+        return 0;
     body_.motion("fall");
     const bool clip = body_.has("fallright") && body_.has("fallleft");
     if (clip) {

@@ -88,11 +88,10 @@ bool Stage::call(double x) {
     l.reactor.stop();
     l.moving = false;
     l.running = false;
-    auto copy = *walker_;
+    const auto how = setup_.reducedMotion ? Placement::Walker::How::walk : Placement::Walker::How::run;
     const auto event =
-        copy.walkTo(x, setup_.reducedMotion ? Placement::Walker::How::walk : Placement::Walker::How::run);
+        changeWalker([&](Placement::Walker& w) { return w.walkTo(x, how); }, Keep::whenAnswered);
     if (!event) return false;
-    walker_ = copy;
     l.alone.reset(now_);
     l.calling = true;
     played(event);

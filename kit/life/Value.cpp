@@ -3,7 +3,6 @@
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
 #include "platform/ScriptSpace.h"
-#include "platform/Utf.h"
 
 #include <cmath>
 #include <cstdint>
@@ -16,28 +15,6 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
-
-// Every digit of a whole double's exact value (its magnitude, below 1e21).
-std::string exactWholeDigits(double magnitude) {
-    if (magnitude < 18446744073709551616.0) return std::to_string(static_cast<std::uint64_t>(magnitude));
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent); // magnitude = fraction × 2^exponent
-    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    int doublings = exponent - 53;
-    // Little-endian decimal digits of the mantissa, doubled once per remaining power of two.
-    std::string digits;
-    for (; mantissa > 0; mantissa /= 10) digits += static_cast<char>('0' + mantissa % 10);
-    for (; doublings > 0; --doublings) {
-        int carry = 0;
-        for (char& d : digits) {
-            const int v = (d - '0') * 2 + carry;
-            d = static_cast<char>('0' + v % 10);
-            carry = v / 10;
-        }
-        if (carry) digits += static_cast<char>('0' + carry);
-    }
-    return std::string(digits.rbegin(), digits.rend());
-}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -204,7 +181,7 @@ void appendText(std::string& out, const Value& value) {
         out += *value.boolean() ? "true" : "false";
         return;
     case Value::Kind::number:
-        appendJsNumberText(out, *value.number());
+        platform::appendScriptNumber(out, *value.number());
         return;
     case Value::Kind::string:
         out += *value.string();
@@ -224,7 +201,7 @@ void appendText(std::string& out, const Value& value) {
     }
 }
 
-void appendJson(std::string& out, const Value& value) {
+void appendJson(std::string& out, const Value& value, jsonText::ControlEscapes controls) {
     switch (value.kind()) {
     case Value::Kind::null:
     case Value::Kind::boolean:
@@ -234,13 +211,13 @@ void appendJson(std::string& out, const Value& value) {
     case Value::Kind::number: {
         const double n = *value.number();
         if (std::isfinite(n))
-            appendJsNumberText(out, n);
+            platform::appendScriptNumber(out, n);
         else
             out += "null";
         return;
     }
     case Value::Kind::string:
-        appendJsonQuoted(out, *value.string());
+        jsonText::appendQuoted(out, *value.string(), controls);
         return;
     case Value::Kind::array: {
         out += '[';
@@ -248,7 +225,7 @@ void appendJson(std::string& out, const Value& value) {
         for (const Value& element : *value.array()) {
             if (!first) out += ',';
             first = false;
-            appendJson(out, element);
+            appendJson(out, element, controls);
         }
         out += ']';
         return;
@@ -259,9 +236,9 @@ void appendJson(std::string& out, const Value& value) {
         for (const auto& [key, member] : *value.object()) {
             if (!first) out += ',';
             first = false;
-            appendJsonQuoted(out, key);
+            jsonText::appendQuoted(out, key, controls);
             out += ':';
-            appendJson(out, member);
+            appendJson(out, member, controls);
         }
         out += '}';
         return;
@@ -352,9 +329,9 @@ std::string Value::text() const {
     return out;
 }
 
-std::string Value::json() const {
+std::string Value::json(jsonText::ControlEscapes controls) const {
     std::string out;
-    appendJson(out, *this);
+    appendJson(out, *this, controls);
     return out;
 }
 
@@ -393,66 +370,6 @@ std::size_t Value::hash() const {
         return seed;
     }
     return seed;
-}
-
-void appendJsNumberText(std::string& out, double x) {
-    const double magnitude = std::fabs(x);
-    if (magnitude >= 1e-6 && magnitude < 1e21 && std::trunc(x) == x) {
-        if (x < 0) out += '-';
-        out += exactWholeDigits(magnitude);
-        return;
-    }
-    // Below 1e21 every other number has fewer significant digits than its point position allows,
-    // so the scripts' shortest form is already the plain or exponent layout wanted here.
-    platform::appendNumber(out, x);
-}
-
-std::string jsNumberText(double x) {
-    std::string out;
-    appendJsNumberText(out, x);
-    return out;
-}
-
-void appendJsonQuoted(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    utf::forEachScalar(text, [&](char32_t scalar, std::size_t at, std::size_t length) {
-        switch (scalar) {
-        case '\t':
-            out += "\\t";
-            return;
-        case '\n':
-            out += "\\n";
-            return;
-        case '\r':
-            out += "\\r";
-            return;
-        case '"':
-            out += "\\\"";
-            return;
-        case '\\':
-            out += "\\\\";
-            return;
-        default:
-            break;
-        }
-        if (scalar < 0x20) {
-            out += "\\u00";
-            out += hex[scalar >> 4];
-            out += hex[scalar & 0xF];
-        } else if (scalar == 0xFFFD && length == 1) {
-            utf::appendUtf8(out, scalar);
-        } else {
-            out.append(text.substr(at, length));
-        }
-    });
-    out += '"';
-}
-
-std::string jsonQuoted(std::string_view text) {
-    std::string out;
-    appendJsonQuoted(out, text);
-    return out;
 }
 
 double coerceText(std::string_view text) {

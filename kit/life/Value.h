@@ -2,6 +2,9 @@
 // The loosely typed JSON value the behaviour engine reads its actions and reactions files into, judged
 // by the web stage's script rules (truth, conversion to a number, conversion to text) so that both
 // stages accept, refuse and perform the same data alike.
+#include "platform/JsonText.h"
+#include "platform/NumberText.h"
+
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -56,8 +59,9 @@ class Value {
     // The script's String(value): lists join their elements' texts with ",", objects are
     // "[object Object]".
     std::string text() const;
-    // Compact JSON, object keys in ascending order; a number that is not finite writes null.
-    std::string json() const;
+    // Compact JSON, object keys in ascending order; a number that is not finite writes null. Texts
+    // are quoted as jsonQuoted does, unless letter escapes for backspace and form feed are asked for.
+    std::string json(jsonText::ControlEscapes controls = jsonText::ControlEscapes::hex) const;
 
     // One JSON text, or absent when it is not exactly one JSON value (or is nested too deeply).
     static std::optional<Value> decode(std::string_view bytes);
@@ -72,12 +76,14 @@ class Value {
 
 // A number as the scripts print it, except that a whole number below 1e21 shows every digit of the
 // double's exact value.
-std::string jsNumberText(double x);
-void appendJsNumberText(std::string& out, double x);
+inline std::string jsNumberText(double x) {
+    return platform::scriptNumber(x);
+}
 // A text as a JSON string literal: control characters other than tab, line feed and carriage return
-// as \u00XX, everything else (non-ASCII included) as itself.
-std::string jsonQuoted(std::string_view text);
-void appendJsonQuoted(std::string& out, std::string_view text);
+// (backspace and form feed too) as \u00XX, everything else (non-ASCII included) as itself.
+inline std::string jsonQuoted(std::string_view text) {
+    return jsonText::quoted(text, jsonText::ControlEscapes::hex);
+}
 
 // A text read as the script's Number() reads it; NaN when it is not a number.
 double coerceText(std::string_view text);

@@ -6,20 +6,17 @@
 #include "protocol/VoiceClipId.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace pelorix::Brain::Voice {
 
 namespace {
 
 using Json = nlohmann::json;
+using jsonText::optionalMember;
 
 Failed<ReadError> refuse(std::string text) {
     return fail(ReadError{"voice: " + std::move(text)});
-}
-
-const Json* optionalMember(const Json& object, std::string_view key) {
-    const Json* value = jsonText::member(object, key);
-    return value && !value->is_null() ? value : nullptr;
 }
 
 } // namespace

@@ -113,7 +113,7 @@ template <class T, class F> bool readArray(const json& v, std::vector<T>& out, F
 }
 
 // A member that is null counts as missing.
-constexpr auto* member = &jsonText::memberUnlessNull;
+constexpr auto* member = &jsonText::optionalMember;
 
 template <class T, class F>
 bool optional(const json& object, const char* key, std::optional<T>& out, F readOne) {

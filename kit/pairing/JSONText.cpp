@@ -1,10 +1,11 @@
 #include "pairing/JSONText.h"
 
 #include "platform/JsonText.h"
+#include "platform/NumberText.h"
 #include "platform/Utf.h"
 
-#include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 
@@ -115,9 +116,7 @@ void appendValue(std::string& out, const Value& value) {
     if (const auto* text = std::get_if<std::string>(&value)) {
         out += quote(*text);
     } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
-        char buffer[24];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, *number);
-        out.append(buffer, result.ptr);
+        platform::appendInteger(out, *number);
     } else if (const auto* flag = std::get_if<bool>(&value)) {
         out += *flag ? "true" : "false";
     } else {
@@ -164,10 +163,7 @@ std::string write(const Pairs& pairs) {
 }
 
 std::string quote(std::string_view text) {
-    std::string out;
-    if (jsonText::appendString(out, text)) return out;
-    jsonText::appendString(out, utf::fromScalars(utf::toScalars(text)));
-    return out;
+    return jsonText::quoted(text);
 }
 
 } // namespace pelorix::JSONText

@@ -1,6 +1,6 @@
 #include "pairing/PartnerMessage.h"
 
-#include "pairing/SafeText.h"
+#include "platform/SafeText.h"
 
 #include <algorithm>
 

@@ -8,6 +8,7 @@
 // arithmetic done here, so the answers do not depend on which calendar library the owner uses.
 #include "platform/Civil.h"
 #include "platform/RawEnum.h"
+#include "protocol/Kinds.h"
 
 #include <array>
 #include <cstdint>
@@ -22,9 +23,6 @@
 
 namespace pelorix {
 
-enum class HourBucket { morning, afternoon, evening, night };
-enum class DayKind { weekday, weekend };
-enum class Season { none, spring, summer, autumn, winter };
 enum class Hemisphere { north, south };
 enum class SeasonSetting { automatic, north, south, off };
 
@@ -158,7 +156,9 @@ struct Occasion {
     };
     std::variant<Milestone, Birthday> value;
 
-    std::string_view kind() const { return value.index() == 0 ? "milestone" : "birthday"; }
+    OccasionKind kind() const {
+        return value.index() == 0 ? OccasionKind::milestone : OccasionKind::birthday;
+    }
     friend bool operator==(const Occasion&, const Occasion&) = default;
 
     static constexpr std::array<int, 4> milestones{7, 30, 100, 365};
@@ -198,8 +198,5 @@ template <> struct std::hash<pelorix::HourSet> {
     }
 };
 
-PELORIX_RAW_NAMES(pelorix::HourBucket, "morning", "afternoon", "evening", "night");
-PELORIX_RAW_NAMES(pelorix::DayKind, "weekday", "weekend");
-PELORIX_RAW_NAMES(pelorix::Season, "none", "spring", "summer", "autumn", "winter");
 PELORIX_RAW_NAMES(pelorix::Hemisphere, "north", "south");
 PELORIX_RAW_NAMES(pelorix::SeasonSetting, "automatic", "north", "south", "off");

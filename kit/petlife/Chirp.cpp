@@ -80,6 +80,14 @@ void appendTag(WavData& out, const char (&tag)[5]) {
         out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
+// One period of the vocal folds' pulse that voices the laugh and the strain, for a phase from 0 to 1:
+// a raised cosine opening until `open`, a quarter cosine closing over 0.15 until `shut`, then rest.
+double glottalPulse(double phase, double open, double shut) {
+    if (phase < open) return (1 - std::cos(pi * phase / open)) / 2;
+    if (phase < shut) return std::cos((phase - open) * (pi / 2) / 0.15);
+    return 0.0;
+}
+
 } // namespace
 
 namespace Chirp {
@@ -205,9 +213,7 @@ std::vector<double> laugh(double pitch) {
                 glottal -= 1;
                 jitter = 1 + 0.01 * source.noise();
             }
-            const double g = glottal < 0.4    ? (1 - std::cos(pi * glottal / 0.4)) / 2
-                             : glottal < 0.55 ? std::cos((glottal - 0.4) * (pi / 2) / 0.15)
-                                              : 0.0;
+            const double g = glottalPulse(glottal, 0.4, 0.55);
             const double envelope =
                 std::min(1.0, (c - 0.022) / 0.015) * std::clamp((0.15 - c) / 0.05, 0.0, 1.0);
             voiced = (g - previous) * envelope * 6;
@@ -252,9 +258,7 @@ std::vector<double> strain() {
                     jitter = 1 + 0.012 * source.noise();
                 }
             }
-            const double g = phase < 0.3    ? (1 - std::cos(pi * phase / 0.3)) / 2
-                             : phase < 0.45 ? std::cos((phase - 0.3) * (pi / 2) / 0.15)
-                                            : 0.0;
+            const double g = glottalPulse(phase, 0.3, 0.45);
             const double e1 = std::min(1.0, c / 0.008) * std::clamp((0.12 - c) / 0.035, 0.0, 1.0);
             const double e2 =
                 std::clamp((c - 0.07) / 0.04, 0.0, 1.0) * std::clamp((0.15 - c) / 0.04, 0.0, 1.0);

@@ -1,6 +1,6 @@
 #include "petlife/DiaryLines.h"
 
-#include <charconv>
+#include "platform/NumberText.h"
 
 namespace pelorix {
 
@@ -13,9 +13,7 @@ const DiaryLineText& diaryLineText(DiaryLine line) {
 namespace DiaryWords {
 
 std::string fill(std::string_view text, std::int64_t count) {
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, count);
-    const std::string_view number(digits, static_cast<std::size_t>(written.ptr - digits));
+    const std::string number = platform::integerText(count);
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'n') {

@@ -3,6 +3,7 @@
 // calendar day; a growth line is a sequence of characters (stages) reached at given care days, and
 // reaching a new stage owes the user a show of it.
 #include "platform/RawEnum.h"
+#include "protocol/Kinds.h"
 
 #include <array>
 #include <cstdint>
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace pelorix {
-
-// A game the user plays alone with the pet.
-enum class SoloGame { fetch, copycat, hide, bug };
 
 enum class CareSource { affection, play, needs, discovery, together };
 
@@ -102,5 +100,4 @@ struct Growth {
 
 } // namespace pelorix
 
-PELORIX_RAW_NAMES(pelorix::SoloGame, "fetch", "copycat", "hide", "bug");
 PELORIX_RAW_NAMES(pelorix::CareSource, "affection", "play", "needs", "discovery", "together");

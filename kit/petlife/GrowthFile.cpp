@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/JsonText.h"
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace pelorix::GrowthFile {

@@ -2,6 +2,7 @@
 // The pet's six needs, each a level from 0 (empty) to 1 (full): time drains them, sleep refills
 // energy, and an activity with a piece of furniture fills the need it serves.
 #include "platform/RawEnum.h"
+#include "protocol/Kinds.h"
 
 #include <array>
 #include <map>
@@ -11,15 +12,6 @@
 namespace pelorix {
 
 enum class Need { hunger, energy, bladder, hygiene, fun, rest };
-
-// The furniture activity that answers a need.
-enum class NeedActivity { toilet, fridge, bed, bench, tv, bath };
-
-// The phases in which the stage reports an activity or a game.
-enum class ActivityPhase { started, done, declined };
-
-// A line the shell says when the stage asks for it.
-enum class PetLine { busy };
 
 // The order in which needs are shown and told.
 inline constexpr std::array<Need, 6> shownNeeds{Need::hunger,  Need::energy, Need::bladder,
@@ -65,6 +57,3 @@ struct Needs {
 } // namespace pelorix
 
 PELORIX_RAW_NAMES(pelorix::Need, "hunger", "energy", "bladder", "hygiene", "fun", "rest");
-PELORIX_RAW_NAMES(pelorix::NeedActivity, "toilet", "fridge", "bed", "bench", "tv", "bath");
-PELORIX_RAW_NAMES(pelorix::ActivityPhase, "started", "done", "declined");
-PELORIX_RAW_NAMES(pelorix::PetLine, "busy");

@@ -4,6 +4,7 @@
 #include "platform/JsonText.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace pelorix::NeedsFile {
 

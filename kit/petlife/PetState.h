@@ -2,13 +2,11 @@
 // What the pet is doing on the desktop as far as the rest of the system cares, and the small memory
 // it is computed from on every activity tick and after every event.
 #include "platform/RawEnum.h"
+#include "protocol/Kinds.h"
 
 #include <optional>
 
 namespace pelorix {
-
-// What the pet is doing on the desktop, as far as the rest of the system cares.
-enum class PetState { hidden, asleepIdle, asleepPresent, idle, active };
 
 struct PetActivity {
     bool asleep = false;
@@ -39,5 +37,3 @@ struct PetActivity {
 };
 
 } // namespace pelorix
-
-PELORIX_RAW_NAMES(pelorix::PetState, "hidden", "asleepIdle", "asleepPresent", "idle", "active");

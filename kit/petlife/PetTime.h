@@ -5,6 +5,7 @@
 #include "petlife/Calendar.h"
 #include "petlife/Needs.h"
 #include "platform/RawEnum.h"
+#include "protocol/Kinds.h"
 
 #include <cstdint>
 #include <map>
@@ -13,9 +14,6 @@
 #include <string_view>
 
 namespace pelorix {
-
-// How long the user was away.
-enum class Absence { minutes, hours, overnight, days, weeks, longer };
 
 inline constexpr double absenceShortest = 300;        // seconds: anything shorter is no absence
 inline constexpr double absenceOvernightFrom = 21600; // seconds: six hours
@@ -94,6 +92,5 @@ struct LookClock {
 
 } // namespace pelorix
 
-PELORIX_RAW_NAMES(pelorix::Absence, "minutes", "hours", "overnight", "days", "weeks", "longer");
 PELORIX_RAW_NAMES(pelorix::DayCount, "affection", "needs", "fridge", "bed", "bench", "tv", "bath", "toilet",
                   "woken", "celebrated", "withFox");

@@ -3,23 +3,15 @@
 #include "platform/NumberText.h"
 #include "platform/Utf.h"
 
-#include <charconv>
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace pelorix::jsonText {
 
 namespace {
 
-template <class Int> void appendInteger(std::string& out, Int value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
-
-} // namespace
-
-bool appendString(std::string& out, std::string_view text) {
-    if (!utf::isValidUtf8(text)) return false;
+void appendEscaped(std::string& out, std::string_view text, ControlEscapes controls) {
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     for (const char c : text) {
@@ -27,42 +19,71 @@ bool appendString(std::string& out, std::string_view text) {
         switch (c) {
         case '"':
             out += "\\\"";
-            break;
+            continue;
         case '\\':
             out += "\\\\";
-            break;
+            continue;
         case '\n':
             out += "\\n";
-            break;
+            continue;
         case '\r':
             out += "\\r";
-            break;
+            continue;
         case '\t':
             out += "\\t";
-            break;
+            continue;
         case '\b':
+            if (controls == ControlEscapes::hex) break;
             out += "\\b";
-            break;
+            continue;
         case '\f':
+            if (controls == ControlEscapes::hex) break;
             out += "\\f";
-            break;
+            continue;
         default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += hex[byte >> 4];
-                out += hex[byte & 0xF];
-            } else {
-                out += c;
-            }
+            break;
+        }
+        if (byte < 0x20) {
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        } else {
+            out += c;
         }
     }
     out += '"';
+}
+
+} // namespace
+
+void appendQuoted(std::string& out, std::string_view text, ControlEscapes controls) {
+    if (utf::isValidUtf8(text))
+        appendEscaped(out, text, controls);
+    else
+        appendEscaped(out, utf::fromScalars(utf::toScalars(text)), controls);
+}
+
+std::string quoted(std::string_view text, ControlEscapes controls) {
+    std::string out;
+    appendQuoted(out, text, controls);
+    return out;
+}
+
+bool appendString(std::string& out, std::string_view text) {
+    if (!utf::isValidUtf8(text)) return false;
+    appendEscaped(out, text, ControlEscapes::letters);
     return true;
 }
 
 namespace {
 
-bool append(std::string& out, const nlohmann::json& value, std::size_t depth) {
+bool appendText(std::string& out, std::string_view text, IllFormed texts) {
+    if (texts == IllFormed::refuse) return appendString(out, text);
+    appendQuoted(out, text);
+    return true;
+}
+
+bool append(std::string& out, const nlohmann::json& value, IllFormed texts, std::size_t depth) {
     using Type = nlohmann::json::value_t;
     switch (value.type()) {
     case Type::null:
@@ -72,10 +93,10 @@ bool append(std::string& out, const nlohmann::json& value, std::size_t depth) {
         out += value.get_ref<const bool&>() ? "true" : "false";
         return true;
     case Type::number_integer:
-        appendInteger(out, value.get_ref<const std::int64_t&>());
+        platform::appendInteger(out, value.get_ref<const std::int64_t&>());
         return true;
     case Type::number_unsigned:
-        appendInteger(out, value.get_ref<const std::uint64_t&>());
+        platform::appendUnsigned(out, value.get_ref<const std::uint64_t&>());
         return true;
     case Type::number_float: {
         const double number = value.get_ref<const double&>();
@@ -84,7 +105,7 @@ bool append(std::string& out, const nlohmann::json& value, std::size_t depth) {
         return true;
     }
     case Type::string:
-        return appendString(out, value.get_ref<const std::string&>());
+        return appendText(out, value.get_ref<const std::string&>(), texts);
     case Type::array: {
         if (depth == maxWriteDepth) return false;
         out += '[';
@@ -92,7 +113,7 @@ bool append(std::string& out, const nlohmann::json& value, std::size_t depth) {
         for (const auto& element : value.get_ref<const nlohmann::json::array_t&>()) {
             if (!first) out += ',';
             first = false;
-            if (!append(out, element, depth + 1)) return false;
+            if (!append(out, element, texts, depth + 1)) return false;
         }
         out += ']';
         return true;
@@ -105,9 +126,9 @@ bool append(std::string& out, const nlohmann::json& value, std::size_t depth) {
         for (const auto& [key, element] : value.get_ref<const nlohmann::json::object_t&>()) {
             if (!first) out += ',';
             first = false;
-            if (!appendString(out, key)) return false;
+            if (!appendText(out, key, texts)) return false;
             out += ':';
-            if (!append(out, element, depth + 1)) return false;
+            if (!append(out, element, texts, depth + 1)) return false;
         }
         out += '}';
         return true;
@@ -121,9 +142,9 @@ bool append(std::string& out, const nlohmann::json& value, std::size_t depth) {
 
 } // namespace
 
-std::optional<std::string> writeJson(const nlohmann::json& value) {
+std::optional<std::string> writeJson(const nlohmann::json& value, IllFormed texts) {
     std::string out;
-    if (!append(out, value, 0)) return std::nullopt;
+    if (!append(out, value, texts, 0)) return std::nullopt;
     return out;
 }
 
@@ -137,23 +158,37 @@ std::optional<nlohmann::json> parseJson(std::string_view bytes) {
 std::optional<double> finiteNumber(const nlohmann::json& value) {
     if (!value.is_number()) return std::nullopt;
     double number = 0;
-    if (value.is_number_integer() && !value.is_number_unsigned())
-        number = static_cast<double>(value.get_ref<const std::int64_t&>());
-    else if (value.is_number_unsigned())
+    if (value.is_number_unsigned())
         number = static_cast<double>(value.get_ref<const std::uint64_t&>());
+    else if (value.is_number_integer())
+        number = static_cast<double>(value.get_ref<const std::int64_t&>());
     else
         number = value.get_ref<const double&>();
     if (!std::isfinite(number)) return std::nullopt;
     return number;
 }
 
-std::optional<std::int64_t> wholeNumber(const nlohmann::json& value) {
+std::optional<double> finiteNumber(const nlohmann::json* value) {
+    return value ? finiteNumber(*value) : std::nullopt;
+}
+
+std::optional<std::int64_t> integerNumber(const nlohmann::json& value) {
+    // An unsigned value is stored apart from the signed ones, and is_number_integer() holds for both:
+    // it is asked first, so that 2^63 and more are refused instead of wrapping around.
     if (value.is_number_unsigned()) {
         const std::uint64_t number = value.get_ref<const std::uint64_t&>();
         if (number > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
         return static_cast<std::int64_t>(number);
     }
     if (value.is_number_integer()) return value.get_ref<const std::int64_t&>();
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> integerNumber(const nlohmann::json* value) {
+    return value ? integerNumber(*value) : std::nullopt;
+}
+
+std::optional<std::int64_t> wholeNumber(const nlohmann::json& value) {
     if (value.is_number_float()) {
         const double number = value.get_ref<const double&>();
         // 2^63 is the first double above every signed 64-bit integer.
@@ -161,7 +196,7 @@ std::optional<std::int64_t> wholeNumber(const nlohmann::json& value) {
         if (number < -9223372036854775808.0 || number >= 9223372036854775808.0) return std::nullopt;
         return static_cast<std::int64_t>(number);
     }
-    return std::nullopt;
+    return integerNumber(value);
 }
 
 const nlohmann::json* member(const nlohmann::json& object, std::string_view key) {
@@ -171,7 +206,11 @@ const nlohmann::json* member(const nlohmann::json& object, std::string_view key)
     return found == map.end() ? nullptr : &found->second;
 }
 
-const nlohmann::json* memberUnlessNull(const nlohmann::json& object, std::string_view key) {
+const nlohmann::json* member(const nlohmann::json* object, std::string_view key) {
+    return object ? member(*object, key) : nullptr;
+}
+
+const nlohmann::json* optionalMember(const nlohmann::json& object, std::string_view key) {
     const nlohmann::json* found = member(object, key);
     return found && !found->is_null() ? found : nullptr;
 }

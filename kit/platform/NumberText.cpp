@@ -1,5 +1,6 @@
 #include "platform/NumberText.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace pelorix::platform {
@@ -51,6 +52,47 @@ void appendNumber(std::string& out, double value) {
 std::string formatNumber(double value) {
     std::string out;
     appendNumber(out, value);
+    return out;
+}
+
+void appendScriptNumber(std::string& out, double value) {
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e-6 && magnitude < 1e21 && std::trunc(value) == value) {
+        out += fixedDecimals(value, 0);
+        return;
+    }
+    // Below 1e21 every other number has fewer significant digits than its point position allows,
+    // so the shortest form is already the plain or exponent layout wanted here.
+    appendNumber(out, value);
+}
+
+std::string scriptNumber(double value) {
+    std::string out;
+    appendScriptNumber(out, value);
+    return out;
+}
+
+namespace {
+
+template <class Int> void appendDigits(std::string& out, Int value) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
+}
+
+} // namespace
+
+void appendInteger(std::string& out, std::int64_t value) {
+    appendDigits(out, value);
+}
+
+void appendUnsigned(std::string& out, std::uint64_t value) {
+    appendDigits(out, value);
+}
+
+std::string integerText(std::int64_t value) {
+    std::string out;
+    appendInteger(out, value);
     return out;
 }
 

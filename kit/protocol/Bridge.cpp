@@ -1,12 +1,13 @@
 #include "protocol/Bridge.h"
 
 #include "platform/JsonText.h"
-#include "platform/NumberText.h"
 #include "platform/Utf.h"
+#include "protocol/AdmittedFields.h"
 #include "protocol/BridgeCatalog.h"
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace pelorix::Brain::Bridge {
 
@@ -14,17 +15,11 @@ namespace {
 
 using json = nlohmann::json;
 
-// The members of a decoded message that the catalogue lists, read with a fallback for a member that
-// is missing or of another kind. After the catalogue check the fallbacks never apply.
-class Fields {
+// The members of a decoded message that the catalogue lists, with the integer forms the engine's
+// messages take.
+class Fields : public AdmittedFields {
   public:
-    explicit Fields(const json& object) : object_(object) {}
-
-    double number(std::string_view name) const {
-        const json* v = member(name);
-        if (v == nullptr) return 0;
-        return BridgeCatalog::finite(*v).value_or(0);
-    }
+    using AdmittedFields::AdmittedFields;
 
     std::int64_t integer(std::string_view name) const {
         const double v = number(name);
@@ -47,34 +42,6 @@ class Fields {
         if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
         return static_cast<int>(v);
     }
-
-    bool boolean(std::string_view name) const {
-        const json* v = member(name);
-        return v != nullptr && v->is_boolean() && v->get<bool>();
-    }
-
-    std::string text(std::string_view name) const {
-        const json* v = member(name);
-        if (v == nullptr || !v->is_string()) return {};
-        return v->get_ref<const std::string&>();
-    }
-
-    Numbers numbers(std::string_view name) const {
-        Numbers out;
-        const json* v = member(name);
-        if (v == nullptr || !v->is_object()) return out;
-        for (const auto& [key, value] : v->items())
-            if (const auto n = BridgeCatalog::finite(value)) out.emplace(key, *n);
-        return out;
-    }
-
-    const json* member(std::string_view name) const {
-        const auto it = object_.find(name);
-        return it == object_.end() ? nullptr : &*it;
-    }
-
-  private:
-    const json& object_;
 };
 
 WorldDisplay displayOf(const json& object) {
@@ -183,60 +150,6 @@ void roundNumbers(json& value) {
     if (std::isfinite(v) && v != std::trunc(v)) value = std::floor(v * 100 + 0.5) / 100;
 }
 
-void writeString(std::string& out, std::string_view text) {
-    // Ill-formed bytes would make the whole text unreadable for the shell; each becomes U+FFFD.
-    if (!jsonText::appendString(out, text))
-        jsonText::appendString(out, utf::fromScalars(utf::toScalars(text)));
-}
-
-void writeValue(std::string& out, const json& value) {
-    switch (value.type()) {
-    case json::value_t::boolean:
-        out += value.get<bool>() ? "true" : "false";
-        return;
-    case json::value_t::number_integer:
-        platform::appendNumber(out, static_cast<double>(value.get<json::number_integer_t>()));
-        return;
-    case json::value_t::number_unsigned:
-        platform::appendNumber(out, static_cast<double>(value.get<json::number_unsigned_t>()));
-        return;
-    case json::value_t::number_float:
-        platform::appendNumber(out, value.get<double>());
-        return;
-    case json::value_t::string:
-        writeString(out, value.get_ref<const std::string&>());
-        return;
-    case json::value_t::array: {
-        out += '[';
-        bool first = true;
-        for (const auto& element : value) {
-            if (!first) out += ',';
-            first = false;
-            writeValue(out, element);
-        }
-        out += ']';
-        return;
-    }
-    case json::value_t::object: {
-        // Members come in ascending key order.
-        out += '{';
-        bool first = true;
-        for (const auto& [key, member] : value.items()) {
-            if (!first) out += ',';
-            first = false;
-            writeString(out, key);
-            out += ':';
-            writeValue(out, member);
-        }
-        out += '}';
-        return;
-    }
-    default:
-        out += "null";
-        return;
-    }
-}
-
 bool admits(std::string_view kind, const json& fields) {
     const BridgeMessage* entry = BridgeCatalog::toShell().find(kind);
     if (entry == nullptr || !fields.is_object() || fields.size() != entry->fields.size()) return false;
@@ -273,6 +186,10 @@ const std::map<std::string, std::vector<FieldCheck>, std::less<>>& shellChecks()
         return out;
     }();
     return table;
+}
+
+template <class E> std::string rawText(E value) {
+    return std::string(rawValue(value));
 }
 
 template <class... F> struct Overloaded : F... { using F::operator()...; };
@@ -354,7 +271,8 @@ json StageMessage::fields() const {
                             {"w", m.w}, {"h", m.h}, {"facing", m.facing}};
             },
             [](const Ball& m) {
-                return json{{"on", m.on}, {"x", m.x}, {"y", m.y}, {"r", m.r}, {"a", m.a}, {"take", m.take}};
+                return json{{"on", m.on}, {"x", m.x},     {"y", m.y},
+                            {"r", m.r},   {"a", m.alpha}, {"take", m.take}};
             },
             [](const Gesture& m) {
                 return json{{"name", m.name}};
@@ -372,16 +290,16 @@ json StageMessage::fields() const {
                 return json{{"numbers", numbersObject(m.numbers)}};
             },
             [](const Activity& m) {
-                return json{{"kind", m.kind}, {"phase", m.phase}};
+                return json{{"kind", rawText(m.kind)}, {"phase", rawText(m.phase)}};
             },
             [](const Game& m) {
-                return json{{"name", m.name}, {"phase", m.phase}, {"score", m.score}};
+                return json{{"name", rawText(m.name)}, {"phase", rawText(m.phase)}, {"score", m.score}};
             },
             [](const Speak& m) {
-                return json{{"line", m.line}};
+                return json{{"line", rawText(m.line)}};
             },
             [](const Touch& m) {
-                return json{{"name", m.name}, {"zone", m.zone}};
+                return json{{"name", m.gesture}, {"zone", m.zone}};
             },
             [](const Error& m) {
                 return json{{"where", m.where}, {"message", m.message}};
@@ -421,10 +339,10 @@ std::optional<std::string> encode(const StageMessage& message) {
     if (!admits(kind, fields)) return std::nullopt;
     roundNumbers(fields);
     fields["t"] = std::string(kind);
-    std::string out;
-    out.reserve(128);
-    writeValue(out, fields);
-    if (tooLong(out)) return std::nullopt;
+    // Texts the catalogue lets through may still hold ill-formed bytes; each becomes U+FFFD rather
+    // than making the whole text unreadable for the shell.
+    auto out = jsonText::writeJson(fields, jsonText::IllFormed::mend);
+    if (!out || tooLong(*out)) return std::nullopt;
     return out;
 }
 

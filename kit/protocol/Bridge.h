@@ -2,12 +2,13 @@
 // The engine's codec: the in-process engine speaks the same protocol as the web stage, so the shell
 // treats both stages alike. Shell texts are read into typed messages, and the engine's own messages
 // are checked against the catalogue and written as text.
+#include "protocol/StagePayloads.h"
 #include "protocol/World.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -270,90 +271,21 @@ struct ShellMessage {
     friend bool operator==(const ShellMessage&, const ShellMessage&) = default;
 };
 
-// The cases of StageMessage, one record each.
-namespace StageCases {
-
-struct Hit {
-    bool on = false;
-    std::string zone;
-    std::int64_t seq = 0;
-    friend bool operator==(const Hit&, const Hit&) = default;
-};
-struct Want {
-    double x = 0, y = 0, ax = 0, ay = 0, w = 0, h = 0;
-    int facing = 0;
-    friend bool operator==(const Want&, const Want&) = default;
-};
-struct Ball {
-    bool on = false;
-    double x = 0, y = 0, r = 0, a = 0;
-    bool take = false;
-    friend bool operator==(const Ball&, const Ball&) = default;
-};
-struct Gesture {
-    std::string name;
-    friend bool operator==(const Gesture&, const Gesture&) = default;
-};
-struct Motion {
-    std::string name;
-    friend bool operator==(const Motion&, const Motion&) = default;
-};
-struct Sound {
-    std::string name;
-    friend bool operator==(const Sound&, const Sound&) = default;
-};
-struct Voice {
-    std::string id;
-    std::string sound;
-    friend bool operator==(const Voice&, const Voice&) = default;
-};
-struct Keep {
-    Numbers numbers;
-    friend bool operator==(const Keep&, const Keep&) = default;
-};
-struct Activity {
-    std::string kind;
-    std::string phase;
-    friend bool operator==(const Activity&, const Activity&) = default;
-};
-struct Game {
-    std::string name;
-    std::string phase;
-    std::int64_t score = 0;
-    friend bool operator==(const Game&, const Game&) = default;
-};
-struct Speak {
-    std::string line;
-    friend bool operator==(const Speak&, const Speak&) = default;
-};
-struct Touch {
-    std::string name;
-    std::string zone;
-    friend bool operator==(const Touch&, const Touch&) = default;
-};
-struct Error {
-    std::string where;
-    std::string message;
-    friend bool operator==(const Error&, const Error&) = default;
-};
-
-} // namespace StageCases
-
-// A message the engine sends to the shell, typed.
+// A message the engine sends to the shell, typed, with the payload records the shell reads too.
 struct StageMessage {
-    using Hit = StageCases::Hit;
-    using Want = StageCases::Want;
-    using Ball = StageCases::Ball;
-    using Gesture = StageCases::Gesture;
-    using Motion = StageCases::Motion;
-    using Sound = StageCases::Sound;
-    using Voice = StageCases::Voice;
-    using Keep = StageCases::Keep;
-    using Activity = StageCases::Activity;
-    using Game = StageCases::Game;
-    using Speak = StageCases::Speak;
-    using Touch = StageCases::Touch;
-    using Error = StageCases::Error;
+    using Hit = StageHit;
+    using Want = StageWant;
+    using Ball = StageBall;
+    using Gesture = StageGesture;
+    using Motion = StageMotion;
+    using Sound = StageSound;
+    using Voice = StageVoice;
+    using Keep = StageKeep;
+    using Activity = StageActivity;
+    using Game = StageGame;
+    using Speak = StageSpeak;
+    using Touch = StageTouch;
+    using Error = StageError;
 
     using Case = std::variant<Hit, Want, Ball, Gesture, Motion, Sound, Voice, Keep, Activity, Game, Speak,
                               Touch, Error>;

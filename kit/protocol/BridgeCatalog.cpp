@@ -1,6 +1,9 @@
 #include "protocol/BridgeCatalog.h"
 
+#include "platform/JsonText.h"
 #include "platform/Utf.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 
@@ -261,18 +264,18 @@ bool validAs(const BridgeType& type, const nlohmann::json& value);
 
 bool validNamed(std::string_view typeName, const nlohmann::json& value) {
     const BridgeType* type = BridgeCatalog::types().find(typeName);
-    if (type == nullptr) return typeName == "number" && BridgeCatalog::finite(value).has_value();
+    if (type == nullptr) return typeName == "number" && jsonText::finiteNumber(value).has_value();
     return validAs(*type, value);
 }
 
 bool validAs(const BridgeType& type, const nlohmann::json& value) {
     if (const auto* t = type.as<BridgeType::Int>()) {
-        const auto v = BridgeCatalog::finite(value);
+        const auto v = jsonText::finiteNumber(value);
         return v && *v == std::trunc(*v) && t->min <= *v && *v <= t->max &&
                std::fabs(*v) <= 9007199254740991.0;
     }
     if (const auto* t = type.as<BridgeType::Number>()) {
-        const auto v = BridgeCatalog::finite(value);
+        const auto v = jsonText::finiteNumber(value);
         return v && t->min <= *v && *v <= t->max;
     }
     if (const auto* t = type.as<BridgeType::Enumeration>()) {
@@ -356,25 +359,6 @@ bool BridgeCatalog::isName(std::string_view text) {
     for (const char c : text)
         if (!isNameByte(static_cast<unsigned char>(c))) return false;
     return true;
-}
-
-std::optional<double> BridgeCatalog::finite(const nlohmann::json& value) {
-    double v = 0;
-    switch (value.type()) {
-    case nlohmann::json::value_t::number_integer:
-        v = static_cast<double>(value.get<nlohmann::json::number_integer_t>());
-        break;
-    case nlohmann::json::value_t::number_unsigned:
-        v = static_cast<double>(value.get<nlohmann::json::number_unsigned_t>());
-        break;
-    case nlohmann::json::value_t::number_float:
-        v = value.get<nlohmann::json::number_float_t>();
-        break;
-    default:
-        return std::nullopt;
-    }
-    if (!std::isfinite(v)) return std::nullopt;
-    return v;
 }
 
 } // namespace pelorix

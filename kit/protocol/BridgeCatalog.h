@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -182,8 +182,6 @@ struct BridgeCatalog {
     static bool valid(const BridgeType& type, const nlohmann::json& value);
     // 1 to 40 bytes, each an ASCII letter, digit, "_" or ".".
     static bool isName(std::string_view text);
-    // The value as a finite number; absent for booleans, non-numbers, NaN and infinities.
-    static std::optional<double> finite(const nlohmann::json& value);
 
     // Whether a vocabulary holds the name.
     template <std::size_t N>

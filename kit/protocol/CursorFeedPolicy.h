@@ -2,7 +2,7 @@
 // How often the cursor is sampled for the stage, and which samples are sent: every display frame
 // near the pet, four times a second elsewhere, not at all while nobody can meet the pet. A cursor
 // resting over the pet is repeated at a heartbeat so the stage keeps answering where it is.
-#include "petlife/PetState.h"
+#include "protocol/Kinds.h"
 #include "protocol/World.h"
 
 #include <optional>

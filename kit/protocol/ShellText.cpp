@@ -1,14 +1,13 @@
 #include "protocol/ShellText.h"
 
-#include "pairing/SafeText.h"
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
+#include "platform/SafeText.h"
 #include "platform/Unicode.h"
 #include "platform/Utf.h"
 #include "protocol/BridgeCatalog.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace pelorix::ShellText {
@@ -36,12 +35,6 @@ double roundTo(double value, double scale) {
 double fit(double value, double lo, double hi) {
     if (std::isnan(value)) return lo;
     return std::clamp(value, lo, hi);
-}
-
-template <class Int> void appendInt(std::string& out, Int value) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.append(buffer, end);
 }
 
 void appendNum(std::string& out, double value) {
@@ -98,7 +91,7 @@ std::string integer(std::string_view name, std::string_view field, std::int64_t 
     out += R"(",")";
     out += field;
     out += R"(":)";
-    appendInt(out, value);
+    platform::appendInteger(out, value);
     out += '}';
     return out;
 }
@@ -148,10 +141,10 @@ std::string number(double value) {
     return platform::formatNumber(rounded); // whole values come out without a fraction, -0 as "0"
 }
 
-std::string initial(LaunchOptions::Mode mode, bool debug, double petHeight, double x, double y,
-                    std::int64_t facing, std::string_view character) {
+std::string initial(RunMode mode, bool debug, double petHeight, double x, double y, std::int64_t facing,
+                    std::string_view character) {
     std::string out = R"({"t":"init","v":)";
-    appendInt(out, BridgeCatalog::version);
+    platform::appendInteger(out, BridgeCatalog::version);
     out += R"(,"mode":")";
     out += nameOf(mode);
     out += R"(","debug":)";
@@ -165,7 +158,7 @@ std::string initial(LaunchOptions::Mode mode, bool debug, double petHeight, doub
     out += R"(,"y":)";
     appendNum(out, y);
     out += R"(,"facing":)";
-    appendInt(out, facing >= 1 ? 1 : facing < 0 ? -1 : 0);
+    platform::appendInteger(out, facing >= 1 ? 1 : facing < 0 ? -1 : 0);
     out += '}';
     return out;
 }
@@ -176,7 +169,7 @@ std::optional<std::string> world(std::span<const WorldDisplay> displays) {
     for (const WorldDisplay& d : World::cleaned(displays)) {
         if (written > 0) out += ',';
         out += R"({"id":)";
-        appendInt(out, static_cast<std::uint32_t>(d.id));
+        platform::appendUnsigned(out, static_cast<std::uint32_t>(d.id));
         out += R"(,"x":)";
         appendNum(out, d.frame.x);
         out += R"(,"y":)";
@@ -239,7 +232,7 @@ std::string cursor(double x, double y, std::uint64_t seq, double at) {
     out += R"(,"y":)";
     appendNum(out, y);
     out += R"(,"seq":)";
-    appendInt(out, std::min(seq, kLargestExact));
+    platform::appendUnsigned(out, std::min(seq, kLargestExact));
     out += R"(,"at":)";
     if (!std::isfinite(at)) {
         out += '0';
@@ -280,7 +273,7 @@ std::string weather(WeatherKind kind, std::int64_t level) {
     std::string out = R"({"t":"weather","kind":")";
     out += nameOf(kind);
     out += R"(","level":)";
-    appendInt(out, std::clamp<std::int64_t>(level, 0, weatherMaxLevel));
+    platform::appendInteger(out, std::clamp<std::int64_t>(level, 0, weatherMaxLevel));
     out += '}';
     return out;
 }
@@ -364,15 +357,15 @@ std::string away(Absence since) {
     return simple("away", "since", nameOf(since));
 }
 
-std::string daytime(const DayTime& time) {
+std::string daytime(HourBucket hour, DayKind week, Season season, bool bed) {
     std::string out = R"({"t":"daytime","hour":")";
-    out += nameOf(time.hour);
+    out += nameOf(hour);
     out += R"(","week":")";
-    out += nameOf(time.week);
+    out += nameOf(week);
     out += R"(","season":")";
-    out += nameOf(time.season);
+    out += nameOf(season);
     out += R"(","bed":)";
-    appendBool(out, time.bed);
+    appendBool(out, bed);
     out += '}';
     return out;
 }
@@ -389,7 +382,7 @@ std::string duo(Duo what, std::int64_t ms, std::string_view height, std::string_
     std::string out = R"({"t":"duo","what":")";
     out += nameOf(what);
     out += R"(","ms":)";
-    appendInt(out, std::clamp<std::int64_t>(ms, 0, 3000));
+    platform::appendInteger(out, std::clamp<std::int64_t>(ms, 0, 3000));
     out += R"(,"height":")";
     out += height == "low" || height == "mid" || height == "high" ? height : std::string_view("mid");
     out += R"(","outcome":")";
@@ -398,8 +391,8 @@ std::string duo(Duo what, std::int64_t ms, std::string_view height, std::string_
     return out;
 }
 
-std::string celebrate(const Occasion& occasion) {
-    return simple("celebrate", "occasion", occasion.kind());
+std::string celebrate(OccasionKind occasion) {
+    return simple("celebrate", "occasion", nameOf(occasion));
 }
 std::string levelup(LevelPhase phase) {
     return simple("levelup", "phase", nameOf(phase));
@@ -476,11 +469,11 @@ std::optional<std::string> scene(std::string_view name, std::int64_t seed, std::
     std::string out = R"({"t":"scene","name":")";
     out += name;
     out += R"(","seed":)";
-    appendInt(out, seed);
+    platform::appendInteger(out, seed);
     out += R"(,"role":")";
     out += role;
     out += R"(","into":)";
-    appendInt(out, std::clamp<std::int64_t>(into, 0, 2000));
+    platform::appendInteger(out, std::clamp<std::int64_t>(into, 0, 2000));
     out += '}';
     return out;
 }
@@ -492,7 +485,7 @@ std::optional<std::string> felt(std::string_view gesture, std::string_view zone,
     out += R"(","zone":")";
     out += zone;
     out += R"(","count":)";
-    appendInt(out, std::clamp<std::int64_t>(count, 1, 5));
+    platform::appendInteger(out, std::clamp<std::int64_t>(count, 1, 5));
     out += '}';
     return out;
 }

@@ -4,15 +4,10 @@
 // rather than by a general encoder, so every text is exactly predictable. Values that could break
 // the text or fall outside what the stage accepts are cleaned, bounded or replaced first: every text
 // a writer gives passes the catalogue's checks for its message.
-#include "petlife/Calendar.h"
-#include "petlife/Growth.h"
-#include "petlife/Needs.h"
-#include "petlife/PetState.h"
-#include "petlife/PetTime.h"
 #include "platform/RawEnum.h"
+#include "protocol/Kinds.h"
 #include "protocol/WeatherKind.h"
 #include "protocol/World.h"
-#include "storage/LaunchOptions.h"
 
 #include <cstdint>
 #include <map>
@@ -49,8 +44,8 @@ std::string number(double value);
 
 // The session's opening message. The pet height is bounded to the catalogue's 40..600; a character
 // that is not a name is written as "fox"; facing becomes -1, 0 or 1.
-std::string initial(LaunchOptions::Mode mode, bool debug, double petHeight, double x, double y,
-                    std::int64_t facing, std::string_view character);
+std::string initial(RunMode mode, bool debug, double petHeight, double x, double y, std::int64_t facing,
+                    std::string_view character);
 // The first 16 usable displays. A display with a non-finite value is left out; sizes are bounded to
 // 1..100000 and scales to 0.5..4. Absent when no display is left, as the stage needs at least one.
 std::optional<std::string> world(std::span<const WorldDisplay> displays);
@@ -81,13 +76,13 @@ std::string walls(std::int64_t port);
 std::string activity(NeedActivity kind);
 std::string game(SoloGame name);
 std::string away(Absence since);
-std::string daytime(const DayTime& time);
+std::string daytime(HourBucket hour, DayKind week, Season season, bool bed);
 // "gift" or "letter" as given, anything else "none".
 std::string carry(std::string_view what);
 // "petals" for a rose, confetti for anything else.
 std::string shower(std::string_view gift);
 std::string duo(Duo what, std::int64_t ms, std::string_view height, std::string_view outcome);
-std::string celebrate(const Occasion& occasion);
+std::string celebrate(OccasionKind occasion);
 std::string levelup(LevelPhase phase);
 std::string fun(double level);
 // Stored pet memory handed back to the stage, and tuning numbers: named, finite entries only, the 64

@@ -1,7 +1,8 @@
 #include "protocol/StageInbox.h"
 
-#include "pairing/SafeText.h"
 #include "platform/JsonText.h"
+#include "platform/SafeText.h"
+#include "protocol/AdmittedFields.h"
 #include "protocol/BridgeCatalog.h"
 
 #include <algorithm>
@@ -22,118 +23,85 @@ double atLeastOne(double value) {
     return std::isnan(value) ? 1.0 : std::max(value, 1.0);
 }
 
-// Readers of an admitted object's members, each with its fallback for a member that is missing or of
-// another kind. After the catalogue check the fallbacks never apply; they keep the building total.
-using jsonText::member;
-
-double numberOf(const Json& object, std::string_view key) {
-    const Json* value = member(object, key);
-    return value ? BridgeCatalog::finite(*value).value_or(0) : 0;
+StagePoint pointOf(const AdmittedFields& fields, std::string_view key) {
+    const AdmittedFields point(fields.object(key));
+    return StagePoint{point.number("x"), point.number("y")};
 }
 
-std::string textOf(const Json& object, std::string_view key) {
-    const Json* value = member(object, key);
-    return value && value->is_string() ? value->get_ref<const std::string&>() : std::string();
-}
-
-bool boolOf(const Json& object, std::string_view key) {
-    const Json* value = member(object, key);
-    return value && value->is_boolean() ? value->get<bool>() : false;
-}
-
-const Json& objectOf(const Json& object, std::string_view key) {
-    static const Json empty = Json::object();
-    const Json* value = member(object, key);
-    return value && value->is_object() ? *value : empty;
-}
-
-StagePoint pointOf(const Json& object, std::string_view key) {
-    const Json& point = objectOf(object, key);
-    return StagePoint{numberOf(point, "x"), numberOf(point, "y")};
-}
-
-std::map<std::string, double> numbersOf(const Json& object, std::string_view key) {
-    std::map<std::string, double> out;
-    for (const auto& [name, value] : objectOf(object, key).items())
-        if (const auto number = BridgeCatalog::finite(value)) out.emplace(name, *number);
-    return out;
-}
-
-std::vector<StageAim> aimsOf(const Json& object) {
-    const Json* list = member(object, "aims");
+std::vector<StageAim> aimsOf(const AdmittedFields& fields) {
+    const Json* list = fields.member("aims");
     if (!list || !list->is_array()) return {};
     std::vector<StageAim> aims;
     aims.reserve(list->size());
     for (const Json& element : *list) {
         if (!element.is_object()) return {};
-        aims.push_back(StageAim{textOf(element, "id"), numberOf(element, "x"), numberOf(element, "y"),
-                                numberOf(element, "r")});
+        const AdmittedFields aim(element);
+        aims.push_back(StageAim{aim.text("id"), aim.number("x"), aim.number("y"), aim.number("r")});
     }
     return aims;
 }
 
-StageReport reportOf(const Json& object) {
+StageReport reportOf(const AdmittedFields& fields) {
     StageReport report;
-    for (const auto& [name, value] : objectOf(object, "checks").items())
+    for (const auto& [name, value] : fields.object("checks").items())
         if (value.is_boolean()) report.checks.emplace(name, value.get<bool>());
-    report.numbers = numbersOf(object, "numbers");
-    for (const auto& [name, value] : objectOf(object, "notes").items())
+    report.numbers = fields.numbers("numbers");
+    for (const auto& [name, value] : fields.object("notes").items())
         if (value.is_string())
             report.notes.emplace(name, SafeText::clean(value.get_ref<const std::string&>(), kNoteLimit));
     return report;
 }
 
 // The typed message of an admitted object, or absent when its values name nothing the shell knows.
-std::optional<StageMessage> build(std::string_view t, const Json& o) {
+std::optional<StageMessage> build(std::string_view t, const AdmittedFields& o) {
     using M = StageMessage;
-    if (t == "hello") return M{M::Hello{static_cast<std::int64_t>(numberOf(o, "v")), textOf(o, "three")}};
+    if (t == "hello") return M{M::Hello{static_cast<std::int64_t>(o.number("v")), o.text("three")}};
     if (t == "ready")
-        return M{
-            StageReady{numberOf(o, "firstFrameMs"), pointOf(o, "body"), pointOf(o, "outside"), aimsOf(o)}};
+        return M{StageReady{o.number("firstFrameMs"), pointOf(o, "body"), pointOf(o, "outside"), aimsOf(o)}};
     if (t == "hit") {
-        const double seq = numberOf(o, "seq");
-        return M{M::Hit{boolOf(o, "on"), textOf(o, "zone"), seq > 0 ? static_cast<std::uint64_t>(seq) : 0}};
+        const double seq = o.number("seq");
+        return M{M::Hit{o.boolean("on"), o.text("zone"), seq > 0 ? static_cast<std::int64_t>(seq) : 0}};
     }
     if (t == "want") {
         StageWant want;
-        want.x = numberOf(o, "x");
-        want.y = numberOf(o, "y");
-        want.ax = numberOf(o, "ax");
-        want.ay = numberOf(o, "ay");
-        want.w = numberOf(o, "w");
-        want.h = numberOf(o, "h");
-        want.facing = static_cast<int>(numberOf(o, "facing"));
+        want.x = o.number("x");
+        want.y = o.number("y");
+        want.ax = o.number("ax");
+        want.ay = o.number("ay");
+        want.w = o.number("w");
+        want.h = o.number("h");
+        want.facing = static_cast<int>(o.number("facing"));
         return M{want};
     }
     if (t == "ball")
-        return M{StageBall{boolOf(o, "on"), numberOf(o, "x"), numberOf(o, "y"), numberOf(o, "r"),
-                           numberOf(o, "a"), boolOf(o, "take")}};
-    if (t == "gesture") return M{M::Gesture{textOf(o, "name")}};
-    if (t == "touch") return M{M::Touch{textOf(o, "name"), textOf(o, "zone")}};
-    if (t == "motion") return M{M::Motion{textOf(o, "name")}};
-    if (t == "sound") return M{M::Sound{textOf(o, "name")}};
-    if (t == "voice") return M{M::Voice{textOf(o, "id"), textOf(o, "sound")}};
-    if (t == "keep") return M{M::Keep{numbersOf(o, "numbers")}};
-    if (t == "lost") return M{M::Lost{textOf(o, "name")}};
+        return M{StageBall{o.boolean("on"), o.number("x"), o.number("y"), o.number("r"), o.number("a"),
+                           o.boolean("take")}};
+    if (t == "gesture") return M{M::Gesture{o.text("name")}};
+    if (t == "touch") return M{M::Touch{o.text("name"), o.text("zone")}};
+    if (t == "motion") return M{M::Motion{o.text("name")}};
+    if (t == "sound") return M{M::Sound{o.text("name")}};
+    if (t == "voice") return M{M::Voice{o.text("id"), o.text("sound")}};
+    if (t == "keep") return M{M::Keep{o.numbers("numbers")}};
+    if (t == "lost") return M{M::Lost{o.text("name")}};
     if (t == "report") return M{M::Report{reportOf(o)}};
-    if (t == "stats") return M{M::Stats{StageReport{{}, numbersOf(o, "numbers"), {}}}};
+    if (t == "stats") return M{M::Stats{StageReport{{}, o.numbers("numbers"), {}}}};
     if (t == "activity") {
-        const auto kind = fromRaw<NeedActivity>(textOf(o, "kind"));
-        const auto phase = fromRaw<ActivityPhase>(textOf(o, "phase"));
+        const auto kind = fromRaw<NeedActivity>(o.text("kind"));
+        const auto phase = fromRaw<ActivityPhase>(o.text("phase"));
         if (!kind || !phase) return std::nullopt;
         return M{M::Activity{*kind, *phase}};
     }
     if (t == "game") {
-        const auto name = fromRaw<SoloGame>(textOf(o, "name"));
-        const auto phase = fromRaw<ActivityPhase>(textOf(o, "phase"));
+        const auto name = fromRaw<SoloGame>(o.text("name"));
+        const auto phase = fromRaw<ActivityPhase>(o.text("phase"));
         if (!name || !phase) return std::nullopt;
-        return M{M::Game{*name, *phase, static_cast<std::int64_t>(numberOf(o, "score"))}};
+        return M{M::Game{*name, *phase, static_cast<std::int64_t>(o.number("score"))}};
     }
     if (t == "error")
-        return M{M::Error{SafeText::clean(textOf(o, "where"), kWhereLimit),
-                          SafeText::clean(textOf(o, "message"), kMessageLimit)}};
+        return M{M::Error{SafeText::clean(o.text("where"), kWhereLimit),
+                          SafeText::clean(o.text("message"), kMessageLimit)}};
     if (t == "speak") {
-        if (textOf(o, "line") != "busy") return std::nullopt;
+        if (o.text("line") != "busy") return std::nullopt;
         return M{M::Speak{PetLine::busy}};
     }
     return std::nullopt;
@@ -199,7 +167,7 @@ std::optional<StageMessage> StageInbox::accept(std::optional<std::string_view> t
         return std::nullopt;
     }
     const Json& object = *parsed;
-    const Json* t = member(object, "t");
+    const Json* t = jsonText::member(object, "t");
     if (!t || !t->is_string()) {
         ++dropped_.malformed;
         return std::nullopt;
@@ -216,13 +184,13 @@ std::optional<StageMessage> StageInbox::accept(std::optional<std::string_view> t
         return std::nullopt;
     }
     for (const auto& [field, type] : entry->fields) {
-        const Json* value = member(object, field);
+        const Json* value = jsonText::member(object, field);
         if (!value || !BridgeCatalog::valid(type, *value)) {
             ++dropped_.invalid;
             return std::nullopt;
         }
     }
-    auto message = build(name, object);
+    auto message = build(name, AdmittedFields(object));
     if (!message) {
         ++dropped_.invalid;
         return std::nullopt;

@@ -52,8 +52,7 @@ StageLink::Size StageLink::room(double petHeight, const std::optional<WorldDispl
     return {std::min(display->frame.w, widest), display->frame.h};
 }
 
-StageLink::StageLink(LaunchOptions::Mode mode, bool debug, double petHeight,
-                     std::vector<WorldDisplay> displays)
+StageLink::StageLink(RunMode mode, bool debug, double petHeight, std::vector<WorldDisplay> displays)
     : mode_(mode), debug_(debug), petHeight_(boundHeight(petHeight)), lease_(ClickLease::defaultDuration),
       displays_(World::cleaned(displays)) {
     const Window win = window(petHeight_);
@@ -240,8 +239,8 @@ void StageLink::call(double x, double y) {
 
 namespace StageFallback {
 
-bool toWeb(LaunchOptions::Stage stage, LaunchOptions::Mode mode) {
-    return stage != LaunchOptions::Stage::web && mode == LaunchOptions::Mode::show;
+bool toWeb(StageKind stage, RunMode mode) {
+    return stage != StageKind::web && mode == RunMode::show;
 }
 
 bool startFailed(std::string_view place) {

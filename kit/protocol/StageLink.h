@@ -4,11 +4,11 @@
 // hit, the click lease and the history of losses. Operations change that state and return the texts
 // to send; they never send, move windows or read a clock.
 #include "protocol/ClickLease.h"
+#include "protocol/Kinds.h"
 #include "protocol/StageInbox.h"
 #include "protocol/StageMessage.h"
 #include "protocol/StageRecovery.h"
 #include "protocol/World.h"
-#include "storage/LaunchOptions.h"
 
 #include <cstdint>
 #include <map>
@@ -58,7 +58,7 @@ class StageLink {
     // A tall, wide window (a game room), bounded by the display when there is one.
     static Size room(double petHeight, const std::optional<WorldDisplay>& display);
 
-    StageLink(LaunchOptions::Mode mode, bool debug, double petHeight, std::vector<WorldDisplay> displays);
+    StageLink(RunMode mode, bool debug, double petHeight, std::vector<WorldDisplay> displays);
 
     // A page load begins; the inbox that admits the page's texts starts the new page's rates.
     void loading(double now, StageInbox& inbox);
@@ -97,7 +97,7 @@ class StageLink {
     WorldRect bodyBox() const;
     void forgetKept() { refusesKeeps_ = true; }
 
-    LaunchOptions::Mode mode() const { return mode_; }
+    RunMode mode() const { return mode_; }
     bool debug() const { return debug_; }
     double petHeight() const { return petHeight_; }
     std::optional<double> spanHeight() const { return spanHeight_; }
@@ -130,7 +130,7 @@ class StageLink {
     void endSession();
     double spanOrHeight() const;
 
-    LaunchOptions::Mode mode_;
+    RunMode mode_;
     bool debug_;
     double petHeight_;
     std::optional<double> spanHeight_;
@@ -150,7 +150,7 @@ class StageLink {
 // When a native stage that failed gives way to the web stage.
 namespace StageFallback {
 // Only a native or brain stage falls back, and only when the app shows the pet.
-bool toWeb(LaunchOptions::Stage stage, LaunchOptions::Mode mode);
+bool toWeb(StageKind stage, RunMode mode);
 // The place an "error" names when the native stage could not start.
 bool startFailed(std::string_view place);
 } // namespace StageFallback

@@ -1,8 +1,9 @@
 #pragma once
-// The shell's typed form of a message the stage sends, with its payload records. The stage inbox
-// builds these from admitted texts; the pet controller and the stage link act on them.
-#include "petlife/Growth.h"
-#include "petlife/Needs.h"
+// The shell's typed form of a message the stage sends, with the payload records only the shell reads
+// (the others are shared with the engine). The stage inbox builds these from admitted texts; the pet
+// controller and the stage link act on them.
+#include "protocol/Kinds.h"
+#include "protocol/StagePayloads.h"
 #include "protocol/World.h"
 
 #include <cstdint>
@@ -42,27 +43,6 @@ struct StageReady {
     friend bool operator==(const StageReady&, const StageReady&) = default;
 };
 
-// A ball the stage shows beside the pet, which a click may take.
-struct StageBall {
-    static constexpr double grip = 1.8;
-    static constexpr double gripLeast = 12;
-
-    bool on = false;
-    double x = 0;
-    double y = 0;
-    double r = 0;
-    double alpha = 0;
-    bool take = false;
-
-    // The grip radius around the ball: generous for small balls.
-    double reach() const;
-    // Whether a click at the point takes the ball: only a shown, takeable, mostly opaque ball.
-    bool takes(double px, double py) const;
-    // The square around the ball's grip.
-    WorldRect frame() const;
-    friend bool operator==(const StageBall&, const StageBall&) = default;
-};
-
 // Diagnostic answers: named checks, numbers and notes.
 struct StageReport {
     std::map<std::string, bool> checks;
@@ -77,38 +57,13 @@ struct StageMessage {
         std::string three;
         friend bool operator==(const Hello&, const Hello&) = default;
     };
-    struct Hit {
-        bool on = false;
-        std::string zone;
-        std::uint64_t seq = 0;
-        friend bool operator==(const Hit&, const Hit&) = default;
-    };
-    struct Gesture {
-        std::string name;
-        friend bool operator==(const Gesture&, const Gesture&) = default;
-    };
-    struct Touch {
-        std::string gesture;
-        std::string zone;
-        friend bool operator==(const Touch&, const Touch&) = default;
-    };
-    struct Motion {
-        std::string name;
-        friend bool operator==(const Motion&, const Motion&) = default;
-    };
-    struct Sound {
-        std::string name;
-        friend bool operator==(const Sound&, const Sound&) = default;
-    };
-    struct Voice {
-        std::string id;
-        std::string sound;
-        friend bool operator==(const Voice&, const Voice&) = default;
-    };
-    struct Keep {
-        std::map<std::string, double> numbers;
-        friend bool operator==(const Keep&, const Keep&) = default;
-    };
+    using Hit = StageHit;
+    using Gesture = StageGesture;
+    using Touch = StageTouch;
+    using Motion = StageMotion;
+    using Sound = StageSound;
+    using Voice = StageVoice;
+    using Keep = StageKeep;
     struct Lost {
         std::string reason;
         friend bool operator==(const Lost&, const Lost&) = default;
@@ -121,26 +76,10 @@ struct StageMessage {
         StageReport report;
         friend bool operator==(const Stats&, const Stats&) = default;
     };
-    struct Activity {
-        NeedActivity kind = NeedActivity::toilet;
-        ActivityPhase phase = ActivityPhase::started;
-        friend bool operator==(const Activity&, const Activity&) = default;
-    };
-    struct Game {
-        SoloGame name = SoloGame::fetch;
-        ActivityPhase phase = ActivityPhase::started;
-        std::int64_t score = 0;
-        friend bool operator==(const Game&, const Game&) = default;
-    };
-    struct Error {
-        std::string where;
-        std::string message;
-        friend bool operator==(const Error&, const Error&) = default;
-    };
-    struct Speak {
-        PetLine line = PetLine::busy;
-        friend bool operator==(const Speak&, const Speak&) = default;
-    };
+    using Activity = StageActivity;
+    using Game = StageGame;
+    using Error = StageError;
+    using Speak = StageSpeak;
 
     // In the catalogue's order of stage messages, but "error" before "speak".
     using Case = std::variant<Hello, StageReady, Hit, StageWant, StageBall, Gesture, Touch, Motion, Sound,

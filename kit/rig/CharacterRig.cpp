@@ -4,6 +4,7 @@
 #include "platform/JsonText.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace pelorix {
 

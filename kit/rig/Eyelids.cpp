@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numbers>
 
 namespace pelorix {
@@ -51,7 +52,7 @@ std::optional<Eyelids> Eyelids::read(const nlohmann::json* value) {
     if (!out || !isUnit((*out)[0]) || !isUnit((*out)[1])) return std::nullopt;
     const nlohmann::json* size = slots::member(value, "size");
     if (!size || !size->is_array() || size->size() != 2) return std::nullopt;
-    const auto w = slots::finite(&(*size)[0]), h = slots::finite(&(*size)[1]);
+    const auto w = slots::finiteNumber(&(*size)[0]), h = slots::finiteNumber(&(*size)[1]);
     if (!w || !h || !(*w > 0) || !(*h > 0)) return std::nullopt;
     const auto lid = slots::color(slots::member(value, "lid"), true);
     const auto lash = slots::color(slots::member(value, "lash"), true);

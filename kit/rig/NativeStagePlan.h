@@ -2,7 +2,7 @@
 // Constants and pure functions of the native stage: the slot to show and the frame rate for a pet
 // state, where the feet stand in the pet window with the turn toward the facing side, and the scale
 // that fits a model to the pet's height.
-#include "petlife/PetState.h"
+#include "protocol/Kinds.h"
 #include "protocol/World.h"
 
 #include <optional>

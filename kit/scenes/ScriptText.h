@@ -10,7 +10,13 @@
 namespace pelorix::Brain::Scenes {
 
 using Reactions::jsNumberText;
-using Reactions::jsonQuoted;
+
+// A text as a JSON string literal as the scripts' JSON.stringify writes it: backspace and form feed
+// with their letter escapes, the other controls below U+0020 except tab, line feed and carriage
+// return as \u00XX. Everyday life's jsonQuoted writes \u0008 and \u000c instead.
+inline std::string jsonQuoted(std::string_view text) {
+    return pelorix::jsonText::quoted(text, pelorix::jsonText::ControlEscapes::letters);
+}
 
 // A number with two decimals; an exact half rounds away from zero.
 std::string toFixed2(double x);
@@ -18,7 +24,9 @@ std::string toFixed2(double x);
 // String(value); an absent value (a key the step lacks) is "undefined".
 inline std::string jsText(const Value* value) { return value ? value->text() : std::string("undefined"); }
 
-// Compact JSON, object keys ascending; an absent value is "undefined".
-inline std::string jsonText(const Value* value) { return value ? value->json() : std::string("undefined"); }
+// Compact JSON, object keys ascending, texts quoted as jsonQuoted does; an absent value is "undefined".
+inline std::string jsonText(const Value* value) {
+    return value ? value->json(pelorix::jsonText::ControlEscapes::letters) : std::string("undefined");
+}
 
 } // namespace pelorix::Brain::Scenes

@@ -2,9 +2,9 @@
 
 #include "platform/JsonText.h"
 #include "platform/AtomicFile.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -16,15 +16,8 @@ std::int64_t LaunchGuard::unfinished() const {
     if (!bytes) return 0;
     const auto parsed = jsonText::parseJson(*bytes);
     if (!parsed || !parsed->is_object()) return 0;
-    const nlohmann::json& json = *parsed;
-    const auto found = json.find("unfinished");
-    if (found == json.end()) return 0;
-    if (found->is_number_unsigned()) {
-        const auto value = found->get<std::uint64_t>();
-        return value > static_cast<std::uint64_t>(INT64_MAX) ? 0 : static_cast<std::int64_t>(value);
-    }
-    if (!found->is_number_integer()) return 0;
-    return std::max<std::int64_t>(0, found->get<std::int64_t>());
+    const auto count = jsonText::integerNumber(jsonText::member(*parsed, "unfinished"));
+    return count ? std::max<std::int64_t>(0, *count) : 0;
 }
 
 bool LaunchGuard::begin() const {
@@ -39,9 +32,7 @@ void LaunchGuard::finish() const {
 
 void LaunchGuard::write(std::int64_t count) const {
     count = std::clamp<std::int64_t>(count, 0, largest);
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-    const std::string text = "{\"unfinished\":" + std::string(digits, end) + "}";
+    const std::string text = "{\"unfinished\":" + platform::integerText(count) + "}";
     std::error_code ignored;
     std::filesystem::create_directories(folder_, ignored);
     // A guard that cannot write never pauses the scene; nothing to report.

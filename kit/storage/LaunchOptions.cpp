@@ -1,7 +1,7 @@
 #include "storage/LaunchOptions.h"
 
-#include "pairing/SafeText.h"
 #include "pairing/Wire.h"
+#include "platform/SafeText.h"
 
 #include <charconv>
 #include <cmath>

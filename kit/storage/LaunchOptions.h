@@ -2,8 +2,8 @@
 // How one run of the application runs: its mode, its name, the stage that draws the pet and the
 // settings of automated runs. Built from the process's arguments ("-pelorix" and a key, then the
 // value); every refused value becomes a problem sentence instead of an error.
-#include "petlife/PetState.h"
 #include "platform/RawEnum.h"
+#include "protocol/Kinds.h"
 #include "protocol/WeatherKind.h"
 
 #include <array>
@@ -16,14 +16,13 @@
 namespace pelorix {
 
 struct LaunchOptions {
-    // How the application runs; only show starts the pet and its services.
-    enum class Mode { show, hidden, measure };
-    // The kind of the cursor feed.
-    enum class Feed { f2, mix };
+    // How the application runs, the kind of the cursor feed and, below, the stage that draws the pet:
+    // kinds the protocol shares.
+    using Mode = RunMode;
+    using Feed = FeedKind;
     // The suite of an automated run.
     enum class Suite { gate, full, quick, screens, together, native, parity, brain };
-    // Which stage draws the pet.
-    enum class Stage { web, native, brain };
+    using Stage = StageKind;
     // Which side of a two-application run this one plays.
     enum class Side { host, guest };
     // The job of an automated run.
@@ -90,11 +89,8 @@ int watchdogSeconds(LaunchOptions::Suite suite);
 
 } // namespace pelorix
 
-PELORIX_RAW_NAMES(pelorix::LaunchOptions::Mode, "show", "hidden", "measure");
-PELORIX_RAW_NAMES(pelorix::LaunchOptions::Feed, "f2", "mix");
 PELORIX_RAW_NAMES(pelorix::LaunchOptions::Suite, "gate", "full", "quick", "screens", "together", "native",
                   "parity", "brain");
-PELORIX_RAW_NAMES(pelorix::LaunchOptions::Stage, "web", "native", "brain");
 PELORIX_RAW_NAMES(pelorix::LaunchOptions::Side, "host", "guest");
 PELORIX_RAW_NAMES(pelorix::LaunchOptions::Job, "states", "toggle", "move", "weather", "walk", "size", "fast",
                   "together", "effects", "show", "soak", "roam", "home");

@@ -1,7 +1,8 @@
 #include "storage/Log.h"
 
+#include "platform/NumberText.h"
+
 #include <cerrno>
-#include <charconv>
 #include <mutex>
 #include <unistd.h>
 
@@ -49,10 +50,8 @@ void emit(const Line& line) {
 std::string text(const Line& line) {
     std::string out(line.message);
     if (line.count) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, *line.count).ptr;
         out += ' ';
-        out.append(digits, end);
+        platform::appendInteger(out, *line.count);
     }
     return out;
 }

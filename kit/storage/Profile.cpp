@@ -1,7 +1,7 @@
 #include "storage/Profile.h"
 
-#include "pairing/SafeText.h"
 #include "platform/JsonText.h"
+#include "platform/SafeText.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -22,7 +22,7 @@ bool Identifier::isValid(std::string_view id) {
 namespace {
 
 // A member that is null counts as missing.
-constexpr auto* member = &jsonText::memberUnlessNull;
+constexpr auto* member = &jsonText::optionalMember;
 
 void readText(const json& object, const char* key, std::string& field) {
     if (const auto* value = member(object, key); value && value->is_string())

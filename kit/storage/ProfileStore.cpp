@@ -10,27 +10,11 @@ namespace pelorix {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-namespace {
-
-std::optional<std::int64_t> integerVersion(const json& object) {
-    const auto found = object.find("version");
-    if (found == object.end()) return std::nullopt;
-    if (found->is_number_unsigned()) {
-        const auto value = found->get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-        return static_cast<std::int64_t>(value);
-    }
-    if (!found->is_number_integer()) return std::nullopt;
-    return found->get<std::int64_t>();
-}
-
-} // namespace
-
 std::optional<ProfileStore::Decoded> ProfileStore::decode(std::string_view bytes) {
     const auto parsed = jsonText::parseJson(bytes);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     const json& top = *parsed;
-    const auto schema = integerVersion(top);
+    const auto schema = jsonText::integerNumber(jsonText::member(top, "version"));
     if (!schema) return std::nullopt;
     if (*schema == 2) {
         const auto found = top.find("profile");

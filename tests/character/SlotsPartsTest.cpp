@@ -1,6 +1,7 @@
 #include "character/Slots.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace pelorix::Brain;
 using Json = nlohmann::json;
@@ -24,9 +25,9 @@ template <class T> std::string refusal(const Slots::Checked<T>& result) {
 
 TEST(SlotsParts, ValueReadersTellBooleansFromNumbers) {
     Json t = true, n = 1, s = "a", nul = nullptr;
-    EXPECT_EQ(Slots::number(&t), std::nullopt);
-    EXPECT_EQ(Slots::number(&n), 1.0);
-    EXPECT_EQ(Slots::number(nullptr), std::nullopt);
+    EXPECT_EQ(Slots::finiteNumber(&t), std::nullopt);
+    EXPECT_EQ(Slots::finiteNumber(&n), 1.0);
+    EXPECT_EQ(Slots::finiteNumber(nullptr), std::nullopt);
     EXPECT_TRUE(Slots::nullish(nullptr));
     EXPECT_TRUE(Slots::nullish(&nul));
     EXPECT_FALSE(Slots::nullish(&n));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 using namespace pelorix::Brain;
 using Json = nlohmann::json;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 using namespace pelorix::Brain::Wardrobe;
 using Json = nlohmann::json;

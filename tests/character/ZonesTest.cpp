@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 using namespace pelorix::Brain::Zones;
 using Json = nlohmann::json;

@@ -42,6 +42,32 @@ TEST(BubbleSpot, KeepsItsSideUntilTheOtherIsClearlyBetter) {
     EXPECT_EQ(spot(200, 50, 400, 60, 30, 0, 40, 0, 1).side, 0);  // 14: 10 to spare
 }
 
+TEST(BubbleSpot, PlacedAboveTheHeadWhenThereIsRoom) {
+    EXPECT_EQ(spot(200, 300, 400, 100, 40, 0, 50, 0, std::nullopt), (Spot{150, 254, 50, std::nullopt, 0}));
+    // Near the left edge: pushed to the margin, the tail moves left but keeps its inset.
+    EXPECT_EQ(spot(10, 300, 400, 100, 40, 0, 50, 0, std::nullopt), (Spot{4, 254, 12, std::nullopt, 0}));
+    EXPECT_EQ(spot(30.4, 300, 400, 100, 40, 0, 50, 0, std::nullopt).tail, 26);
+    // No room to the ceiling and nothing beside: clamped under the ceiling.
+    EXPECT_EQ(spot(200, 30, 400, 100, 40, 20, 0, 0, std::nullopt).y, 24);
+}
+
+TEST(BubbleSpot, BesideTheHeadWithStickiness) {
+    // The room above is short: beside the head, on the roomier side.
+    const Spot beside = spot(300, 40, 400, 100, 40, 0, 30, 0, std::nullopt);
+    EXPECT_EQ(beside, (Spot{164, 40, 88, std::nullopt, -1}));
+    // The room above grows a little: the bubble stays beside until 10 points more are free.
+    EXPECT_EQ(spot(300, 55, 400, 100, 40, 0, 30, 0, -1).side, -1);
+    EXPECT_EQ(spot(300, 55, 400, 100, 40, 0, 30, 0, 0).side, 0);
+    EXPECT_EQ(spot(300, 60, 400, 100, 40, 0, 30, 0, -1).side, 0);
+    // A narrow side wraps the text.
+    const Spot narrow = spot(60, 40, 400, 100, 40, 0, 10, -1, std::nullopt);
+    EXPECT_EQ(narrow.side, 1); // the asked left has less than 72 and less than the right
+    const Spot wide = spot(300, 40, 400, 300, 40, 0, 10, 0, std::nullopt);
+    EXPECT_EQ(wide.side, -1);
+    EXPECT_EQ(wide.maxWidth, 280);
+    EXPECT_EQ(wide.left, 4);
+}
+
 TEST(BubbleMotion, AShoutShakesAndSettles) {
     BubbleMotion m;
     m.show(true, true, false, false);

@@ -3,6 +3,7 @@
 #include "platform/JsonText.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 using pelorix::FrameDescription;
 namespace FrameCoding = pelorix::FrameCoding;
@@ -184,6 +185,52 @@ TEST(FrameDescription, OptionalsReadAbsentWhenMissingOrNull) {
                                                             R"("catchLength":1})");
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(w->level, 2);
+}
+
+// Integers above the signed range arrive as unsigned values; they must be refused, never wrapped round.
+TEST(FrameDescription, WholeNumbersReadOnlyWhenTheyFitASigned64BitInteger) {
+    const struct {
+        const char* number;
+        std::optional<std::int64_t> level; // absent: refused as corrupted data
+    } cases[] = {
+        {"0", 0},
+        {"-1", -1},
+        {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+        {"9223372036854775808", std::nullopt},
+        {"18446744073709551615", std::nullopt},
+        {"18446744073709551616", std::nullopt},
+        {"2.0", 2},
+        {"-3e2", -300},
+        {"-9223372036854775808.0", std::numeric_limits<std::int64_t>::min()},
+        {"9223372036854775808.0", std::nullopt},
+        {"9.3e18", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1e400", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string json =
+            std::string(R"({"effect":"rain","level":)") + c.number + R"(,"strength":0.5,"catchLength":1})";
+        auto w = FrameCoding::decode<FrameDescription::Weather>(json);
+        if (c.level) {
+            ASSERT_TRUE(w.ok()) << c.number << ": " << w.problem().description;
+            EXPECT_EQ(w->level, *c.level) << c.number;
+        } else {
+            ASSERT_FALSE(w.ok()) << c.number << " read as " << w->level;
+            EXPECT_EQ(w.problem().kind, ReadKind::dataCorrupted) << c.number;
+            // 1e400 is no JSON number a double holds, so the whole text is refused.
+            const std::vector<std::string> path = c.number == std::string("1e400")
+                                                      ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{"level"};
+            EXPECT_EQ(w.problem().path, path) << c.number;
+        }
+    }
+    for (const char* other : {"true", "\"1\"", "[1]"}) {
+        auto w = FrameCoding::decode<FrameDescription::Weather>(
+            std::string(R"({"effect":"rain","level":)") + other + R"(,"strength":0.5,"catchLength":1})");
+        ASSERT_FALSE(w.ok()) << other;
+        EXPECT_EQ(w.problem().kind, ReadKind::typeMismatch) << other;
+    }
 }
 
 TEST(FrameDescription, KindsComeOnlyFromTheirExactRawValues) {

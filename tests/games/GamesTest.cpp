@@ -222,7 +222,7 @@ TEST(BallDue, SendsChangesAtTheirPace) {
     EXPECT_FALSE(ballDue(on, on, 0.49, 0));
     EXPECT_TRUE(ballDue(on, on, 0.5, 0));
     BallMessage faded = on;
-    faded.a = 0.5;
+    faded.alpha = 0.5;
     EXPECT_TRUE(ballDue(faded, on, 0.02, 0));
 }
 

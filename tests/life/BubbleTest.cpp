@@ -1,5 +1,4 @@
 #include "life/BubbleHolder.h"
-#include "life/BubbleSpot.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -86,30 +85,4 @@ TEST(Bubble, APlainTextBehindAStaleLineShowsAtTheFirstAllowedStep) {
         EXPECT_EQ(shown ? std::optional<std::string>(shown->text) : std::nullopt, c.shows) << c.tone;
         EXPECT_FALSE(holder.waiting()) << c.tone;
     }
-}
-
-TEST(Bubble, PlacedAboveTheHeadWhenThereIsRoom) {
-    EXPECT_EQ(bubbleSpot(200, 300, 400, 100, 40, 0, 50, 0, std::nullopt), (Spot{150, 254, 50, std::nullopt, 0}));
-    // Near the left edge: pushed to the margin, the tail moves left but keeps its inset.
-    EXPECT_EQ(bubbleSpot(10, 300, 400, 100, 40, 0, 50, 0, std::nullopt), (Spot{4, 254, 12, std::nullopt, 0}));
-    EXPECT_EQ(bubbleSpot(30.4, 300, 400, 100, 40, 0, 50, 0, std::nullopt).tail, 26);
-    // No room to the ceiling and nothing beside: clamped under the ceiling.
-    EXPECT_EQ(bubbleSpot(200, 30, 400, 100, 40, 20, 0, 0, std::nullopt).y, 24);
-}
-
-TEST(Bubble, BesideTheHeadWithStickiness) {
-    // The room above is short: beside the head, on the roomier side.
-    const Spot beside = bubbleSpot(300, 40, 400, 100, 40, 0, 30, 0, std::nullopt);
-    EXPECT_EQ(beside, (Spot{164, 40, 88, std::nullopt, -1}));
-    // The room above grows a little: the bubble stays beside until 10 points more are free.
-    EXPECT_EQ(bubbleSpot(300, 55, 400, 100, 40, 0, 30, 0, -1.0).side, -1);
-    EXPECT_EQ(bubbleSpot(300, 55, 400, 100, 40, 0, 30, 0, 0.0).side, 0);
-    EXPECT_EQ(bubbleSpot(300, 60, 400, 100, 40, 0, 30, 0, -1.0).side, 0);
-    // A narrow side wraps the text.
-    const Spot narrow = bubbleSpot(60, 40, 400, 100, 40, 0, 10, -1, std::nullopt);
-    EXPECT_EQ(narrow.side, 1); // the asked left has less than 72 and less than the right
-    const Spot wide = bubbleSpot(300, 40, 400, 300, 40, 0, 10, 0, std::nullopt);
-    EXPECT_EQ(wide.side, -1);
-    EXPECT_EQ(wide.maxWidth, 280);
-    EXPECT_EQ(wide.left, 4);
 }

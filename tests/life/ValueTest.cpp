@@ -21,37 +21,6 @@ Value parsed(std::string_view text) {
     return value.value_or(Value());
 }
 
-TEST(ScriptNumberText, WritesNumbersAsTheScriptsPrintThem) {
-    const std::pair<double, const char*> cases[] = {
-        {0.1, "0.1"},
-        {1.5, "1.5"},
-        {-2.5, "-2.5"},
-        {100, "100"},
-        {0.1 + 0.2, "0.30000000000000004"},
-        {1000000000000000.5, "1000000000000000.5"},
-        {0.000001, "0.000001"},
-        {0.00001, "0.00001"},
-        {0.000015, "0.000015"},
-        {-0.000015, "-0.000015"},
-        {1e-7, "1e-7"},
-        {-1e-7, "-1e-7"},
-        {5e-324, "5e-324"},
-        {1e20, "100000000000000000000"},
-        {1e21, "1e+21"},
-        {1.23e22, "1.23e+22"},
-        {1.5e300, "1.5e+300"},
-        {-0.0, "0"},
-        {1152921504606846976.0, "1152921504606846976"},
-        {1.2345678901234568e20, "123456789012345683968"},
-        {-1.2345678901234568e20, "-123456789012345683968"},
-        {18446744073709551616.0, "18446744073709551616"},
-        {nan, "NaN"},
-        {inf, "Infinity"},
-        {-inf, "-Infinity"},
-    };
-    for (const auto& [number, text] : cases) EXPECT_EQ(jsNumberText(number), text) << text;
-}
-
 TEST(ScriptNumberText, IgnoresTheProcessLocale) {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";

@@ -206,10 +206,10 @@ TEST(Calendar, MilestonesCountedFromTheFirstDay) {
     EXPECT_EQ(on(2026, 1, 8), (Occasion{Occasion::Milestone{7}}));
     EXPECT_EQ(on(2026, 1, 31), (Occasion{Occasion::Milestone{30}}));
     EXPECT_EQ(on(2026, 4, 11), (Occasion{Occasion::Milestone{100}}));
-    EXPECT_EQ(on(2026, 4, 11)->kind(), "milestone");
+    EXPECT_EQ(rawValue(on(2026, 4, 11)->kind()), "milestone");
     // Day 365 after a first day not followed by 29 February is the first birthday.
     EXPECT_EQ(on(2027, 1, 1), (Occasion{Occasion::Birthday{1}}));
-    EXPECT_EQ(on(2027, 1, 1)->kind(), "birthday");
+    EXPECT_EQ(rawValue(on(2027, 1, 1)->kind()), "birthday");
     EXPECT_EQ(Occasion::on(at(2024, 2, 29), "2023-03-01", utc), (Occasion{Occasion::Milestone{365}}));
     EXPECT_EQ(Occasion::on(at(2024, 3, 1), "2023-03-01", utc), (Occasion{Occasion::Birthday{1}}));
     EXPECT_EQ(Occasion::on(at(2026, 1, 8), std::nullopt, utc), std::nullopt);

@@ -1,8 +1,11 @@
 #include "platform/JsonText.h"
 
 #include <clocale>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 using namespace pelorix;
 using nlohmann::json;
@@ -52,6 +55,71 @@ TEST(JsonText, WholeNumbers) {
     EXPECT_EQ(jsonText::finiteNumber(json::parse("-0.5")), -0.5);
     EXPECT_EQ(jsonText::parseJson("{\"a\":1,}"), std::nullopt);
     EXPECT_EQ(jsonText::member(json::parse("[1]"), "a"), nullptr);
+}
+
+TEST(JsonText, FiniteKeepsNumbersApartFromEverythingElse) {
+    EXPECT_EQ(jsonText::finiteNumber(json(1)), 1.0);
+    EXPECT_EQ(jsonText::finiteNumber(json(-2.5)), -2.5);
+    EXPECT_EQ(jsonText::finiteNumber(json(18446744073709551615ull)), 18446744073709551615.0);
+    EXPECT_FALSE(jsonText::finiteNumber(json(true)));
+    EXPECT_FALSE(jsonText::finiteNumber(json(nullptr)));
+    EXPECT_FALSE(jsonText::finiteNumber(json("1")));
+    EXPECT_FALSE(jsonText::finiteNumber(json::array({1})));
+    EXPECT_FALSE(jsonText::finiteNumber(json(std::nan(""))));
+    EXPECT_FALSE(jsonText::finiteNumber(json(std::numeric_limits<double>::infinity())));
+    // A literal too large for a double never becomes a value at all.
+    EXPECT_TRUE(json::parse("1e400", nullptr, false).is_discarded());
+}
+
+TEST(JsonText, IntegersAreStrictWholeNumbersAreNot) {
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> integer;
+        std::optional<std::int64_t> whole;
+    } cases[] = {
+        {"3", 3, 3},
+        {"-3", -3, -3},
+        {"3.0", std::nullopt, 3},
+        {"1e2", std::nullopt, 100},
+        {"3.5", std::nullopt, std::nullopt},
+        {"9223372036854775807", INT64_MAX, INT64_MAX},
+        {"-9223372036854775808", INT64_MIN, INT64_MIN},
+        {"9223372036854775808", std::nullopt, std::nullopt},
+        {"18446744073709551615", std::nullopt, std::nullopt},
+        {"true", std::nullopt, std::nullopt},
+        {"\"3\"", std::nullopt, std::nullopt},
+        {"null", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const json value = json::parse(c.text);
+        EXPECT_EQ(jsonText::integerNumber(value), c.integer) << c.text;
+        EXPECT_EQ(jsonText::integerNumber(&value), c.integer) << c.text;
+        EXPECT_EQ(jsonText::wholeNumber(value), c.whole) << c.text;
+    }
+    EXPECT_EQ(jsonText::integerNumber(nullptr), std::nullopt);
+    EXPECT_EQ(jsonText::finiteNumber(nullptr), std::nullopt);
+}
+
+TEST(JsonText, MembersChainAndOptionalMembersTakeNullForNone) {
+    const json value = json::parse(R"({"a":{"b":2},"n":null})");
+    EXPECT_EQ(jsonText::finiteNumber(jsonText::member(jsonText::member(&value, "a"), "b")), 2.0);
+    EXPECT_EQ(jsonText::member(jsonText::member(&value, "x"), "b"), nullptr);
+    EXPECT_NE(jsonText::member(value, "n"), nullptr);
+    EXPECT_EQ(jsonText::optionalMember(value, "n"), nullptr);
+    EXPECT_EQ(jsonText::optionalMember(value, "a"), jsonText::member(value, "a"));
+}
+
+TEST(JsonText, QuotesBackspaceAndFormFeedAsAskedAndMendsIllFormedBytes) {
+    const std::string text = "a\bb\fc\x1f\t";
+    EXPECT_EQ(jsonText::quoted(text), R"("a\bb\fc\u001f\t")");
+    EXPECT_EQ(jsonText::quoted(text, jsonText::ControlEscapes::hex), R"("a\u0008b\u000cc\u001f\t")");
+    // Each ill-formed byte becomes U+FFFD; a well-formed U+FFFD stays as it is.
+    EXPECT_EQ(jsonText::quoted("x\xC3\xFF\xEF\xBF\xBD"), "\"x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
+    json value = json::object();
+    value["k\xFF"] = "caf\xC3";
+    EXPECT_EQ(jsonText::writeJson(value), std::nullopt);
+    EXPECT_EQ(jsonText::writeJson(value, jsonText::IllFormed::mend),
+              "{\"k\xEF\xBF\xBD\":\"caf\xEF\xBF\xBD\"}");
 }
 
 TEST(JsonText, RefusesANulByteAnywhere) {

@@ -7,6 +7,12 @@
 
 using pelorix::platform::formatNumber;
 using pelorix::platform::parseNumber;
+using pelorix::platform::scriptNumber;
+
+namespace {
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double infinity = std::numeric_limits<double>::infinity();
+} // namespace
 
 TEST(NumberText, FormatsAsTheScriptsDo) {
     const struct {
@@ -63,4 +69,46 @@ TEST(NumberText, RoundTripsEveryDouble) {
         EXPECT_EQ(parseNumber(formatNumber(v)), v) << formatNumber(v);
         value += 0.7071;
     }
+}
+
+TEST(ScriptNumberText, WritesNumbersAsTheScriptsPrintThem) {
+    const std::pair<double, const char*> cases[] = {
+        {0.1, "0.1"},
+        {1.5, "1.5"},
+        {-2.5, "-2.5"},
+        {100, "100"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1000000000000000.5, "1000000000000000.5"},
+        {0.000001, "0.000001"},
+        {0.00001, "0.00001"},
+        {0.000015, "0.000015"},
+        {-0.000015, "-0.000015"},
+        {1e-7, "1e-7"},
+        {-1e-7, "-1e-7"},
+        {5e-324, "5e-324"},
+        {1e20, "100000000000000000000"},
+        {1e21, "1e+21"},
+        {1.23e22, "1.23e+22"},
+        {1.5e300, "1.5e+300"},
+        {-0.0, "0"},
+        {1152921504606846976.0, "1152921504606846976"},
+        {1.2345678901234568e20, "123456789012345683968"},
+        {-1.2345678901234568e20, "-123456789012345683968"},
+        {18446744073709551616.0, "18446744073709551616"},
+        {notANumber, "NaN"},
+        {infinity, "Infinity"},
+        {-infinity, "-Infinity"},
+    };
+    for (const auto& [number, text] : cases)
+        EXPECT_EQ(scriptNumber(number), text) << text;
+}
+
+TEST(NumberText, IntegersAreTheirDecimalDigits) {
+    using pelorix::platform::integerText;
+    EXPECT_EQ(integerText(0), "0");
+    EXPECT_EQ(integerText(-42), "-42");
+    EXPECT_EQ(integerText(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
+    std::string out = "n=";
+    pelorix::platform::appendUnsigned(out, std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(out, "n=18446744073709551615");
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -106,20 +107,6 @@ TEST(BridgeCatalog, TypesCompareByValue) {
     EXPECT_EQ(*BridgeCatalog::types().find("notes"), BridgeType::report("text", 200));
     EXPECT_EQ(*BridgeCatalog::types().find("items"), BridgeType::list("item", 0, 5));
     EXPECT_EQ(*BridgeCatalog::types().find("point"), BridgeType::object({{"x", "coord"}, {"y", "coord"}}));
-}
-
-TEST(BridgeCatalog, FiniteKeepsNumbersApartFromEverythingElse) {
-    EXPECT_EQ(BridgeCatalog::finite(json(1)), 1.0);
-    EXPECT_EQ(BridgeCatalog::finite(json(-2.5)), -2.5);
-    EXPECT_EQ(BridgeCatalog::finite(json(18446744073709551615ull)), 18446744073709551615.0);
-    EXPECT_FALSE(BridgeCatalog::finite(json(true)));
-    EXPECT_FALSE(BridgeCatalog::finite(json(nullptr)));
-    EXPECT_FALSE(BridgeCatalog::finite(json("1")));
-    EXPECT_FALSE(BridgeCatalog::finite(json::array({1})));
-    EXPECT_FALSE(BridgeCatalog::finite(json(std::nan(""))));
-    EXPECT_FALSE(BridgeCatalog::finite(json(std::numeric_limits<double>::infinity())));
-    // A literal too large for a double never becomes a value at all.
-    EXPECT_TRUE(json::parse("1e400", nullptr, false).is_discarded());
 }
 
 TEST(BridgeCatalog, IsNameTakesOnlyShortAsciiNames) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -215,8 +216,8 @@ TEST(BridgeCodec, AcceptableChecksAgainstTheCatalogue) {
     EXPECT_FALSE(Bridge::acceptable(Stage::Want{1, 2, 3, 4, 100, 100, 2}));
     EXPECT_FALSE(Bridge::acceptable(Stage::Want{std::nan(""), 2, 3, 4, 100, 100, 1}));
     EXPECT_FALSE(Bridge::acceptable(Stage::Want{1, 2, 3, 4, 0.5, 100, 1}));
-    EXPECT_TRUE(Bridge::acceptable(Stage::Game{"hide", "done", 99}));
-    EXPECT_FALSE(Bridge::acceptable(Stage::Game{"hide", "done", 100}));
+    EXPECT_TRUE(Bridge::acceptable(Stage::Game{SoloGame::hide, ActivityPhase::done, 99}));
+    EXPECT_FALSE(Bridge::acceptable(Stage::Game{SoloGame::hide, ActivityPhase::done, 100}));
     EXPECT_TRUE(Bridge::acceptable(Stage::Gesture{"tailPull"}));
     EXPECT_FALSE(Bridge::acceptable(Stage::Gesture{"hug"}));
     EXPECT_TRUE(Bridge::acceptable(Stage::Motion{"tumble"}));
@@ -225,11 +226,12 @@ TEST(BridgeCodec, AcceptableChecksAgainstTheCatalogue) {
     EXPECT_TRUE(Bridge::acceptable(Stage::Keep{{{"mood", 0.5}}}));
     EXPECT_FALSE(Bridge::acceptable(Stage::Keep{{{"bad key", 0.5}}}));
     EXPECT_FALSE(Bridge::acceptable(Stage::Keep{{{"mood", std::numeric_limits<double>::infinity()}}}));
-    EXPECT_TRUE(Bridge::acceptable(Stage::Speak{"busy"}));
-    EXPECT_FALSE(Bridge::acceptable(Stage::Speak{"hello"}));
+    EXPECT_TRUE(Bridge::acceptable(Stage::Speak{PetLine::busy}));
+    // A line is typed, so a message can hold no other; the catalogue refuses any other all the same.
+    EXPECT_FALSE(BridgeCatalog::valid("line", nlohmann::json("hello")));
     EXPECT_TRUE(Bridge::acceptable(Stage::Error{"start", "the character's slots"}));
     EXPECT_FALSE(Bridge::acceptable(Stage::Error{"start", std::string(201, 'x')}));
-    EXPECT_TRUE(Bridge::acceptable(Stage::Activity{"bath", "declined"}));
+    EXPECT_TRUE(Bridge::acceptable(Stage::Activity{NeedActivity::bath, ActivityPhase::declined}));
     EXPECT_TRUE(Bridge::acceptable(Stage::Touch{"pet", "head"}));
     EXPECT_TRUE(Bridge::acceptable(Stage::Ball{true, 1, 2, 3, 0.5, false}));
     EXPECT_FALSE(Bridge::acceptable(Stage::Ball{true, 1, 2, 3, 1.5, false}));
@@ -248,7 +250,8 @@ TEST(BridgeCodec, EncodesWithSortedKeysAndRoundedNumbers) {
         {Stage::Keep{{}}, R"({"numbers":{},"t":"keep"})"},
         {Stage::Ball{false, 0, 0, 0, 0, true},
          R"({"a":0,"on":false,"r":0,"t":"ball","take":true,"x":0,"y":0})"},
-        {Stage::Game{"bug", "started", 0}, R"({"name":"bug","phase":"started","score":0,"t":"game"})"},
+        {Stage::Game{SoloGame::bug, ActivityPhase::started, 0},
+         R"({"name":"bug","phase":"started","score":0,"t":"game"})"},
         {Stage::Error{"start", "say \"hi\" \\ \xC3\xA9"}, R"({"message":"say \"hi\" \\ )"
                                                           "\xC3\xA9"
                                                           R"(","t":"error","where":"start"})"},
@@ -281,7 +284,7 @@ TEST(BridgeCodec, EncodedTextsReadBackAsTheirValues) {
 }
 
 TEST(BridgeCodec, KindsNameEveryStageCase) {
-    EXPECT_EQ(Stage(Stage::Speak{"busy"}).kind(), "speak");
+    EXPECT_EQ(Stage(Stage::Speak{PetLine::busy}).kind(), "speak");
     EXPECT_EQ(Stage(Stage::Keep{}).kind(), "keep");
     EXPECT_EQ(Stage(Stage::Voice{}).kind(), "voice");
     EXPECT_EQ(Stage(Stage::Error{}).kind(), "error");

@@ -87,7 +87,7 @@ TEST(ShellText, NumberForm) {
 }
 
 TEST(ShellText, InitialTexts) {
-    using Mode = LaunchOptions::Mode;
+    using Mode = RunMode;
     EXPECT_EQ(
         ShellText::initial(Mode::show, false, 224, 1224, 900, -1, "fox"),
         R"({"t":"init","v":1,"mode":"show","debug":false,"petHeight":224,"character":"fox","x":1224,"y":900,"facing":-1})");
@@ -251,11 +251,10 @@ TEST(ShellText, SmallWriters) {
         {ShellText::activity(NeedActivity::fridge), R"({"t":"activity","kind":"fridge"})"},
         {ShellText::game(SoloGame::hide), R"({"t":"game","name":"hide"})"},
         {ShellText::away(Absence::overnight), R"({"t":"away","since":"overnight"})"},
-        {ShellText::daytime(DayTime{HourBucket::evening, DayKind::weekend, Season::autumn, true, true}),
+        {ShellText::daytime(HourBucket::evening, DayKind::weekend, Season::autumn, true),
          R"({"t":"daytime","hour":"evening","week":"weekend","season":"autumn","bed":true})"},
-        {ShellText::celebrate(Occasion{Occasion::Birthday{3}}), R"({"t":"celebrate","occasion":"birthday"})"},
-        {ShellText::celebrate(Occasion{Occasion::Milestone{100}}),
-         R"({"t":"celebrate","occasion":"milestone"})"},
+        {ShellText::celebrate(OccasionKind::birthday), R"({"t":"celebrate","occasion":"birthday"})"},
+        {ShellText::celebrate(OccasionKind::milestone), R"({"t":"celebrate","occasion":"milestone"})"},
         {ShellText::levelup(ShellText::LevelPhase::arrive), R"({"t":"levelup","phase":"arrive"})"},
     };
     for (const auto& [text, expected] : cases) {
@@ -399,7 +398,7 @@ TEST(ShellText, SceneFeltPartnerClip) {
 // Whatever the writers are handed, the stage takes what they write.
 TEST(ShellText, EveryWriterGivesTextsTheCatalogueAccepts) {
     checkedNames().clear(); // this test must reach every message on its own
-    using Mode = LaunchOptions::Mode;
+    using Mode = RunMode;
     const std::vector<double> odd = {0,       -0.0, 1e-9,        0.004, 0.495, 0.5,      4.004, 39.996,
                                      600.004, -1,   1e5 + 0.004, -1e15, 1e300, kNaN,     kInf,  -kInf,
                                      12.5,    9e15, 1e9,         4e9,   -4e9,  0.0049999};
@@ -449,11 +448,11 @@ TEST(ShellText, EveryWriterGivesTextsTheCatalogueAccepts) {
         EXPECT_TRUE(acceptable(ShellText::away(since)));
     for (const auto hour : allCases<HourBucket>())
         for (const auto season : allCases<Season>())
-            EXPECT_TRUE(
-                acceptable(ShellText::daytime(DayTime{hour, DayKind::weekday, season, false, false})));
+            EXPECT_TRUE(acceptable(ShellText::daytime(hour, DayKind::weekday, season, false)));
     for (const auto tone : allCases<ShellText::Tone>())
         EXPECT_TRUE(acceptable(*ShellText::say("hello", tone)));
-    EXPECT_TRUE(acceptable(ShellText::celebrate(Occasion{Occasion::Birthday{1}})));
+    for (const auto occasion : allCases<OccasionKind>())
+        EXPECT_TRUE(acceptable(ShellText::celebrate(occasion)));
     EXPECT_TRUE(acceptable(ShellText::wander(false)));
     EXPECT_TRUE(acceptable(ShellText::pace(true)));
     EXPECT_TRUE(acceptable(ShellText::mute(false)));

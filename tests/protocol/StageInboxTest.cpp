@@ -3,6 +3,7 @@
 #include "protocol/BridgeCatalog.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -29,7 +29,7 @@ std::string hit(bool on, std::uint64_t seq) {
 
 // What the owner does with each piece; the clock is the test's.
 struct Host {
-    StageLink link{LaunchOptions::Mode::show, false, 224, {laptop()}};
+    StageLink link{RunMode::show, false, 224, {laptop()}};
     StageInbox inbox{BridgeCatalog::capacity, BridgeCatalog::ratePerSecond};
     CallLedger calls;
     double now = 0;

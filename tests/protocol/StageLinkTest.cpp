@@ -8,7 +8,7 @@
 namespace pelorix {
 namespace {
 
-using Mode = LaunchOptions::Mode;
+using Mode = RunMode;
 
 WorldDisplay laptop() {
     return {1, {0, 0, 1440, 900}, {0, 25, 1440, 875}, 2, DisplayClock::right};
@@ -389,7 +389,7 @@ TEST(StageLink, LostAndRestartEndTheLoadWatch) {
 }
 
 TEST(StageFallback, OnlyANativeStageShownFallsBack) {
-    using Stage = LaunchOptions::Stage;
+    using Stage = StageKind;
     EXPECT_TRUE(StageFallback::toWeb(Stage::native, Mode::show));
     EXPECT_TRUE(StageFallback::toWeb(Stage::brain, Mode::show));
     EXPECT_FALSE(StageFallback::toWeb(Stage::web, Mode::show));

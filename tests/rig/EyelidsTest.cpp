@@ -1,6 +1,7 @@
 #include "rig/Eyelids.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace pelorix {
 namespace {

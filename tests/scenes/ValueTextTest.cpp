@@ -115,4 +115,21 @@ TEST(ScriptText, ValuesAsTextAndAsJson) {
     EXPECT_EQ(jsonQuoted("\t\x1f"), R"("\t\u001f")");
 }
 
+// The scenes' problem sentences quote as the scripts' JSON.stringify does; everyday life's script
+// values write backspace and form feed in the four-digit form. Each keeps its own.
+TEST(ScriptText, BackspaceAndFormFeedTakeLetterEscapesUnlikeEverydayLife) {
+    const std::string controls = "a\bb\fc\x01";
+    EXPECT_EQ(jsonQuoted(controls), R"("a\bb\fc\u0001")");
+    EXPECT_EQ(pelorix::Brain::Reactions::jsonQuoted(controls), R"("a\u0008b\u000cc\u0001")");
+    const Value text(controls);
+    EXPECT_EQ(jsonText(&text), R"("a\bb\fc\u0001")");
+    EXPECT_EQ(text.json(), R"("a\u0008b\u000cc\u0001")");
+    const Value object(Value::Object{{"k\b", Value(Value::Array{Value("\f")})}});
+    EXPECT_EQ(jsonText(&object), R"({"k\b":["\f"]})");
+    EXPECT_EQ(object.json(), R"({"k\u0008":["\u000c"]})");
+    // An ill-formed byte is written as U+FFFD by both.
+    EXPECT_EQ(jsonQuoted("x\xFFy"), "\"x\xEF\xBF\xBDy\"");
+    EXPECT_EQ(pelorix::Brain::Reactions::jsonQuoted("x\xFFy"), "\"x\xEF\xBF\xBDy\"");
+}
+
 } // namespace

@@ -53,8 +53,7 @@ void checkReactions(Report& report, const StageContext& context) {
     }
     if (clean) {
         const std::size_t rows = tables->rows.size();
-        report.lines.push_back(std::string(reactionsFile) + ": ok (" + std::to_string(rows) +
-                               (rows == 1 ? " row)" : " rows)"));
+        report.lines.push_back(std::string(reactionsFile) + ": ok (" + counted(rows, "row", "rows") + ")");
     }
 }
 

@@ -59,8 +59,7 @@ void checkScenes(Report& report, const StageContext& context) {
     }
     if (clean) {
         const std::size_t count = alone->scenes.size();
-        report.lines.push_back(std::string(scenesFile) + ": ok (" + std::to_string(count) +
-                               (count == 1 ? " scene)" : " scenes)"));
+        report.lines.push_back(std::string(scenesFile) + ": ok (" + counted(count, "scene", "scenes") + ")");
     }
 }
 

@@ -15,10 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string counted(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 void checkGestures(Report& report, const StageContext& context) {
     const std::string where = "data/gestures.json";
     auto bytes = readFile(context.folder / where);

@@ -3,13 +3,15 @@
 #include "character/Slots.h"
 #include "character/Wardrobe.h"
 #include "character/Zones.h"
+#include "platform/JsonText.h"
+#include "platform/NumberText.h"
 #include "protocol/BridgeCatalog.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <tuple>
 
@@ -66,6 +68,10 @@ void fault(Report& report, std::string line) {
     report.passed = false;
 }
 
+std::string counted(std::size_t n, const char* one, const char* many) {
+    return platform::integerText(static_cast<std::int64_t>(n)) + " " + (n == 1 ? one : many);
+}
+
 bool registerDataCheck(int order, const char* name, DataCheck check) {
     registry().push_back({order, name, check});
     return true;
@@ -115,13 +121,8 @@ void checkOutfits(Report& report, const fs::path& folder) {
     };
 
     if (!value.is_object()) skip("not an object: no outfits and no packs");
-    auto memberOf = [&](const char* key) -> const Json* {
-        if (!value.is_object()) return nullptr;
-        auto it = value.find(key);
-        return it == value.end() ? nullptr : &*it;
-    };
-    const Json* outfits = memberOf("outfits");
-    const Json* packs = memberOf("packs");
+    const Json* outfits = jsonText::member(value, "outfits");
+    const Json* packs = jsonText::member(value, "packs");
     if (outfits && !outfits->is_array()) skip("its outfits are no list");
     if (packs && !packs->is_array()) skip("its packs are no list");
 
@@ -139,7 +140,7 @@ void checkOutfits(Report& report, const fs::path& folder) {
         for (std::size_t i = 0; i < outfits->size(); ++i) {
             const Json& entry = (*outfits)[i];
             if (i >= Brain::Wardrobe::maxItems) {
-                skip("outfits entries after the " + std::to_string(Brain::Wardrobe::maxItems) +
+                skip("outfits entries after the " + platform::integerText(Brain::Wardrobe::maxItems) +
                      "th are not read");
                 break;
             }
@@ -147,7 +148,8 @@ void checkOutfits(Report& report, const fs::path& folder) {
                         text(entry, "slot") == items[next].slot &&
                         text(entry, "point") == rawValue(items[next].point);
             if (!kept) {
-                skip("outfits entry " + std::to_string(i + 1) + " is skipped");
+                skip("outfits entry " + platform::integerText(static_cast<std::int64_t>(i + 1)) +
+                     " is skipped");
                 continue;
             }
             const auto& item = items[next++];
@@ -167,7 +169,7 @@ void checkOutfits(Report& report, const fs::path& folder) {
         for (std::size_t i = 0; i < packs->size(); ++i) {
             const Json& entry = (*packs)[i];
             if (i >= Brain::Wardrobe::maxPacks) {
-                skip("packs entries after the " + std::to_string(Brain::Wardrobe::maxPacks) +
+                skip("packs entries after the " + platform::integerText(Brain::Wardrobe::maxPacks) +
                      "th are not read");
                 break;
             }
@@ -187,17 +189,15 @@ void checkOutfits(Report& report, const fs::path& folder) {
             if (kept)
                 ++next;
             else
-                skip("packs entry " + std::to_string(i + 1) + " is skipped");
+                skip("packs entry " + platform::integerText(static_cast<std::int64_t>(i + 1)) +
+                     " is skipped");
         }
     }
     std::size_t packCount = packList.size();
 
-    if (clean) {
-        std::ostringstream line;
-        line << where << ": ok (" << items.size() << (items.size() == 1 ? " item, " : " items, ") << packCount
-             << (packCount == 1 ? " pack)" : " packs)");
-        report.lines.push_back(line.str());
-    }
+    if (clean)
+        report.lines.push_back(where + ": ok (" + counted(items.size(), "item", "items") + ", " +
+                               counted(packCount, "pack", "packs") + ")");
 }
 
 } // namespace

@@ -21,6 +21,8 @@ Report checkStage(const std::filesystem::path& folder, const std::vector<std::st
 std::optional<std::string> readFile(const std::filesystem::path& path);
 // Adds a line that fails the report.
 void fault(Report& report, std::string line);
+// A count with its noun: "1 item", "3 items".
+std::string counted(std::size_t n, const char* one, const char* many);
 
 // What a data-file check may need besides the folder: the characters being checked.
 struct StageContext {

@@ -6,6 +6,7 @@
 #include "rig/PixelPick.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace pelorix::testing {
 namespace {

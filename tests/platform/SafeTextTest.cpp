@@ -1,4 +1,4 @@
-#include "pairing/SafeText.h"
+#include "platform/SafeText.h"
 
 #include <gtest/gtest.h>
 #include <string>

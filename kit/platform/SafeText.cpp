@@ -1,4 +1,4 @@
-#include "pairing/SafeText.h"
+#include "platform/SafeText.h"
 
 #include "platform/Unicode.h"
 #include "platform/Utf.h"
