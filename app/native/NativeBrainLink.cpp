@@ -1,14 +1,14 @@
 #include "native/NativeBrainLink.h"
 
 #include "native/StageFolderFiles.h"
-#include "platform/SafeText.h"
 #include "platform/JsonText.h"
+#include "platform/SafeText.h"
 #include "protocol/Brain.h"
 #include "protocol/BridgeCatalog.h"
 #include "rig/PixelPick.h"
 
-#include <nlohmann/json.hpp>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace pelorix {
 

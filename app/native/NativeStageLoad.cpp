@@ -6,9 +6,9 @@
 #include "platform/gl/PngCodec.h"
 #include "protocol/BridgeCatalog.h"
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numbers>
 
 namespace pelorix {

@@ -583,9 +583,6 @@ const GlRenderer::SourceBuffers&
 GlRenderer::sourceBuffers(const std::shared_ptr<const draw::GeometrySource>& source) {
     SourceBuffers& s = sources_[source.get()];
     if (s.buffers[0]) return s;
-    // The index buffer's binding belongs to the bound vertex array: made while another geometry's
-    // array is bound, it would take that array's indices away.
-    glBindVertexArray(0);
     s.owner = source;
     s.buffers[0] = arrayBuffer(GL_ARRAY_BUFFER, source->positions().data(), source->positions().size() * 4);
     if (!source->normals().empty())

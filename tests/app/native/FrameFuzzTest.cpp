@@ -7,11 +7,11 @@
 #include "native/StageFolderFiles.h"
 #include "platform/JsonText.h"
 
-#include <nlohmann/json.hpp>
 #include <GLES3/gl3.h>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <random>
 
 namespace pelorix::testing {

@@ -5,8 +5,8 @@
 #include "platform/JsonText.h"
 #include "rig/PixelPick.h"
 
-#include <nlohmann/json.hpp>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace pelorix::testing {
 namespace {

@@ -10,14 +10,15 @@
 #include "platform/gl/PngCodec.h"
 #include "rig/PixelPick.h"
 
-#include <nlohmann/json.hpp>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 #include <chrono>
+#include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace pelorix {
 namespace {
@@ -25,6 +26,9 @@ namespace {
 using nlohmann::json;
 
 QGuiApplication& application() {
+    // Mesa's software driver stays loaded to the end: unloaded before the leak check, the blocks its
+    // globals still hold would count as leaked.
+    (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
     static int argc = 1;
     static char name[] = "test_app_native_view";
     static char* argv[] = {name, nullptr};
@@ -163,12 +167,12 @@ TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
     EXPECT_FALSE(pet.stage->pick(4, 4));
 
     // Walking: the engine walks the pet across the screen and the window goes with it.
+    ASSERT_TRUE(Pet::until([&] { return !pet.link->lastFrame()->place.walking; }, 20)) << "a wander of its own ends";
     const NativeStage::Point from = *pet.stage->corner();
     pet.send({{"t", "walk"}, {"x", from.x + 400}});
     ASSERT_TRUE(Pet::until([&] { return pet.link->lastFrame() && pet.link->lastFrame()->place.walking; }, 10));
-    Pet::wait(1);
+    ASSERT_TRUE(Pet::until([&] { return pet.stage->corner()->x > from.x + 40; }, 10));
     (void)pet.picture("view-walking.png");
-    EXPECT_GT(pet.stage->corner()->x, from.x + 20);
     const QPoint at = pet.view->window()->position();
     EXPECT_NEAR(at.x(), pet.stage->corner()->x - pet.stage->laid().inView.x, 2);
     ASSERT_TRUE(Pet::until([&] { return !pet.link->lastFrame()->place.walking; }, 20));

@@ -205,7 +205,8 @@ TEST_P(RenderTest, AShapeDrawnForTheFirstTimeLeavesTheShapesBeforeItWhole) {
     };
     const int whole = figurePixels(frame("whole"));
     // A new square drawn after the figure in the same frame, beside it, then the next frame. Its
-    // triangles name its later vertices, so that indices of its own in a box would draw another face.
+    // triangles name its later vertices, so that its indices in one of the figure's boxes would
+    // draw that box's back instead of its front.
     auto n = std::make_unique<Node>();
     n->geometry = std::make_shared<draw::Geometry>();
     n->geometry->source = std::make_shared<const draw::GeometrySource>(
