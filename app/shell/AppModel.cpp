@@ -332,8 +332,25 @@ void AppModel::alert(const Needs& needs) {
         alerts_ = NeedsAlerts::seed(needs);
         return;
     }
-    alerts_->check(needs);
-    // Need notifications are told by the notifier, which joins the model with its own subsystem.
+    const NeedsAlerts::Change change = alerts_->check(needs);
+    if (options_.mode != LaunchOptions::Mode::show || !profile_.notifications || !services_.notifier) return;
+    services_.notifier->clear(change.fine);
+    for (const Need need : change.low) services_.notifier->tell(need, shownName(), profile_.sound);
+}
+
+void AppModel::notificationsChanged() {
+    if (!profile_.notifications) {
+        if (services_.notifier) services_.notifier->clear(std::vector<Need>(shownNeeds.begin(), shownNeeds.end()));
+        return;
+    }
+    setNotificationsDenied(false);
+    if (options_.mode != LaunchOptions::Mode::show || !services_.notifier) return;
+    std::weak_ptr<bool> alive = alive_;
+    services_.notifier->askPermission([this, alive](bool granted) {
+        if (alive.expired() || granted) return;
+        set(&Profile::notifications, false);
+        setNotificationsDenied(true);
+    });
 }
 
 void AppModel::kept(const std::map<std::string, double>& numbers, const std::string& showing) {
@@ -396,7 +413,7 @@ void AppModel::applyFrom(const Profile& old) {
         if (old.petName != now.petName && !now.petName.empty()) pet->send(ShellText::named);
     }
     if (old.launchAtLogin != now.launchAtLogin) applyLoginItem();
-    if (old.notifications != now.notifications && now.notifications) setNotificationsDenied(false);
+    if (old.notifications != now.notifications) notificationsChanged();
 }
 
 void AppModel::choose(const std::string& id) {

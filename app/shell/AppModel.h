@@ -11,6 +11,7 @@
 #include "petlife/Vitals.h"
 #include "shell/Lifecycle.h"
 #include "shell/LoginItem.h"
+#include "shell/NeedNotices.h"
 #include "shell/PetControl.h"
 #include "storage/KeyStore.h"
 #include "storage/LaunchGuard.h"
@@ -65,6 +66,8 @@ class AppModel : public QObject {
         std::function<bool()> reduceMotion;
         // Runs an action after a delay on the main thread (the stage-up show's wait).
         std::function<void(double seconds, std::function<void()> action)> later;
+        // Posts need notifications; none: nothing is told.
+        std::shared_ptr<NeedTeller> notifier;
     };
 
     AppModel(Services services, Updates* updates, QObject* parent = nullptr);
@@ -159,6 +162,7 @@ class AppModel : public QObject {
     void started(PetControl* pet, bool started);
     void readyForShow();
     void alert(const Needs& needs);
+    void notificationsChanged();
     void kept(const std::map<std::string, double>& numbers, const std::string& showing);
     void told(const PetTime& time, double now);
 

@@ -9,6 +9,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppModel.h"
 #include "shell/LoginItem.h"
+#include "shell/NeedsNotifier.h"
 #include "shell/SystemCalendar.h"
 #include "shell/SystemState.h"
 #include "shell/Updates.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
     services.later = [](double seconds, std::function<void()> action) {
         QTimer::singleShot(static_cast<int>(seconds * 1000), qApp, std::move(action));
     };
+
+    services.notifier = std::make_shared<NeedsNotifier>(QDBusConnection::sessionBus());
 
     Updates updates;
     AppModel model(std::move(services), &updates);

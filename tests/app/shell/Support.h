@@ -157,6 +157,33 @@ class ScriptedPet final : public PetControl {
     std::weak_ptr<Lifecycle::Panel> panel() override { return panel_; }
 };
 
+// A need teller that records what it is told and answers the permission question as set.
+class ScriptedTeller final : public NeedTeller {
+  public:
+    std::vector<std::string> calls;
+    bool grants = true;
+    void askPermission(std::function<void(bool)> answer) override {
+        calls.push_back("ask");
+        answer(grants);
+    }
+    void tell(Need need, const std::string& petName, bool sound) override {
+        std::string line = "tell ";
+        line += NeedNotices::identifier(need);
+        line += ' ';
+        line += petName;
+        line += sound ? " sound" : " silent";
+        calls.push_back(line);
+    }
+    void clear(const std::vector<Need>& needs) override {
+        std::string line = "clear";
+        for (const Need need : needs) {
+            line += ' ';
+            line += NeedNotices::kindWord(need);
+        }
+        calls.push_back(line);
+    }
+};
+
 // A model over a data folder of its own, whose pets are scripted.
 struct ModelRig {
     TempFolder temp;
@@ -167,6 +194,7 @@ struct ModelRig {
     double now = 1'750'000'000; // a June day of 2025
     std::shared_ptr<OffsetCalendar> calendar = std::make_shared<OffsetCalendar>(0);
     bool folderAvailable = true;
+    std::shared_ptr<ScriptedTeller> teller = std::make_shared<ScriptedTeller>();
     std::unique_ptr<AppModel> model;
 
     ModelRig() {
@@ -187,6 +215,7 @@ struct ModelRig {
         services.calendar = calendar;
         services.reduceMotion = [] { return false; };
         services.later = [this](double, std::function<void()> action) { delayed.push_back(std::move(action)); };
+        services.notifier = teller;
         model = std::make_unique<AppModel>(std::move(services), nullptr);
     }
 

@@ -1,0 +1,318 @@
+// Need notifications reach a stand-in notification server on a private bus: what it is sent, how a
+// repeat replaces and a met need withdraws, and what happens when the server is slow, refuses or is
+// not there at all.
+#include "Support.h"
+#include "shell/NeedsNotifier.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace pelorix::test {
+namespace {
+
+class Bus {
+  public:
+    Bus() {
+        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                      QStringLiteral("--print-address")});
+        if (!daemon_.waitForStarted(5000) || !daemon_.waitForReadyRead(5000)) return;
+        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    }
+    ~Bus() {
+        for (const auto& name : names_)
+            QDBusConnection::disconnectFromBus(name);
+        daemon_.terminate();
+        daemon_.waitForFinished(5000);
+    }
+    QDBusConnection connect(const QString& name) {
+        names_.push_back(name);
+        return QDBusConnection::connectToBus(address_, name);
+    }
+    bool ready() const { return !address_.isEmpty(); }
+
+  private:
+    QProcess daemon_;
+    QString address_;
+    QStringList names_;
+};
+
+// The notification server's side of the protocol, recording every call.
+class FakeServer final : public QDBusVirtualObject {
+  public:
+    enum class Mode { answer, refuse, hold };
+    struct Call {
+        QString method;
+        QVariantList arguments;
+    };
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        std::lock_guard lock(mutex);
+        calls.push_back({message.member(), message.arguments()});
+        if (mode == Mode::refuse) {
+            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
+                                                     QStringLiteral("no")));
+            return true;
+        }
+        if (mode == Mode::hold) {
+            held.push_back(message);
+            return true;
+        }
+        reply(message, connection);
+        return true;
+    }
+    void reply(const QDBusMessage& message, const QDBusConnection& connection) {
+        if (message.member() == QLatin1String("Notify")) {
+            uint replaces = message.arguments().value(1).toUInt();
+            connection.send(message.createReply(QVariant::fromValue(replaces != 0 ? replaces : ++lastId)));
+        } else if (message.member() == QLatin1String("GetServerInformation")) {
+            connection.send(message.createReply({QStringLiteral("fake"), QStringLiteral("tests"),
+                                                 QStringLiteral("1"), QStringLiteral("1.2")}));
+        } else {
+            connection.send(message.createReply());
+        }
+    }
+    std::vector<Call> notifies() {
+        std::lock_guard lock(mutex);
+        std::vector<Call> found;
+        for (const auto& call : calls)
+            if (call.method == QLatin1String("Notify")) found.push_back(call);
+        return found;
+    }
+    std::vector<uint> closes() {
+        std::lock_guard lock(mutex);
+        std::vector<uint> found;
+        for (const auto& call : calls)
+            if (call.method == QLatin1String("CloseNotification")) found.push_back(call.arguments.value(0).toUInt());
+        return found;
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return calls.size();
+    }
+
+    std::mutex mutex;
+    Mode mode = Mode::answer;
+    std::vector<Call> calls;
+    std::vector<QDBusMessage> held;
+    uint lastId = 40;
+};
+
+struct Rig {
+    Bus bus;
+    FakeServer server;
+    QDBusConnection desktop = bus.connect(QStringLiteral("notify-desktop"));
+    QDBusConnection app = bus.connect(QStringLiteral("notify-app"));
+
+    bool serve() {
+        return bus.ready() && desktop.registerVirtualObject(QString::fromLatin1(NeedsNotifier::path), &server) &&
+               desktop.registerService(QString::fromLatin1(NeedsNotifier::service));
+    }
+};
+
+QString summary(const FakeServer::Call& call) { return call.arguments.value(3).toString(); }
+uint replaces(const FakeServer::Call& call) { return call.arguments.value(1).toUInt(); }
+QVariantMap hints(const FakeServer::Call& call) {
+    return qdbus_cast<QVariantMap>(call.arguments.value(6));
+}
+
+TEST(NeedsNotifier, ARepeatReplacesAndAMetNeedIsWithdrawn) {
+    Rig rig;
+    ASSERT_TRUE(rig.serve()) << "no private bus";
+    NeedsNotifier notifier(rig.app);
+    notifier.tell(Need::hunger, "", false);
+    ASSERT_TRUE(pumpUntil([&] { return notifier.shownId(Need::hunger) != 0; }));
+    auto sent = rig.server.notifies();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(summary(sent[0]), QStringLiteral("Pelorix is hungry."));
+    EXPECT_EQ(sent[0].arguments.value(4).toString(),
+              QStringLiteral("It will go by itself soon, or click its bar in the menu to send it now."));
+    EXPECT_EQ(replaces(sent[0]), 0u);
+    EXPECT_TRUE(hints(sent[0]).value(QStringLiteral("suppress-sound")).toBool());
+    const uint id = notifier.shownId(Need::hunger);
+
+    notifier.tell(Need::hunger, "Mochi", true);
+    ASSERT_TRUE(pumpUntil([&] { return rig.server.notifies().size() == 2; }));
+    sent = rig.server.notifies();
+    EXPECT_EQ(summary(sent[1]), QStringLiteral("Mochi is hungry."));
+    EXPECT_EQ(replaces(sent[1]), id);
+    EXPECT_FALSE(hints(sent[1]).contains(QStringLiteral("suppress-sound")));
+
+    notifier.tell(Need::fun, "Mochi", true);
+    ASSERT_TRUE(pumpUntil([&] { return notifier.shownId(Need::fun) != 0; }));
+    EXPECT_NE(notifier.shownId(Need::fun), id);
+    notifier.clear({Need::hunger, Need::energy});
+    ASSERT_TRUE(pumpUntil([&] { return !rig.server.closes().empty(); }));
+    pump(50);
+    EXPECT_EQ(rig.server.closes(), std::vector<uint>{id});
+    EXPECT_EQ(notifier.shownId(Need::hunger), 0u);
+    EXPECT_NE(notifier.shownId(Need::fun), 0u);
+}
+
+TEST(NeedsNotifier, ClearBeforeAnyTellAsksNothing) {
+    Rig rig;
+    ASSERT_TRUE(rig.serve()) << "no private bus";
+    NeedsNotifier notifier(rig.app);
+    notifier.clear({Need::hunger, Need::energy, Need::bladder, Need::hygiene, Need::fun, Need::rest});
+    notifier.clear({});
+    pump(100);
+    EXPECT_EQ(rig.server.count(), 0u);
+    EXPECT_FALSE(notifier.taken());
+}
+
+TEST(NeedsNotifier, ANotificationTheUserClosedIsNotReplaced) {
+    Rig rig;
+    ASSERT_TRUE(rig.serve()) << "no private bus";
+    NeedsNotifier notifier(rig.app);
+    notifier.tell(Need::rest, "Mochi", true);
+    ASSERT_TRUE(pumpUntil([&] { return notifier.shownId(Need::rest) != 0; }));
+    QDBusMessage closed = QDBusMessage::createSignal(QString::fromLatin1(NeedsNotifier::path),
+                                                     QString::fromLatin1(NeedsNotifier::interface),
+                                                     QStringLiteral("NotificationClosed"));
+    closed.setArguments({QVariant::fromValue(notifier.shownId(Need::rest)), QVariant::fromValue(2u)});
+    rig.desktop.send(closed);
+    ASSERT_TRUE(pumpUntil([&] { return notifier.shownId(Need::rest) == 0; }));
+    notifier.tell(Need::rest, "Mochi", true);
+    ASSERT_TRUE(pumpUntil([&] { return rig.server.notifies().size() == 2; }));
+    EXPECT_EQ(replaces(rig.server.notifies()[1]), 0u);
+}
+
+TEST(NeedsNotifier, NamesAreShownAsTypedAndTheBodyCarriesNoMarkup) {
+    Rig rig;
+    ASSERT_TRUE(rig.serve()) << "no private bus";
+    NeedsNotifier notifier(rig.app);
+    const std::string markup = "<b>Bo</b> & <a href=\"x\">Co</a>";
+    const std::string longName(10'000, 'z');
+    notifier.tell(Need::bladder, markup, true);
+    notifier.tell(Need::hygiene, longName, true);
+    ASSERT_TRUE(pumpUntil([&] { return rig.server.notifies().size() == 2; }));
+    const auto sent = rig.server.notifies();
+    EXPECT_EQ(summary(sent[0]), QString::fromStdString(markup + " needs the toilet."));
+    EXPECT_EQ(summary(sent[1]), QString::fromStdString(longName + " needs a bath."));
+    EXPECT_EQ(NeedNotices::escaped(markup), "&lt;b&gt;Bo&lt;/b&gt; &amp; &lt;a href=&quot;x&quot;&gt;Co&lt;/a&gt;");
+}
+
+TEST(NeedsNotifier, ASlowServerNeverHoldsTheCallerAndGetsTheLatestTellOnce) {
+    Rig rig;
+    ASSERT_TRUE(rig.serve()) << "no private bus";
+    rig.server.mode = FakeServer::Mode::hold;
+    NeedsNotifier notifier(rig.app);
+    QElapsedTimer clock;
+    clock.start();
+    notifier.tell(Need::hunger, "A", true);
+    notifier.tell(Need::hunger, "B", true);
+    notifier.tell(Need::hunger, "C", true);
+    EXPECT_LT(clock.elapsed(), 500);
+    ASSERT_TRUE(pumpUntil([&] { return rig.server.notifies().size() == 1; }));
+    pump(100);
+    EXPECT_EQ(rig.server.notifies().size(), 1u);
+    {
+        std::lock_guard lock(rig.server.mutex);
+        rig.server.mode = FakeServer::Mode::answer;
+        for (const auto& message : rig.server.held)
+            rig.server.reply(message, rig.desktop);
+        rig.server.held.clear();
+    }
+    ASSERT_TRUE(pumpUntil([&] { return rig.server.notifies().size() == 2; }));
+    pump(100);
+    const auto sent = rig.server.notifies();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(summary(sent[1]), QStringLiteral("C is hungry."));
+    EXPECT_EQ(replaces(sent[1]), 41u);
+}
+
+TEST(NeedsNotifier, AWithdrawalDuringASlowPostClosesWhatTheServerShowed) {
+    Rig rig;
+    ASSERT_TRUE(rig.serve()) << "no private bus";
+    rig.server.mode = FakeServer::Mode::hold;
+    NeedsNotifier notifier(rig.app);
+    notifier.tell(Need::energy, "A", true);
+    ASSERT_TRUE(pumpUntil([&] { return rig.server.notifies().size() == 1; }));
+    notifier.clear({Need::energy});
+    {
+        std::lock_guard lock(rig.server.mutex);
+        rig.server.mode = FakeServer::Mode::answer;
+        for (const auto& message : rig.server.held)
+            rig.server.reply(message, rig.desktop);
+        rig.server.held.clear();
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !rig.server.closes().empty(); }));
+    EXPECT_EQ(rig.server.closes(), std::vector<uint>{41u});
+    EXPECT_EQ(notifier.shownId(Need::energy), 0u);
+}
+
+TEST(NeedsNotifier, AServerThatTimesOutRefusesOrIsGoneIsLoggedAndNotDenied) {
+    Rig rig;
+    ASSERT_TRUE(rig.serve()) << "no private bus";
+    Recording log;
+    {
+        rig.server.mode = FakeServer::Mode::refuse;
+        NeedsNotifier notifier(rig.app);
+        notifier.tell(Need::hunger, "A", true);
+        ASSERT_TRUE(pumpUntil([&] { return log.recorder->count("a need's notification was not posted") == 1; }));
+        EXPECT_EQ(notifier.shownId(Need::hunger), 0u);
+        EXPECT_EQ(log.recorder->lines.back(), "problem|settings|a need's notification was not posted");
+    }
+    {
+        rig.server.mode = FakeServer::Mode::hold;
+        NeedsNotifier notifier(rig.app, 200);
+        notifier.tell(Need::fun, "A", true);
+        ASSERT_TRUE(pumpUntil([&] { return log.recorder->count("a need's notification was not posted") == 2; }));
+        // A later tell starts afresh.
+        notifier.tell(Need::fun, "A", true);
+        ASSERT_TRUE(pumpUntil([&] { return log.recorder->count("a need's notification was not posted") == 3; }));
+    }
+    {
+        rig.desktop.unregisterService(QString::fromLatin1(NeedsNotifier::service));
+        NeedsNotifier notifier(rig.app);
+        notifier.tell(Need::fun, "A", true);
+        ASSERT_TRUE(pumpUntil([&] { return log.recorder->count("a need's notification was not posted") == 4; }));
+    }
+}
+
+TEST(NeedsNotifier, PermissionIsWhetherAServerAnswers) {
+    Rig rig;
+    ASSERT_TRUE(rig.bus.ready()) << "no private bus";
+    NeedsNotifier notifier(rig.app);
+    std::optional<bool> answer;
+    notifier.askPermission([&](bool granted) { answer = granted; });
+    ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    EXPECT_TRUE(notifier.denied());
+
+    ASSERT_TRUE(rig.serve());
+    answer.reset();
+    notifier.askPermission([&](bool granted) { answer = granted; });
+    ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(*answer);
+    EXPECT_FALSE(notifier.denied());
+}
+
+TEST(NeedNotices, EachNeedHasItsIdentifierAndTitle) {
+    struct Row {
+        Need need;
+        const char* id;
+        const char* title;
+    };
+    const Row rows[] = {
+        {Need::hunger, "need-hunger", "Mochi is hungry."},   {Need::energy, "need-energy", "Mochi is sleepy."},
+        {Need::bladder, "need-bladder", "Mochi needs the toilet."}, {Need::hygiene, "need-hygiene", "Mochi needs a bath."},
+        {Need::fun, "need-fun", "Mochi is bored."},          {Need::rest, "need-rest", "Mochi is tired."},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(NeedNotices::identifier(row.need), row.id);
+        EXPECT_EQ(NeedNotices::title(row.need, "Mochi"), row.title);
+    }
+    EXPECT_EQ(NeedNotices::title(Need::rest, ""), "Pelorix is tired.");
+}
+
+} // namespace
+} // namespace pelorix::test
