@@ -96,7 +96,7 @@ class PetController final : public PetControl {
     void setFastWalk(bool fast) override;
     void setSoundOn(bool on) override { soundOn_ = on; }
     void setVolume(double volume) override { volume_ = volume; }
-    void setChirpVolumes() override {}
+    void setChirpVolumes() override;
     void setSleepsWhenIdle(bool sleeps) override { sleepsWhenIdle_ = sleeps; }
     std::optional<HourSet> bedtimeHours() const override { return bedtimeHours_; }
     void setBedtimeHours(std::optional<HourSet> hours) override { bedtimeHours_ = hours; }
@@ -119,6 +119,22 @@ class PetController final : public PetControl {
     bool loadOwed() const override { return loadOwed_; }
     void setLoadOwed(bool owed) override { loadOwed_ = owed; }
     std::weak_ptr<Lifecycle::Panel> panel() override { return watched_; }
+
+    // ---- Sounds and voice ----
+    // The voice clips' folder among the resources, and the extension their files carry.
+    static constexpr const char* voiceFolder = "voices";
+    static constexpr const char* voiceExtension = ".ogg";
+    void play(const std::string& name);
+    void speakAloud(const std::string& id, const std::string& sound);
+    void playApplause();
+    std::shared_ptr<PetSound> chirp(const std::string& name);
+    std::shared_ptr<PetSound> voiceClip(const std::string& id);
+    // The file of a clip id, when the id is one and its file lies inside the voices folder.
+    std::optional<std::filesystem::path> voiceFile(const std::string& id) const;
+    float chirpLevel() const;
+    float voiceLevel() const;
+    const std::map<std::string, std::shared_ptr<PetSound>>& chirps() const { return chirps_; }
+    const std::map<std::string, std::shared_ptr<PetSound>>& voices() const { return voices_; }
 
     // The Home window's cards: fill a need, play a game.
     void sendNeed(Need need);
@@ -212,6 +228,7 @@ class PetController final : public PetControl {
     void touch(double now);
     void sessionReset(double now);
     bool visible() const;
+    bool mayPlay() const;
     bool ready() const { return link_.ready().has_value(); }
 
     void chooseStage(std::function<void(bool)> done);
@@ -293,6 +310,11 @@ class PetController final : public PetControl {
     SeasonSetting seasons_ = SeasonSetting::automatic;
     bool soundOn_ = true;
     double volume_ = 0.5;
+    std::map<std::string, std::shared_ptr<PetSound>> chirps_;
+    std::map<std::string, std::shared_ptr<PetSound>> voices_;
+    std::weak_ptr<PetSound> voicePlaying_;
+    bool voicePlayingIsLine_ = false;
+    std::shared_ptr<PetSound> applause_;
     bool wanders_ = true;
     bool fastWalk_ = false;
     std::vector<std::string> outfit_;

@@ -46,6 +46,19 @@ class PetPanel {
     std::function<void()> changed;
 };
 
+// A sound the desktop can play, made once and played many times; it stops when dropped.
+class PetSound {
+  public:
+    virtual ~PetSound() = default;
+    // The level it plays at, 0 to 1.
+    virtual float volume() const = 0;
+    virtual void setVolume(float level) = 0;
+    // Starts from the beginning (stopping it first when it plays).
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    virtual bool playing() const = 0;
+};
+
 // A timer made by the desktop; it stops when dropped.
 class PetTimer {
   public:
@@ -114,6 +127,12 @@ class PetDesktop {
     virtual std::optional<std::filesystem::path> dataFolder(const LaunchOptions& options) = 0;
     // The application's resource folder (the one with "stage" in it).
     virtual std::optional<std::filesystem::path> resources() const = 0;
+
+    // ---- Sound ----
+    // A sound of WAV data held in memory; absent when the desktop cannot play it (or has no audio).
+    virtual std::shared_ptr<PetSound> sound(const std::vector<std::uint8_t>&) { return nullptr; }
+    // A sound read from a file as it plays; absent when it cannot be opened.
+    virtual std::shared_ptr<PetSound> soundFile(const std::filesystem::path&) { return nullptr; }
 };
 
 } // namespace pelorix

@@ -129,7 +129,9 @@ void PetController::refreshDaytime(double date) {
     const DayTime dt = DayTime::at(date, desktop_.calendar(), bedtimeHours_, quietHours_, seasons_,
                                    region ? std::optional<std::string_view>(*region) : std::nullopt);
     if (daytime_ && *daytime_ == dt) return;
+    const bool quietBefore = daytime_ && daytime_->quiet;
     daytime_ = dt;
+    if (quietBefore != dt.quiet) setChirpVolumes();
     if (ready()) relay(ShellText::daytime(dt.hour, dt.week, dt.season, dt.bed));
     reconsiderState();
 }

@@ -107,6 +107,7 @@ void PetController::received(const StageMessage& message) {
             [&](const StageMessage::Sound& sound) {
                 ++counts_.sounds;
                 record("sound." + sound.name, now);
+                play(sound.name);
             },
             [&](const StageMessage::Voice& voice) {
                 ++counts_.voices;
@@ -115,6 +116,7 @@ void PetController::received(const StageMessage& message) {
                     ++counts_.sounds;
                     record("sound." + voice.sound, now);
                 }
+                speakAloud(voice.id, voice.sound);
             },
             [&](const StageMessage::Keep& keep) {
                 ++counts_.keeps;

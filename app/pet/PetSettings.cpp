@@ -18,6 +18,9 @@ void PetController::show(bool shown) {
     } else {
         panel_->orderOut();
         stagePanel_->orderOut();
+        if (const auto voice = voicePlaying_.lock()) voice->stop();
+        voicePlaying_.reset();
+        voicePlayingIsLine_ = false;
         showBall(std::nullopt);
     }
     if (panel_->changed) panel_->changed();

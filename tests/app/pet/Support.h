@@ -40,6 +40,26 @@ struct FakePanel final : PetPanel {
     void setOverFullScreen(bool over) override { fullScreen = over; }
 };
 
+struct FakeSound final : PetSound {
+    std::size_t bytes = 0;
+    std::filesystem::path file;
+    float level = 1;
+    bool on = false;
+    int plays = 0;
+    int stops = 0;
+    float volume() const override { return level; }
+    void setVolume(float l) override { level = l; }
+    void play() override {
+        ++plays;
+        on = true;
+    }
+    void stop() override {
+        ++stops;
+        on = false;
+    }
+    bool playing() const override { return on; }
+};
+
 struct Clock {
     double uptime = 1000;
     double wall = 1750000000; // 2025-06-15, a Sunday
@@ -131,6 +151,22 @@ struct FakeDesktop final : PetDesktop {
     }
     std::optional<std::filesystem::path> dataFolder(const LaunchOptions&) override { return folder; }
     std::optional<std::filesystem::path> resources() const override { return resourceFolder; }
+    bool audio = true;
+    std::vector<std::shared_ptr<FakeSound>> sounds;
+    std::shared_ptr<PetSound> sound(const std::vector<std::uint8_t>& wav) override {
+        if (!audio) return nullptr;
+        auto made = std::make_shared<FakeSound>();
+        made->bytes = wav.size();
+        sounds.push_back(made);
+        return made;
+    }
+    std::shared_ptr<PetSound> soundFile(const std::filesystem::path& file) override {
+        if (!audio) return nullptr;
+        auto made = std::make_shared<FakeSound>();
+        made->file = file;
+        sounds.push_back(made);
+        return made;
+    }
 
     // Moves the clocks on by `seconds`, firing every timer and later action that falls due, one at a
     // time in time order.

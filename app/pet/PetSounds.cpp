@@ -1,0 +1,131 @@
+// The pet's sounds: synthesised chirps kept once made, recorded voice clips from the stage folder,
+// and the applause of the stage-up show. Levels follow the user's volume, softer in quiet hours.
+#include "pet/PetController.h"
+
+#include "petlife/Chirp.h"
+#include "petlife/VoicePick.h"
+
+#include <cmath>
+#include <system_error>
+
+namespace pelorix {
+
+namespace {
+
+float quietFactor(const std::optional<DayTime>& daytime) {
+    return daytime && daytime->quiet ? 0.3f : 1.0f;
+}
+
+} // namespace
+
+float PetController::chirpLevel() const {
+    return Chirp::playVolume(volume_) * quietFactor(daytime_);
+}
+
+float PetController::voiceLevel() const {
+    return Chirp::voiceVolume(volume_) * quietFactor(daytime_);
+}
+
+bool PetController::mayPlay() const {
+    return options_.mode == LaunchOptions::Mode::show && soundOn_ && volume_ > 0;
+}
+
+std::shared_ptr<PetSound> PetController::chirp(const std::string& name) {
+    double pitch = 1;
+    std::string key = name;
+    if (name == "laugh") {
+        pitch = Chirp::laughPitch(link_.character, link_.petHeight());
+        // Each character and height laughs in its own pitch, so each has its own entry.
+        key += '|';
+        key += link_.character;
+        key += '|';
+        key += std::to_string(static_cast<long long>(std::round(link_.petHeight())));
+    }
+    if (const auto found = chirps_.find(key); found != chirps_.end()) return found->second;
+    const auto data = Chirp::wav(name, pitch);
+    if (!data) return nullptr;
+    auto sound = desktop_.sound(*data);
+    if (!sound) return nullptr;
+    sound->setVolume(chirpLevel());
+    chirps_.emplace(key, sound);
+    return sound;
+}
+
+void PetController::play(const std::string& name) {
+    if (!mayPlay()) return;
+    const auto sound = chirp(name);
+    if (!sound) return;
+    sound->stop();
+    sound->play();
+    ++counts_.soundsPlayed;
+}
+
+std::optional<std::filesystem::path> PetController::voiceFile(const std::string& id) const {
+    // The id comes from the stage: only a well-formed clip id becomes a file name, and only a file
+    // that stays inside the voices folder is read.
+    if (!VoicePick::isClipId(id) || id.find('/') != std::string::npos || id.find('\0') != std::string::npos)
+        return std::nullopt;
+    const auto root = stageRoot();
+    if (!root) return std::nullopt;
+    std::error_code error;
+    const auto folder = std::filesystem::canonical(*root / voiceFolder, error);
+    if (error) return std::nullopt;
+    const auto file = std::filesystem::weakly_canonical(folder / (id + voiceExtension), error);
+    if (error || file.parent_path() != folder || !std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    return file;
+}
+
+std::shared_ptr<PetSound> PetController::voiceClip(const std::string& id) {
+    if (const auto found = voices_.find(id); found != voices_.end()) return found->second;
+    const auto file = voiceFile(id);
+    if (!file) return nullptr;
+    auto sound = desktop_.soundFile(*file);
+    if (!sound) return nullptr;
+    sound->setVolume(voiceLevel());
+    voices_.emplace(id, sound);
+    return sound;
+}
+
+void PetController::speakAloud(const std::string& id, const std::string& sound) {
+    if (!mayPlay()) return;
+    const auto playingNow = voicePlaying_.lock();
+    const bool linePlaying = voicePlayingIsLine_ && playingNow && playingNow->playing();
+    const VoicePick pick = VoicePick::choose(
+        id, sound, [this](std::string_view clip) { return voiceFile(std::string(clip)).has_value(); }, Chirp::names,
+        linePlaying);
+    switch (pick.kind) {
+    case VoicePick::Kind::nothing: return;
+    case VoicePick::Kind::chirp: play(pick.name); return;
+    case VoicePick::Kind::clip: break;
+    }
+    const auto clip = voiceClip(id);
+    if (!clip) return;
+    if (playingNow) playingNow->stop();
+    clip->stop();
+    clip->play();
+    voicePlaying_ = clip;
+    voicePlayingIsLine_ = VoicePick::isLine(id);
+    ++counts_.soundsPlayed;
+}
+
+void PetController::setChirpVolumes() {
+    const float chirps = chirpLevel();
+    const float voices = voiceLevel();
+    for (auto& [key, sound] : chirps_)
+        sound->setVolume(chirps);
+    for (auto& [id, sound] : voices_)
+        sound->setVolume(voices);
+}
+
+void PetController::playApplause() {
+    if (!mayPlay()) return;
+    auto sound = desktop_.sound(Applause::wav());
+    if (!sound) return;
+    sound->setVolume(chirpLevel());
+    sound->play();
+    // Not kept with the chirps: it is heard once per show and held only while it plays.
+    applause_ = std::move(sound);
+    ++counts_.soundsPlayed;
+}
+
+} // namespace pelorix
