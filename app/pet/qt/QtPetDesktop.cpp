@@ -1,5 +1,6 @@
 #include "pet/qt/QtPetDesktop.h"
 
+#include "pet/qt/QtPetSound.h"
 #include "platform/x11/X11Input.h"
 #include "storage/Output.h"
 
@@ -253,6 +254,14 @@ void QtPetDesktop::screensMoved() {
         screensOwed_ = false;
         if (onScreens) onScreens();
     });
+}
+
+std::shared_ptr<PetSound> QtPetDesktop::sound(const std::vector<std::uint8_t>& wav) {
+    return QtPetSounds::fromWav(wav);
+}
+
+std::shared_ptr<PetSound> QtPetDesktop::soundFile(const std::filesystem::path& file) {
+    return QtPetSounds::fromFile(file);
 }
 
 } // namespace pelorix

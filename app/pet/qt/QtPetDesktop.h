@@ -37,6 +37,8 @@ class QtPetDesktop final : public QObject, public PetDesktop {
     std::unique_ptr<PetPanel> makePanel(PanelKind kind, const WorldRect& frame, double alpha) override;
     std::optional<std::filesystem::path> dataFolder(const LaunchOptions& options) override;
     std::optional<std::filesystem::path> resources() const override { return resourceFolder(); }
+    std::shared_ptr<PetSound> sound(const std::vector<std::uint8_t>& wav) override;
+    std::shared_ptr<PetSound> soundFile(const std::filesystem::path& file) override;
 
     // The shared pet and stage window (the stage maker hands it the stage's view).
     const std::shared_ptr<PetWindows>& windows() const { return windows_; }
