@@ -10,6 +10,7 @@
 #include "pet/CursorFeed.h"
 #include "pet/PetDesktop.h"
 #include "pet/PetStage.h"
+#include "pet/StageUpShow.h"
 #include "petlife/Calendar.h"
 #include "petlife/Diary.h"
 #include "petlife/Needs.h"
@@ -135,6 +136,8 @@ class PetController final : public PetControl {
     float voiceLevel() const;
     const std::map<std::string, std::shared_ptr<PetSound>>& chirps() const { return chirps_; }
     const std::map<std::string, std::shared_ptr<PetSound>>& voices() const { return voices_; }
+    // The stage-up show while it runs.
+    StageUpShow* stageShow() const { return stageShow_.get(); }
 
     // The Home window's cards: fill a need, play a game.
     void sendNeed(Need need);
@@ -315,6 +318,7 @@ class PetController final : public PetControl {
     std::weak_ptr<PetSound> voicePlaying_;
     bool voicePlayingIsLine_ = false;
     std::shared_ptr<PetSound> applause_;
+    std::unique_ptr<StageUpShow> stageShow_;
     bool wanders_ = true;
     bool fastWalk_ = false;
     std::vector<std::string> outfit_;

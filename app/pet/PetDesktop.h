@@ -5,6 +5,7 @@
 //
 // Coordinates are the world's throughout (desktop points, origin at the top left of the primary
 // screen, y downward): the X11 desktop shares that orientation, so nothing is flipped.
+#include "pet/StageUpOverlay.h"
 #include "petlife/Calendar.h"
 #include "protocol/World.h"
 #include "storage/LaunchOptions.h"
@@ -127,6 +128,13 @@ class PetDesktop {
     virtual std::optional<std::filesystem::path> dataFolder(const LaunchOptions& options) = 0;
     // The application's resource folder (the one with "stage" in it).
     virtual std::optional<std::filesystem::path> resources() const = 0;
+
+    // ---- The stage-up show ----
+    // A full-screen, click-through drawing over the screen holding the point (else the primary
+    // screen), at the alpha; absent when the desktop cannot draw one.
+    virtual std::unique_ptr<OverlayDrawing> overlay(WorldPoint, double) { return nullptr; }
+    // Seeds the overlay's randomness.
+    virtual std::uint32_t seed() { return 1; }
 
     // ---- Sound ----
     // A sound of WAV data held in memory; absent when the desktop cannot play it (or has no audio).

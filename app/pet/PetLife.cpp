@@ -204,16 +204,48 @@ void PetController::forgetMemory() {
 }
 
 bool PetController::canShowStage(StageShow::Moment moment) {
-    if (options_.mode != LaunchOptions::Mode::show || !ready() || link_.recovery().paused || !panel_->visible() ||
+    if (stageShow_ || options_.mode != LaunchOptions::Mode::show || !ready() || link_.recovery().paused || !panel_->visible() ||
         (state_ != PetState::idle && state_ != PetState::active))
         return false;
     if (daytime_ && daytime_->quiet) return moment == StageShow::Moment::launch;
     return true;
 }
 
-void PetController::playStageShow(const std::string&, bool, std::function<void()> swap) {
-    // The stage-up show is not drawn on this desktop yet: the character change it carries happens at once.
-    if (swap) swap();
+void PetController::playStageShow(const std::string& character, bool reduced, std::function<void()> swap) {
+    if (stageShow_) {
+        // One show at a time; the change it carries is never lost.
+        if (swap) swap();
+        return;
+    }
+    const std::weak_ptr<bool> alive = weak();
+    StageUpShow::Pet pet;
+    pet.send = [this, alive](ShellText::LevelPhase phase) {
+        if (alive.lock()) relay(ShellText::levelup(phase));
+    };
+    pet.applause = [this, alive] {
+        if (alive.lock()) playApplause();
+    };
+    pet.frame = [this, alive] { return alive.lock() ? panel_->frame() : WorldRect{}; };
+    auto later = [this, alive](double seconds, std::function<void()> action) {
+        if (alive.lock()) desktop_.later(seconds, std::move(action));
+    };
+    stageShow_ = std::make_unique<StageUpShow>(
+        character, reduced, std::move(pet), std::move(swap), later,
+        [this, later](WorldPoint at, std::vector<std::uint32_t> palette, bool calm, double longest) {
+            return std::make_unique<StageUpOverlay>(later, desktop_.overlay(at, 1.0), std::move(palette), calm,
+                                                    longest, desktop_.seed());
+        });
+    StageUpShow* show = stageShow_.get();
+    auto forget = [this, alive, show] {
+        // Released from the loop, not from inside the show's own call.
+        desktop_.later(0, [this, alive, show] {
+            if (alive.lock() && stageShow_.get() == show) stageShow_.reset();
+        });
+    };
+    if (show->ended())
+        forget();
+    else
+        show->onEnd = forget;
 }
 
 } // namespace pelorix

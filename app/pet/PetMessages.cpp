@@ -62,6 +62,7 @@ void PetController::received(const StageMessage& message) {
                 sendFun(true);
                 if (onReady) onReady();
                 say(story);
+                if (stageShow_) stageShow_->stageReady();
             },
             [&](const StageMessage::Hit& hit) {
                 // No cursor sample is ever numbered below 1: a negative number answers none.

@@ -22,6 +22,7 @@ void PetController::show(bool shown) {
         voicePlaying_.reset();
         voicePlayingIsLine_ = false;
         showBall(std::nullopt);
+        if (stageShow_) stageShow_->cancel();
     }
     if (panel_->changed) panel_->changed();
     reconsiderState();

@@ -60,6 +60,27 @@ struct FakeSound final : PetSound {
     bool playing() const override { return on; }
 };
 
+// What an overlay drawing was asked to draw; kept after the drawing is gone.
+struct DrawLog {
+    std::vector<Emitter> emitters;
+    std::vector<OverlayRocket> rockets;
+    std::vector<double> fades;
+    bool closed = false;
+    WorldPoint at;
+};
+
+struct FakeDrawing final : OverlayDrawing {
+    std::shared_ptr<DrawLog> log;
+    explicit FakeDrawing(std::shared_ptr<DrawLog> l) : log(std::move(l)) {}
+    double width() const override { return 1920; }
+    double height() const override { return 1080; }
+    WorldPoint origin() const override { return {0, 1080}; }
+    void add(const Emitter& e) override { log->emitters.push_back(e); }
+    void rocket(const OverlayRocket& r) override { log->rockets.push_back(r); }
+    void fade(double seconds) override { log->fades.push_back(seconds); }
+    void close() override { log->closed = true; }
+};
+
 struct Clock {
     double uptime = 1000;
     double wall = 1750000000; // 2025-06-15, a Sunday
@@ -151,6 +172,14 @@ struct FakeDesktop final : PetDesktop {
     }
     std::optional<std::filesystem::path> dataFolder(const LaunchOptions&) override { return folder; }
     std::optional<std::filesystem::path> resources() const override { return resourceFolder; }
+    bool canOverlay = true;
+    std::vector<std::shared_ptr<DrawLog>> drawings;
+    std::unique_ptr<OverlayDrawing> overlay(WorldPoint at, double) override {
+        if (!canOverlay) return nullptr;
+        drawings.push_back(std::make_shared<DrawLog>());
+        drawings.back()->at = at;
+        return std::make_unique<FakeDrawing>(drawings.back());
+    }
     bool audio = true;
     std::vector<std::shared_ptr<FakeSound>> sounds;
     std::shared_ptr<PetSound> sound(const std::vector<std::uint8_t>& wav) override {
