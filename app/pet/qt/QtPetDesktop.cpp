@@ -1,5 +1,6 @@
 #include "pet/qt/QtPetDesktop.h"
 
+#include "pet/qt/OverlayWindow.h"
 #include "pet/qt/QtPetSound.h"
 #include "platform/x11/X11Input.h"
 #include "storage/Output.h"
@@ -254,6 +255,15 @@ void QtPetDesktop::screensMoved() {
         screensOwed_ = false;
         if (onScreens) onScreens();
     });
+}
+
+std::unique_ptr<OverlayDrawing> QtPetDesktop::overlay(WorldPoint at, double alpha) {
+    if (!OverlayWindow::composited()) return nullptr;
+    return std::make_unique<OverlayWindow>(at, alpha, seed());
+}
+
+std::uint32_t QtPetDesktop::seed() {
+    return static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch());
 }
 
 std::shared_ptr<PetSound> QtPetDesktop::sound(const std::vector<std::uint8_t>& wav) {

@@ -3,6 +3,7 @@
 // events from XTest (xdotool). A click beside the pet reaches the window below; a click on the pet
 // reaches the stage as a press and pokes it; a drag lifts and drops it. The first messages arrive in
 // order, and the real run keeps its needs and pet time in its data folder.
+#include "App.h"
 #include "pet/PetController.h"
 #include "pet/qt/NativeStageMaker.h"
 #include "pet/qt/QtPetDesktop.h"
@@ -40,11 +41,7 @@ fs::path dataHome() {
 
 QGuiApplication& application() {
     (void)dataHome();
-    static int argc = 1;
-    static char name[] = "test_app_pet_view";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    return app;
+    return viewtest::app();
 }
 
 template <class F> bool waitFor(F done, double seconds) {
