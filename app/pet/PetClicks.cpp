@@ -125,6 +125,7 @@ void PetController::showBall(const std::optional<StageBall>& ball) {
                       !std::isfinite(ball->y) || !panel_->visible();
     if (hide) {
         ball_.reset();
+        ballLook_.hidden();
         if (ballPressed_) ballButton(false, lastPoint_ ? *lastPoint_ : desktop_.mouse());
         if (ballPanel_) ballPanel_->orderOut();
         if (ballTaking_) {
@@ -146,6 +147,8 @@ void PetController::showBall(const std::optional<StageBall>& ball) {
     const double side = 2 * reach;
     const WorldRect frame{ball->x - reach, ball->y - reach, side, side};
     if (!(ballPanel_->frame() == frame)) ballPanel_->setFrame(frame);
+    ballLook_.show(*ball);
+    ballPanel_->drawBall(ballLook_);
     if (!ballPanel_->visible()) ballPanel_->orderFront();
     if (!old || !old->on) feed_->wake();
     ballLease(desktop_.mouse());

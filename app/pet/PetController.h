@@ -190,6 +190,7 @@ class PetController final : public PetControl {
     bool ballPressed() const { return ballPressed_; }
     bool ballTaking() const { return ballTaking_; }
     PetPanel* ballPanel() const { return ballPanel_.get(); }
+    const BallLook& ballLook() const { return ballLook_; }
     const std::optional<PetController::PendingAway>& pendingAway() const { return pendingAway_; }
     const std::optional<double>& leftAt() const { return leftAt_; }
     const std::optional<double>& readyAt() const { return readyAt_; }
@@ -277,6 +278,7 @@ class PetController final : public PetControl {
     bool inside_ = false;
     std::unique_ptr<PetPanel> ballPanel_;
     std::optional<StageBall> ball_;
+    BallLook ballLook_;
     bool ballPressed_ = false;
     bool ballTaking_ = false;
     std::optional<WorldPoint> lastPoint_;

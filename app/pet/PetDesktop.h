@@ -5,6 +5,7 @@
 //
 // Coordinates are the world's throughout (desktop points, origin at the top left of the primary
 // screen, y downward): the X11 desktop shares that orientation, so nothing is flipped.
+#include "pet/BallLook.h"
 #include "pet/StageUpOverlay.h"
 #include "petlife/Calendar.h"
 #include "protocol/World.h"
@@ -40,6 +41,8 @@ class PetPanel {
     // Whether the panel may appear over full-screen windows.
     virtual bool overFullScreen() const = 0;
     virtual void setOverFullScreen(bool over) = 0;
+    // The ball's panel draws the ball so (the other panels draw nothing of their own).
+    virtual void drawBall(const BallLook&) {}
 
     // A press (true) or release (false) at a point of the panel, origin at its top left.
     std::function<void(bool down, double x, double y)> onButton;

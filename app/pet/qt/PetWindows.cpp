@@ -213,8 +213,57 @@ void BallWindow::setIgnoresMouse(bool ignores) {
 }
 
 void BallWindow::applyShape() {
-    const WorldRect f = frame();
-    setInput(*this, ignores_ ? std::nullopt : std::optional<WorldRect>(f));
+    xcb_connection_t* c = connection();
+    if (!c || !handle()) return;
+    // Clicks are taken within the reach of the centre only: one box per pixel row of that circle.
+    std::vector<x11::Box> boxes;
+    if (!ignores_) {
+        const double ratio = devicePixelRatio() > 0 ? devicePixelRatio() : 1;
+        const double side = std::min(width(), height()) * ratio;
+        const double reach = std::min(look_.reach * ratio, side / 2);
+        for (int row = 0; row < int(std::ceil(side)); ++row) {
+            const double dy = row + 0.5 - side / 2;
+            if (std::abs(dy) > reach) continue;
+            const double half = std::sqrt(reach * reach - dy * dy);
+            const int from = int(std::floor(side / 2 - half)), to = int(std::ceil(side / 2 + half));
+            boxes.push_back({from, row, to - from, 1});
+        }
+    }
+    x11::setInputRegion(c, xcb_window_t(winId()), boxes);
+    xcb_flush(c);
+}
+
+void BallWindow::drawBall(const BallLook& look) {
+    const bool reachChanged = look.reach != look_.reach;
+    look_ = look;
+    if (reachChanged) applyShape();
+    update();
+}
+
+void BallWindow::render(QPainter& painter) const {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(look_.alpha);
+    const double r = look_.radius;
+    const QPointF c(width() / 2.0, height() / 2.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgb(BallLook::fill));
+    painter.drawEllipse(c, r, r);
+    QPainterPath disc;
+    disc.addEllipse(c, r, r);
+    painter.setClipPath(disc);
+    painter.translate(c);
+    painter.rotate(look_.turn * 180 / 3.141592653589793);
+    painter.translate(-c);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgb(BallLook::seam), look_.seamWidth(), Qt::SolidLine, Qt::RoundCap));
+    for (const auto& arc : {look_.seamA(), look_.seamB()}) {
+        const QRectF box(c.x() + arc.dx - arc.r, c.y() - arc.r, 2 * arc.r, 2 * arc.r);
+        QPainterPath path;
+        // Angles go counter-clockwise with y upward; the window's y runs downward.
+        path.arcMoveTo(box, arc.from * 180 / 3.141592653589793);
+        path.arcTo(box, arc.from * 180 / 3.141592653589793, (arc.to - arc.from) * 180 / 3.141592653589793);
+        painter.drawPath(path);
+    }
 }
 
 void BallWindow::paintEvent(QPaintEvent*) {
@@ -222,21 +271,7 @@ void BallWindow::paintEvent(QPaintEvent*) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The clickable reach is 1.8 radii (at least 12 points) around the ball's centre.
-    const double reach = std::min(width(), height()) / 2.0;
-    const double r = reach / 1.8;
-    const QPointF c(width() / 2.0, height() / 2.0);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(198, 217, 58));
-    painter.drawEllipse(c, r, r);
-    QPainterPath disc;
-    disc.addEllipse(c, r, r);
-    painter.setClipPath(disc);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(243, 240, 228), std::max(1.0, 0.16 * r), Qt::SolidLine, Qt::RoundCap));
-    painter.drawEllipse(QPointF(c.x() + 1.55 * r, c.y()), 1.2 * r, 1.2 * r);
-    painter.drawEllipse(QPointF(c.x() - 1.55 * r, c.y()), 1.2 * r, 1.2 * r);
+    render(painter);
 }
 
 void BallWindow::mousePressEvent(QMouseEvent* event) {

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QPainter>
 #include <QRasterWindow>
 #include <QWindow>
 #include <memory>
@@ -97,6 +98,10 @@ class BallWindow final : public QRasterWindow, public PetPanel {
     void setAlpha(double alpha) override { setOpacity(alpha); }
     bool overFullScreen() const override { return over_; }
     void setOverFullScreen(bool over) override { over_ = over; }
+    void drawBall(const BallLook& look) override;
+    const BallLook& look() const { return look_; }
+    // Paints the ball into a painter of the window's size.
+    void render(QPainter& painter) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -107,6 +112,7 @@ class BallWindow final : public QRasterWindow, public PetPanel {
     void applyShape();
     bool ignores_ = true;
     bool over_ = false;
+    BallLook look_;
 };
 
 // The flags every pet window gets.

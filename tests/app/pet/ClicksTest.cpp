@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace pelorix {
 namespace {
 
@@ -212,6 +215,38 @@ TEST_F(Clicks, MovingToTheSameFrameOnlyTellsTheNativeStage) {
     pet->move(pet->link().placement());
     EXPECT_EQ(pet->counts(), counts);
     EXPECT_EQ(maker.lastNative->placed.size(), placed + 1);
+}
+
+} // namespace
+} // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+TEST(BallLook, SizeReachRollAndAlphaFollowTheBall) {
+    struct Row {
+        double r, side;
+    };
+    for (const Row row : {Row{10, 36}, Row{4, 24}, Row{20, 72}}) {
+        BallLook look;
+        look.show({true, 100, 100, row.r, 1, false});
+        EXPECT_EQ(look.radius, row.r);
+        EXPECT_EQ(2 * look.reach, row.side);
+    }
+    BallLook look;
+    look.show({true, 100, 100, 5, 1.4, false});
+    EXPECT_EQ(look.alpha, 1);
+    look.show({true, 100 + 2 * std::numbers::pi * 5, 100, 5, -0.2, false});
+    EXPECT_NEAR(look.turn, -2 * std::numbers::pi, 1e-12);
+    EXPECT_EQ(look.alpha, 0);
+    // A ball that went and comes back elsewhere does not spin.
+    look.hidden();
+    look.show({true, 900, 100, 5, 1, false});
+    EXPECT_NEAR(look.turn, -2 * std::numbers::pi, 1e-12);
+    // Clicks: within 12 points of the centre of a 24-point panel, not 13.
+    EXPECT_TRUE(look.takes(12 + 12, 12, 24));
+    EXPECT_FALSE(look.takes(12 + 13 / std::sqrt(2.0), 12 + 13 / std::sqrt(2.0), 24));
+    EXPECT_EQ(look.seamWidth(), 1);
 }
 
 } // namespace
