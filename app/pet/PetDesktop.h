@@ -63,6 +63,31 @@ class PetSound {
     virtual bool playing() const = 0;
 };
 
+// What a status mark shows: a named symbol in one colour, with the text a screen reader says.
+struct MarkSymbol {
+    std::string name; // "bell.fill", "person.2.fill", "circle.fill", "moon.fill"
+    std::uint32_t color = 0; // 0xRRGGBB
+    std::string label;
+    friend bool operator==(const MarkSymbol&, const MarkSymbol&) = default;
+};
+
+// A tiny click-through panel that rides on the pet window: a status mark or a caption.
+class MarkPanel {
+  public:
+    virtual ~MarkPanel() = default;
+    virtual WorldRect frame() const = 0;
+    virtual void setFrame(const WorldRect& frame) = 0;
+    // Shows it just above the pet window.
+    virtual void orderFront() = 0;
+    virtual void orderOut() = 0;
+    virtual bool visible() const = 0;
+    virtual void showSymbol(const MarkSymbol&) {}
+    // The caption as plain text in the colour, cut with an ellipsis when it does not fit.
+    virtual void showCaption(const std::string&, std::uint32_t) {}
+    // The size the caption's text needs, points.
+    virtual WorldPoint fit(const std::string& text) const { return {7.0 * double(text.size()), 16}; }
+};
+
 // A timer made by the desktop; it stops when dropped.
 class PetTimer {
   public:
@@ -131,6 +156,9 @@ class PetDesktop {
     virtual std::optional<std::filesystem::path> dataFolder(const LaunchOptions& options) = 0;
     // The application's resource folder (the one with "stage" in it).
     virtual std::optional<std::filesystem::path> resources() const = 0;
+
+    // A status mark (false) or caption (true) panel, not yet shown; absent when it cannot be made.
+    virtual std::unique_ptr<MarkPanel> makeMark(bool) { return nullptr; }
 
     // ---- The stage-up show ----
     // A full-screen, click-through drawing over the screen holding the point (else the primary

@@ -1,0 +1,112 @@
+#include "pet/PetMark.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelorix {
+
+namespace {
+
+constexpr std::uint32_t orange = 0xFF9500;
+constexpr std::uint32_t green = 0x34C759;
+constexpr std::uint32_t indigo = 0x5856D6;
+
+std::uint32_t rgb(double r, double g, double b) {
+    auto c = [](double v) { return std::uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    return c(r) << 16 | c(g) << 8 | c(b);
+}
+
+} // namespace
+
+PetMark::PetMark(PetDesktop& desktop) : desktop_(desktop) {}
+
+PetMark::~PetMark() {
+    *alive_ = false;
+}
+
+std::optional<MarkSymbol> PetMark::symbol(const std::optional<Shown>& shown, bool waiting, bool askedNow) {
+    if (waiting) return MarkSymbol{"bell.fill", orange, "A pairing code is waiting"};
+    if (askedNow) return MarkSymbol{"person.2.fill", orange, "Your friend asks to play together"};
+    if (shown == Shown::here) return MarkSymbol{"circle.fill", green, "Your friend is here"};
+    if (shown == Shown::asleep) return MarkSymbol{"moon.fill", indigo, "Your friend's pet is asleep"};
+    return std::nullopt;
+}
+
+std::string PetMark::caption(const std::string& name, const std::string& gesture) {
+    std::string text = name.empty() ? std::string("Your friend") : name;
+    if (gesture == "poke")
+        text += " poked me";
+    else if (gesture == "tickle")
+        text += " tickled me";
+    else if (gesture == "treat")
+        text += " gave me a treat";
+    else if (gesture == "kick")
+        text += " kicked me";
+    else
+        text += " petted me";
+    return text;
+}
+
+std::uint32_t PetMark::color(Accent accent) {
+    switch (accent) {
+    case Accent::amber: return rgb(0.91, 0.58, 0.16);
+    case Accent::coral: return rgb(0.93, 0.42, 0.33);
+    case Accent::rose: return rgb(0.85, 0.35, 0.52);
+    case Accent::violet: return rgb(0.55, 0.40, 0.85);
+    case Accent::ocean: return rgb(0.20, 0.50, 0.82);
+    case Accent::mint: return rgb(0.22, 0.66, 0.53);
+    case Accent::slate: return rgb(0.42, 0.47, 0.53);
+    }
+    return rgb(0.91, 0.58, 0.16);
+}
+
+void PetMark::attach(PetPanel* parent) {
+    if (mark_) mark_->orderOut();
+    parent_ = parent;
+    update();
+}
+
+void PetMark::update() {
+    const auto look = symbol(shown, waiting, askedNow);
+    if (!parent_ || !look || !parent_->visible()) {
+        if (mark_) mark_->orderOut();
+        return;
+    }
+    if (!mark_) mark_ = desktop_.makeMark(false);
+    if (!mark_) return;
+    mark_->showSymbol(*look);
+    // 4 points inside the pet window's top right corner (world y runs downward).
+    const WorldRect f = parent_->frame();
+    mark_->setFrame({f.x + f.w - side - inset, f.y + inset, side, side});
+    if (!mark_->visible()) mark_->orderFront();
+}
+
+void PetMark::felt(const std::string& name, const std::string& gesture, Accent accent) {
+    showLabel(caption(name, gesture), color(accent));
+}
+
+void PetMark::showLabel(const std::string& text, std::uint32_t tint) {
+    // A caption while the pet cannot be seen is dropped, not kept for later.
+    if (!parent_ || !parent_->visible()) return;
+    if (!label_) label_ = desktop_.makeMark(true);
+    if (!label_) return;
+    label_->showCaption(text, tint);
+    const WorldPoint fitted = label_->fit(text);
+    const double w = std::min(widest, fitted.x + 12), h = fitted.y + 6;
+    const WorldRect f = parent_->frame();
+    // Its top edge lies 26 points below the pet window's top, clear of the mark.
+    label_->setFrame({f.x + f.w / 2 - w / 2, f.y + side + 8, w, h});
+    if (!label_->visible()) label_->orderFront();
+    const int showing = ++labelShowing_;
+    std::weak_ptr<bool> alive = alive_;
+    desktop_.later(labelSeconds, [this, alive, showing] {
+        if (alive.lock() && showing == labelShowing_) hideLabel();
+    });
+}
+
+void PetMark::hideLabel() {
+    ++labelShowing_;
+    if (label_) label_->orderOut();
+}
+
+} // namespace pelorix
