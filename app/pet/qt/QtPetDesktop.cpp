@@ -1,5 +1,6 @@
 #include "pet/qt/QtPetDesktop.h"
 
+#include "pet/qt/MarkWindow.h"
 #include "pet/qt/OverlayWindow.h"
 #include "pet/qt/QtPetSound.h"
 #include "platform/x11/X11Input.h"
@@ -255,6 +256,10 @@ void QtPetDesktop::screensMoved() {
         screensOwed_ = false;
         if (onScreens) onScreens();
     });
+}
+
+std::unique_ptr<MarkPanel> QtPetDesktop::makeMark(bool label) {
+    return std::make_unique<MarkWindow>(label);
 }
 
 std::unique_ptr<OverlayDrawing> QtPetDesktop::overlay(WorldPoint at, double alpha) {

@@ -37,6 +37,7 @@ class QtPetDesktop final : public QObject, public PetDesktop {
     std::unique_ptr<PetPanel> makePanel(PanelKind kind, const WorldRect& frame, double alpha) override;
     std::optional<std::filesystem::path> dataFolder(const LaunchOptions& options) override;
     std::optional<std::filesystem::path> resources() const override { return resourceFolder(); }
+    std::unique_ptr<MarkPanel> makeMark(bool label) override;
     std::unique_ptr<OverlayDrawing> overlay(WorldPoint at, double alpha) override;
     std::uint32_t seed() override;
     std::shared_ptr<PetSound> sound(const std::vector<std::uint8_t>& wav) override;
