@@ -1,5 +1,7 @@
 #include "pet/PetMark.h"
 
+#include "shell/Pages.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,11 +12,6 @@ namespace {
 constexpr std::uint32_t orange = 0xFF9500;
 constexpr std::uint32_t green = 0x34C759;
 constexpr std::uint32_t indigo = 0x5856D6;
-
-std::uint32_t rgb(double r, double g, double b) {
-    auto c = [](double v) { return std::uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-    return c(r) << 16 | c(g) << 8 | c(b);
-}
 
 } // namespace
 
@@ -48,16 +45,7 @@ std::string PetMark::caption(const std::string& name, const std::string& gesture
 }
 
 std::uint32_t PetMark::color(Accent accent) {
-    switch (accent) {
-    case Accent::amber: return rgb(0.91, 0.58, 0.16);
-    case Accent::coral: return rgb(0.93, 0.42, 0.33);
-    case Accent::rose: return rgb(0.85, 0.35, 0.52);
-    case Accent::violet: return rgb(0.55, 0.40, 0.85);
-    case Accent::ocean: return rgb(0.20, 0.50, 0.82);
-    case Accent::mint: return rgb(0.22, 0.66, 0.53);
-    case Accent::slate: return rgb(0.42, 0.47, 0.53);
-    }
-    return rgb(0.91, 0.58, 0.16);
+    return accentColor(accent);
 }
 
 void PetMark::attach(PetPanel* parent) {

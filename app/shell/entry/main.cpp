@@ -13,6 +13,7 @@
 #include "shell/SystemCalendar.h"
 #include "shell/SystemState.h"
 #include "shell/Updates.h"
+#include "shell/Windows.h"
 #include "storage/LaunchGuard.h"
 #include "storage/Log.h"
 #include "storage/Output.h"
@@ -118,8 +119,14 @@ int main(int argc, char** argv) {
 
     Updates updates;
     AppModel model(std::move(services), &updates);
-    AppDelegate delegate(model, options, [](std::function<void()> action) {
-        QTimer::singleShot(static_cast<int>(LaunchSplash::seconds * 1000), qApp, std::move(action));
+    // The Welcome page names the update server; without a configured feed it names none.
+    const QString updateHost = Updates::Build::ofThisProgram().feed.host();
+    Windows windows(updateHost.isEmpty() ? std::string("the update server") : updateHost.toStdString());
+    AppDelegate delegate(model, options, [&windows, &model](std::function<void()> action) {
+        windows.showSplash(std::move(action), model.reduceMotion(), LaunchSplash::seconds);
+    });
+    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows, [&windows, &model] {
+        if (!model.profile().welcomed) windows.showWelcome(model);
     });
     if (const auto status = delegate.launchFinished()) return *status;
 

@@ -1,0 +1,82 @@
+#pragma once
+// The view logic of the splash, the Welcome page and the delete page: their texts, colours and
+// timings, in plain C++ so they are tested without a screen. The views (QML) draw what these say.
+#include "storage/Profile.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelorix {
+
+// The paper palette of the splash: each tone has a light and a dark colour (0xRRGGBB).
+struct Tone {
+    std::uint32_t light = 0;
+    std::uint32_t dark = 0;
+    std::uint32_t in(bool darkScheme) const { return darkScheme ? dark : light; }
+};
+
+namespace Notebook {
+inline constexpr Tone paper{0xEEEAE1, 0x1C1611};
+inline constexpr Tone ink{0x2B2118, 0xF2EADD};
+inline constexpr Tone ink2{0x6D5F50, 0xB5A693};
+inline constexpr Tone rule{0xCFC6B3, 0x3D3126};
+inline constexpr Tone amber{0xC96A12, 0xF0963C};
+} // namespace Notebook
+
+namespace SplashLook {
+inline constexpr double width = 340, height = 380;
+inline constexpr double iconSize = 156;
+inline constexpr double barWidth = 120, barHeight = 4;
+// The icon's breathing scale at t seconds: one breath every 2.6 s, ±2.2 %; 1 with reduced motion.
+double breath(double t, bool reduceMotion);
+// The bar's fill, 0 to 1: full after 3 s; empty when t is not finite.
+double fill(double t);
+} // namespace SplashLook
+
+namespace WelcomeTexts {
+inline constexpr const char* title = "Hello! Your pet has moved in.";
+inline constexpr const char* intro =
+    "It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away "
+    "and answers when you click it. The menu bar hides it or pauses it.";
+inline constexpr const char* neverHeading = "What it never does";
+inline constexpr const char* nameHeading = "Give it a name";
+inline constexpr const char* placeholder = "Your pet's name";
+inline constexpr const char* nameLabel = "Name";
+inline constexpr const char* done = "Done";
+// The four "never" sentences; the last names the update server's host.
+std::array<std::string, 4> never(const std::string& updateHost);
+} // namespace WelcomeTexts
+
+namespace DeleteTexts {
+inline constexpr const char* ask = "Delete everything?";
+inline constexpr const char* explain =
+    "This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the "
+    "usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this Mac. A "
+    "paired friend is told once this Mac reaches the server, and the server forgets the install number if one was "
+    "on. It cannot be undone.";
+inline constexpr const char* cancel = "Cancel";
+inline constexpr const char* confirm = "Delete Everything";
+inline constexpr const char* close = "Close";
+// The result's heading, and its footnote (absent when everything went).
+std::string outcome(const std::vector<std::string>& left);
+std::optional<std::string> footnote(const std::vector<std::string>& left);
+} // namespace DeleteTexts
+
+// The accent's display colour, 0xRRGGBB.
+constexpr std::uint32_t accentColor(Accent accent) {
+    switch (accent) {
+    case Accent::amber: return 0xE89429; // (0.91, 0.58, 0.16)
+    case Accent::coral: return 0xED6B54; // (0.93, 0.42, 0.33)
+    case Accent::rose: return 0xD95985;  // (0.85, 0.35, 0.52)
+    case Accent::violet: return 0x8C66D9; // (0.55, 0.40, 0.85)
+    case Accent::ocean: return 0x3380D1; // (0.20, 0.50, 0.82)
+    case Accent::mint: return 0x38A887;  // (0.22, 0.66, 0.53)
+    case Accent::slate: return 0x6B7887; // (0.42, 0.47, 0.53)
+    }
+    return 0xE89429;
+}
+
+} // namespace pelorix

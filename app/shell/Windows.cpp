@@ -1,0 +1,204 @@
+#include "shell/Windows.h"
+
+#include "shell/AppModel.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QPropertyAnimation>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
+#include <QScreen>
+#include <QTimer>
+
+// The resource registration of shell_views.qrc (named at global scope).
+extern int qInitResources_shell_views();
+
+namespace pelorix {
+
+namespace {
+
+// The application's icon; its own drawing of a fox's head on an amber tile when it has none.
+class IconProvider final : public QQuickImageProvider {
+  public:
+    IconProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    QImage requestImage(const QString&, QSize* size, const QSize& requested) override {
+        const int side = requested.isValid() ? std::max(requested.width(), requested.height()) : 256;
+        if (size) *size = QSize(side, side);
+        const QIcon icon = QGuiApplication::windowIcon();
+        if (!icon.isNull()) return icon.pixmap(side, side).toImage().scaled(side, side);
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(side / 100.0, side / 100.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xE8, 0x78, 0x2E));
+        p.drawRoundedRect(QRectF(4, 4, 92, 92), 22, 22);
+        QPainterPath head;
+        head.moveTo(22, 30);
+        head.lineTo(36, 46);
+        head.lineTo(64, 46);
+        head.lineTo(78, 30);
+        head.lineTo(76, 58);
+        head.quadTo(66, 80, 50, 84);
+        head.quadTo(34, 80, 24, 58);
+        head.closeSubpath();
+        p.setBrush(QColor(0xF7, 0xE8, 0xCC));
+        p.drawPath(head);
+        p.setBrush(QColor(0x2B, 0x21, 0x18));
+        p.drawEllipse(QPointF(40, 60), 3.5, 4.5);
+        p.drawEllipse(QPointF(60, 60), 3.5, 4.5);
+        p.drawEllipse(QPointF(50, 76), 4, 3);
+        return image;
+    }
+};
+
+} // namespace
+
+WelcomePage::WelcomePage(AppModel& model, std::function<void()> done, const std::string& updateHost, QObject* parent)
+    : QObject(parent), model_(model), done_(std::move(done)),
+      tint_(QColor::fromRgb(accentColor(model.profile().accent))),
+      name_(QString::fromStdString(model.profile().petName)) {
+    for (const auto& sentence : WelcomeTexts::never(updateHost))
+        never_.push_back(QString::fromStdString(sentence));
+}
+
+void WelcomePage::finish(const QString& name) {
+    model_.set(&Profile::petName, name.toStdString());
+    model_.set(&Profile::welcomed, true);
+    if (done_) done_();
+}
+
+QString DeletePage::footnote() const {
+    if (!left_) return {};
+    const auto text = DeleteTexts::footnote(*left_);
+    return text ? QString::fromStdString(*text) : QString();
+}
+
+void DeletePage::confirm() {
+    if (left_) return;
+    left_ = delete_ ? delete_() : std::vector<std::string>{};
+    emit ranChanged();
+}
+
+void DeletePage::close() {
+    if (close_) close_();
+}
+
+Windows::Windows(std::string updateHost, QObject* parent) : QObject(parent), updateHost_(std::move(updateHost)) {
+    // The views live in this static library's resources: they are pulled in here.
+    qInitResources_shell_views();
+}
+
+Windows::~Windows() {
+    for (QQuickView* view : {splash_.data(), welcome_.data(), confirm_.data()})
+        delete view;
+}
+
+bool Windows::darkScheme() {
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+QQuickView* Windows::build(const QString& qml, QObject* page, const QString& title, QSize size) {
+    auto* view = new QQuickView();
+    view->engine()->addImageProvider(QStringLiteral("app"), new IconProvider);
+    page->setParent(view);
+    view->rootContext()->setContextProperty(QStringLiteral("page"), page);
+    view->setResizeMode(QQuickView::SizeViewToRootObject);
+    view->setSource(QUrl(qml));
+    view->setTitle(title);
+    view->setMinimumSize(size);
+    view->setMaximumSize(size);
+    view->resize(size);
+    view->installEventFilter(this);
+    return view;
+}
+
+void Windows::showSplash(std::function<void()> then, bool reduceMotion, double seconds) {
+    auto* page = new SplashPage(darkScheme(), reduceMotion);
+    QSurfaceFormat format;
+    format.setAlphaBufferSize(8);
+    QQuickView* view = build(QStringLiteral("qrc:/shell/qml/Splash.qml"), page, QString(), QSize(340, 380));
+    view->setFormat(format);
+    view->setColor(Qt::transparent);
+    // It never takes a click and never the focus.
+    view->setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen |
+                   Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        view->setPosition(screen->availableGeometry().center() - QPoint(170, 190));
+    view->show();
+    splash_ = view;
+    QPointer<Windows> self(this);
+    QPointer<QQuickView> shown(view);
+    QTimer::singleShot(int(seconds * 1000), this, [self, shown, then = std::move(then)] {
+        if (then) then();
+        if (!shown) return;
+        auto* fade = new QPropertyAnimation(shown.data(), "opacity", shown.data());
+        fade->setDuration(250);
+        fade->setStartValue(1.0);
+        fade->setEndValue(0.0);
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        QTimer::singleShot(300, shown.data(), [self, shown] {
+            if (!shown) return;
+            shown->hide();
+            shown->deleteLater();
+            if (self) self->splash_ = nullptr;
+        });
+    });
+}
+
+void Windows::showWelcome(AppModel& model) {
+    welcomeModel_ = &model;
+    if (!welcome_) {
+        QPointer<Windows> self(this);
+        auto* page = new WelcomePage(model, [self] {
+            if (self && self->welcome_) self->welcome_->close();
+        }, updateHost_);
+        welcome_ = build(QStringLiteral("qrc:/shell/qml/Welcome.qml"), page, QStringLiteral("Welcome"), QSize(460, 540));
+    }
+    if (const QScreen* screen = welcome_->screen())
+        welcome_->setPosition(screen->availableGeometry().center() - QPoint(230, 270));
+    welcome_->show();
+    welcome_->raise();
+}
+
+void Windows::confirmDelete(AppModel& model) {
+    if (confirm_) confirm_->close();
+    QPointer<Windows> self(this);
+    AppModel* owner = &model;
+    auto* page = new DeletePage([owner] { return owner->deleteEverything(); },
+                                [self] {
+                                    if (self && self->confirm_) self->confirm_->close();
+                                });
+    confirm_ = build(QStringLiteral("qrc:/shell/qml/Delete.qml"), page, QStringLiteral("Delete Everything"),
+                     QSize(420, 270));
+    if (const QScreen* screen = confirm_->screen())
+        confirm_->setPosition(screen->availableGeometry().center() - QPoint(210, 135));
+    confirm_->show();
+    confirm_->requestActivate();
+}
+
+bool Windows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close)
+        if (auto* view = qobject_cast<QQuickView*>(watched)) closing(view);
+    return QObject::eventFilter(watched, event);
+}
+
+void Windows::closing(QQuickView* view) {
+    if (view == welcome_) {
+        welcome_ = nullptr;
+        // Closing Welcome by its close button counts as welcomed too.
+        if (welcomeModel_ && !welcomeModel_->profile().welcomed) welcomeModel_->set(&Profile::welcomed, true);
+    } else if (view == confirm_) {
+        confirm_ = nullptr;
+    } else {
+        return;
+    }
+    view->deleteLater();
+}
+
+} // namespace pelorix

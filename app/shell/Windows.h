@@ -1,0 +1,152 @@
+#pragma once
+// The one owner of the application's ordinary windows: the splash, Welcome and the delete
+// confirmation (the others join as they are built). At most one window of each kind: asking again
+// brings the same one forward; closing one forgets it, so the next request builds it anew. Views are
+// Qt Quick over the page objects below, whose texts and colours come from Pages.h.
+#include "shell/Pages.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QQuickView>
+#include <QStringList>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+
+namespace pelorix {
+
+class AppModel;
+
+class SplashPage : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(double frozen MEMBER frozen CONSTANT)
+    Q_PROPERTY(QColor paper READ paper CONSTANT)
+    Q_PROPERTY(QColor ink READ ink CONSTANT)
+    Q_PROPERTY(QColor ink2 READ ink2 CONSTANT)
+    Q_PROPERTY(QColor rule READ rule CONSTANT)
+    Q_PROPERTY(QColor amber READ amber CONSTANT)
+  public:
+    SplashPage(bool dark, bool reduceMotion, QObject* parent = nullptr)
+        : QObject(parent), dark_(dark), reduce_(reduceMotion) {}
+    // Set: the view shows that moment and does not run (NaN: it runs).
+    double frozen = std::numeric_limits<double>::quiet_NaN();
+    QColor paper() const { return QColor::fromRgb(Notebook::paper.in(dark_)); }
+    QColor ink() const { return QColor::fromRgb(Notebook::ink.in(dark_)); }
+    QColor ink2() const { return QColor::fromRgb(Notebook::ink2.in(dark_)); }
+    QColor rule() const { return QColor::fromRgb(Notebook::rule.in(dark_)); }
+    QColor amber() const { return QColor::fromRgb(Notebook::amber.in(dark_)); }
+    Q_INVOKABLE double breath(double t) const { return SplashLook::breath(t, reduce_); }
+    Q_INVOKABLE double fill(double t) const { return SplashLook::fill(t); }
+
+  private:
+    bool dark_;
+    bool reduce_;
+};
+
+class WelcomePage : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString intro READ intro CONSTANT)
+    Q_PROPERTY(QString neverHeading READ neverHeading CONSTANT)
+    Q_PROPERTY(QStringList never MEMBER never_ CONSTANT)
+    Q_PROPERTY(QString nameHeading READ nameHeading CONSTANT)
+    Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
+    Q_PROPERTY(QString nameLabel READ nameLabel CONSTANT)
+    Q_PROPERTY(QString doneText READ doneText CONSTANT)
+    Q_PROPERTY(QColor tint MEMBER tint_ CONSTANT)
+    Q_PROPERTY(QString name MEMBER name_ CONSTANT)
+  public:
+    WelcomePage(AppModel& model, std::function<void()> done, const std::string& updateHost, QObject* parent = nullptr);
+    QString title() const { return QString::fromUtf8(WelcomeTexts::title); }
+    QString intro() const { return QString::fromUtf8(WelcomeTexts::intro); }
+    QString neverHeading() const { return QString::fromUtf8(WelcomeTexts::neverHeading); }
+    QString nameHeading() const { return QString::fromUtf8(WelcomeTexts::nameHeading); }
+    QString placeholder() const { return QString::fromUtf8(WelcomeTexts::placeholder); }
+    QString nameLabel() const { return QString::fromUtf8(WelcomeTexts::nameLabel); }
+    QString doneText() const { return QString::fromUtf8(WelcomeTexts::done); }
+    // Keeps the typed name as it stands, marks the profile welcomed and closes the page.
+    Q_INVOKABLE void finish(const QString& name);
+
+  private:
+    AppModel& model_;
+    std::function<void()> done_;
+    QStringList never_;
+    QColor tint_;
+    QString name_;
+};
+
+class DeletePage : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool ran READ ran NOTIFY ranChanged)
+    Q_PROPERTY(QString outcome READ outcome NOTIFY ranChanged)
+    Q_PROPERTY(QString footnote READ footnote NOTIFY ranChanged)
+    Q_PROPERTY(QString ask READ ask CONSTANT)
+    Q_PROPERTY(QString explain READ explain CONSTANT)
+    Q_PROPERTY(QString cancelText READ cancelText CONSTANT)
+    Q_PROPERTY(QString confirmText READ confirmText CONSTANT)
+    Q_PROPERTY(QString closeText READ closeText CONSTANT)
+  public:
+    DeletePage(std::function<std::vector<std::string>()> deleteEverything, std::function<void()> close,
+               QObject* parent = nullptr)
+        : QObject(parent), delete_(std::move(deleteEverything)), close_(std::move(close)) {}
+    bool ran() const { return left_.has_value(); }
+    QString outcome() const { return left_ ? QString::fromStdString(DeleteTexts::outcome(*left_)) : QString(); }
+    QString footnote() const;
+    QString ask() const { return QString::fromUtf8(DeleteTexts::ask); }
+    QString explain() const { return QString::fromUtf8(DeleteTexts::explain); }
+    QString cancelText() const { return QString::fromUtf8(DeleteTexts::cancel); }
+    QString confirmText() const { return QString::fromUtf8(DeleteTexts::confirm); }
+    QString closeText() const { return QString::fromUtf8(DeleteTexts::close); }
+    // Runs Delete Everything once; the page then shows what could not be deleted.
+    Q_INVOKABLE void confirm();
+    Q_INVOKABLE void close();
+    const std::optional<std::vector<std::string>>& left() const { return left_; }
+
+  signals:
+    void ranChanged();
+
+  private:
+    std::function<std::vector<std::string>()> delete_;
+    std::function<void()> close_;
+    std::optional<std::vector<std::string>> left_;
+};
+
+class Windows : public QObject {
+    Q_OBJECT
+  public:
+    // `updateHost`: the update server the Welcome page names.
+    explicit Windows(std::string updateHost, QObject* parent = nullptr);
+    ~Windows() override;
+
+    // Shows the splash; `seconds` later runs the action and fades the splash out.
+    void showSplash(std::function<void()> then, bool reduceMotion, double seconds = 3.0);
+    // Builds Welcome the first time; brings it forward without taking the focus.
+    void showWelcome(AppModel& model);
+    // Closes an open confirmation and always builds a new one, so it starts without a result.
+    void confirmDelete(AppModel& model);
+
+    QQuickView* splash() const { return splash_; }
+    QQuickView* welcome() const { return welcome_; }
+    QQuickView* confirm() const { return confirm_; }
+
+    // Whether the system's colours are dark.
+    static bool darkScheme();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QQuickView* build(const QString& qml, QObject* page, const QString& title, QSize size);
+    void closing(QQuickView* view);
+
+    std::string updateHost_;
+    QPointer<QQuickView> splash_;
+    QPointer<QQuickView> welcome_;
+    QPointer<QQuickView> confirm_;
+    AppModel* welcomeModel_ = nullptr;
+};
+
+} // namespace pelorix
