@@ -2,6 +2,7 @@
 
 #include "shell/AppModel.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -120,6 +121,7 @@ QQuickView* Windows::build(const QString& qml, QObject* page, const QString& tit
 
 void Windows::showSplash(std::function<void()> then, bool reduceMotion, double seconds) {
     auto* page = new SplashPage(darkScheme(), reduceMotion);
+    page->began = double(QDateTime::currentMSecsSinceEpoch());
     QSurfaceFormat format;
     format.setAlphaBufferSize(8);
     QQuickView* view = build(QStringLiteral("qrc:/shell/qml/Splash.qml"), page, QString(), QSize(340, 380));

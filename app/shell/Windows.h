@@ -23,6 +23,7 @@ class AppModel;
 class SplashPage : public QObject {
     Q_OBJECT
     Q_PROPERTY(double frozen MEMBER frozen CONSTANT)
+    Q_PROPERTY(double began MEMBER began CONSTANT)
     Q_PROPERTY(QColor paper READ paper CONSTANT)
     Q_PROPERTY(QColor ink READ ink CONSTANT)
     Q_PROPERTY(QColor ink2 READ ink2 CONSTANT)
@@ -33,6 +34,9 @@ class SplashPage : public QObject {
         : QObject(parent), dark_(dark), reduce_(reduceMotion) {}
     // Set: the view shows that moment and does not run (NaN: it runs).
     double frozen = std::numeric_limits<double>::quiet_NaN();
+    // When the splash was asked for (ms since 1970): the bar fills on the same clock as the start's
+    // wait, however long the view takes to come up.
+    double began = 0;
     QColor paper() const { return QColor::fromRgb(Notebook::paper.in(dark_)); }
     QColor ink() const { return QColor::fromRgb(Notebook::ink.in(dark_)); }
     QColor ink2() const { return QColor::fromRgb(Notebook::ink2.in(dark_)); }

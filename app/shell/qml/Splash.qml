@@ -6,7 +6,7 @@ Item {
     id: root
     width: 340
     height: 380
-    property real began: Date.now()
+    property real began: page.began > 0 ? page.began : Date.now()
     property real t: isNaN(page.frozen) ? 0 : page.frozen
 
     Timer {
