@@ -324,6 +324,9 @@ void PetController::discard() {
     stagePanel_->orderOut();
     if (panel_->changed) panel_->changed();
     showBall(std::nullopt);
+    // A show still running ends with the pet: its window closes, its swap still runs.
+    if (stageShow_) stageShow_->cancel();
+    if (const auto voice = voicePlaying_.lock()) voice->stop();
 }
 
 // ---- Sending ----

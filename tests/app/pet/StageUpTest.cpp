@@ -254,3 +254,20 @@ TEST(StageUpOverlay, PalettesGoByTheCharactersPrefix) {
 
 } // namespace
 } // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+TEST(StageUpShow, DiscardingThePetEndsItsShowAndKeepsTheSwap) {
+    Rig rig;
+    rig.play(true);
+    rig.pet->discard();
+    EXPECT_TRUE(rig.drawn().closed);
+    EXPECT_EQ(rig.swaps, 1);
+    rig.desktop.advance(12);
+    EXPECT_EQ(rig.swaps, 1);
+    EXPECT_EQ(rig.applause(), 0u);
+}
+
+} // namespace
+} // namespace pelorix

@@ -8,8 +8,9 @@ inline QGuiApplication& app() {
     static int argc = 1;
     static char name[] = "test_app_pet_view";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication instance(argc, argv);
-    return instance;
+    // Never destroyed: the media devices' global state outlives any application object at exit.
+    static QGuiApplication* instance = new QGuiApplication(argc, argv);
+    return *instance;
 }
 
 } // namespace pelorix::viewtest
