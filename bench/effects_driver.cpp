@@ -3,8 +3,8 @@
 // burnt smoke, a full snow scene, both rings and giggles. The aim is well under a tenth of a
 // millisecond; the step must not allocate, which the "allocations" counter reports.
 //
-// Two random sources: the engine's seeded source (each draw takes its lock) and a plain generator,
-// which shows the simulations' own cost.
+// Three random sources: the engine's seeded source (each draw takes its lock), a plain generator,
+// which shows the simulations' own cost, and the system source the app runs with.
 #include "effects/StageEffects.h"
 
 #include <atomic>
@@ -68,9 +68,14 @@ pelorix::Brain::Random plainSource() {
     });
 }
 
+pelorix::Brain::Random sourceOf(std::int64_t which) {
+    if (which == 0) return pelorix::Brain::seeded(7);
+    if (which == 1) return plainSource();
+    return pelorix::Brain::system;
+}
+
 void DriverStepAllPoolsFull(benchmark::State& state) {
-    StageEffects effects(200, ParticleKind::catalogPools(),
-                         state.range(0) == 0 ? pelorix::Brain::seeded(7) : plainSource());
+    StageEffects effects(200, ParticleKind::catalogPools(), sourceOf(state.range(0)));
     const FrameDescription frame = busiestFrame();
     // Warm up until every simulation is in its steady state.
     for (int i = 0; i < 120; ++i) {
@@ -89,6 +94,18 @@ void DriverStepAllPoolsFull(benchmark::State& state) {
     state.counters["smoke"] = effects.smoke.live + effects.burnSmoke.live;
     state.counters["weather"] = effects.weather.count;
 }
-BENCHMARK(DriverStepAllPoolsFull)->Arg(0)->Arg(1)->ArgName("plainSource")->Unit(benchmark::kMicrosecond);
+// 0: seeded, 1: plain, 2: system.
+BENCHMARK(DriverStepAllPoolsFull)->Arg(0)->Arg(1)->Arg(2)->ArgName("source")->Unit(benchmark::kMicrosecond);
+
+// One draw of the system source, as every effect and wander step makes them.
+void SystemSourceDraw(benchmark::State& state) {
+    const pelorix::Brain::Random source = pelorix::Brain::system;
+    double sum = 0;
+    for (auto _ : state) {
+        sum += source();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(SystemSourceDraw);
 
 } // namespace

@@ -18,6 +18,7 @@ double clamp01(double v) {
 
 // A walk of `distance` at `speed` with its slack, never shorter than the least phase.
 double walkTime(double distance, double speed) {
+    if (!(speed >= slowest)) return walkSlack.least;
     const double t = distance / speed + walkSlack.more;
     return std::isfinite(t) ? std::max(t, walkSlack.least) : walkSlack.least;
 }
@@ -52,7 +53,7 @@ const std::vector<Cue>& cues() {
 
 Bolt bolt(double d, double top) {
     const double ramps = boltTimes.start + boltTimes.stop;
-    const double reached = d > 0 && top > 0 && std::isfinite(d) ? std::min(2 * d / ramps, top) : 0;
+    const double reached = d > 0 && top >= slowest && std::isfinite(d) ? std::min(2 * d / ramps, top) : 0;
     if (!(reached > 0)) return {d, 0, 0, 0};
     const double cruise = d / reached - ramps / 2;
     return {d, reached, cruise, boltTimes.start + cruise + boltTimes.stop};

@@ -37,6 +37,10 @@ struct BoltTimes {
 };
 inline constexpr BoltTimes boltTimes{0.2, 0.25, 0.35};
 
+// Points per second. A walk or a dash slower than this counts as no motion at all: at a speed just
+// above 0 it would outlast any hunt, and at the least positive speeds its time is infinite.
+inline constexpr double slowest = 1;
+
 struct WalkSlack {
     double more, least; // seconds
 };
@@ -79,6 +83,7 @@ struct Bolt {
     friend bool operator==(const Bolt&, const Bolt&) = default;
 };
 
+// The dash over d points at the top speed; all zeros without a distance or below `slowest`.
 Bolt bolt(double d, double top);
 
 // Places along the hunt's line, points.
@@ -105,8 +110,8 @@ struct PhaseLength {
 };
 
 // The eleven phases with their lengths, for the pet's walking speed (points per second), its running
-// factor and the prey's top speed (points per second). A walk that an unusable speed cannot time
-// takes the shortest phase.
+// factor and the prey's top speed (points per second). A walk that an unusable speed (below
+// `slowest`, or no number) cannot time takes the shortest phase.
 std::vector<PhaseLength> huntPhases(const Layout& layout, double speed, double run, double preySpeed);
 
 struct Frame {

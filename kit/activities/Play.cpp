@@ -99,27 +99,21 @@ Play::At Play::phaseAt(double t) const {
     return {"gone", 1};
 }
 
-Stepped Play::step(double now) {
-    Stepped out;
-    const double t = timeAt(now);
-    // A cue within the tolerance of this step's time is due now, as its phase has begun.
-    for (const TimedCue& cue : cues_)
-        if (stepped_ + tolerance < cue.t && cue.t <= t + tolerance)
-            (cue.type == CueType::sound ? out.sounds : out.moments).push_back(cue.name);
-    stepped_ = t;
+namespace {
 
-    const At at = phaseAt(t);
+// Where the scene stands in its current phase: the phase, the share of it gone by and that share eased.
+struct InPhase {
+    const std::string& name;
+    double p;
+    double s;
+};
+
+// The scene's own things in the phase: the door, the quilt, the water, the wetness, the food and the
+// screen.
+void placeScenery(const Scene& scene, const InPhase& at, Frame& f) {
     const std::string& phase = at.name;
-    const double p = at.p;
-    const double s = smooth(p);
-    Frame& f = out.frame;
-    Pet& pet = f.pet;
-    f.phase = phase;
-    f.progress = std::clamp(p, 0.0, 1.0);
-    f.done = phase == "gone";
-    f.prop = phase == "appear" ? s : phase == "vanish" ? 1 - s : phase == "gone" ? 0 : 1;
-
-    if (const auto& door = scene_.door) {
+    const double p = at.p, s = at.s;
+    if (const auto& door = scene.door) {
         if (in(door->opening, phase))
             f.door = s;
         else if (in(door->open, phase))
@@ -127,12 +121,44 @@ Stepped Play::step(double now) {
         else if (in(door->shutting, phase))
             f.door = 1 - s;
     }
-    if (scene_.doorway) {
-        const double d = *scene_.doorway;
+    if (const auto& quilt = scene.quilt) {
+        if (phase == quilt->up)
+            f.quilt = s;
+        else if (in(quilt->on, phase))
+            f.quilt = 1;
+        else if (phase == quilt->back)
+            f.quilt = 1 - smooth(std::min(1.0, 2 * p));
+    }
+    if (const auto& water = scene.water) {
+        if (phase == water->pour)
+            f.water = Flow{s, 0};
+        else if (in(water->on, phase))
+            f.water = Flow{1, 0};
+        else if (phase == water->ebb)
+            f.water = Flow{1, s};
+    }
+    if (scene.wet)
+        if (const auto found = scene.wet->find(phase);
+            found != scene.wet->end() && found->second.size() == 2) {
+            const double a = found->second[0], b = found->second[1];
+            const double k = phase == "soak" ? smooth(std::min(1.0, 8 * p)) : s;
+            f.wet = a + (b - a) * k;
+        }
+    if (scene.food && *scene.food == phase) f.food = 1 - p;
+    f.screen = in(scene.screen, phase);
+}
+
+// The pet's pose the scene sets by phase: its size in the doorway, lift, lying, edge, step, facing,
+// visibility and resting clip.
+void posePet(const Scene& scene, const InPhase& at, Pet& pet) {
+    const std::string& phase = at.name;
+    const double p = at.p, s = at.s;
+    if (scene.doorway) {
+        const double d = *scene.doorway;
         if (phase == "enter") pet.scale = 1 - (1 - d) * s;
         if (phase == "exit") pet.scale = d + (1 - d) * s;
     }
-    if (const auto& lift = scene_.lift) {
+    if (const auto& lift = scene.lift) {
         const bool hop = lift->hop.value_or(true);
         const double h = lift->share;
         if (phase == lift->up)
@@ -142,7 +168,7 @@ Stepped Play::step(double now) {
         else if (phase == lift->down)
             pet.lift = h * (1 - s) + (hop ? 0.08 * std::sin(std::numbers::pi * p) : 0);
     }
-    if (const auto& lie = scene_.lie) {
+    if (const auto& lie = scene.lie) {
         if (phase == lie->down)
             pet.lie = s;
         else if (in(lie->on, phase))
@@ -151,7 +177,7 @@ Stepped Play::step(double now) {
             pet.lie = 1 - s;
         pet.lieSelf = lie->byItself.value_or(false);
     }
-    if (const auto& edge = scene_.edge) {
+    if (const auto& edge = scene.edge) {
         if (in(edge->bend, phase))
             pet.edge = s;
         else if (in(edge->on, phase))
@@ -159,15 +185,7 @@ Stepped Play::step(double now) {
         else if (in(edge->straighten, phase))
             pet.edge = 1 - s;
     }
-    if (const auto& quilt = scene_.quilt) {
-        if (phase == quilt->up)
-            f.quilt = s;
-        else if (in(quilt->on, phase))
-            f.quilt = 1;
-        else if (phase == quilt->back)
-            f.quilt = 1 - smooth(std::min(1.0, 2 * p));
-    }
-    if (const auto& step = scene_.step) {
+    if (const auto& step = scene.step) {
         if (phase == step->out)
             pet.step = step->by * glide(p, 0.2);
         else if (in(step->on, phase))
@@ -175,49 +193,58 @@ Stepped Play::step(double now) {
         else if (phase == step->back)
             pet.step = step->by * (1 - glide(p, 0.2));
     }
-    if (scene_.face)
-        if (const auto found = scene_.face->find(phase); found != scene_.face->end())
-            pet.face = found->second;
-    if (scene_.turns)
-        if (const Span* current = span(phase))
-            for (const Turn& turn : *scene_.turns) {
-                if (turn.phase != phase || !(turn.seconds > 0)) continue;
-                const double r = (t - current->from - turn.at) / turn.seconds;
-                if (r > 0 && r < 1)
-                    pet.face = turn.radians * smooth(std::min(1.0, 1.4 * std::sin(std::numbers::pi * r)));
-            }
-    if (const auto& water = scene_.water) {
-        if (phase == water->pour)
-            f.water = Flow{s, 0};
-        else if (in(water->on, phase))
-            f.water = Flow{1, 0};
-        else if (phase == water->ebb)
-            f.water = Flow{1, s};
+    if (scene.face)
+        if (const auto found = scene.face->find(phase); found != scene.face->end()) pet.face = found->second;
+    pet.shown = !in(scene.hidden, phase);
+    pet.back = in(scene.back, phase);
+    pet.walking = in(scene.walking, phase);
+    pet.eyesShut = in(scene.eyesShut, phase);
+    pet.before = in(scene.before, phase);
+    if (scene.rest)
+        if (const auto found = scene.rest->find(phase); found != scene.rest->end()) pet.rest = found->second;
+}
+
+// A turn of the phase under way at scene time t faces the pet away and back; it outdoes the phase's facing.
+void turnPet(const Scene& scene, const std::string& phase, const Play::Span& current, double t, Pet& pet) {
+    for (const Turn& turn : *scene.turns) {
+        if (turn.phase != phase || !(turn.seconds > 0)) continue;
+        const double r = (t - current.from - turn.at) / turn.seconds;
+        if (r > 0 && r < 1)
+            pet.face = turn.radians * smooth(std::min(1.0, 1.4 * std::sin(std::numbers::pi * r)));
     }
-    if (scene_.wet)
-        if (const auto found = scene_.wet->find(phase);
-            found != scene_.wet->end() && found->second.size() == 2) {
-            const double a = found->second[0], b = found->second[1];
-            const double k = phase == "soak" ? smooth(std::min(1.0, 8 * p)) : s;
-            f.wet = a + (b - a) * k;
-        }
-    const double since = now - pokedAt_;
-    if (since >= 0 && since < Activity::poke.shake) f.shake = 1 - since / Activity::poke.shake;
+}
+
+} // namespace
+
+Stepped Play::step(double now) {
+    Stepped out;
+    const double t = timeAt(now);
+    // A cue within the tolerance of this step's time is due now, as its phase has begun.
+    for (const TimedCue& cue : cues_)
+        if (stepped_ + tolerance < cue.t && cue.t <= t + tolerance)
+            (cue.type == CueType::sound ? out.sounds : out.moments).push_back(cue.name);
+    stepped_ = t;
+
+    const At phaseNow = phaseAt(t);
+    const InPhase at{phaseNow.name, phaseNow.p, smooth(phaseNow.p)};
+    const std::string& phase = at.name;
+    Frame& f = out.frame;
+    Pet& pet = f.pet;
+    f.phase = phase;
+    f.progress = std::clamp(at.p, 0.0, 1.0);
+    f.done = phase == "gone";
+    f.prop = phase == "appear" ? at.s : phase == "vanish" ? 1 - at.s : phase == "gone" ? 0 : 1;
+    placeScenery(scene_, at, f);
+    posePet(scene_, at, pet);
+    if (scene_.turns)
+        if (const Span* current = span(phase)) turnPet(scene_, phase, *current, t, pet);
     if (const auto found = asides_.find(phase); found != asides_.end()) {
         const auto [from, to] = found->second;
-        pet.aside = from + (to - from) * s;
+        pet.aside = from + (to - from) * at.s;
         pet.heading = to > from ? 1 : to < from ? -1 : 0;
     }
-    if (scene_.food && *scene_.food == phase) f.food = 1 - p;
-    pet.shown = !in(scene_.hidden, phase);
-    pet.back = in(scene_.back, phase);
-    pet.walking = in(scene_.walking, phase);
-    pet.eyesShut = in(scene_.eyesShut, phase);
-    pet.before = in(scene_.before, phase);
-    f.screen = in(scene_.screen, phase);
-    if (scene_.rest)
-        if (const auto found = scene_.rest->find(phase); found != scene_.rest->end())
-            pet.rest = found->second;
+    const double since = now - pokedAt_;
+    if (since >= 0 && since < Activity::poke.shake) f.shake = 1 - since / Activity::poke.shake;
     return out;
 }
 

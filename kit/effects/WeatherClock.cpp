@@ -33,6 +33,8 @@ void Clock::set(std::string_view newKind, double newLevel, double now) {
     level = std::isfinite(newLevel) && newLevel == std::floor(newLevel)
                 ? static_cast<int>(std::clamp(newLevel, 0.0, static_cast<double>(maxLevel)))
                 : 0;
+    // The weather is kept; what needs the time waits for a call with one.
+    if (!std::isfinite(now)) return;
     if (!nextAt) nextAt = now + first.min + (first.max - first.min) * random();
     if (current && !effectFor(kind, level, day::from) && !effectFor(kind, level, 0)) {
         current->end = std::min(current->end, now + scene.fadeOut);
@@ -47,6 +49,8 @@ void Clock::endScene(double now) {
 }
 
 std::optional<Frame> Clock::step(double now, bool allowed, double hour) {
+    // A time that is no number would end up in every later time and frame: such a step is skipped.
+    if (!std::isfinite(now)) return std::nullopt;
     if (!allowed) {
         if (current) endScene(now);
         if (nextAt) nextAt = std::max(*nextAt, now + first.min + (first.max - first.min) * random());
@@ -83,6 +87,7 @@ Frame Clock::frameOf(double now) const {
 }
 
 void Clock::hold(bool on, double now) {
+    if (!std::isfinite(now)) return;
     holding = on;
     if (on) {
         if (!nextAt || *nextAt > now) nextAt = now;

@@ -125,6 +125,9 @@ struct Clock {
 
     explicit Clock(Random random);
 
+    // A `now` that is not finite is ignored: set() still takes the weather, step() shows nothing and
+    // changes nothing, hold() does nothing.
+
     void set(std::string_view kind, double level, double now);
     std::optional<Frame> step(double now, bool allowed, double hour);
     void hold(bool on, double now);

@@ -6,6 +6,20 @@
 
 namespace pelorix::Brain {
 
+namespace {
+
+// The frame step, the weather and the window call the setup's sources without asking whether they
+// are there; an empty one is filled here, as the reactor and the alone timer read a missing random
+// source: draws of 0, the system clock, and no offset from UTC.
+StageSetup withSources(StageSetup setup) {
+    if (!setup.random) setup.random = [] { return 0.0; };
+    if (!setup.wall) setup.wall = StageSetup::defaultWall;
+    if (!setup.timeZone) setup.timeZone = [](double) { return 0.0; };
+    return setup;
+}
+
+} // namespace
+
 std::unique_ptr<Stage> Stage::make(Setup setup) {
     auto body = Body::make(setup.clips, setup.clipLists);
     if (!body) return nullptr;
@@ -13,7 +27,7 @@ std::unique_ptr<Stage> Stage::make(Setup setup) {
 }
 
 Stage::Stage(Setup setup, Body body)
-    : setup_(std::move(setup)), body_(std::move(body)), size_(Placement::windowSize(140, 1)),
+    : setup_(withSources(std::move(setup))), body_(std::move(body)), size_(Placement::windowSize(140, 1)),
       weather_(setup_.random), life_(setup_, 140, 0) {}
 
 void Stage::queue(Bridge::StageMessage message) {

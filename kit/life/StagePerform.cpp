@@ -16,6 +16,14 @@ namespace {
 
 int sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
+// The share of a tumbling clip at which the pet touches the ground, by the clip's name; a tumble
+// starts there, so the pet does not first hop into the air it was thrown through.
+double tumbleFrom(std::string_view clip) {
+    if (clip == "fall") return 0.53;
+    if (clip == "tumble") return 0.12;
+    return 0;
+}
+
 // The second bound of the play rule's seconds: the longest a "play" or "move" may hold a plan.
 std::optional<double> longestPlay(const Reactions::Catalog& catalog) {
     const auto& actions = catalog.actions();
@@ -42,8 +50,12 @@ double Stage::perform(const Reactions::Step& step, double now) {
         const std::string slot = text("slot").value_or("");
         const double fade = step.number("fade").value_or(0.2);
         const auto seconds = step.number("seconds");
-        // A tumble starts where the clip touches the ground, which the toss's clip table tells (games).
-        const double base = body_.perform(slot, fade, 0, 1);
+        double from = 0;
+        if (slot == "tumble") {
+            const auto clip = setup_.clipNames.find(slot);
+            from = tumbleFrom(clip != setup_.clipNames.end() ? std::string_view(clip->second) : std::string_view());
+        }
+        const double base = (1 - from) * body_.perform(slot, fade, from, 1);
         if (slot == body_.homeSlot) return seconds.value_or(0);
         double wait = base;
         if (seconds) wait = std::min(wait, *seconds);
@@ -103,14 +115,14 @@ double Stage::perform(const Reactions::Step& step, double now) {
     if (kind == "face") {
         if (!walker_) return 0;
         const auto to = text("to");
-        const double from = l.side != 0 ? l.side : walker_->facing();
+        // Without a side to turn from, away keeps the side the pet faces, as a move away does.
         int facing = 0;
         if (to == "front")
             facing = 0;
         else if (to == "source")
-            facing = sign(from);
+            facing = sign(l.side != 0 ? l.side : walker_->facing());
         else
-            facing = l.moved ? walker_->facing() : sign(-from);
+            facing = l.moved || l.side == 0 ? walker_->facing() : sign(-l.side);
         walker_->turn(facing);
         return 0;
     }

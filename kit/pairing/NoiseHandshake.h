@@ -51,15 +51,17 @@ class NoiseHandshake {
     // responder with the second.
     std::optional<Keys> split() const;
 
-    // The same steps with a payload inside the message, as the framework defines them. The live
-    // session carries none; these exist so that the handshake can be checked byte for byte against
-    // the framework's published test vectors.
-    std::optional<std::vector<std::uint8_t>> writeWith(std::span<const std::uint8_t> payload);
-    std::optional<std::vector<std::uint8_t>> readWith(std::span<const std::uint8_t> message);
-
     bool initiator() const { return initiator_; }
 
   private:
+    // The same steps with a payload inside the message, as the framework defines them. The live
+    // session carries none, and reading one skips the exact length check of readMessage(); they
+    // exist only so that the handshake can be checked byte for byte against the framework's
+    // published test vectors, which reach them through this friend.
+    friend struct NoiseHandshakeVectors;
+    std::optional<std::vector<std::uint8_t>> writeWith(std::span<const std::uint8_t> payload);
+    std::optional<std::vector<std::uint8_t>> readWith(std::span<const std::uint8_t> message);
+
     NoiseHandshake(bool initiator, const SecretKey& s, const std::array<std::uint8_t, 32>& rs,
                    const SecretKey& e, std::span<const std::uint8_t> prologue);
     bool mixAgreement(const SecretKey& secret, std::span<const std::uint8_t> publicKey);

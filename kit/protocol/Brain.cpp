@@ -1,13 +1,48 @@
 #include "protocol/Brain.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <random>
 
 namespace pelorix {
 
 namespace Brain {
 
-Random system = fromBits(systemBits);
+namespace {
+
+// The standard library's 64-bit Mersenne Twister, seeded from systemBits() on the first draw and
+// again in a child after a fork (so two children never draw alike): one system call per process
+// instead of one per draw, which the effects, drawing some two thousand numbers a frame, cannot pay.
+std::function<std::uint64_t()> seededFromSystem() {
+    struct State {
+        std::mt19937_64 engine;
+        std::optional<std::uint64_t> seededAt; // forks() when seeded
+    };
+    auto box = std::make_shared<Box<State>>(State{});
+    return [box] {
+        return box->with([](State& state) {
+            const std::uint64_t generation = forks();
+            if (state.seededAt != generation) {
+                std::array<std::uint32_t, 8> words{};
+                for (std::size_t i = 0; i < words.size(); i += 2) {
+                    const std::uint64_t bits = systemBits();
+                    words[i] = static_cast<std::uint32_t>(bits);
+                    words[i + 1] = static_cast<std::uint32_t>(bits >> 32);
+                }
+                std::seed_seq seed(words.begin(), words.end());
+                state.engine.seed(seed);
+                state.seededAt = generation;
+            }
+            return static_cast<std::uint64_t>(state.engine());
+        });
+    };
+}
+
+} // namespace
+
+Random system = fromBits(seededFromSystem());
 
 Random fromBits(std::function<std::uint64_t()> randomBits) {
     auto source = std::make_shared<std::function<std::uint64_t()>>(std::move(randomBits));

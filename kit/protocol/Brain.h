@@ -38,11 +38,15 @@ template <class T> class Box {
 Random fromBits(std::function<std::uint64_t()> randomBits);
 
 // 64 bits from the system's generator: the operating system's (getrandom) natively, the browser's
-// crypto.getRandomValues in the web build.
+// crypto.getRandomValues in the web build. A system call each: for seeds, not for every draw.
 std::uint64_t systemBits();
 
-// The system random source: fromBits over systemBits, so no two launches draw alike. Replaceable,
-// for a test that needs a known sequence.
+// How many times this process has come out of a fork as the child (always 0 in the web build): a
+// generator seeded before a fork seeds itself again after it.
+std::uint64_t forks();
+
+// The system random source: a fast user-space generator seeded once from systemBits, so no two
+// launches draw alike. Replaceable, for a test that needs a known sequence.
 extern Random system;
 
 // The mulberry32 generator, all arithmetic on unsigned 32-bit integers with wrap-around.

@@ -1,10 +1,26 @@
 #include "protocol/Brain.h"
 
+#include <atomic>
 #include <cerrno>
+#include <pthread.h>
 #include <random>
 #include <sys/random.h>
 
 namespace pelorix::Brain {
+
+namespace {
+
+std::atomic<std::uint64_t> childForks{0};
+
+void forked() { childForks.fetch_add(1, std::memory_order_relaxed); }
+
+} // namespace
+
+std::uint64_t forks() {
+    static const bool watching = ::pthread_atfork(nullptr, nullptr, forked) == 0;
+    (void)watching;
+    return childForks.load(std::memory_order_relaxed);
+}
 
 std::uint64_t systemBits() {
     std::uint64_t word = 0;

@@ -15,6 +15,9 @@ EM_JS(void, pelorixRandomBytes, (unsigned char* out, int size), {
 
 namespace pelorix::Brain {
 
+// A page never forks.
+std::uint64_t forks() { return 0; }
+
 std::uint64_t systemBits() {
     unsigned char bytes[8];
     pelorixRandomBytes(bytes, sizeof bytes);

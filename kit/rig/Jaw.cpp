@@ -222,11 +222,13 @@ std::optional<Jaw::Made> Jaw::make(const GLTFModel& model, const std::vector<std
     const auto m = std::size_t(at - skin.joints.begin());
     if (m >= skin.inverseBind.size()) return std::nullopt;
 
-    // The same guard as the skin samples': four entries per vertex, every joint one of the skin's.
+    // Four entries per vertex, every joint one of the bones the lists were made for: the skin's own
+    // and those an earlier rig step (the wings) added after them. The made joint comes after all of
+    // them, so it never shares an index with one of the skin's.
     const std::size_t n = primitive.vertexCount();
-    const std::size_t jointCount = skin.joints.size();
     if (joints.size() != 4 * n || weights.size() != 4 * n || bones > 0xFFFF) return std::nullopt;
-    if (std::any_of(joints.begin(), joints.end(), [&](std::uint16_t j) { return j >= jointCount; }))
+    if (bones < skin.joints.size()) return std::nullopt;
+    if (std::any_of(joints.begin(), joints.end(), [&](std::uint16_t j) { return j >= bones; }))
         return std::nullopt;
 
     const Mat4d bind = WingRig::toDouble(skin.inverseBind[m]);

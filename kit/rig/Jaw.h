@@ -59,10 +59,11 @@ struct Jaw {
         friend bool operator==(const Made&, const Made&) = default;
     };
     // `joints` and `weights` are the skinned primitive's current lists (its own, or those an earlier rig
-    // step made); `bones` is the index the new joint takes in the skin's joint list. Absent without a
-    // hinge, when the carrier is no node or no joint of the skin, when the model has not exactly one
-    // skinned mesh node with one primitive, when the lists do not hold four entries per vertex, when a
-    // joint index is not one of the skin's, or when `bones` does not fit 16 bits.
+    // step made); `bones` is how many bones those lists index (the skin's joints and any an earlier rig
+    // step added), and so the index the new joint takes. Absent without a hinge, when the carrier is
+    // no node or no joint of the skin, when the model has not exactly one skinned mesh node with one
+    // primitive, when the lists do not hold four entries per vertex, when a joint index is not below
+    // `bones`, or when `bones` is fewer than the skin's joints or does not fit 16 bits.
     std::optional<Made> make(const GLTFModel& model, const std::vector<std::uint16_t>& joints,
                              const std::vector<float>& weights, std::size_t bones) const;
 

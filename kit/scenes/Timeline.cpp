@@ -32,6 +32,13 @@ double length(const Step& step, const File& file, std::optional<Pace> pace) {
     return 0;
 }
 
+// Lengths that are each finite can still add up past the largest number; a start time stays finite
+// (the largest one instead), while one that is no number flows through as it is.
+double finiteTime(double t) {
+    constexpr double largest = std::numeric_limits<double>::max();
+    return std::isnan(t) ? t : std::clamp(t, -largest, largest);
+}
+
 // Times that are not numbers sort last, so the order stays a strict weak one.
 bool earlier(double a, double b) {
     if (std::isnan(a)) return false;
@@ -122,7 +129,7 @@ std::optional<Timeline> timeline(const File& file, std::string_view name, std::u
             // A wait draws even when the jitter is 0, so the draws after it never depend on the jitter.
             const double extra = is(step.action(), "wait") ? draws.next() * scene.jitter : 0;
             out[role].push_back(Entry{running, planned + extra, step, std::nullopt, std::nullopt, std::nullopt});
-            running += planned + extra;
+            running = finiteTime(running + planned + extra);
         }
     }
     place(out, file, pace);

@@ -49,7 +49,9 @@ struct LaunchOptions {
     std::string run = "main";
     Feed feed = Feed::mix;
     bool scene = true;
-    Stage stage = Stage::web;
+    // The native stage with the in-process engine: on this desktop a web stage would embed a whole
+    // browser engine per pet. "web" and "native" stay choices.
+    Stage stage = Stage::brain;
     bool visible = false;
     Suite suite = Suite::gate;
     Job job = Job::states;

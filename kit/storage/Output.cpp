@@ -51,6 +51,22 @@ std::optional<fs::path> Output::folder(std::string_view run) {
     return folder;
 }
 
+bool Output::usesRealData(const LaunchOptions& options) {
+    return options.mode == LaunchOptions::Mode::show && options.run == "main";
+}
+
+std::optional<fs::path> Output::folder(const LaunchOptions& options) {
+    if (usesRealData(options)) return folder(options.run);
+    const auto base = baseFolder();
+    if (!base) return std::nullopt;
+    auto made = DataFolder::resolve(*base, true, options.run);
+    if (!made) return std::nullopt;
+    std::error_code error;
+    fs::create_directories(*made, error);
+    if (error || !fs::is_directory(*made, error)) return std::nullopt;
+    return made;
+}
+
 std::string Output::checkLine(std::string_view name, bool passed, std::string_view detail) {
     std::string line = "check ";
     line += name;
@@ -89,8 +105,33 @@ std::string Output::problemLine(const std::vector<std::string>& problems) {
     return line;
 }
 
+namespace {
+
+struct LaunchArguments {
+    std::optional<std::vector<std::string>> given;
+    bool read = false;
+};
+
+LaunchArguments& launchArguments() {
+    static LaunchArguments arguments;
+    return arguments;
+}
+
+} // namespace
+
+bool Launch::begin(std::vector<std::string> arguments) {
+    auto& held = launchArguments();
+    if (held.read || held.given) return false;
+    held.given = std::move(arguments);
+    return true;
+}
+
 const LaunchOptions& Launch::options() {
-    static const LaunchOptions options;
+    static const LaunchOptions options = [] {
+        auto& held = launchArguments();
+        held.read = true;
+        return held.given ? LaunchOptions(*held.given) : LaunchOptions();
+    }();
     return options;
 }
 

@@ -21,6 +21,12 @@ std::optional<std::filesystem::path> baseFolder();
 // made. Nothing is logged.
 std::optional<std::filesystem::path> folder(std::string_view run);
 
+// The data folder of a run with these options: the user's own folder only for the real run (mode
+// show under the run name "main"); any other run keeps to "isolated/<run>", so that a test or
+// measuring run never reads or writes the user's data. Made as `folder(run)` is.
+std::optional<std::filesystem::path> folder(const LaunchOptions& options);
+bool usesRealData(const LaunchOptions& options);
+
 // "check <name> pass" or "check <name> FAIL", then a blank and the detail when there is one, and a
 // line feed.
 std::string checkLine(std::string_view name, bool passed, std::string_view detail);
@@ -38,8 +44,12 @@ std::string problemLine(const std::vector<std::string>& problems);
 } // namespace Output
 
 namespace Launch {
-// The launch options of the run, made once on first read.
+// The launch options of the run, made once on first read from the arguments handed over by
+// `begin` (the defaults when none were).
 const LaunchOptions& options();
+// Hands over the process's arguments (without the program name). Only a call before the first
+// read of `options()` counts; answers whether this one did.
+bool begin(std::vector<std::string> arguments);
 } // namespace Launch
 
 } // namespace pelorix

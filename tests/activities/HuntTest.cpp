@@ -165,6 +165,22 @@ TEST(HuntTimeline, DelayAndBadNumbers) {
         for (const auto& p : still.phases())
             EXPECT_TRUE(std::isfinite(p.seconds) && p.seconds > 0);
     }
+    // Speeds just above 0 count as none: the walks take the shortest phase, the prey does not dash,
+    // and the hunt ends as one at speed 0 does.
+    for (double tiny : {5e-324, 1e-308, 1e-12, 0.2}) {
+        struct Case {
+            double walk, prey, walkAsIf, preyAsIf;
+        };
+        for (const Case& c : {Case{tiny, 140, 0, 140}, Case{70, tiny, 70, 0}, Case{tiny, tiny, 0, 0}}) {
+            Timeline slow(0, sample(), c.walk, 2.2, c.prey);
+            const Timeline still(0, sample(), c.walkAsIf, 2.2, c.preyAsIf);
+            EXPECT_EQ(slow.phases(), still.phases()) << c.walk << " " << c.prey;
+            EXPECT_TRUE(slow.step(still.total()).frame.done) << c.walk << " " << c.prey;
+        }
+        EXPECT_EQ(bolt(189, tiny), (Bolt{189, 0, 0, 0})) << tiny;
+    }
+    EXPECT_EQ(bolt(189, 1).top, 1);
+
     Timeline clock(0, sample(), 70, 2.2, 140);
     clock.step(5);
     const auto f = clock.step(notANumber).frame;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 
 using namespace pelorix;
 using namespace pelorix::Brain::Ladder;
@@ -197,6 +198,43 @@ TEST(LadderClimb, PushesKnockStrainAndHold) {
     const double at = game.climbAt() + 1;
     EXPECT_EQ(game.hit(at, 1), "held");
     EXPECT_FALSE(game.fallen());
+}
+
+TEST(LadderClimb, APushExactlyAGruntAfterTheLastAnswerIsAnswered) {
+    // Times under 1 s, so that the gap is exactly the grunt: 0.6 − 0 is 0.6, where 4.0 − 3.4 is more.
+    const struct {
+        double second;
+        const char* answer;
+    } cases[] = {{0.5, ""}, {0.6, "strain"}};
+    for (const auto& c : cases) {
+        Climb game(-4, 5.4, 1, std::nullopt, false, walk);
+        ASSERT_TRUE(game.climbing(0));
+        ASSERT_EQ(game.hit(0, -1), "strain");
+        EXPECT_EQ(game.hit(c.second, -1), c.answer) << c.second;
+    }
+}
+
+TEST(LadderClimb, AKnockFallsFromWhereThePetIsWhenThePushIsAnswered) {
+    // After a step at 6 s the push is answered at the later of its own time and the step's: the fall
+    // starts there, from the height climbed by then, and its frames count from that start.
+    for (const double pushed : {5.5, 6.0, 6.5}) {
+        Climb game(0, 5.4, 1, std::nullopt, false, walk);
+        game.step(6);
+        ASSERT_EQ(game.hit(pushed, 1), "knocked") << pushed;
+        const double start = std::max(pushed, 6.0);
+        const double lift = (start - game.climbAt()) * game.speed();
+        const double flight = fallSeconds(lift, pop);
+        EXPECT_DOUBLE_EQ(game.fallLength(), flight) << pushed;
+        EXPECT_DOUBLE_EQ(game.landAt(), start + flight) << pushed;
+        // Half way through the flight: up at the pop's speed under gravity, half the drift to the left,
+        // the tip half way along its sine.
+        const double e = flight / 2;
+        const Frame half = game.frame(start + e);
+        EXPECT_EQ(half.phase, "fall") << pushed;
+        EXPECT_NEAR(half.lift, lift + pop * e - gravity * e * e / 2, 1e-12) << pushed;
+        EXPECT_NEAR(half.aside, -drift.kick / 2, 1e-12) << pushed;
+        EXPECT_NEAR(half.tip, tip.kick * std::sin(std::numbers::pi / 4), 1e-12) << pushed;
+    }
 }
 
 TEST(LadderClimb, UnusableNumbers) {

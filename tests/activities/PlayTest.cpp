@@ -132,6 +132,19 @@ TEST(ScenePlay, PokesAnswerAtMostEveryOneAndAHalfSeconds) {
     EXPECT_EQ(made("fridge", 0).poke(10), "");
 }
 
+TEST(ScenePlay, APokeExactlyOneAndAHalfSecondsAfterTheLastAnswerIsAnswered) {
+    // The first poke at 10 s in the bed's "sleep" answers; the second comes after the gap.
+    const struct {
+        double gap;
+        const char* answer;
+    } cases[] = {{1.25, ""}, {1.5, "grumble"}, {1.75, "grumble"}};
+    for (const auto& c : cases) {
+        Play play = made("bed", 0);
+        ASSERT_EQ(play.poke(10), "grumble");
+        EXPECT_EQ(play.poke(10 + c.gap), c.answer) << c.gap;
+    }
+}
+
 TEST(ScenePlay, DelayShiftsEverything) {
     Play play = made("toilet", 0);
     play.step(0.2);

@@ -85,6 +85,39 @@ TEST(Flame, AnAimedJetLandsSplashesAndBillows) {
     EXPECT_GT(landedSize, f.breath.size[1]); // billowed beyond the end size
 }
 
+TEST(Flame, AnAimedJetCoolsSlowerUntilItLandsThenFromHalfOfItToTheEnd) {
+    // Unaimed, every particle's cool is its age. Aimed, flame cools at 0.55 of its age in flight (sparks
+    // still at their age); a landed particle cools from half of what it had when it landed to 1 at the
+    // end of its life, along the 1.6th power of the share of its life left after landing.
+    for (const double reach : {0.0, 300.0}) {
+        Flame f(100, 1, Brain::seeded(4));
+        f.breathing = true;
+        for (int frame = 0; frame < 60; ++frame) f.update(1.0 / 60, mouth, ahead, reach);
+        int flying = 0, sparks = 0, landed = 0;
+        for (int i = 0; i < Flame::glowAt; ++i) {
+            const auto s = std::size_t(i);
+            const double age = f.age[s];
+            if (!(age > 0 && age < 1)) continue;
+            const double cool = f.cool[s];
+            if (f.landed[s] >= 0) {
+                ++landed;
+                const double at = f.landed[s], from = f.cooledAt[s];
+                EXPECT_LE(from, 0.5 * 0.55 * at + 1e-6) << i;
+                EXPECT_NEAR(cool, from + (1 - from) * std::pow((age - at) / (1 - at), 1.6), 1e-5) << i;
+            } else if (f.kind[s] == 1) {
+                ++sparks;
+                EXPECT_NEAR(cool, age, 1e-6) << i;
+            } else {
+                ++flying;
+                EXPECT_NEAR(cool, reach > 0 ? 0.55 * age : age, 1e-6) << reach << " " << i;
+            }
+        }
+        EXPECT_GT(flying, 0) << reach;
+        EXPECT_GT(sparks, 0) << reach;
+        EXPECT_EQ(landed > 0, reach > 0) << reach;
+    }
+}
+
 TEST(Flame, ClearPutsEverythingOut) {
     Flame f(100, 1.2, Brain::seeded(2));
     f.breathing = true;

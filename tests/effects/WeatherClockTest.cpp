@@ -131,6 +131,36 @@ TEST(WeatherClock, EffectlessWeatherAndReleaseCutAScene) {
     EXPECT_FALSE(held.current->held);
 }
 
+TEST(WeatherClock, TimesThatAreNoNumbersAreIgnored) {
+    for (const double bad : {nan, inf, -inf}) {
+        // Before any weather: set keeps the weather but schedules nothing; hold does nothing.
+        Clock fresh([] { return 0.5; });
+        fresh.set("snow", 2, bad);
+        fresh.hold(true, bad);
+        EXPECT_EQ(fresh.inspect(), (Inspect{"snow", 2, false, std::nullopt, 0, std::nullopt, false})) << bad;
+        EXPECT_FALSE(fresh.step(bad, true, 12)) << bad;
+        fresh.set("snow", 2, 100);
+        EXPECT_EQ(fresh.nextAt, 114) << bad;
+
+        // During a scene: its times stay, and the next finite step goes on from them.
+        Clock clock([] { return 0.5; });
+        clock.set("snow", 2, 0);
+        ASSERT_TRUE(clock.step(14, true, 12));
+        const auto scene = clock.current;
+        EXPECT_FALSE(clock.step(bad, true, 12)) << bad;
+        EXPECT_FALSE(clock.step(bad, false, 12)) << bad;
+        clock.set("clouds", 2, bad);
+        clock.hold(false, bad);
+        clock.hold(true, bad);
+        EXPECT_EQ(clock.current, scene) << bad;
+        EXPECT_EQ(clock.scenes, 0) << bad;
+        const auto frame = clock.step(17, true, 12);
+        ASSERT_TRUE(frame) << bad;
+        EXPECT_EQ(frame->t, 3) << bad;
+        EXPECT_TRUE(std::isfinite(frame->strength)) << bad;
+    }
+}
+
 TEST(WeatherReactions, CuesCycleAndRainShakesAtTheEnd) {
     EXPECT_EQ(reactionAt(Effect::snow, 10.5, 10), (Reaction{ReactionName::catch_, 0.5, 1.8}));
     EXPECT_EQ(reactionAt(Effect::snow, 24 + 3, 10), (Reaction{ReactionName::shiver, 0, 1.6}));

@@ -475,6 +475,35 @@ TEST(Stage, PlacedShiftsZonesOnlyWhenTheSizeChanges) {
     EXPECT_EQ(stage->receive(M::Cursor{110, 50, 2, 0}, 0)->as<S::Hit>()->zone, "belly");
 }
 
+// Long enough for the pet to wander and for the weather to draw its first scene; then hidden and back.
+void liveForAWhile(StageSetup setup) {
+    auto stage = Stage::make(std::move(setup));
+    ASSERT_TRUE(stage);
+    stage->receive(init(), 0);
+    stage->receive(world(), 0);
+    stage->receive(state("idle"), 0);
+    stage->receive(M::Weather{"snow", 2}, 0.5);
+    for (double t = 0.5; t < 40; t += 0.1) (void)stage->frame(t, 16.6);
+    stage->receive(state("hidden"), 40);
+    stage->receive(state("idle"), 41);
+    (void)stage->frame(41, 16.6);
+}
+
+TEST(Stage, EmptySourcesInTheSetupAreNeverCalled) {
+    struct Case {
+        const char* empty;
+        void (*clear)(StageSetup&);
+    };
+    for (const Case& c : {Case{"random", [](StageSetup& s) { s.random = nullptr; }},
+                          Case{"wall", [](StageSetup& s) { s.wall = nullptr; }},
+                          Case{"timeZone", [](StageSetup& s) { s.timeZone = nullptr; }}}) {
+        auto setup = StageFolder::setup(StageFolder::inMemory(goodFiles()), "fox", false, seeded(1));
+        ASSERT_TRUE(setup) << setup.problem().text;
+        c.clear(*setup);
+        EXPECT_NO_THROW(liveForAWhile(std::move(*setup))) << c.empty;
+    }
+}
+
 TEST(Stage, BadValuesNeitherCrashNorLeakNotANumber) {
     auto stage = stageFrom(goodFiles());
     const double nan = std::nan("");

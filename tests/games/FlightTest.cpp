@@ -71,6 +71,34 @@ TEST(Flyer, GlidesOnlyNearTheTopOfTheStrokeAndAPushEndsIt) {
     EXPECT_FALSE(flyer.gliding());
 }
 
+TEST(Flyer, ArrivesOnlyStrictlyInsideTheLandingToleranceAndAlmostStopped) {
+    // h = 100: arrived needs the distance before the step under 0.16 h and the speed under 0.5 h; a
+    // step of 0 s keeps both as they are.
+    const struct {
+        double distance, speed;
+        bool arrived;
+    } cases[] = {{15, 0, true}, {16, 0, false}, {17, 0, false}, {15, 49, true}, {15, 50, false}};
+    for (const auto& c : cases) {
+        Flyer flyer(0, 0, 100, never, 1, Rhythm::steady);
+        flyer.vx = c.speed;
+        EXPECT_EQ(flyer.step(0, Point{0, c.distance}).arrived, c.arrived) << c.distance << " " << c.speed;
+    }
+}
+
+TEST(Flyer, SlowsLinearlyInsideTheArrivalRadius) {
+    // Within 0.9 h the wanted speed is the distance's share of 0.9 h times the top speed, 2.4 h/s;
+    // these wanted speeds lie within one step's change of velocity (0.1 s × 6 h/s²).
+    const struct {
+        double distance, speed;
+    } cases[] = {{9, 24}, {18, 48}};
+    for (const auto& c : cases) {
+        Flyer flyer(0, 0, 100, never, 1, Rhythm::steady);
+        flyer.step(0.1, Point{c.distance, 0});
+        EXPECT_NEAR(flyer.vx, c.speed, 1e-9) << c.distance;
+        EXPECT_EQ(flyer.vy, 0);
+    }
+}
+
 TEST(Flyer, NothingThatIsNotANumberLeaves) {
     Flyer flyer(0, 0, nan, never, nan, Rhythm::steady);
     EXPECT_EQ(flyer.h, 1);

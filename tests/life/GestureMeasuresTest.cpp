@@ -58,6 +58,30 @@ TEST(GestureShaker, StartsInsideAndKeepsCountingWithinTheGrace) {
     EXPECT_TRUE(std::isnan(strict.lastIn));
 }
 
+TEST(GestureShaker, AGapOutsideTheZonesAsLongAsTheGraceStillCounts) {
+    // The last inside sample is at 0.5 s; the outside one comes after the gap, with a grace of 0.25 s.
+    const struct {
+        double gap;
+        bool counts;
+    } cases[] = {{0.125, true}, {0.25, true}, {0.375, false}};
+    for (const auto& c : cases) {
+        Shaker shaker({"belly"});
+        Thresholds p{{"minStroke", 4}, {"windowSeconds", 1}, {"graceSeconds", 0.25}};
+        const Sample first = at(0.25, 0, 0, "belly");
+        shaker.push(first, nullptr, p);
+        const Sample in = at(0.5, 10, 0, "belly");
+        shaker.push(in, &first, p);
+        const Sample out = at(0.5 + c.gap, 0, 0, "none");
+        shaker.push(out, &in, p);
+        // Counting keeps the last inside time; a reset forgets it.
+        if (c.counts)
+            EXPECT_EQ(shaker.lastIn, 0.5) << c.gap;
+        else
+            EXPECT_TRUE(std::isnan(shaker.lastIn)) << c.gap;
+        EXPECT_EQ(shaker.x.dir, c.counts ? -1 : 0) << c.gap;
+    }
+}
+
 TEST(GestureShaker, ForgetsReversalsOutsideTheWindow) {
     Shaker shaker({"belly"});
     Thresholds p{{"minStroke", 4}, {"windowSeconds", 0.4}};

@@ -168,6 +168,24 @@ TEST(ClipMixer, FadesHoldThenMoveAndEndingAtZeroDisables) {
     EXPECT_EQ(b->effectiveWeight, 1);
 }
 
+TEST(ClipMixer, ACrossFadeMovesLinearlyFromItsStartToItsEnd) {
+    // A fade from clock 1 to 2; at a quarter the outgoing action still has three quarters.
+    for (const double into : {0.25, 0.5, 0.75}) {
+        ClipMixer mixer(rest());
+        const ActionRef a = mixer.action(moving("a", 4)), b = mixer.action(moving("b", 12));
+        mixer.play(a);
+        mixer.update(1);
+        mixer.crossFade(*a, *b, 1);
+        mixer.play(b);
+        mixer.update(into);
+        EXPECT_NEAR(a->effectiveWeight, 1 - into, 1e-7) << into;
+        EXPECT_NEAR(b->effectiveWeight, into, 1e-7) << into;
+        // The pose blends the two clips by those weights: a at 1 + into s, b at into s.
+        const double ax = 4 * (1 + into) / 2, bx = 12 * into / 2;
+        EXPECT_NEAR(mixer.pose().translation[0].x, (1 - into) * ax + into * bx, 1e-5) << into;
+    }
+}
+
 TEST(ClipMixer, ActionsAreMadeOncePerNameAndSwappedInPlace) {
     ClipMixer mixer(rest());
     const ActionRef a = mixer.action(moving("a", 1)), again = mixer.action(moving("a", 9));

@@ -8,7 +8,23 @@
 #include <gtest/gtest.h>
 
 namespace pelorix {
+
+// The payload steps, for the published vector only.
+struct NoiseHandshakeVectors {
+    static auto write(NoiseHandshake& h, std::span<const std::uint8_t> payload) { return h.writeWith(payload); }
+    static auto read(NoiseHandshake& h, std::span<const std::uint8_t> message) { return h.readWith(message); }
+};
+
 namespace {
+
+// Outside the vector check nothing reaches the payload steps, which would take a message of any
+// length: the live session has only write() and readMessage().
+template <class H>
+concept HasPayloadSteps = requires(H h, std::span<const std::uint8_t> bytes) {
+    h.writeWith(bytes);
+    h.readWith(bytes);
+};
+static_assert(!HasPayloadSteps<NoiseHandshake>);
 
 using test::unhex;
 
@@ -51,15 +67,15 @@ TEST(NoiseHandshake, MatchesThePublishedVectorByteForByte) {
     auto initiator = NoiseHandshake::make(true, v.initStatic, v.respPublic, v.initEphemeral, v.prologue).value();
     auto responder = NoiseHandshake::make(false, v.respStatic, v.initPublic, v.respEphemeral, v.prologue).value();
 
-    const auto first = initiator.writeWith(v.messages[0].payload);
+    const auto first = NoiseHandshakeVectors::write(initiator, v.messages[0].payload);
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, v.messages[0].ciphertext);
-    EXPECT_EQ(responder.readWith(*first), v.messages[0].payload);
+    EXPECT_EQ(NoiseHandshakeVectors::read(responder, *first), v.messages[0].payload);
 
-    const auto second = responder.writeWith(v.messages[1].payload);
+    const auto second = NoiseHandshakeVectors::write(responder, v.messages[1].payload);
     ASSERT_TRUE(second);
     EXPECT_EQ(*second, v.messages[1].ciphertext);
-    EXPECT_EQ(initiator.readWith(*second), v.messages[1].payload);
+    EXPECT_EQ(NoiseHandshakeVectors::read(initiator, *second), v.messages[1].payload);
 
     const auto i = initiator.split().value();
     const auto r = responder.split().value();

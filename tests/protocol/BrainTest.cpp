@@ -144,3 +144,16 @@ TEST(Brain, SystemSourceDrawsDifferentlyInEveryLaunch) {
     EXPECT_NE(a, b);
     EXPECT_NE(Brain::systemBits(), Brain::systemBits());
 }
+
+TEST(Brain, ChildrenOfAProcessThatDrewDrawDifferently) {
+    // The parent's generator is seeded by its first draw; a forked child must not repeat its sequence.
+    const double before = Brain::system();
+    const double a = firstDrawInAChild();
+    const double b = firstDrawInAChild();
+    const double after = Brain::system();
+    ASSERT_GE(a, 0.0);
+    ASSERT_GE(b, 0.0);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, after);
+    EXPECT_NE(before, after);
+}

@@ -185,6 +185,32 @@ TEST(ClipPlayer, SettleLeavesOnlyTheNewClipAtFullWeight) {
     EXPECT_FALSE(p->mixer().isActive(*p->idle()));
 }
 
+TEST(ClipPlayer, ACrossFadeHandsTheWeightFromTheOldClipToTheNew) {
+    auto p = player();
+    const auto idle = p->idle();
+    EXPECT_TRUE(p->perform("wave", 0.4));
+    const auto wave = p->current();
+    // A quarter into the fade: idle (10 → 20 over 2 s) at 0.1 s weighs 0.75, wave (30 → 40) 0.25.
+    EXPECT_NEAR(x(*p, 0.1), 0.75 * 10.5 + 0.25 * 31, 1e-5);
+    EXPECT_NEAR(idle->effectiveWeight, 0.75, 1e-6);
+    EXPECT_NEAR(wave->effectiveWeight, 0.25, 1e-6);
+    // Past its end only the new clip is left, at full weight.
+    EXPECT_NEAR(x(*p, 0.4), 35, 1e-5);
+    EXPECT_EQ(wave->effectiveWeight, 1);
+    EXPECT_FALSE(idle->enabled);
+
+    // Going back at once to a clip that is fading out gives it its full weight again.
+    auto q = player();
+    q->perform("wave", 0.4);
+    x(*q, 0.1);
+    q->play("home", 0);
+    EXPECT_EQ(q->current(), q->idle());
+    EXPECT_NEAR(x(*q, 0.5), 12.5, 1e-5);
+    EXPECT_EQ(q->idle()->effectiveWeight, 1);
+    // Without a fade the old clip stops at once.
+    EXPECT_FALSE(q->mixer().isActive(*q->action("wave")));
+}
+
 TEST(ClipPlayer, HeldClipTakesTheValueAtATimeWithinTheClip) {
     const Clip held = ClipPlayer::held(clip("A", 0, 10, 2), 5, "still");
     EXPECT_EQ(held.name, "still");

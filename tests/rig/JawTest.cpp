@@ -1,7 +1,10 @@
 #include "RigTestSupport.h"
 #include "rig/Jaw.h"
+#include "rig/WingRig.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace pelorix {
@@ -139,6 +142,42 @@ TEST(Jaw, MakeSplitsTheCarriersWeights) {
     EXPECT_FALSE(given.make(model, *p.joints, *p.weights, bones));
 }
 
+TEST(Jaw, AWingedModelGetsItsJawAfterTheWingJoints) {
+    const GLTFModel model = rigtest::figure();
+    const auto wings = WingRig::build(model);
+    ASSERT_TRUE(wings);
+    Jaw j = *read(jaw());
+    j.hinge = Vec3d{0, 0, 0};
+    j.lip = Vec3d{0, 0, 0.2};
+    const std::size_t skinJoints = model.skins()[0].joints.size();
+    const std::size_t bones = skinJoints + 3 * wings->chains.size();
+    ASSERT_TRUE(std::any_of(wings->joints.begin(), wings->joints.end(),
+                            [&](std::uint16_t joint) { return joint >= skinJoints; }));
+
+    const auto made = j.make(model, wings->joints, wings->weights, bones);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->index, bones);
+    EXPECT_GT(made->moved, 0u);
+    // The wings' weights stay on the wing joints.
+    for (std::size_t i = 0; i < made->joints.size(); ++i) {
+        if (wings->joints[i] >= skinJoints && wings->weights[i] > 0) {
+            EXPECT_EQ(made->joints[i], wings->joints[i]) << i;
+        }
+    }
+
+    // The bone count is what the lists are checked against: one short of the wing joints, or fewer
+    // than the skin's own joints, gives no jaw.
+    struct Case {
+        std::size_t bones;
+        bool made;
+    };
+    for (const Case& c : {Case{bones, true}, Case{bones + 1, true}, Case{bones - 1, false},
+                          Case{skinJoints - 1, false}})
+        EXPECT_EQ(j.make(model, wings->joints, wings->weights, c.bones).has_value(), c.made) << c.bones;
+    const auto& p = model.meshes()[0].primitives[0];
+    EXPECT_FALSE(j.make(model, *p.joints, *p.weights, skinJoints - 1));
+}
+
 TEST(Jaw, ReweightingKeepsTheFourHeaviest) {
     // One vertex on a one-triangle mesh weighted over the head and three others; share 1 moves the
     // head's part onto the made joint.
@@ -157,6 +196,57 @@ TEST(Jaw, ReweightingKeepsTheFourHeaviest) {
     EXPECT_EQ(made->joints[0], 19);
     EXPECT_NEAR(made->weights[0], 0.4, 1e-6);
     EXPECT_EQ(made->joints[3], 3);
+}
+
+TEST(Jaw, AnInBetweenShareOverFourJointsKeepsTheFourHeaviestOfFive) {
+    // One vertex over the head (0.6) and three others (0.25, 0.1, 0.05). Half of the head's part moves
+    // to the made joint: five joints, of which the lightest is dropped and the rest weigh 1 together.
+    const GLTFModel model = rigtest::figure({.wings = false, .idle = false});
+    const auto& skin = model.skins()[0];
+    const auto head = std::size_t(std::find(skin.joints.begin(), skin.joints.end(), *model.node("mixamorig:Head")) -
+                                  skin.joints.begin());
+    ASSERT_LT(head, skin.joints.size());
+    std::vector<std::uint16_t> others;
+    for (std::uint16_t j = 0; others.size() < 3; ++j)
+        if (j != head) others.push_back(j);
+    const std::size_t bones = skin.joints.size();
+
+    const auto& p = model.meshes()[0].primitives[0];
+    std::vector<std::uint16_t> joints = *p.joints;
+    std::vector<float> weights = *p.weights;
+    joints[0] = std::uint16_t(head), joints[1] = others[0], joints[2] = others[1], joints[3] = others[2];
+    weights[0] = 0.6f, weights[1] = 0.25f, weights[2] = 0.1f, weights[3] = 0.05f;
+
+    // The hinge 1 above the vertex (in the head's bind space) and 0.125 ahead of it, the lip 1 further
+    // ahead: the vertex lies half way along the fade behind the hinge, far below the lip plane.
+    const Vec3d at = WingRig::toDouble(skin.inverseBind[head])
+                         .transformPoint(Vec3d{p.positions[0], p.positions[1], p.positions[2]});
+    Jaw j = *read(jaw());
+    j.hinge = at + Vec3d{0, 1, 0.125};
+    j.lip = *j.hinge + Vec3d{0, 0, 1};
+    ASSERT_EQ(Jaw::share(at, *j.hinge, j.lip, j.axis), 0.5);
+
+    const auto made = j.make(model, joints, weights, bones);
+    ASSERT_TRUE(made);
+    std::map<std::size_t, double> kept;
+    double total = 0;
+    for (std::size_t s = 0; s < 4; ++s) {
+        kept[made->joints[s]] = made->weights[s];
+        total += made->weights[s];
+    }
+    const std::map<std::size_t, double> expected{{head, 0.3 / 0.95}, {bones, 0.3 / 0.95},
+                                                 {others[0], 0.25 / 0.95}, {others[1], 0.1 / 0.95}};
+    ASSERT_EQ(kept.size(), expected.size());
+    for (const auto& [joint, weight] : expected) {
+        ASSERT_TRUE(kept.count(joint)) << joint;
+        EXPECT_NEAR(kept[joint], weight, 1e-6) << joint;
+    }
+    EXPECT_NEAR(total, 1, 1e-6);
+    // Heaviest first, the head's half before the made joint's equal half.
+    EXPECT_EQ(made->joints[0], head);
+    EXPECT_EQ(made->joints[1], bones);
+    EXPECT_EQ(made->joints[2], others[0]);
+    EXPECT_EQ(made->joints[3], others[1]);
 }
 
 } // namespace

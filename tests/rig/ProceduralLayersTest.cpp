@@ -63,6 +63,18 @@ TEST(ProceduralLayers, NothingLeavesTheBaseAndEachInputTurnsItsBones) {
     expectNear(looking.chest, axisAngle({-1, 0, 0}, -0.15));
 }
 
+TEST(ProceduralLayers, TheLooksPitchIsSharedLikeItsYaw) {
+    // 0.4 of the look's pitch to the neck, 0.6 to the head, each after the yaw of its share.
+    const Trunk<TurnAxes> axes{};
+    const auto nodding = layers(axes, Trunk<Quatd>{}, {.pitch = 0.5});
+    expectNear(nodding.neck, axisAngle({-1, 0, 0}, 0.2));
+    expectNear(nodding.head, axisAngle({-1, 0, 0}, 0.3));
+    expectNear(nodding.chest, Quatd{});
+    const auto both = layers(axes, Trunk<Quatd>{}, {.yaw = 1, .pitch = 0.5});
+    expectNear(both.neck, axisAngle({0, 1, 0}, 0.4) * axisAngle({-1, 0, 0}, 0.2));
+    expectNear(both.head, axisAngle({0, 1, 0}, 0.6) * axisAngle({-1, 0, 0}, 0.3));
+}
+
 TEST(ProceduralLook, TargetsAreClamped) {
     EXPECT_EQ(lookTarget({0, 0}, {1e6, 0}, 280).first, 1);
     EXPECT_EQ(lookTarget({0, 0}, {0, -1e6}, 280).second, 0.45);

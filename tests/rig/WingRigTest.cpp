@@ -2,6 +2,7 @@
 #include "rig/WingRig.h"
 #include "rig/Wings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -188,6 +189,31 @@ TEST(WingRig, TuckFitNeedsANeckAndCoreVertices) {
     const auto neckBuilt = build(neckless);
     ASSERT_TRUE(neckBuilt);
     EXPECT_FALSE(fitTuck(neckless, *neckBuilt, neckless.clip("idle")));
+}
+
+TEST(WingRig, TuckFitKeepsTheFirstOfCandidatesThatHoldTheWingsEquallyLow) {
+    // The wing vertices bound back to the hips: every candidate pose holds them at the same height,
+    // so the first candidate (the least open, then the least raise) is kept.
+    const GLTFModel model = figure();
+    auto built = *build(model);
+    const auto& skin = model.skins()[0];
+    const auto hips = std::uint16_t(
+        std::find(skin.joints.begin(), skin.joints.end(), *model.node("mixamorigHips")) - skin.joints.begin());
+    ASSERT_LT(hips, skin.joints.size());
+    std::size_t core = 0;
+    for (std::size_t v = 0; v < built.found.share.size(); ++v) {
+        if (!(built.found.share[v] > 0.5f)) continue;
+        ++core;
+        for (std::size_t s = 0; s < 4; ++s) {
+            built.joints[4 * v + s] = s == 0 ? hips : 0;
+            built.weights[4 * v + s] = s == 0 ? 1.0f : 0.0f;
+        }
+    }
+    ASSERT_GT(core, 0u);
+    const auto tuck = fitTuck(model, built, model.clip("idle"));
+    ASSERT_TRUE(tuck);
+    EXPECT_EQ(tuck->open, fitOpen.first);
+    EXPECT_EQ(tuck->raise, fitRaise.first);
 }
 
 TEST(Wings, EaseTowardTheModeAndBeat) {

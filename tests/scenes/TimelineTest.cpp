@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -131,6 +132,43 @@ TEST(SceneTimeline, ALengthThatIsNoNumberEndsTheSceneAtOnce) {
     EXPECT_EQ(t->follow[0].seconds, 2); // the partner's plan is still laid out
 }
 
+TEST(SceneTimeline, HugeLengthsKeepTheStartTimesFinite) {
+    const auto t = timeline(oneScene({step(R"({"do":"wait","seconds":1e308})"), step(R"({"do":"play","slot":"wave","seconds":1e308})"),
+                                      step(R"({"do":"pose","name":"lean","seconds":1e308})"),
+                                      step(R"({"do":"face","to":"source"})"), step(R"({"do":"play","slot":"wave","seconds":1})")},
+                                     {step(R"({"do":"play","slot":"wave","seconds":-1e308})"),
+                                      step(R"({"do":"play","slot":"wave","seconds":-1e308})"),
+                                      step(R"({"do":"face","to":"away"})")}),
+                            "tag", 0, std::nullopt);
+    ASSERT_TRUE(t);
+    for (Role role : roles)
+        for (const Entry& e : (*t)[role]) EXPECT_TRUE(std::isfinite(e.at)) << rawValue(role);
+    EXPECT_EQ(t->lead[3].at, std::numeric_limits<double>::max());
+    EXPECT_EQ(t->lead[4].at, std::numeric_limits<double>::max());
+    EXPECT_EQ(t->follow[2].at, -std::numeric_limits<double>::max());
+    // The ends overflow: such a scene ends at once, as one of a length that is no number does.
+    EXPECT_EQ(t->seconds, 0);
+    // The entries still order and place: the late face step sees the partner.
+    EXPECT_EQ(t->lead[3].facing, 1);
+    EXPECT_EQ(from(t->lead, 5).size(), t->lead.size());
+}
+
+TEST(SceneTimeline, APartnerAtTheVerySamePlaceCountsAsAhead) {
+    // The lead walks right up to the follow's home (near 0) and both then face their partner.
+    File f = oneScene({step(R"({"do":"move","to":"source","pace":"walk"})"), step(R"({"do":"face","to":"source"})")},
+                      {step(R"({"do":"wait","seconds":2})"), step(R"({"do":"face","to":"source"})")});
+    f.near = 0;
+    f.moves.source = 1;
+    const auto t = timeline(f, "tag", 0, std::nullopt);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->lead[0].x, (Entry::Path{-0.375, 0.375}));
+    EXPECT_EQ(t->lead[1].at, 2);
+    EXPECT_EQ(t->follow[1].at, 2);
+    EXPECT_EQ(t->lead[1].facing, 1);
+    // The follow faced the lead on its left until now: at the same place the partner is ahead.
+    EXPECT_EQ(t->follow[1].facing, 1);
+}
+
 TEST(SceneTimeline, PlaceAtFollowsTheMoves) {
     std::vector<Entry> entries{entry(1, 2, R"({"do":"move"})")};
     entries[0].x = Entry::Path{0, 1};
@@ -208,6 +246,24 @@ TEST(SceneFrom, JoiningLateCutsTheEntries) {
 
     EXPECT_EQ(from(entries, -1), entries);
     EXPECT_EQ(from(entries, 0), entries);
+}
+
+TEST(SceneFrom, AnEntryAtTheJoinTimeHasNotStartedYet) {
+    // A sound at 0.5 s and a play over by 0.5 s, joined just before, at and just after that time.
+    const std::vector<Entry> entries{entry(0.5, 0, R"({"do":"sound","name":"happy"})"),
+                                     entry(0, 0.5, R"({"do":"play","slot":"wave","seconds":0.5})")};
+    struct Case {
+        double into;
+        std::vector<Entry> kept;
+    };
+    const Case cases[] = {
+        {0.25,
+         {entry(0.25, 0, R"({"do":"sound","name":"happy"})"),
+          entry(0, 0.25, R"({"do":"play","slot":"wave","seconds":0.25})")}},
+        {0.5, {entry(0, 0, R"({"do":"sound","name":"happy"})")}},
+        {0.625, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(from(entries, c.into), c.kept) << c.into;
 }
 
 TEST(ScenePerformable, UnplayableSlotsBecomeWaitsOrIdleRests) {

@@ -9,7 +9,7 @@ TEST(LaunchOptions, DefaultsAndArgumentsWithoutThePrefix) {
     const LaunchOptions defaults;
     EXPECT_EQ(defaults.mode, LaunchOptions::Mode::show);
     EXPECT_EQ(defaults.run, "main");
-    EXPECT_EQ(defaults.stage, LaunchOptions::Stage::web);
+    EXPECT_EQ(defaults.stage, LaunchOptions::Stage::brain);
     EXPECT_EQ(defaults.feed, LaunchOptions::Feed::mix);
     EXPECT_EQ(defaults.petHeight, 224);
     EXPECT_EQ(defaults.weatherLevel, 3);
@@ -32,7 +32,8 @@ TEST(LaunchOptions, AcceptedValuesSetTheirFields) {
         {"Run", "main-2", [](const LaunchOptions& o) { EXPECT_EQ(o.run, "main-2"); }},
         {"Feed", "f2", [](const LaunchOptions& o) { EXPECT_EQ(o.feed, LaunchOptions::Feed::f2); }},
         {"Scene", "off", [](const LaunchOptions& o) { EXPECT_FALSE(o.scene); }},
-        {"Stage", "brain", [](const LaunchOptions& o) { EXPECT_EQ(o.stage, LaunchOptions::Stage::brain); }},
+        {"Stage", "web", [](const LaunchOptions& o) { EXPECT_EQ(o.stage, LaunchOptions::Stage::web); }},
+        {"Stage", "native", [](const LaunchOptions& o) { EXPECT_EQ(o.stage, LaunchOptions::Stage::native); }},
         {"Visible", "1", [](const LaunchOptions& o) { EXPECT_TRUE(o.visible); }},
         {"Suite", "parity", [](const LaunchOptions& o) { EXPECT_EQ(o.suite, LaunchOptions::Suite::parity); }},
         {"Job", "home", [](const LaunchOptions& o) { EXPECT_EQ(o.job, LaunchOptions::Job::home); }},

@@ -124,6 +124,18 @@ TEST(Output, TheDataFolderLivesInTheUsersDataHome) {
     }
 }
 
+TEST(Output, OnlyTheRealRunUsesTheUsersData) {
+    TempFolder folder;
+    ScopedEnvironment data("XDG_DATA_HOME", folder.path().c_str());
+    const auto with = [](std::vector<std::string> arguments) { return LaunchOptions(arguments); };
+    EXPECT_EQ(Output::folder(LaunchOptions()), folder / "pelorix" / "data");
+    EXPECT_EQ(Output::folder(with({"-pelorixMode", "hidden"})), folder / "pelorix" / "isolated" / "main");
+    EXPECT_EQ(Output::folder(with({"-pelorixMode", "measure", "-pelorixRun", "a-1"})),
+              folder / "pelorix" / "isolated" / "a-1");
+    EXPECT_EQ(Output::folder(with({"-pelorixRun", "trial"})), folder / "pelorix" / "isolated" / "trial");
+    EXPECT_TRUE(fs::is_directory(folder / "pelorix" / "isolated" / "trial"));
+}
+
 TEST(Output, NoFolderWhenItCannotBeMade) {
     TempFolder folder;
     fs::create_directories(folder / "pelorix");

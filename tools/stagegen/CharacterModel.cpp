@@ -1,17 +1,17 @@
 #include "CharacterModel.h"
 
 #include "GlbWriter.h"
+#include "NodeTree.h"
 #include "Palette.h"
 #include "Surface.h"
 #include "character/Slots.h"
 #include "platform/NumberText.h"
 
-#include <span>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <span>
 
 namespace pelorix::stagegen {
 namespace {
@@ -139,11 +139,19 @@ bool samePose(const Pose& a, const Pose& b, double turn, double move, std::strin
     return true;
 }
 
-} // namespace
+constexpr int hips = 0; // the first bone, the only one without a parent
+// Node 0 is the root, then the bones in order, then the mesh node.
+constexpr int boneBase = 1;
 
-CharacterModel CharacterModel::build(const Description& d, const Character& c, const std::vector<std::uint8_t>& png) {
-    CharacterModel out;
-    const Surface surface = Surface::mesh(c.shapes, c.step);
+// How the character stands: the surface's lowest point goes to the floor, and the hips' height over
+// it is the unit of the clips' moves.
+struct Stance {
+    double shift = 0; // the height of the lowest point in the description's space
+    double height = 0;
+    double hip = 0;
+};
+
+Stance stanceOf(const Character& c, const Surface& surface) {
     if (surface.positions.empty()) refuse(c.id + ": its shapes make no surface");
     if (surface.positions.size() > 65535) refuse(c.id + ": its surface has more than 65535 vertices; raise its step");
     double minY = 1e9, maxY = -1e9;
@@ -151,14 +159,16 @@ CharacterModel CharacterModel::build(const Description& d, const Character& c, c
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    const double shift = minY;
-    out.height = maxY - minY;
-    const int hips = 0;
-    const double hip = c.bones[hips].at.y - shift;
-    if (!(hip > 0)) refuse(c.id + ": its hips lie below its feet");
+    Stance stance;
+    stance.shift = minY;
+    stance.height = maxY - minY;
+    stance.hip = c.bones[hips].at.y - stance.shift;
+    if (!(stance.hip > 0)) refuse(c.id + ": its hips lie below its feet");
+    return stance;
+}
 
-    // Skin weights: each vertex follows the bones of the solids whose surfaces lie near it, each bone
-    // by the inverse fourth power of its distance to the bone's segment.
+// Each bone's segment: from its point to its tip, else to its first child, else no longer than the point.
+std::vector<std::pair<Vec3d, Vec3d>> boneSegments(const Character& c) {
     std::vector<std::pair<Vec3d, Vec3d>> segments;
     for (std::size_t i = 0; i < c.bones.size(); ++i) {
         const Bone& b = c.bones[i];
@@ -174,92 +184,93 @@ CharacterModel CharacterModel::build(const Description& d, const Character& c, c
         }
         segments.push_back({b.at, end});
     }
+    return segments;
+}
+
+struct SkinWeights {
+    std::array<float, 4> weights{0, 0, 0, 0};
+    std::array<std::uint16_t, 4> joints{0, 0, 0, 0};
+};
+
+// Skin weights: each vertex follows the bones of the solids whose surfaces lie near it, each bone
+// by the inverse fourth power of its distance to the bone's segment.
+SkinWeights skinWeights(const Character& c, const std::vector<std::pair<Vec3d, Vec3d>>& segments, Vec3d p) {
+    std::vector<double> ds;
+    double dmin = 1e9;
+    for (const Shape& s : c.shapes) {
+        const double dv = (s.paint || s.carve) ? 1e9 : s.distance(p);
+        ds.push_back(dv);
+        dmin = std::min(dmin, dv);
+    }
+    std::set<int> candidates;
+    for (std::size_t s = 0; s < c.shapes.size(); ++s)
+        if (ds[s] <= dmin + std::max(0.02, 0.6 * c.shapes[s].blend))
+            candidates.insert(c.shapes[s].bones.begin(), c.shapes[s].bones.end());
+    std::vector<std::pair<double, int>> weights;
+    for (int b : candidates) {
+        const double dist =
+            segmentDistance(p, segments[std::size_t(b)].first, segments[std::size_t(b)].second);
+        const double w = 1.0 / std::pow(dist + 0.01, 4);
+        weights.push_back({w, b});
+    }
+    std::sort(weights.begin(), weights.end(), [](auto& a, auto& b) {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+    });
+    weights.resize(std::min<std::size_t>(4, weights.size()));
+    double total = 0;
+    for (auto& w : weights)
+        total += w.first;
+    // Tiny shares are dropped so that a vertex follows at most a few bones cleanly.
+    SkinWeights out;
+    double kept = 0;
+    for (std::size_t k = 0; k < weights.size(); ++k)
+        if (weights[k].first / total >= 0.02) kept += weights[k].first;
+    std::size_t slot = 0;
+    for (std::size_t k = 0; k < weights.size(); ++k) {
+        if (weights[k].first / total < 0.02) continue;
+        out.weights[slot] = float(weights[k].first / kept);
+        out.joints[slot] = std::uint16_t(weights[k].second);
+        ++slot;
+    }
+    float sum = 0;
+    for (std::size_t k = 1; k < 4; ++k)
+        sum += out.weights[k];
+    out.weights[0] = 1.0f - sum;
+    return out;
+}
+
+// The body's one primitive, standing on the floor, skinned and coloured from the palette texture.
+gw::Primitive bodyPrimitive(const Character& c, const Surface& surface, double shift) {
+    const auto segments = boneSegments(c);
     gw::Primitive prim;
     for (std::size_t v = 0; v < surface.positions.size(); ++v) {
         const Vec3d p = surface.positions[v];
-        std::vector<double> ds;
-        double dmin = 1e9;
-        for (const Shape& s : c.shapes) {
-            const double dv = (s.paint || s.carve) ? 1e9 : s.distance(p);
-            ds.push_back(dv);
-            dmin = std::min(dmin, dv);
-        }
-        std::set<int> candidates;
-        for (std::size_t s = 0; s < c.shapes.size(); ++s)
-            if (ds[s] <= dmin + std::max(0.02, 0.6 * c.shapes[s].blend))
-                candidates.insert(c.shapes[s].bones.begin(), c.shapes[s].bones.end());
-        std::vector<std::pair<double, int>> weights;
-        for (int b : candidates) {
-            const double dist = segmentDistance(p, segments[std::size_t(b)].first, segments[std::size_t(b)].second);
-            const double w = 1.0 / std::pow(dist + 0.01, 4);
-            weights.push_back({w, b});
-        }
-        std::sort(weights.begin(), weights.end(), [](auto& a, auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
-        weights.resize(std::min<std::size_t>(4, weights.size()));
-        double total = 0;
-        for (auto& w : weights)
-            total += w.first;
-        // Tiny shares are dropped so that a vertex follows at most a few bones cleanly.
-        std::array<float, 4> wv{0, 0, 0, 0};
-        std::array<std::uint16_t, 4> jv{0, 0, 0, 0};
-        double kept = 0;
-        for (std::size_t k = 0; k < weights.size(); ++k)
-            if (weights[k].first / total >= 0.02) kept += weights[k].first;
-        std::size_t slot = 0;
-        for (std::size_t k = 0; k < weights.size(); ++k) {
-            if (weights[k].first / total < 0.02) continue;
-            wv[slot] = float(weights[k].first / kept);
-            jv[slot] = std::uint16_t(weights[k].second);
-            ++slot;
-        }
-        float sum = 0;
-        for (std::size_t k = 1; k < 4; ++k)
-            sum += wv[k];
-        wv[0] = 1.0f - sum;
+        const SkinWeights skin = skinWeights(c, segments, p);
         prim.positions.insert(prim.positions.end(), {float(p.x), float(p.y - shift), float(p.z)});
         const Vec3d n = surface.normals[v];
         prim.normals.insert(prim.normals.end(), {float(n.x), float(n.y), float(n.z)});
         const auto uv = swatchCentre(surface.colours[v]);
         prim.texcoords.insert(prim.texcoords.end(), {uv[0], uv[1]});
-        prim.joints.insert(prim.joints.end(), jv.begin(), jv.end());
-        prim.weights.insert(prim.weights.end(), wv.begin(), wv.end());
+        prim.joints.insert(prim.joints.end(), skin.joints.begin(), skin.joints.end());
+        prim.weights.insert(prim.weights.end(), skin.weights.begin(), skin.weights.end());
     }
     prim.indices = surface.indices;
     prim.material = 0;
-    out.vertices = surface.positions.size();
+    return prim;
+}
 
-    gw::Writer w;
-    const bool winged = c.extraCharacter.contains("flame");
-    gw::Material material;
-    material.name = c.id;
-    material.metallic = 0;
-    material.roughness = 0.8f;
-    material.baseColorImage = png;
-    material.doubleSided = winged;
-    w.addMaterial(material);
-    const int mesh = w.addMesh({c.id, {prim}});
-
-    // Node 0 is the root, then the bones in order, then the mesh node.
-    const int boneBase = 1;
+// The root, the bones under it, the skin over the bones and the body node that draws the mesh with it.
+void addSkeleton(gw::Writer& w, const Character& c, int mesh, double shift) {
     const int meshNode = boneBase + int(c.bones.size());
-    {
-        gw::Node root;
-        root.name = "pelorix_root";
-        root.translation = std::array<float, 3>{0, float(-shift), 0};
-        root.children = {boneBase, meshNode};
-        w.addNode(root);
-    }
-    for (std::size_t i = 0; i < c.bones.size(); ++i) {
-        const Bone& b = c.bones[i];
-        gw::Node node;
-        node.name = b.name;
-        const Vec3d parentAt = b.parent >= 0 ? c.bones[std::size_t(b.parent)].at : Vec3d{0, 0, 0};
-        const Vec3d t = b.at - parentAt;
-        node.translation = std::array<float, 3>{float(t.x), float(t.y), float(t.z)};
-        for (std::size_t k = 0; k < c.bones.size(); ++k)
-            if (c.bones[k].parent == int(i)) node.children.push_back(boneBase + int(k));
-        w.addNode(node);
-    }
+    const NodeTree bones = nodeTree(c.bones, boneBase);
+    gw::Node root;
+    root.name = "pelorix_root";
+    root.translation = std::array<float, 3>{0, float(-shift), 0};
+    root.children = bones.tops;
+    root.children.push_back(meshNode);
+    w.addNode(root);
+    for (const gw::Node& bone : bones.nodes)
+        w.addNode(bone);
     gw::Skin skin;
     for (std::size_t i = 0; i < c.bones.size(); ++i) {
         skin.joints.push_back(boneBase + int(i));
@@ -268,109 +279,144 @@ CharacterModel CharacterModel::build(const Description& d, const Character& c, c
         const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, float(-at.x), float(-at.y), float(-at.z), 1};
         skin.inverseBind.insert(skin.inverseBind.end(), m, m + 16);
     }
-    const int skinIndex = w.addSkin(skin);
-    {
-        gw::Node body;
-        body.name = c.id + "_body";
-        body.mesh = mesh;
-        body.skin = skinIndex;
-        w.addNode(body);
-    }
+    gw::Node body;
+    body.name = c.id + "_body";
+    body.mesh = mesh;
+    body.skin = w.addSkin(skin);
+    w.addNode(body);
     w.setRoots({0});
+}
 
+// An idle clip starts in the rest pose, a loop closes, and any other clip but a free one starts and
+// ends in the idle pose.
+void checkClipPoses(const Character& c, const Clip& clip, const Pose& rest) {
+    const std::string where = c.id + ": clip " + clip.name;
+    const Pose first = evaluate(c, clip, 0), last = evaluate(c, clip, clip.seconds);
+    std::string bone;
+    if (clip.name == "idle" && !samePose(first, rest, 0.01, 0.0001, bone, c))
+        refuse(where + ": does not start in the rest pose (" + bone + ")");
+    if (clip.loop && !samePose(first, last, 0.5, 0.005, bone, c))
+        refuse(where + ": its loop does not close (" + bone + ")");
+    if (!clip.loop && !clip.freePose &&
+        (!samePose(first, rest, 1, 0.01, bone, c) || !samePose(last, rest, 1, 0.01, bone, c)))
+        refuse(where + ": does not start and end in the idle pose (" + bone + ")");
+}
+
+// A clip's poses at evenly spaced times, both ends included.
+struct Samples {
+    std::vector<float> times;
+    std::vector<Pose> poses;
+};
+
+Samples sampleClip(const Character& c, const Clip& clip) {
+    const std::size_t samples = std::size_t(std::ceil(clip.seconds * fps)) + 1;
+    Samples out;
+    for (std::size_t i = 0; i < samples; ++i) {
+        const double t = clip.seconds * double(i) / double(samples - 1);
+        out.times.push_back(float(t));
+        out.poses.push_back(evaluate(c, clip, t));
+    }
+    return out;
+}
+
+// The glTF clip: a turn channel for the hips and every bone a track moves, and the hips' moves.
+gw::Clip animationOf(const Character& c, const Clip& clip, const Samples& samples, double hip) {
+    std::set<int> moved{hips};
+    for (const Track& t : clip.tracks)
+        moved.insert(t.bone);
+    gw::Clip gc;
+    gc.name = clip.name;
+    for (int b : moved) {
+        gw::Channel rot;
+        rot.node = boneBase + b;
+        rot.path = "rotation";
+        rot.times = samples.times;
+        Quatd previous{};
+        for (const Pose& pose : samples.poses) {
+            Quatd q = turnOf(pose.values[std::size_t(b)]);
+            if (dot(q, previous) < 0) q = -q;
+            previous = q;
+            rot.values.insert(rot.values.end(), {float(q.x), float(q.y), float(q.z), float(q.w)});
+        }
+        reduceKeys(rot.times, rot.values, 4, 2e-4);
+        gc.channels.push_back(std::move(rot));
+        if (b == hips) {
+            gw::Channel move;
+            move.node = boneBase + b;
+            move.path = "translation";
+            move.times = samples.times;
+            const Vec3d t0 = c.bones[std::size_t(b)].at;
+            for (const Pose& pose : samples.poses) {
+                const auto& v = pose.values[std::size_t(b)];
+                move.values.insert(move.values.end(), {float(t0.x + v[3] * hip), float(t0.y + v[4] * hip),
+                                                       float(t0.z + v[5] * hip)});
+            }
+            reduceKeys(move.times, move.values, 3, 2e-5);
+            gc.channels.push_back(std::move(move));
+        }
+    }
+    return gc;
+}
+
+// The clip's entry in the manifest: its name, its length and, for a clip played in place, its travel.
+OrderedJson clipEntry(const Character& c, const Clip& clip, const std::vector<Pose>& poses,
+                      const Stance& stance) {
+    const double shift = stance.shift, hip = stance.hip;
+    OrderedJson entry = OrderedJson::object();
+    entry["name"] = clip.name;
+    entry["duration"] = clip.seconds;
+    if (clip.travel == "stride") {
+        // A foot in contact sweeps back by its whole range in half a cycle, so the body covers
+        // twice that range per play: the travel that keeps the feet from sliding.
+        const int foot = c.bone(c.strideBone);
+        double lo = 1e9, hi = -1e9;
+        for (const Pose& pose : poses) {
+            const double z = bonesWorld(c, pose, shift, hip)[std::size_t(foot)].position().z;
+            lo = std::min(lo, z);
+            hi = std::max(hi, z);
+        }
+        entry["inPlace"] = true;
+        entry["travel"] = OrderedJson::array({0, 0, rounded(2 * (hi - lo) / hip)});
+    } else if (clip.travel == "rise") {
+        const double y0 = bonesWorld(c, poses.front(), shift, hip)[hips].position().y;
+        const double y1 = bonesWorld(c, poses.back(), shift, hip)[hips].position().y;
+        entry["inPlace"] = true;
+        entry["travel"] = OrderedJson::array({0, rounded((y1 - y0) / hip), 0});
+    } else if (!clip.travel.empty()) {
+        refuse(c.id + ": clip " + clip.name + ": no travel kind " + clip.travel);
+    }
+    return entry;
+}
+
+// Every clip checked, written to the model and listed for the manifest.
+OrderedJson addClips(gw::Writer& w, const Character& c, const Stance& stance) {
     OrderedJson clips = OrderedJson::array();
     const Pose rest = evaluate(c, Clip{}, 0);
     for (const Clip& clip : c.clips) {
-        const std::string where = c.id + ": clip " + clip.name;
-        const Pose first = evaluate(c, clip, 0), last = evaluate(c, clip, clip.seconds);
-        std::string bone;
-        if (clip.name == "idle" && !samePose(first, rest, 0.01, 0.0001, bone, c))
-            refuse(where + ": does not start in the rest pose (" + bone + ")");
-        if (clip.loop && !samePose(first, last, 0.5, 0.005, bone, c))
-            refuse(where + ": its loop does not close (" + bone + ")");
-        if (!clip.loop && !clip.freePose &&
-            (!samePose(first, rest, 1, 0.01, bone, c) || !samePose(last, rest, 1, 0.01, bone, c)))
-            refuse(where + ": does not start and end in the idle pose (" + bone + ")");
-
-        std::set<int> moved{hips};
-        for (const Track& t : clip.tracks)
-            moved.insert(t.bone);
-        const std::size_t samples = std::size_t(std::ceil(clip.seconds * fps)) + 1;
-        std::vector<Pose> poses;
-        std::vector<float> times;
-        for (std::size_t i = 0; i < samples; ++i) {
-            const double t = clip.seconds * double(i) / double(samples - 1);
-            times.push_back(float(t));
-            poses.push_back(evaluate(c, clip, t));
-        }
-        gw::Clip gc;
-        gc.name = clip.name;
-        for (int b : moved) {
-            gw::Channel rot;
-            rot.node = boneBase + b;
-            rot.path = "rotation";
-            rot.times = times;
-            Quatd previous{};
-            for (const Pose& pose : poses) {
-                Quatd q = turnOf(pose.values[std::size_t(b)]);
-                if (dot(q, previous) < 0) q = -q;
-                previous = q;
-                rot.values.insert(rot.values.end(), {float(q.x), float(q.y), float(q.z), float(q.w)});
-            }
-            reduceKeys(rot.times, rot.values, 4, 2e-4);
-            gc.channels.push_back(std::move(rot));
-            if (b == hips) {
-                gw::Channel move;
-                move.node = boneBase + b;
-                move.path = "translation";
-                move.times = times;
-                const Vec3d t0 = c.bones[std::size_t(b)].at;
-                for (const Pose& pose : poses) {
-                    const auto& v = pose.values[std::size_t(b)];
-                    move.values.insert(move.values.end(), {float(t0.x + v[3] * hip), float(t0.y + v[4] * hip),
-                                                           float(t0.z + v[5] * hip)});
-                }
-                reduceKeys(move.times, move.values, 3, 2e-5);
-                gc.channels.push_back(std::move(move));
-            }
-        }
-        w.addClip(gc);
-
-        OrderedJson entry = OrderedJson::object();
-        entry["name"] = clip.name;
-        entry["duration"] = clip.seconds;
-        if (clip.travel == "stride") {
-            // A foot in contact sweeps back by its whole range in half a cycle, so the body covers
-            // twice that range per play: the travel that keeps the feet from sliding.
-            const int foot = c.bone(c.strideBone);
-            double lo = 1e9, hi = -1e9;
-            for (const Pose& pose : poses) {
-                const double z = bonesWorld(c, pose, shift, hip)[std::size_t(foot)].position().z;
-                lo = std::min(lo, z);
-                hi = std::max(hi, z);
-            }
-            entry["inPlace"] = true;
-            entry["travel"] = OrderedJson::array({0, 0, rounded(2 * (hi - lo) / hip)});
-        } else if (clip.travel == "rise") {
-            const double y0 = bonesWorld(c, poses.front(), shift, hip)[hips].position().y;
-            const double y1 = bonesWorld(c, poses.back(), shift, hip)[hips].position().y;
-            entry["inPlace"] = true;
-            entry["travel"] = OrderedJson::array({0, rounded((y1 - y0) / hip), 0});
-        } else if (!clip.travel.empty()) {
-            refuse(where + ": no travel kind " + clip.travel);
-        }
-        clips.push_back(entry);
+        checkClipPoses(c, clip, rest);
+        const Samples samples = sampleClip(c, clip);
+        w.addClip(animationOf(c, clip, samples, stance.hip));
+        clips.push_back(clipEntry(c, clip, samples.poses, stance));
     }
-    out.glb = w.glb();
+    return clips;
+}
 
+OrderedJson manifestEntryOf(const Character& c, const OrderedJson& clips) {
     const std::string folder = c.id + "/";
-    out.manifestEntry["model"] = folder + c.id + ".glb";
-    out.manifestEntry["zones"] = folder + "zones.json";
-    out.manifestEntry["clips"] = clips;
+    OrderedJson entry = OrderedJson::object();
+    entry["model"] = folder + c.id + ".glb";
+    entry["zones"] = folder + "zones.json";
+    entry["clips"] = clips;
     for (auto it = c.extraManifest.begin(); it != c.extraManifest.end(); ++it)
-        out.manifestEntry[it.key()] = ordered(it.value());
+        entry[it.key()] = ordered(it.value());
+    return entry;
+}
 
-    OrderedJson& file = out.characterFile;
+// The character file: paths, slots in the engine's order, clip groups, eyes, jaw and the rest as
+// described.
+OrderedJson characterFileOf(const Character& c) {
+    const std::string folder = c.id + "/";
+    OrderedJson file = OrderedJson::object();
     file["character"] = c.id;
     file["model"] = "assets/" + folder + c.id + ".glb";
     file["zones"] = "assets/" + folder + "zones.json";
@@ -394,17 +440,27 @@ CharacterModel CharacterModel::build(const Description& d, const Character& c, c
     if (c.jaw) file["jaw"] = jawOrdered(*c.jaw);
     for (auto it = c.extraCharacter.begin(); it != c.extraCharacter.end(); ++it)
         file[it.key()] = ordered(it.value());
+    return file;
+}
 
-    OrderedJson ids = OrderedJson::array({"head", "mouth", "cheek", "neck", "belly", "back", "hips", "tail", "paw", "leg"});
-    out.zonesFile["ids"] = ids;
-    out.zonesFile["zones"] = OrderedJson::array();
+OrderedJson zonesFileOf(const Character& c) {
+    OrderedJson zones = OrderedJson::object();
+    zones["ids"] =
+        OrderedJson::array({"head", "mouth", "cheek", "neck", "belly", "back", "hips", "tail", "paw", "leg"});
+    zones["zones"] = OrderedJson::array();
     for (const Zone& z : c.zones) {
         OrderedJson zone = OrderedJson::object();
         for (const char* key : {"id", "bone", "shape", "from", "to", "center", "at", "radius", "side"})
             if (z.json.contains(key)) zone[key] = ordered(z.json[key]);
-        out.zonesFile["zones"].push_back(zone);
+        zones["zones"].push_back(zone);
     }
+    return zones;
+}
 
+// Where each worn item sits on a pet (a character with a role wears nothing): at its bone, in pet
+// heights.
+OrderedJson fitsOf(const Description& d, const Character& c, double height) {
+    OrderedJson fits = OrderedJson::object();
     static const std::map<std::string, std::string> pointBones = {
         {"head", "Head"}, {"neck", "Neck"}, {"chest", "Spine2"}, {"hips", "Hips"}};
     if (!c.extraManifest.contains("role"))
@@ -414,12 +470,42 @@ CharacterModel CharacterModel::build(const Description& d, const Character& c, c
             const int b = c.bone(bone->second);
             if (b < 0) refuse(c.id + ": no bone " + c.prefix + bone->second + " for " + item.id);
             const auto& [anchor, scale] = c.anchors.at(item.anchor);
-            const Vec3d at = (anchor + item.offset * scale - c.bones[std::size_t(b)].at) * (1 / out.height);
-            const double size = rounded(item.size * scale / out.height);
+            const Vec3d at = (anchor + item.offset * scale - c.bones[std::size_t(b)].at) * (1 / height);
+            const double size = rounded(item.size * scale / height);
             if (std::fabs(at.x) > 1 || std::fabs(at.y) > 1 || std::fabs(at.z) > 1 || !(size > 0 && size <= 1))
                 refuse(c.id + ": the fit of " + item.id + " lies outside one pet height");
-            out.fits[item.id] = {{"at", point(at)}, {"size", size}, {"turn", point(item.turn)}};
+            fits[item.id] = {{"at", point(at)}, {"size", size}, {"turn", point(item.turn)}};
         }
+    return fits;
+}
+
+} // namespace
+
+CharacterModel CharacterModel::build(const Description& d, const Character& c,
+                                     const std::vector<std::uint8_t>& png) {
+    CharacterModel out;
+    const Surface surface = Surface::mesh(c.shapes, c.step);
+    const Stance stance = stanceOf(c, surface);
+    out.height = stance.height;
+    out.vertices = surface.positions.size();
+
+    gw::Writer w;
+    gw::Material material;
+    material.name = c.id;
+    material.metallic = 0;
+    material.roughness = 0.8f;
+    material.baseColorImage = png;
+    material.doubleSided = c.extraCharacter.contains("flame"); // wings are seen from both sides
+    w.addMaterial(material);
+    const int mesh = w.addMesh({c.id, {bodyPrimitive(c, surface, stance.shift)}});
+    addSkeleton(w, c, mesh, stance.shift);
+    const OrderedJson clips = addClips(w, c, stance);
+    out.glb = w.glb();
+
+    out.manifestEntry = manifestEntryOf(c, clips);
+    out.characterFile = characterFileOf(c);
+    out.zonesFile = zonesFileOf(c);
+    out.fits = fitsOf(d, c, out.height);
     return out;
 }
 

@@ -272,15 +272,8 @@ Json bonePoint(const Vec3d& v) {
     return Json::array({r(v.x), r(v.y), r(v.z)});
 }
 
-Character readCharacter(const Json& value, const std::string& place, const Description& d,
-                        const Json& clipSets, const Json& slotTables) {
-    Character c;
-    c.id = text(need(value, "id", place), place + ".id");
-    const std::string at = place + " (" + c.id + ")";
-    c.prefix = optionalText(value, "prefix", "", at);
-    if (value.contains("step")) c.step = number(value["step"], at + ".step");
-    if (!(c.step >= 0.008 && c.step <= 0.05)) refuse(at + ".step", "must lie from 0.008 to 0.05");
-
+// The bones in order, each after its parent; a mirrored bone follows its left or right twin.
+void readBones(const Json& value, const std::string& at, Character& c) {
     const Json& bones = need(value, "bones", at);
     if (!bones.is_array()) refuse(at + ".bones", "is no list");
     auto addBone = [&](const std::string& shortName, const std::string& parent, Vec3d p, std::optional<Vec3d> tip,
@@ -310,8 +303,11 @@ Character readCharacter(const Json& value, const std::string& place, const Descr
         if (flag(b, "mirror", bp))
             addBone(otherSide(name), otherSide(parent), mirrored(p), tip ? std::optional(mirrored(*tip)) : tip, bp);
     }
-    readShapes(need(value, "shapes", at), at + ".shapes", d, &c, c.shapes);
+}
 
+// The clips of the character's clip set (those limited to other characters left out); answers their names.
+std::set<std::string> readClips(const Json& value, const std::string& at, const Json& clipSets,
+                                Character& c) {
     const std::string set = text(need(value, "clips", at), at + ".clips");
     if (!clipSets.contains(set) || !clipSets[set].is_array()) refuse(at + ".clips", "no clip set " + set);
     std::set<std::string> names;
@@ -326,9 +322,38 @@ Character readCharacter(const Json& value, const std::string& place, const Descr
         c.clips.push_back(readClip(clip, cp, c));
         if (!names.insert(c.clips.back().name).second) refuse(cp, "names the clip " + c.clips.back().name + " twice");
     }
-    c.strideBone = optionalText(value, "strideBone", "LeftFoot", at);
-    if (c.bone(c.strideBone) < 0) refuse(at + ".strideBone", "no bone " + c.prefix + c.strideBone);
+    return names;
+}
 
+// One zone on a bone, its points made local to the bone; a mirrored zone's points are mirrored first.
+Json zoneOn(const Character& c, const Json& z, const std::string& zp, const std::string& shape, int b,
+            bool mirror, const char* side) {
+    const Vec3d origin = c.bones[std::size_t(b)].at;
+    Json out = Json::object();
+    out["id"] = text(need(z, "id", zp), zp + ".id");
+    out["bone"] = c.bones[std::size_t(b)].name;
+    out["shape"] = shape;
+    auto local = [&](const char* key) {
+        Vec3d p = vec(need(z, key, zp), zp + "." + key);
+        if (mirror) p = mirrored(p);
+        out[key] = bonePoint(p - origin);
+    };
+    if (shape == "capsule") {
+        local("from");
+        local("to");
+    } else if (shape == "sphere") {
+        local("center");
+    } else if (shape == "point") {
+        local("at");
+    } else {
+        refuse(zp + ".shape", "no zone shape " + shape);
+    }
+    if (shape != "point") out["radius"] = number(need(z, "radius", zp), zp + ".radius");
+    if (side) out["side"] = side;
+    return out;
+}
+
+void readZones(const Json& value, const std::string& at, Character& c) {
     const Json& zones = need(value, "zones", at);
     if (!zones.is_array()) refuse(at + ".zones", "is no list");
     for (std::size_t i = 0; i < zones.size(); ++i) {
@@ -338,79 +363,55 @@ Character readCharacter(const Json& value, const std::string& place, const Descr
         const int bone = c.bone(boneName);
         if (bone < 0) refuse(zp + ".bone", "no bone " + c.prefix + boneName + " in " + c.id);
         const std::string shape = text(need(z, "shape", zp), zp + ".shape");
-        auto make = [&](int b, bool mirror, const char* side) {
-            const Vec3d origin = c.bones[std::size_t(b)].at;
-            Json out = Json::object();
-            out["id"] = text(need(z, "id", zp), zp + ".id");
-            out["bone"] = c.bones[std::size_t(b)].name;
-            out["shape"] = shape;
-            auto local = [&](const char* key) {
-                Vec3d p = vec(need(z, key, zp), zp + "." + key);
-                if (mirror) p = mirrored(p);
-                out[key] = bonePoint(p - origin);
-            };
-            if (shape == "capsule") {
-                local("from");
-                local("to");
-            } else if (shape == "sphere") {
-                local("center");
-            } else if (shape == "point") {
-                local("at");
-            } else {
-                refuse(zp + ".shape", "no zone shape " + shape);
-            }
-            if (shape != "point") out["radius"] = number(need(z, "radius", zp), zp + ".radius");
-            if (side) out["side"] = side;
-            c.zones.push_back({out});
-        };
         if (flag(z, "mirror", zp)) {
             const int other = c.bone(otherSide(boneName));
             if (other < 0) refuse(zp + ".bone", "has no bone on the other side");
-            make(bone, false, "left");
-            make(other, true, "right");
+            c.zones.push_back({zoneOn(c, z, zp, shape, bone, false, "left")});
+            c.zones.push_back({zoneOn(c, z, zp, shape, other, true, "right")});
         } else {
-            make(bone, false, nullptr);
+            c.zones.push_back({zoneOn(c, z, zp, shape, bone, false, nullptr)});
         }
     }
+}
 
-    auto boneLocal = [&](const Json& in, const char* boneKey, const std::string& p) {
-        Json out = in;
-        const std::string name = text(need(in, boneKey, p), p + "." + boneKey);
-        const int bone = c.bone(name);
-        if (bone < 0) refuse(p + "." + boneKey, "no bone " + c.prefix + name + " in " + c.id);
-        out[boneKey] = c.bones[std::size_t(bone)].name;
-        return std::pair{out, c.bones[std::size_t(bone)].at};
-    };
-    if (value.contains("eyes")) {
-        const std::string ep = at + ".eyes";
-        auto [eyes, origin] = boneLocal(value["eyes"], "bone", ep);
-        const Vec3d left = vec(need(eyes, "at", ep), ep + ".at");
-        Vec3d out = vec(need(eyes, "out", ep), ep + ".out");
-        out = out * (1 / std::sqrt(dot(out, out)));
-        eyes["at"] = Json::array({bonePoint(left - origin), bonePoint(mirrored(left) - origin)});
-        eyes["out"] = Json::array({bonePoint(out), bonePoint(mirrored(out))});
-        for (const char* key : {"lid", "lash"}) {
-            const std::string name = text(need(eyes, key, ep), ep + "." + key);
-            const int s = d.swatch(name);
-            if (s < 0) refuse(ep + "." + key, "no swatch " + name + " in the palette");
-            eyes[key] = d.palette[std::size_t(s)].hex;
-        }
-        c.eyes = eyes;
+// A copy of the value with its bone given by full name, and that bone's point.
+std::pair<Json, Vec3d> boneLocal(const Character& c, const Json& in, const char* boneKey,
+                                 const std::string& p) {
+    Json out = in;
+    const std::string name = text(need(in, boneKey, p), p + "." + boneKey);
+    const int bone = c.bone(name);
+    if (bone < 0) refuse(p + "." + boneKey, "no bone " + c.prefix + name + " in " + c.id);
+    out[boneKey] = c.bones[std::size_t(bone)].name;
+    return std::pair{out, c.bones[std::size_t(bone)].at};
+}
+
+// The left eye is described; the right one is its mirror image. Lid and lash name swatches.
+Json readEyes(const Json& value, const std::string& ep, const Description& d, const Character& c) {
+    auto [eyes, origin] = boneLocal(c, value, "bone", ep);
+    const Vec3d left = vec(need(eyes, "at", ep), ep + ".at");
+    Vec3d out = vec(need(eyes, "out", ep), ep + ".out");
+    out = out * (1 / std::sqrt(dot(out, out)));
+    eyes["at"] = Json::array({bonePoint(left - origin), bonePoint(mirrored(left) - origin)});
+    eyes["out"] = Json::array({bonePoint(out), bonePoint(mirrored(out))});
+    for (const char* key : {"lid", "lash"}) {
+        const std::string name = text(need(eyes, key, ep), ep + "." + key);
+        const int s = d.swatch(name);
+        if (s < 0) refuse(ep + "." + key, "no swatch " + name + " in the palette");
+        eyes[key] = d.palette[std::size_t(s)].hex;
     }
-    if (value.contains("jaw")) {
-        const std::string jp = at + ".jaw";
-        auto [jaw, origin] = boneLocal(value["jaw"], "bone", jp);
-        jaw["lip"] = bonePoint(vec(need(jaw, "lip", jp), jp + ".lip") - origin);
-        jaw["axis"] = Json::array({1, 0, 0});
-        c.jaw = jaw;
-    }
-    if (value.contains("anchors")) {
-        for (auto it = value["anchors"].begin(); it != value["anchors"].end(); ++it) {
-            const std::string ap = at + ".anchors." + it.key();
-            c.anchors[it.key()] = {vec(need(it.value(), "at", ap), ap + ".at"),
-                                   number(need(it.value(), "scale", ap), ap + ".scale")};
-        }
-    }
+    return eyes;
+}
+
+Json readJaw(const Json& value, const std::string& jp, const Character& c) {
+    auto [jaw, origin] = boneLocal(c, value, "bone", jp);
+    jaw["lip"] = bonePoint(vec(need(jaw, "lip", jp), jp + ".lip") - origin);
+    jaw["axis"] = Json::array({1, 0, 0});
+    return jaw;
+}
+
+// The slot table the character names, each slot given the clips of it the character has.
+void readSlots(const Json& value, const std::string& at, const Json& slotTables,
+               const std::set<std::string>& names, Character& c) {
     const std::string table = text(need(value, "slots", at), at + ".slots");
     if (!slotTables.contains(table)) refuse(at + ".slots", "no slot table " + table);
     for (auto it = slotTables[table].begin(); it != slotTables[table].end(); ++it) {
@@ -431,6 +432,33 @@ Character readCharacter(const Json& value, const std::string& place, const Descr
         }
         c.slots[it.key()] = present.size() == 1 && !it.value().is_array() ? Json(present[0]) : Json(present);
     }
+}
+
+Character readCharacter(const Json& value, const std::string& place, const Description& d,
+                        const Json& clipSets, const Json& slotTables) {
+    Character c;
+    c.id = text(need(value, "id", place), place + ".id");
+    const std::string at = place + " (" + c.id + ")";
+    c.prefix = optionalText(value, "prefix", "", at);
+    if (value.contains("step")) c.step = number(value["step"], at + ".step");
+    if (!(c.step >= 0.008 && c.step <= 0.05)) refuse(at + ".step", "must lie from 0.008 to 0.05");
+
+    readBones(value, at, c);
+    readShapes(need(value, "shapes", at), at + ".shapes", d, &c, c.shapes);
+    const std::set<std::string> names = readClips(value, at, clipSets, c);
+    c.strideBone = optionalText(value, "strideBone", "LeftFoot", at);
+    if (c.bone(c.strideBone) < 0) refuse(at + ".strideBone", "no bone " + c.prefix + c.strideBone);
+    readZones(value, at, c);
+    if (value.contains("eyes")) c.eyes = readEyes(value["eyes"], at + ".eyes", d, c);
+    if (value.contains("jaw")) c.jaw = readJaw(value["jaw"], at + ".jaw", c);
+    if (value.contains("anchors")) {
+        for (auto it = value["anchors"].begin(); it != value["anchors"].end(); ++it) {
+            const std::string ap = at + ".anchors." + it.key();
+            c.anchors[it.key()] = {vec(need(it.value(), "at", ap), ap + ".at"),
+                                   number(need(it.value(), "scale", ap), ap + ".scale")};
+        }
+    }
+    readSlots(value, at, slotTables, names, c);
     if (value.contains("character")) c.extraCharacter = value["character"];
     if (value.contains("manifest")) c.extraManifest = value["manifest"];
     return c;

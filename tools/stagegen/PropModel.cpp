@@ -1,6 +1,7 @@
 #include "PropModel.h"
 
 #include "GlbWriter.h"
+#include "NodeTree.h"
 #include "Palette.h"
 #include "Surface.h"
 
@@ -85,20 +86,14 @@ std::vector<std::uint8_t> buildPropModel(const Model& model, const std::vector<s
         return w.glb();
     }
     // Node 0 is the root at the floor centre; part k is node k + 1.
+    NodeTree tree = nodeTree(model.parts, 1);
     gw::Node root;
     root.name = model.id;
-    for (std::size_t k = 0; k < model.parts.size(); ++k)
-        if (model.parts[k].parent < 0) root.children.push_back(int(k) + 1);
+    root.children = tree.tops;
     w.addNode(root);
     for (std::size_t k = 0; k < model.parts.size(); ++k) {
         const Part& part = model.parts[k];
-        gw::Node node;
-        node.name = part.name;
-        const Vec3d parentAt = part.parent >= 0 ? model.parts[std::size_t(part.parent)].at : Vec3d{0, 0, 0};
-        const Vec3d t = part.at - parentAt;
-        if (t.x != 0 || t.y != 0 || t.z != 0) node.translation = std::array<float, 3>{float(t.x), float(t.y), float(t.z)};
-        for (std::size_t q = 0; q < model.parts.size(); ++q)
-            if (model.parts[q].parent == int(k)) node.children.push_back(int(q) + 1);
+        gw::Node& node = tree.nodes[k];
         if (!part.shapes.empty()) {
             gw::Primitive prim = primitiveOf(part.shapes, model.step);
             if (!prim.positions.empty()) {

@@ -1,0 +1,35 @@
+#pragma once
+// What the tray item shows, decided without a GUI: the plain mark or its red copy with the
+// matching accessible label, and which of its menu's commands can be used now.
+#include "petlife/Needs.h"
+
+#include <string>
+
+namespace pelorix::MenuBarLook {
+
+struct Look {
+    bool red = false;
+    std::string label;
+    friend bool operator==(const Look&, const Look&) = default;
+};
+
+// The red mark while a shown need is low and the red copy exists; the plain one otherwise.
+Look of(const Needs& needs, bool redAvailable);
+
+struct Commands {
+    bool checkForUpdates = false;
+    bool settings = false;
+    bool feedback = false;
+    friend bool operator==(const Commands&, const Commands&) = default;
+};
+
+// "Check for Updates…" needs a live checker that can check now; "Settings…" and "Send Feedback…"
+// need their windows.
+Commands commands(bool updatesLive, bool updatesCanCheck, bool hasSettings, bool hasFeedback);
+
+inline constexpr const char* checkForUpdatesTitle = "Check for Updates\u2026";
+inline constexpr const char* settingsTitle = "Settings\u2026";
+inline constexpr const char* feedbackTitle = "Send Feedback\u2026";
+inline constexpr const char* quitTitle = "Quit";
+
+} // namespace pelorix::MenuBarLook

@@ -1,0 +1,61 @@
+#pragma once
+// The tray item: the fox mark (red while a need is low) with a context menu of the application's
+// commands. Where the desktop has no tray host the application runs without it.
+#include "home/MenuBarLook.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace pelorix {
+
+class AppModel;
+
+class MenuBarMark : public QObject {
+    Q_OBJECT
+  public:
+    // The commands' actions; an absent one leaves its entry disabled.
+    struct Actions {
+        std::function<void()> settings;
+        std::function<void()> feedback;
+        std::function<void()> quit;
+    };
+
+    MenuBarMark(AppModel& model, Actions actions, QObject* parent = nullptr);
+    ~MenuBarMark() override;
+
+    // The mark drawn at a size in pixels, and its red copy of the same shape.
+    static QImage mark(int size);
+    static QImage red(int size);
+
+    bool trayAvailable() const;
+    bool visible() const;
+    const MenuBarLook::Look& look() const { return look_; }
+    QMenu* menu() const { return menu_.get(); }
+
+  private:
+    void refresh();
+    void place();
+
+    AppModel& model_;
+    Actions actions_;
+    std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    QAction* checkForUpdates_ = nullptr;
+    QAction* settings_ = nullptr;
+    QAction* feedback_ = nullptr;
+    QIcon plain_;
+    QIcon redIcon_;
+    MenuBarLook::Look look_;
+    bool toldNoTray_ = false;
+};
+
+} // namespace pelorix

@@ -1,0 +1,578 @@
+#include "shell/AppModel.h"
+
+#include "petlife/Diary.h"
+#include "petlife/DiaryLines.h"
+#include "petlife/GrowthFile.h"
+#include "petlife/PetMemory.h"
+#include "petlife/TimeFile.h"
+#include "protocol/ShellText.h"
+#include "shell/Updates.h"
+#include "storage/DataFolder.h"
+#include "storage/Log.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+namespace pelorix {
+
+namespace {
+
+std::optional<HourSet> taken(bool on, const HourSet& hours) {
+    return on ? std::optional<HourSet>(hours) : std::nullopt;
+}
+
+} // namespace
+
+AppModel::AppModel(Services services, Updates* updates, QObject* parent)
+    : QObject(parent), services_(std::move(services)), updates_(updates) {
+    today_ = PetTime::day(services_.now(), *services_.calendar);
+}
+
+AppModel::~AppModel() {
+    *alive_ = false;
+    if (pet_) pet_->discard();
+    for (auto& pet : retired_)
+        pet->discard();
+}
+
+// Start-up -----------------------------------------------------------------------------------
+
+void AppModel::start(const LaunchOptions& options) {
+    load(options);
+    if (!folder_) {
+        setScene(SceneState::failed);
+        return;
+    }
+    launchGuard_.emplace(*folder_);
+    setReduceMotion(services_.reduceMotion && services_.reduceMotion());
+}
+
+void AppModel::load(const LaunchOptions& options) {
+    options_ = options;
+    folder_ = services_.folder(options);
+    if (!folder_) {
+        Log::problem(Log::Category::storage, "no data folder");
+        return;
+    }
+    keys_ = services_.keys ? services_.keys(*folder_) : nullptr;
+    store_.emplace(*folder_);
+
+    auto loaded = store_->load(services_.now());
+    if (loaded.note.kind == ProfileStore::Note::Kind::migrated)
+        Log::note(Log::Category::storage, "the profile was migrated");
+    else if (loaded.note.kind == ProfileStore::Note::Kind::movedAside)
+        Log::note(Log::Category::storage, "the profile could not be read and was moved aside");
+    setProfile(std::move(loaded.profile));
+
+    Growth growth = GrowthFile::read(*folder_).value_or(Growth{});
+    if (!growth.seen) {
+        const auto memory = PetMemory::read(*folder_).value_or(PetMemory::Numbers{});
+        const std::int64_t count = Growth::kindTouches(memory);
+        growth.seen = count < 1 ? 0 : count;
+    }
+    setGrowth(std::move(growth));
+
+    locks_ = options.mode == LaunchOptions::Mode::show;
+
+    const auto time = TimeFile::read(*folder_);
+    setFoxSeconds(time ? time->total(DayCount::withFox) : 0);
+
+    if (const std::string grown = growth_.resolve(profile_.character); grown != profile_.character) {
+        Profile profile = profile_;
+        profile.character = grown;
+        setProfile(std::move(profile));
+        save();
+    }
+
+    if (services_.loginItem) {
+        Profile profile = profile_;
+        profile.launchAtLogin = services_.loginItem->enabled();
+        setProfile(std::move(profile));
+    }
+}
+
+void AppModel::save() {
+    if (!store_) return;
+    if (!store_->save(profile_).ok()) Log::problem(Log::Category::storage, "the profile was not saved");
+}
+
+// Entering and starting the pet -----------------------------------------------------------------
+
+void AppModel::enter() {
+    if (!folder_) return;
+    if (entered_) return;
+    entered_ = true;
+    begin();
+}
+
+void AppModel::begin() {
+    if (launchBegun_ || !launchGuard_) {
+        startPet();
+        return;
+    }
+    launchBegun_ = true;
+    if (launchGuard_->begin()) {
+        Log::note(Log::Category::lifecycle, "two launches did not finish: the scene starts paused");
+        setScene(SceneState::pausedAtLaunch);
+        return;
+    }
+    startPet();
+}
+
+void AppModel::retire(std::unique_ptr<PetControl> pet) {
+    if (pet) retired_.push_back(std::move(pet));
+}
+
+void AppModel::startPet() {
+    retire(std::move(pet_));
+    pet_ = services_.makePet(options_, 1.0, true);
+    emit petStartRequested();
+    if (!pet_) {
+        Log::problem(Log::Category::stage, "the scene could not start");
+        setScene(SceneState::failed);
+        return;
+    }
+    setScene(SceneState::starting);
+    PetControl& pet = *pet_;
+    configure(pet);
+    if (updates_) updates_->start(options_.mode == LaunchOptions::Mode::show);
+
+    QPointer<AppModel> self(this);
+    PetControl* watched = &pet;
+    lifecycle_.watch(pet.panel(), [self, watched](bool unseen, bool personAway) {
+        if (!self || self->pet_.get() != watched) return;
+        watched->setPersonAway(personAway);
+        watched->setUnseen(unseen);
+        watched->reconsiderState();
+    });
+
+    wire(pet);
+    pet.start([self, alive = std::weak_ptr<bool>(alive_), watched](bool started) {
+        if (alive.expired() || !self) return;
+        self->started(watched, started);
+    });
+}
+
+void AppModel::started(PetControl* pet, bool started) {
+    if (pet_.get() != pet) {
+        for (auto it = retired_.begin(); it != retired_.end(); ++it)
+            if (it->get() == pet) {
+                std::unique_ptr<PetControl> old = std::move(*it);
+                retired_.erase(it);
+                old->discard();
+                break;
+            }
+        return;
+    }
+    if (started) {
+        pet->overFullScreen(profile_.overFullScreen);
+        if (!shown_) pet->show(false);
+        return;
+    }
+    Log::problem(Log::Category::stage, "the scene could not start");
+    setScene(SceneState::failed);
+}
+
+void AppModel::cared(CareSource source, const std::optional<std::string>& first, const std::string& showing) {
+    if (options_.mode == LaunchOptions::Mode::measure) return;
+    const std::string day = PetTime::day(services_.now(), *services_.calendar);
+    Growth growth = growth_;
+    std::optional<std::string> reached = growth.add(source, 1, showing, day);
+    if (first)
+        if (auto found = growth.discover(*first, showing, day)) reached = std::move(found);
+    if (growth != growth_) {
+        setGrowth(std::move(growth));
+        saveGrowth();
+    }
+    grew(reached);
+}
+
+void AppModel::stop() {
+    if (launchGuard_) launchGuard_->finish();
+    if (pet_) pet_->keepNeeds();
+}
+
+bool AppModel::writesFiles() const {
+    return options_.mode == LaunchOptions::Mode::show;
+}
+
+void AppModel::applyLoginItem() {
+    if (!services_.loginItem) return;
+    // Only the real run touches the user's session start.
+    if (!writesFiles()) return;
+    LoginItem& item = *services_.loginItem;
+    const bool on = item.enabled();
+    if (profile_.launchAtLogin != on && !item.setEnabled(profile_.launchAtLogin))
+        Log::problem(Log::Category::settings, "the login item did not change");
+    Profile profile = profile_;
+    profile.launchAtLogin = item.enabled();
+    setProfile(std::move(profile));
+}
+
+std::vector<std::string> AppModel::deleteEverything() {
+    if (!folder_ || !keys_) return {"folder"};
+    const auto nowSeconds = static_cast<std::int64_t>(std::floor(services_.now()));
+    std::vector<std::string> left = DeleteEverything::run(*folder_, *keys_, nowSeconds, {});
+    if (pet_) {
+        pet_->setLoadsHeld(pet_->loadsHeld() + 1);
+        pet_->forgetMemory();
+    }
+    Growth fresh;
+    fresh.seen = 0;
+    setGrowth(std::move(fresh));
+    setFoxSeconds(0);
+    if (updates_) updates_->deleted();
+
+    const Profile old = profile_;
+    setProfile(Profile::afterDelete(old));
+    if (store_ && !store_->keepAfterDelete(old).ok())
+        Log::problem(Log::Category::storage, "the profile was not saved");
+    setFellBack(false);
+    applyFrom(old);
+    Log::count(Log::Category::storage, "delete everything: items left", static_cast<std::int64_t>(left.size()));
+
+    if (pet_) {
+        if (pet_->loadsHeld() >= 2) {
+            pet_->setLoadsHeld(pet_->loadsHeld() - 1);
+        } else {
+            pet_->setLoadsHeld(0);
+            if (pet_->loadOwed()) {
+                pet_->setLoadOwed(false);
+                pet_->loadStage();
+            }
+        }
+    }
+    return left;
+}
+
+// Pet wiring ---------------------------------------------------------------------------------
+
+void AppModel::configure(PetControl& pet) {
+    const double now = services_.now();
+    pet.resize(height(profile_.size));
+    if (profile_.character != pet.character()) {
+        pet.setCharacter(profile_.character);
+        pet.loadStage();
+    }
+    pet.setOutfit(wornOutfit());
+    pet.setWanders(profile_.wander && !reduceMotion_);
+    pet.setFastWalk(profile_.walkPace == WalkPace::fast);
+    pet.setSoundOn(profile_.sound);
+    pet.setVolume(profile_.volume);
+    pet.setChirpVolumes();
+    pet.setSleepsWhenIdle(profile_.sleepWhenIdle);
+    if (const auto bed = taken(profile_.bedtimeOn, profile_.bedtimeHours); bed != pet.bedtimeHours()) {
+        pet.setBedtimeHours(bed);
+        pet.refreshDaytime(now);
+    }
+    if (const auto quiet = taken(profile_.quietOn, profile_.quietHours); quiet != pet.quietHours()) {
+        pet.setQuietHours(quiet);
+        pet.refreshDaytime(now);
+    }
+    if (profile_.seasons != pet.seasons()) {
+        pet.setSeasons(profile_.seasons);
+        pet.refreshDaytime(now);
+    }
+    pet.setHeld(held_);
+    pet.reconsiderState();
+}
+
+void AppModel::wire(PetControl& pet) {
+    QPointer<AppModel> self(this);
+    PetControl* raw = &pet;
+    pet.onReady = [self] {
+        if (self) self->ready();
+    };
+    pet.onNeeds = [self](const Needs& needs) {
+        if (!self || needs == self->needs_) return;
+        self->setNeeds(needs);
+        self->alert(needs);
+    };
+    pet.onKeep = [self](const std::map<std::string, double>& numbers, const std::string& showing) {
+        if (self) self->kept(numbers, showing);
+    };
+    pet.onCare = [self](CareSource source, const std::optional<std::string>& first, const std::string& showing) {
+        if (self) self->cared(source, first, showing);
+    };
+    pet.onTime = [self](const PetTime& time) {
+        if (self) self->told(time, self->services_.now());
+    };
+    pet.onState = [self, raw](PetState state) {
+        if (!self) return;
+        self->setPetState(state);
+        if (self->pet_.get() == raw && raw->stagePaused() && self->scene_ != SceneState::pausedByStage)
+            self->setScene(SceneState::pausedByStage);
+    };
+}
+
+void AppModel::ready() {
+    if (launchGuard_) launchGuard_->finish();
+    if (scene_ == SceneState::starting) setScene(SceneState::running);
+    readyForShow();
+}
+
+void AppModel::readyForShow() {
+    if (!showMoment_) return;
+    const StageShow::Moment moment = *showMoment_;
+    showMoment_.reset();
+    QPointer<AppModel> self(this);
+    const double delay = moment == StageShow::Moment::launch ? 1.5 : 0.3;
+    services_.later(delay, [self, moment] {
+        if (!self || !self->pet_) return;
+        const std::string character = self->profile_.character;
+        if (!self->growth_.owesShow(character) || !self->pet_->canShowStage(moment)) return;
+        self->pet_->playStageShow(character, self->reduceMotion_, nullptr);
+        self->showed(character);
+    });
+}
+
+void AppModel::alert(const Needs& needs) {
+    if (!alerts_) {
+        alerts_ = NeedsAlerts::seed(needs);
+        return;
+    }
+    alerts_->check(needs);
+    // Need notifications are told by the notifier, which joins the model with its own subsystem.
+}
+
+void AppModel::kept(const std::map<std::string, double>& numbers, const std::string& showing) {
+    const std::int64_t count = Growth::kindTouches(numbers);
+    if (growth_.seen && *growth_.seen < count && pet_) pet_->noteKindTouches(count - *growth_.seen);
+    const std::string day = PetTime::day(services_.now(), *services_.calendar);
+    Growth growth = growth_;
+    std::optional<std::string> reached;
+    if (growth.seen && *growth.seen < count) reached = growth.add(CareSource::affection, count - *growth.seen, showing, day);
+    growth.seen = count;
+    if (growth != growth_) {
+        setGrowth(std::move(growth));
+        saveGrowth();
+    }
+    grew(reached);
+}
+
+void AppModel::told(const PetTime& time, double now) {
+    const UserCalendar& calendar = *services_.calendar;
+    const auto age = time.age(now, calendar);
+    setDayWithPet(age ? std::optional<std::int64_t>(*age + 1) : std::nullopt);
+    const auto page = Diary::latest(time, now, calendar);
+    setDiaryLine(page ? std::optional<std::string>(DiaryWords::line(page->facts)) : std::nullopt);
+    setFoxSeconds(time.total(DayCount::withFox));
+}
+
+// User actions -------------------------------------------------------------------------------
+
+void AppModel::applyFrom(const Profile& old) {
+    const Profile& now = profile_;
+    if (PetControl* pet = pet_.get()) {
+        const double moment = services_.now();
+        if (old.size != now.size) pet->resize(height(now.size));
+        if (old.character != now.character && now.character != pet->character()) {
+            pet->setCharacter(now.character);
+            pet->loadStage();
+        }
+        if (old.outfit != now.outfit || old.giftsOpened != now.giftsOpened) pet->setOutfit(wornOutfit());
+        if (old.wander != now.wander) pet->setWanders(now.wander && !reduceMotion_);
+        if (old.walkPace != now.walkPace) pet->setFastWalk(now.walkPace == WalkPace::fast);
+        if (old.sound != now.sound) pet->setSoundOn(now.sound);
+        if (old.volume != now.volume) {
+            pet->setVolume(now.volume);
+            pet->setChirpVolumes();
+        }
+        if (old.sleepWhenIdle != now.sleepWhenIdle) pet->setSleepsWhenIdle(now.sleepWhenIdle);
+        if (old.bedtime() != now.bedtime() && pet->bedtimeHours() != now.bedtime()) {
+            pet->setBedtimeHours(now.bedtime());
+            pet->refreshDaytime(moment);
+        }
+        if (old.quiet() != now.quiet() && pet->quietHours() != now.quiet()) {
+            pet->setQuietHours(now.quiet());
+            pet->refreshDaytime(moment);
+        }
+        if (old.seasons != now.seasons && pet->seasons() != now.seasons) {
+            pet->setSeasons(now.seasons);
+            pet->refreshDaytime(moment);
+        }
+        if (old.overFullScreen != now.overFullScreen) pet->overFullScreen(now.overFullScreen);
+        if (old.petName != now.petName && !now.petName.empty()) pet->send(ShellText::named);
+    }
+    if (old.launchAtLogin != now.launchAtLogin) applyLoginItem();
+    if (old.notifications != now.notifications && now.notifications) setNotificationsDenied(false);
+}
+
+void AppModel::choose(const std::string& id) {
+    if (Growth::choice(profile_.character) == id) return;
+    showMoment_ = StageShow::Moment::chosen;
+    set(&Profile::character, growth_.resolve(id));
+}
+
+void AppModel::renamePet(const std::string& name) {
+    set(&Profile::petName, name);
+}
+
+void AppModel::setShown(bool shown) {
+    if (shown_ != shown) {
+        shown_ = shown;
+        emit shownChanged();
+    }
+    if (pet_) pet_->show(shown);
+}
+
+void AppModel::setHeld(bool held) {
+    if (held_ != held) {
+        held_ = held;
+        emit heldChanged();
+    }
+    if (pet_) {
+        pet_->setHeld(held);
+        pet_->reconsiderState();
+    }
+}
+
+void AppModel::startScene() {
+    switch (scene_) {
+    case SceneState::pausedAtLaunch:
+        startPet();
+        return;
+    case SceneState::pausedByStage:
+        setScene(SceneState::starting);
+        if (pet_) pet_->restart();
+        return;
+    case SceneState::failed:
+        if (folder_) {
+            if (pet_) pet_->discard();
+            pet_.reset();
+            startPet();
+        } else {
+            start(options_);
+            enter();
+        }
+        return;
+    case SceneState::starting:
+    case SceneState::running:
+        return;
+    }
+}
+
+void AppModel::grew(const std::optional<std::string>& stage) {
+    if (!stage) return;
+    Log::note(Log::Category::stage, "a growing character reached a new stage");
+    if (Growth::choice(profile_.character) != Growth::choice(*stage)) return;
+    if (pet_ && growth_.owesShow(*stage) && pet_->canShowStage(StageShow::Moment::reached)) {
+        QPointer<AppModel> self(this);
+        const std::string grown = *stage;
+        pet_->playStageShow(grown, reduceMotion_, [self, grown] {
+            if (self) self->set(&Profile::character, grown);
+        });
+        showed(grown);
+        return;
+    }
+    set(&Profile::character, *stage);
+}
+
+void AppModel::showed(const std::string& stage) {
+    Growth growth = growth_;
+    growth.showed(stage);
+    setGrowth(std::move(growth));
+    saveGrowth();
+}
+
+void AppModel::saveGrowth() {
+    // Growth is the user's own record: only the real run writes it.
+    if (!folder_ || !writesFiles()) return;
+    if (!GrowthFile::write(growth_, *folder_)) Log::problem(Log::Category::storage, "the growth was not saved");
+}
+
+void AppModel::reduceMotionSettingChanged() {
+    setReduceMotion(services_.reduceMotion && services_.reduceMotion());
+    if (pet_) pet_->setWanders(profile_.wander && !reduceMotion_);
+}
+
+// Observable values --------------------------------------------------------------------------
+
+QString AppModel::sceneName() const {
+    return QString::fromLatin1(rawValue(scene_).data(), static_cast<qsizetype>(rawValue(scene_).size()));
+}
+
+QString AppModel::petStateName() const {
+    return QString::fromLatin1(rawValue(petState_).data(), static_cast<qsizetype>(rawValue(petState_).size()));
+}
+
+void AppModel::setProfile(Profile profile) {
+    if (profile == profile_) return;
+    profile_ = std::move(profile);
+    emit profileChanged();
+}
+
+void AppModel::setScene(SceneState scene) {
+    if (scene == scene_) return;
+    scene_ = scene;
+    emit sceneChanged();
+}
+
+void AppModel::setPetState(PetState state) {
+    if (state == petState_) return;
+    petState_ = state;
+    emit petStateChanged();
+}
+
+void AppModel::setNeeds(const Needs& needs) {
+    if (needs == needs_) return;
+    needs_ = needs;
+    emit needsChanged();
+}
+
+void AppModel::setGrowth(Growth growth) {
+    if (growth == growth_) return;
+    growth_ = std::move(growth);
+    emit growthChanged();
+}
+
+void AppModel::setFellBack(bool fellBack) {
+    if (fellBack == fellBack_) return;
+    fellBack_ = fellBack;
+    emit fellBackChanged();
+}
+
+void AppModel::setReduceMotion(bool on) {
+    if (on == reduceMotion_) return;
+    reduceMotion_ = on;
+    emit reduceMotionChanged();
+}
+
+void AppModel::setNotificationsDenied(bool denied) {
+    if (denied == notificationsDenied_) return;
+    notificationsDenied_ = denied;
+    emit notificationsDeniedChanged();
+}
+
+void AppModel::setMenuPage(MenuPage page) {
+    if (page == menuPage_) return;
+    menuPage_ = page;
+    emit menuPageChanged();
+}
+
+void AppModel::setToday(std::string today) {
+    if (today == today_) return;
+    today_ = std::move(today);
+    emit todayChanged();
+}
+
+void AppModel::setDayWithPet(std::optional<std::int64_t> day) {
+    if (day == dayWithPet_) return;
+    dayWithPet_ = day;
+    emit dayWithPetChanged();
+}
+
+void AppModel::setDiaryLine(std::optional<std::string> line) {
+    if (line == diaryLine_) return;
+    diaryLine_ = std::move(line);
+    emit diaryLineChanged();
+}
+
+void AppModel::setFoxSeconds(std::int64_t seconds) {
+    if (seconds == foxSeconds_) return;
+    foxSeconds_ = seconds;
+    emit foxSecondsChanged();
+}
+
+} // namespace pelorix

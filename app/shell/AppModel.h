@@ -1,0 +1,238 @@
+#pragma once
+// The one application model: the observable state every window and the tray item read, the owner
+// of the profile and its file, of growth and the pet's time counters, and of the long-lived
+// controllers (the pet, the update checker, the system-state watcher). Each property tells its
+// observers only when a write changes its value.
+#include "petlife/Calendar.h"
+#include "petlife/Growth.h"
+#include "petlife/Needs.h"
+#include "petlife/NeedsUpkeep.h"
+#include "petlife/PetState.h"
+#include "petlife/Vitals.h"
+#include "shell/Lifecycle.h"
+#include "shell/LoginItem.h"
+#include "shell/PetControl.h"
+#include "storage/KeyStore.h"
+#include "storage/LaunchGuard.h"
+#include "storage/LaunchOptions.h"
+#include "storage/Profile.h"
+#include "storage/ProfileStore.h"
+#include "storage/ScenePlace.h"
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace pelorix {
+
+class Updates;
+
+enum class MenuPage { weather, pet, time, together };
+
+class AppModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString scene READ sceneName NOTIFY sceneChanged)
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+    Q_PROPERTY(bool held READ held NOTIFY heldChanged)
+    Q_PROPERTY(QString petState READ petStateName NOTIFY petStateChanged)
+    Q_PROPERTY(bool notificationsDenied READ notificationsDenied NOTIFY notificationsDeniedChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(bool fellBack READ fellBack NOTIFY fellBackChanged)
+    Q_PROPERTY(QString today READ todayText NOTIFY todayChanged)
+    Q_PROPERTY(int dayWithPet READ dayWithPetNumber NOTIFY dayWithPetChanged)
+    Q_PROPERTY(QString diaryLine READ diaryLineText NOTIFY diaryLineChanged)
+    Q_PROPERTY(qint64 foxSeconds READ foxSeconds NOTIFY foxSecondsChanged)
+    Q_PROPERTY(bool needsLow READ needsLow NOTIFY needsChanged)
+
+  public:
+    // What the model is made with: how to find the data folder and make the key store, the pet
+    // factory, the clock (seconds since 1970), the user's calendar, the login item and the
+    // system's reduce-motion setting. Tests pass their own.
+    struct Services {
+        std::function<std::optional<std::filesystem::path>(const LaunchOptions&)> folder;
+        std::function<std::unique_ptr<KeyStore>(const std::filesystem::path& folder)> keys;
+        PetFactory makePet;
+        std::function<double()> now;
+        std::shared_ptr<const UserCalendar> calendar;
+        std::shared_ptr<LoginItem> loginItem;
+        std::function<bool()> reduceMotion;
+        // Runs an action after a delay on the main thread (the stage-up show's wait).
+        std::function<void(double seconds, std::function<void()> action)> later;
+    };
+
+    AppModel(Services services, Updates* updates, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // Start-up before the splash: loads everything from the data folder; shows nothing.
+    void start(const LaunchOptions& options);
+    // After the splash: counts the launch and starts the pet (once per process).
+    void enter();
+    // At quit: finishes the launch, keeps the pet's needs and time.
+    void stop();
+    // Empties the data folder and the key store; answers what could not be deleted.
+    std::vector<std::string> deleteEverything();
+
+    // One setting of the profile: saved, then the pet and the services brought in line.
+    template <class T>
+    void set(T Profile::*field, T value);
+    void choose(const std::string& id);
+    void renamePet(const std::string& name);
+    void setShown(bool shown);
+    void setHeld(bool held);
+    void startScene();
+
+    const Profile& profile() const { return profile_; }
+    SceneState scene() const { return scene_; }
+    bool shown() const { return shown_; }
+    bool held() const { return held_; }
+    PetState petState() const { return petState_; }
+    const Needs& needs() const { return needs_; }
+    bool needsLow() const { return needs_.anyLow(); }
+    bool notificationsDenied() const { return notificationsDenied_; }
+    bool reduceMotion() const { return reduceMotion_; }
+    bool fellBack() const { return fellBack_; }
+    MenuPage menuPage() const { return menuPage_; }
+    void setMenuPage(MenuPage page);
+    const std::string& today() const { return today_; }
+    const Growth& growth() const { return growth_; }
+    std::optional<std::int64_t> dayWithPet() const { return dayWithPet_; }
+    const std::optional<std::string>& diaryLine() const { return diaryLine_; }
+    std::int64_t foxSeconds() const { return foxSeconds_; }
+
+    // Derived for the views.
+    std::string shownName() const { return profile_.petName; }
+    std::vector<std::string> wornOutfit() const { return profile_.outfit; }
+
+    const std::optional<std::filesystem::path>& folder() const { return folder_; }
+    const LaunchOptions& options() const { return options_; }
+    PetControl* pet() const { return pet_.get(); }
+    const LaunchGuard* launchGuard() const { return launchGuard_ ? &*launchGuard_ : nullptr; }
+    Lifecycle& lifecycle() { return lifecycle_; }
+    Updates* updates() const { return updates_; }
+    bool locks() const { return locks_; }
+
+    QString sceneName() const;
+    QString petStateName() const;
+    QString todayText() const { return QString::fromStdString(today_); }
+    int dayWithPetNumber() const { return dayWithPet_ ? static_cast<int>(*dayWithPet_) : 0; }
+    QString diaryLineText() const { return diaryLine_ ? QString::fromStdString(*diaryLine_) : QString(); }
+
+  signals:
+    void profileChanged();
+    void sceneChanged();
+    void shownChanged();
+    void heldChanged();
+    void petStateChanged();
+    void needsChanged();
+    void notificationsDeniedChanged();
+    void reduceMotionChanged();
+    void fellBackChanged();
+    void menuPageChanged();
+    void todayChanged();
+    void growthChanged();
+    void dayWithPetChanged();
+    void diaryLineChanged();
+    void foxSecondsChanged();
+    // The model asked the pet controller for a pet (one per start).
+    void petStartRequested();
+
+  private:
+    void load(const LaunchOptions& options);
+    void save();
+    void begin();
+    void startPet();
+    void cared(CareSource source, const std::optional<std::string>& first, const std::string& showing);
+    void applyLoginItem();
+    void reduceMotionSettingChanged();
+
+    void configure(PetControl& pet);
+    void wire(PetControl& pet);
+    void ready();
+    void stateReported(PetState state);
+    void started(PetControl* pet, bool started);
+    void readyForShow();
+    void alert(const Needs& needs);
+    void kept(const std::map<std::string, double>& numbers, const std::string& showing);
+    void told(const PetTime& time, double now);
+
+    void applyFrom(const Profile& old);
+    void setProfile(Profile profile);
+    void grew(const std::optional<std::string>& stage);
+    void showed(const std::string& stage);
+    void saveGrowth();
+    void retire(std::unique_ptr<PetControl> pet);
+    bool writesFiles() const;
+
+    void setScene(SceneState scene);
+    void setPetState(PetState state);
+    void setNeeds(const Needs& needs);
+    void setGrowth(Growth growth);
+    void setFellBack(bool fellBack);
+    void setReduceMotion(bool on);
+    void setNotificationsDenied(bool denied);
+    void setToday(std::string today);
+    void setDayWithPet(std::optional<std::int64_t> day);
+    void setDiaryLine(std::optional<std::string> line);
+    void setFoxSeconds(std::int64_t seconds);
+
+    Services services_;
+    Updates* updates_;
+
+    Profile profile_;
+    SceneState scene_ = SceneState::starting;
+    bool shown_ = true;
+    bool held_ = false;
+    PetState petState_ = PetState::hidden;
+    Needs needs_;
+    bool notificationsDenied_ = false;
+    bool reduceMotion_ = false;
+    bool fellBack_ = false;
+    MenuPage menuPage_ = MenuPage::weather;
+    std::string today_;
+    Growth growth_;
+    std::optional<std::int64_t> dayWithPet_;
+    std::optional<std::string> diaryLine_;
+    std::int64_t foxSeconds_ = 0;
+
+    std::optional<ProfileStore> store_;
+    std::optional<std::filesystem::path> folder_;
+    std::unique_ptr<KeyStore> keys_;
+    std::optional<LaunchGuard> launchGuard_;
+    std::unique_ptr<PetControl> pet_;
+    // Earlier pets whose start has not answered yet; each is discarded when it does.
+    std::vector<std::unique_ptr<PetControl>> retired_;
+    LaunchOptions options_;
+    bool locks_ = false;
+    bool entered_ = false;
+    bool launchBegun_ = false;
+    Lifecycle lifecycle_;
+    std::optional<NeedsAlerts> alerts_;
+    std::optional<StageShow::Moment> showMoment_ = StageShow::Moment::launch;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+template <class T>
+void AppModel::set(T Profile::*field, T value) {
+    const Profile old = profile_;
+    if (old.*field == value) return;
+    Profile changed = old;
+    changed.*field = std::move(value);
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (field == &Profile::character) {
+            setFellBack(false);
+            changed.character = growth_.resolve(changed.character);
+        }
+    }
+    setProfile(changed.sanitized());
+    save();
+    applyFrom(old);
+}
+
+} // namespace pelorix

@@ -1,0 +1,101 @@
+#pragma once
+// What the app model asks of the pet controller: the one pet on the desktop with its panels and
+// its stage. The model makes one through a PetFactory each time it starts the pet, installs its
+// callbacks, applies the profile and awaits `start`. Plain C++, so that the model's logic can be
+// tested with a scripted pet.
+#include "petlife/Calendar.h"
+#include "petlife/Growth.h"
+#include "petlife/Needs.h"
+#include "petlife/PetState.h"
+#include "petlife/PetTime.h"
+#include "petlife/Vitals.h"
+#include "shell/Lifecycle.h"
+#include "storage/LaunchOptions.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelorix {
+
+class PetControl {
+  public:
+    virtual ~PetControl() = default;
+
+    // Reports to the model; the model installs them before `start`.
+    std::function<void()> onReady;
+    std::function<void(PetState state)> onState;
+    std::function<void(const Needs& needs)> onNeeds;
+    std::function<void(const std::map<std::string, double>& numbers, const std::string& showing)> onKeep;
+    std::function<void(CareSource source, const std::optional<std::string>& first, const std::string& showing)>
+        onCare;
+    std::function<void(const PetTime& time)> onTime;
+    std::function<void(const std::string& gesture, const std::string& zone)> onTouch;
+    std::function<void(const std::string& gesture)> onGesture;
+
+    // Builds the panels and loads the stage; `done` is called once, later, with whether it started.
+    virtual void start(std::function<void(bool started)> done) = 0;
+    // Tears down the stage and the panels for good.
+    virtual void discard() = 0;
+    // Forgets the stage session and its losses, and loads the stage again.
+    virtual void restart() = 0;
+    virtual void loadStage() = 0;
+
+    // The stage link's character, and whether its recovery paused the stage after losses.
+    virtual std::string character() const = 0;
+    virtual void setCharacter(const std::string& character) = 0;
+    virtual bool stagePaused() const = 0;
+    virtual void setPartnerShown(bool shown) = 0;
+
+    // The stage text rule: to the web stage host, then to the native link, whichever exist.
+    virtual void send(const std::string& text) = 0;
+
+    virtual void resize(double petHeight) = 0;
+    virtual void show(bool shown) = 0;
+    virtual void overFullScreen(bool over) = 0;
+    virtual void setOutfit(const std::vector<std::string>& outfit) = 0;
+    virtual void setWanders(bool wanders) = 0;
+    virtual void setFastWalk(bool fast) = 0;
+    // Off also stops and forgets the voice clip playing now.
+    virtual void setSoundOn(bool on) = 0;
+    virtual void setVolume(double volume) = 0;
+    virtual void setChirpVolumes() = 0;
+    virtual void setSleepsWhenIdle(bool sleeps) = 0;
+    virtual std::optional<HourSet> bedtimeHours() const = 0;
+    virtual void setBedtimeHours(std::optional<HourSet> hours) = 0;
+    virtual std::optional<HourSet> quietHours() const = 0;
+    virtual void setQuietHours(std::optional<HourSet> hours) = 0;
+    virtual SeasonSetting seasons() const = 0;
+    virtual void setSeasons(SeasonSetting seasons) = 0;
+    virtual void setHeld(bool held) = 0;
+    virtual void setPersonAway(bool away) = 0;
+    virtual void setUnseen(bool unseen) = 0;
+    virtual void reconsiderState() = 0;
+    virtual void refreshDaytime(double now) = 0;
+
+    virtual void noteKindTouches(std::int64_t count) = 0;
+    virtual bool canShowStage(StageShow::Moment moment) = 0;
+    virtual void playStageShow(const std::string& character, bool reduced, std::function<void()> swap) = 0;
+
+    // Writes the pet's needs and time (the real run only).
+    virtual void keepNeeds() = 0;
+    // Forgets the pet's memory, needs and time (after Delete Everything).
+    virtual void forgetMemory() = 0;
+    // Stage loads held while files are deleted; a load asked meanwhile is owed.
+    virtual int loadsHeld() const = 0;
+    virtual void setLoadsHeld(int held) = 0;
+    virtual bool loadOwed() const = 0;
+    virtual void setLoadOwed(bool owed) = 0;
+
+    // The pet's panel as the system-state watcher sees it.
+    virtual std::weak_ptr<Lifecycle::Panel> panel() = 0;
+};
+
+// Makes a pet controller for the run's options, with the panel's alpha and whether it takes clicks.
+using PetFactory =
+    std::function<std::unique_ptr<PetControl>(const LaunchOptions& options, double alpha, bool takesClicks)>;
+
+} // namespace pelorix

@@ -1,0 +1,122 @@
+// The pelorix program: reads its launch options, keeps one instance, loads the user's data, shows
+// its tray item and starts the pet, and quits cleanly on Quit or a termination signal.
+#include "home/MenuBarMark.h"
+#include "platform/log/JournalLog.h"
+#include "platform/keychain/KeychainKeyStore.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppModel.h"
+#include "shell/LoginItem.h"
+#include "shell/SystemCalendar.h"
+#include "shell/SystemState.h"
+#include "shell/Updates.h"
+#include "storage/LaunchGuard.h"
+#include "storage/Log.h"
+#include "storage/Output.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDateTime>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace pelorix;
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void writeOut(const std::string& text) {
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// A termination signal quits through the event loop, so the model stops as on Quit. The handler
+// is in place from the start: a signal that comes early waits in the pipe for the loop.
+void catchSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void quitOnSignals() {
+    if (signalPipe[0] < 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
+        QCoreApplication::quit();
+    });
+}
+
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Launch::begin(std::vector<std::string>(argv + 1, argv + argc));
+    const LaunchOptions& options = Launch::options();
+    // Bad options end the run before anything else is touched, whatever the mode.
+    if (const auto line = AppDelegate::refusal(options)) {
+        writeOut(*line);
+        return 2;
+    }
+    Log::setSink(std::make_shared<JournalLogSink>());
+    catchSignals();
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("pelorix"));
+    QCoreApplication::setApplicationName(QStringLiteral("pelorix"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    AppModel::Services services;
+    services.folder = [](const LaunchOptions& run) { return Output::folder(run); };
+    services.keys = [](const std::filesystem::path& folder) { return KeyStores::make(false, folder); };
+    // The pet controller comes with the pet's own windows; until it is part of the program, no pet
+    // can be made and the scene reports that it could not start.
+    services.makePet = [](const LaunchOptions&, double, bool) { return std::unique_ptr<PetControl>(); };
+    services.now = [] { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
+    services.calendar = std::make_shared<SystemCalendar>();
+    if (const auto autostart = AutostartEntry::userFolder())
+        services.loginItem = std::make_shared<AutostartEntry>(
+            *autostart, QCoreApplication::applicationFilePath().toStdString());
+    services.reduceMotion = [] { return false; };
+    services.later = [](double seconds, std::function<void()> action) {
+        QTimer::singleShot(static_cast<int>(seconds * 1000), qApp, std::move(action));
+    };
+
+    Updates updates;
+    AppModel model(std::move(services), &updates);
+    AppDelegate delegate(model, options, [](std::function<void()> action) {
+        QTimer::singleShot(static_cast<int>(LaunchSplash::seconds * 1000), qApp, std::move(action));
+    });
+    if (const auto status = delegate.launchFinished()) return *status;
+
+    MenuBarMark mark(model, {nullptr, nullptr, [] { QCoreApplication::quit(); }});
+    SystemState state(model.lifecycle(), QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+    state.watchDesktops();
+
+    quitOnSignals();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.willTerminate(); });
+    return QApplication::exec();
+}
