@@ -56,7 +56,7 @@ bool Stage::free(bool anyMode) const {
     if (walker_->mode() != Placement::Walker::Mode::stand) return false;
     if (body_.busy(false)) return false;
     if (weather_.active() || grow_.active) return false;
-    return !choreRuns() && !ladderRuns() && !gameRuns();
+    return !occupancy_.chore() && !occupancy_.ladder() && !occupancy_.game();
 }
 
 } // namespace pelorix::Brain

@@ -6,6 +6,7 @@
 #include "character/Body.h"
 #include "effects/WeatherClock.h"
 #include "engine/FrameDescription.h"
+#include "engine/Occupancy.h"
 #include "engine/Placement.h"
 #include "engine/StageSetup.h"
 #include "engine/StageSight.h"
@@ -114,6 +115,11 @@ class Stage {
     void speechFrame();
     std::optional<FrameDescription::Bubble> speechBubble();
 
+    // What occupies the pet. The feature parts take the pet through occupy() and give it back with
+    // Occupant::free; everyday life takes it while the user carries it.
+    const Occupancy& occupancy() const { return occupancy_; }
+    void occupy(Occupant by) { occupancy_.by = by; }
+
     // Read-only state.
     const std::string& state() const { return state_; }
     double now() const { return now_; }
@@ -160,12 +166,8 @@ class Stage {
     bool pressHeld() const { return life_.gestures.holding().has_value(); }
 
     // The features of later subsystems (activities, games and flight, two-pet scenes) are not in the
-    // engine yet: until they are, nothing of theirs runs, and each question about them answers so.
-    bool choreRuns() const { return false; }
-    // A sleeping pet's nap is a chore run: while one runs, the pet is neither lifted nor answers gestures.
-    bool napRuns() const { return false; }
-    bool ladderRuns() const { return false; }
-    bool gameRuns() const { return false; }
+    // engine yet: until they are, nothing of theirs occupies the pet, and each question about what they
+    // show answers so.
     bool partnerShown() const { return false; }
     bool roomKept() const { return false; }
     // What speech asks of a running chore and of a ladder climb: whether the pet is out of sight inside
@@ -209,6 +211,7 @@ class Stage {
     std::vector<std::string> saidLines_;
     bool pendingWelcome_ = false;
     Life life_;
+    Occupancy occupancy_;
     SpeechState speech_;
     Point feetShift_{0, 0};
     std::vector<Prey> preyKnown_;

@@ -67,7 +67,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
             if (event) {
                 const std::string_view name = rawValue(*event);
                 body_.motion(name);
-                if (!(name == "idle" && choreRuns())) walked(name);
+                if (!(name == "idle" && occupancy_.chore())) walked(name);
             }
             // A playing two-pet scene sets the facing here (two-pet scenes).
             body_.facing = walker_->facing();
@@ -94,7 +94,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 10. The weather cue.
     const std::string cue =
         weather && weather->reaction ? std::string(rawValue(weather->reaction->name)) : std::string();
-    if (!cue.empty() && cue != lastCue_ && cue == "shiver" && !life_.asleep && !life_.carrying &&
+    if (!cue.empty() && cue != lastCue_ && cue == "shiver" && !life_.asleep && !occupancy_.carried() &&
         !life_.running && !life_.calling)
         (void)happen("cold", 0);
     lastCue_ = cue;
@@ -162,7 +162,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     if (body_.walking && body_.gait == "run") record.gait = "run";
 
     // The spin of a toss or a knock's wobble, laid over the body unless a chore or a climb runs.
-    if (!choreRuns() && !ladderRuns()) {
+    if (!occupancy_.chore() && !occupancy_.ladder()) {
         double base = life_.tossLeanNow;
         if (const auto& f = life_.flight) {
             base = 0;
@@ -217,10 +217,10 @@ void Stage::wander() {
     if (!wanders_ || !walker_ || !initial_ || initial_->mode != "show") return;
     if (state_ != "idle" && state_ != "active") return;
     if (walker_->mode() != Placement::Walker::Mode::stand || body_.busy(false)) return;
-    if (life_.running || life_.calling || life_.carrying || life_.staged || pressHeld()) return;
+    if (life_.running || life_.calling || occupancy_.carried() || occupancy_.scene() || pressHeld()) return;
     life_.mood.step(now_);
     if (life_.mood.state.sulking || weather_.active()) return;
-    if (choreRuns() || ladderRuns() || gameRuns() || now_ < restUntil_) return;
+    if (occupancy_.chore() || occupancy_.ladder() || occupancy_.game() || now_ < restUntil_) return;
     const double r1 = setup_.random();
     restUntil_ = now_ + rest.min + (rest.max - rest.min) * r1;
     const double r2 = setup_.random();

@@ -115,12 +115,12 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             [&](const M::Partner&) -> Answer { return std::nullopt; },
             [&](const M::Scene&) -> Answer { return std::nullopt; },
             [&](const M::Felt& m) -> Answer {
-                if (choreRuns() || !awake) return std::nullopt;
+                if (occupancy_.chore() || !awake) return std::nullopt;
                 (void)felt(m.gesture, m.count, 1);
                 return std::nullopt;
             },
             [&](const M::Emote& m) -> Answer {
-                if (choreRuns() || state_ == "hidden") return std::nullopt;
+                if (occupancy_.chore() || state_ == "hidden") return std::nullopt;
                 emote(m.name);
                 return std::nullopt;
             },
@@ -181,7 +181,7 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 return std::nullopt;
             },
             [&](const M::Ask& m) -> Answer {
-                if (m.name == "named" && awake && !life_.asleep && !life_.carrying) (void)happen("named", 0);
+                if (m.name == "named" && awake && !life_.asleep && !occupancy_.carried()) (void)happen("named", 0);
                 return std::nullopt;
             },
             [&](const M::SceneStop&) -> Answer { return std::nullopt; },
@@ -214,7 +214,7 @@ void Stage::dressed(const std::vector<std::string>& items) {
     });
     if (!newlyWorn || !(now_ > 2.5) || (state_ != "idle" && state_ != "active")) return;
     const bool made = Wardrobe::setMade(setup_.outfitPacks, before, after);
-    if (!life_.asleep && !life_.carrying) (void)happen(made ? "wearSet" : "wear", 0);
+    if (!life_.asleep && !occupancy_.carried()) (void)happen(made ? "wearSet" : "wear", 0);
 }
 
 } // namespace pelorix::Brain

@@ -98,7 +98,7 @@ void Stage::button(bool down, double x, double y) {
         const auto hit = hitAt(sight_, x, y);
         if (hit.on == Zones::On::pet) sample.zone = hit.zone;
     }
-    if (l.carrying) {
+    if (occupancy_.carried()) {
         sample.x += l.shift.first;
         sample.y += l.shift.second;
     }
@@ -120,7 +120,7 @@ void Stage::setState(std::string_view state, bool lowPower, bool thermal) {
     if (state_ == "hidden") return;
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     // Naps and sleep follow the new state here (activities).
-    if (was == "hidden" && life_.unseen(false, setup_.wall())) pendingWelcome_ = true;
+    if (was == "hidden" && life_.unseen(false, occupancy_.carried(), setup_.wall())) pendingWelcome_ = true;
     if (initial_ && initial_->mode == "show" && (state_ == "idle" || state_ == "active") && !life_.appeared) {
         life_.appeared = true;
         if (!life_.asleep) (void)happen("welcome", 0);

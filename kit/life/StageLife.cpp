@@ -50,13 +50,13 @@ void StageLife::resize(double newHeight) {
     hardSpeed = hardSpeedFor(newHeight);
 }
 
-bool StageLife::unseen(bool hidden, double wall) {
+bool StageLife::unseen(bool hidden, bool carried, double wall) {
     if (hidden) {
         if (!asleep && appeared) unseenAt = wall;
         return false;
     }
     const auto since = std::exchange(unseenAt, std::nullopt);
-    if (asleep || carrying) return false;
+    if (asleep || carried) return false;
     if (awayFresh(awayBucket, wall)) {
         appeared = true;
         return true;
@@ -68,7 +68,7 @@ bool StageLife::unseen(bool hidden, double wall) {
 
 std::optional<std::string> Stage::happen(std::string_view event, double from, const Reactions::Reactor::Shape& shape) {
     auto& l = life_;
-    if (l.staged) return std::nullopt;
+    if (occupancy_.scene()) return std::nullopt;
     const double now = now_;
     const double wall = setup_.wall();
     Reactions::Life facts;
@@ -151,7 +151,7 @@ void Stage::lifeStep(double dt, bool freeShow, bool calm) {
 
     bool alone = false;
     bool calmAllowed = false;
-    if (!l.asleep && !l.running && !l.calling && !l.carrying && !l.staged && !pressHeld()) {
+    if (!l.asleep && !l.running && !l.calling && !occupancy_.carried() && !occupancy_.scene() && !pressHeld()) {
         l.mood.step(now);
         if (!l.mood.state.sulking) {
             alone = freeShow;

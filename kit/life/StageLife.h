@@ -83,7 +83,6 @@ struct StageLife {
     Point grip{0, 0};
     Point grabbed{0, 0};
     Point shift{0, 0};
-    bool carrying = false;
     bool sulked = false;
     double side = 0;
     bool moved = false;
@@ -95,14 +94,13 @@ struct StageLife {
     std::optional<Down> down;
     bool dazed = false;
     bool calling = false;
-    bool staged = false;
     Personality::TimeZone timeZone;
 
     StageLife(const StageSetup& setup, double height, double now);
 
     void resize(double newHeight);
-    // The pet is hidden (true) or shown again (false); answers whether a welcome is due.
-    bool unseen(bool hidden, double wall);
+    // The pet is hidden (true) or shown again (false), carried or not; answers whether a welcome is due.
+    bool unseen(bool hidden, bool carried, double wall);
 
     static double hardSpeedFor(double height);
 };

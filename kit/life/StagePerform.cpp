@@ -145,7 +145,7 @@ double Stage::perform(const Reactions::Step& step, double now) {
 }
 
 std::optional<Stage::Room> Stage::knockRoom() const {
-    if (!walker_ || grow_.active || partnerShown() || choreRuns() || ladderRuns() || gameRuns() || roomKept())
+    if (!walker_ || grow_.active || partnerShown() || occupancy_.chore() || occupancy_.ladder() || occupancy_.game() || roomKept())
         return std::nullopt;
     const double half = std::max(size_.ax, size_.w - size_.ax);
     const auto& v = walker_->display().visible;

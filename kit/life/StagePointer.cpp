@@ -14,21 +14,21 @@ void Stage::lifeCursor(const Gestures::Sample& sample, Point world) {
     auto& l = life_;
     l.shellAt = sample.t;
     l.pageAt = now_;
-    if (l.carrying) {
+    if (occupancy_.carried()) {
         l.shift = {world.first - sample.x - l.grabbed.first, world.second - sample.y - l.grabbed.second};
         if (walker_) {
             if (pressHeld()) {
                 played(walker_->carry(l.grip.first + world.first, l.grip.second + world.second));
             } else {
                 // The button came up without a drop or a throw: the pet falls from where it is.
-                l.carrying = false;
+                occupancy_.by = Occupant::free;
                 played(walker_->release(0, 0, -std::numeric_limits<double>::infinity()));
             }
         }
     }
     // A carried pet's window follows the cursor, so the sample is taken back to where the drag began.
     auto seen = sample;
-    if (l.carrying) {
+    if (occupancy_.carried()) {
         seen.x += l.shift.first;
         seen.y += l.shift.second;
     }
@@ -59,20 +59,20 @@ void Stage::gesture(Gestures::Event event) {
     l.mood.note(event.name, now_);
     l.alone.reset(now_);
     if (event.name == "drag" && walker_) {
-        if (!l.asleep && !napRuns()) {
-            l.carrying = true;
+        if (!l.asleep && !occupancy_.nap()) {
+            occupancy_.by = Occupant::carried;
             l.tossed = false;
             played(walker_->carry(walker_->px, walker_->py));
         }
-    } else if ((event.name == "drop" || event.name == "throw") && walker_ && l.carrying) {
-        l.carrying = false;
+    } else if ((event.name == "drop" || event.name == "throw") && walker_ && occupancy_.carried()) {
+        occupancy_.by = Occupant::free;
         const auto room = knockRoom();
         const auto answer = walker_->release(event.vx.value_or(0), event.vy.value_or(0),
                                              room ? room->top : -std::numeric_limits<double>::infinity());
         played(answer);
         l.tossed = answer == Placement::Walker::Event::fall && event.name == "throw";
     }
-    if (!napRuns()) (void)happen(event.name, event.side);
+    if (!occupancy_.nap()) (void)happen(event.name, event.side);
     if (l.tossed) {
         body_.hold(true);
         (void)body_.perform("hurt", 0.15, 0, 1);
@@ -81,7 +81,7 @@ void Stage::gesture(Gestures::Event event) {
 
 bool Stage::call(double x) {
     auto& l = life_;
-    if (!walker_ || l.asleep || l.carrying || pressHeld()) return false;
+    if (!walker_ || l.asleep || occupancy_.carried() || pressHeld()) return false;
     if (l.mood.sulking(now_)) return false;
     const auto mode = walker_->mode();
     if (mode == Placement::Walker::Mode::carry || mode == Placement::Walker::Mode::fall) return false;
@@ -100,7 +100,7 @@ bool Stage::call(double x) {
 
 bool Stage::felt(std::string_view gesture, double count, double from) {
     auto& l = life_;
-    if (l.asleep || l.carrying || l.calling || l.staged || pressHeld()) return false;
+    if (l.asleep || occupancy_.carried() || l.calling || occupancy_.scene() || pressHeld()) return false;
     if (walker_ && (walker_->mode() == Placement::Walker::Mode::carry ||
                     walker_->mode() == Placement::Walker::Mode::fall))
         return false;
@@ -119,7 +119,7 @@ void Stage::emote(std::string_view name) {
         burst("sparkles", reduced ? 1 : 7);
         return;
     }
-    if (name == "wave" && !l.staged && !l.running && !l.calling && !l.carrying && !pressHeld() &&
+    if (name == "wave" && !occupancy_.scene() && !l.running && !l.calling && !occupancy_.carried() && !pressHeld() &&
         !l.mood.sulking(now_) && body_.has("wave")) {
         using Value = Reactions::Value;
         Reactions::Step wave("play", Value::Object{{"slot", Value("wave")}, {"seconds", Value(2.4)}});

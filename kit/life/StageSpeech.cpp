@@ -62,7 +62,7 @@ void Stage::saidSoon(std::string_view moment) {
 
 void Stage::heard(std::string_view moment) {
     saidLines_.emplace_back(moment);
-    if (gameRuns()) return;
+    if (occupancy_.game()) return;
     said(moment, false);
 }
 
