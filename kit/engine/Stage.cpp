@@ -51,8 +51,8 @@ std::vector<std::string> Stage::wornNow(const std::vector<std::string>& ids) con
 
 bool Stage::free(bool anyMode) const {
     if (!walker_ || !initial_) return false;
-    if (!anyMode && initial_->mode != "show") return false;
-    if (state_ != "idle" && state_ != "active") return false;
+    if (!anyMode && mode_ != RunMode::show) return false;
+    if (!awake()) return false;
     if (walker_->mode() != Placement::Walker::Mode::stand) return false;
     if (body_.busy(false)) return false;
     if (weather_.active() || grow_.active) return false;

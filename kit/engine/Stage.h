@@ -13,6 +13,7 @@
 #include "life/SpeechState.h"
 #include "life/StageLife.h"
 #include "protocol/Bridge.h"
+#include "protocol/Kinds.h"
 #include "rig/Procedural.h"
 
 #include <memory>
@@ -66,7 +67,8 @@ class Stage {
     // Pointer, button, pet state and window.
     Bridge::StageMessage cursor(double x, double y, std::int64_t seq, double at);
     void button(bool down, double x, double y);
-    void setState(std::string_view state, bool lowPower, bool thermal);
+    // The state as decoded from the shell's text; absent when the text names no known state.
+    void setState(std::optional<PetState> state, bool lowPower, bool thermal);
     void placeWalker();
     void want();
     Placement::Size ownShape() const;
@@ -121,7 +123,9 @@ class Stage {
     void occupy(Occupant by) { occupancy_.by = by; }
 
     // Read-only state.
-    const std::string& state() const { return state_; }
+    std::optional<PetState> state() const { return state_; }
+    // The run mode of the shell's "init"; absent before it, or when it names no known mode.
+    std::optional<RunMode> mode() const { return mode_; }
     double now() const { return now_; }
     double shownHeight() const { return shownHeight_; }
     bool wantsTakenAtOnce = false;
@@ -188,7 +192,10 @@ class Stage {
     std::optional<Placement::Window> asked_;
     Point lastSize_{0, 0};
     std::string lastWant_;
-    std::string state_ = "hidden";
+    std::optional<PetState> state_ = PetState::hidden;
+    std::optional<RunMode> mode_;
+    // Awake: idle or active, the states in which the pet lives on the desktop.
+    bool awake() const { return state_ == PetState::idle || state_ == PetState::active; }
     bool lowPower_ = false;
     bool thermal_ = false;
     bool wanders_ = true;

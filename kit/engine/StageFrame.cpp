@@ -79,7 +79,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
 
     // 9. Weather.
     const double hour = hourOf(setup_.wall(), setup_.timeZone);
-    const bool allowed = (state_ == "idle" || state_ == "active") && !lowPower_ && !thermal_;
+    const bool allowed = awake() && !lowPower_ && !thermal_;
     const auto weather = weather_.step(now_, allowed, hour);
     const auto pose = Weather::poseFor(weather);
     FrameDescription::Poses weatherPose;
@@ -179,7 +179,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
 double Stage::framesPerSecond() const {
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     // A level-up in progress draws like a growth (activities).
-    if (grow_.active) return fps == 0 ? 0 : std::max(fps, FramePolicy::targetFps("active", lowPower_, thermal_));
+    if (grow_.active) return fps == 0 ? 0 : std::max(fps, FramePolicy::targetFps(PetState::active, lowPower_, thermal_));
     return fps;
 }
 
@@ -214,8 +214,8 @@ std::optional<Stage::Point> Stage::drawnSize() const {
 }
 
 void Stage::wander() {
-    if (!wanders_ || !walker_ || !initial_ || initial_->mode != "show") return;
-    if (state_ != "idle" && state_ != "active") return;
+    if (!wanders_ || !walker_ || mode_ != RunMode::show) return;
+    if (!awake()) return;
     if (walker_->mode() != Placement::Walker::Mode::stand || body_.busy(false)) return;
     if (life_.running || life_.calling || occupancy_.carried() || occupancy_.scene() || pressHeld()) return;
     life_.mood.step(now_);
@@ -234,7 +234,7 @@ std::optional<Placement::Stride> Stage::walkPace(double refreshMs) {
     walkCadence_.reset();
     if (!walker_ || walker_->mode() != Placement::Walker::Mode::walk) return std::nullopt;
     double f = FramePolicy::targetFps(state_, lowPower_, thermal_);
-    if (state_ == "active" && f == 45) f = FramePolicy::locomotionFps;
+    if (state_ == PetState::active && f == 45) f = FramePolicy::locomotionFps;
     if (!(f > 0) || !(refreshMs > 0)) return std::nullopt;
     const auto cadence = FramePolicy::evenCadence(f, refreshMs);
     const double speed = Placement::walkSpeed(shownHeight_, fastWalk_) * walker_->pace;

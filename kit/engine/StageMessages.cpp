@@ -31,13 +31,14 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
     if (now > now_) now_ = now;
     using M = Bridge::ShellMessage;
     using Answer = std::optional<Bridge::StageMessage>;
-    const bool awake = state_ == "idle" || state_ == "active";
+    const bool awake = this->awake();
     return std::visit(
         Cases{
             [&](const M::Init& m) -> Answer {
                 // A pet height that is no usable number would size every window after it.
                 if (initial_ || !(m.petHeight > 0) || !std::isfinite(m.petHeight)) return std::nullopt;
                 initial_ = m;
+                mode_ = fromRaw<RunMode>(m.mode);
                 shownHeight_ = m.petHeight;
                 size_ = Placement::windowSize(m.petHeight, 1);
                 life_ = Life(setup_, m.petHeight, now_);
@@ -60,7 +61,7 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 return std::nullopt;
             },
             [&](const M::State& m) -> Answer {
-                setState(m.state, m.lowPower, m.thermal);
+                setState(fromRaw<PetState>(m.state), m.lowPower, m.thermal);
                 return std::nullopt;
             },
             [&](const M::Weather& m) -> Answer {
@@ -120,7 +121,7 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 return std::nullopt;
             },
             [&](const M::Emote& m) -> Answer {
-                if (occupancy_.chore() || state_ == "hidden") return std::nullopt;
+                if (occupancy_.chore() || state_ == PetState::hidden) return std::nullopt;
                 emote(m.name);
                 return std::nullopt;
             },
@@ -212,7 +213,7 @@ void Stage::dressed(const std::vector<std::string>& items) {
     const bool newlyWorn = std::any_of(after.begin(), after.end(), [&](const std::string& id) {
         return std::find(before.begin(), before.end(), id) == before.end();
     });
-    if (!newlyWorn || !(now_ > 2.5) || (state_ != "idle" && state_ != "active")) return;
+    if (!newlyWorn || !(now_ > 2.5) || !awake()) return;
     const bool made = Wardrobe::setMade(setup_.outfitPacks, before, after);
     if (!life_.asleep && !occupancy_.carried()) (void)happen(made ? "wearSet" : "wear", 0);
 }

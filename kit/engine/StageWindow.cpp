@@ -107,21 +107,21 @@ void Stage::button(bool down, double x, double y) {
     petPressed_ = down;
 }
 
-void Stage::setState(std::string_view state, bool lowPower, bool thermal) {
-    const std::string was = state_;
-    state_ = std::string(state);
-    if (state_ == "hidden" && was != "hidden" && !life_.asleep && life_.appeared) life_.unseenAt = setup_.wall();
+void Stage::setState(std::optional<PetState> state, bool lowPower, bool thermal) {
+    const auto was = state_;
+    state_ = state;
+    if (state_ == PetState::hidden && was != PetState::hidden && !life_.asleep && life_.appeared) life_.unseenAt = setup_.wall();
     lowPower_ = lowPower;
     thermal_ = thermal;
-    if ((state_ != "idle" && state_ != "active") || lowPower_ || thermal_) (void)weather_.step(now_, false, 0);
+    if (!awake() || lowPower_ || thermal_) (void)weather_.step(now_, false, 0);
     // Chores and games hear the change here (activities, games).
     // The state decides whether bubbles may show.
     speak(false);
-    if (state_ == "hidden") return;
+    if (state_ == PetState::hidden) return;
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     // Naps and sleep follow the new state here (activities).
-    if (was == "hidden" && life_.unseen(false, occupancy_.carried(), setup_.wall())) pendingWelcome_ = true;
-    if (initial_ && initial_->mode == "show" && (state_ == "idle" || state_ == "active") && !life_.appeared) {
+    if (was == PetState::hidden && life_.unseen(false, occupancy_.carried(), setup_.wall())) pendingWelcome_ = true;
+    if (mode_ == RunMode::show && awake() && !life_.appeared) {
         life_.appeared = true;
         if (!life_.asleep) (void)happen("welcome", 0);
     }

@@ -69,7 +69,7 @@ void Stage::heard(std::string_view moment) {
 void Stage::speak(bool again) {
     makeSpeakers();
     auto& s = speech_;
-    const bool allowed = initial_ && Bubble::bubbleAllowed(initial_->mode, state_);
+    const bool allowed = Bubble::bubbleAllowed(mode_, state_);
     auto shown = s.bubble.step(now_, allowed);
     // A due line also interrupts a plain text, never a shout or another line.
     if (allowed && s.talk && (!shown || (shown->tone != "line" && shown->tone != "shout"))) {
