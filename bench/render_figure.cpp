@@ -1,6 +1,7 @@
 // One frame of a skinned figure the size of a pet (60 joints, 10,000 vertices) drawn into a
-// 400 x 400 multisampled target and read back, as the native stage does every frame. The frame
-// budget at 60 Hz is 16.7 ms.
+// 400 x 400 target, at the sample count the renderer takes for the driver, and read back, as the
+// native stage does every frame. The frame budget at 60 Hz is 16.7 ms. bench_render_pet draws the
+// shipped pets themselves.
 #include "../tools/gltfwrite/GlbWriter.h"
 #include "draw/NativeScene.h"
 #include "platform/gl/EglContext.h"

@@ -5,6 +5,8 @@
 #include "character/Wardrobe.h"
 #include "character/Zones.h"
 #include "platform/JsonText.h"
+
+#include <nlohmann/json.hpp>
 #include "protocol/BridgeCatalog.h"
 
 #include <algorithm>

@@ -6,6 +6,8 @@
 #include "engine/FrameDescription.h"
 #include "platform/JsonText.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Runs under node after the web build: the compiled framework must give the same answers as the
 // native one. Each check prints "check NAME pass" or "check NAME FAIL"; any failure exits 1.
-#include "pairing/SafeText.h"
 #include "pairing/WireBytes.h"
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
+#include "platform/SafeText.h"
 #include "platform/Unicode.h"
 #include "protocol/Brain.h"
 #include "protocol/Bridge.h"
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>

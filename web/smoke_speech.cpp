@@ -1,8 +1,8 @@
 // Everyday life in the web build: the gestures reader and recognizer, speech lines, voice clips, the
 // talking mouth (its Unicode steps come from the script engine there) and the speech bubble must
 // answer as the native build does.
+#include "effects/BubbleSpot.h"
 #include "life/BubbleHolder.h"
-#include "life/BubbleSpot.h"
 #include "life/GestureRecognizer.h"
 #include "life/SpeechLines.h"
 #include "life/SpeechTable.h"
@@ -80,7 +80,7 @@ void life() {
     holder.say(" hello ", 0, "plain", 0);
     auto shown = holder.step(0, true);
     check("life-bubble", shown && shown->text == "hello" && shown->until == 6 &&
-                             Brain::Bubble::bubbleSpot(200, 300, 400, 100, 40, 0, 50, 0, std::nullopt).left == 150);
+                             BubbleSpot::spot(200, 300, 400, 100, 40, 0, 50, 0, std::nullopt).left == 150);
 }
 
 const bool registered = smoke::registerGroup("life", life);

@@ -39,6 +39,9 @@ struct DrawList {
     // The frame of the tree under root seen by the camera of cameraNode (which must carry a camera)
     // into a target of the given aspect. Nodes outside root's tree light and show nothing.
     static DrawList collect(const Node& root, const Node& cameraNode, double aspect);
+    // The same into a list kept from the frame before: its items and their bone lists are filled
+    // again in place, so a frame like the last one allocates nothing.
+    static void collect(const Node& root, const Node& cameraNode, double aspect, DrawList& into);
 
     // The material drawn where a geometry names none.
     static const Material& fallbackMaterial();

@@ -67,8 +67,9 @@ bool kindListed(const Value* kind, const Value& rule) {
     return kinds && kinds->object() && (*kinds)[*kind->string()] != nullptr;
 }
 
-std::vector<std::string> stepProblems(const Step& step, const Value& catalog, const std::optional<Slots>& slots,
-                                      EmptySlots empty) {
+std::vector<std::string> stepProblems(const Step& step, const Value& catalog,
+                                      const std::optional<Slots>& slots, EmptySlots empty,
+                                      jsonText::ControlEscapes quoting) {
     std::vector<std::string> problems;
     const std::string label = labelOf(step);
     const Value* actions = catalog["actions"];
@@ -80,8 +81,8 @@ std::vector<std::string> stepProblems(const Step& step, const Value& catalog, co
     const Value& rule = *rulePtr;
     auto outside = [&](std::string_view key) {
         const Value* value = step[key];
-        problems.push_back(label + "." + std::string(key) + ": " + (value ? value->json() : "undefined") +
-                           " is outside the catalog");
+        problems.push_back(label + "." + std::string(key) + ": " +
+                           (value ? value->json(quoting) : "undefined") + " is outside the catalog");
     };
     auto inList = [&](std::string_view key, std::string_view list) {
         if (!listed(step[key], rule, list)) outside(key);
@@ -155,11 +156,12 @@ std::vector<std::string> stepProblems(const Step& step, const Value& catalog, co
 }
 
 std::vector<std::string> planProblems(std::span<const Step> plan, const Value& catalog,
-                                      const std::optional<Slots>& slots, EmptySlots empty) {
+                                      const std::optional<Slots>& slots, EmptySlots empty,
+                                      jsonText::ControlEscapes quoting) {
     if (plan.empty()) return {"an empty plan"};
     std::vector<std::string> problems;
     for (const Step& step : plan) {
-        auto found = stepProblems(step, catalog, slots, empty);
+        auto found = stepProblems(step, catalog, slots, empty, quoting);
         problems.insert(problems.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     }
     const Value* limits = catalog["limits"];

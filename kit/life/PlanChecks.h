@@ -27,13 +27,19 @@ bool kindListed(const Value* kind, const Value& rule);
 enum class EmptySlots { skipCheck, holdNoClip };
 
 // The problems of one step against the whole actions file, in the order they are found; with the
-// slots given, a play step's slot must also hold a clip of the character.
-std::vector<std::string> stepProblems(const Step& step, const Value& catalog, const std::optional<Slots>& slots,
-                                      EmptySlots empty = EmptySlots::skipCheck);
+// slots given, a play step's slot must also hold a clip of the character. A value outside the catalog
+// is quoted as JSON: backspace and form feed as \u0008 and \u000c for the reactions reader, with their
+// letter escapes for the scenes reader, each as its own script prints them.
+std::vector<std::string> stepProblems(const Step& step, const Value& catalog,
+                                      const std::optional<Slots>& slots,
+                                      EmptySlots empty = EmptySlots::skipCheck,
+                                      jsonText::ControlEscapes quoting = jsonText::ControlEscapes::hex);
 
 // The problems of every step, then of the plan's length and estimated duration.
 std::vector<std::string> planProblems(std::span<const Step> plan, const Value& catalog,
-                                      const std::optional<Slots>& slots, EmptySlots empty = EmptySlots::skipCheck);
+                                      const std::optional<Slots>& slots,
+                                      EmptySlots empty = EmptySlots::skipCheck,
+                                      jsonText::ControlEscapes quoting = jsonText::ControlEscapes::hex);
 
 // The estimated duration of a plan in seconds; NaN when a step's duration cannot be told.
 double planSeconds(std::span<const Step> plan, const Value& catalog);

@@ -21,7 +21,8 @@ std::vector<Step> stepsOf(const Value::Array& plan) {
 } // namespace
 
 std::vector<std::string> stepProblems(const Value& step, const Value& catalog, const std::optional<Slots>& slots) {
-    return Reactions::stepProblems(stepOf(step), catalog, slots, Reactions::EmptySlots::holdNoClip);
+    return Reactions::stepProblems(stepOf(step), catalog, slots, Reactions::EmptySlots::holdNoClip,
+                                   jsonText::ControlEscapes::letters);
 }
 
 double planSeconds(const Value::Array& plan, const Value& catalog) {
@@ -31,7 +32,8 @@ double planSeconds(const Value::Array& plan, const Value& catalog) {
 std::vector<std::string> planProblems(const Value* plan, const Value& catalog, const std::optional<Slots>& slots) {
     const Value::Array* list = plan ? plan->array() : nullptr;
     if (!list || list->empty()) return {};
-    return Reactions::planProblems(stepsOf(*list), catalog, slots, Reactions::EmptySlots::holdNoClip);
+    return Reactions::planProblems(stepsOf(*list), catalog, slots, Reactions::EmptySlots::holdNoClip,
+                                   jsonText::ControlEscapes::letters);
 }
 
 std::vector<std::string> rolePlanProblems(const Value* plan, double jitter, const Value& catalog,

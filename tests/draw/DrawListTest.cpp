@@ -115,6 +115,66 @@ TEST(DrawListTest, BonesCarryTheirWorldTransformTimesTheInverseBindAndAnUnfitSki
     EXPECT_TRUE(list.items[1].bones.empty());
 }
 
+// A list kept from frame to frame is filled as a fresh one would be, whatever the frame before held,
+// and a frame like the last one reuses the items and their bone lists where they are.
+TEST(DrawListTest, AKeptListIsFilledLikeAFreshOneAndKeepsItsStorage) {
+    Scene s;
+    Node* bone = s.root.addChild(std::make_unique<Node>("bone"));
+    Node* skinned = shape(s.root, "skinned", 0);
+    auto skinner = std::make_shared<draw::Skinner>();
+    skinner->bones = {bone, bone};
+    skinner->inverseBinds = {Mat4f::identity(), Mat4f::translation({0, -1, 0})};
+    skinner->joints = std::make_shared<const std::vector<std::uint16_t>>(12, 0);
+    skinner->weights = std::make_shared<const std::vector<float>>(12, 0.25f);
+    skinned->skinner = skinner;
+    Node* glass = shape(s.root, "glass", 2, true);
+    Node* wall = shape(s.root, "wall", -1);
+    auto lamp = std::make_unique<Node>();
+    lamp->light = draw::Light{};
+    Node* light = s.root.addChild(std::move(lamp));
+
+    const auto same = [&](const DrawList& kept) {
+        const DrawList fresh = DrawList::collect(s.root, *s.camera, 1);
+        ASSERT_EQ(kept.items.size(), fresh.items.size());
+        for (std::size_t i = 0; i < fresh.items.size(); ++i) {
+            const DrawList::Item &a = kept.items[i], &b = fresh.items[i];
+            EXPECT_EQ(a.node, b.node) << i;
+            EXPECT_EQ(a.skinner, b.skinner) << i;
+            EXPECT_EQ(a.translucent, b.translucent) << i;
+            EXPECT_EQ(a.depth, b.depth) << i;
+            ASSERT_EQ(a.bones.size(), b.bones.size()) << i;
+            for (std::size_t j = 0; j < a.bones.size(); ++j)
+                EXPECT_EQ(a.bones[j].position(), b.bones[j].position()) << i;
+        }
+        EXPECT_EQ(kept.lamps.size(), fresh.lamps.size());
+    };
+
+    DrawList kept;
+    DrawList::collect(s.root, *s.camera, 1, kept);
+    same(kept);
+    const auto* items = kept.items.data();
+    const auto* bones = kept.items[0].bones.data();
+    bone->setPosition({0, 3, 0});
+    DrawList::collect(s.root, *s.camera, 1, kept);
+    same(kept);
+    EXPECT_EQ(kept.items.data(), items);
+    EXPECT_EQ(kept.items[0].bones.data(), bones);
+
+    // Fewer items, a skin no longer fitting, the glass moved behind the wall, no light: then more again.
+    wall->hidden = true;
+    light->hidden = true;
+    skinned->skinner = nullptr;
+    glass->setPosition({0, 0, -3});
+    DrawList::collect(s.root, *s.camera, 1, kept);
+    same(kept);
+    wall->hidden = false;
+    light->hidden = false;
+    skinned->skinner = skinner;
+    shape(s.root, "far glass", -8, true);
+    DrawList::collect(s.root, *s.camera, 1, kept);
+    same(kept);
+}
+
 TEST(DrawListTest, TheOrthographicCameraShowsItsScaleUpAndDownAndTheAspectAcross) {
     Scene s;
     s.camera->camera->orthographicScale = 10;

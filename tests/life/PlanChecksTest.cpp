@@ -67,6 +67,13 @@ TEST(StepChecks, TellEachFaultInItsExactWords) {
         EXPECT_EQ(stepProblems(step(json), catalog(), foxSlots()), problems) << json;
 }
 
+// The reactions' sentences write backspace and form feed in the four-digit form; the scenes' use the
+// letter escapes.
+TEST(StepChecks, QuoteBackspaceAndFormFeedInTheFourDigitForm) {
+    EXPECT_EQ(stepProblems(step(R"({"do":"face","to":"u\bp\f"})"), catalog(), foxSlots()),
+              (Problems{R"(face.to: "u\u0008p\u000c" is outside the catalog)"}));
+}
+
 TEST(StepChecks, ARuleWithoutChecksTakesNoKeys) {
     const Value c = lifetest::value(R"({"actions":{"dance":{"steps":[1,2]}}})");
     EXPECT_EQ(stepProblems(step(R"({"do":"dance","b":1,"a":2})"), c, std::nullopt),

@@ -40,6 +40,14 @@ TEST(SceneStepChecks, TellEachFaultInItsExactWords) {
     for (const auto& [json, problems] : cases) EXPECT_EQ(stepProblems(value(json), catalog(), std::nullopt), problems) << json;
 }
 
+// The scenes' sentences quote as the scripts' JSON.stringify; everyday life's write \u0008 instead.
+TEST(SceneStepChecks, QuoteBackspaceAndFormFeedWithLetterEscapes) {
+    EXPECT_EQ(stepProblems(value(R"({"do":"face","to":"u\bp\f"})"), catalog(), std::nullopt),
+              Texts{R"(face.to: "u\bp\f" is outside the catalog)"});
+    const Value plan = value(R"([{"do":"face","to":"\b"}])");
+    EXPECT_EQ(planProblems(&plan, catalog(), std::nullopt), Texts{R"(face.to: "\b" is outside the catalog)"});
+}
+
 TEST(SceneStepChecks, AnEmptySlotsMapHoldsNoClipButIdle) {
     const Slots none;
     EXPECT_EQ(stepProblems(value(R"({"do":"play","slot":"wave","seconds":1})"), catalog(), none),

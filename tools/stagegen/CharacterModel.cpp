@@ -18,7 +18,7 @@ namespace {
 
 namespace gw = gltfwrite;
 constexpr double degrees = 3.141592653589793 / 180;
-constexpr double fps = 20;
+constexpr double fps = 60;
 
 [[noreturn]] void refuse(const std::string& what) {
     throw Refused{what};
@@ -202,16 +202,24 @@ SkinWeights skinWeights(const Character& c, const std::vector<std::pair<Vec3d, V
         ds.push_back(dv);
         dmin = std::min(dmin, dv);
     }
-    std::set<int> candidates;
-    for (std::size_t s = 0; s < c.shapes.size(); ++s)
-        if (ds[s] <= dmin + std::max(0.02, 0.6 * c.shapes[s].blend))
-            candidates.insert(c.shapes[s].bones.begin(), c.shapes[s].bones.end());
+    // A bone's share fades smoothly with how much farther its solid lies than the nearest one, so
+    // that weights change gradually across the seam where two solids blend (a sudden change there
+    // tears the skin into a stretched sheet when the limb moves).
+    std::map<int, double> share;
+    for (std::size_t s = 0; s < c.shapes.size(); ++s) {
+        const double reach = std::max(0.04, 1.5 * c.shapes[s].blend);
+        const double x = (ds[s] - dmin) / reach;
+        if (x >= 1) continue;
+        const double f = 1 - x * x * (3 - 2 * x);
+        for (int bone : c.shapes[s].bones)
+            share[bone] = std::max(share[bone], f);
+    }
     std::vector<std::pair<double, int>> weights;
-    for (int b : candidates) {
+    for (const auto& [b, f] : share) {
         const double dist =
             segmentDistance(p, segments[std::size_t(b)].first, segments[std::size_t(b)].second);
-        const double w = 1.0 / std::pow(dist + 0.01, 4);
-        weights.push_back({w, b});
+        const double w = f / std::pow(dist + 0.01, 4);
+        if (w > 0) weights.push_back({w, b});
     }
     std::sort(weights.begin(), weights.end(), [](auto& a, auto& b) {
         return a.first > b.first || (a.first == b.first && a.second < b.second);
@@ -239,13 +247,21 @@ SkinWeights skinWeights(const Character& c, const std::vector<std::pair<Vec3d, V
     return out;
 }
 
-// The body's one primitive, standing on the floor, skinned and coloured from the palette texture.
-gw::Primitive bodyPrimitive(const Character& c, const Surface& surface, double shift) {
+std::vector<SkinWeights> skinsOf(const Character& c, const Surface& surface) {
     const auto segments = boneSegments(c);
+    std::vector<SkinWeights> skins;
+    skins.reserve(surface.positions.size());
+    for (const Vec3d& p : surface.positions)
+        skins.push_back(skinWeights(c, segments, p));
+    return skins;
+}
+
+// The body's one primitive, standing on the floor, skinned and coloured from the palette texture.
+gw::Primitive bodyPrimitive(const Surface& surface, const std::vector<SkinWeights>& skins, double shift) {
     gw::Primitive prim;
     for (std::size_t v = 0; v < surface.positions.size(); ++v) {
         const Vec3d p = surface.positions[v];
-        const SkinWeights skin = skinWeights(c, segments, p);
+        const SkinWeights& skin = skins[v];
         prim.positions.insert(prim.positions.end(), {float(p.x), float(p.y - shift), float(p.z)});
         const Vec3d n = surface.normals[v];
         prim.normals.insert(prim.normals.end(), {float(n.x), float(n.y), float(n.z)});
@@ -307,6 +323,50 @@ struct Samples {
     std::vector<float> times;
     std::vector<Pose> poses;
 };
+
+// The lowest point of the skinned surface in a pose, in the same space as the bones' world matrices.
+double lowestPoint(const Character& c, const Surface& surface, const std::vector<SkinWeights>& skins,
+                   const std::vector<Vec3d>& restAt, const Pose& pose, const Stance& stance) {
+    const auto world = bonesWorld(c, pose, stance.shift, stance.hip);
+    double lowest = 1e9;
+    for (std::size_t v = 0; v < surface.positions.size(); ++v) {
+        double y = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const float w = skins[v].weights[k];
+            if (w == 0) continue;
+            const std::size_t j = skins[v].joints[k];
+            y += double(w) * world[j].transformPoint(surface.positions[v] - restAt[j]).y;
+        }
+        lowest = std::min(lowest, y);
+    }
+    return lowest;
+}
+
+// The floor holds the body: a pose whose lowest point would pass below the idle feet is raised by
+// the hips until it rests on the floor, so a pet that tumbles, lies down or swings its tail low
+// touches the screen's edge instead of vanishing into it. Poses that stay above it are left as
+// they are (a jump or a climb still rises).
+struct Floor {
+    const Surface& surface;
+    const std::vector<SkinWeights>& skins;
+    std::vector<Vec3d> restAt;
+    double floor = 0;
+};
+
+Floor floorOf(const Character& c, const Surface& surface, const std::vector<SkinWeights>& skins,
+              const Stance& stance) {
+    Floor f{surface, skins, {}, 0};
+    const auto rest = bonesWorld(c, evaluate(c, Clip{}, 0), stance.shift, stance.hip);
+    for (const Mat4d& m : rest)
+        f.restAt.push_back(m.position());
+    f.floor = lowestPoint(c, surface, skins, f.restAt, evaluate(c, Clip{}, 0), stance);
+    return f;
+}
+
+void keepOnFloor(const Character& c, const Floor& floor, const Stance& stance, Pose& pose) {
+    const double lowest = lowestPoint(c, floor.surface, floor.skins, floor.restAt, pose, stance);
+    if (lowest < floor.floor) pose.values[hips][4] += (floor.floor - lowest) / stance.hip;
+}
 
 Samples sampleClip(const Character& c, const Clip& clip) {
     const std::size_t samples = std::size_t(std::ceil(clip.seconds * fps)) + 1;
@@ -389,12 +449,14 @@ OrderedJson clipEntry(const Character& c, const Clip& clip, const std::vector<Po
 }
 
 // Every clip checked, written to the model and listed for the manifest.
-OrderedJson addClips(gw::Writer& w, const Character& c, const Stance& stance) {
+OrderedJson addClips(gw::Writer& w, const Character& c, const Stance& stance, const Floor& floor) {
     OrderedJson clips = OrderedJson::array();
     const Pose rest = evaluate(c, Clip{}, 0);
     for (const Clip& clip : c.clips) {
         checkClipPoses(c, clip, rest);
-        const Samples samples = sampleClip(c, clip);
+        Samples samples = sampleClip(c, clip);
+        for (Pose& pose : samples.poses)
+            keepOnFloor(c, floor, stance, pose);
         w.addClip(animationOf(c, clip, samples, stance.hip));
         clips.push_back(clipEntry(c, clip, samples.poses, stance));
     }
@@ -497,9 +559,10 @@ CharacterModel CharacterModel::build(const Description& d, const Character& c,
     material.baseColorImage = png;
     material.doubleSided = c.extraCharacter.contains("flame"); // wings are seen from both sides
     w.addMaterial(material);
-    const int mesh = w.addMesh({c.id, {bodyPrimitive(c, surface, stance.shift)}});
+    const auto skins = skinsOf(c, surface);
+    const int mesh = w.addMesh({c.id, {bodyPrimitive(surface, skins, stance.shift)}});
     addSkeleton(w, c, mesh, stance.shift);
-    const OrderedJson clips = addClips(w, c, stance);
+    const OrderedJson clips = addClips(w, c, stance, floorOf(c, surface, skins, stance));
     out.glb = w.glb();
 
     out.manifestEntry = manifestEntryOf(c, clips);

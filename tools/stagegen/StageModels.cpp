@@ -3,12 +3,15 @@
 // with their lengths, an idle pose standing on y = 0 with the hips above it, and zones that give the
 // pet a place to aim at for every zone name when it is seen from the front; a climbing clip must hold
 // a stretch of at least a second from a pose back to the same pose that raises the hips by at least
-// half their range, the loop the ladder game drives by height.
+// half their range, the loop the ladder game drives by height. Every clip, sampled finely, keeps the
+// posed mesh on the floor: on the desktop the floor is the screen's edge or a window's top, and a
+// pet that dips below it vanishes into it.
 #include "activities/ClimbLoop.h"
 #include "character/Zones.h"
 #include "model/GLTFModel.h"
 #include "protocol/BridgeCatalog.h"
 #include "platform/JsonText.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +41,145 @@ double poseChange(const pelorix::GLTFModel& model, const pelorix::GLTFModel::Cli
             change += 1 - std::fabs(double(dot(first[channel.node].upper3().quaternion(),
                                                second[channel.node].upper3().quaternion())));
     return change;
+}
+
+constexpr double samplesPerSecond = 60;
+// How far below the idle feet a pose may reach, in pet heights: a paw's or a tail tip's brush with
+// the floor, no more.
+constexpr double floorSlack = 0.03;
+
+// The clips whose posed mesh dips below the floor by more than the slack, each with its deepest
+// point in pet heights and when it comes.
+std::vector<std::string> sinkingClips(const pelorix::GLTFModel& model, double height) {
+    std::vector<std::string> out;
+    for (const auto& clip : model.clips()) {
+        double deepest = 0, when = 0;
+        const int steps = std::max(1, int(std::ceil(clip.length * samplesPerSecond)));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = clip.length * i / steps;
+            const auto box = model.bounds(&clip, t);
+            if (box && -double(box->min.y) / height > deepest) {
+                deepest = -double(box->min.y) / height;
+                when = t;
+            }
+        }
+        if (deepest > floorSlack)
+            out.push_back(clip.name + " sinks " + pelorix::platform::fixedDecimals(deepest, 3) + " pet heights below the floor at " +
+                          pelorix::platform::fixedDecimals(when, 2) + " s");
+    }
+    return out;
+}
+
+// Gestures a user must be able to read at a glance, each measured on its key bones over the clip: a
+// wave and a greeting raise a wrist 3 % of a pet height above the head's joint (the paw then stands
+// out beside the eyes, not low at the cheek); a clap brings the wrists within a tenth of a pet
+// height of each other.
+constexpr double waveRise = 0.03;
+constexpr double clapReach = 0.10;
+
+std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, const std::string& prefix, double height) {
+    std::vector<std::string> out;
+    const auto head = model.node(prefix + "Head"), left = model.node(prefix + "LeftHand"),
+               right = model.node(prefix + "RightHand");
+    if (!head || !left || !right) return out;
+    auto over = [&](const pelorix::GLTFModel::Clip& clip, auto&& measure) {
+        const int steps = std::max(1, int(std::ceil(clip.length * samplesPerSecond)));
+        for (int i = 0; i <= steps; ++i)
+            measure(model.world(model.local(&clip, clip.length * i / steps)));
+    };
+    for (const char* name : {"wave", "greet"})
+        if (const auto* clip = model.clip(name)) {
+            double best = -1e9;
+            over(*clip, [&](const std::vector<pelorix::Mat4f>& w) {
+                const double headY = double(w[*head].position().y);
+                best = std::max({best, double(w[*left].position().y) - headY, double(w[*right].position().y) - headY});
+            });
+            if (best / height < waveRise)
+                out.push_back(std::string(name) + " raises its paw only " + pelorix::platform::fixedDecimals(best / height, 3) +
+                              " pet heights above the head's joint");
+        }
+    if (const auto* clip = model.clip("clap")) {
+        double closest = 1e9;
+        over(*clip, [&](const std::vector<pelorix::Mat4f>& w) {
+            const auto d = w[*left].position() - w[*right].position();
+            closest = std::min(closest, std::sqrt(double(dot(d, d))));
+        });
+        if (closest / height > clapReach)
+            out.push_back("clap keeps its paws " + pelorix::platform::fixedDecimals(closest / height, 3) +
+                          " pet heights apart");
+    }
+    return out;
+}
+
+// How much longer than in the idle pose a triangle edge of the body grows at most over every clip:
+// printed with each model, since a large figure shows as a stretched sheet of skin (between a raised
+// arm and the torso, say).
+constexpr double stretchSamplesPerSecond = 15;
+
+// The body's vertices posed by a clip at a time, skinning applied.
+std::vector<pelorix::Vec3f> skinned(const pelorix::GLTFModel& model, std::size_t nodeIndex,
+                                    const pelorix::GLTFModel::Clip* clip, double time) {
+    const auto& node = model.nodes()[nodeIndex];
+    const auto& skin = model.skins()[*node.skin];
+    const auto& prim = model.meshes()[*node.mesh].primitives[0];
+    const auto world = model.world(model.local(clip, time));
+    std::vector<pelorix::Mat4f> joints;
+    for (std::size_t k = 0; k < skin.joints.size() && k < skin.inverseBind.size(); ++k)
+        joints.push_back(world[skin.joints[k]] * skin.inverseBind[k]);
+    std::vector<pelorix::Vec3f> out(prim.vertexCount());
+    for (std::size_t v = 0; v < out.size(); ++v) {
+        const pelorix::Vec3f p{prim.positions[3 * v], prim.positions[3 * v + 1], prim.positions[3 * v + 2]};
+        pelorix::Vec3f sum{0, 0, 0};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const float w = (*prim.weights)[4 * v + k];
+            if (w != 0) sum = sum + joints[(*prim.joints)[4 * v + k]].transformPoint(p) * w;
+        }
+        out[v] = sum;
+    }
+    return out;
+}
+
+// The greatest growth of a triangle edge over every clip, and where it comes.
+struct Stretch {
+    double factor = 1;
+    std::string where;
+};
+
+Stretch greatestStretch(const pelorix::GLTFModel& model, std::size_t body) {
+    const auto& prim = model.meshes()[*model.nodes()[body].mesh].primitives[0];
+    const auto rest = skinned(model, body, model.clip("idle"), 0);
+    // Each edge once, with its idle length.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+    for (std::size_t t = 0; t + 2 < prim.indices.size(); t += 3)
+        for (int e = 0; e < 3; ++e) {
+            const std::uint32_t a = prim.indices[t + std::size_t(e)], b = prim.indices[t + std::size_t((e + 1) % 3)];
+            if (a < b) edges.push_back({a, b});
+        }
+    std::vector<double> idle;
+    for (const auto& [a, b] : edges)
+        idle.push_back(double(length(rest[a] - rest[b])));
+    // The surface's cells leave some edges far shorter than the rest; their growth says nothing a
+    // user could see, so only edges of at least half the typical length count.
+    std::vector<double> sorted = idle;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const double shortest = sorted.empty() ? 0 : 0.5 * sorted[sorted.size() / 2];
+    Stretch out;
+    for (const auto& clip : model.clips()) {
+        const int steps = std::max(1, int(std::ceil(clip.length * stretchSamplesPerSecond)));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = clip.length * i / steps;
+            const auto posed = skinned(model, body, &clip, t);
+            for (std::size_t e = 0; e < edges.size(); ++e) {
+                if (idle[e] < shortest) continue;
+                const double grown = double(length(posed[edges[e].first] - posed[edges[e].second])) / idle[e];
+                if (grown > out.factor) {
+                    out.factor = grown;
+                    out.where = clip.name + " at " + pelorix::platform::fixedDecimals(t, 2) + " s";
+                }
+            }
+        }
+    }
+    return out;
 }
 
 bool checkCharacter(const std::string& folder, const std::string& id, const nlohmann::json& entry) {
@@ -95,8 +237,19 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
         if (poseChange(*model, *climb, loop->from, loop->to) > 0.01)
             return fail("its climbing loop does not come back to its pose");
     }
-    std::printf("%s: ok (%s, %zu clips, height %.3f)\n", where.c_str(), id.c_str(), model->clips().size(),
-                double(bounds->max.y - bounds->min.y));
+    const auto sinking = sinkingClips(*model, double(bounds->max.y - bounds->min.y));
+    for (const auto& why : sinking)
+        fail("its clip " + why);
+    const auto unread = unreadGestures(*model, hipsName.substr(0, hipsName.size() - 4), double(bounds->max.y - bounds->min.y));
+    for (const auto& why : unread)
+        fail("its clip " + why);
+    std::size_t body = 0;
+    for (std::size_t i = 0; i < model->nodes().size(); ++i)
+        if (model->nodes()[i].mesh && model->nodes()[i].skin) body = i;
+    const Stretch stretch = greatestStretch(*model, body);
+    if (!sinking.empty() || !unread.empty()) return false;
+    std::printf("%s: ok (%s, %zu clips, height %.3f, stretch %.2f in %s)\n", where.c_str(), id.c_str(),
+                model->clips().size(), double(bounds->max.y - bounds->min.y), stretch.factor, stretch.where.c_str());
     return true;
 }
 

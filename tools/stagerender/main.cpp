@@ -1,10 +1,13 @@
-// stagerender STAGE_FOLDER CHARACTER [--clip NAME] [--at SECONDS] --size WxH --out FILE.png
+// stagerender STAGE_FOLDER CHARACTER [--clip NAME] [--at SECONDS] [--view front|three-quarter|side]
+//             [--floor] --size WxH --out FILE.png
 //
 // Draws a character of a stage folder, posed by one of its clips, into a PNG picture with a
 // transparent background: the content authors' way to look at a model. The model is the one the
 // character file names; without --clip the pose is the character's idle clip (else its happy clip,
 // else the model's first clip, else the rest pose) at --at seconds (0 unless given). It is lit as the
-// native stage lights the pet and framed from the front to fill the picture.
+// native stage lights the pet and framed from the front to fill the picture; --view turns the pet
+// first (three-quarter: by 45 degrees, side: by 90, its face to the right), and --floor keeps the
+// floor in the picture and draws it as a line, so a pose that sinks into it shows.
 #include "draw/NativeScene.h"
 #include "draw/Node.h"
 #include "model/GLTFModel.h"
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <numbers>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -32,7 +36,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* usage =
-    "usage: stagerender STAGE_FOLDER CHARACTER [--clip NAME] [--at SECONDS] --size WxH --out FILE.png\n";
+    "usage: stagerender STAGE_FOLDER CHARACTER [--clip NAME] [--at SECONDS] [--view front|three-quarter|side]\n"
+    "                   [--floor] --size WxH --out FILE.png\n";
 
 int refuse(const std::string& why) {
     std::string line = "stagerender: ";
@@ -48,6 +53,8 @@ struct Options {
     std::string character;
     std::optional<std::string> clip;
     double at = 0;
+    double turn = 0; // radians about the vertical, from the front view
+    bool floor = false;
     int width = 0, height = 0;
     fs::path out;
 };
@@ -71,6 +78,14 @@ std::optional<Options> parse(int argc, char** argv, std::string& why) {
             const auto at = platform::parseNumber(argv[++i]);
             if (!at || !std::isfinite(*at) || *at < 0) return why = "--at takes seconds, 0 or more", std::nullopt;
             o.at = *at;
+        } else if (arg == "--view" && hasValue) {
+            const std::string_view view = argv[++i];
+            if (view == "front") o.turn = 0;
+            else if (view == "three-quarter") o.turn = std::numbers::pi / 4;
+            else if (view == "side") o.turn = std::numbers::pi / 2;
+            else return why = "--view takes front, three-quarter or side", std::nullopt;
+        } else if (arg == "--floor") {
+            o.floor = true;
         } else if (arg == "--size" && hasValue) {
             const std::string_view size = argv[++i];
             const auto x = size.find('x');
@@ -218,6 +233,23 @@ int main(int argc, char** argv) {
     }
     const auto bounds = model.bounds(clip, o.at);
     if (!bounds) return refuse(modelPath + ": model: malformed(\"no vertices\")");
+    // The box around the posed model's box as the view turns it.
+    const Quatf turn = Quatf::axisAngle({0, 1, 0}, float(o.turn));
+    Vec3f lo = bounds->min, hi = bounds->max;
+    if (o.turn != 0) {
+        const Vec3f from = lo, to = hi;
+        lo = {1e30f, 1e30f, 1e30f};
+        hi = {-1e30f, -1e30f, -1e30f};
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3f q = turn.rotate(Vec3f{corner & 1 ? to.x : from.x, corner & 2 ? to.y : from.y, corner & 4 ? to.z : from.z});
+            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+        }
+    }
+    if (o.floor) {
+        lo.y = std::min(lo.y, 0.0f);
+        hi.y = std::max(hi.y, 0.0f);
+    }
 
     auto context = gl::EglContext::make();
     if (!context) return refuse("no GL context: " + context.problem().text);
@@ -230,11 +262,13 @@ int main(int argc, char** argv) {
     const std::vector<Mat4f> pose = model.local(clip, o.at);
     for (std::size_t i = 0; i < built.nodes.size() && i < pose.size(); ++i)
         built.nodes[i]->setTransform(pose[i]);
-    scene.addChild(std::move(built.ownedRoot));
+    auto viewNode = std::make_unique<draw::Node>("view");
+    viewNode->setOrientation(turn);
+    viewNode->addChild(std::move(built.ownedRoot));
+    scene.addChild(std::move(viewNode));
     light(scene);
 
     // From the front, the posed model's box filling the picture with a small margin.
-    const Vec3f lo = bounds->min, hi = bounds->max;
     const double aspect = double(o.width) / double(o.height);
     const double halfHeight = std::max(double(hi.y - lo.y) / 2, double(hi.x - lo.x) / 2 / aspect);
     const double depth = double(hi.z - lo.z);
@@ -244,6 +278,17 @@ int main(int argc, char** argv) {
     draw::Node* camera = scene.addChild(std::move(cameraNode));
 
     (*renderer)->render(scene, *camera);
-    if (!gl::PngCodec::write(o.out, (*renderer)->read())) return refuse(o.out.string() + ": cannot be written");
+    draw::Image picture = (*renderer)->read();
+    if (o.floor && picture.valid()) {
+        // The floor's row: the camera looks at the box's middle and shows 1.05 half heights above it.
+        const double scale = halfHeight > 0 ? halfHeight * 1.05 : 1;
+        const int row = int(std::lround(o.height / 2.0 * (1 + double(lo.y + hi.y) / 2 / scale)));
+        for (int y = std::max(0, row - 1); y <= std::min(o.height - 1, row); ++y)
+            for (int x = 0; x < o.width; ++x) {
+                std::uint8_t* px = picture.pixels.data() + (std::size_t(y) * std::size_t(o.width) + std::size_t(x)) * 4;
+                px[0] = 40, px[1] = 40, px[2] = 40, px[3] = 255;
+            }
+    }
+    if (!gl::PngCodec::write(o.out, picture)) return refuse(o.out.string() + ": cannot be written");
     return 0;
 }

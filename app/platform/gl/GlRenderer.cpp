@@ -1,10 +1,13 @@
 #include "platform/gl/GlRenderer.h"
 
+#include "rig/PixelPick.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace pelorix::gl {
 
@@ -132,6 +135,56 @@ void main() {
 }
 )";
 
+// Edge smoothing for a frame drawn without samples: one pass over the drawn picture that finds
+// where brightness or coverage steps from pixel to pixel and blends along the step, so that outlines
+// are not staircases. A triangle covering the target is drawn; its vertices need no arrays.
+const char* const smoothVertexShader = R"(
+void main() {
+    gl_Position = vec4(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const smoothFragmentShader = R"(
+precision highp float;
+uniform sampler2D uFrame;
+uniform vec2 uTexel;
+out vec4 fragColor;
+
+// Brightness and coverage both: a dark outline on the transparent ground is an edge too.
+float weight(vec4 c) {
+    return 0.5 * dot(c.rgb, vec3(0.299, 0.587, 0.114)) + 0.5 * c.a;
+}
+
+// A pixel of the frame; those beyond its edges repeat the edge.
+vec4 pixel(ivec2 p) {
+    return texelFetch(uFrame, clamp(p, ivec2(0), textureSize(uFrame, 0) - 1), 0);
+}
+
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 m = texelFetch(uFrame, p, 0);
+    float lm = weight(m);
+    // The four diagonal neighbours; the direction below runs along the edge they show.
+    float nw = weight(pixel(p + ivec2(-1, -1)));
+    float ne = weight(pixel(p + ivec2(1, -1)));
+    float sw = weight(pixel(p + ivec2(-1, 1)));
+    float se = weight(pixel(p + ivec2(1, 1)));
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.04, hi * 0.125)) {
+        fragColor = m;
+        return;
+    }
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+    // Two filtered samples a short way either side along the edge: a long reach would smear small
+    // highlights such as the glint in an eye.
+    vec2 uv = gl_FragCoord.xy * uTexel;
+    fragColor = 0.5 * (texture(uFrame, uv - dir * (1.0 / 6.0)) + texture(uFrame, uv + dir * (1.0 / 6.0)));
+}
+)";
+
 GLuint compile(GLenum kind, const std::string& text, std::string& log) {
     const GLuint shader = glCreateShader(kind);
     const char* source = text.c_str();
@@ -149,6 +202,32 @@ GLuint compile(GLenum kind, const std::string& text, std::string& log) {
     return shader;
 }
 
+GLuint link(const std::string& version, const char* vertex, const char* fragment, std::string& log) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, version + vertex, log);
+    if (!vs) return 0;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, version + fragment, log);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char buffer[1024] = {};
+        glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
+        log = buffer;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 std::string versionLine() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const bool es = version && std::strncmp(version, "OpenGL ES", 9) == 0;
@@ -163,9 +242,22 @@ GLuint arrayBuffer(GLenum target, const void* data, std::size_t bytes) {
     return buffer;
 }
 
-bool mirrored(const Mat4f& m) {
+float determinant(const Mat4f& m) {
     const Mat3f r = m.upper3();
-    return dot(cross(r.columns[0], r.columns[1]), r.columns[2]) < 0;
+    return dot(cross(r.columns[0], r.columns[1]), r.columns[2]);
+}
+
+// Whether a draw's triangles reach the screen with their winding turned round. Skinned vertices are
+// placed by their bones, not by their node: such a draw mirrors when its bones do (most of them,
+// should they disagree; a bone scaled to nothing counts for neither side).
+bool mirrored(const Mat4f& world, const std::vector<Mat4f>* bones) {
+    if (!bones) return determinant(world) < 0;
+    int balance = 0;
+    for (const Mat4f& b : *bones) {
+        const float d = determinant(b);
+        balance += d < 0 ? -1 : d > 0 ? 1 : 0;
+    }
+    return balance < 0;
 }
 
 // The inverse transpose of the upper 3x3, which carries normals.
@@ -178,36 +270,162 @@ std::array<float, 9> normalMatrix(const Mat4f& m) {
     return out;
 }
 
+// Texture units: 0 the bone palette, 1 the diffuse picture, 2 the emission picture.
+constexpr GLuint unitCount = 3;
+
+// Switches a caller may have left on that would change what the renderer draws; they are off while
+// it works, but for those it turns on itself.
+constexpr GLenum switches[] = {GL_BLEND,           GL_CULL_FACE,
+                               GL_DEPTH_TEST,      GL_SCISSOR_TEST,
+                               GL_STENCIL_TEST,    GL_POLYGON_OFFSET_FILL,
+                               GL_SAMPLE_COVERAGE, GL_SAMPLE_ALPHA_TO_COVERAGE,
+                               GL_RASTERIZER_DISCARD};
+// Pixel transfer settings, each with the value the renderer's transfers assume.
+constexpr std::pair<GLenum, GLint> pixelStores[] = {{GL_PACK_ALIGNMENT, 4},      {GL_PACK_ROW_LENGTH, 0},
+                                                    {GL_PACK_SKIP_ROWS, 0},      {GL_PACK_SKIP_PIXELS, 0},
+                                                    {GL_UNPACK_ALIGNMENT, 4},    {GL_UNPACK_ROW_LENGTH, 0},
+                                                    {GL_UNPACK_IMAGE_HEIGHT, 0}, {GL_UNPACK_SKIP_ROWS, 0},
+                                                    {GL_UNPACK_SKIP_PIXELS, 0},  {GL_UNPACK_SKIP_IMAGES, 0}};
+// The generic vertex attributes that stand in for arrays a geometry lacks (normal, texture
+// coordinate, weights), and the joints attribute, which is read as integers.
+constexpr GLuint constantAttributes[] = {1, 2, 4};
+constexpr GLuint jointsAttribute = 3;
+
+// The context state the renderer changes, as the caller had it: taken when a call begins and put
+// back when it ends, so that the renderer can draw inside a context someone else draws with too
+// (a window toolkit's, whose framebuffer is not 0). Taking it also sets the switches, pixel
+// transfers and samplers to what the renderer expects, whatever the caller left.
+class CallerState {
+  public:
+    CallerState() {
+        for (std::size_t i = 0; i < std::size(switches); ++i) {
+            on_[i] = glIsEnabled(switches[i]);
+            if (on_[i]) glDisable(switches[i]);
+        }
+        for (std::size_t i = 0; i < std::size(pixelStores); ++i) {
+            glGetIntegerv(pixelStores[i].first, &stores_[i]);
+            if (stores_[i] != pixelStores[i].second)
+                glPixelStorei(pixelStores[i].first, pixelStores[i].second);
+        }
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer_);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer_);
+        glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer_);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray_);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer_);
+        glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer_);
+        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer_);
+        // Transfers go to and from client memory, not a buffer the caller has bound.
+        if (packBuffer_) glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        if (unpackBuffer_) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture_);
+        for (GLuint unit = 0; unit < unitCount; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &textures_[unit]);
+            glGetIntegerv(GL_SAMPLER_BINDING, &samplers_[unit]);
+            // A sampler object would override the renderer's own texture filters.
+            if (samplers_[unit]) glBindSampler(unit, 0);
+        }
+        glGetIntegerv(GL_VIEWPORT, viewport_);
+        glGetIntegerv(GL_SCISSOR_BOX, scissor_);
+        glGetBooleanv(GL_COLOR_WRITEMASK, colorMask_);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask_);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor_);
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth_);
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc_);
+        glGetIntegerv(GL_CULL_FACE_MODE, &cullFace_);
+        glGetIntegerv(GL_FRONT_FACE, &frontFace_);
+        glGetIntegerv(GL_BLEND_SRC_RGB, &blend_[0]);
+        glGetIntegerv(GL_BLEND_DST_RGB, &blend_[1]);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend_[2]);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &blend_[3]);
+        glGetIntegerv(GL_BLEND_EQUATION_RGB, &blend_[4]);
+        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &blend_[5]);
+        for (std::size_t i = 0; i < std::size(constantAttributes); ++i)
+            glGetVertexAttribfv(constantAttributes[i], GL_CURRENT_VERTEX_ATTRIB, attributes_[i]);
+        glGetVertexAttribIuiv(jointsAttribute, GL_CURRENT_VERTEX_ATTRIB, joints_);
+    }
+
+    ~CallerState() {
+        for (std::size_t i = 0; i < std::size(switches); ++i)
+            if (on_[i] != glIsEnabled(switches[i])) (on_[i] ? glEnable : glDisable)(switches[i]);
+        for (std::size_t i = 0; i < std::size(pixelStores); ++i)
+            glPixelStorei(pixelStores[i].first, stores_[i]);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer_));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer_));
+        glBindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer_));
+        glUseProgram(GLuint(program_));
+        glBindVertexArray(GLuint(vertexArray_));
+        glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer_));
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(packBuffer_));
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpackBuffer_));
+        for (GLuint unit = 0; unit < unitCount; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, GLuint(textures_[unit]));
+            glBindSampler(unit, GLuint(samplers_[unit]));
+        }
+        glActiveTexture(GLenum(activeTexture_));
+        glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]);
+        glColorMask(colorMask_[0], colorMask_[1], colorMask_[2], colorMask_[3]);
+        glDepthMask(depthMask_);
+        glClearColor(clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
+        glClearDepthf(clearDepth_);
+        glDepthFunc(GLenum(depthFunc_));
+        glCullFace(GLenum(cullFace_));
+        glFrontFace(GLenum(frontFace_));
+        glBlendFuncSeparate(GLenum(blend_[0]), GLenum(blend_[1]), GLenum(blend_[2]), GLenum(blend_[3]));
+        glBlendEquationSeparate(GLenum(blend_[4]), GLenum(blend_[5]));
+        for (std::size_t i = 0; i < std::size(constantAttributes); ++i)
+            glVertexAttrib4fv(constantAttributes[i], attributes_[i]);
+        glVertexAttribI4uiv(jointsAttribute, joints_);
+    }
+
+    CallerState(const CallerState&) = delete;
+    CallerState& operator=(const CallerState&) = delete;
+
+  private:
+    GLboolean on_[std::size(switches)] = {};
+    GLint stores_[std::size(pixelStores)] = {};
+    GLint drawFramebuffer_ = 0, readFramebuffer_ = 0, renderbuffer_ = 0, program_ = 0, vertexArray_ = 0;
+    GLint arrayBuffer_ = 0, packBuffer_ = 0, unpackBuffer_ = 0, activeTexture_ = GL_TEXTURE0;
+    GLint textures_[unitCount] = {}, samplers_[unitCount] = {};
+    GLint viewport_[4] = {}, scissor_[4] = {};
+    GLboolean colorMask_[4] = {}, depthMask_ = GL_TRUE;
+    GLfloat clearColor_[4] = {}, clearDepth_ = 1;
+    GLint depthFunc_ = GL_LESS, cullFace_ = GL_BACK, frontFace_ = GL_CCW;
+    GLint blend_[6] = {};
+    GLfloat attributes_[std::size(constantAttributes)][4] = {};
+    GLuint joints_[4] = {};
+};
+
+bool software(std::string_view renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+        if (renderer.find(name) != std::string_view::npos) return true;
+    return false;
+}
+
 } // namespace
+
+int GlRenderer::samplesFor(std::string_view renderer, int maxSamples) {
+    return software(renderer) ? 0 : std::clamp(maxSamples, 0, 4);
+}
 
 Result<std::unique_ptr<GlRenderer>> GlRenderer::make() {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
     if (!glGetString(GL_VERSION)) return fail("no GL context is current");
+    const CallerState caller;
     const std::string version = versionLine();
     std::string log;
-    const GLuint vs = compile(GL_VERTEX_SHADER, version + vertexShader, log);
-    if (!vs) return fail("the vertex shader does not compile: " + log);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, version + fragmentShader, log);
-    if (!fs) {
-        glDeleteShader(vs);
-        return fail("the fragment shader does not compile: " + log);
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char buffer[1024] = {};
-        glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
-        glDeleteProgram(program);
-        return fail(std::string("the shaders do not link: ") + buffer);
-    }
-    renderer->program_ = program;
+    renderer->program_ = link(version, vertexShader, fragmentShader, log);
+    if (!renderer->program_) return fail("the shaders do not build: " + log);
+    renderer->smoothProgram_ = link(version, smoothVertexShader, smoothFragmentShader, log);
+    if (!renderer->smoothProgram_) return fail("the edge smoothing shaders do not build: " + log);
     if (!renderer->build()) return fail("the bone palette texture cannot be made");
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    renderer->preferredSamples_ = samplesFor(name ? name : "", int(maxSamples));
     return renderer;
 }
 
@@ -220,12 +438,20 @@ bool GlRenderer::build() {
                   at("uEmissionMap"),    at("uAmbient"),      at("uLampCount"),      at("uLampToward"),
                   at("uLampRadiance"),   at("uEye")};
     glUseProgram(program_);
-    // Texture units: 0 the bone palette, 1 the diffuse picture, 2 the emission picture.
     glUniform1i(u_.palette, 0);
     glUniform1i(u_.diffuseMap, 1);
     glUniform1i(u_.emissionMap, 2);
+    glUseProgram(smoothProgram_);
+    glUniform1i(glGetUniformLocation(smoothProgram_, "uFrame"), 0);
+    smoothTexel_ = glGetUniformLocation(smoothProgram_, "uTexel");
+    glGenVertexArrays(1, &emptyArray_);
     glGenTextures(1, &palette_);
-    return palette_ != 0;
+    if (!palette_) return false;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, palette_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
 }
 
 GlRenderer::~GlRenderer() {
@@ -239,7 +465,9 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, t] : textures_)
         glDeleteTextures(1, &t.texture);
     if (palette_) glDeleteTextures(1, &palette_);
+    if (emptyArray_) glDeleteVertexArrays(1, &emptyArray_);
     if (program_) glDeleteProgram(program_);
+    if (smoothProgram_) glDeleteProgram(smoothProgram_);
 }
 
 void GlRenderer::releaseTarget() {
@@ -248,49 +476,71 @@ void GlRenderer::releaseTarget() {
     const GLuint renderbuffers[] = {colorSamples_, depthSamples_, colorResolved_};
     for (GLuint r : renderbuffers)
         if (r) glDeleteRenderbuffers(1, &r);
-    drawFramebuffer_ = readFramebuffer_ = colorSamples_ = depthSamples_ = colorResolved_ = 0;
-    width_ = height_ = samples_ = 0;
+    if (colorCopy_) glDeleteTextures(1, &colorCopy_);
+    drawFramebuffer_ = readFramebuffer_ = colorSamples_ = depthSamples_ = colorResolved_ = colorCopy_ = 0;
+    width_ = height_ = samples_ = asked_ = 0;
+    resolvedWhole_ = false;
 }
 
-bool GlRenderer::resize(int width, int height) {
-    if (width == width_ && height == height_ && drawFramebuffer_) return true;
+bool GlRenderer::resize(int width, int height) { return resize(width, height, preferredSamples_); }
+
+bool GlRenderer::resize(int width, int height, int samples) {
+    if (width == width_ && height == height_ && samples == asked_ && drawFramebuffer_) return true;
+    const CallerState caller;
     releaseTarget();
     GLint maxSize = 0, maxSamples = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     if (width < 1 || height < 1 || width > maxSize || height > maxSize) return false;
-    const int samples = std::clamp(int(maxSamples), 0, 4);
+    const int count = std::clamp(samples, 0, int(maxSamples));
 
-    glGenRenderbuffers(1, &colorSamples_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorSamples_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &depthSamples_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthSamples_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    const auto renderbuffer = [&](GLuint& name, GLenum format) {
+        glGenRenderbuffers(1, &name);
+        glBindRenderbuffer(GL_RENDERBUFFER, name);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, format, width, height);
+    };
+    renderbuffer(colorSamples_, GL_RGBA8);
+    GLint got = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
+    renderbuffer(depthSamples_, GL_DEPTH_COMPONENT24);
     glGenFramebuffers(1, &drawFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorSamples_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthSamples_);
-    const bool drawOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (got == 0) {
+        // The smoothing pass reads a copy of the drawn pixels. Sampling the target itself would be
+        // simpler, but llvmpipe then takes several times as long over the next frame's drawing of
+        // a large model.
+        glGenTextures(1, &colorCopy_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, colorCopy_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
 
-    glGenRenderbuffers(1, &colorResolved_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorResolved_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glGenFramebuffers(1, &readFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorResolved_);
-    const bool readOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!drawOk || !readOk) {
+    // Pixels are read from a single-sampled copy made when they are read: resolved from the samples,
+    // or smoothed from the copy of the drawn pixels.
+    {
+        glGenRenderbuffers(1, &colorResolved_);
+        glBindRenderbuffer(GL_RENDERBUFFER, colorResolved_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glGenFramebuffers(1, &readFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorResolved_);
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (!ok) {
         releaseTarget();
         return false;
     }
     width_ = width;
     height_ = height;
-    GLint got = 0;
-    glBindRenderbuffer(GL_RENDERBUFFER, colorSamples_);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
     samples_ = got;
+    asked_ = samples;
     return true;
 }
 
@@ -361,67 +611,75 @@ GLuint GlRenderer::vertexArray(const std::shared_ptr<const draw::GeometrySource>
     VertexArray& a = arrays_[{source.get(), jointsKey}];
     if (a.vao && (!skinner || a.weights.lock() == skinner->weights)) return a.vao;
     if (a.vao) glDeleteVertexArrays(1, &a.vao);
-    const SourceBuffers& s = sourceBuffers(source);
     a.source = source;
     glGenVertexArrays(1, &a.vao);
+    // Bound before any buffer is made: a new index buffer binds into the vertex array bound at the
+    // time, which must be this one and never another.
     glBindVertexArray(a.vao);
+    const SourceBuffers& s = sourceBuffers(source);
     const auto floats = [](GLuint location, GLuint buffer, GLint size) {
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
     };
+    // Arrays a geometry lacks read the constant values render() sets.
     floats(0, s.buffers[0], 3);
     if (s.buffers[1]) floats(1, s.buffers[1], 3);
-    else glVertexAttrib3f(1, 0, 0, 1);
     if (s.buffers[2]) floats(2, s.buffers[2], 2);
-    else glVertexAttrib2f(2, 0, 0);
     if (skinner) {
         const SkinBuffers& k = skinBuffers(*skinner);
         a.joints = skinner->joints;
         a.weights = skinner->weights;
         glBindBuffer(GL_ARRAY_BUFFER, k.buffers[0]);
-        glEnableVertexAttribArray(3);
-        glVertexAttribIPointer(3, 4, GL_UNSIGNED_SHORT, 0, nullptr);
+        glEnableVertexAttribArray(jointsAttribute);
+        glVertexAttribIPointer(jointsAttribute, 4, GL_UNSIGNED_SHORT, 0, nullptr);
         floats(4, k.buffers[1], 4);
-    } else {
-        glVertexAttribI4ui(3, 0, 0, 0, 0);
-        glVertexAttrib4f(4, 0, 0, 0, 0);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.buffers[3]);
-    glBindVertexArray(0);
     return a.vao;
 }
 
-GLuint GlRenderer::texture(const std::shared_ptr<const draw::Image>& image) {
+GLuint GlRenderer::texture(const std::shared_ptr<const draw::Image>& image, bool nearest) {
     Texture& t = textures_[image.get()];
-    if (t.texture) return t.texture;
-    t.owner = image;
-    glGenTextures(1, &t.texture);
-    glBindTexture(GL_TEXTURE_2D, t.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Pictures are sRGB-encoded; the sampler hands the shader linear values.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image->pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    if (!t.texture) {
+        t.owner = image;
+        glGenTextures(1, &t.texture);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Pictures are sRGB-encoded; the sampler hands the shader linear values.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image->width, image->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image->pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+    }
+    // The filter is the material's, so a picture two materials share changes it between their draws;
+    // otherwise it is set once.
+    if (!t.filtered || t.nearest != nearest) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+        t.filtered = true;
+        t.nearest = nearest;
+    }
     return t.texture;
 }
 
-void GlRenderer::uploadPalette(const draw::DrawList& list, std::vector<int>& rows) {
+void GlRenderer::uploadPalette() {
     int needed = 0;
-    rows.assign(list.items.size(), -1);
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-        const auto& bones = list.items[i].bones;
-        if (!bones.empty() && bones.size() <= std::size_t(maxBones)) rows[i] = needed++;
+    rows_.assign(list_.items.size(), -1);
+    for (std::size_t i = 0; i < list_.items.size(); ++i) {
+        const auto& bones = list_.items[i].bones;
+        if (!bones.empty() && bones.size() <= std::size_t(maxBones)) rows_[i] = needed++;
     }
     if (needed == 0) return;
     const int width = maxBones * 4;
     paletteData_.assign(std::size_t(width) * 4 * std::size_t(needed), 0.0f);
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-        if (rows[i] < 0) continue;
-        float* row = paletteData_.data() + std::size_t(rows[i]) * std::size_t(width) * 4;
-        for (const Mat4f& m : list.items[i].bones)
+    for (std::size_t i = 0; i < list_.items.size(); ++i) {
+        if (rows_[i] < 0) continue;
+        float* row = paletteData_.data() + std::size_t(rows_[i]) * std::size_t(width) * 4;
+        for (const Mat4f& m : list_.items[i].bones)
             for (std::size_t c = 0; c < 4; ++c, row += 4)
                 std::memcpy(row, &m.columns[c], sizeof(float) * 4);
     }
@@ -431,62 +689,64 @@ void GlRenderer::uploadPalette(const draw::DrawList& list, std::vector<int>& row
     if (needed > paletteRows_) {
         paletteRows_ = needed;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, paletteRows_, 0, GL_RGBA, GL_FLOAT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, needed, GL_RGBA, GL_FLOAT, paletteData_.data());
 }
 
 void GlRenderer::render(const draw::Node& root, const draw::Node& camera) {
     if (!drawFramebuffer_) return;
+    const CallerState caller;
     sweep();
-    const draw::DrawList list = draw::DrawList::collect(root, camera, double(width_) / double(height_));
+    draw::DrawList::collect(root, camera, double(width_) / double(height_), list_);
+    resolvedWhole_ = false;
 
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     glViewport(0, 0, width_, height_);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glBlendEquation(GL_FUNC_ADD);
     glUseProgram(program_);
+    // What a geometry without normals, texture coordinates or a skin reads in their place.
+    glVertexAttrib3f(1, 0, 0, 1);
+    glVertexAttrib2f(2, 0, 0);
+    glVertexAttribI4ui(jointsAttribute, 0, 0, 0, 0);
+    glVertexAttrib4f(4, 0, 0, 0, 0);
 
-    std::vector<int> rows;
-    uploadPalette(list, rows);
+    uploadPalette();
 
     Vec3f ambient{0, 0, 0};
-    std::vector<float> toward, radiance;
-    for (const draw::DrawList::Lamp& lamp : list.lamps) {
+    std::array<float, maxLamps * 3> toward{}, radiance{};
+    int lamps = 0;
+    for (const draw::DrawList::Lamp& lamp : list_.lamps) {
         if (lamp.kind == draw::Light::Kind::ambient) {
             ambient += lamp.radiance;
-        } else if (toward.size() < std::size_t(maxLamps) * 3) {
-            toward.insert(toward.end(), {lamp.toward.x, lamp.toward.y, lamp.toward.z});
-            radiance.insert(radiance.end(), {lamp.radiance.x, lamp.radiance.y, lamp.radiance.z});
+        } else if (lamps < maxLamps) {
+            const std::size_t at = std::size_t(lamps++) * 3;
+            toward[at] = lamp.toward.x;
+            toward[at + 1] = lamp.toward.y;
+            toward[at + 2] = lamp.toward.z;
+            radiance[at] = lamp.radiance.x;
+            radiance[at + 1] = lamp.radiance.y;
+            radiance[at + 2] = lamp.radiance.z;
         }
     }
     glUniform3f(u_.ambient, ambient.x, ambient.y, ambient.z);
-    glUniform1i(u_.lampCount, GLint(toward.size() / 3));
-    if (!toward.empty()) {
-        glUniform3fv(u_.lampToward, GLsizei(toward.size() / 3), toward.data());
-        glUniform3fv(u_.lampRadiance, GLsizei(radiance.size() / 3), radiance.data());
+    glUniform1i(u_.lampCount, lamps);
+    if (lamps > 0) {
+        glUniform3fv(u_.lampToward, lamps, toward.data());
+        glUniform3fv(u_.lampRadiance, lamps, radiance.data());
     }
-    glUniform3f(u_.eye, list.eye.x, list.eye.y, list.eye.z);
-    const Mat4f viewProjection = list.projection * list.view;
+    glUniform3f(u_.eye, list_.eye.x, list_.eye.y, list_.eye.z);
+    const Mat4f viewProjection = list_.projection * list_.view;
     glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, &viewProjection.columns[0].x);
 
-    for (std::size_t i = 0; i < list.items.size(); ++i)
-        draw(list.items[i], rows[i]);
-
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glFrontFace(GL_CCW);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (std::size_t i = 0; i < list_.items.size(); ++i)
+        draw(list_.items[i], rows_[i]);
 }
 
 void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
@@ -516,9 +776,7 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
         glUniform1i(flag, usable ? 1 : 0);
         if (!usable) return;
         glActiveTexture(unit);
-        glBindTexture(GL_TEXTURE_2D, texture(image));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+        texture(image, nearest);
     };
     bind(GL_TEXTURE1, m.diffuseImage, u_.diffuseMapped);
     bind(GL_TEXTURE2, m.emissionImage, u_.emissionMapped);
@@ -541,31 +799,89 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
         glCullFace(GL_BACK);
     }
     // A mirroring transform turns the triangles' winding round.
-    glFrontFace(!skinner && mirrored(item.world) ? GL_CW : GL_CCW);
+    glFrontFace(mirrored(item.world, skinner ? &item.bones : nullptr) ? GL_CW : GL_CCW);
     glDrawElements(GL_TRIANGLES, sourceBuffers(source).count, GL_UNSIGNED_INT, nullptr);
 }
 
-draw::Image GlRenderer::read() {
-    draw::Image image;
-    if (!drawFramebuffer_) return image;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
-    image.width = width_;
-    image.height = height_;
-    image.premultiplied = true;
-    image.pixels.resize(std::size_t(width_) * std::size_t(height_) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+GLuint GlRenderer::resolved(int x, int y, int width, int height) {
+    if (resolvedWhole_) return readFramebuffer_;
+    // Only the pixels asked for: a pick wants 25 of them, not the whole frame.
+    if (!colorCopy_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer_);
+        glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    } else {
+        // The pass reads no further than 3 pixels from each pixel it writes.
+        constexpr int reach = 4;
+        const int x0 = std::max(x - reach, 0), y0 = std::max(y - reach, 0);
+        const int x1 = std::min(x + width + reach, width_), y1 = std::min(y + height + reach, height_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, colorCopy_);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x0, y0, x1 - x0, y1 - y0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer_);
+        glViewport(0, 0, width_, height_);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glUseProgram(smoothProgram_);
+        glUniform2f(smoothTexel_, 1.0f / float(width_), 1.0f / float(height_));
+        glBindVertexArray(emptyArray_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    resolvedWhole_ = x == 0 && y == 0 && width == width_ && height == height_;
+    return readFramebuffer_;
+}
+
+bool GlRenderer::inside(int x, int y, int width, int height) const {
+    return drawFramebuffer_ && x >= 0 && y >= 0 && width >= 1 && height >= 1 && x <= width_ - width &&
+           y <= height_ - height;
+}
+
+void GlRenderer::readInto(int x, int y, int width, int height, std::uint8_t* out) {
+    const CallerState caller;
     // GL counts rows from the bottom.
-    const std::size_t stride = std::size_t(width_) * 4;
-    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(image.pixels.begin() + std::ptrdiff_t(std::size_t(top) * stride),
-                         image.pixels.begin() + std::ptrdiff_t(std::size_t(top + 1) * stride),
-                         image.pixels.begin() + std::ptrdiff_t(std::size_t(bottom) * stride));
+    const int bottom = height_ - y - height;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved(x, bottom, width, height));
+    glReadPixels(x, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    const std::size_t stride = std::size_t(width) * 4;
+    for (int top = 0, low = height - 1; top < low; ++top, --low)
+        std::swap_ranges(out + std::size_t(top) * stride, out + std::size_t(top + 1) * stride,
+                         out + std::size_t(low) * stride);
+}
+
+draw::Image GlRenderer::read() { return read(0, 0, width_, height_); }
+
+draw::Image GlRenderer::read(int x, int y, int width, int height) {
+    if (!inside(x, y, width, height)) return {};
+    draw::Image image{width, height, true, {}};
+    image.pixels.resize(std::size_t(width) * std::size_t(height) * 4);
+    readInto(x, y, width, height, image.pixels.data());
     return image;
+}
+
+bool GlRenderer::pick(double x, double y, double ratio) {
+    const auto origin = PixelPick::origin(x, y, ratio, width_, height_);
+    if (!origin) return false;
+    const int x0 = int(origin->x), y0 = int(origin->y);
+    if (!inside(x0, y0, PixelPick::block, PixelPick::block)) return false;
+    std::array<std::uint8_t, PixelPick::block * PixelPick::block * 4> patch{};
+    readInto(x0, y0, PixelPick::block, PixelPick::block, patch.data());
+    return PixelPick::opaque(patch, 3);
+}
+
+bool GlRenderer::copyTo(GLuint framebuffer, int x, int y) {
+    if (!drawFramebuffer_) return false;
+    const CallerState caller;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved(0, 0, width_, height_));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, width_, height_, x, y, x + width_, y + height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    return true;
 }
 
 } // namespace pelorix::gl

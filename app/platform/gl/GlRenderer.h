@@ -1,19 +1,26 @@
 #pragma once
 // Draws a scene graph with OpenGL ES 3.0 (the part WebGL 2 also has, so it builds for the web
 // stage as well), in whatever context is current: the app's, or a headless one. It draws into a
-// multisampled target of its own, cleared to transparent, with premultiplied alpha (the pet floats
-// on the desktop), skins on the GPU, and reads the pixels back.
+// target of its own, cleared to transparent, with premultiplied alpha (the pet floats on the
+// desktop), skins on the GPU, and reads the pixels back: all of them, or only the few a pick tests.
+// Edges are smoothed by multisampling where samples are cheap (GPUs); elsewhere the frame is drawn
+// with one sample a pixel and a pass over the drawn picture smooths its edges as it is read, at a
+// small part of what four samples cost a software rasterizer.
 //
-// Every call needs the context the renderer was made in to be current. GPU copies of geometry,
-// skin lists and pictures are kept while the graph keeps their sources alive.
+// Every call needs the context the renderer was made in to be current, and leaves the context's
+// state as the caller had it (framebuffers, program, textures, switches, pixel transfers), so the
+// renderer can share a context with other drawing. GPU copies of geometry, skin lists and pictures
+// are kept while the graph keeps their sources alive.
 #include "draw/DrawList.h"
 #include "draw/Image.h"
 #include "draw/Node.h"
 #include "platform/Result.h"
 
 #include <GLES3/gl3.h>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,8 +38,16 @@ class GlRenderer {
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Sizes the target (at most 4 samples, fewer when the driver offers fewer); false when refused.
+    // The sample count a driver draws at unless told otherwise, from its renderer name and most
+    // samples: none on a software rasterizer, where four samples (the fewest llvmpipe offers)
+    // triple a frame, else 4 (fewer when the driver offers fewer).
+    static int samplesFor(std::string_view renderer, int maxSamples);
+
+    // Sizes the target, with the sample count samplesFor gives for this driver; false when refused.
     bool resize(int width, int height);
+    // The same with a sample count of the caller's (0 for none, the edges then smoothed by the
+    // pass; the driver may give more than asked).
+    bool resize(int width, int height, int samples);
     int width() const { return width_; }
     int height() const { return height_; }
     int samples() const { return samples_; }
@@ -41,6 +56,16 @@ class GlRenderer {
     void render(const draw::Node& root, const draw::Node& camera);
     // The drawn pixels: premultiplied RGBA, rows from the top.
     draw::Image read();
+    // The drawn pixels of a rectangle whose top-left pixel is (x, y), counted from the top left;
+    // an empty image when the rectangle does not lie inside the target.
+    draw::Image read(int x, int y, int width, int height);
+    // Whether the drawing covers the 5 x 5 pixel patch under a point given in points, at ratio
+    // pixels per point, as PixelPick judges it (false where the patch would leave the target).
+    // Reads back only that patch.
+    bool pick(double x, double y, double ratio);
+    // Copies the drawn frame into a framebuffer of the current context (0: the window's), its lower
+    // left corner at (x, y) pixels there; false without a frame. The caller's bindings are kept.
+    bool copyTo(GLuint framebuffer, int x, int y);
 
   private:
     struct SourceBuffers {
@@ -59,6 +84,7 @@ class GlRenderer {
     struct Texture {
         std::weak_ptr<const void> owner;
         GLuint texture = 0;
+        bool filtered = false, nearest = false; // the filter set on it, once set
     };
     struct Uniforms {
         GLint model, normalMatrix, viewProjection, boneCount, paletteRow, palette;
@@ -73,19 +99,36 @@ class GlRenderer {
     const SourceBuffers& sourceBuffers(const std::shared_ptr<const draw::GeometrySource>& source);
     const SkinBuffers& skinBuffers(const draw::Skinner& skinner);
     GLuint vertexArray(const std::shared_ptr<const draw::GeometrySource>& source, const draw::Skinner* skinner);
-    GLuint texture(const std::shared_ptr<const draw::Image>& image);
-    void uploadPalette(const draw::DrawList& list, std::vector<int>& rows);
+    // Binds the picture's texture to the active unit with the filter asked.
+    GLuint texture(const std::shared_ptr<const draw::Image>& image, bool nearest);
+    void uploadPalette();
     void draw(const draw::DrawList::Item& item, int paletteRow);
+    // The framebuffer to read a rectangle (in GL's rows from the bottom) of the drawn pixels from.
+    GLuint resolved(int x, int y, int width, int height);
+    bool inside(int x, int y, int width, int height) const;
+    // Reads a rectangle that lies inside the target, rows from the top.
+    void readInto(int x, int y, int width, int height, std::uint8_t* out);
 
     GLuint program_ = 0;
     Uniforms u_{};
+    GLuint smoothProgram_ = 0, emptyArray_ = 0;
+    GLint smoothTexel_ = -1;
     GLuint palette_ = 0;
     int paletteRows_ = 0;
     std::vector<float> paletteData_;
 
-    int width_ = 0, height_ = 0, samples_ = 0;
+    // The frame's draw list and palette rows, kept so that their storage serves the next frame.
+    draw::DrawList list_;
+    std::vector<int> rows_;
+
+    int preferredSamples_ = 0;
+    int width_ = 0, height_ = 0, samples_ = 0, asked_ = 0;
     GLuint drawFramebuffer_ = 0, colorSamples_ = 0, depthSamples_ = 0;
+    GLuint colorCopy_ = 0; // without samples: the drawn pixels as the smoothing pass reads them
+    // Pixels are read from a single-sampled copy, resolved from the samples or smoothed from the
+    // texture as far as a read needs them.
     GLuint readFramebuffer_ = 0, colorResolved_ = 0;
+    bool resolvedWhole_ = false;
 
     std::map<const void*, SourceBuffers> sources_;
     std::map<const void*, SkinBuffers> skins_;

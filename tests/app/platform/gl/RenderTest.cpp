@@ -1,142 +1,36 @@
 // Pixel probes of frames drawn headless: a coloured, lit, skinned model from the glTF writer lands
-// where it should, a posed joint moves its pixels, and rendering order, depth and blending follow the
-// material rules.
-#include "../../../../tools/gltfwrite/GlbWriter.h"
+// where it should, a posed joint moves its pixels, a mirrored one shows its mirror image, rendering
+// order, depth, blending and filtering follow the material rules, and the shipped pets stay inside
+// the stage's window.
+#include "Scenes.h"
 #include "draw/ColorSpace.h"
-#include "draw/NativeScene.h"
-#include "draw/Node.h"
-#include "model/GLTFModel.h"
-#include "platform/gl/EglContext.h"
-#include "platform/gl/GlRenderer.h"
-#include "platform/gl/PngCodec.h"
-
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <iterator>
+#include "rig/NativeStagePlan.h"
 
 using namespace pelorix;
+using namespace pelorix::gltest;
 using draw::Node;
 
 namespace {
 
-constexpr int side = 200;
-constexpr float pixelsPerUnit = side / 3.0f; // the camera shows three units across
-
-struct Rgba {
-    int r, g, b, a;
-};
-
-Rgba probe(const draw::Image& image, int x, int y) {
-    const std::uint8_t* p = image.at(x, y);
-    return {p[0], p[1], p[2], p[3]};
-}
-
-// The pixel of a world point on the z = 0 plane, for the camera of stage() centred on (0, 1).
-Rgba at(const draw::Image& image, float x, float y) {
-    return probe(image, int(std::lround(side / 2.0f + x * pixelsPerUnit)),
-                 int(std::lround(side / 2.0f - (y - 1) * pixelsPerUnit)));
-}
-
-class RenderTest : public testing::Test {
+// The picture tests run at each sample count a driver may be given: none (software rasterizers)
+// and 4 (GPUs).
+class RenderTest : public GlFixture, public testing::WithParamInterface<int> {
   protected:
-    static void SetUpTestSuite() {
-        auto context = gl::EglContext::make();
-        ASSERT_TRUE(context.ok()) << context.problem().text;
-        context_ = std::move(*context).release();
-        auto renderer = gl::GlRenderer::make();
-        ASSERT_TRUE(renderer.ok()) << renderer.problem().text;
-        renderer_ = std::move(*renderer).release();
-        ASSERT_TRUE(renderer_->resize(side, side));
-    }
-    static void TearDownTestSuite() {
-        delete renderer_;
-        delete context_;
-    }
-
-    // A scene root with the camera (looking down -z at (0, 1)) and, when lit, one white light from
-    // straight in front.
     void SetUp() override {
-        scene = std::make_unique<Node>();
-        auto cam = std::make_unique<Node>("camera");
-        cam->camera = draw::Camera{1.5, 1, 100};
-        cam->setPosition({0, 1, 10});
-        camera = scene->addChild(std::move(cam));
+        GlFixture::SetUp();
+        ASSERT_TRUE(renderer_->resize(side, side, GetParam()));
     }
-    void light(float intensity) {
-        auto lamp = std::make_unique<Node>("key");
-        lamp->light = draw::Light{draw::Light::Kind::directional, {1, 1, 1}, intensity};
-        scene->addChild(std::move(lamp));
+    draw::Image frame(const std::string& name) {
+        return GlFixture::frame((name + "-" + std::to_string(GetParam())).c_str());
     }
-    draw::Image frame(const char* name) {
-        renderer_->render(*scene, *camera);
-        draw::Image image = renderer_->read();
-        // PELORIX_RENDER_OUT=folder keeps every probed frame as a picture to look at.
-        if (const char* folder = std::getenv("PELORIX_RENDER_OUT"))
-            gl::PngCodec::write(std::filesystem::path(folder) / (std::string(name) + ".png"), image);
-        return image;
-    }
-
-    static gl::EglContext* context_;
-    static gl::GlRenderer* renderer_;
-    std::unique_ptr<Node> scene;
-    Node* camera = nullptr;
 };
 
-gl::EglContext* RenderTest::context_ = nullptr;
-gl::GlRenderer* RenderTest::renderer_ = nullptr;
+INSTANTIATE_TEST_SUITE_P(Samples, RenderTest, testing::Values(0, 4),
+                         [](const testing::TestParamInfo<int>& each) {
+                             return "samples" + std::to_string(each.param);
+                         });
 
-// A box from (x0, y0) to (x1, y1), one unit deep, its front face at z = 0.5: triangles facing out.
-gltfwrite::Primitive box(float x0, float y0, float x1, float y1, std::uint16_t joint, int material) {
-    gltfwrite::Primitive p;
-    const float z0 = -0.5f, z1 = 0.5f;
-    const struct {
-        float n[3];
-        float c[4][3];
-    } faces[] = {
-        {{0, 0, 1}, {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}},
-        {{0, 0, -1}, {{x1, y0, z0}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}}},
-        {{1, 0, 0}, {{x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}}},
-        {{-1, 0, 0}, {{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}}},
-        {{0, 1, 0}, {{x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {x0, y1, z0}}},
-        {{0, -1, 0}, {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}}},
-    };
-    for (const auto& f : faces) {
-        const auto base = std::uint32_t(p.positions.size() / 3);
-        for (const auto& c : f.c) {
-            p.positions.insert(p.positions.end(), {c[0], c[1], c[2]});
-            p.normals.insert(p.normals.end(), {f.n[0], f.n[1], f.n[2]});
-            p.joints.insert(p.joints.end(), {joint, 0, 0, 0});
-            p.weights.insert(p.weights.end(), {1, 0, 0, 0});
-        }
-        p.indices.insert(p.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-    p.material = material;
-    return p;
-}
-
-// Two stacked boxes, red below on the hip joint and green above on the top joint at height 1; the
-// clip "bend" turns the top joint a quarter turn about z in one second.
-GLTFModel figure(gltfwrite::Writer* into = nullptr) {
-    gltfwrite::Writer own;
-    gltfwrite::Writer& w = into ? *into : own;
-    w.addMaterial({.name = "red", .baseColor = {1, 0, 0, 1}, .metallic = 0, .roughness = 1});
-    w.addMaterial({.name = "green", .baseColor = {0, 1, 0, 1}, .metallic = 0, .roughness = 1});
-    w.addMesh({"body", {box(-0.5f, 0, 0.5f, 1, 0, 0), box(-0.5f, 1, 0.5f, 2, 1, 1)}});
-    w.addNode({.name = "hip", .children = {1}});
-    w.addNode({.name = "top", .translation = {{0, 1, 0}}});
-    w.addNode({.name = "body", .mesh = 0, .skin = 0});
-    w.addSkin({{0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, /**/ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1}});
-    const float s = std::sin(float(M_PI) / 4), c = std::cos(float(M_PI) / 4);
-    w.addClip({"bend", {{.node = 1, .path = "rotation", .times = {0, 1}, .values = {0, 0, 0, 1, 0, 0, s, c}}}});
-    auto model = GLTFModel::fromGLB(w.glb());
-    EXPECT_TRUE(model.ok());
-    return std::move(*model);
-}
-
-TEST_F(RenderTest, TheLitFigureIsDrawnInItsColoursOnATransparentGround) {
+TEST_P(RenderTest, TheLitFigureIsDrawnInItsColoursOnATransparentGround) {
     light(1000);
     const GLTFModel model = figure();
     NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
@@ -164,7 +58,7 @@ TEST_F(RenderTest, TheLitFigureIsDrawnInItsColoursOnATransparentGround) {
     EXPECT_EQ(at(image, 0, 2.2f).a, 0);
 }
 
-TEST_F(RenderTest, LightFromTheSideDimsTheFrontAndNoLightLeavesItBlack) {
+TEST_P(RenderTest, LightFromTheSideDimsTheFrontAndNoLightLeavesItBlack) {
     const GLTFModel model = figure();
     NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
     scene->addChild(std::move(built.ownedRoot));
@@ -181,7 +75,7 @@ TEST_F(RenderTest, LightFromTheSideDimsTheFrontAndNoLightLeavesItBlack) {
     EXPECT_NEAR(half.r, std::lround(255 * draw::srgbFromLinear(0.5f)), 12);
 }
 
-TEST_F(RenderTest, APosedJointMovesThePixelsOfItsPart) {
+TEST_P(RenderTest, APosedJointMovesThePixelsOfItsPart) {
     light(1000);
     const GLTFModel model = figure();
     NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
@@ -200,38 +94,89 @@ TEST_F(RenderTest, APosedJointMovesThePixelsOfItsPart) {
     EXPECT_GT(still.r, 200);
 }
 
-// A unit square in the z = 0 plane of its node, facing +z.
-std::shared_ptr<draw::Geometry> square(std::shared_ptr<draw::Material> material) {
-    auto g = std::make_shared<draw::Geometry>();
-    g->source = std::make_shared<const draw::GeometrySource>(
-        std::vector<float>{-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0},
-        std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}, std::vector<float>{0, 1, 1, 1, 1, 0, 0, 0},
-        std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3});
-    g->material = std::move(material);
-    return g;
+// Under a parent that mirrors it (scale x = -1), the skinned figure shows its front faces, lit as
+// the unmirrored one is: the picture is the unmirrored picture turned left for right.
+TEST_P(RenderTest, AMirroredSkinnedFigureIsTheMirrorImageOfTheFigure) {
+    light(1000);
+    const GLTFModel model = figure();
+    const std::vector<Mat4f> pose = model.local(model.clip("bend"), 1.0);
+    const auto drawn = [&](bool mirror, const char* name) {
+        NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
+        for (std::size_t i = 0; i < pose.size(); ++i)
+            built.nodes[i]->setTransform(pose[i]);
+        auto holder = std::make_unique<Node>();
+        holder->setScale({mirror ? -1.0f : 1.0f, 1, 1});
+        holder->addChild(std::move(built.ownedRoot));
+        Node* held = scene->addChild(std::move(holder));
+        draw::Image image = frame(name);
+        held->removeFromParent();
+        return image;
+    };
+    const draw::Image plain = drawn(false, "unmirrored"), mirrored = drawn(true, "mirrored");
+
+    // The bent top box now stands to the right, its front green and lit.
+    const Rgba top = at(mirrored, 0.8f, 1), body = at(mirrored, -0.3f, 0.3f);
+    EXPECT_GT(top.g, 200);
+    EXPECT_EQ(top.a, 255);
+    EXPECT_GT(body.r, 200);
+    int differing = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const Rgba a = probe(plain, side - 1 - x, y), b = probe(mirrored, x, y);
+            differing +=
+                std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) > 24;
+        }
+    // Only edge pixels may differ, where the rasterizer's rules for shared edges are not symmetric.
+    EXPECT_LT(differing, side);
 }
 
-std::shared_ptr<draw::Material> flat(Vec3f colour) {
-    auto m = std::make_shared<draw::Material>();
-    m->lighting = draw::Material::Lighting::constant;
-    m->diffuse = colour;
-    return m;
+// One picture on two materials, one sharp and one smooth, in one frame: each draw samples it with
+// its own material's filter, frame after frame.
+TEST_P(RenderTest, APictureSharedByASharpAndASmoothMaterialIsFilteredForEach) {
+    const auto picture = std::make_shared<const draw::Image>(
+        draw::Image{2, 2, false, {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255}});
+    auto sharp = flat({1, 1, 1}), smooth = flat({1, 1, 1});
+    sharp->diffuseImage = smooth->diffuseImage = picture;
+    sharp->filter = draw::Material::Filter::nearest;
+    place(*scene, sharp, {-0.6f, 1, 0});
+    place(*scene, smooth, {0.6f, 1, 0});
+    for (int round = 0; round < 2; ++round) {
+        const draw::Image image = frame("shared-picture");
+        // Just above the middle: all red when sharp, red and blue mixed when smooth.
+        const Rgba s = at(image, -0.6f, 1.05f), m = at(image, 0.6f, 1.05f);
+        EXPECT_GT(s.r, 250) << round;
+        EXPECT_EQ(s.b, 0) << round;
+        EXPECT_GT(m.b, 40) << round;
+        EXPECT_GT(m.r, 40) << round;
+    }
 }
 
-Node* place(Node& parent, std::shared_ptr<draw::Material> material, Vec3f at, int order = 0) {
-    auto n = std::make_unique<Node>();
-    n->geometry = square(std::move(material));
-    n->setPosition(at);
-    n->renderingOrder = order;
-    return parent.addChild(std::move(n));
+// The outline of a slanted square is not a staircase of whole pixels, with samples or without
+// (then the smoothing pass blends along it), while its inside and the ground around keep their
+// exact values.
+TEST_P(RenderTest, ASlantedOutlineIsSmoothedWhateverTheSampleCount) {
+    Node* slanted = place(*scene, flat({1, 0.5f, 0}), {0, 1, 0});
+    slanted->setOrientation(Quatf::axisAngle({0, 0, 1}, 0.5f));
+    slanted->setScale({1.5f, 1.5f, 1});
+    const draw::Image image = frame("slanted");
+    int partial = 0;
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+        partial += image.pixels[i] > 0 && image.pixels[i] < 255;
+    // The outline is about 4 x 1.5 x 66 = 400 pixels long; a staircase has no partial pixels at all.
+    EXPECT_GT(partial, 120);
+    const Rgba inside = at(image, 0, 1);
+    EXPECT_EQ(inside.r, 255);
+    EXPECT_EQ(inside.a, 255);
+    EXPECT_EQ(at(image, 1.3f, 2.3f).a, 0);
+    EXPECT_EQ(at(image, -1.3f, -0.3f).a, 0);
 }
 
-TEST_F(RenderTest, TranslucentDrawsBlendOverWhatIsBehindWhateverTheTreeOrder) {
+TEST_P(RenderTest, TranslucentDrawsBlendOverWhatIsBehindWhateverTheTreeOrder) {
     auto glass = flat({0, 0, 1});
     glass->transparency = 0.5f;
-    place(*scene, glass, {0, 1, 1});             // in front, first in the tree
-    place(*scene, flat({1, 0, 0}), {0, 1, 0});   // behind, opaque
-    place(*scene, glass, {0.5f, 1.5f, 0.5f});    // over the corner of the red only partly
+    place(*scene, glass, {0, 1, 1});           // in front, first in the tree
+    place(*scene, flat({1, 0, 0}), {0, 1, 0}); // behind, opaque
+    place(*scene, glass, {0.5f, 1.5f, 0.5f});  // over the corner of the red only partly
     const draw::Image image = frame("blend");
 
     const Rgba mixed = at(image, -0.2f, 0.8f);
@@ -245,7 +190,40 @@ TEST_F(RenderTest, TranslucentDrawsBlendOverWhatIsBehindWhateverTheTreeOrder) {
     EXPECT_EQ(alone.r, 0);
 }
 
-TEST_F(RenderTest, ReplaceOverwritesColourAndAlpha) {
+TEST_P(RenderTest, AShapeDrawnForTheFirstTimeLeavesTheShapesBeforeItWhole) {
+    light(1000);
+    const GLTFModel model = figure();
+    NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
+    scene->addChild(std::move(built.ownedRoot));
+    // The figure's pixels: those left of 0.6 units to the right of its middle.
+    const auto figurePixels = [](const draw::Image& image) {
+        int covered = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < int(side / 2 + 0.6f * pixelsPerUnit); ++x)
+                covered += image.at(x, y)[3] > 127;
+        return covered;
+    };
+    const int whole = figurePixels(frame("whole"));
+    // A new square drawn after the figure in the same frame, beside it, then the next frame. Its
+    // triangles name its later vertices, so that its indices in one of the figure's boxes would
+    // draw that box's back instead of its front.
+    auto n = std::make_unique<Node>();
+    n->geometry = std::make_shared<draw::Geometry>();
+    n->geometry->source = std::make_shared<const draw::GeometrySource>(
+        std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0},
+        std::vector<float>{}, std::vector<float>{}, std::vector<std::uint32_t>{4, 5, 6, 4, 6, 7});
+    n->geometry->material = flat({0, 0, 1});
+    n->setPosition({1.3f, 0.5f, 0});
+    n->renderingOrder = 1;
+    scene->addChild(std::move(n));
+    (void)frame("with-square");
+    const draw::Image image = frame("after-square");
+    EXPECT_NEAR(whole, 2 * pixelsPerUnit * pixelsPerUnit, 3 * pixelsPerUnit);
+    EXPECT_EQ(figurePixels(image), whole);
+    EXPECT_EQ(at(image, 1.3f, 0.5f).a, 255);
+}
+
+TEST_P(RenderTest, ReplaceOverwritesColourAndAlpha) {
     place(*scene, flat({1, 0, 0}), {0, 1, 0});
     auto stamp = flat({0, 0, 1});
     stamp->transparency = 0.5f;
@@ -257,7 +235,7 @@ TEST_F(RenderTest, ReplaceOverwritesColourAndAlpha) {
     EXPECT_NEAR(p.a, 128, 2);
 }
 
-TEST_F(RenderTest, ADepthOnlyMaskHidesWhatDrawsAfterItButNotWhatDrewBefore) {
+TEST_P(RenderTest, ADepthOnlyMaskHidesWhatDrawsAfterItButNotWhatDrewBefore) {
     auto mask = flat({1, 1, 1});
     mask->writesColor = false;
     // The mask stands in front of the red square at the left and draws first; the green square
@@ -266,13 +244,13 @@ TEST_F(RenderTest, ADepthOnlyMaskHidesWhatDrawsAfterItButNotWhatDrewBefore) {
     place(*scene, flat({1, 0, 0}), {-0.6f, 1, 0}, -2);
     place(*scene, flat({0, 1, 0}), {0.6f, 1, 0}, 0);
     const draw::Image image = frame("mask");
-    EXPECT_GT(at(image, -0.3f, 1).r, 250);  // red under the mask, drawn before it
-    EXPECT_EQ(at(image, 0.3f, 1).a, 0);     // green under the mask, drawn after it: hidden
-    EXPECT_GT(at(image, 0.9f, 1).g, 250);   // green beside the mask
-    EXPECT_EQ(at(image, 0, 1).a, 0);        // the mask itself shows nothing
+    EXPECT_GT(at(image, -0.3f, 1).r, 250); // red under the mask, drawn before it
+    EXPECT_EQ(at(image, 0.3f, 1).a, 0);    // green under the mask, drawn after it: hidden
+    EXPECT_GT(at(image, 0.9f, 1).g, 250);  // green beside the mask
+    EXPECT_EQ(at(image, 0, 1).a, 0);       // the mask itself shows nothing
 }
 
-TEST_F(RenderTest, HiddenNodesAndBackFacesAreNotDrawnButDoubleSidedBacksAre) {
+TEST_P(RenderTest, HiddenNodesAndBackFacesAreNotDrawnButDoubleSidedBacksAre) {
     Node* hidden = place(*scene, flat({1, 0, 0}), {-0.8f, 1, 0});
     hidden->hidden = true;
     Node* back = place(*scene, flat({0, 1, 0}), {0, 1, 0});
@@ -287,12 +265,7 @@ TEST_F(RenderTest, HiddenNodesAndBackFacesAreNotDrawnButDoubleSidedBacksAre) {
     EXPECT_GT(at(image, 0.9f, 1).b, 250);
 }
 
-std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-TEST_F(RenderTest, AModelPictureIsDecodedAndDrawnTheRightWayUp) {
+TEST_P(RenderTest, AModelPictureIsDecodedAndDrawnTheRightWayUp) {
     // A 2 x 2 picture: red on the top row, blue on the bottom.
     draw::Image picture{2, 2, false, {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255}};
     const auto file = std::filesystem::path(testing::TempDir()) / "pelorix-picture.png";
@@ -359,29 +332,97 @@ TEST(StageRenderTest, DrawsACharacterPosedByItsClip) {
     std::filesystem::remove_all(stage);
 }
 
-// Every shipped pet in its idle pose: a picture with a body in it, and nothing cut off at its edges.
-TEST(StageRenderTest, EveryShippedPetIsDrawnWholeInItsIdlePose) {
-    const std::filesystem::path stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources/stage";
-    const auto out = std::filesystem::path(testing::TempDir()) / "pelorix-shipped-pet.png";
-    for (const char* pet : {"fox", "dragon_hatchling", "dragon_young", "dragon_adult", "dragon_elder"}) {
-        const std::string command = std::string("\"") + PELORIX_STAGERENDER + "\" \"" + stage.string() + "\" " +
-                                    pet + " --size 200x200 --out \"" + out.string() + "\"";
-        ASSERT_EQ(std::system(command.c_str()), 0) << pet;
-        const auto image = gl::PngCodec::decode(fileBytes(out));
-        ASSERT_TRUE(image) << pet;
-        int covered = 0, edge = 0;
-        for (int y = 0; y < image->height; ++y)
-            for (int x = 0; x < image->width; ++x) {
-                const bool opaque = probe(*image, x, y).a > 0;
-                covered += opaque;
-                if (opaque && (x == 0 || y == 0 || x == image->width - 1 || y == image->height - 1)) ++edge;
-            }
-        EXPECT_GT(covered, image->width * image->height / 10) << pet << " is nearly empty";
-        EXPECT_EQ(edge, 0) << pet << " is cut off at the picture's edge";
-    }
-    std::filesystem::remove(out);
-}
 #endif
+
+// Shipped pets drawn as the stage shows them: in a window of fixed size for the pet's height, with
+// the camera fixed on it, so that a pose reaching past the window shows as cut off.
+class ShippedPetTest : public GlFixture {};
+
+// Every shipped pet standing and walking, turned as the stage turns it, through its idle and walk
+// clips: a body in every frame and nothing cut off at the window's edges. The window is the stage's:
+// 12/7 of the pet's height across, 10/7 high, the feet 0.8/7 above its bottom edge, and the pet's
+// height is that of its idle pose at its start.
+TEST_F(ShippedPetTest, EveryPetStaysInsideItsWindowThroughItsIdleAndWalkClips) {
+    constexpr double height = 140; // points, drawn at one pixel each
+    const int width = int(std::lround(12.0 / 7 * height)), tall = int(std::lround(10.0 / 7 * height));
+    const double feet = std::round(0.8 / 7 * height);
+    ASSERT_TRUE(renderer_->resize(width, tall));
+    light(1000);
+    auto cam = std::make_unique<Node>();
+    cam->camera = draw::Camera{tall / 2.0, 1, 4000};
+    cam->setPosition({float(width) / 2, float(tall) / 2, 2000});
+    Node* fixed = scene->addChild(std::move(cam));
+
+    const auto cutOff = [&](const draw::Image& image) {
+        int edge = 0;
+        for (int x = 0; x < image.width; ++x)
+            edge += (probe(image, x, 0).a > 0) + (probe(image, x, image.height - 1).a > 0);
+        for (int y = 0; y < image.height; ++y)
+            edge += (probe(image, 0, y).a > 0) + (probe(image, image.width - 1, y).a > 0);
+        return edge;
+    };
+    const std::filesystem::path stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources/stage/assets";
+    for (const std::string pet :
+         {"fox", "dragon_hatchling", "dragon_young", "dragon_adult", "dragon_elder", "sheep"}) {
+        const auto bytes = fileBytes(stage / pet / (pet + ".glb"));
+        auto read = GLTFModel::fromGLB(bytes);
+        ASSERT_TRUE(read.ok()) << pet;
+        const GLTFModel& model = *read;
+        const GLTFModel::Clip* idle = model.clip("idle");
+        const GLTFModel::Clip* walk = model.clip("walk");
+        ASSERT_TRUE(idle && walk) << pet;
+        const auto bounds = model.bounds(idle, 0);
+        ASSERT_TRUE(bounds) << pet;
+        const float scale = float(height / double(bounds->max.y - bounds->min.y));
+
+        NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
+        auto stand = std::make_unique<Node>();
+        stand->setPosition({float(width) / 2, float(feet), 0});
+        Node* turn = stand->addChild(std::make_unique<Node>());
+        auto fit = std::make_unique<Node>();
+        fit->setScale({scale, scale, scale});
+        fit->setPosition({0, -bounds->min.y * scale, 0});
+        fit->addChild(std::move(built.ownedRoot));
+        turn->addChild(std::move(fit));
+        Node* placed = scene->addChild(std::move(stand));
+
+        const struct {
+            const GLTFModel::Clip* clip;
+            double turn;
+        } shows[] = {{idle, NativeStagePlan::turnStanding},
+                     {idle, -NativeStagePlan::turnStanding},
+                     {walk, NativeStagePlan::turnWalking},
+                     {walk, -NativeStagePlan::turnWalking}};
+        for (const auto& show : shows) {
+            turn->setOrientation(Quatf::axisAngle({0, 1, 0}, float(show.turn)));
+            for (int step = 0; step < 8; ++step) {
+                const double t = show.clip->length * step / 8;
+                const std::vector<Mat4f> pose = model.local(show.clip, t);
+                for (std::size_t i = 0; i < built.nodes.size() && i < pose.size(); ++i)
+                    built.nodes[i]->setTransform(pose[i]);
+                renderer_->render(*scene, *fixed);
+                const draw::Image image = renderer_->read();
+                const std::string what = pet + " " + show.clip->name + " at " + std::to_string(t) +
+                                         " s, turned " + std::to_string(show.turn);
+                if (const char* folder = std::getenv("PELORIX_RENDER_OUT"))
+                    gl::PngCodec::write(std::filesystem::path(folder) / (pet + "-" + show.clip->name + "-" +
+                                                                         std::to_string(show.turn > 0) + "-" +
+                                                                         std::to_string(step) + ".png"),
+                                        image);
+                int covered = 0;
+                for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+                    covered += image.pixels[i] > 0;
+                EXPECT_GT(covered, width * tall / 12) << what << ": hardly a body";
+                EXPECT_EQ(cutOff(image), 0) << what << ": cut off at the window's edge";
+            }
+        }
+        // The same check tells a cut when there is one: in a window of half the height.
+        placed->setScale({2, 2, 1});
+        renderer_->render(*scene, *fixed);
+        EXPECT_GT(cutOff(renderer_->read()), 0) << pet << " drawn twice as large";
+        placed->removeFromParent();
+    }
+}
 
 TEST(PngCodecTest, RefusesBytesThatAreNoPicture) {
     const std::vector<std::uint8_t> junk{0x89, 'P', 'N', 'G', 1, 2, 3};
