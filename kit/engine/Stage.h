@@ -5,9 +5,9 @@
 // their subsystem (kit/life for everyday life); this header is the one class they all belong to.
 #include "character/Body.h"
 #include "effects/WeatherClock.h"
-#include "engine/FrameDescription.h"
-#include "engine/Occupancy.h"
-#include "engine/Placement.h"
+#include "core/FrameDescription.h"
+#include "core/Occupancy.h"
+#include "core/Placement.h"
 #include "engine/StageSetup.h"
 #include "engine/StageSight.h"
 #include "life/SpeechState.h"
