@@ -52,9 +52,10 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     feetShift_ = {0, 0};
     const bool freeShow = free(false);
     const bool calm = free(true);
-    lifeStep(dt, freeShow, calm);
-    // 5. Speech, then the ladder's clock, the room and a hunt's size join here, in this order.
-    speechFrame();
+    life_.step(*this, *this, now_, dt, freeShow, calm, std::exchange(pendingWelcome_, false));
+    // 5. Speech, then the ladder's clock (chores), the effects room and a hunt's size (chores) join
+    // here, in this order.
+    speech_.frame(*this, *this);
 
     // 6. The walker.
     if (walker_) {
@@ -67,7 +68,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
             if (event) {
                 const std::string_view name = rawValue(*event);
                 body_.motion(name);
-                if (!(name == "idle" && occupancy_.chore())) walked(name);
+                if (!(name == "idle" && occupancy_.chore())) life_.walked(*this, *this, name);
             }
             // A playing two-pet scene sets the facing here (two-pet scenes).
             body_.facing = walker_->facing();
@@ -94,9 +95,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 10. The weather cue.
     const std::string cue =
         weather && weather->reaction ? std::string(rawValue(weather->reaction->name)) : std::string();
-    if (!cue.empty() && cue != lastCue_ && cue == "shiver" && !life_.asleep && !occupancy_.carried() &&
-        !life_.running && !life_.calling)
-        (void)happen("cold", 0);
+    if (!cue.empty() && cue != lastCue_ && cue == "shiver") life_.shiver(*this, *this);
     lastCue_ = cue;
 
     // 11. The body.
@@ -154,7 +153,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
         record.weather = std::move(w);
     }
     record.grow = growRing;
-    record.bubble = speechBubble();
+    record.bubble = speech_.record(*this);
     // The partner and the level-up ring join here (two-pet scenes, activities).
     if (body_.holding) record.held = true;
     if (body_.carried) record.carried = true;
@@ -162,17 +161,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     if (body_.walking && body_.gait == "run") record.gait = "run";
 
     // The spin of a toss or a knock's wobble, laid over the body unless a chore or a climb runs.
-    if (!occupancy_.chore() && !occupancy_.ladder()) {
-        double base = life_.tossLeanNow;
-        if (const auto& f = life_.flight) {
-            base = 0;
-            const double since = now_ - f->at;
-            if (!f->clip && f->seconds > 0 && since > 0 && since < f->seconds)
-                base = f->away * flightSpin * std::sin(M_PI * since / f->seconds);
-        }
-        // The flight's own spin adds here (games and flight).
-        if (base != 0) record.poses.spin = base;
-    }
+    life_.record(*this, record);
     return record;
 }
 
@@ -217,9 +206,8 @@ void Stage::wander() {
     if (!wanders_ || !walker_ || mode_ != RunMode::show) return;
     if (!awake()) return;
     if (walker_->mode() != Placement::Walker::Mode::stand || body_.busy(false)) return;
-    if (life_.running || life_.calling || occupancy_.carried() || occupancy_.scene() || pressHeld()) return;
-    life_.mood.step(now_);
-    if (life_.mood.state.sulking || weather_.active()) return;
+    if (occupancy_.carried() || occupancy_.scene()) return;
+    if (!life_.letsWander(now_) || weather_.active()) return;
     if (occupancy_.chore() || occupancy_.ladder() || occupancy_.game() || now_ < restUntil_) return;
     const double r1 = setup_.random();
     restUntil_ = now_ + rest.min + (rest.max - rest.min) * r1;

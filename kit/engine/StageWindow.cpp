@@ -80,7 +80,7 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
         sample.face = Zones::nearest(sight_.zones, zoneList(table, "face"), x, y);
         const auto mode = walker_ ? walker_->mode() : Placement::Walker::Mode::stand;
         sample.grounded = mode == Placement::Walker::Mode::stand || mode == Placement::Walker::Mode::walk;
-        lifeCursor(sample, {windowRect_.x + x, windowRect_.y + y});
+        life_.cursor(*this, *this, sample, {windowRect_.x + x, windowRect_.y + y});
     }
     return Hit{hit.inside, hit.zone, seq};
 }
@@ -88,43 +88,29 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
 void Stage::button(bool down, double x, double y) {
     if (!initial_) return;
     // Games, a ladder climb and a chore take the button first (games, activities).
-    auto& l = life_;
-    Gestures::Sample sample;
-    // The shell's clock now, which the cursor samples are stamped with.
-    sample.t = l.shellAt + (now_ - l.pageAt);
-    sample.x = x;
-    sample.y = y;
+    std::optional<std::string> zone;
     if (std::isfinite(x) && std::isfinite(y)) {
         const auto hit = hitAt(sight_, x, y);
-        if (hit.on == Zones::On::pet) sample.zone = hit.zone;
+        if (hit.on == Zones::On::pet) zone = hit.zone;
     }
-    if (occupancy_.carried()) {
-        sample.x += l.shift.first;
-        sample.y += l.shift.second;
-    }
-    if (auto event = down ? l.gestures.press(sample) : l.gestures.release(sample)) gesture(std::move(*event));
-    // The partner pet's recognizer takes the press or release here (two-pet scenes).
+    life_.button(*this, *this, down, x, y, std::move(zone));
     petPressed_ = down;
 }
 
 void Stage::setState(std::optional<PetState> state, bool lowPower, bool thermal) {
     const auto was = state_;
     state_ = state;
-    if (state_ == PetState::hidden && was != PetState::hidden && !life_.asleep && life_.appeared) life_.unseenAt = setup_.wall();
+    if (state_ == PetState::hidden && was != PetState::hidden) life_.hidden(*this);
     lowPower_ = lowPower;
     thermal_ = thermal;
     if (!awake() || lowPower_ || thermal_) (void)weather_.step(now_, false, 0);
     // Chores and games hear the change here (activities, games).
     // The state decides whether bubbles may show.
-    speak(false);
+    speech_.speak(*this, *this, false);
     if (state_ == PetState::hidden) return;
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     // Naps and sleep follow the new state here (activities).
-    if (was == PetState::hidden && life_.unseen(false, occupancy_.carried(), setup_.wall())) pendingWelcome_ = true;
-    if (mode_ == RunMode::show && awake() && !life_.appeared) {
-        life_.appeared = true;
-        if (!life_.asleep) (void)happen("welcome", 0);
-    }
+    if (life_.shown(*this, *this, was == PetState::hidden)) pendingWelcome_ = true;
     if (fps == 0) body_.update(0, true);
 }
 
