@@ -45,7 +45,7 @@ std::unique_ptr<Stage> Stage::make(Setup setup) {
 
 Stage::Stage(Setup setup, Body body)
     : setup_(withSources(std::move(setup))), body_(std::move(body)), size_(Placement::windowSize(140, 1)),
-      weather_(setup_.random), life_(lifeAt(140, 0)), speech_(setup_.speech, setup_.random) {}
+      weather_(setup_.random), parts_{lifeAt(140, 0), SpeechState(setup_.speech, setup_.random), {}, {}, {}, {}} {}
 
 Stage::Life Stage::lifeAt(double height, double now) const {
     return Life(setup_.gestures, setup_.catalog, setup_.rows, setup_.random, setup_.timeZone, height, now);
@@ -100,11 +100,11 @@ Answer Stage::apply(AnyOrder order) {
             [&](Order::Clear&) { effects_.emplace_back("clear", 0, 0); },
             [&](Order::Message& o) { queue(std::move(o.message)); },
             [&](Order::Sound& o) {
-                if (!speech_.voiceTakes(*this, *this, o.name, true)) queue(Bridge::StageMessage::Sound{o.name});
+                if (!parts_.speech.voiceTakes(*this, *this, o.name, true)) queue(Bridge::StageMessage::Sound{o.name});
             },
             [&](Order::Heard& o) {
                 saidLines_.push_back(o.moment);
-                speech_.heard(*this, *this, o.moment);
+                parts_.speech.heard(*this, *this, o.moment);
             },
             [&](Order::Window&) { want(); },
             [&](Order::Occupy& o) { occupancy_.by = o.by; },
@@ -117,7 +117,7 @@ Answer Stage::apply(AnyOrder order) {
 void Stage::burst(std::string_view name, double count) {
     const auto drawn = drawnNow();
     const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{size_.ax, size_.ay};
-    const double h = life_.height;
+    const double h = parts_.life.height;
     Point at = anchor;
     FrameDescription::Numbers numbers{{"count", count}};
     switch (startOf(name)) {

@@ -6,14 +6,10 @@
 // The stage is a conductor. It owns the shared core (the walker, the body, the window, the clock, the
 // weather and the outbox) and an ordered list of feature parts, each a type of its own subsystem that
 // reads the stage through its view (StageView) and changes it only by orders, which the stage applies
-// in one place (apply). The parts, in the order the stage reaches them at every step:
-//   1. everyday life (life/StageLife.h);
-//   2. speech (life/SpeechState.h);
-//   3. chores and naps, with the ladder (activities): not in the engine yet;
-//   4. games and flight (games): not in the engine yet;
-//   5. two-pet scenes (scenes): not in the engine yet;
-//   6. the effects room (effects): not in the engine yet.
-// The empty slots are marked where the stage's steps reach them ("(activities)", "(games)", ...).
+// in one place (apply). The parts, in the order the stage reaches them at every step: everyday life,
+// speech, then the slots of chores and naps, games and flight, two-pet scenes and the effects room
+// (Parts, below). Where a slot's feature joins a step, the step says so: "(activities)", "(games)",
+// "(two-pet scenes)", "(the effects room)".
 #include "character/Body.h"
 #include "core/FrameDescription.h"
 #include "core/Occupancy.h"
@@ -100,15 +96,15 @@ class Stage final : public StageView, private Orders {
     // The parts' hooks as the owner and tests reach them.
     std::optional<std::string> happen(std::string_view event, double from,
                                       const Reactions::Reactor::Shape& shape = {}) {
-        return life_.happen(*this, *this, event, from, shape);
+        return parts_.life.happen(*this, *this, event, from, shape);
     }
-    void walked(std::string_view motion) { life_.walked(*this, *this, motion); }
-    void asleep(bool on, bool drawing) { life_.sleep(*this, *this, on, drawing); }
-    double perform(const Reactions::Step& step, double now) { return life_.perform(*this, *this, step, now); }
-    void said(std::string_view moment, bool first) { speech_.said(*this, *this, moment, first); }
-    void saidSoon(std::string_view moment) { speech_.saidSoon(*this, *this, moment); }
+    void walked(std::string_view motion) { parts_.life.walked(*this, *this, motion); }
+    void asleep(bool on, bool drawing) { parts_.life.sleep(*this, *this, on, drawing); }
+    double perform(const Reactions::Step& step, double now) { return parts_.life.perform(*this, *this, step, now); }
+    void said(std::string_view moment, bool first) { parts_.speech.said(*this, *this, moment, first); }
+    void saidSoon(std::string_view moment) { parts_.speech.saidSoon(*this, *this, moment); }
     void heard(std::string_view moment) { (void)apply(Order::Heard{std::string(moment)}); }
-    bool voiceTakes(std::string_view sound, bool own) { return speech_.voiceTakes(*this, *this, sound, own); }
+    bool voiceTakes(std::string_view sound, bool own) { return parts_.speech.voiceTakes(*this, *this, sound, own); }
 
     // What occupies the pet. The feature parts take the pet by an order and give it back with
     // Occupant::free; everyday life takes it while the user carries it.
@@ -135,9 +131,9 @@ class Stage final : public StageView, private Orders {
     const Setup& setup() const { return setup_; }
     const Body& body() const override { return body_; }
     const std::optional<Placement::Walker>& walker() const override { return walker_; }
-    const Life& life() const { return life_; }
-    Life& life() { return life_; }
-    const SpeechState& speech() const { return speech_; }
+    const Life& life() const { return parts_.life; }
+    Life& life() { return parts_.life; }
+    const SpeechState& speech() const { return parts_.speech; }
     const Placement::Size& size() const override { return size_; }
     const std::optional<Placement::Window>& asked() const override { return asked_; }
     const WorldRect& windowRect() const override { return windowRect_; }
@@ -217,9 +213,32 @@ class Stage final : public StageView, private Orders {
     Point feetShift_{0, 0};
     std::vector<Prey> preyKnown_;
 
-    // The feature parts, in their order.
-    Life life_;
-    SpeechState speech_;
+    // The feature parts, in the order the stage reaches them at every step. A slot is empty until its
+    // feature joins the engine; the comments at the stage's steps say which of them it takes there.
+    struct EmptySlot {};
+    struct Parts {
+        Life life;
+        SpeechState speech;
+        // Chores and naps, with the ladder (activities): the shell's "activity", "ladder" and a come
+        // during a chore; the pointer and the button first; the state (naps follow sleep); the frame step
+        // after speech (the ladder's clock, a hunt's size) and after the walker; the window's shape; the
+        // props, the level-up ring and the bubble's lift in the record. It takes the pet as a chore, a nap
+        // or a ladder climb.
+        [[no_unique_address]] EmptySlot chores;
+        // Games and flight (games): the shell's "game", "flyNow", "debug" and "clip" (halt); the pointer,
+        // the button and the gestures first; the state; flight starts before the walker steps; the room's
+        // course shapes the window; the ball, the bug and the flight's spin in the record. It takes the pet
+        // as a game.
+        [[no_unique_address]] EmptySlot games;
+        // Two-pet scenes (scenes): the shell's "partner", "scene", "sceneStop", "carry" and "duo"; the
+        // partner's recognizer takes the cursor and the button; the facing after the walker and the
+        // partner's feet offset; the partner in the record; the window widens while a partner shows. It
+        // takes the pet as a scene.
+        [[no_unique_address]] EmptySlot scenes;
+        // The effects room: the sky's edges for a burst, the room kept while it shows.
+        [[no_unique_address]] EmptySlot room;
+    };
+    Parts parts_;
 };
 
 } // namespace pelorix::Brain

@@ -52,10 +52,10 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     feetShift_ = {0, 0};
     const bool freeShow = free(false);
     const bool calm = free(true);
-    life_.step(*this, *this, now_, dt, freeShow, calm, std::exchange(pendingWelcome_, false));
-    // 5. Speech, then the ladder's clock (chores), the effects room and a hunt's size (chores) join
-    // here, in this order.
-    speech_.frame(*this, *this);
+    parts_.life.step(*this, *this, now_, dt, freeShow, calm, std::exchange(pendingWelcome_, false));
+    // 5. Speech, then the ladder's clock (activities), the effects room and a hunt's size (activities)
+    // join here, in this order.
+    parts_.speech.frame(*this, *this);
 
     // 6. The walker.
     if (walker_) {
@@ -68,7 +68,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
             if (event) {
                 const std::string_view name = rawValue(*event);
                 body_.motion(name);
-                if (!(name == "idle" && occupancy_.chore())) life_.walked(*this, *this, name);
+                if (!(name == "idle" && occupancy_.chore())) parts_.life.walked(*this, *this, name);
             }
             // A playing two-pet scene sets the facing here (two-pet scenes).
             body_.facing = walker_->facing();
@@ -95,7 +95,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 10. The weather cue.
     const std::string cue =
         weather && weather->reaction ? std::string(rawValue(weather->reaction->name)) : std::string();
-    if (!cue.empty() && cue != lastCue_ && cue == "shiver") life_.shiver(*this, *this);
+    if (!cue.empty() && cue != lastCue_ && cue == "shiver") parts_.life.shiver(*this, *this);
     lastCue_ = cue;
 
     // 11. The body.
@@ -153,7 +153,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
         record.weather = std::move(w);
     }
     record.grow = growRing;
-    record.bubble = speech_.record(*this);
+    record.bubble = parts_.speech.record(*this);
     // The partner and the level-up ring join here (two-pet scenes, activities).
     if (body_.holding) record.held = true;
     if (body_.carried) record.carried = true;
@@ -161,7 +161,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     if (body_.walking && body_.gait == "run") record.gait = "run";
 
     // The spin of a toss or a knock's wobble, laid over the body unless a chore or a climb runs.
-    life_.record(*this, record);
+    parts_.life.record(*this, record);
     return record;
 }
 
@@ -207,7 +207,7 @@ void Stage::wander() {
     if (!awake()) return;
     if (walker_->mode() != Placement::Walker::Mode::stand || body_.busy(false)) return;
     if (occupancy_.carried() || occupancy_.scene()) return;
-    if (!life_.letsWander(now_) || weather_.active()) return;
+    if (!parts_.life.letsWander(now_) || weather_.active()) return;
     if (occupancy_.chore() || occupancy_.ladder() || occupancy_.game() || now_ < restUntil_) return;
     const double r1 = setup_.random();
     restUntil_ = now_ + rest.min + (rest.max - rest.min) * r1;

@@ -23,7 +23,7 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
     using Reply = std::optional<Bridge::StageMessage>;
     // The messages everyday life answers go to it whole.
     const auto toLife = [&](const auto&) -> Reply {
-        life_.receive(*this, *this, message, now_);
+        parts_.life.receive(*this, *this, message, now_);
         return std::nullopt;
     };
     return std::visit(
@@ -35,7 +35,7 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 mode_ = fromRaw<RunMode>(m.mode);
                 shownHeight_ = m.petHeight;
                 size_ = Placement::windowSize(m.petHeight, 1);
-                life_ = lifeAt(m.petHeight, now_);
+                parts_.life = lifeAt(m.petHeight, now_);
                 if (!displays_.empty()) placeWalker();
                 return std::nullopt;
             },
@@ -63,7 +63,7 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 return std::nullopt;
             },
             [&](const M::Say& m) -> Reply {
-                speech_.say(*this, *this, m.text, m.tone);
+                parts_.speech.say(*this, *this, m.text, m.tone);
                 return std::nullopt;
             },
             [&](const M::Outfit& m) -> Reply {
@@ -85,7 +85,7 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             [&](const M::Come& m) -> Reply {
                 // A chore in its play step ignores calls; a running chore or game ends first
                 // (activities, games).
-                if (std::isfinite(m.x) && life_.call(*this, *this, m.x)) restUntil_ = now_;
+                if (std::isfinite(m.x) && parts_.life.call(*this, *this, m.x)) restUntil_ = now_;
                 return std::nullopt;
             },
             [&](const M::Kept& m) -> Reply { return toLife(m); },
@@ -154,7 +154,7 @@ void Stage::placed(const Bridge::ShellMessage::Placed& m) {
     if (windowRect_.w > 0 && (m.w != windowRect_.w || m.h != windowRect_.h)) {
         const double dx = windowRect_.x - m.x;
         const double dy = windowRect_.y - m.y;
-        life_.windowMoved(dx, dy);
+        parts_.life.windowMoved(dx, dy);
         const bool takenAtOnce = wantsTakenAtOnce && walker_ && m.w <= 1600.5 &&
                                  m.w <= walker_->display().frame.w + 0.5 && m.h <= walker_->display().frame.h + 0.5;
         if (!takenAtOnce) sight_.zones = Zones::shiftZones(sight_.zones, dx, dy);
@@ -172,7 +172,7 @@ void Stage::dressed(const std::vector<std::string>& items) {
     });
     if (!newlyWorn || !(now_ > 2.5) || !awake()) return;
     const bool made = Wardrobe::setMade(setup_.outfitPacks, before, after);
-    life_.dressed(*this, *this, made);
+    parts_.life.dressed(*this, *this, made);
 }
 
 } // namespace pelorix::Brain
