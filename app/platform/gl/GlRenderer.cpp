@@ -471,6 +471,7 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::releaseTarget() {
+    rendered_ = false;
     if (drawFramebuffer_) glDeleteFramebuffers(1, &drawFramebuffer_);
     if (readFramebuffer_) glDeleteFramebuffers(1, &readFramebuffer_);
     const GLuint renderbuffers[] = {colorSamples_, depthSamples_, colorResolved_};
@@ -743,10 +744,24 @@ void GlRenderer::render(const draw::Node& root, const draw::Node& camera) {
     }
     glUniform3f(u_.eye, list_.eye.x, list_.eye.y, list_.eye.z);
     const Mat4f viewProjection = list_.projection * list_.view;
+    viewProjection_ = viewProjection;
+    rendered_ = true;
     glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, &viewProjection.columns[0].x);
 
     for (std::size_t i = 0; i < list_.items.size(); ++i)
         draw(list_.items[i], rows_[i]);
+}
+
+bool GlRenderer::drawOver(const std::function<void(const Mat4f& viewProjection)>& draw) {
+    if (!drawFramebuffer_ || !rendered_ || !draw) return false;
+    const CallerState caller;
+    resolvedWhole_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    glViewport(0, 0, width_, height_);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    draw(viewProjection_);
+    return true;
 }
 
 void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
