@@ -173,8 +173,9 @@ struct NativeEffectsLayer::Gl {
     }
 };
 
-NativeEffectsLayer::NativeEffectsLayer(std::unique_ptr<draw::Canvas> canvas, Brain::Random random)
-    : canvas_(std::move(canvas)), random_(random ? std::move(random) : Brain::system) {}
+NativeEffectsLayer::NativeEffectsLayer(std::unique_ptr<draw::Canvas> canvas, Brain::Random random,
+                                       std::span<const ParticleKind::PoolSize> pools)
+    : canvas_(std::move(canvas)), random_(random ? std::move(random) : Brain::system), pools_(pools) {}
 
 NativeEffectsLayer::~NativeEffectsLayer() = default;
 
@@ -183,7 +184,7 @@ void NativeEffectsLayer::take(const FrameDescription& frame, native::Size size) 
     height_ = size.height;
     if (!effects_) {
         const double h = frame.place.height > 0 && std::isfinite(frame.place.height) ? frame.place.height : 160;
-        effects_ = std::make_unique<StageEffects>(h, ParticleKind::catalogPools(), random_);
+        effects_ = std::make_unique<StageEffects>(h, pools_, random_);
     }
     if (reduceMotion_ != effects_->reduceMotion()) effects_->setReduceMotion(reduceMotion_);
     effects_->giggles.lang = language_;

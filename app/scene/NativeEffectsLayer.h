@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,10 @@ namespace pelorix::scene {
 
 class NativeEffectsLayer final : public native::EffectsLayer {
   public:
-    // random: the simulations' source (the system's by default).
-    explicit NativeEffectsLayer(std::unique_ptr<draw::Canvas> canvas, Brain::Random random = {});
+    // random: the simulations' source (the system's by default); pools: the burst particles' pool
+    // sizes (the catalogue's by default).
+    explicit NativeEffectsLayer(std::unique_ptr<draw::Canvas> canvas, Brain::Random random = {},
+                                std::span<const ParticleKind::PoolSize> pools = ParticleKind::catalogPools());
     ~NativeEffectsLayer() override;
     NativeEffectsLayer(const NativeEffectsLayer&) = delete;
     NativeEffectsLayer& operator=(const NativeEffectsLayer&) = delete;
@@ -63,6 +66,7 @@ class NativeEffectsLayer final : public native::EffectsLayer {
 
     std::unique_ptr<draw::Canvas> canvas_;
     Brain::Random random_;
+    std::span<const ParticleKind::PoolSize> pools_;
     std::unique_ptr<StageEffects> effects_;
     std::string language_ = "en";
     bool reduceMotion_ = false;

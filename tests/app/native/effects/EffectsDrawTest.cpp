@@ -296,7 +296,7 @@ TEST(EffectsDraw, GiggleWords) {
                 inkRight = std::max(inkRight, x);
             }
     EXPECT_NEAR(inkLeft, w.width - 1 - inkRight, 4);
-    s.layer->setLanguage("ja");
+    s.stage->language = "ja";
     s.frame.effects.push_back({"giggles", 120, 70, {{"count", 3}}});
     s.run(0.6);
     s.shot("effects-giggles-ja");
