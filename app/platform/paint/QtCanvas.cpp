@@ -157,18 +157,24 @@ class QtPainter final : public draw::Painter {
 
     static QPainterPath qtPath(const draw::Path& path) {
         QPainterPath q;
-        q.setFillRule(Qt::WindingFill);
+        // Whether a figure is open to go on from (a canvas starts one at the first point given).
+        bool open = false;
         for (const draw::Path::Step& s : path.steps()) {
             const double* v = s.v;
             switch (s.op) {
-            case draw::Path::Op::move: q.moveTo(v[0], v[1]); break;
+            case draw::Path::Op::move:
+                q.moveTo(v[0], v[1]);
+                open = true;
+                break;
             case draw::Path::Op::line:
-                if (q.elementCount() == 0) q.moveTo(v[0], v[1]);
+                if (!open) q.moveTo(v[0], v[1]);
                 else q.lineTo(v[0], v[1]);
+                open = true;
                 break;
             case draw::Path::Op::quad:
-                if (q.elementCount() == 0) q.moveTo(v[0], v[1]);
+                if (!open) q.moveTo(v[0], v[1]);
                 q.quadTo(v[0], v[1], v[2], v[3]);
+                open = true;
                 break;
             case draw::Path::Op::arc: {
                 const double r = std::fabs(v[2]);
@@ -178,7 +184,8 @@ class QtPainter final : public draw::Painter {
                 if (!ccw) sweep = sweep >= turn ? turn : std::fmod(std::fmod(sweep, turn) + turn, turn);
                 else sweep = -sweep >= turn ? -turn : -std::fmod(std::fmod(-sweep, turn) + turn, turn);
                 const QPointF start(v[0] + r * std::cos(v[3]), v[1] + r * std::sin(v[3]));
-                if (q.elementCount() == 0) q.moveTo(start);
+                if (!open) q.moveTo(start);
+                open = true;
                 // Qt measures angles counter-clockwise on screen in degrees.
                 q.arcTo(QRectF(v[0] - r, v[1] - r, 2 * r, 2 * r), -v[3] * 180 / std::numbers::pi,
                         -sweep * 180 / std::numbers::pi);
@@ -191,15 +198,21 @@ class QtPainter final : public draw::Painter {
                 t.translate(v[0], v[1]);
                 t.rotateRadians(v[4]);
                 q.addPath(t.map(e));
+                open = false;
                 break;
             }
-            case draw::Path::Op::rect: q.addRect(QRectF(v[0], v[1], v[2], v[3])); break;
+            case draw::Path::Op::rect:
+                q.addRect(QRectF(v[0], v[1], v[2], v[3]));
+                open = false;
+                break;
             case draw::Path::Op::roundRect:
                 q.addRoundedRect(QRectF(v[0], v[1], v[2], v[3]), v[4], v[4]);
+                open = false;
                 break;
             case draw::Path::Op::close: q.closeSubpath(); break;
             }
         }
+        q.setFillRule(Qt::WindingFill);
         return q;
     }
 
