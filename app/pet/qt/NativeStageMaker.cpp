@@ -1,12 +1,12 @@
 #include "pet/qt/NativeStageMaker.h"
 
-#include "platform/paint/QtCanvas.h"
-#include "scene/NativeEffectsLayer.h"
 #include "native/NativeBrainLink.h"
 #include "native/NativeStage.h"
 #include "native/NativeStageView.h"
 #include "native/QtStageTasks.h"
 #include "pet/qt/QtPetDesktop.h"
+#include "platform/paint/QtCanvas.h"
+#include "scene/NativeEffectsLayer.h"
 
 namespace pelorix {
 
