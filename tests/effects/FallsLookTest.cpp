@@ -120,9 +120,9 @@ TEST(FallsMotion, WithoutWaterOnlyAWetPetDrips) {
     EXPECT_EQ(m.live, 0);
     m.follow({0.3, 0.6}, {0.3, 0.3});
     for (int i = 61; i <= 90; ++i) m.update(1, std::nullopt, 1, 0, i / 30.0, 100);
-    // Nine drips a second.
-    EXPECT_GE(m.next, 8);
-    EXPECT_LE(m.next, 9);
+    // Nine drips a second, after the two owed while no head was known (at most 1 + 0.2 × 9 wait).
+    EXPECT_GE(m.next, 10);
+    EXPECT_LE(m.next, 11);
     EXPECT_GT(m.live, 0);
 }
 
