@@ -75,7 +75,7 @@ class GlRenderer {
   private:
     struct SourceBuffers {
         std::weak_ptr<const void> owner;
-        GLuint buffers[4] = {0, 0, 0, 0}; // positions, normals, texcoords, indices
+        GLuint buffers[5] = {0, 0, 0, 0, 0}; // positions, normals, texcoords, indices, colours
         GLsizei count = 0;
     };
     struct SkinBuffers {
