@@ -179,6 +179,19 @@ NativeEffectsLayer::NativeEffectsLayer(std::unique_ptr<draw::Canvas> canvas, Bra
 
 NativeEffectsLayer::~NativeEffectsLayer() = default;
 
+void NativeEffectsLayer::attach(draw::Node& scene) {
+    key_ = nullptr;
+    for (const auto& child : scene.children())
+        if (child->name == "key") {
+            if (child->light && child->light->kind == draw::Light::Kind::directional) {
+                key_ = child.get();
+                keyColor_ = child->light->color;
+                keyIntensity_ = child->light->intensity;
+            }
+            break;
+        }
+}
+
 void NativeEffectsLayer::take(const FrameDescription& frame, native::Size size) {
     width_ = size.width;
     height_ = size.height;
@@ -189,6 +202,19 @@ void NativeEffectsLayer::take(const FrameDescription& frame, native::Size size) 
     if (reduceMotion_ != effects_->reduceMotion()) effects_->setReduceMotion(reduceMotion_);
     effects_->giggles.lang = language_;
     effects_->take(frame, width_, height_);
+
+    // A sunny scene warms and lifts the key light; otherwise it gets back what it had.
+    if (key_ && key_->light) {
+        const WeatherParticles& w = effects_->weather;
+        if (w.keyWarm == 0 && w.keyLift == 1) {
+            key_->light->color = keyColor_;
+            key_->light->intensity = keyIntensity_;
+        } else {
+            const Vec3d warm = w.keyColor();
+            key_->light->color = {float(warm.x), float(warm.y), float(warm.z)};
+            key_->light->intensity = float(keyIntensity_ * w.keyLift);
+        }
+    }
 }
 
 void NativeEffectsLayer::burn(double dt, bool burning, std::optional<Vec3d> body) {

@@ -30,6 +30,7 @@ class NativeEffectsLayer final : public native::EffectsLayer {
     NativeEffectsLayer(const NativeEffectsLayer&) = delete;
     NativeEffectsLayer& operator=(const NativeEffectsLayer&) = delete;
 
+    void attach(draw::Node& scene) override;
     void setLanguage(const std::string& language) override { language_ = language; }
     void take(const FrameDescription& frame, native::Size size) override;
     bool active() const override { return effects_ && effects_->active(); }
@@ -76,6 +77,10 @@ class NativeEffectsLayer final : public native::EffectsLayer {
     Drawn drawn_;
     std::unique_ptr<Gl> gl_;
     const void* context_ = nullptr; // the renderer the GL objects were made for
+    // The scene's key light and how it was before the weather touched it.
+    draw::Node* key_ = nullptr;
+    Vec3f keyColor_{1, 1, 1};
+    float keyIntensity_ = 0;
 };
 
 } // namespace pelorix::scene

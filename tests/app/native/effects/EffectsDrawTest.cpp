@@ -323,3 +323,28 @@ TEST(EffectsDraw, TinyAndHugeWindows) {
 
 } // namespace
 } // namespace pelorix::testing
+
+namespace pelorix::testing {
+namespace {
+
+TEST(EffectsDraw, TheSunWarmsTheKeyLightAndGivesItBack) {
+    Scene s;
+    NEEDS_GL(s);
+    const draw::Node* key = nullptr;
+    for (const auto& child : s.stage->scene().children())
+        if (child->name == "key") key = child.get();
+    ASSERT_TRUE(key && key->light);
+    const draw::Light before = *key->light;
+    s.frame.weather = FrameDescription::Weather("sun", 3, 1, std::nullopt, 1);
+    s.run(2);
+    s.shot("effects-sun");
+    EXPECT_GT(s.layer->drawn().instances, 0);
+    EXPECT_LT(key->light->color.z, before.color.z) << "warmer: less blue";
+    s.frame.weather.reset();
+    s.run(6);
+    EXPECT_EQ(key->light->color, before.color);
+    EXPECT_EQ(key->light->intensity, before.intensity);
+}
+
+} // namespace
+} // namespace pelorix::testing
