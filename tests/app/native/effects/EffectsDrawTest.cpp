@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <span>
 
 namespace pelorix::testing {
 namespace {
@@ -40,12 +41,14 @@ struct Scene : StageBench {
     FrameDescription frame = standing();
     bool ok = false;
 
-    explicit Scene(const std::string& character = "fox", double scale = 2, NativeStage::Size size = {240, 200})
+    explicit Scene(const std::string& character = "fox", double scale = 2, NativeStage::Size size = {240, 200},
+                   std::span<const ParticleKind::PoolSize> pools = ParticleKind::catalogPools())
         : StageBench(size, scale) {
         gui();
         if (!draws()) return;
         ok = load(character, 140) == NativeStage::Loaded::loaded;
-        auto made = std::make_unique<scene::NativeEffectsLayer>(std::make_unique<paint::QtCanvas>(), Brain::seeded(5));
+        auto made = std::make_unique<scene::NativeEffectsLayer>(std::make_unique<paint::QtCanvas>(), Brain::seeded(5),
+                                                                 pools);
         layer = made.get();
         stage->setEffects(std::move(made));
         // A running stage eases toward its targets (a paused one would snap every frame).
@@ -344,6 +347,29 @@ TEST(EffectsDraw, TheSunWarmsTheKeyLightAndGivesItBack) {
     s.run(6);
     EXPECT_EQ(key->light->color, before.color);
     EXPECT_EQ(key->light->intensity, before.intensity);
+}
+
+} // namespace
+} // namespace pelorix::testing
+
+namespace pelorix::testing {
+namespace {
+
+TEST(EffectsDraw, NoMoreThanTheCapIsDrawn) {
+    const std::array<ParticleKind::PoolSize, 2> pools{{{"confetti", 1500}, {"sparkles", 1500}}};
+    Scene s("fox", 1, {240, 200}, pools);
+    NEEDS_GL(s);
+    s.run(0.1);
+    for (Particles::Pool& p : s.layer->effects()->particles.pools) {
+        p.live = p.size;
+        for (std::size_t i = 0; i < std::size_t(p.size); ++i) {
+            p.x[i] = float(10 + (i * 7) % 220);
+            p.y[i] = float(10 + (i * 13) % 180);
+            p.alpha[i] = 1;
+        }
+    }
+    s.shot("effects-cap");
+    EXPECT_EQ(s.layer->drawn().instances, EffectsBatch::cap);
 }
 
 } // namespace
