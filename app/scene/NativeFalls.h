@@ -6,7 +6,7 @@
 // hips, and drawWater once per drawn frame.
 #include "draw/Node.h"
 #include "effects/FallsLook.h"
-#include "engine/FrameDescription.h"
+#include "core/FrameDescription.h"
 
 #include <array>
 #include <memory>

@@ -6,7 +6,7 @@
 // appearance.
 #include "draw/Painter.h"
 #include "effects/BubbleSpot.h"
-#include "engine/FrameDescription.h"
+#include "core/FrameDescription.h"
 
 #include <map>
 #include <memory>
