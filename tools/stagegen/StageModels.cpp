@@ -5,7 +5,8 @@
 // a stretch of at least a second from a pose back to the same pose that raises the hips by at least
 // half their range, the loop the ladder game drives by height. Every clip, sampled finely, keeps the
 // posed mesh on the floor: on the desktop the floor is the screen's edge or a window's top, and a
-// pet that dips below it vanishes into it.
+// pet that dips below it vanishes into it. No triangle edge of the skin grows more than a few times
+// longer than it is in the idle pose.
 #include "activities/ClimbLoop.h"
 #include "character/Zones.h"
 #include "model/GLTFModel.h"
@@ -111,9 +112,11 @@ std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, const s
     return out;
 }
 
-// How much longer than in the idle pose a triangle edge of the body grows at most over every clip:
-// printed with each model, since a large figure shows as a stretched sheet of skin (between a raised
-// arm and the torso, say).
+// How much longer than in the idle pose a triangle edge of the body may grow over every clip. Skin
+// that bends at a joint or curls with the spine grows by up to about three times on its outer side;
+// a limb that drags skin from the torso as it swings away grows it twenty times and more, into a
+// sheet between the arm and the flank.
+constexpr double stretchLimit = 3.5;
 constexpr double stretchSamplesPerSecond = 15;
 
 // The body's vertices posed by a clip at a time, skinning applied.
@@ -247,7 +250,9 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
     for (std::size_t i = 0; i < model->nodes().size(); ++i)
         if (model->nodes()[i].mesh && model->nodes()[i].skin) body = i;
     const Stretch stretch = greatestStretch(*model, body);
-    if (!sinking.empty() || !unread.empty()) return false;
+    if (stretch.factor > stretchLimit)
+        fail("its skin stretches " + pelorix::platform::fixedDecimals(stretch.factor, 2) + " times in " + stretch.where);
+    if (!sinking.empty() || !unread.empty() || stretch.factor > stretchLimit) return false;
     std::printf("%s: ok (%s, %zu clips, height %.3f, stretch %.2f in %s)\n", where.c_str(), id.c_str(),
                 model->clips().size(), double(bounds->max.y - bounds->min.y), stretch.factor, stretch.where.c_str());
     return true;
