@@ -71,47 +71,6 @@ std::vector<std::string> sinkingClips(const pelorix::GLTFModel& model, double he
     return out;
 }
 
-// Gestures a user must be able to read at a glance, each measured on its key bones over the clip: a
-// wave and a greeting raise a wrist 3 % of a pet height above the head's joint (the paw then stands
-// out beside the eyes, not low at the cheek); a clap brings the wrists within a tenth of a pet
-// height of each other.
-constexpr double waveRise = 0.03;
-constexpr double clapReach = 0.10;
-
-std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, const std::string& prefix, double height) {
-    std::vector<std::string> out;
-    const auto head = model.node(prefix + "Head"), left = model.node(prefix + "LeftHand"),
-               right = model.node(prefix + "RightHand");
-    if (!head || !left || !right) return out;
-    auto over = [&](const pelorix::GLTFModel::Clip& clip, auto&& measure) {
-        const int steps = std::max(1, int(std::ceil(clip.length * samplesPerSecond)));
-        for (int i = 0; i <= steps; ++i)
-            measure(model.world(model.local(&clip, clip.length * i / steps)));
-    };
-    for (const char* name : {"wave", "greet"})
-        if (const auto* clip = model.clip(name)) {
-            double best = -1e9;
-            over(*clip, [&](const std::vector<pelorix::Mat4f>& w) {
-                const double headY = double(w[*head].position().y);
-                best = std::max({best, double(w[*left].position().y) - headY, double(w[*right].position().y) - headY});
-            });
-            if (best / height < waveRise)
-                out.push_back(std::string(name) + " raises its paw only " + pelorix::platform::fixedDecimals(best / height, 3) +
-                              " pet heights above the head's joint");
-        }
-    if (const auto* clip = model.clip("clap")) {
-        double closest = 1e9;
-        over(*clip, [&](const std::vector<pelorix::Mat4f>& w) {
-            const auto d = w[*left].position() - w[*right].position();
-            closest = std::min(closest, std::sqrt(double(dot(d, d))));
-        });
-        if (closest / height > clapReach)
-            out.push_back("clap keeps its paws " + pelorix::platform::fixedDecimals(closest / height, 3) +
-                          " pet heights apart");
-    }
-    return out;
-}
-
 // How much longer than in the idle pose a triangle edge of the body may grow over every clip. Skin
 // that bends at a joint or curls with the spine grows by up to about three times on its outer side;
 // a limb that drags skin from the torso as it swings away grows it twenty times and more, into a
@@ -138,6 +97,63 @@ std::vector<pelorix::Vec3f> skinned(const pelorix::GLTFModel& model, std::size_t
             if (w != 0) sum = sum + joints[(*prim.joints)[4 * v + k]].transformPoint(p) * w;
         }
         out[v] = sum;
+    }
+    return out;
+}
+
+// Gestures a user must be able to read at a glance, each measured on its key bones over the clip: a
+// wave and a greeting lift the top of a paw 2.5 % of a pet height above the higher eye (the paw then
+// stands out beside the head, not low at the cheek); a clap brings the wrists within a tenth of a pet
+// height of each other.
+constexpr double waveRise = 0.025;
+constexpr double clapReach = 0.10;
+
+std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, std::size_t body, const std::string& prefix,
+                                        const std::vector<pelorix::Vec3f>& eyes, double height) {
+    std::vector<std::string> out;
+    const auto head = model.node(prefix + "Head"), left = model.node(prefix + "LeftHand"),
+               right = model.node(prefix + "RightHand");
+    if (!head || !left || !right) return out;
+    auto steps = [](const pelorix::GLTFModel::Clip& clip) {
+        return std::max(1, int(std::ceil(clip.length * samplesPerSecond)));
+    };
+    // The paws' vertices: those that follow a hand for the most part.
+    const auto& prim = model.meshes()[*model.nodes()[body].mesh].primitives[0];
+    const auto& joints = model.skins()[*model.nodes()[body].skin].joints;
+    std::vector<std::size_t> paws;
+    for (std::size_t v = 0; v < prim.vertexCount(); ++v)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t joint = joints[(*prim.joints)[4 * v + k]];
+            if ((joint == *left || joint == *right) && (*prim.weights)[4 * v + k] >= 0.5f) paws.push_back(v);
+        }
+    for (const char* name : {"wave", "greet"})
+        if (const auto* clip = model.clip(name)) {
+            double best = -1e9;
+            for (int i = 0, n = steps(*clip); i <= n; ++i) {
+                const double t = clip->length * i / n;
+                // The higher eye: a pet that leans away from its raised paw lowers the near one.
+                const auto w = model.world(model.local(clip, t));
+                double eyeY = -1e9;
+                for (const auto& eye : eyes)
+                    eyeY = std::max(eyeY, double(w[*head].transformPoint(eye).y));
+                const auto posed = skinned(model, body, clip, t);
+                for (std::size_t v : paws)
+                    best = std::max(best, double(posed[v].y) - eyeY);
+            }
+            if (best / height < waveRise)
+                out.push_back(std::string(name) + " raises its paw only " + pelorix::platform::fixedDecimals(best / height, 3) +
+                              " pet heights above the eyes");
+        }
+    if (const auto* clip = model.clip("clap")) {
+        double closest = 1e9;
+        for (int i = 0, n = steps(*clip); i <= n; ++i) {
+            const auto w = model.world(model.local(clip, clip->length * i / n));
+            const auto d = w[*left].position() - w[*right].position();
+            closest = std::min(closest, std::sqrt(double(dot(d, d))));
+        }
+        if (closest / height > clapReach)
+            out.push_back("clap keeps its paws " + pelorix::platform::fixedDecimals(closest / height, 3) +
+                          " pet heights apart");
     }
     return out;
 }
@@ -243,12 +259,22 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
     const auto sinking = sinkingClips(*model, double(bounds->max.y - bounds->min.y));
     for (const auto& why : sinking)
         fail("its clip " + why);
-    const auto unread = unreadGestures(*model, hipsName.substr(0, hipsName.size() - 4), double(bounds->max.y - bounds->min.y));
-    for (const auto& why : unread)
-        fail("its clip " + why);
     std::size_t body = 0;
     for (std::size_t i = 0; i < model->nodes().size(); ++i)
         if (model->nodes()[i].mesh && model->nodes()[i].skin) body = i;
+    // The eyes' points on the head bone, from the character file (a pet without eyes is measured
+    // against the head's joint).
+    std::vector<pelorix::Vec3f> eyes;
+    if (auto file = pelorix::jsonText::parseJson(readAll(folder + "/data/characters/" + id + ".json"));
+        file && file->contains("eyes") && (*file)["eyes"].contains("at") && (*file)["eyes"]["at"].is_array())
+        for (const auto& at : (*file)["eyes"]["at"])
+            if (at.is_array() && at.size() == 3 && at[0].is_number() && at[1].is_number() && at[2].is_number())
+                eyes.push_back({at[0].get<float>(), at[1].get<float>(), at[2].get<float>()});
+    if (eyes.empty()) eyes.push_back({0, 0, 0});
+    const auto unread =
+        unreadGestures(*model, body, hipsName.substr(0, hipsName.size() - 4), eyes, double(bounds->max.y - bounds->min.y));
+    for (const auto& why : unread)
+        fail("its clip " + why);
     const Stretch stretch = greatestStretch(*model, body);
     if (stretch.factor > stretchLimit)
         fail("its skin stretches " + pelorix::platform::fixedDecimals(stretch.factor, 2) + " times in " + stretch.where);
