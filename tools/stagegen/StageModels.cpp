@@ -7,6 +7,7 @@
 // posed mesh on the floor: on the desktop the floor is the screen's edge or a window's top, and a
 // pet that dips below it vanishes into it. No triangle edge of the skin grows more than a few times
 // longer than it is in the idle pose.
+#include "ItemChecks.h"
 #include "activities/ClimbLoop.h"
 #include "character/Zones.h"
 #include "model/GLTFModel.h"
@@ -18,6 +19,10 @@
 #include <cmath>
 #include <optional>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -284,6 +289,137 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
     return true;
 }
 
+// Worn items: each mesh closed and free of slivers; on every pet it fits, mounted on the idle pose,
+// an item spans between 3 % of a pet height and one pet height, touches the pet (no gap
+// wider than 2 % of a pet height) and keeps most of itself in sight (at most 45 % of its surface
+// deeper than 1 % of a pet height inside the body).
+constexpr double smallestItem = 0.03, largestItem = 1.0, widestGap = 0.02, mostSunk = 0.45;
+
+std::optional<pelorix::GLTFModel> readModel(const std::string& path) {
+    const std::string bytes = readAll(path);
+    auto model = pelorix::GLTFModel::fromGLB(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!model) return std::nullopt;
+    return std::move(*model);
+}
+
+// A pet's model with its body surface in the idle pose.
+struct Wearer {
+    pelorix::GLTFModel model;
+    std::unique_ptr<pelorix::stagegen::BodySurface> body;
+    double height = 0;
+    std::string prefix;
+};
+
+std::optional<Wearer> wearerOf(const std::string& folder, const nlohmann::json& entry) {
+    auto model = readModel(folder + "/assets/" + entry.value("model", std::string()));
+    if (!model) return std::nullopt;
+    const auto box = model->bounds(model->clip("idle"), 0);
+    std::optional<std::size_t> body;
+    for (std::size_t i = 0; i < model->nodes().size(); ++i)
+        if (model->nodes()[i].mesh && model->nodes()[i].skin) body = i;
+    if (!box || !body) return std::nullopt;
+    const auto& prim = model->meshes()[*model->nodes()[*body].mesh].primitives[0];
+    auto points = skinned(*model, *body, model->clip("idle"), 0);
+    std::vector<pelorix::Vec3f> normals(points.size(), pelorix::Vec3f{0, 1, 0});
+    if (prim.normals)
+        for (std::size_t v = 0; v < normals.size(); ++v)
+            normals[v] = {(*prim.normals)[3 * v], (*prim.normals)[3 * v + 1], (*prim.normals)[3 * v + 2]};
+    const std::string hips = entry.contains("bones") ? entry["bones"].value("hips", std::string()) : "mixamorigHips";
+    Wearer w{std::move(*model), nullptr, double(box->max.y - box->min.y), hips.substr(0, hips.size() - 4)};
+    w.body = std::make_unique<pelorix::stagegen::BodySurface>(std::move(points), std::move(normals), 0.02 * w.height);
+    return w;
+}
+
+std::array<double, 3> triple(const nlohmann::json& v) {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) return {0, 0, 0};
+    return {v[0].get<double>(), v[1].get<double>(), v[2].get<double>()};
+}
+
+bool checkWear(const std::string& folder, const nlohmann::json& manifest) {
+    bool passed = true;
+    auto fail = [&](const std::string& where, const std::string& why) {
+        std::printf("%s: %s\n", where.c_str(), why.c_str());
+        passed = false;
+    };
+    const auto outfits = pelorix::jsonText::parseJson(readAll(folder + "/data/outfits.json"));
+    std::map<std::string, std::optional<Wearer>> wearers;
+    static const std::map<std::string, std::string> pointBones = {
+        {"head", "Head"}, {"neck", "Neck"}, {"chest", "Spine2"}, {"hips", "Hips"}};
+    if (manifest.contains("wear") && manifest["wear"].is_object())
+        for (auto it = manifest["wear"].begin(); it != manifest["wear"].end(); ++it) {
+            const std::string where = "assets/" + it.value().get<std::string>();
+            const auto item = readModel(folder + "/" + where);
+            if (!item) {
+                fail(where, "the reader refuses it");
+                continue;
+            }
+            const bool before = passed;
+            passed = true;
+            for (const auto& why : pelorix::stagegen::meshFaults(*item))
+                fail(where, why);
+            int pets = 0;
+            double deepest = 0;
+            for (const auto& outfit : outfits && outfits->contains("outfits") ? (*outfits)["outfits"] : nlohmann::json::array()) {
+                if (outfit.value("id", std::string()) != it.key() || !outfit.contains("fits")) continue;
+                const auto bone = pointBones.find(outfit.value("point", std::string()));
+                for (auto fit = outfit["fits"].begin(); fit != outfit["fits"].end(); ++fit) {
+                    auto& wearer = wearers[fit.key()];
+                    if (!wearer && manifest["characters"].contains(fit.key()))
+                        wearer = wearerOf(folder, manifest["characters"][fit.key()]);
+                    if (!wearer || bone == pointBones.end()) {
+                        fail(where, "cannot be mounted on " + fit.key());
+                        continue;
+                    }
+                    const auto node = wearer->model.node(wearer->prefix + bone->second);
+                    if (!node) {
+                        fail(where, fit.key() + " has no bone for it");
+                        continue;
+                    }
+                    const auto rest = wearer->model.world(wearer->model.local(wearer->model.clip("idle"), 0))[*node];
+                    const auto seat = pelorix::stagegen::seatOf(*item, *wearer->body, rest, wearer->height,
+                                                                triple(fit.value()["at"]), triple(fit.value()["turn"]),
+                                                                fit.value().value("size", 0.0));
+                    const std::string on = "on " + fit.key() + ": ";
+                    using pelorix::platform::fixedDecimals;
+                    ++pets;
+                    deepest = std::max(deepest, seat.sunk);
+                    if (seat.size < smallestItem || seat.size > largestItem)
+                        fail(where, on + "it spans " + fixedDecimals(seat.size, 3) + " pet heights");
+                    if (seat.gap > widestGap)
+                        fail(where, on + "it floats " + fixedDecimals(seat.gap, 3) + " pet heights off the body");
+                    if (seat.sunk > mostSunk)
+                        fail(where, on + fixedDecimals(100 * seat.sunk, 0) + " % of it is sunk into the body");
+                }
+            }
+            if (passed)
+                std::printf("%s: ok (on %d pets, at most %s %% sunk)\n", where.c_str(), pets,
+                            pelorix::platform::fixedDecimals(100 * deepest, 0).c_str());
+            passed = passed && before;
+        }
+    return passed;
+}
+
+bool checkProps(const std::string& folder) {
+    bool passed = true;
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/assets/props", error))
+        if (entry.path().extension() == ".glb") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        const std::string where = "assets/props/" + file.filename().string();
+        const auto prop = readModel(file.string());
+        std::vector<std::string> faults;
+        if (!prop) faults.push_back("the reader refuses it");
+        else faults = pelorix::stagegen::meshFaults(*prop);
+        for (const auto& why : faults)
+            std::printf("%s: %s\n", where.c_str(), why.c_str());
+        if (faults.empty()) std::printf("%s: ok\n", where.c_str());
+        passed = passed && faults.empty();
+    }
+    return passed;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -300,5 +436,7 @@ int main(int argc, char** argv) {
     bool passed = true;
     for (auto it = (*manifest)["characters"].begin(); it != (*manifest)["characters"].end(); ++it)
         passed = checkCharacter(folder, it.key(), it.value()) && passed;
+    passed = checkWear(folder, *manifest) && passed;
+    passed = checkProps(folder) && passed;
     return passed ? 0 : 1;
 }
