@@ -1,5 +1,6 @@
 // stagerender STAGE_FOLDER CHARACTER [--clip NAME] [--at SECONDS] [--view front|three-quarter|side]
 //             [--floor] [--wear ITEM]... --size WxH --out FILE.png
+// stagerender STAGE_FOLDER --prop PROP [--view ...] [--floor] --size WxH --out FILE.png
 //
 // Draws a character of a stage folder, posed by one of its clips, into a PNG picture with a
 // transparent background: the content authors' way to look at a model. The model is the one the
@@ -9,6 +10,7 @@
 // first (three-quarter: by 45 degrees, side: by 90, its face to the right), and --floor keeps the
 // floor in the picture and draws it as a line, so a pose that sinks into it shows. --wear puts a worn
 // item of the outfits file on the pet, mounted on its bone by the item's fit for that character.
+// --prop draws the prop assets/props/PROP.glb instead of a character, as it stands.
 #include "character/Wardrobe.h"
 #include "draw/NativeScene.h"
 #include "draw/Node.h"
@@ -40,7 +42,8 @@ namespace {
 
 constexpr const char* usage =
     "usage: stagerender STAGE_FOLDER CHARACTER [--clip NAME] [--at SECONDS] [--view front|three-quarter|side]\n"
-    "                   [--floor] [--wear ITEM]... --size WxH --out FILE.png\n";
+    "                   [--floor] [--wear ITEM]... --size WxH --out FILE.png\n"
+    "       stagerender STAGE_FOLDER --prop PROP [--view front|three-quarter|side] [--floor] --size WxH --out FILE.png\n";
 
 int refuse(const std::string& why) {
     std::string line = "stagerender: ";
@@ -54,6 +57,7 @@ int refuse(const std::string& why) {
 struct Options {
     fs::path stage;
     std::string character;
+    std::optional<std::string> prop;
     std::optional<std::string> clip;
     double at = 0;
     double turn = 0; // radians about the vertical, from the front view
@@ -90,6 +94,8 @@ std::optional<Options> parse(int argc, char** argv, std::string& why) {
             else return why = "--view takes front, three-quarter or side", std::nullopt;
         } else if (arg == "--floor") {
             o.floor = true;
+        } else if (arg == "--prop" && hasValue) {
+            o.prop = argv[++i];
         } else if (arg == "--wear" && hasValue) {
             o.wear.emplace_back(argv[++i]);
         } else if (arg == "--size" && hasValue) {
@@ -111,9 +117,9 @@ std::optional<Options> parse(int argc, char** argv, std::string& why) {
             positional.push_back(arg);
         }
     }
-    if (positional.size() != 2 || !sized || o.out.empty()) return why = "", std::nullopt;
+    if (positional.size() != (o.prop ? 1u : 2u) || !sized || o.out.empty()) return why = "", std::nullopt;
     o.stage = positional[0];
-    o.character = positional[1];
+    if (!o.prop) o.character = positional[1];
     return o;
 }
 
@@ -208,17 +214,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Options& o = *options;
-    if (!isCharacterId(o.character)) return refuse("no character id: " + o.character);
-
-    const std::string characterPath = "data/characters/" + o.character + ".json";
-    const auto characterText = readFile(o.stage / characterPath);
-    if (!characterText) return refuse(characterPath + ": cannot be read");
-    const auto characterFile = jsonText::parseJson(*characterText);
-    if (!characterFile || !characterFile->is_object()) return refuse(characterPath + ": not a JSON object");
-    const nlohmann::json* modelValue = jsonText::member(*characterFile, "model");
-    if (!modelValue || !modelValue->is_string() || !isAssetPath(modelValue->get<std::string>()))
-        return refuse(characterPath + ": no model path under assets/");
-    const std::string modelPath = modelValue->get<std::string>();
+    std::string modelPath;
+    nlohmann::json characterFile = nlohmann::json::object();
+    if (o.prop) {
+        if (!isCharacterId(*o.prop)) return refuse("no prop id: " + *o.prop);
+        if (!o.wear.empty() || o.clip) return refuse("a prop wears nothing and has no clips");
+        modelPath = "assets/props/" + *o.prop + ".glb";
+    } else {
+        if (!isCharacterId(o.character)) return refuse("no character id: " + o.character);
+        const std::string characterPath = "data/characters/" + o.character + ".json";
+        const auto characterText = readFile(o.stage / characterPath);
+        if (!characterText) return refuse(characterPath + ": cannot be read");
+        auto parsed = jsonText::parseJson(*characterText);
+        if (!parsed || !parsed->is_object()) return refuse(characterPath + ": not a JSON object");
+        characterFile = std::move(*parsed);
+        const nlohmann::json* modelValue = jsonText::member(characterFile, "model");
+        if (!modelValue || !modelValue->is_string() || !isAssetPath(modelValue->get<std::string>()))
+            return refuse(characterPath + ": no model path under assets/");
+        modelPath = modelValue->get<std::string>();
+    }
 
     const auto bytes = readFile(o.stage / modelPath);
     if (!bytes) return refuse(modelPath + ": cannot be read");
@@ -232,10 +246,10 @@ int main(int argc, char** argv) {
         clip = model.clip(*o.clip);
         if (!clip) return refuse(modelPath + ": no clip named " + *o.clip);
     } else {
-        auto idle = firstClip(*characterFile, "idle");
-        if (!idle) idle = firstClip(*characterFile, "happy");
+        auto idle = firstClip(characterFile, "idle");
+        if (!idle) idle = firstClip(characterFile, "happy");
         if (idle) clip = model.clip(*idle);
-        if (!clip && !model.clips().empty()) clip = &model.clips().front();
+        if (!clip && !model.clips().empty() && !o.prop) clip = &model.clips().front();
     }
     const auto bounds = model.bounds(clip, o.at);
     if (!bounds) return refuse(modelPath + ": model: malformed(\"no vertices\")");
