@@ -42,6 +42,15 @@ void Stage::see(Sight sight) { sight_ = std::move(sight); }
 
 void Stage::know(std::vector<Prey> prey) { preyKnown_ = std::move(prey); }
 
+bool Stage::knows(std::string_view partner) const {
+    return setup_.togetherSetup.characters.count(std::string(partner)) > 0;
+}
+
+void Stage::know(const std::string& partner, Setup::Clips clips) {
+    if (clips.empty()) return;
+    setup_.togetherSetup.characters[partner] = std::move(clips);
+}
+
 std::vector<std::string> Stage::wornNow(const std::vector<std::string>& ids) const {
     if (setup_.outfitItems.empty()) return ids;
     std::vector<std::string> worn;

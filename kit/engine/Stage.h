@@ -51,6 +51,10 @@ class Stage {
     std::vector<std::string> takeSaid();
     void see(Sight sight);
     void know(std::vector<Prey> prey);
+    // Partners' clip lengths by slot, which two-pet scenes time their moves by: whether the stage
+    // has a character's, and keeping one (an empty table is ignored).
+    bool knows(std::string_view partner) const;
+    void know(const std::string& partner, Setup::Clips clips);
     void reduceMotion(bool on) { setup_.reducedMotion = on; }
 
     // The frame step and what the owner reads between frames.

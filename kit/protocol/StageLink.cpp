@@ -104,6 +104,12 @@ StageRecovery::Action StageLink::lost(double now) {
     return recovery_.lost(now);
 }
 
+void StageLink::forget() {
+    endSession();
+    started_ = false;
+    loadingSince_.reset();
+}
+
 void StageLink::restart() {
     endSession();
     started_ = false;

@@ -74,6 +74,8 @@ class StageLink {
     StageRecovery::Action lost(double now);
     // A fresh load of the stage: the session ends and the loss history is forgotten.
     void restart();
+    // The stage is replaced by another: the session ends, and no loss is counted against the new one.
+    void forget();
 
     // A cursor sample in the pet window's coordinates; its text, or absent while not ready.
     std::optional<std::string> cursor(double x, double y, double now, double at);

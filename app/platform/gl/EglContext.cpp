@@ -74,6 +74,10 @@ EglContext::~EglContext() {
     // process may still use it.
 }
 
+bool EglContext::makeCurrent() {
+    return display_ && eglMakeCurrent(display_, surface_, surface_, context_);
+}
+
 std::string EglContext::renderer() const {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return name ? name : "";

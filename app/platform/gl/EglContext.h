@@ -17,6 +17,9 @@ class EglContext {
     EglContext(const EglContext&) = delete;
     EglContext& operator=(const EglContext&) = delete;
 
+    // Makes the context current on this thread again; false when EGL refuses.
+    bool makeCurrent();
+
     // The GL driver's renderer name, for logs and benchmark labels.
     std::string renderer() const;
 

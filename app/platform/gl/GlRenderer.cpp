@@ -875,4 +875,13 @@ bool GlRenderer::pick(double x, double y, double ratio) {
     return PixelPick::opaque(patch, 3);
 }
 
+bool GlRenderer::copyTo(GLuint framebuffer, int x, int y) {
+    if (!drawFramebuffer_) return false;
+    const CallerState caller;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved(0, 0, width_, height_));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, width_, height_, x, y, x + width_, y + height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    return true;
+}
+
 } // namespace pelorix::gl

@@ -63,6 +63,9 @@ class GlRenderer {
     // pixels per point, as PixelPick judges it (false where the patch would leave the target).
     // Reads back only that patch.
     bool pick(double x, double y, double ratio);
+    // Copies the drawn frame into a framebuffer of the current context (0: the window's), its lower
+    // left corner at (x, y) pixels there; false without a frame. The caller's bindings are kept.
+    bool copyTo(GLuint framebuffer, int x, int y);
 
   private:
     struct SourceBuffers {

@@ -1,6 +1,9 @@
 // The pelorix program: reads its launch options, keeps one instance, loads the user's data, shows
 // its tray item and starts the pet, and quits cleanly on Quit or a termination signal.
 #include "home/MenuBarMark.h"
+#include "pet/PetController.h"
+#include "pet/qt/NativeStageMaker.h"
+#include "pet/qt/QtPetDesktop.h"
 #include "platform/log/JournalLog.h"
 #include "platform/keychain/KeychainKeyStore.h"
 #include "shell/AppDelegate.h"
@@ -84,6 +87,10 @@ int main(int argc, char** argv) {
     Log::setSink(std::make_shared<JournalLogSink>());
     catchSignals();
 
+    // The pet's windows, their input shapes and the pointer are X11's: under a Wayland session the
+    // program runs through XWayland.
+    if (const QByteArray asked = qgetenv("QT_QPA_PLATFORM"); asked.isEmpty() || asked.startsWith("wayland"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelorix"));
     QCoreApplication::setApplicationName(QStringLiteral("pelorix"));
@@ -92,9 +99,10 @@ int main(int argc, char** argv) {
     AppModel::Services services;
     services.folder = [](const LaunchOptions& run) { return Output::folder(run); };
     services.keys = [](const std::filesystem::path& folder) { return KeyStores::make(false, folder); };
-    // The pet controller comes with the pet's own windows; until it is part of the program, no pet
-    // can be made and the scene reports that it could not start.
-    services.makePet = [](const LaunchOptions&, double, bool) { return std::unique_ptr<PetControl>(); };
+    services.makePet = [](const LaunchOptions& run, double alpha, bool takesClicks) -> std::unique_ptr<PetControl> {
+        return std::make_unique<PetController>(run, alpha, takesClicks, std::make_unique<QtPetDesktop>(),
+                                               std::make_unique<NativeStageMaker>());
+    };
     services.now = [] { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
     services.calendar = std::make_shared<SystemCalendar>();
     if (const auto autostart = AutostartEntry::userFolder())

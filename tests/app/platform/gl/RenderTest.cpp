@@ -190,6 +190,39 @@ TEST_P(RenderTest, TranslucentDrawsBlendOverWhatIsBehindWhateverTheTreeOrder) {
     EXPECT_EQ(alone.r, 0);
 }
 
+TEST_P(RenderTest, AShapeDrawnForTheFirstTimeLeavesTheShapesBeforeItWhole) {
+    light(1000);
+    const GLTFModel model = figure();
+    NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
+    scene->addChild(std::move(built.ownedRoot));
+    // The figure's pixels: those left of 0.6 units to the right of its middle.
+    const auto figurePixels = [](const draw::Image& image) {
+        int covered = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < int(side / 2 + 0.6f * pixelsPerUnit); ++x)
+                covered += image.at(x, y)[3] > 127;
+        return covered;
+    };
+    const int whole = figurePixels(frame("whole"));
+    // A new square drawn after the figure in the same frame, beside it, then the next frame. Its
+    // triangles name its later vertices, so that its indices in one of the figure's boxes would
+    // draw that box's back instead of its front.
+    auto n = std::make_unique<Node>();
+    n->geometry = std::make_shared<draw::Geometry>();
+    n->geometry->source = std::make_shared<const draw::GeometrySource>(
+        std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0},
+        std::vector<float>{}, std::vector<float>{}, std::vector<std::uint32_t>{4, 5, 6, 4, 6, 7});
+    n->geometry->material = flat({0, 0, 1});
+    n->setPosition({1.3f, 0.5f, 0});
+    n->renderingOrder = 1;
+    scene->addChild(std::move(n));
+    (void)frame("with-square");
+    const draw::Image image = frame("after-square");
+    EXPECT_NEAR(whole, 2 * pixelsPerUnit * pixelsPerUnit, 3 * pixelsPerUnit);
+    EXPECT_EQ(figurePixels(image), whole);
+    EXPECT_EQ(at(image, 1.3f, 0.5f).a, 255);
+}
+
 TEST_P(RenderTest, ReplaceOverwritesColourAndAlpha) {
     place(*scene, flat({1, 0, 0}), {0, 1, 0});
     auto stamp = flat({0, 0, 1});

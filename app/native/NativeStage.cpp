@@ -1,0 +1,246 @@
+#include "native/NativeStage.h"
+
+#include "platform/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelorix {
+
+namespace {
+
+constexpr double largestPoints = NativeStage::largestPoints;
+
+bool usable(NativeStage::Size s) {
+    return std::isfinite(s.width) && std::isfinite(s.height) && s.width > 0 && s.height > 0 &&
+           s.width <= largestPoints && s.height <= largestPoints;
+}
+
+} // namespace
+
+NativeStage::NativeStage(Size size, double scale, native::StageTasks& tasks, Clock clock)
+    : tasks_(tasks), clock_(std::move(clock)), scene_(std::make_unique<draw::Node>("scene")) {
+    auto camera = std::make_unique<draw::Node>("camera");
+    camera->camera = draw::Camera{1, 1, 4000};
+    camera_ = scene_->addChild(std::move(camera));
+    light(*scene_);
+
+    auto feet = std::make_unique<draw::Node>("feet");
+    auto squash = std::make_unique<draw::Node>("squash");
+    auto turn = std::make_unique<draw::Node>("turn");
+    fit_ = turn->addChild(std::make_unique<draw::Node>("fit"));
+    turn_ = squash->addChild(std::move(turn));
+    squash_ = feet->addChild(std::move(squash));
+    feet_ = scene_->addChild(std::move(feet));
+    // The props holder and the alarm clock hang their nodes here.
+    props_ = scene_->addChild(std::make_unique<draw::Node>("props"));
+    alarm_ = scene_->addChild(std::make_unique<draw::Node>("alarm"));
+    alarm_->hidden = true;
+
+    resize(size, scale);
+}
+
+NativeStage::~NativeStage() {
+    if (surface_) surface_->dropLink();
+}
+
+void NativeStage::setSurface(std::unique_ptr<native::StageSurface> surface) {
+    if (surface_) surface_->dropLink();
+    surface_ = std::move(surface);
+    targetHolds_ = 0;
+}
+
+// ---- Size ----
+
+void NativeStage::resize(Size s, double k) {
+    if (!usable(s)) return;
+    if (!std::isfinite(k) || k <= 0) k = scale_;
+    if (s == size_ && k == scale_) return;
+    size_ = s;
+    scale_ = k;
+    // A pick must not read a frame of the old size.
+    targetHolds_ = -1;
+    camera_->camera->orthographicScale = s.height * 0.5;
+    camera_->setPosition({float(s.width * 0.5), float(s.height * 0.5), 2000});
+    if (!page_) {
+        laid_ = {s, {0, 0}};
+        // Without a page the view is the pet window itself and has its size.
+        const Rect was = view_.value_or(Rect{});
+        view_ = Rect{was.x, was.y, s.width, s.height};
+    } else if (!(laid_.inView.x + s.width <= laid_.size.width + 0.5 &&
+                 laid_.inView.y + s.height <= laid_.size.height + 0.5)) {
+        laid_ = {s, {0, 0}};
+    }
+}
+
+double NativeStage::pixelScale() const {
+    const double k = std::isfinite(scale_) && scale_ > 0 ? scale_ : 1;
+    int most = largestSide;
+    if (surface_ && surface_->largestSide() > 0) most = std::min(most, surface_->largestSide());
+    const double w = std::max(laid_.size.width, size_.width), h = std::max(laid_.size.height, size_.height);
+    if (!(w > 0) || !(h > 0)) return 0;
+    return std::min({k, (most - 1) / w, (most - 1) / h, std::sqrt(largestArea / (w * h))});
+}
+
+native::PixelSize NativeStage::framePixels() const {
+    const double k = pixelScale();
+    return {int(size_.width * k), int(size_.height * k)};
+}
+
+native::PixelSize NativeStage::viewPixels() const {
+    const double k = pixelScale();
+    return {int(laid_.size.width * k), int(laid_.size.height * k)};
+}
+
+// ---- The frame timer ----
+
+void NativeStage::makeLink() {
+    if (!surface_) return;
+    surface_->dropLink();
+    if (!surface_->inWindow()) return;
+    std::weak_ptr<const bool> alive = alive_;
+    surface_->makeLink([this, alive](double t) {
+        if (alive.lock()) draw(t);
+    });
+}
+
+void NativeStage::setRate(int n) {
+    framesPerSecond_ = n;
+    if (!surface_) return;
+    if (!surface_->hasLink() && surface_->inWindow()) makeLink();
+    if (!surface_->hasLink()) return;
+    if (n < 1) {
+        surface_->pauseLink();
+        if (state_ != PetState::hidden) drawSoon();
+        return;
+    }
+    const double r = walkRate ? *walkRate : double(n);
+    surface_->runLink({std::min(30.0, r), r, r});
+}
+
+void NativeStage::drawSoon() {
+    if (drawOwed_ || state_ == PetState::hidden || tornDown_) return;
+    drawOwed_ = true;
+    std::weak_ptr<const bool> alive = alive_;
+    tasks_.toMain([this, alive] {
+        if (!alive.lock()) return;
+        drawOwed_ = false;
+        draw(now());
+    });
+}
+
+// ---- The frame ----
+
+void NativeStage::step(double t) {
+    const double dt = lastFrame_ ? t - *lastFrame_ : 0;
+    lastFrame_ = t;
+    // A paused stage jumps to its targets instead of easing toward them.
+    if (framesPerSecond_ == 0) settling_ = true;
+    advance(std::clamp(std::isfinite(dt) ? dt : 0.0, 0.0, 0.1));
+}
+
+WorldRect NativeStage::toWorld(const Rect& frame) const {
+    const WorldRect page = page_.value_or(WorldRect{0, 0, 0, size_.height});
+    return {page.x + frame.x, page.y + page.h - frame.maxY(), frame.width, frame.height};
+}
+
+std::optional<NativeStage::Rect> NativeStage::windowRect() const {
+    if (!page_ || !corner_ || !(size_.width > 0) || !(size_.height > 0)) return std::nullopt;
+    return Rect{corner_->x - page_->x, page_->h - (corner_->y - page_->y) - size_.height, size_.width,
+                size_.height};
+}
+
+void NativeStage::draw(double t) {
+    if (!built_ || tornDown_) return;
+    if (!std::isfinite(t)) t = lastFrame_.value_or(0);
+    const double at = lastFrame_ && *lastFrame_ >= t ? *lastFrame_ : t;
+    if (onFrame) onFrame(at);
+    if (!built_ || tornDown_) return;
+    step(at);
+
+    const std::optional<Rect> window = windowRect();
+    const bool viewLaid = view_ && view_->size() == laid_.size;
+    if (viewLaid && holds()) {
+        ++framesHeld_;
+        if (window) {
+            lastWindow_ = window;
+            const Rect frame{window->minX() - laid_.inView.x, window->maxY() + laid_.inView.y - laid_.size.height,
+                             laid_.size.width, laid_.size.height};
+            if (!view_ || *view_ != frame) moveView(frame);
+        }
+        if (onDrawn) onDrawn();
+        return;
+    }
+
+    const Laid before = laid_;
+    std::optional<Rect> frame;
+    if (window) frame = viewFrame(*window, at);
+    gl::GlRenderer* renderer = surface_ ? surface_->begin() : nullptr;
+    if (!renderer) {
+        laid_ = before;
+        return;
+    }
+    if (!encode(*renderer, at)) return;
+
+    const double k = pixelScale();
+    const native::PixelSize view = viewPixels();
+    const native::PixelSize area = framePixels();
+    const native::PixelPoint origin{int(std::lround(laid_.inView.x * k)), int(std::lround(laid_.inView.y * k))};
+    if (effects_) effects_->drawOverlays(*renderer, origin, area);
+    const std::optional<Rect> moveTo = frame && (!view_ || *view_ != *frame) ? frame : std::nullopt;
+    const native::PixelPoint lowerLeft{std::max(0, origin.x), std::max(0, view.height - origin.y - area.height)};
+    if (!surface_->present(*renderer, moveTo ? std::optional(toWorld(*moveTo)) : std::nullopt, view, lowerLeft)) {
+        laid_ = before;
+        return;
+    }
+    if (moveTo) view_ = moveTo;
+
+    ++framesDrawn_;
+    targetHolds_ = framesDrawn_;
+    mark();
+    if (onDrawn) onDrawn();
+}
+
+bool NativeStage::encode(gl::GlRenderer& renderer, double t) {
+    (void)t; // the scene is already posed for t; nothing in it animates by itself
+    const native::PixelSize px = framePixels();
+    if (px.width < 1 || px.height < 1) return false;
+    if (!renderer.resize(px.width, px.height)) return false;
+    renderer.render(*scene_, *camera_);
+    // The renderer's target now holds this rendering, not the last presented frame.
+    targetHolds_ = -1;
+    return true;
+}
+
+bool NativeStage::holds() const {
+    if (!brainDriven || !mayHold.allowed) return false;
+    if (!lastApplied_ || !drawnDescription_ || !(size_ == drawnSize_)) return false;
+    const FrameDescription& now = *lastApplied_;
+    if (!now.effects.empty() || now.weather || now.grow || now.levelup || now.smoke || now.flame || now.air ||
+        now.partner || now.bubble || now.place.walking)
+        return false;
+    if (effects_ && effects_->active()) return false;
+    const FrameDescription& drawn = *drawnDescription_;
+    if (mayHold.unseen) return now.props == drawn.props && now.hidden == drawn.hidden;
+    if (now.clip || lidsMoving_ || wearMoving_) return false;
+    FrameDescription a = now, b = drawn;
+    a.time = b.time = 0;
+    a.dt = b.dt = 0;
+    a.look = b.look = std::nullopt;
+    if (!(a == b)) return false;
+    if (!skinSamples_ || !model_ || !built_) return false;
+    const std::vector<Vec3f> points = samplePoints();
+    const std::vector<Vec3f>* marked = markedPoints_ ? &*markedPoints_ : nullptr;
+    return SkinSamples::moved(points, marked) < SkinSamples::stillPoints(scale_);
+}
+
+void NativeStage::teardown() {
+    tornDown_ = true;
+    if (surface_) surface_->dropLink();
+    player_.reset();
+    if (built_ && built_->root) built_->root->removeFromParent();
+    built_.reset();
+    surface_.reset();
+}
+
+} // namespace pelorix

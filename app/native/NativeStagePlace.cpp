@@ -1,0 +1,201 @@
+#include "native/NativeStage.h"
+
+#include "character/Knock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace pelorix {
+
+namespace {
+
+Quatf about(Vec3f axis, double angle) { return Quatf::axisAngle(axis, float(angle)); }
+
+} // namespace
+
+void NativeStage::placeBody() {
+    Vec3f position{feetAt_[0], feetAt_[1], 0};
+    double s = 1, turned = 0, laid = 0;
+    if (choreBody_) {
+        s = choreBody_->scale;
+        turned = choreBody_->turned;
+        laid = choreBody_->laid;
+        if (laid > 0 && built_ && rig_ && rig_->hips < built_->nodes.size()) {
+            // While the body turns onto its side about the feet point, its hips slide from where they
+            // stand to a little above that point.
+            const Vec3f hips = built_->nodes[rig_->hips]->convertPosition({0, 0, 0}, feet_);
+            const double a = s * hips.x, b = s * hips.y;
+            const double h = 0.095 * petHeight_, t = laid * std::numbers::pi / 2;
+            position.x += float((1 - laid) * a - (a * std::cos(t) - b * std::sin(t)));
+            position.y += float((laid * h + (1 - laid) * b) - (a * std::sin(t) + b * std::cos(t)));
+        }
+        // Before a prop the pet stands nearer the viewer than the prop's front.
+        if (choreBody_->before > 0) position.z = float(choreBody_->before * petHeight_);
+    }
+    feet_->setPosition(position);
+    feet_->setScale({float(s), float(s), float(s)});
+
+    const bool onLadder = ladderTip_ != 0 || ladderTurn_ != 0;
+    double r = onLadder ? ladderTip_ : laid > 0 ? laid * std::numbers::pi / 2 : poses_.spin.value_or(0);
+    if (!std::isfinite(r)) r = 0;
+    feet_->setOrientation(about({0, 0, 1}, r) * about({0, 1, 0}, turned + ladderTurn_));
+
+    if ((belly_ > 0 || edging_ > 0) && sinkBase_) {
+        if (const auto low = lowestInSquash()) {
+            Vec3f at = squash_->position();
+            at.y -= squash_->scale().y * (*low - *sinkBase_);
+            squash_->setPosition(at);
+        }
+    } else if (!(belly_ > 0) && !(edging_ > 0) && !sinkBase_) {
+        // The standing body's lowest point, measured once per load: lying bodies sink back to it.
+        if (const auto low = lowestInSquash(); low && belly_ == 0 && edging_ == 0 && airAmount_ == 0) sinkBase_ = low;
+    }
+
+    // A spin turns the body about its middle, not about its feet.
+    if (r != 0 && laid == 0 && !onLadder) {
+        const double reach = 0.45 * petHeight_;
+        Vec3f at = feet_->position();
+        at.x += float(reach * std::sin(r));
+        at.y += float(reach * (1 - std::cos(r)));
+        feet_->setPosition(at);
+    }
+
+    if (floorLine_ && skinSamples_ && model_ && built_) {
+        const std::vector<Vec3f> points = samplePoints();
+        if (!points.empty()) {
+            float low = points.front().y;
+            for (const Vec3f& p : points)
+                low = std::min(low, p.y);
+            const double gap = (size_.height - *floorLine_) - double(low);
+            if (gap > 0 && std::isfinite(gap)) {
+                Vec3f at = feet_->position();
+                at.y += float(gap);
+                feet_->setPosition(at);
+            }
+        }
+    }
+}
+
+void NativeStage::restAfterFall(double dt, bool snap) {
+    if (fallClips_.empty() || !player_) return;
+    const ClipPlayer& p = *player_;
+    const bool fallen = p.current() && fallClips_.count(p.current()->clip.name);
+    if (!fallen && rollNow_ == 0 && tiltNow_ == 0) return;
+    if (!built_ || !rig_ || !skinSamples_ || !model_ || rig_->hips >= built_->nodes.size()) return;
+
+    const Mat4f into = squash_->worldTransform().inverse();
+    std::vector<Vec3d> points;
+    for (const Vec3f& p3 : samplePoints())
+        points.push_back(into.transformPoint(p3).as<double>());
+    const Vec3d hips = (into * built_->nodes[rig_->hips]->worldTransform()).position().as<double>();
+
+    double rollTarget = 0;
+    bool rested = false;
+    if (fallen && p.current()->time >= Brain::Knock::fallClip.ground) {
+        std::vector<Brain::Knock::PointYZ> yz;
+        for (const Vec3d& q : points)
+            yz.push_back({q.y, q.z});
+        rollTarget = Brain::Knock::restRoll(yz, {hips.y, hips.z}, petHeight_);
+        rested = true;
+    }
+    const double k = std::exp(-Brain::Knock::fallRoll.rate * dt);
+    const auto ease = [&](double now, double target) {
+        double next = snap ? target : target + (now - target) * k;
+        if (target == 0 && std::abs(next) < 0.001) next = 0;
+        return std::isfinite(next) ? next : 0;
+    };
+    rollNow_ = ease(rollNow_, std::isfinite(rollTarget) ? rollTarget : 0);
+    double tiltTarget = 0;
+    if (rested) {
+        std::vector<Brain::Knock::PointXY> xy;
+        for (const Vec3d& q : points)
+            xy.push_back({q.x, q.y * std::cos(rollNow_) - q.z * std::sin(rollNow_)});
+        tiltTarget = Brain::Knock::restTilt(xy);
+    }
+    tiltNow_ = ease(tiltNow_, std::isfinite(tiltTarget) ? tiltTarget : 0);
+
+    squash_->setOrientation(squash_->orientation() * about({0, 0, 1}, tiltNow_) * about({1, 0, 0}, rollNow_));
+    std::vector<Brain::Knock::PointXYZ> xyz;
+    for (const Vec3d& q : points)
+        xyz.push_back({q.x, q.y, q.z});
+    const double lift =
+        Brain::Knock::lowestRested(xyz, 0, 0) - Brain::Knock::lowestRested(xyz, rollNow_, tiltNow_);
+    if (std::isfinite(lift)) {
+        Vec3f at = squash_->position();
+        at.y += float(lift);
+        squash_->setPosition(at);
+    }
+}
+
+std::optional<float> NativeStage::lowestInSquash() const {
+    if (!skinSamples_ || !model_ || !built_) return std::nullopt;
+    const std::vector<Vec3f> points = samplePoints();
+    if (points.empty()) return std::nullopt;
+    const Mat4f into = squash_->worldTransform().inverse();
+    float low = std::numeric_limits<float>::infinity();
+    for (const Vec3f& p : points)
+        low = std::min(low, into.transformPoint(p).y);
+    return std::isfinite(low) ? std::optional(low) : std::nullopt;
+}
+
+void NativeStage::placeAlarm() {
+    // The alarm clock's builder hangs the clock at the paw while its share is above 0; until it does,
+    // the node stays hidden.
+    alarm_->hidden = true;
+}
+
+double NativeStage::turnBackFade(const ClipMixer::Action& action) const {
+    if (!rig_ || !model_ || !player_) return 0.3;
+    const GLTFModel& model = *model_;
+    const GLTFModel::Channel* channel = nullptr;
+    for (const GLTFModel::Channel& c : action.clip.channels)
+        if (c.node == rig_->hips && c.path == GLTFModel::Path::rotation && c.values.size() >= 4) {
+            channel = &c;
+            break;
+        }
+    if (!channel) return 0.3;
+    const ClipMixer::Pose& pose = player_->mixer().pose();
+    if (rig_->hips >= pose.rotation.size()) return 0.3;
+    // The model-space turn of the hips' parent under the last pose.
+    Quatd parent;
+    for (auto at = model.parents()[rig_->hips]; at; at = model.parents()[*at])
+        if (*at < pose.rotation.size()) parent = Procedural::multiply(Quatd::of(pose.rotation[*at]), parent);
+    const Quatd now = Procedural::multiply(parent, Quatd::of(pose.rotation[rig_->hips]));
+    const Quatd start = Procedural::multiply(
+        parent, Quatd{channel->values[0], channel->values[1], channel->values[2], channel->values[3]});
+    const double angle = Procedural::turnAboutUp(now, start);
+    return angle > 0 ? std::clamp(angle / 2, 0.3, 1.0) : 0.3;
+}
+
+std::optional<std::vector<double>> NativeStage::boneWorld(std::string_view bone) const {
+    if (!model_ || !built_) return std::nullopt;
+    const auto index = model_->node(bone);
+    if (!index || *index >= built_->nodes.size()) return std::nullopt;
+    const Mat4f m = built_->nodes[*index]->worldTransform();
+    std::vector<double> out;
+    out.reserve(16);
+    for (std::size_t c = 0; c < 4; ++c)
+        for (std::size_t r = 0; r < 4; ++r)
+            out.push_back(double(m.columns[c][r]));
+    return out;
+}
+
+std::optional<NativeStage::Point> NativeStage::windowPoint(std::string_view rigPoint) const {
+    const auto bone = points_.find(std::string(rigPoint));
+    if (bone == points_.end()) return std::nullopt;
+    const auto world = boneWorld(bone->second);
+    if (!world) return std::nullopt;
+    return Point{(*world)[12], size_.height - (*world)[13]};
+}
+
+std::optional<double> NativeStage::climbRise() const {
+    if (!slots_) return std::nullopt;
+    const auto clip = slots_->clip("climb");
+    if (!clip) return std::nullopt;
+    const auto loop = climbLoops_.find(*clip);
+    if (loop == climbLoops_.end()) return std::nullopt;
+    return loop->second.rise;
+}
+
+} // namespace pelorix

@@ -1,0 +1,194 @@
+#include "native/NativeStageView.h"
+
+#include "platform/gl/GlRenderer.h"
+
+#include <QExposeEvent>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QSurfaceFormat>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+namespace pelorix::native {
+
+namespace {
+
+// X11 keeps window positions and sizes in 16 bits.
+constexpr double largestCoordinate = 32767;
+
+class StageWindow final : public QWindow {
+  public:
+    std::function<void()> exposed;
+
+  protected:
+    void exposeEvent(QExposeEvent*) override {
+        if (exposed) exposed();
+    }
+};
+
+QSurfaceFormat format(bool es) {
+    QSurfaceFormat f;
+    if (es) {
+        f.setRenderableType(QSurfaceFormat::OpenGLES);
+        f.setVersion(3, 0);
+    } else {
+        f.setRenderableType(QSurfaceFormat::OpenGL);
+        f.setProfile(QSurfaceFormat::CoreProfile);
+        f.setVersion(3, 3);
+    }
+    f.setAlphaBufferSize(8);
+    f.setDepthBufferSize(0);
+    f.setStencilBufferSize(0);
+    // The stage paces its frames itself; a swap must not wait for the display.
+    f.setSwapInterval(0);
+    return f;
+}
+
+} // namespace
+
+struct NativeStageView::Impl {
+    StageWindow window;
+    QOpenGLContext context;
+    QTimer timer;
+    Clock clock;
+    std::function<void(double)> tick;
+    std::unique_ptr<gl::GlRenderer> renderer;
+    bool rendererFailed = false;
+    int largest = 0;
+    bool shown = false;
+};
+
+std::unique_ptr<NativeStageView> NativeStageView::make(Size size, Clock clock) {
+    auto impl = std::make_unique<Impl>();
+    impl->clock = std::move(clock);
+    QWindow& w = impl->window;
+    w.setSurfaceType(QSurface::OpenGLSurface);
+    const int width = int(std::clamp(std::ceil(size.width), 1.0, largestCoordinate));
+    const int height = int(std::clamp(std::ceil(size.height), 1.0, largestCoordinate));
+    bool made = false;
+    for (bool es : {true, false}) {
+        w.setFormat(format(es));
+        w.resize(width, height);
+        w.create();
+        impl->context.setFormat(format(es));
+        if (impl->context.create() && impl->context.format().alphaBufferSize() >= 8) {
+            made = true;
+            break;
+        }
+        w.destroy();
+    }
+    if (!made) return nullptr;
+    impl->timer.setTimerType(Qt::PreciseTimer);
+    std::unique_ptr<NativeStageView> view(new NativeStageView(std::move(impl)));
+    NativeStageView* self = view.get();
+    self->impl_->window.exposed = [self] {
+        const bool shown = self->inWindow();
+        if (shown == self->impl_->shown) return;
+        self->impl_->shown = shown;
+        if (self->onWindow) self->onWindow();
+    };
+    QObject::connect(&self->impl_->timer, &QTimer::timeout, [self] {
+        if (!self->impl_->tick) return;
+        // The tick may drop the timer; it runs on a copy.
+        auto tick = self->impl_->tick;
+        tick(self->impl_->clock ? self->impl_->clock() : 0);
+    });
+    return view;
+}
+
+NativeStageView::NativeStageView(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+NativeStageView::~NativeStageView() {
+    impl_->timer.stop();
+    // The renderer's GL objects go with the context they were made in.
+    if (impl_->renderer && impl_->context.makeCurrent(&impl_->window)) {
+        impl_->renderer.reset();
+        impl_->context.doneCurrent();
+    } else {
+        // Without its context the renderer's objects die with the context itself.
+        impl_->renderer.release();
+    }
+}
+
+QWindow* NativeStageView::window() const { return &impl_->window; }
+
+double NativeStageView::scale() const { return impl_->window.devicePixelRatio(); }
+
+bool NativeStageView::inWindow() const { return impl_->window.isVisible() && impl_->window.screen(); }
+
+double NativeStageView::refreshRate() const {
+    const QScreen* screen = impl_->window.screen();
+    return screen ? screen->refreshRate() : 0;
+}
+
+int NativeStageView::largestSide() const { return impl_->largest; }
+
+void NativeStageView::makeLink(std::function<void(double)> tick) {
+    impl_->timer.stop();
+    impl_->tick = std::move(tick);
+}
+
+bool NativeStageView::hasLink() const { return bool(impl_->tick); }
+
+void NativeStageView::runLink(const LinkRange& range) {
+    if (!impl_->tick || !(range.preferred > 0)) return;
+    const int interval = int(std::clamp(std::round(1000 / range.preferred), 1.0, 1000.0));
+    if (impl_->timer.isActive() && impl_->timer.interval() == interval) return;
+    impl_->timer.start(interval);
+}
+
+void NativeStageView::pauseLink() { impl_->timer.stop(); }
+
+void NativeStageView::dropLink() {
+    impl_->timer.stop();
+    impl_->tick = nullptr;
+}
+
+gl::GlRenderer* NativeStageView::begin() {
+    if (!impl_->context.makeCurrent(&impl_->window)) return nullptr;
+    if (!impl_->renderer && !impl_->rendererFailed) {
+        auto made = gl::GlRenderer::make();
+        if (made) {
+            impl_->renderer = std::move(*made);
+            GLint size = 0, viewport[2] = {0, 0};
+            glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &size);
+            glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+            impl_->largest = std::min({int(size), int(viewport[0]), int(viewport[1])});
+        } else {
+            // A context whose shaders do not compile will not compile them next time either.
+            impl_->rendererFailed = true;
+        }
+    }
+    return impl_->renderer.get();
+}
+
+bool NativeStageView::present(gl::GlRenderer& renderer, const std::optional<WorldRect>& frame, PixelSize pixels,
+                              PixelPoint at) {
+    if (frame) moveView(*frame);
+    QWindow& w = impl_->window;
+    const double ratio = w.devicePixelRatio() > 0 ? w.devicePixelRatio() : 1;
+    const QSize wanted(int(std::lround(pixels.width / ratio)), int(std::lround(pixels.height / ratio)));
+    if (!frame && wanted.width() >= 1 && wanted.height() >= 1 && w.size() != wanted) w.resize(wanted);
+    if (!w.isExposed() || !impl_->context.makeCurrent(&w)) return false;
+    const GLuint target = impl_->context.defaultFramebufferObject();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, pixels.width, pixels.height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!renderer.copyTo(target, at.x, at.y)) return false;
+    impl_->context.swapBuffers(&w);
+    return true;
+}
+
+void NativeStageView::moveView(const WorldRect& frame) {
+    const auto coordinate = [](double v) { return int(std::lround(std::clamp(v, -largestCoordinate, largestCoordinate))); };
+    const auto side = [](double v) { return int(std::lround(std::clamp(v, 1.0, largestCoordinate))); };
+    if (!std::isfinite(frame.x) || !std::isfinite(frame.y) || !std::isfinite(frame.w) || !std::isfinite(frame.h)) return;
+    impl_->window.setGeometry(coordinate(frame.x), coordinate(frame.y), side(frame.w), side(frame.h));
+}
+
+} // namespace pelorix::native

@@ -1,0 +1,46 @@
+#pragma once
+// The small geometric values the stage passes around: sizes and points in points, rectangles of the
+// page (y upward from its bottom, as the view framing works) and whole pixel sizes.
+#include <cmath>
+
+namespace pelorix::native {
+
+struct Size {
+    double width = 0;
+    double height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+struct Point {
+    double x = 0;
+    double y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Rect {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+
+    double minX() const { return x; }
+    double minY() const { return y; }
+    double maxX() const { return x + width; }
+    double maxY() const { return y + height; }
+    Size size() const { return {width, height}; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
+} // namespace pelorix::native

@@ -1,0 +1,389 @@
+#include "pet/PetController.h"
+
+#include "life/SpeechLines.h"
+#include "platform/SafeText.h"
+#include "petlife/NeedsFile.h"
+#include "petlife/PetMemory.h"
+#include "protocol/ShellText.h"
+#include "storage/Log.h"
+
+#include <cmath>
+
+namespace pelorix {
+
+// The pet panel as the system-state watcher sees it.
+class PetController::Watched final : public Lifecycle::Panel {
+  public:
+    explicit Watched(PetPanel& panel) : panel_(panel) {}
+    bool visible() const override { return panel_.visible(); }
+    bool exposed() const override { return panel_.exposed(); }
+
+  private:
+    PetPanel& panel_;
+};
+
+namespace {
+
+// Seconds the engine link or the web page may take to report ready after a load.
+constexpr double readyWithin = 10;
+
+} // namespace
+
+PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks, PetDesktop& desktop,
+                             StageMaker& maker)
+    : options_(options), desktop_(desktop), maker_(maker), takesClicks_(takesClicks),
+      link_(options.mode, false, options.petHeight, desktop.displays()), born_(desktop.uptime()) {
+    const WorldRect rect = link_.placement().rect;
+    panel_ = desktop_.makePanel(PetDesktop::PanelKind::pet, rect, alpha);
+    stagePanel_ = desktop_.makePanel(PetDesktop::PanelKind::stage, StagePage::rect(rect, link_.displays()), alpha);
+    watched_ = std::make_shared<Watched>(*panel_);
+    // The system-state watcher hears of the pet panel's changes through its own callback.
+    panel_->changed = [watched = watched_.get()] {
+        if (watched->changed) watched->changed();
+    };
+    feed_ = std::make_unique<CursorFeed>(options.feed, desktop_);
+    feed_->petHeight = options.petHeight;
+    feed_->setPaceHeight(options.petHeight);
+}
+
+PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks,
+                             std::unique_ptr<PetDesktop> desktop, std::unique_ptr<StageMaker> maker)
+    : PetController(options, alpha, takesClicks, *desktop, *maker) {
+    ownedDesktop_ = std::move(desktop);
+    ownedMaker_ = std::move(maker);
+}
+
+PetController::~PetController() {
+    *alive_ = false;
+    if (!discarded_) discard();
+}
+
+bool PetController::drawsNatively(const LaunchOptions& options) {
+    return options.stage == LaunchOptions::Stage::native || options.stage == LaunchOptions::Stage::brain;
+}
+
+std::optional<std::filesystem::path> PetController::stageRoot() const {
+    const auto resources = desktop_.resources();
+    if (!resources) return std::nullopt;
+    return *resources / "stage";
+}
+
+// ---- Start ----
+
+void PetController::start(std::function<void(bool)> done) {
+    const auto folder = desktop_.dataFolder(options_);
+    if (!folder) {
+        lastError_ = "no data folder";
+        if (done) done(false);
+        return;
+    }
+    folder_ = *folder;
+    memory_ = PetMemory::read(*folder_);
+    if (options_.mode == LaunchOptions::Mode::show) {
+        if (const auto read = NeedsFile::read(*folder_)) {
+            needs_ = *read;
+            if (onNeeds) onNeeds(needs_);
+        }
+        startTime(*folder_);
+    }
+    const std::weak_ptr<bool> alive = weak();
+    panel_->onButton = [this, alive](bool down, double x, double y) {
+        if (alive.lock()) button(down, x, y);
+    };
+    if (!options_.scene) {
+        finishStart(std::move(done));
+        return;
+    }
+    chooseStage(std::move(done));
+}
+
+void PetController::chooseStage(std::function<void(bool)> done) {
+    // The web stage host is not part of this desktop yet: every stage choice makes the native stage,
+    // and where the web stage would be made there is no stage.
+    const WorldRect rect = panel_->frame();
+    auto native = maker_.native(rect.w, rect.h, link_.placement().scale, *stagePanel_, *panel_);
+    if (native) {
+        attach(std::move(native));
+        const auto root = stageRoot();
+        if (options_.stage != LaunchOptions::Stage::native && root) {
+            brain_ = maker_.brain(*native_, *root, Brain::Speech::speechLanguage(desktop_.preferredLanguages()));
+            if (brain_) {
+                const std::weak_ptr<bool> alive = weak();
+                brain_->onMessage = [this, alive](const StageMessage& message) {
+                    if (alive.lock()) received(message);
+                };
+            }
+        }
+        finishStart(std::move(done));
+        return;
+    }
+    const auto root = stageRoot();
+    if (!root) {
+        lastError_ = "no stage";
+        if (done) done(false);
+        return;
+    }
+    // The start keeps the controller's work going even when the app model dropped it meanwhile; the
+    // model ignores that answer.
+    const std::weak_ptr<bool> alive = weak();
+    maker_.web(*root, *folder_, rect.w, rect.h, options_.mode != LaunchOptions::Mode::show,
+               [this, alive, done = std::move(done)](std::unique_ptr<WebStage> host) mutable {
+                   if (!alive.lock()) {
+                       if (done) done(false);
+                       return;
+                   }
+                   if (!host) {
+                       lastError_ = "no stage";
+                       if (done) done(false);
+                       return;
+                   }
+                   attach(std::move(host));
+                   finishStart(std::move(done));
+               });
+}
+
+void PetController::finishStart(std::function<void(bool)> done) {
+    const std::weak_ptr<bool> alive = weak();
+    feed_->window = panel_.get();
+    feed_->onSample = [this, alive](WorldPoint p, double at) {
+        if (alive.lock()) sample(p, at);
+    };
+    feed_->ballFrame = [this, alive]() -> std::optional<WorldRect> {
+        if (!alive.lock()) return std::nullopt;
+        if (ball_ && ball_->on && ballPanel_ && ballPanel_->visible()) return ballPanel_->frame();
+        return std::nullopt;
+    };
+    observe();
+    if (forcedState != PetState::hidden) {
+        stagePanel_->orderFront();
+        panel_->orderFront();
+        if (panel_->changed) panel_->changed();
+    }
+    if (native_ && native_->inWindow()) {
+        native_->makeLink();
+        native_->setRate(native_->framesPerSecond());
+    }
+    loadStage();
+    reconsiderState();
+    feed_->setState(state_);
+    scheduleActivity();
+    if (done) done(true);
+}
+
+void PetController::observe() {
+    const std::weak_ptr<bool> alive = weak();
+    desktop_.onScreens = [this, alive] {
+        if (alive.lock()) screensChanged();
+    };
+    desktop_.onPower = [this, alive] {
+        if (alive.lock()) sendState();
+    };
+}
+
+// ---- Stages ----
+
+void PetController::attach(std::unique_ptr<DrawnStage> native) {
+    const WorldRect page = pinned_ ? *pinned_ : StagePage::rect(link_.placement().rect, link_.displays());
+    const auto before = native->page();
+    native->setPage(page);
+    if ((!before || !(*before == page)) && native->framesPerSecond() == 0) native->drawSoon();
+    native->place(link_.placement());
+    DrawnStage* stage = native.get();
+    native->onWindow = [stage] {
+        if (stage->inWindow()) {
+            stage->makeLink();
+            stage->setRate(stage->framesPerSecond());
+        }
+    };
+    native_ = std::move(native);
+    sendState();
+}
+
+void PetController::attach(std::unique_ptr<WebStage> host) {
+    const std::weak_ptr<bool> alive = weak();
+    host->onMessage = [this, alive](const StageMessage& message) {
+        if (alive.lock()) received(message);
+    };
+    host->onTerminate = [this, alive] {
+        if (!alive.lock()) return;
+        ++counts_.terminated;
+        recover();
+    };
+    host_ = std::move(host);
+}
+
+void PetController::loading(double now) { link_.loading(now, loads_); }
+
+void PetController::loadStage() {
+    if (!host_ && !native_ && !brain_) return;
+    if (loadsHeld_ > 0) {
+        loadOwed_ = true;
+        return;
+    }
+    if (brain_) {
+        loading(desktop_.uptime());
+        brain_->load();
+    } else if (native_) {
+        loadNative();
+    } else if (host_) {
+        loading(desktop_.uptime());
+        host_->load();
+    }
+}
+
+void PetController::loadNative() {
+    const auto root = stageRoot();
+    if (!root || !native_) return;
+    const std::weak_ptr<bool> alive = weak();
+    DrawnStage* stage = native_.get();
+    native_->load(link_.character, link_.petHeight(), *root, [this, alive, stage](DrawnStage::Loaded outcome) {
+        if (!alive.lock() || native_.get() != stage) return;
+        switch (outcome) {
+        case DrawnStage::Loaded::loaded:
+            native_->place(link_.placement());
+            break;
+        case DrawnStage::Loaded::failed:
+            ++counts_.errors;
+            lastError_ = SafeText::clean("native: " + native_->loadError(), 200);
+            break;
+        case DrawnStage::Loaded::superseded:
+            break;
+        }
+    });
+}
+
+void PetController::fallBackToWeb() {
+    const auto root = stageRoot();
+    if (!StageFallback::toWeb(options_.stage, options_.mode) || !native_ || fellBack_ || !folder_ || !root) return;
+    fellBack_ = true;
+    Log::problem(Log::Category::stage, "the native stage could not start: the web view draws the pet");
+    if (brain_) brain_->teardown();
+    brain_.reset();
+    native_->teardown();
+    native_.reset();
+    // The native stage's session ends here without counting as a loss: losses of the stage that gave
+    // way must not pause the one that replaces it.
+    link_.forget();
+    const std::weak_ptr<bool> alive = weak();
+    const WorldRect frame = stagePanel_->frame();
+    maker_.web(*root, *folder_, frame.w, frame.h, options_.mode != LaunchOptions::Mode::show,
+               [this, alive](std::unique_ptr<WebStage> host) {
+                   if (!alive.lock()) return;
+                   if (!host) {
+                       lastError_ = "no stage";
+                       return;
+                   }
+                   attach(std::move(host));
+                   loadStage();
+               });
+}
+
+void PetController::sessionReset(double now) {
+    readyAt_.reset();
+    inside_ = false;
+    showBall(std::nullopt);
+    motionPlaying_ = false;
+    policy_.reset();
+    apply(now, now, Flip::Cause::other);
+}
+
+void PetController::recover() {
+    const double now = desktop_.uptime();
+    const auto action = link_.lost(now);
+    sessionReset(now);
+    if (action == StageRecovery::Action::pause) {
+        reconsiderState();
+        if (onState) onState(state_);
+    } else {
+        ++counts_.reloads;
+        loadStage();
+    }
+}
+
+void PetController::restart() {
+    link_.restart();
+    sessionReset(desktop_.uptime());
+    loadStage();
+    reconsiderState();
+}
+
+void PetController::discard() {
+    discarded_ = true;
+    desktop_.onScreens = nullptr;
+    desktop_.onPower = nullptr;
+    expiry_.reset();
+    activityTimer_.reset();
+    feed_->stop();
+    if (host_) host_->teardown();
+    host_.reset();
+    if (brain_) brain_->teardown();
+    brain_.reset();
+    if (native_) native_->teardown();
+    native_.reset();
+    panel_->orderOut();
+    stagePanel_->orderOut();
+    if (panel_->changed) panel_->changed();
+    showBall(std::nullopt);
+}
+
+// ---- Sending ----
+
+void PetController::relay(std::string_view text) {
+    if (host_) host_->send(text);
+    if (brain_) brain_->send(text);
+}
+
+void PetController::send(const std::string& text) { relay(text); }
+
+// ---- The activity timer and the stage check ----
+
+void PetController::scheduleActivity() {
+    if (discarded_) return;
+    const double interval = state_ == PetState::hidden ? 60 : 1;
+    if (activityTimer_) {
+        if (activityTimer_->valid() && activityTimer_->interval() == interval) return;
+        activityTimer_->invalidate();
+    }
+    const std::weak_ptr<bool> alive = weak();
+    activityTimer_ = desktop_.repeating(interval, interval / 10, [this, alive] {
+        if (alive.lock()) tick();
+    });
+}
+
+void PetController::tick() {
+    ++counts_.timerFires;
+    checkStage();
+    reconsiderState();
+    tickNeeds();
+    tickTime();
+}
+
+void PetController::checkStage() {
+    const double now = desktop_.uptime();
+    const bool buttonsUp = desktop_.pressedButtons() == 0;
+    if (ballPressed_ && buttonsUp) ballButton(false, lastPoint_ ? *lastPoint_ : desktop_.mouse());
+    if (link_.lease().pressed && buttonsUp) {
+        ++counts_.pressesEnded;
+        link_.release();
+        const WorldPoint p = lastPoint_ ? *lastPoint_ : desktop_.mouse();
+        const WorldRect frame = panel_->frame();
+        relay(ShellText::button(false, p.x - frame.x, p.y - frame.y));
+        apply(now, now, Flip::Cause::other);
+    }
+    const auto since = link_.loadingSince();
+    if (brain_ && !link_.recovery().paused && since && now - *since >= readyWithin &&
+        StageFallback::toWeb(options_.stage, options_.mode)) {
+        ++counts_.stalls;
+        fallBackToWeb();
+        return;
+    }
+    if (host_ && !link_.recovery().paused) {
+        const bool stalled = since ? now - *since >= readyWithin : host_->frozen(now);
+        if (stalled) {
+            ++counts_.stalls;
+            recover();
+        }
+    }
+}
+
+} // namespace pelorix

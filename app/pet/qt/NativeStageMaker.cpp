@@ -1,0 +1,120 @@
+#include "pet/qt/NativeStageMaker.h"
+
+#include "native/NativeBrainLink.h"
+#include "native/NativeStage.h"
+#include "native/NativeStageView.h"
+#include "native/QtStageTasks.h"
+#include "pet/qt/QtPetDesktop.h"
+
+namespace pelorix {
+
+namespace {
+
+class DrawnNative final : public DrawnStage {
+  public:
+    DrawnNative(std::unique_ptr<NativeStage> stage, native::NativeStageView* view)
+        : stage_(std::move(stage)), view_(view) {
+        view_->onWindow = [this] {
+            if (onWindow) onWindow();
+        };
+    }
+    ~DrawnNative() override { teardown(); }
+
+    NativeStage& stage() { return *stage_; }
+    std::optional<WorldRect> page() const override { return page_; }
+    void setPage(const WorldRect& page) override {
+        page_ = page;
+        stage_->setPage(page);
+    }
+    int framesPerSecond() const override { return stage_->framesPerSecond(); }
+    void drawSoon() override { stage_->drawSoon(); }
+    void place(const WorldPlacement& placement) override { stage_->place(placement); }
+    void aim(double x, double y) override { stage_->aim({x, y}); }
+    void show(PetState state, bool stepped) override { stage_->show(state, stepped); }
+    bool inWindow() const override { return view_ && stage_->surface() && view_->inWindow(); }
+    void makeLink() override { stage_->makeLink(); }
+    void setRate(int framesPerSecond) override { stage_->setRate(framesPerSecond); }
+    void load(const std::string& character, double petHeight, const std::filesystem::path& root,
+              std::function<void(Loaded)> done) override {
+        stage_->load(character, petHeight, root, [done = std::move(done)](NativeStage::Loaded outcome) {
+            if (!done) return;
+            switch (outcome) {
+            case NativeStage::Loaded::loaded: done(Loaded::loaded); break;
+            case NativeStage::Loaded::failed: done(Loaded::failed); break;
+            case NativeStage::Loaded::superseded: done(Loaded::superseded); break;
+            }
+        });
+    }
+    std::string loadError() const override { return stage_->loadError(); }
+    void teardown() override {
+        if (tornDown_) return;
+        tornDown_ = true;
+        if (view_) view_->onWindow = nullptr;
+        view_ = nullptr;
+        stage_->teardown();
+    }
+
+  private:
+    std::unique_ptr<NativeStage> stage_;
+    native::NativeStageView* view_;
+    std::optional<WorldRect> page_;
+    bool tornDown_ = false;
+};
+
+class EngineChannel final : public StageChannel {
+  public:
+    EngineChannel(NativeStage& stage, const std::filesystem::path& root, const std::string& language,
+                  native::StageTasks& tasks)
+        : link_(stage, root, language, tasks, [] { return QtPetDesktop::clock(); }) {
+        link_.onMessage = [this](const StageMessage& message) {
+            if (onMessage) onMessage(message);
+        };
+    }
+    ~EngineChannel() override { teardown(); }
+    void load() override { link_.load(); }
+    void send(std::string_view text) override { link_.send(text); }
+    void teardown() override {
+        if (tornDown_) return;
+        tornDown_ = true;
+        link_.onMessage = nullptr;
+        link_.teardown();
+    }
+
+  private:
+    NativeBrainLink link_;
+    bool tornDown_ = false;
+};
+
+} // namespace
+
+NativeStageMaker::NativeStageMaker() : tasks_(std::make_unique<native::QtStageTasks>()) {}
+
+NativeStageMaker::~NativeStageMaker() = default;
+
+std::unique_ptr<DrawnStage> NativeStageMaker::native(double width, double height, double scale,
+                                                     PetPanel& stagePanel, PetPanel&) {
+    auto view = native::NativeStageView::make({width, height}, [] { return QtPetDesktop::clock(); });
+    if (!view) return nullptr;
+    native::NativeStageView* shown = view.get();
+    const double pixels = shown->scale() > 0 ? shown->scale() : scale;
+    auto stage = std::make_unique<NativeStage>(NativeStage::Size{width, height}, pixels, *tasks_,
+                                               [] { return QtPetDesktop::clock(); });
+    stage->setSurface(std::move(view));
+    // The stage's view is the pet's window on this desktop: it takes the panels' flags and shape.
+    if (auto* hosted = dynamic_cast<HostedPanel*>(&stagePanel)) hosted->windows().adopt(shown->window());
+    return std::make_unique<DrawnNative>(std::move(stage), shown);
+}
+
+std::unique_ptr<StageChannel> NativeStageMaker::brain(DrawnStage& stage, const std::filesystem::path& root,
+                                                      const std::string& language) {
+    auto* drawn = dynamic_cast<DrawnNative*>(&stage);
+    if (!drawn) return nullptr;
+    return std::make_unique<EngineChannel>(drawn->stage(), root, language, *tasks_);
+}
+
+void NativeStageMaker::web(const std::filesystem::path&, const std::filesystem::path&, double, double, bool,
+                           std::function<void(std::unique_ptr<WebStage>)> done) {
+    if (done) done(nullptr);
+}
+
+} // namespace pelorix

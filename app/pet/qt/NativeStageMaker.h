@@ -1,0 +1,32 @@
+#pragma once
+// The pet's stages on Linux: the native stage drawing into its own window (which becomes the pet's
+// panels, PetWindows) and the in-process engine beside it. The web stage is not part of this desktop
+// yet: asking for it gives no stage.
+#include "pet/PetStage.h"
+#include "pet/qt/PetWindows.h"
+
+#include <memory>
+
+namespace pelorix {
+
+namespace native {
+class StageTasks;
+}
+
+class NativeStageMaker final : public StageMaker {
+  public:
+    NativeStageMaker();
+    ~NativeStageMaker() override;
+
+    std::unique_ptr<DrawnStage> native(double width, double height, double scale, PetPanel& stagePanel,
+                                       PetPanel& panel) override;
+    std::unique_ptr<StageChannel> brain(DrawnStage& stage, const std::filesystem::path& root,
+                                        const std::string& language) override;
+    void web(const std::filesystem::path& root, const std::filesystem::path& folder, double width, double height,
+             bool report, std::function<void(std::unique_ptr<WebStage>)> done) override;
+
+  private:
+    std::unique_ptr<native::StageTasks> tasks_;
+};
+
+} // namespace pelorix

@@ -1,0 +1,250 @@
+#include "pet/qt/PetWindows.h"
+
+#include "platform/x11/X11Input.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <cmath>
+
+namespace pelorix {
+
+namespace {
+
+xcb_connection_t* connection() {
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
+
+void configurePanel(QWindow& window) {
+    window.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+}
+
+void setInput(QWindow& window, const std::optional<WorldRect>& rect) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    std::vector<x11::Box> boxes;
+    if (rect) {
+        const double ratio = window.devicePixelRatio() > 0 ? window.devicePixelRatio() : 1;
+        const QPoint at = window.position();
+        const double x = (rect->x - at.x()) * ratio, y = (rect->y - at.y()) * ratio;
+        if (std::isfinite(x) && std::isfinite(y) && std::isfinite(rect->w) && std::isfinite(rect->h))
+            boxes.push_back({std::int32_t(std::clamp(std::floor(x), -1e6, 1e6)),
+                             std::int32_t(std::clamp(std::floor(y), -1e6, 1e6)),
+                             std::int32_t(std::clamp(std::ceil(rect->w * ratio), 0.0, 1e6)),
+                             std::int32_t(std::clamp(std::ceil(rect->h * ratio), 0.0, 1e6))});
+    }
+    x11::setInputRegion(c, xcb_window_t(window.winId()), boxes);
+    xcb_flush(c);
+}
+
+// ---- The shared windows ----
+
+void PetWindows::adopt(QWindow* host) {
+    host_ = host;
+    applied_.reset();
+    if (!host) return;
+    configurePanel(*host);
+    host->installEventFilter(this);
+    // The stage moves its view as the pet walks; the pet window's rectangle inside it moves with it.
+    QObject::connect(host, &QWindow::xChanged, this, [this] { applyShape(); });
+    QObject::connect(host, &QWindow::yChanged, this, [this] { applyShape(); });
+    QObject::connect(host, &QWindow::widthChanged, this, [this] { applyShape(); });
+    QObject::connect(host, &QWindow::heightChanged, this, [this] { applyShape(); });
+    applyShape();
+    applyAlpha();
+    applyShown();
+}
+
+void PetWindows::applyShape() {
+    taking_ = !ignores && petShown;
+    if (!host_) return;
+    std::optional<QRect> relative;
+    if (taking_) {
+        const QPoint at = host_->position();
+        const auto whole = [](double v) { return int(std::clamp(std::lround(v), -1000000L, 1000000L)); };
+        relative = QRect(whole(petFrame.x - at.x()), whole(petFrame.y - at.y()), whole(petFrame.w), whole(petFrame.h));
+    }
+    if (applied_ && *applied_ == relative) return;
+    applied_ = relative;
+    setInput(*host_, taking_ ? std::optional<WorldRect>(petFrame) : std::nullopt);
+}
+
+void PetWindows::applyShown() {
+    if (!host_) return;
+    if (stageShown && !host_->isVisible()) {
+        host_->show();
+        applyShape();
+    } else if (!stageShown && host_->isVisible()) {
+        host_->hide();
+    }
+    if (stageShown) host_->raise();
+}
+
+void PetWindows::applyAlpha() {
+    if (host_) host_->setOpacity(std::clamp(alpha, 0.0, 1.0));
+}
+
+bool PetWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != host_) return false;
+    // A new X window (made again by the platform, or mapped anew) starts with the full input region.
+    if (event->type() == QEvent::PlatformSurface || event->type() == QEvent::Show || event->type() == QEvent::Expose) {
+        applied_.reset();
+        QTimer::singleShot(0, this, [this] {
+            applyShape();
+            // The system-state watcher counts a covered pet as unseen: it hears when that changes.
+            if (changed && *changed) (*changed)();
+        });
+        return false;
+    }
+    if (!onButton || !*onButton) return false;
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return true;
+    const QPointF p = mouse->globalPosition();
+    (*onButton)(event->type() == QEvent::MouseButtonPress, p.x() - petFrame.x, p.y() - petFrame.y);
+    return true;
+}
+
+// ---- The two hosted panels ----
+
+HostedPanel::HostedPanel(std::shared_ptr<PetWindows> windows, bool stage) : windows_(std::move(windows)), stage_(stage) {
+    if (!stage_) {
+        windows_->onButton = &onButton;
+        windows_->changed = &changed;
+    }
+}
+
+HostedPanel::~HostedPanel() {
+    if (!stage_ && windows_->onButton == &onButton) windows_->onButton = nullptr;
+    if (!stage_ && windows_->changed == &changed) windows_->changed = nullptr;
+}
+
+WorldRect HostedPanel::frame() const { return stage_ ? windows_->stageFrame : windows_->petFrame; }
+
+void HostedPanel::setFrame(const WorldRect& frame) {
+    if (stage_) {
+        windows_->stageFrame = frame;
+        return;
+    }
+    windows_->petFrame = frame;
+    windows_->applyShape();
+}
+
+bool HostedPanel::visible() const { return stage_ ? windows_->stageShown : windows_->petShown; }
+
+bool HostedPanel::exposed() const {
+    const QWindow* host = windows_->host();
+    return visible() && (!host || host->isExposed());
+}
+
+void HostedPanel::orderFront() {
+    if (stage_) {
+        windows_->stageShown = true;
+        windows_->applyShown();
+    } else {
+        windows_->petShown = true;
+        windows_->applyShape();
+    }
+}
+
+void HostedPanel::orderOut() {
+    if (stage_) {
+        windows_->stageShown = false;
+        windows_->applyShown();
+    } else {
+        windows_->petShown = false;
+        windows_->applyShape();
+    }
+}
+
+void HostedPanel::setIgnoresMouse(bool ignores) {
+    if (stage_) return;
+    windows_->ignores = ignores;
+    windows_->applyShape();
+}
+
+void HostedPanel::setAlpha(double alpha) {
+    windows_->alpha = alpha;
+    if (stage_) windows_->applyAlpha();
+}
+
+// ---- The ball's window ----
+
+BallWindow::BallWindow(const WorldRect& frame, double alpha) {
+    QSurfaceFormat format;
+    format.setAlphaBufferSize(8);
+    setFormat(format);
+    configurePanel(*this);
+    setOpacity(alpha);
+    setFrame(frame);
+    create();
+    applyShape();
+}
+
+WorldRect BallWindow::frame() const {
+    const QRect g = geometry();
+    return {double(g.x()), double(g.y()), double(g.width()), double(g.height())};
+}
+
+void BallWindow::setFrame(const WorldRect& frame) {
+    if (!std::isfinite(frame.x) || !std::isfinite(frame.y) || !std::isfinite(frame.w) || !std::isfinite(frame.h))
+        return;
+    setGeometry(int(std::lround(std::clamp(frame.x, -32767.0, 32767.0))),
+                int(std::lround(std::clamp(frame.y, -32767.0, 32767.0))),
+                int(std::lround(std::clamp(frame.w, 1.0, 32767.0))), int(std::lround(std::clamp(frame.h, 1.0, 32767.0))));
+    update();
+}
+
+void BallWindow::orderFront() {
+    show();
+    raise();
+    applyShape();
+}
+
+void BallWindow::setIgnoresMouse(bool ignores) {
+    ignores_ = ignores;
+    applyShape();
+}
+
+void BallWindow::applyShape() {
+    const WorldRect f = frame();
+    setInput(*this, ignores_ ? std::nullopt : std::optional<WorldRect>(f));
+}
+
+void BallWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The clickable reach is 1.8 radii (at least 12 points) around the ball's centre.
+    const double reach = std::min(width(), height()) / 2.0;
+    const double r = reach / 1.8;
+    const QPointF c(width() / 2.0, height() / 2.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(198, 217, 58));
+    painter.drawEllipse(c, r, r);
+    QPainterPath disc;
+    disc.addEllipse(c, r, r);
+    painter.setClipPath(disc);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(243, 240, 228), std::max(1.0, 0.16 * r), Qt::SolidLine, Qt::RoundCap));
+    painter.drawEllipse(QPointF(c.x() + 1.55 * r, c.y()), 1.2 * r, 1.2 * r);
+    painter.drawEllipse(QPointF(c.x() - 1.55 * r, c.y()), 1.2 * r, 1.2 * r);
+}
+
+void BallWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && onButton) onButton(true, 0, 0);
+}
+
+void BallWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && onButton) onButton(false, 0, 0);
+}
+
+} // namespace pelorix

@@ -1,0 +1,117 @@
+#pragma once
+// The pet's panels on X11. The pet panel and the stage panel are one window here: the native stage's
+// view, a frameless, stay-on-top, never-focused tool window with an alpha channel that the stage
+// moves and sizes around the pet itself. The stage panel shows and hides it; the pet panel is the
+// rectangle of the pet window inside it, and takes clicks only while its input shape (XShape) holds
+// that rectangle: an empty input region lets every click through to the window below. One window
+// instead of a display-wide one keeps the pixels to compose small, and with no compositor running an
+// empty translucent window above the pet would hide it.
+//
+// The ball has a small window of its own (BallWindow).
+#include "pet/PetDesktop.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRasterWindow>
+#include <QWindow>
+#include <memory>
+#include <optional>
+
+namespace pelorix {
+
+class PetWindows final : public QObject {
+  public:
+    PetWindows() = default;
+
+    // The window that draws the pet; it gets the panels' flags and shape.
+    void adopt(QWindow* host);
+    QWindow* host() const { return host_; }
+
+    // The pet panel's side.
+    WorldRect petFrame;
+    bool petShown = false;
+    bool ignores = true;
+    std::function<void(bool down, double x, double y)>* onButton = nullptr;
+    // The pet panel's own `changed`: told when the window is exposed or covered.
+    std::function<void()>* changed = nullptr;
+    // The stage panel's side.
+    WorldRect stageFrame;
+    bool stageShown = false;
+    double alpha = 1;
+
+    void applyShape();
+    void applyShown();
+    void applyAlpha();
+    // The input region last set, in the host's pixels; empty: clicks pass.
+    bool takesClicks() const { return taking_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPointer<QWindow> host_;
+    bool taking_ = false;
+    // The region last given to the host, relative to it: the stage moves its view every frame while
+    // the pet walks, and an unchanged region is not sent again.
+    std::optional<std::optional<QRect>> applied_;
+};
+
+// The pet panel or the stage panel over the shared windows.
+class HostedPanel final : public PetPanel {
+  public:
+    HostedPanel(std::shared_ptr<PetWindows> windows, bool stage);
+    ~HostedPanel() override;
+    WorldRect frame() const override;
+    void setFrame(const WorldRect& frame) override;
+    bool visible() const override;
+    bool exposed() const override;
+    void orderFront() override;
+    void orderOut() override;
+    bool ignoresMouse() const override { return stage_ || windows_->ignores; }
+    void setIgnoresMouse(bool ignores) override;
+    double alpha() const override { return windows_->alpha; }
+    void setAlpha(double alpha) override;
+    bool overFullScreen() const override { return over_; }
+    void setOverFullScreen(bool over) override { over_ = over; }
+
+    PetWindows& windows() { return *windows_; }
+
+  private:
+    std::shared_ptr<PetWindows> windows_;
+    bool stage_;
+    bool over_ = false;
+};
+
+// The ball's window: a yellow-green disc with two light seams, in a square panel.
+class BallWindow final : public QRasterWindow, public PetPanel {
+  public:
+    BallWindow(const WorldRect& frame, double alpha);
+    WorldRect frame() const override;
+    void setFrame(const WorldRect& frame) override;
+    bool visible() const override { return isVisible(); }
+    void orderFront() override;
+    void orderOut() override { hide(); }
+    bool ignoresMouse() const override { return ignores_; }
+    void setIgnoresMouse(bool ignores) override;
+    double alpha() const override { return opacity(); }
+    void setAlpha(double alpha) override { setOpacity(alpha); }
+    bool overFullScreen() const override { return over_; }
+    void setOverFullScreen(bool over) override { over_ = over; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void applyShape();
+    bool ignores_ = true;
+    bool over_ = false;
+};
+
+// The flags every pet window gets.
+void configurePanel(QWindow& window);
+// Sets the window's X11 input region to the rectangle (world points), or to nothing.
+void setInput(QWindow& window, const std::optional<WorldRect>& rect);
+
+} // namespace pelorix

@@ -1,0 +1,190 @@
+// The native stage with the in-process engine and the shipped fox in a 400 × 400 pet window: the
+// cost of one frame of the walking fox (engine step, frame record, animation step, draw, present),
+// how many frames a minute the sleeping fox is drawn rather than held, and the peak memory of a
+// process holding the stage. With an X display (run under xvfb-run for Mesa's software renderer)
+// frames are presented in a window; without one they are drawn off screen.
+//
+//   xvfb-run -a bench_native_stage                                   all three
+//   xvfb-run -a bench_native_stage --benchmark_filter=PeakMemory     the memory alone, as it
+//                                                                    counts the whole process
+#include "native/HeadlessSurface.h"
+#include "native/NativeBrainLink.h"
+#include "native/NativeStage.h"
+#include "native/NativeStageView.h"
+#include "native/StageTasks.h"
+#include "platform/JsonText.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+using namespace pelorix;
+
+namespace {
+
+using nlohmann::json;
+
+bool hasDisplay() { return std::getenv("DISPLAY") != nullptr; }
+
+QGuiApplication* application() {
+    if (!hasDisplay()) return nullptr;
+    static int argc = 1;
+    static char name[] = "bench_native_stage";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    static QGuiApplication app(argc, argv);
+    return &app;
+}
+
+// The peak resident memory of this process, in megabytes (VmHWM).
+double peakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+// A pet as the app makes one: the stage in its surface, driven by the engine link, on a clock of its
+// own that the benchmark advances frame by frame.
+struct Pet {
+    native::ManualTasks tasks;
+    double clock = 0;
+    std::unique_ptr<NativeStage> stage;
+    std::unique_ptr<NativeBrainLink> link;
+    native::NativeStageView* view = nullptr;
+    bool windowed = false;
+
+    bool make() {
+        const NativeStage::Size size{400, 400};
+        stage = std::make_unique<NativeStage>(size, 1, tasks, [this] { return clock; });
+        if (application()) {
+            if (auto made = native::NativeStageView::make(size, [this] { return clock; })) {
+                view = made.get();
+                stage->setSurface(std::move(made));
+                windowed = true;
+            }
+        }
+        if (!windowed) {
+            auto made = native::HeadlessSurface::make();
+            if (!made) return false;
+            stage->setSurface(std::move(*made));
+        }
+        link = std::make_unique<NativeBrainLink>(*stage, std::string(PELORIX_SOURCE_DIR) + "/resources/stage", "en",
+                                                 tasks, [this] { return clock; });
+        link->random = Brain::seeded(5);
+        link->load();
+        tasks.run();
+        const double width = 2560, height = 1440;
+        stage->setPage(WorldRect{0, 0, width, height});
+        send({{"t", "init"}, {"v", 1}, {"mode", "show"}, {"debug", false}, {"petHeight", 200}, {"character", "fox"},
+              {"x", width / 2}, {"y", height - 40}, {"facing", -1}});
+        send({{"t", "world"},
+              {"displays",
+               {{{"id", 1}, {"x", 0}, {"y", 0}, {"w", width}, {"h", height}, {"vx", 0}, {"vy", 0}, {"vw", width},
+                 {"vh", height}, {"scale", 1}, {"clock", "none"}}}}});
+        send({{"t", "state"}, {"state", "active"}, {"lowPower", false}, {"thermal", false}});
+        tasks.run();
+        if (!link->brain()) return false;
+        if (view) {
+            view->window()->setFlags(Qt::FramelessWindowHint | Qt::Tool);
+            view->window()->show();
+            for (int i = 0; i < 200 && !view->window()->isExposed(); ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        for (int i = 0; i < 30; ++i)
+            frame(1.0 / 60);
+        return true;
+    }
+    void send(const json& value) { link->send(jsonText::writeJson(value).value()); }
+    void frame(double dt) {
+        clock += dt;
+        stage->draw(clock);
+        tasks.run();
+        if (view) QCoreApplication::processEvents();
+    }
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void WalkingFoxFrame(benchmark::State& state) {
+    Pet pet;
+    if (!pet.make()) {
+        state.SkipWithError("no GL context or no engine");
+        return;
+    }
+    double target = 2560 * 0.25;
+    std::vector<double> took;
+    for (auto _ : state) {
+        if (!pet.link->lastFrame()->place.walking) {
+            // To and fro across the screen, so that every frame walks.
+            target = target < 1280 ? 2560 * 0.75 : 2560 * 0.25;
+            pet.send({{"t", "walk"}, {"x", target}});
+        }
+        const auto start = std::chrono::steady_clock::now();
+        pet.frame(1.0 / 60);
+        took.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["median_ms"] = median(took);
+    state.counters["budget_ms"] = 1000.0 / 60;
+    state.SetLabel(pet.windowed ? "presented in a window" : "off screen");
+}
+BENCHMARK(WalkingFoxFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void SleepingFoxFramesPerMinute(benchmark::State& state) {
+    Pet pet;
+    if (!pet.make()) {
+        state.SkipWithError("no GL context or no engine");
+        return;
+    }
+    pet.link->brain()->asleep(true, true);
+    pet.send({{"t", "state"}, {"state", "asleepPresent"}, {"lowPower", false}, {"thermal", false}});
+    pet.stage->show(PetState::asleepPresent, false);
+    // Settled into sleep before counting.
+    for (int i = 0; i < 90; ++i)
+        pet.frame(1.0 / 30);
+    double drawn = 0, held = 0;
+    for (auto _ : state) {
+        const auto d0 = pet.stage->framesDrawn(), h0 = pet.stage->framesHeld();
+        // One minute at the sleeping pet's 30 frames a second.
+        for (int i = 0; i < 30 * 60; ++i)
+            pet.frame(1.0 / 30);
+        drawn = double(pet.stage->framesDrawn() - d0);
+        held = double(pet.stage->framesHeld() - h0);
+    }
+    state.counters["drawn_per_minute"] = drawn;
+    state.counters["held_per_minute"] = held;
+    state.SetLabel(pet.windowed ? "presented in a window" : "off screen");
+}
+BENCHMARK(SleepingFoxFramesPerMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void PeakMemory(benchmark::State& state) {
+    Pet pet;
+    if (!pet.make()) {
+        state.SkipWithError("no GL context or no engine");
+        return;
+    }
+    for (auto _ : state)
+        for (int i = 0; i < 120; ++i)
+            pet.frame(1.0 / 60);
+    state.counters["peak_rss_MB"] = peakMegabytes();
+    state.counters["aim_MB"] = 120;
+    state.SetLabel(pet.windowed ? "presented in a window" : "off screen");
+}
+BENCHMARK(PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

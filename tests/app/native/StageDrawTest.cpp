@@ -1,0 +1,337 @@
+// Drawing with an off-screen context: the frame loop, the hold rule, picking and reading back, windows
+// of no size or of a huge size, and the engine link's "ready".
+#include "StageSupport.h"
+#include "native/NativeBrainLink.h"
+#include "platform/JsonText.h"
+#include "rig/PixelPick.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace pelorix::testing {
+namespace {
+
+FrameDescription standing(double feetX = 120) {
+    FrameDescription d;
+    d.dt = 1.0 / 60;
+    d.place = FrameDescription::Place(feetX, 184, -1, 140, false);
+    return d;
+}
+
+// A stage that draws the fox, each frame moved by `frame` (a fixed record unless changed).
+struct Drawn : StageBench {
+    FrameDescription frame = standing();
+    bool ok = false;
+    explicit Drawn(NativeStage::Size size = {240, 200}, double scale = 1) : StageBench(size, scale) {
+        if (!draws()) return;
+        ok = load() == NativeStage::Loaded::loaded;
+        stage->onFrame = [this](double) { stage->apply(frame); };
+    }
+    void drawFor(double seconds, double fps = 60) {
+        for (double t = 0; t < seconds - 1e-9; t += 1 / fps) {
+            clock += 1 / fps;
+            stage->draw(clock);
+        }
+    }
+};
+
+#define NEEDS_GL(bench)                                                                                     \
+    if (!(bench).ok) GTEST_SKIP() << "no GL here"
+
+TEST(StageDraw, TheFoxIsDrawnStandingOnItsFeet) {
+    Drawn d({240, 200}, 2);
+    NEEDS_GL(d);
+    d.surface->keepFrames = true;
+    d.stage->draw(0.1);
+    ASSERT_EQ(d.surface->presented, 1);
+    const draw::Image& image = d.surface->last;
+    ASSERT_EQ(image.width, 480);
+    ASSERT_EQ(image.height, 400);
+    gl::PngCodec::write(pictures() / "fox-standing.png", image);
+    // The corners stay clear; the feet stand on the row of the feet point.
+    EXPECT_EQ(image.at(0, 0)[3], 0);
+    EXPECT_EQ(image.at(479, 399)[3], 0);
+    const auto feet = PixelPick::edges(image.pixels, 480, 2 * 184 - 4);
+    ASSERT_TRUE(feet);
+    EXPECT_LT(feet->left, 240);
+    EXPECT_GT(feet->right, 240);
+    EXPECT_FALSE(PixelPick::edges(image.pixels, 480, 2 * 184 + 4)) << "nothing below the feet";
+}
+
+TEST(StageDraw, NothingIsDrawnBeforeACharacterIsBuilt) {
+    StageBench bench;
+    if (!bench.draws()) GTEST_SKIP() << "no GL here";
+    bool framed = false;
+    bench.stage->onFrame = [&](double) { framed = true; };
+    bench.stage->draw(1);
+    EXPECT_FALSE(framed);
+    EXPECT_EQ(bench.surface->begun, 0);
+}
+
+TEST(StageDraw, TimeNeverRunsBackwardAndALongGapIsATenthOfASecond) {
+    Drawn d;
+    NEEDS_GL(d);
+    d.stage->draw(5);
+    const double clock = d.stage->clock();
+    d.stage->draw(4);
+    EXPECT_EQ(d.stage->lastFrame(), std::optional<double>(5));
+    EXPECT_EQ(d.stage->clock(), clock);
+    d.stage->draw(8);
+    EXPECT_NEAR(d.stage->clock(), clock + 0.1, 1e-12);
+}
+
+TEST(StageDraw, TheFrameTimerRunsAtTheAskedRate) {
+    StageBench bench;
+    if (!bench.draws()) GTEST_SKIP() << "no GL here";
+    bench.stage->setRate(60);
+    EXPECT_FALSE(bench.surface->hasLink()) << "no timer before the view is in a window";
+    bench.surface->window = true;
+    bench.stage->setRate(60);
+    EXPECT_EQ(bench.surface->running, (native::LinkRange{30, 60, 60}));
+    bench.stage->walkRate = 24;
+    bench.stage->setRate(60);
+    EXPECT_EQ(bench.surface->running, (native::LinkRange{24, 24, 24}));
+    bench.stage->show(PetState::idle, false);
+    bench.stage->setRate(0);
+    EXPECT_FALSE(bench.surface->running);
+    EXPECT_EQ(bench.tasks.mainQueued(), 1u) << "a paused stage draws once on demand";
+    bench.stage->drawSoon();
+    EXPECT_EQ(bench.tasks.mainQueued(), 1u) << "demands are merged";
+    bench.tasks.run();
+    bench.stage->show(PetState::hidden, false);
+    bench.stage->setRate(0);
+    EXPECT_TRUE(bench.tasks.idle()) << "a hidden pet is not drawn on demand";
+}
+
+TEST(StageDraw, AnUnchangedRecordHoldsTheFrameAndAChangeDrawsIt) {
+    Drawn d;
+    NEEDS_GL(d);
+    d.stage->brainDriven = true;
+    d.drawFor(0.25);
+    // The idling fox moves less than half a pixel from one frame to the next while the record stays.
+    const auto drawn = d.stage->framesDrawn();
+    const auto held = d.stage->framesHeld();
+    d.drawFor(0.1);
+    EXPECT_GT(d.stage->framesHeld(), held);
+
+    d.frame = standing(100);
+    d.drawFor(1.0 / 60);
+    EXPECT_GT(d.stage->framesDrawn(), drawn) << "a moved pet is drawn";
+    d.frame.place.walking = true;
+    const auto walking = d.stage->framesDrawn();
+    d.drawFor(0.1);
+    EXPECT_EQ(d.stage->framesDrawn(), walking + 6) << "a walking pet is drawn every frame";
+
+    d.frame.place.walking = false;
+    d.stage->mayHold.allowed = false;
+    const auto refused = d.stage->framesDrawn();
+    d.drawFor(0.1);
+    EXPECT_EQ(d.stage->framesDrawn(), refused + 6) << "the engine may forbid holding";
+}
+
+TEST(StageDraw, FramesAreNeverHeldWithoutTheEngine) {
+    Drawn d;
+    NEEDS_GL(d);
+    d.drawFor(0.25);
+    EXPECT_EQ(d.stage->framesHeld(), 0);
+    EXPECT_EQ(d.stage->framesDrawn(), 15);
+}
+
+TEST(StageDraw, APickAnswersFromTheDrawnPixels) {
+    Drawn d({240, 200}, 2);
+    NEEDS_GL(d);
+    EXPECT_FALSE(d.stage->pick(120, 140)) << "nothing drawn yet";
+    EXPECT_EQ(d.surface->begun, 0);
+    d.drawFor(0.1);
+    const auto hips = d.stage->windowPoint("hips");
+    ASSERT_TRUE(hips);
+    EXPECT_TRUE(d.stage->pick(hips->x, hips->y));
+    EXPECT_FALSE(d.stage->pick(10, 10));
+    EXPECT_FALSE(d.stage->pick(hips->x + 80, hips->y));
+    // The 5 × 5 block must lie inside the frame.
+    EXPECT_FALSE(d.stage->pick(0.5, hips->y));
+    EXPECT_FALSE(d.stage->pick(239.2, hips->y));
+    EXPECT_FALSE(d.stage->pick(std::nan(""), 10));
+    EXPECT_FALSE(d.stage->pick(1e12, 10));
+    // A pick after a new size renders the scene again at that size.
+    d.frame.place.windowX = 0;
+    d.frame.place.windowY = 0;
+    d.frame.place.windowW = 300;
+    d.frame.place.windowH = 260;
+    d.frame.place.feetY = 244;
+    d.stage->apply(d.frame);
+    d.stage->advance(0);
+    const auto moved = d.stage->windowPoint("hips");
+    EXPECT_TRUE(d.stage->pick(moved->x, moved->y));
+}
+
+TEST(StageDraw, TheReadBackIsTheWindowArea) {
+    Drawn d({240, 200}, 2);
+    NEEDS_GL(d);
+    d.drawFor(0.1);
+    const auto pixels = d.stage->readBack(d.clock);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->width, 480);
+    EXPECT_EQ(pixels->height, 400);
+    const auto hips = d.stage->windowPoint("hips");
+    EXPECT_TRUE(PixelPick::edges(pixels->bytes, 480, long(hips->y * 2)));
+}
+
+TEST(StageDraw, WindowsOfNoSizeOrOfAHugeSizeAreDrawnSafely) {
+    Drawn d({240, 200}, 2);
+    NEEDS_GL(d);
+    d.frame.place.windowX = 0;
+    d.frame.place.windowY = 0;
+    d.frame.place.windowW = 0;
+    d.frame.place.windowH = 0;
+    d.drawFor(0.05);
+    EXPECT_EQ(d.stage->size(), (NativeStage::Size{240, 200}));
+    d.frame.place.windowW = 100000;
+    d.frame.place.windowH = 100000;
+    d.drawFor(1.0 / 60);
+    EXPECT_EQ(d.stage->size(), (NativeStage::Size{100000, 100000}));
+    EXPECT_LE(d.surface->lastPixels.width, NativeStage::largestSide);
+    EXPECT_LE(d.surface->lastPixels.height, NativeStage::largestSide);
+    EXPECT_LE(double(d.surface->lastPixels.width) * d.surface->lastPixels.height, NativeStage::largestArea);
+    EXPECT_GT(d.surface->lastPixels.width, 0);
+    d.frame.place.windowW = std::nan("");
+    d.frame.place.windowH = 1e300;
+    d.drawFor(1.0 / 60);
+    EXPECT_EQ(d.stage->size(), (NativeStage::Size{100000, 100000}));
+    d.frame.place.windowW = 240;
+    d.frame.place.windowH = 200;
+    d.drawFor(0.05);
+    EXPECT_EQ(d.surface->lastPixels, (native::PixelSize{480, 400}));
+}
+
+// ---- The link's "ready" ----
+
+nlohmann::json init() {
+    return {{"t", "init"}, {"v", 1}, {"mode", "show"}, {"debug", false}, {"petHeight", 140},
+            {"character", "fox"}, {"x", 800}, {"y", 900}, {"facing", -1}};
+}
+
+struct Linked : StageBench {
+    std::unique_ptr<NativeBrainLink> link;
+    std::vector<StageMessage> heard;
+    bool ok = false;
+    explicit Linked(std::filesystem::path root = shippedStage()) : StageBench({240, 200}, 2) {
+        if (!draws()) return;
+        ok = true;
+        link = std::make_unique<NativeBrainLink>(*stage, root, "en", tasks, [this] { return clock; });
+        link->random = Brain::seeded(3);
+        link->onMessage = [this](const StageMessage& m) { heard.push_back(m); };
+        // The shell answers the hello with its init.
+        link->load();
+        tasks.run();
+        link->send(jsonText::writeJson(init()).value());
+        tasks.run();
+    }
+    const StageReady* ready() const {
+        for (const auto& m : heard)
+            if (const auto* r = m.as<StageReady>()) return r;
+        return nullptr;
+    }
+};
+
+TEST(StageDraw, TheLinkSaysHelloThenReadyWithTheZonesAims) {
+    Linked l;
+    NEEDS_GL(l);
+    ASSERT_GE(l.heard.size(), 2u);
+    EXPECT_TRUE(l.heard[0].is<StageMessage::Hello>());
+    EXPECT_TRUE(l.heard[1].is<StageReady>());
+    const StageReady* ready = l.ready();
+    ASSERT_NE(ready, nullptr);
+    for (const char* id : {"head", "mouth", "belly", "tail", "paw"})
+        EXPECT_TRUE(ready->aim(id)) << id;
+    const auto hips = l.stage->windowPoint("hips");
+    EXPECT_EQ(ready->body.x, std::floor(hips->x + 0.5));
+    EXPECT_GT(ready->outside.x, ready->body.x + 12);
+    EXPECT_EQ(ready->outside.y, ready->body.y);
+    // What was drawn is what the engine sees: a cursor on the body hits it.
+    const int drawn = l.surface->begun;
+    l.clock += 0.1;
+    l.stage->draw(l.clock);
+    l.tasks.run();
+    EXPECT_EQ(std::count_if(l.heard.begin(), l.heard.end(), [](const auto& m) { return m.template is<StageReady>(); }), 1);
+    EXPECT_GE(l.surface->begun, drawn);
+}
+
+TEST(StageDraw, TheShellsRenderDrawsAFrameAtOnce) {
+    Linked l;
+    NEEDS_GL(l);
+    const auto frames = l.stage->framesDrawn() + l.stage->framesHeld();
+    l.clock += 0.5;
+    l.link->send(R"({"t":"render"})");
+    EXPECT_EQ(l.stage->framesDrawn() + l.stage->framesHeld(), frames + 1);
+}
+
+TEST(StageDraw, ClosedLidsCoverTheEyes) {
+    Drawn d({240, 200}, 2);
+    NEEDS_GL(d);
+    d.surface->keepFrames = true;
+    d.drawFor(0.1);
+    const auto eye = [&] {
+        const Eyelids& eyes = *d.stage->characterSlots()->eyes;
+        const Mat4d head = Mat4d::fromColumnMajor(d.stage->boneWorld(eyes.bone)->data());
+        const Vec3d at = head.transformPoint(eyes.at[1]);
+        const std::uint8_t* p = d.surface->last.at(int(at.x * 2), int((200 - at.y) * 2));
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    const auto open = eye();
+    EXPECT_LT(open[0] + open[1] + open[2], 200) << "an open eye is dark";
+    d.frame.eyelids = 1;
+    d.drawFor(0.5);
+    gl::PngCodec::write(pictures() / "fox-lids-closed.png", d.surface->last);
+    const auto shut = eye();
+    EXPECT_GT(shut[0], 150) << "the lid's orange covers the eye";
+    EXPECT_GT(shut[0], shut[2] + 60);
+}
+
+TEST(StageDraw, WithoutZonesTheReadyHasNoAims) {
+    const auto root = std::filesystem::temp_directory_path() / ("pelorix-nozones-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::copy(shippedStage(), root, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(root / "assets" / "fox" / "zones.json");
+    {
+        Linked l(root);
+        NEEDS_GL(l);
+        ASSERT_NE(l.ready(), nullptr);
+        EXPECT_TRUE(l.ready()->aims.empty());
+    }
+    std::filesystem::remove_all(root);
+}
+
+TEST(StageDraw, AHiddenBodyIsNotProbedForTheReadyAgainAndAgain) {
+    Linked l;
+    NEEDS_GL(l);
+    // A second session whose records hide the body from its first frame on.
+    l.heard.clear();
+    l.link->load();
+    l.tasks.run();
+    auto engineFrame = l.stage->onFrame;
+    l.stage->onFrame = [&](double t) {
+        engineFrame(t);
+        if (!l.link->lastFrame()) return;
+        FrameDescription hidden = *l.link->lastFrame();
+        hidden.hidden = true;
+        l.stage->apply(hidden);
+    };
+    l.link->send(jsonText::writeJson(init()).value());
+    l.tasks.run();
+    ASSERT_NE(l.link->brain(), nullptr);
+    const int before = l.surface->begun;
+    const auto drawnBefore = l.stage->framesDrawn();
+    for (int i = 0; i < 120; ++i) {
+        l.clock += 1.0 / 60;
+        l.stage->draw(l.clock);
+    }
+    l.tasks.run();
+    EXPECT_EQ(l.ready(), nullptr);
+    // Frames of a hidden body are drawn (or held), never read back for the probe.
+    EXPECT_EQ(l.surface->begun - before, int(l.stage->framesDrawn() - drawnBefore));
+    EXPECT_GT(l.stage->framesHeld(), 0);
+}
+
+} // namespace
+} // namespace pelorix::testing

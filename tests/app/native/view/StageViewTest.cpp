@@ -1,0 +1,236 @@
+// The native stage in a window of a (virtual) X display, driven by the in-process engine on the
+// shipped stage folder, as the app drives it: the first texts, the fox idling, walking and falling
+// asleep, picks on its body, a new init, and frames held while nothing moves. The pictures it writes
+// are for looking at.
+#include "native/NativeBrainLink.h"
+#include "native/NativeStage.h"
+#include "native/NativeStageView.h"
+#include "native/QtStageTasks.h"
+#include "platform/JsonText.h"
+#include "platform/gl/PngCodec.h"
+#include "rig/PixelPick.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <chrono>
+#include <dlfcn.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace pelorix {
+namespace {
+
+using nlohmann::json;
+
+QGuiApplication& application() {
+    // Mesa's software driver stays loaded to the end: unloaded before the leak check, the blocks its
+    // globals still hold would count as leaked.
+    (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+    static int argc = 1;
+    static char name[] = "test_app_native_view";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+std::filesystem::path pictures() {
+    const auto folder = std::filesystem::temp_directory_path() / "pelorix-native-tests";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+std::string text(const json& value) { return jsonText::writeJson(value).value(); }
+
+// The app's parts of a pet: the stage in its window, the engine link, the messages the shell hears.
+struct Pet {
+    std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
+    native::NativeStageView::Clock clock = [this] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    };
+    native::QtStageTasks tasks;
+    std::unique_ptr<NativeStage> stage;
+    std::unique_ptr<NativeBrainLink> link;
+    native::NativeStageView* view = nullptr;
+    std::vector<StageMessage> heard;
+    QRect page;
+
+    bool make() {
+        (void)application();
+        auto made = native::NativeStageView::make({240, 200}, clock);
+        if (!made) return false;
+        view = made.get();
+        page = QGuiApplication::primaryScreen()->geometry();
+        stage = std::make_unique<NativeStage>(NativeStage::Size{240, 200}, view->scale(), tasks, clock);
+        stage->setSurface(std::move(made));
+        stage->setPage(WorldRect{double(page.x()), double(page.y()), double(page.width()), double(page.height())});
+        view->onWindow = [this] {
+            stage->makeLink();
+            stage->setRate(stage->framesPerSecond());
+        };
+        view->window()->setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+        link = std::make_unique<NativeBrainLink>(*stage, std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage",
+                                                 "en", tasks, clock);
+        link->random = Brain::seeded(11);
+        link->onMessage = [this](const StageMessage& m) { heard.push_back(m); };
+        return true;
+    }
+
+    void start() {
+        link->load();
+        ASSERT_TRUE(until([&] { return !heard.empty(); }, 10));
+        send({{"t", "init"}, {"v", 1}, {"mode", "show"}, {"debug", false}, {"petHeight", 140}, {"character", "fox"},
+              {"x", page.width() / 2}, {"y", page.height() - 60}, {"facing", -1}});
+        send({{"t", "world"},
+              {"displays",
+               {{{"id", 1}, {"x", page.x()}, {"y", page.y()}, {"w", page.width()}, {"h", page.height()},
+                 {"vx", page.x()}, {"vy", page.y()}, {"vw", page.width()}, {"vh", page.height()}, {"scale", 1},
+                 {"clock", "none"}}}}});
+        send({{"t", "state"}, {"state", "active"}, {"lowPower", false}, {"thermal", false}});
+        stage->show(PetState::active, false);
+        view->window()->show();
+    }
+
+    void send(const json& value) { link->send(text(value)); }
+
+    static bool until(const std::function<bool()>& done, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+    static void wait(double seconds) { (void)until([] { return false; }, seconds); }
+
+    const StageReady* ready() const {
+        for (const auto& m : heard)
+            if (const auto* r = m.as<StageReady>()) return r;
+        return nullptr;
+    }
+
+    draw::Image picture(const std::string& name) {
+        const auto pixels = stage->readBack(clock());
+        draw::Image image;
+        if (!pixels) return image;
+        image.width = pixels->width;
+        image.height = pixels->height;
+        image.premultiplied = true;
+        image.pixels = pixels->bytes;
+        gl::PngCodec::write(pictures() / name, image);
+        return image;
+    }
+
+    // The drawn pixel under the middle of an eye.
+    const std::uint8_t* eye(const draw::Image& image) const {
+        const auto& eyes = stage->characterSlots()->eyes;
+        const auto head = stage->boneWorld(eyes->bone);
+        const Mat4d m = Mat4d::fromColumnMajor(head->data());
+        const Vec3d at = m.transformPoint(eyes->at[0]);
+        const double k = double(image.width) / stage->size().width;
+        return image.at(int(at.x * k), int((stage->size().height - at.y) * k));
+    }
+
+    ~Pet() {
+        if (link) link->teardown();
+        if (stage) stage->teardown();
+    }
+};
+
+TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
+    Pet pet;
+    if (!pet.make()) GTEST_SKIP() << "no GL context with an alpha channel on this display";
+    pet.start();
+
+    // "hello", then "ready" with the aims of the zones, once the first frame is on screen.
+    ASSERT_TRUE(Pet::until([&] { return pet.ready() != nullptr; }, 30));
+    ASSERT_GE(pet.heard.size(), 2u);
+    EXPECT_EQ(pet.heard[0].kind(), "hello");
+    EXPECT_EQ(pet.heard[1].kind(), "ready");
+    EXPECT_TRUE(pet.ready()->aim("head"));
+    EXPECT_TRUE(pet.ready()->aim("tail"));
+    EXPECT_TRUE(pet.view->window()->isExposed());
+
+    // Idling: drawn where the engine stands it, its hips covered, the window's corners clear.
+    Pet::wait(0.5);
+    const draw::Image idle = pet.picture("view-idle.png");
+    ASSERT_TRUE(idle.valid());
+    const auto hips = pet.stage->windowPoint("hips");
+    ASSERT_TRUE(hips);
+    const double k = double(idle.width) / pet.stage->size().width;
+    EXPECT_GE(idle.at(int(hips->x * k), int(hips->y * k))[3], 250);
+    EXPECT_EQ(idle.at(0, 0)[3], 0);
+    EXPECT_LT(pet.eye(idle)[0], 90) << "open eyes are dark";
+    EXPECT_TRUE(pet.stage->pick(hips->x, hips->y));
+    EXPECT_FALSE(pet.stage->pick(4, 4));
+
+    // Walking: the engine walks the pet across the screen and the window goes with it.
+    ASSERT_TRUE(Pet::until([&] { return !pet.link->lastFrame()->place.walking; }, 20)) << "a wander of its own ends";
+    const NativeStage::Point from = *pet.stage->corner();
+    pet.send({{"t", "walk"}, {"x", from.x + 400}});
+    ASSERT_TRUE(Pet::until([&] { return pet.link->lastFrame() && pet.link->lastFrame()->place.walking; }, 10));
+    ASSERT_TRUE(Pet::until([&] { return pet.stage->corner()->x > from.x + 40; }, 10));
+    (void)pet.picture("view-walking.png");
+    const QPoint at = pet.view->window()->position();
+    EXPECT_NEAR(at.x(), pet.stage->corner()->x - pet.stage->laid().inView.x, 2);
+    ASSERT_TRUE(Pet::until([&] { return !pet.link->lastFrame()->place.walking; }, 20));
+
+    // Asleep: curled up in the sleeping pose, the lids closed over the eyes.
+    pet.link->brain()->asleep(true, true);
+    ASSERT_TRUE(Pet::until([&] { return pet.stage->lidNow() == 1; }, 10));
+    Pet::wait(0.3);
+    const draw::Image asleep = pet.picture("view-asleep.png");
+    for (const draw::Node* lid : pet.stage->lids()->holders())
+        EXPECT_FALSE(lid->hidden);
+    EXPECT_TRUE(pet.stage->player()->asleep());
+    const auto curled = pet.stage->windowPoint("hips");
+    EXPECT_GE(asleep.at(int(curled->x * k), int(curled->y * k))[3], 250) << "the sleeping body is drawn";
+
+    // Nothing moves but the breath: most frames are held.
+    pet.send({{"t", "state"}, {"state", "asleepPresent"}, {"lowPower", false}, {"thermal", false}});
+    pet.stage->show(PetState::asleepPresent, false);
+    Pet::wait(1);
+    const auto drawn = pet.stage->framesDrawn(), held = pet.stage->framesHeld();
+    Pet::wait(3);
+    const auto drew = pet.stage->framesDrawn() - drawn, kept = pet.stage->framesHeld() - held;
+    std::printf("asleep for 3 s at 30 frames a second: %lld drawn, %lld held\n", (long long)drew, (long long)kept);
+    EXPECT_GT(kept, drew);
+}
+
+TEST(StageView, ANewInitForgetsThePartnersTriedAndReadiesAgain) {
+    Pet pet;
+    if (!pet.make()) GTEST_SKIP() << "no GL context with an alpha channel on this display";
+    pet.start();
+    ASSERT_TRUE(Pet::until([&] { return pet.ready() != nullptr; }, 30));
+    pet.send({{"t", "partner"}, {"on", true}, {"character", "dragon_young"}, {"known", true}});
+    ASSERT_TRUE(Pet::until([&] { return !pet.link->friendLoading() && !pet.link->friendsTried().empty(); }, 20));
+    EXPECT_TRUE(pet.link->brain()->knows("dragon_young"));
+    pet.heard.clear();
+    pet.send({{"t", "init"}, {"v", 1}, {"mode", "show"}, {"debug", false}, {"petHeight", 160},
+              {"character", "fox"}, {"x", 400}, {"y", 700}, {"facing", 1}});
+    EXPECT_TRUE(pet.link->friendsTried().empty());
+    // The new engine's "ready" is not refused as too soon after the last one.
+    ASSERT_TRUE(Pet::until([&] { return pet.ready() != nullptr; }, 30));
+    EXPECT_EQ(pet.link->inbox().dropped().total(), 0);
+    EXPECT_FALSE(pet.link->brain()->knows("dragon_young"));
+    EXPECT_EQ(pet.stage->petHeight(), 160);
+}
+
+TEST(StageView, TheTimerPausesWithTheRateAndAPausedStageDrawsOnDemand) {
+    Pet pet;
+    if (!pet.make()) GTEST_SKIP() << "no GL context with an alpha channel on this display";
+    pet.start();
+    ASSERT_TRUE(Pet::until([&] { return pet.ready() != nullptr; }, 30));
+    pet.stage->show(PetState::asleepIdle, false);
+    Pet::wait(0.3);
+    const auto drawn = pet.stage->framesDrawn() + pet.stage->framesHeld();
+    Pet::wait(1);
+    EXPECT_EQ(pet.stage->framesDrawn() + pet.stage->framesHeld(), drawn) << "a paused stage draws nothing by itself";
+    pet.send({{"t", "render"}});
+    EXPECT_EQ(pet.stage->framesDrawn() + pet.stage->framesHeld(), drawn + 1);
+}
+
+} // namespace
+} // namespace pelorix

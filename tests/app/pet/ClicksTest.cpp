@@ -1,0 +1,218 @@
+// Click-through of the pet panel from the stage's hit answers, presses, leaving the window, the
+// ball, and odd stage input: wants of NaN or huge size, wants off every screen, floods of hits,
+// screens that change under the pet.
+#include "Support.h"
+
+#include <gtest/gtest.h>
+
+namespace pelorix {
+namespace {
+
+using test::FakeDesktop;
+using test::FakeMaker;
+using test::TempFolder;
+
+struct Clicks : ::testing::Test {
+    TempFolder folder;
+    FakeDesktop desktop;
+    FakeMaker maker;
+    std::unique_ptr<PetController> pet;
+
+    void SetUp() override {
+        desktop.folder = folder.path;
+        LaunchOptions options;
+        options.feed = LaunchOptions::Feed::f2;
+        pet = std::make_unique<PetController>(options, 1.0, true, desktop, maker);
+        pet->recordFlips = true;
+        pet->start([](bool) {});
+        pet->received({StageMessage::Hello{1, "r1"}});
+        pet->received({StageReady{}});
+    }
+    auto& sent() { return maker.lastBrain->sent; }
+    WorldPoint centre() const {
+        const WorldRect f = pet->petPanel().frame();
+        return {f.x + f.w / 2, f.y + f.h * 0.6};
+    }
+    // The pointer moves to p and the feed samples it.
+    void point(WorldPoint p) {
+        desktop.pointer = p;
+        pet->sample(p, desktop.clock.uptime);
+    }
+    void hit(bool on) { pet->received({StageMessage::Hit{on, "head", std::int64_t(pet->link().seq())}}); }
+};
+
+TEST_F(Clicks, APositiveHitOpensALeaseThatExpiresWithoutAPress) {
+    point(centre());
+    EXPECT_EQ(maker.lastBrain->of("cursor").size(), 1u);
+    hit(true);
+    EXPECT_TRUE(pet->decided());
+    EXPECT_FALSE(pet->petPanel().ignoresMouse());
+    desktop.advance(0.3);
+    EXPECT_FALSE(pet->decided());
+    EXPECT_TRUE(pet->petPanel().ignoresMouse());
+    ASSERT_EQ(pet->flips.size(), 2u);
+    EXPECT_EQ(pet->flips[1].cause, PetController::Flip::Cause::expiry);
+    EXPECT_NEAR(pet->flips[1].latency, 0, 0.01);
+}
+
+TEST_F(Clicks, APressDuringTheLeaseHoldsTheClicksUntilTheRelease) {
+    point(centre());
+    hit(true);
+    pet->button(true, 10, 20);
+    ASSERT_EQ(maker.lastBrain->of("button").size(), 1u);
+    EXPECT_EQ(maker.lastBrain->of("button")[0], R"({"t":"button","kind":"down","x":10,"y":20})");
+    EXPECT_EQ(pet->state(), PetState::active);
+    desktop.buttons = 1;
+    desktop.advance(2);
+    EXPECT_TRUE(pet->decided());
+    desktop.buttons = 0;
+    pet->button(false, 10, 20);
+    EXPECT_FALSE(pet->decided());
+    EXPECT_TRUE(pet->petPanel().ignoresMouse());
+}
+
+TEST_F(Clicks, APressAfterTheLeaseRanOutIsSentButDoesNotHoldThePanel) {
+    point(centre());
+    hit(true);
+    desktop.clock.uptime += 0.3; // the expiry timer has not fired yet
+    pet->button(true, 1, 1);
+    EXPECT_FALSE(pet->link().lease().pressed);
+    EXPECT_FALSE(pet->decided());
+    EXPECT_EQ(maker.lastBrain->of("button").size(), 1u);
+}
+
+TEST_F(Clicks, LeavingThePetWindowSendsOneLastCursorAndEndsTheLease) {
+    point(centre());
+    hit(true);
+    const auto before = maker.lastBrain->of("cursor").size();
+    point({5, 5});
+    EXPECT_EQ(maker.lastBrain->of("cursor").size(), before + 1);
+    EXPECT_FALSE(pet->decided());
+    EXPECT_EQ(pet->flips.back().cause, PetController::Flip::Cause::left);
+    // The answer to a sample taken inside is stale now.
+    pet->received({StageMessage::Hit{true, "head", std::int64_t(pet->link().seq())}});
+    EXPECT_FALSE(pet->decided());
+    EXPECT_EQ(pet->counts().staleAnswers, 1);
+}
+
+TEST_F(Clicks, ADragFromThePetStaysInsideWhileThePressLasts) {
+    point(centre());
+    hit(true);
+    pet->button(true, 1, 1);
+    const std::size_t flips = pet->flips.size();
+    point({5, 5});
+    EXPECT_TRUE(pet->inside());
+    EXPECT_EQ(pet->flips.size(), flips);
+    EXPECT_TRUE(pet->decided());
+}
+
+TEST_F(Clicks, WithoutTakesClicksTheFlipsAreRecordedButThePanelNeverTakesClicks) {
+    LaunchOptions options;
+    PetController other(options, 1.0, false, desktop, maker);
+    other.recordFlips = true;
+    other.start([](bool) {});
+    other.received({StageMessage::Hello{1, "r1"}});
+    other.received({StageReady{}});
+    const WorldRect f = other.petPanel().frame();
+    other.sample({f.x + f.w / 2, f.y + f.h * 0.6}, desktop.clock.uptime);
+    other.received({StageMessage::Hit{true, "head", std::int64_t(other.link().seq())}});
+    EXPECT_TRUE(other.decided());
+    EXPECT_EQ(other.flips.size(), 1u);
+    EXPECT_TRUE(other.petPanel().ignoresMouse());
+}
+
+TEST_F(Clicks, AFloodOfHitsChangesNothingButTheStaleCount) {
+    point(centre());
+    hit(true);
+    const auto flips = pet->flips.size();
+    for (std::uint64_t i = 0; i < 5000; ++i) pet->received({StageMessage::Hit{i % 2 == 0, "head", std::int64_t(i)}});
+    EXPECT_EQ(pet->flips.size(), flips);
+    EXPECT_EQ(pet->counts().staleAnswers, 5000);
+    EXPECT_TRUE(pet->decided());
+}
+
+TEST_F(Clicks, TheBallTakesClicksOnlyNearItAndItsPressGoesToTheStage) {
+    desktop.pointer = {500, 500};
+    pet->received({StageBall{true, 600, 600, 5, 1, true}});
+    PetPanel* ball = pet->ballPanel();
+    ASSERT_NE(ball, nullptr);
+    EXPECT_TRUE(ball->visible());
+    EXPECT_EQ(ball->frame(), (WorldRect{588, 588, 24, 24}));
+    EXPECT_TRUE(ball->ignoresMouse());
+    point({610, 600});
+    EXPECT_FALSE(ball->ignoresMouse());
+    pet->ballButton(true, {610, 600});
+    EXPECT_TRUE(pet->ballPressed());
+    // Hiding the ball while pressed lets it go first.
+    maker.lastBrain->sent.clear();
+    pet->received({StageBall{false, 0, 0, 0, 0, false}});
+    EXPECT_FALSE(pet->ballPressed());
+    EXPECT_EQ(maker.lastBrain->of("button").size(), 1u);
+    EXPECT_FALSE(ball->visible());
+    EXPECT_TRUE(ball->ignoresMouse());
+}
+
+// The pet panel stays on a screen and within the screens' size, whatever the stage asks.
+void expectOnScreen(const PetController& pet, const std::vector<WorldDisplay>& screens) {
+    const WorldRect f = const_cast<PetController&>(pet).petPanel().frame();
+    ASSERT_TRUE(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.w) && std::isfinite(f.h));
+    double widest = 0, tallest = 0;
+    bool meets = false;
+    for (const auto& d : screens) {
+        widest = std::max(widest, d.frame.w);
+        tallest = std::max(tallest, d.frame.h);
+        meets = meets || (f.x < d.frame.maxX() && f.maxX() > d.frame.x && f.y < d.frame.maxY() && f.maxY() > d.frame.y);
+    }
+    EXPECT_TRUE(meets) << f.x << "," << f.y << " " << f.w << "x" << f.h;
+    EXPECT_LE(f.w, widest);
+    EXPECT_LE(f.h, tallest);
+    EXPECT_GT(f.w, 0);
+    EXPECT_GT(f.h, 0);
+}
+
+TEST_F(Clicks, OddWantsLeaveThePanelOnAScreenWithinItsSize) {
+    const double nan = std::nan("");
+    const std::vector<StageWant> wants{
+        {nan, nan, nan, nan, nan, nan, 1},       {1e12, 1e12, 10, 10, 200, 200, 1},
+        {-5e6, 300, 10, 10, 1e9, 1e9, -1},        {100, 100, 1e9, -1e9, 300, 300, 0},
+        {900, 1070, 100, 190, 1e-9, 1e-9, 1},    {500, 500, 100, 190, 4e5, 3e5, 1},
+    };
+    for (const StageWant& want : wants) {
+        pet->received({want});
+        expectOnScreen(*pet, desktop.screens);
+    }
+}
+
+TEST_F(Clicks, ScreensAddedRemovedOrResizedKeepThePetVisible) {
+    desktop.screens.push_back({2, {1920, 0, 1280, 1024}, {1920, 0, 1280, 1024}, 1, DisplayClock::none});
+    desktop.onScreens();
+    expectOnScreen(*pet, desktop.screens);
+    // The pet walks onto the second screen, which then goes away.
+    pet->received({StageWant{2500, 1000, 100, 190, 200, 200, 1}});
+    desktop.screens.pop_back();
+    desktop.onScreens();
+    expectOnScreen(*pet, desktop.screens);
+    desktop.screens[0].frame = desktop.screens[0].visible = {0, 0, 800, 600};
+    desktop.onScreens();
+    expectOnScreen(*pet, desktop.screens);
+    EXPECT_EQ(pet->pinned(), (WorldRect{0, 0, 800, 600}));
+    EXPECT_EQ(pet->counts().worlds, 3);
+    EXPECT_TRUE(pet->petPanel().visible());
+}
+
+TEST_F(Clicks, PinningToTheSameScreenSendsNoPage) {
+    maker.lastBrain->sent.clear();
+    pet->pin();
+    EXPECT_TRUE(maker.lastBrain->of("page").empty());
+}
+
+TEST_F(Clicks, MovingToTheSameFrameOnlyTellsTheNativeStage) {
+    const auto counts = pet->counts();
+    const auto placed = maker.lastNative->placed.size();
+    pet->move(pet->link().placement());
+    EXPECT_EQ(pet->counts(), counts);
+    EXPECT_EQ(maker.lastNative->placed.size(), placed + 1);
+}
+
+} // namespace
+} // namespace pelorix

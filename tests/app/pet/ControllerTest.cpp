@@ -1,0 +1,279 @@
+// The pet controller with a scripted desktop and stage: start and the stage choice, the session's
+// first messages, recovery and the fall back to the web stage, and the stage check.
+#include "Support.h"
+
+#include "petlife/NeedsFile.h"
+#include "petlife/PetMemory.h"
+#include "petlife/TimeFile.h"
+
+#include <nlohmann/json.hpp>
+#include <gtest/gtest.h>
+
+namespace pelorix {
+namespace {
+
+using test::FakeChannel;
+using test::FakeDesktop;
+using test::FakeMaker;
+using test::TempFolder;
+
+StageMessage hello() { return {StageMessage::Hello{1, "r1"}}; }
+StageMessage readyMessage() { return {StageReady{}}; }
+
+struct Pet {
+    TempFolder folder;
+    FakeDesktop desktop;
+    FakeMaker maker;
+    LaunchOptions options;
+    std::unique_ptr<PetController> pet;
+    std::vector<std::string> heard;
+
+    explicit Pet(LaunchOptions::Mode mode = LaunchOptions::Mode::show) {
+        options.mode = mode;
+        desktop.folder = folder.path;
+    }
+    PetController& make() {
+        pet = std::make_unique<PetController>(options, 1.0, true, desktop, maker);
+        pet->onReady = [this] { heard.push_back("ready"); };
+        pet->onState = [this](PetState s) { heard.push_back("state " + std::string(rawValue(s))); };
+        return *pet;
+    }
+    bool start() {
+        if (!pet) make();
+        std::optional<bool> answer;
+        pet->start([&](bool started) { answer = started; });
+        return answer.value_or(false);
+    }
+    FakeChannel& brain() { return *maker.lastBrain; }
+    // Starts and runs the handshake to a ready stage.
+    void readyStage() {
+        start();
+        pet->received(hello());
+        pet->received(readyMessage());
+    }
+};
+
+TEST(PetControllerStart, NoDataFolderAnswersFalseAndShowsNothing) {
+    Pet p;
+    p.desktop.folder.reset();
+    EXPECT_FALSE(p.start());
+    EXPECT_EQ(p.pet->lastError(), "no data folder");
+    EXPECT_FALSE(p.pet->petPanel().visible());
+    EXPECT_EQ(p.pet->activityTimer(), nullptr);
+}
+
+TEST(PetControllerStart, MakesTheNativeStageWithItsEngineAndShowsThePanels) {
+    Pet p;
+    ASSERT_TRUE(p.start());
+    EXPECT_NE(p.pet->nativeStage(), nullptr);
+    ASSERT_NE(p.pet->brainLink(), nullptr);
+    EXPECT_EQ(p.brain().loads, 1);
+    EXPECT_TRUE(p.pet->link().loadingSince().has_value());
+    EXPECT_TRUE(p.pet->petPanel().visible());
+    EXPECT_TRUE(p.pet->stagePanel().visible());
+    EXPECT_TRUE(p.pet->petPanel().ignoresMouse());
+    ASSERT_NE(p.pet->activityTimer(), nullptr);
+    EXPECT_EQ(p.pet->activityTimer()->interval(), 1);
+    EXPECT_NE(p.pet->state(), PetState::hidden);
+}
+
+TEST(PetControllerStart, TheNativeStageAloneLoadsTheModelWithoutAnEngine) {
+    Pet p;
+    p.options.stage = LaunchOptions::Stage::native;
+    ASSERT_TRUE(p.start());
+    EXPECT_EQ(p.pet->brainLink(), nullptr);
+    EXPECT_EQ(p.maker.lastNative->loads, 1);
+    p.maker.lastNative->pending(DrawnStage::Loaded::failed);
+    EXPECT_EQ(p.pet->counts().errors, 1);
+    EXPECT_EQ(p.pet->lastError(), "native: unreadable");
+}
+
+TEST(PetControllerStart, WithoutAnyStageTheStartFails) {
+    Pet p;
+    p.maker.canDraw = false;
+    EXPECT_FALSE(p.start());
+    EXPECT_EQ(p.pet->lastError(), "no stage");
+    EXPECT_EQ(p.maker.webAsks, 1);
+}
+
+TEST(PetControllerStart, NoSceneShowsThePanelsAndRunsTheTimersWithoutAStage) {
+    Pet p;
+    p.options.scene = false;
+    ASSERT_TRUE(p.start());
+    EXPECT_EQ(p.pet->nativeStage(), nullptr);
+    EXPECT_TRUE(p.pet->petPanel().visible());
+    EXPECT_NE(p.pet->activityTimer(), nullptr);
+    p.pet->loadStage();
+    EXPECT_FALSE(p.pet->loadOwed());
+}
+
+TEST(PetControllerSession, HelloReadyAndTheFirstStateReachTheControllerInOrder) {
+    Pet p;
+    ASSERT_TRUE(p.start());
+    p.heard.clear();
+    p.pet->received(hello());
+    const auto& sent = p.brain().sent;
+    ASSERT_GE(sent.size(), 5u);
+    EXPECT_EQ(sent[0].rfind("{\"t\":\"init\"", 0), 0u) << sent[0];
+    EXPECT_EQ(sent[1].rfind("{\"t\":\"world\"", 0), 0u) << sent[1];
+    // The stage panel is pinned before the placement goes out.
+    EXPECT_EQ(sent[2].rfind("{\"t\":\"page\"", 0), 0u) << sent[2];
+    EXPECT_EQ(sent[3].rfind("{\"t\":\"placed\"", 0), 0u) << sent[3];
+    EXPECT_EQ(p.brain().of("wander").size(), 1u);
+    EXPECT_EQ(p.brain().of("pace").size(), 1u);
+    EXPECT_TRUE(p.brain().of("state").empty());
+
+    p.brain().sent.clear();
+    p.pet->received(readyMessage());
+    EXPECT_FALSE(p.pet->link().loadingSince().has_value());
+    ASSERT_EQ(p.brain().of("state").size(), 1u);
+    EXPECT_EQ(p.brain().of("fun").size(), 1u);
+    ASSERT_FALSE(p.heard.empty());
+    EXPECT_EQ(p.heard.front(), "ready");
+    EXPECT_EQ(p.pet->counts().hellos, 1);
+    EXPECT_EQ(p.pet->counts().readies, 1);
+}
+
+TEST(PetControllerSession, AHelloResendsTheSettingsEvenWhenUnchanged) {
+    Pet p;
+    p.readyStage();
+    p.pet->setOutfit({"scarf"});
+    p.brain().sent.clear();
+    p.pet->received(hello());
+    EXPECT_EQ(p.brain().of("wander").size(), 1u);
+    EXPECT_EQ(p.brain().of("pace").size(), 1u);
+    EXPECT_EQ(p.brain().of("outfit").size(), 1u);
+    EXPECT_FALSE(p.pet->pinned() == std::nullopt);
+}
+
+TEST(PetControllerRecovery, TheThirdLossWithinAMinutePausesAndRestartResumes) {
+    Pet p;
+    p.readyStage();
+    p.pet->received({StageMessage::Lost{}});
+    p.pet->received({StageMessage::Lost{}});
+    EXPECT_EQ(p.pet->counts().reloads, 2);
+    EXPECT_FALSE(p.pet->stagePaused());
+    p.heard.clear();
+    p.pet->received({StageMessage::Lost{}});
+    EXPECT_TRUE(p.pet->stagePaused());
+    EXPECT_EQ(p.pet->counts().reloads, 2);
+    EXPECT_EQ(p.pet->state(), PetState::hidden);
+    EXPECT_EQ(p.heard.back(), "state hidden");
+    const int loads = p.brain().loads;
+    p.pet->restart();
+    EXPECT_FALSE(p.pet->stagePaused());
+    EXPECT_EQ(p.brain().loads, loads + 1);
+    EXPECT_NE(p.pet->state(), PetState::hidden);
+}
+
+TEST(PetControllerRecovery, FallingBackToTheWebStageCountsNoLossAgainstIt) {
+    Pet p;
+    p.maker.canWeb = true;
+    p.readyStage();
+    p.pet->received({StageMessage::Lost{}});
+    p.pet->received({StageMessage::Lost{}});
+    p.pet->received({StageMessage::Error{"start", "no engine"}});
+    ASSERT_TRUE(p.pet->fellBack());
+    EXPECT_EQ(p.pet->nativeStage(), nullptr);
+    EXPECT_EQ(p.pet->brainLink(), nullptr);
+    ASSERT_NE(p.pet->webHost(), nullptr);
+    EXPECT_EQ(p.maker.lastWeb->loads, 1);
+    EXPECT_FALSE(p.pet->stagePaused());
+    // The web stage starts its session; its first loss a minute later reloads it.
+    p.pet->received(hello());
+    p.pet->received(readyMessage());
+    p.desktop.advance(61);
+    p.pet->received({StageMessage::Lost{}});
+    EXPECT_FALSE(p.pet->stagePaused());
+    EXPECT_EQ(p.maker.lastWeb->loads, 2);
+    // A second start error from the web stage does not fall back again.
+    p.pet->received({StageMessage::Error{"start", "again"}});
+    EXPECT_EQ(p.maker.webAsks, 1);
+}
+
+TEST(PetControllerRecovery, AnEngineNotReadyTenSecondsAfterItsLoadFallsBackOnce) {
+    Pet p;
+    p.maker.canWeb = false;
+    ASSERT_TRUE(p.start());
+    p.desktop.advance(10.5);
+    EXPECT_EQ(p.pet->counts().stalls, 1);
+    EXPECT_TRUE(p.pet->fellBack());
+    // No web stage on this desktop: the pet has no stage left.
+    EXPECT_EQ(p.pet->lastError(), "no stage");
+    EXPECT_EQ(p.pet->nativeStage(), nullptr);
+}
+
+TEST(PetControllerRecovery, OnlyTheRealRunFallsBack) {
+    Pet p(LaunchOptions::Mode::hidden);
+    p.maker.canWeb = true;
+    p.readyStage();
+    p.pet->received({StageMessage::Error{"start", "no engine"}});
+    EXPECT_FALSE(p.pet->fellBack());
+    EXPECT_NE(p.pet->brainLink(), nullptr);
+}
+
+TEST(PetControllerCheck, AReleaseLostOutsideIsEndedByTheStageCheck) {
+    Pet p;
+    p.readyStage();
+    auto& pet = *p.pet;
+    const WorldRect frame = pet.petPanel().frame();
+    p.desktop.pointer = {frame.x + frame.w / 2, frame.y + frame.h / 2};
+    pet.sample(p.desktop.pointer, p.desktop.clock.uptime);
+    const auto seq = pet.link().seq();
+    pet.received({StageMessage::Hit{true, "head", std::int64_t(seq)}});
+    ASSERT_TRUE(pet.decided());
+    p.desktop.buttons = 1;
+    pet.button(true, 5, 5);
+    ASSERT_TRUE(pet.link().lease().pressed);
+    p.desktop.buttons = 0;
+    p.brain().sent.clear();
+    pet.checkStage();
+    EXPECT_EQ(pet.counts().pressesEnded, 1);
+    EXPECT_FALSE(pet.link().lease().pressed);
+    ASSERT_EQ(p.brain().of("button").size(), 1u);
+}
+
+TEST(PetControllerTimer, RunsEverySecondWhileShownAndEveryMinuteWhileHidden) {
+    Pet p;
+    p.readyStage();
+    EXPECT_EQ(p.pet->activityTimer()->interval(), 1);
+    p.pet->show(false);
+    EXPECT_EQ(p.pet->state(), PetState::hidden);
+    EXPECT_EQ(p.pet->activityTimer()->interval(), 60);
+    const auto fires = p.pet->counts().timerFires;
+    p.desktop.advance(120);
+    EXPECT_EQ(p.pet->counts().timerFires - fires, 2);
+}
+
+TEST(PetControllerWatch, TheWatcherSeesThePanelShownAndHidden) {
+    Pet p;
+    p.make();
+    const auto watched = p.pet->panel().lock();
+    ASSERT_TRUE(watched);
+    int told = 0;
+    watched->changed = [&] { ++told; };
+    EXPECT_FALSE(watched->visible());
+    p.start();
+    EXPECT_TRUE(watched->visible());
+    p.pet->show(false);
+    EXPECT_FALSE(watched->visible());
+    EXPECT_EQ(told, 2);
+}
+
+TEST(PetControllerTeardown, DiscardStopsEverything) {
+    Pet p;
+    p.readyStage();
+    auto* native = p.maker.lastNative;
+    auto* brain = p.maker.lastBrain;
+    p.pet->discard();
+    EXPECT_TRUE(native->tornDown);
+    EXPECT_TRUE(brain->tornDown);
+    EXPECT_EQ(p.pet->activityTimer(), nullptr);
+    EXPECT_FALSE(p.pet->petPanel().visible());
+    EXPECT_EQ(p.pet->feed().rate(), CursorFeed::Rate::stopped());
+    EXPECT_FALSE(p.pet->feed().monitoring());
+    EXPECT_TRUE(p.desktop.timers.live.empty());
+}
+
+} // namespace
+} // namespace pelorix

@@ -1,0 +1,278 @@
+// The pet's state, needs and time on the activity tick, the files they are kept in (only in the real
+// run), the stage messages that change them, and the settings and requests of the app model.
+#include "Support.h"
+
+#include "petlife/NeedsFile.h"
+#include "petlife/PetMemory.h"
+#include "petlife/TimeFile.h"
+
+#include <gtest/gtest.h>
+
+namespace pelorix {
+namespace {
+
+using test::FakeDesktop;
+using test::FakeMaker;
+using test::TempFolder;
+namespace fs = std::filesystem;
+
+struct Life {
+    TempFolder folder;
+    FakeDesktop desktop;
+    FakeMaker maker;
+    LaunchOptions options;
+    std::unique_ptr<PetController> pet;
+    std::vector<std::string> cares;
+    int needsTold = 0;
+
+    explicit Life(LaunchOptions::Mode mode = LaunchOptions::Mode::show, double wall = 1750000000) {
+        options.mode = mode;
+        desktop.folder = folder.path;
+        desktop.clock.wall = wall;
+    }
+    PetController& start(bool ready = true) {
+        pet = std::make_unique<PetController>(options, 1.0, true, desktop, maker);
+        pet->recordEvents = true;
+        pet->onCare = [this](CareSource, const std::optional<std::string>& first, const std::string&) {
+            cares.push_back(first.value_or(""));
+        };
+        pet->onNeeds = [this](const Needs&) { ++needsTold; };
+        pet->start([](bool) {});
+        if (ready) {
+            pet->received({StageMessage::Hello{1, "r1"}});
+            pet->received({StageReady{}});
+        }
+        return *pet;
+    }
+    test::FakeChannel& brain() { return *maker.lastBrain; }
+    bool has(std::string_view name) const { return fs::exists(folder.path / name); }
+};
+
+TEST(PetLife, NeedsAndPetTimeAdvanceAndAreWrittenInTheRealRun) {
+    Life l;
+    auto& pet = l.start();
+    const double hunger = pet.needs()[Need::hunger];
+    l.desktop.advance(125);
+    EXPECT_LT(pet.needs()[Need::hunger], hunger);
+    ASSERT_TRUE(l.has(NeedsFile::fileName));
+    ASSERT_TRUE(l.has(TimeFile::fileName));
+    const auto needs = NeedsFile::read(l.folder.path);
+    ASSERT_TRUE(needs);
+    EXPECT_LT((*needs)[Need::hunger], hunger);
+    const auto time = TimeFile::read(l.folder.path);
+    ASSERT_TRUE(time);
+    EXPECT_GE(time->total(DayCount::withFox), 100);
+    EXPECT_TRUE(time->since.has_value());
+}
+
+TEST(PetLife, NothingIsWrittenOutsideTheRealRun) {
+    for (auto mode : {LaunchOptions::Mode::hidden, LaunchOptions::Mode::measure}) {
+        Life l(mode);
+        auto& pet = l.start();
+        const Needs before = pet.needs();
+        l.desktop.advance(125);
+        pet.received({StageMessage::Activity{NeedActivity::fridge, ActivityPhase::done}});
+        pet.received({StageMessage::Keep{{{"pets", 3}}}});
+        pet.keepNeeds();
+        pet.noteKindTouches(2);
+        EXPECT_EQ(pet.needs(), before);
+        EXPECT_TRUE(fs::is_empty(l.folder.path)) << rawValue(mode);
+        EXPECT_NE(pet.state(), PetState::hidden);
+        EXPECT_FALSE(l.brain().of("state").empty());
+    }
+}
+
+TEST(PetLife, AFridgeDoneInTheRealRunFillsHungerAndTellsTheCare) {
+    Life l;
+    auto& pet = l.start();
+    l.desktop.advance(3600 * 3); // hunger drops
+    const double hunger = pet.needs()[Need::hunger];
+    ASSERT_LT(hunger, 1);
+    pet.received({StageMessage::Activity{NeedActivity::fridge, ActivityPhase::done}});
+    EXPECT_GT(pet.needs()[Need::hunger], hunger);
+    EXPECT_EQ(NeedsFile::read(l.folder.path).value()[Need::hunger], pet.needs()[Need::hunger]);
+    ASSERT_EQ(l.cares.size(), 1u);
+    EXPECT_EQ(l.cares[0], "activity.fridge");
+    EXPECT_EQ(pet.time().total(DayCount::fridge), 1);
+    EXPECT_EQ(pet.time().total(DayCount::needs), 1);
+}
+
+TEST(PetLife, AKeepIsWrittenOnlyInTheRealRunAndRefusedAfterForgetting) {
+    Life l;
+    auto& pet = l.start();
+    pet.received({StageMessage::Keep{{{"pets", 3}}}});
+    EXPECT_EQ(pet.counts().keepWrites, 1);
+    EXPECT_EQ(PetMemory::read(l.folder.path).value().at("pets"), 3);
+    pet.forgetMemory();
+    pet.received({StageMessage::Keep{{{"pets", 4}}}});
+    EXPECT_EQ(pet.counts().keeps, 2);
+    EXPECT_EQ(pet.counts().keepWrites, 1);
+    EXPECT_FALSE(pet.memory().has_value());
+}
+
+TEST(PetLife, TheUserIdleForAMinutePutsThePetToSleepAndAnotherStateWakesIt) {
+    Life l;
+    auto& pet = l.start();
+    EXPECT_EQ(pet.state(), PetState::idle);
+    l.desktop.idle = 61;
+    l.desktop.advance(1.1);
+    EXPECT_EQ(pet.state(), PetState::asleepIdle);
+    EXPECT_EQ(pet.feed().rate(), CursorFeed::Rate::stopped());
+    l.desktop.idle = 0;
+    l.desktop.advance(1.1);
+    EXPECT_EQ(pet.state(), PetState::asleepPresent);
+    // Asking for a need wakes the sleeping pet first.
+    l.brain().sent.clear();
+    pet.sendNeed(Need::hunger);
+    EXPECT_EQ(pet.state(), PetState::active);
+    EXPECT_EQ(l.brain().of("activity"), std::vector<std::string>{R"({"t":"activity","kind":"fridge"})"});
+}
+
+TEST(PetLife, HiddenWithTheUserAwayTheReturnTwoHoursLaterIsTold) {
+    Life l;
+    auto& pet = l.start();
+    pet.setPersonAway(true);
+    pet.show(false);
+    ASSERT_TRUE(pet.leftAt().has_value());
+    l.desktop.clock.wall += 2 * 3600;
+    pet.setPersonAway(false);
+    l.brain().sent.clear();
+    pet.show(true);
+    ASSERT_EQ(l.brain().of("away").size(), 1u);
+    EXPECT_EQ(l.brain().of("away")[0], R"({"t":"away","since":"hours"})");
+    EXPECT_FALSE(pet.pendingAway().has_value());
+}
+
+TEST(PetLife, HiddenWithTheUserPresentNothingIsTold) {
+    Life l;
+    auto& pet = l.start();
+    pet.show(false);
+    EXPECT_FALSE(pet.leftAt().has_value());
+    l.desktop.clock.wall += 2 * 3600;
+    l.brain().sent.clear();
+    pet.show(true);
+    EXPECT_TRUE(l.brain().of("away").empty());
+}
+
+TEST(PetLife, TheFunLevelIsSentRoundedAndOnlyOnChange) {
+    Life l;
+    auto& pet = l.start();
+    l.brain().sent.clear();
+    pet.sendFun(false);
+    EXPECT_TRUE(l.brain().of("fun").empty());
+    pet.sendFun(true);
+    EXPECT_EQ(l.brain().of("fun").size(), 1u);
+}
+
+TEST(PetLife, ATimeFileFromYesterdayDriftsTheNeedsAndWaitsToTellTheAbsence) {
+    Life l;
+    PetTime earlier;
+    earlier.since = "2025-06-01";
+    earlier.seen(l.desktop.clock.wall - 26 * 3600);
+    ASSERT_TRUE(TimeFile::write(earlier, l.folder.path));
+    auto& pet = l.start(false);
+    EXPECT_LT(pet.needs()[Need::hunger], 1);
+    EXPECT_EQ(NeedsFile::read(l.folder.path).value(), pet.needs());
+    ASSERT_TRUE(pet.pendingAway().has_value());
+    pet.received({StageMessage::Hello{1, "r1"}});
+    pet.received({StageReady{}});
+    EXPECT_EQ(l.brain().of("away").size(), 1u);
+    EXPECT_FALSE(l.brain().of("say").empty());
+}
+
+TEST(PetSettings, UnchangedSettingsSendNothingAndAReadyStageGrowsInPlace) {
+    Life l;
+    auto& pet = l.start();
+    l.brain().sent.clear();
+    pet.setWanders(true);
+    pet.setFastWalk(false);
+    pet.setOutfit({});
+    EXPECT_TRUE(l.brain().sent.empty());
+    pet.setWanders(false);
+    EXPECT_EQ(l.brain().of("wander").size(), 1u);
+    const int loads = l.brain().loads;
+    pet.resize(pet.link().petHeight());
+    EXPECT_EQ(l.brain().of("size").size(), 0u);
+    pet.resize(180);
+    EXPECT_EQ(l.brain().of("size").size(), 1u);
+    EXPECT_EQ(l.brain().loads, loads);
+    EXPECT_EQ(pet.feed().petHeight, 180);
+}
+
+TEST(PetSettings, RequestsWaitForAReadyShownStage) {
+    Life l;
+    auto& pet = l.start(false);
+    pet.sendNeed(Need::fun);
+    pet.playGame(SoloGame::fetch);
+    EXPECT_TRUE(l.brain().of("activity").empty());
+    EXPECT_TRUE(l.brain().of("game").empty());
+    pet.received({StageMessage::Hello{1, "r1"}});
+    pet.received({StageReady{}});
+    pet.playGame(SoloGame::fetch);
+    EXPECT_EQ(l.brain().of("game").size(), 1u);
+    pet.show(false);
+    pet.sendNeed(Need::fun);
+    EXPECT_TRUE(l.brain().of("activity").empty());
+}
+
+TEST(PetSettings, OverFullScreenReachesBothPanels) {
+    Life l;
+    auto& pet = l.start();
+    pet.overFullScreen(true);
+    EXPECT_TRUE(pet.petPanel().overFullScreen());
+    EXPECT_TRUE(pet.stagePanel().overFullScreen());
+    pet.overFullScreen(false);
+    EXPECT_FALSE(pet.petPanel().overFullScreen());
+}
+
+TEST(PetMessagesOfTheStage, MotionsGestureTouchGameAndSpeak) {
+    Life l(LaunchOptions::Mode::hidden);
+    auto& pet = l.start();
+    pet.received({StageMessage::Motion{"stretch"}});
+    EXPECT_DOUBLE_EQ(pet.reactingUntil(), l.desktop.clock.uptime + 1.5);
+    EXPECT_FALSE(pet.motionPlaying());
+    EXPECT_EQ(pet.state(), PetState::active);
+    pet.received({StageMessage::Motion{"dance"}});
+    EXPECT_TRUE(pet.motionPlaying());
+    pet.received({StageMessage::Motion{"doze"}});
+    EXPECT_FALSE(pet.motionPlaying());
+    pet.received({StageMessage::Game{SoloGame::copycat, ActivityPhase::done, 7}});
+    EXPECT_EQ(pet.gameScores().at("copycat"), 7);
+    EXPECT_EQ(l.cares, std::vector<std::string>{"game.copycat"});
+    pet.received({StageMessage::Voice{"voice.en.hi", "none"}});
+    EXPECT_EQ(pet.counts().voices, 1);
+    EXPECT_EQ(pet.counts().sounds, 0);
+    pet.received({StageMessage::Speak{PetLine::busy}});
+    ASSERT_EQ(l.brain().of("say").size(), 1u);
+    EXPECT_NE(l.brain().of("say")[0].find("Busy!"), std::string::npos);
+    EXPECT_NE(l.brain().of("say")[0].find("shout"), std::string::npos);
+    const auto& events = pet.events;
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events[0].name, "motion.stretch");
+}
+
+TEST(PetMessagesOfTheStage, APokeRaisesAReactionAndActivatesThePet) {
+    Life l;
+    auto& pet = l.start();
+    std::vector<std::string> gestures;
+    pet.onGesture = [&](const std::string& g) { gestures.push_back(g); };
+    l.desktop.clock.uptime += 5;
+    pet.received({StageMessage::Gesture{"poke"}});
+    pet.received({StageMessage::Motion{"boop"}});
+    EXPECT_EQ(gestures, std::vector<std::string>{"poke"});
+    EXPECT_EQ(pet.state(), PetState::active);
+    EXPECT_GT(pet.reactingUntil(), l.desktop.clock.uptime);
+}
+
+TEST(PetWords, TheSentencesOfThePet) {
+    EXPECT_EQ(PetController::words(Occasion{Occasion::Birthday{1}}), "It's my birthday! One year with you today.");
+    EXPECT_EQ(PetController::words(Occasion{Occasion::Birthday{3}}), "It's my birthday! 3 years with you today.");
+    EXPECT_EQ(PetController::words(Occasion{Occasion::Milestone{100}}), "Day 100 together! Thank you for having me.");
+    AwayStory story;
+    story.gone = {AwayStory::Gone::Kind::days, 3};
+    story.feel = Need::hunger;
+    EXPECT_EQ(PetController::words(story), "3 days without you! Welcome back. I got hungry.");
+}
+
+} // namespace
+} // namespace pelorix

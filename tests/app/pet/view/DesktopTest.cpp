@@ -1,0 +1,279 @@
+// The pet on a (virtual) X desktop, as the program runs it: the controller with the Qt and X11
+// desktop, the native stage and its in-process engine on the shipped stage folder, and real pointer
+// events from XTest (xdotool). A click beside the pet reaches the window below; a click on the pet
+// reaches the stage as a press and pokes it; a drag lifts and drops it. The first messages arrive in
+// order, and the real run keeps its needs and pet time in its data folder.
+#include "pet/PetController.h"
+#include "pet/qt/NativeStageMaker.h"
+#include "pet/qt/QtPetDesktop.h"
+#include "petlife/NeedsFile.h"
+#include "petlife/TimeFile.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QThread>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <xcb/xtest.h>
+
+namespace pelorix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The data folders of this program's runs.
+fs::path dataHome() {
+    static const fs::path home = [] {
+        const fs::path folder = fs::temp_directory_path() / ("pelorix-desktop-test-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        return folder;
+    }();
+    return home;
+}
+
+QGuiApplication& application() {
+    (void)dataHome();
+    static int argc = 1;
+    static char name[] = "test_app_pet_view";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+template <class F> bool waitFor(F done, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (done()) return true;
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+void pump(double seconds) {
+    waitFor([] { return false; }, seconds);
+}
+
+bool xdotool(const QStringList& arguments) {
+    QProcess run;
+    run.start("xdotool", arguments);
+    return run.waitForFinished(5000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+}
+
+// Moves the pointer as a mouse does, through XTest: a warp (xdotool's mousemove) makes no device
+// event, and the feed sleeping away from the pet wakes only on those.
+void moveTo(double x, double y) {
+    static xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, std::int16_t(x), std::int16_t(y), 0);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// A window that covers the screen under the pet and counts the presses it gets.
+class Below final : public QRasterWindow {
+  public:
+    int presses = 0;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {}
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+struct Desktop : ::testing::Test {
+    std::unique_ptr<Below> below;
+    std::unique_ptr<PetController> pet;
+    std::vector<std::string> heard;
+    std::vector<std::string> gestures;
+    std::vector<std::string> motions;
+    bool ready = false;
+
+    void SetUp() override {
+        (void)application();
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X display";
+        if (!xdotool({"version"})) GTEST_SKIP() << "no xdotool";
+        below = std::make_unique<Below>();
+        below->setGeometry(QGuiApplication::primaryScreen()->geometry());
+        below->setFlags(Qt::FramelessWindowHint);
+        below->show();
+        ASSERT_TRUE(waitFor([&] { return below->isExposed(); }, 5));
+    }
+    void TearDown() override {
+        if (pet) pet->discard();
+        pet.reset();
+        below.reset();
+        pump(0.2);
+    }
+    PetController& start(LaunchOptions::Mode mode, const std::string& run) {
+        LaunchOptions options;
+        options.mode = mode;
+        options.run = run;
+        pet = std::make_unique<PetController>(options, 1.0, true, std::make_unique<QtPetDesktop>(),
+                                              std::make_unique<NativeStageMaker>());
+        pet->heard = [this](const StageMessage& m) {
+        heard.emplace_back(m.kind());
+        if (const auto* motion = m.as<StageMessage::Motion>()) motions.push_back(motion->name);
+    };
+        pet->onReady = [this] { ready = true; };
+        pet->onGesture = [this](const std::string& g) { gestures.push_back(g); };
+        // The pet stays where it is, so the pointer can find it.
+        pet->setWanders(false);
+        std::optional<bool> started;
+        pet->start([&](bool s) { started = s; });
+        EXPECT_EQ(started, true) << pet->lastError();
+        return *pet;
+    }
+    // A point on the pet's body, on the desktop.
+    std::optional<WorldPoint> body() const {
+        const auto& r = pet->link().ready();
+        if (!r) return std::nullopt;
+        const WorldRect f = const_cast<PetController&>(*pet).petPanel().frame();
+        return WorldPoint{f.x + r->body.x, f.y + r->body.y};
+    }
+    // Hovers over the pet until the stage confirmed it under the pointer.
+    bool hover() {
+        for (int tries = 0; tries < 5; ++tries) {
+            const auto p = body();
+            if (!p) return false;
+            moveTo(p->x + tries, p->y);
+            if (waitFor([&] { return pet->decided(); }, 1.5)) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
+    auto& p = start(LaunchOptions::Mode::show, "desktop-show");
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
+    // The handshake came in order: hello, then ready; the state followed the ready.
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "hello");
+    const auto readyAt = std::find(heard.begin(), heard.end(), "ready");
+    ASSERT_NE(readyAt, heard.end());
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "hello"), 1);
+    // The stage was told the pet's state once it was ready.
+    EXPECT_EQ(p.counts().readies, 1);
+    EXPECT_NE(p.state(), PetState::hidden);
+    EXPECT_TRUE(p.petPanel().ignoresMouse());
+    pump(1.5);
+
+    // A click far from the pet, and one inside the pet's window but beside it, reach the window below.
+    moveTo(40, 40);
+    pump(0.4);
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    ASSERT_TRUE(waitFor([&] { return below->presses == 1; }, 3));
+    const WorldRect f = p.petPanel().frame();
+    moveTo(f.x + 3, f.y + 3);
+    pump(0.6);
+    EXPECT_FALSE(p.decided());
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    ASSERT_TRUE(waitFor([&] { return below->presses == 2; }, 3));
+
+    // Over the pet the panel takes the click: the stage gets the press and the pet reacts.
+    ASSERT_TRUE(hover()) << "the stage never confirmed the pet under the pointer";
+    EXPECT_FALSE(p.petPanel().ignoresMouse());
+    motions.clear();
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    EXPECT_TRUE(waitFor([&] { return std::find(gestures.begin(), gestures.end(), "poke") != gestures.end(); }, 5));
+    // The poke's reaction plays.
+    EXPECT_TRUE(waitFor([&] { return !motions.empty(); }, 5));
+    EXPECT_EQ(below->presses, 2);
+    EXPECT_EQ(p.state(), PetState::active);
+
+    // Away from the pet, clicks pass again.
+    moveTo(40, 40);
+    ASSERT_TRUE(waitFor([&] { return !p.decided(); }, 2));
+    EXPECT_TRUE(p.petPanel().ignoresMouse());
+}
+
+// Not a timed test: it prints how often the pointer is read far from the pet and near it, for the
+// record (the caps themselves are tested with a scripted clock).
+TEST_F(Desktop, CursorReadsFarAndNear) {
+    auto& p = start(LaunchOptions::Mode::show, "desktop-reads");
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
+    const auto rate = [&](double seconds) {
+        const auto reads = p.feed().counts().reads;
+        const auto began = std::chrono::steady_clock::now();
+        pump(seconds);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        return double(p.feed().counts().reads - reads) / took;
+    };
+    moveTo(40, 40);
+    pump(0.5);
+    const double far = rate(3);
+    const auto at = body();
+    ASSERT_TRUE(at);
+    moveTo(at->x, at->y - 30);
+    pump(0.5);
+    const double near = rate(3);
+    std::printf("cursor reads a second: far %.1f, near %.1f (resting pointer)\n", far, near);
+    // Moving the pointer over the pet: reads at the near pace, with fast moves let through.
+    const auto reads = p.feed().counts().reads;
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 0; i < 60; ++i) {
+        moveTo(at->x + (i % 2 ? 15 : -15), at->y - 30);
+        pump(0.05);
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf("cursor reads a second near the pet while it moves: %.1f; cursor texts sent: %lld\n",
+                double(p.feed().counts().reads - reads) / took, static_cast<long long>(p.counts().cursorSent));
+    EXPECT_GT(near, far);
+}
+
+TEST_F(Desktop, ADragLiftsThePetAndReleasingDropsIt) {
+    auto& p = start(LaunchOptions::Mode::show, "desktop-drag");
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
+    pump(1.5);
+    ASSERT_TRUE(hover());
+    const double footY = p.link().placement().feetY;
+    const auto at = body();
+    ASSERT_TRUE(at);
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    for (int i = 1; i <= 20; ++i) {
+        moveTo(at->x, at->y - 12 * i);
+        pump(0.03);
+    }
+    ASSERT_TRUE(waitFor([&] { return std::find(gestures.begin(), gestures.end(), "drag") != gestures.end(); }, 5));
+    pump(0.5);
+    // Carried: the pet's feet left the ground with the pointer.
+    EXPECT_LT(p.link().placement().feetY, footY - 60);
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    EXPECT_TRUE(waitFor([&] {
+        return std::find(gestures.begin(), gestures.end(), "drop") != gestures.end() ||
+               std::find(gestures.begin(), gestures.end(), "throw") != gestures.end();
+    }, 5));
+    // It falls back to the bottom of the screen.
+    EXPECT_TRUE(waitFor([&] { return std::abs(p.link().placement().feetY - footY) < 8; }, 8));
+    EXPECT_EQ(below->presses, 0);
+}
+
+TEST_F(Desktop, TheRealRunKeepsItsNeedsAndTimeAndATrialWritesNothing) {
+    auto& p = start(LaunchOptions::Mode::show, "desktop-files");
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
+    ASSERT_TRUE(p.folder());
+    const fs::path folder = *p.folder();
+    EXPECT_TRUE(fs::exists(folder / TimeFile::fileName));
+    const double hunger = p.needs()[Need::hunger];
+    ASSERT_TRUE(waitFor([&] { return fs::exists(folder / NeedsFile::fileName); }, 15));
+    EXPECT_LT(p.needs()[Need::hunger], hunger);
+    EXPECT_GT(p.time().total(DayCount::withFox), 5);
+    p.discard();
+    pet.reset();
+
+    auto& trial = start(LaunchOptions::Mode::hidden, "desktop-hidden");
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << trial.lastError();
+    pump(12);
+    ASSERT_TRUE(trial.folder());
+    EXPECT_FALSE(fs::exists(*trial.folder() / NeedsFile::fileName));
+    EXPECT_FALSE(fs::exists(*trial.folder() / TimeFile::fileName));
+}
+
+} // namespace
+} // namespace pelorix
