@@ -12,7 +12,7 @@
 namespace pelorix::stagegen {
 
 // The smallest triangle a mesh may hold, as a share of its median triangle's area.
-inline constexpr double sliverArea = 0.01;
+inline constexpr double sliverArea = 0.005;
 
 // What is wrong with each primitive of a model's meshes, one line each; empty when all are sound.
 std::vector<std::string> meshFaults(const GLTFModel& model);

@@ -300,8 +300,15 @@ double Surface::field(const std::vector<Shape>& shapes, Vec3d p) {
 int Surface::colour(const std::vector<Shape>& shapes, Vec3d p) {
     int found = 0;
     double best = 1e9;
+    // Inside a hollow, what is set into it afterwards shows its own colour where the point lies on
+    // it; the hollow's walls keep the colour of the solid they were carved out of.
+    constexpr double onSolid = 0.005;
     for (const Shape& s : shapes) {
-        if (s.paint || s.carve) continue;
+        if (s.paint) continue;
+        if (s.carve) {
+            if (s.distance(p) < 0) best = onSolid;
+            continue;
+        }
         const double d = s.distance(p);
         if (d < best) {
             best = d;
