@@ -6,7 +6,8 @@
 // half their range, the loop the ladder game drives by height. Every clip, sampled finely, keeps the
 // posed mesh on the floor: on the desktop the floor is the screen's edge or a window's top, and a
 // pet that dips below it vanishes into it. No triangle edge of the skin grows more than a few times
-// longer than it is in the idle pose.
+// longer than it is in the idle pose. The worn items and props are checked too: closed meshes, and
+// each worn item seated on every pet it fits (see ItemChecks.h).
 #include "ItemChecks.h"
 #include "activities/ClimbLoop.h"
 #include "character/Zones.h"
@@ -19,7 +20,6 @@
 #include <cmath>
 #include <optional>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
