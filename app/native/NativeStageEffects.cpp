@@ -4,7 +4,10 @@
 
 namespace pelorix {
 
-void NativeStage::setEffects(std::unique_ptr<native::EffectsLayer> effects) { effects_ = std::move(effects); }
+void NativeStage::setEffects(std::unique_ptr<native::EffectsLayer> effects) {
+    effects_ = std::move(effects);
+    if (effects_) effects_->attach(*scene_);
+}
 
 void NativeStage::takeEffects(double, bool snap) {
     if (!effectsFrame_) return;

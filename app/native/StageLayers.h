@@ -26,6 +26,9 @@ class EffectsLayer {
   public:
     virtual ~EffectsLayer() = default;
 
+    // The scene the effects are drawn over, given once by the stage that takes the layer (it outlives
+    // the layer): the weather warms its key light.
+    virtual void attach(draw::Node& scene) { (void)scene; }
     virtual void setLanguage(const std::string& language) = 0;
     // One merged frame for a stage of the given size in points.
     virtual void take(const FrameDescription& frame, Size size) = 0;

@@ -19,4 +19,11 @@ GeometrySource::GeometrySource(std::vector<float> positions, std::vector<float> 
     }
 }
 
+GeometrySource::GeometrySource(std::vector<float> positions, std::vector<float> normals,
+                               std::vector<float> texcoords, std::vector<std::uint32_t> indices,
+                               std::vector<float> colours)
+    : GeometrySource(std::move(positions), std::move(normals), std::move(texcoords), std::move(indices)) {
+    if (colours.size() == 3 * vertexCount()) colours_ = std::move(colours);
+}
+
 } // namespace pelorix::draw

@@ -17,11 +17,16 @@ class GeometrySource {
     // texture coordinates of the wrong length are left out.
     GeometrySource(std::vector<float> positions, std::vector<float> normals, std::vector<float> texcoords,
                    std::vector<std::uint32_t> indices);
+    // The same with a colour per vertex (linear r, g, b, multiplying the material's diffuse colour),
+    // left out when of the wrong length.
+    GeometrySource(std::vector<float> positions, std::vector<float> normals, std::vector<float> texcoords,
+                   std::vector<std::uint32_t> indices, std::vector<float> colours);
 
     std::size_t vertexCount() const { return positions_.size() / 3; }
     const std::vector<float>& positions() const { return positions_; }
     const std::vector<float>& normals() const { return normals_; }
     const std::vector<float>& texcoords() const { return texcoords_; }
+    const std::vector<float>& colours() const { return colours_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
     // The box of the vertices that triangles use, unskinned.
     const Box& bounds() const { return bounds_; }
@@ -30,6 +35,7 @@ class GeometrySource {
     std::vector<float> positions_;
     std::vector<float> normals_;
     std::vector<float> texcoords_;
+    std::vector<float> colours_;
     std::vector<std::uint32_t> indices_;
     Box bounds_;
 };

@@ -13,6 +13,8 @@
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
 #include "platform/gl/PngCodec.h"
+#include "platform/paint/QtCanvas.h"
+#include "scene/NativeEffectsLayer.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
     native::NativeStageView* shown = view.get();
     NativeStage stage(size, shown->scale(), tasks, clock);
     stage.setSurface(std::move(view));
+    stage.setEffects(std::make_unique<scene::NativeEffectsLayer>(std::make_unique<paint::QtCanvas>()));
     stage.setPage(WorldRect{double(page.x()), double(page.y()), double(page.width()), double(page.height())});
     shown->onWindow = [&] {
         stage.makeLink();

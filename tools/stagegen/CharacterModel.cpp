@@ -194,10 +194,11 @@ struct SkinWeights {
 
 // Skin weights: each vertex follows the bones of the solids whose surfaces lie near it, each bone
 // by the inverse fourth power of its distance to the bone's segment.
-SkinWeights skinWeights(const Character& c, const std::vector<std::pair<Vec3d, Vec3d>>& segments, Vec3d p) {
+SkinWeights skinWeights(const std::vector<Shape>& shapes, const std::vector<std::pair<Vec3d, Vec3d>>& segments,
+                        Vec3d p) {
     std::vector<double> ds;
     double dmin = 1e9;
-    for (const Shape& s : c.shapes) {
+    for (const Shape& s : shapes) {
         const double dv = (s.paint || s.carve) ? 1e9 : s.distance(p);
         ds.push_back(dv);
         dmin = std::min(dmin, dv);
@@ -206,12 +207,12 @@ SkinWeights skinWeights(const Character& c, const std::vector<std::pair<Vec3d, V
     // that weights change gradually across the seam where two solids blend (a sudden change there
     // tears the skin into a stretched sheet when the limb moves).
     std::map<int, double> share;
-    for (std::size_t s = 0; s < c.shapes.size(); ++s) {
-        const double reach = std::max(0.04, 1.5 * c.shapes[s].blend);
+    for (std::size_t s = 0; s < shapes.size(); ++s) {
+        const double reach = std::max(0.04, 1.5 * shapes[s].blend);
         const double x = (ds[s] - dmin) / reach;
         if (x >= 1) continue;
         const double f = 1 - x * x * (3 - 2 * x);
-        for (int bone : c.shapes[s].bones)
+        for (int bone : shapes[s].bones)
             share[bone] = std::max(share[bone], f);
     }
     std::vector<std::pair<double, int>> weights;
@@ -247,13 +248,36 @@ SkinWeights skinWeights(const Character& c, const std::vector<std::pair<Vec3d, V
     return out;
 }
 
-std::vector<SkinWeights> skinsOf(const Character& c, const Surface& surface) {
-    const auto segments = boneSegments(c);
+// The skinned body: the body's solids meshed as one surface and each limb's as its own, all in one
+// list. A limb melted into the body tears the skin between them into a sheet when it swings away
+// (an arm that hangs against the flank and rises above the head); meshed apart, it turns about its
+// joint inside the body and only its own surface moves with it.
+struct SkinnedSurface {
+    Surface surface;
     std::vector<SkinWeights> skins;
-    skins.reserve(surface.positions.size());
-    for (const Vec3d& p : surface.positions)
-        skins.push_back(skinWeights(c, segments, p));
-    return skins;
+};
+
+SkinnedSurface skinnedSurface(const Character& c) {
+    std::vector<std::string> limbs{""};
+    for (const Shape& s : c.shapes)
+        if (std::find(limbs.begin(), limbs.end(), s.limb) == limbs.end()) limbs.push_back(s.limb);
+    const auto segments = boneSegments(c);
+    SkinnedSurface out;
+    for (const std::string& limb : limbs) {
+        std::vector<Shape> shapes;
+        for (const Shape& s : c.shapes)
+            if (s.limb == limb || s.paint) shapes.push_back(s);
+        const Surface part = Surface::mesh(shapes, c.step);
+        const auto base = std::uint32_t(out.surface.positions.size());
+        for (std::uint32_t i : part.indices)
+            out.surface.indices.push_back(base + i);
+        out.surface.positions.insert(out.surface.positions.end(), part.positions.begin(), part.positions.end());
+        out.surface.normals.insert(out.surface.normals.end(), part.normals.begin(), part.normals.end());
+        out.surface.colours.insert(out.surface.colours.end(), part.colours.begin(), part.colours.end());
+        for (const Vec3d& p : part.positions)
+            out.skins.push_back(skinWeights(shapes, segments, p));
+    }
+    return out;
 }
 
 // The body's one primitive, standing on the floor, skinned and coloured from the palette texture.
@@ -546,7 +570,7 @@ OrderedJson fitsOf(const Description& d, const Character& c, double height) {
 CharacterModel CharacterModel::build(const Description& d, const Character& c,
                                      const std::vector<std::uint8_t>& png) {
     CharacterModel out;
-    const Surface surface = Surface::mesh(c.shapes, c.step);
+    const auto [surface, skins] = skinnedSurface(c);
     const Stance stance = stanceOf(c, surface);
     out.height = stance.height;
     out.vertices = surface.positions.size();
@@ -559,7 +583,6 @@ CharacterModel CharacterModel::build(const Description& d, const Character& c,
     material.baseColorImage = png;
     material.doubleSided = c.extraCharacter.contains("flame"); // wings are seen from both sides
     w.addMaterial(material);
-    const auto skins = skinsOf(c, surface);
     const int mesh = w.addMesh({c.id, {bodyPrimitive(surface, skins, stance.shift)}});
     addSkeleton(w, c, mesh, stance.shift);
     const OrderedJson clips = addClips(w, c, stance, floorOf(c, surface, skins, stance));

@@ -225,6 +225,8 @@ Shape readShape(const Json& value, const std::string& place, const Description& 
     s.paint = flag(value, "paint", place);
     s.carve = flag(value, "carve", place);
     if (who) {
+        s.limb = optionalText(value, "limb", "", place);
+        if (s.paint && !s.limb.empty()) refuse(place + ".limb", "a paint shape colours every limb");
         if (!s.paint && !s.carve) {
             const Json& bones = need(value, "bones", place);
             if (!bones.is_array() || bones.empty()) refuse(place + ".bones", "names no bone");
@@ -243,6 +245,7 @@ Shape mirrorShape(Shape s, const Character* who) {
     s.a = mirrored(s.a);
     s.b = mirrored(s.b);
     s.c = mirrored(s.c);
+    s.limb = otherSide(s.limb);
     if (who)
         for (int& b : s.bones) {
             const std::string name = who->bones[std::size_t(b)].name.substr(who->prefix.size());

@@ -19,6 +19,7 @@ struct Shape {
     std::vector<int> bones{}; // the bones whose segments weigh its surface
     bool paint = false;       // colours what lies inside it, adds no solid
     bool carve = false;       // cuts itself out of the solids before it
+    std::string limb{};       // a limb meshes apart from the rest of the body (empty: the body)
     std::string where{};      // for refusals
 
     double distance(Vec3d p) const;

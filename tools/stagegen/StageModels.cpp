@@ -5,7 +5,10 @@
 // a stretch of at least a second from a pose back to the same pose that raises the hips by at least
 // half their range, the loop the ladder game drives by height. Every clip, sampled finely, keeps the
 // posed mesh on the floor: on the desktop the floor is the screen's edge or a window's top, and a
-// pet that dips below it vanishes into it.
+// pet that dips below it vanishes into it. No triangle edge of the skin grows more than a few times
+// longer than it is in the idle pose. The worn items and props are checked too: closed meshes, and
+// each worn item seated on every pet it fits (see ItemChecks.h).
+#include "ItemChecks.h"
 #include "activities/ClimbLoop.h"
 #include "character/Zones.h"
 #include "model/GLTFModel.h"
@@ -17,6 +20,9 @@
 #include <cmath>
 #include <optional>
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -70,50 +76,11 @@ std::vector<std::string> sinkingClips(const pelorix::GLTFModel& model, double he
     return out;
 }
 
-// Gestures a user must be able to read at a glance, each measured on its key bones over the clip: a
-// wave and a greeting raise a wrist 3 % of a pet height above the head's joint (the paw then stands
-// out beside the eyes, not low at the cheek); a clap brings the wrists within a tenth of a pet
-// height of each other.
-constexpr double waveRise = 0.03;
-constexpr double clapReach = 0.10;
-
-std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, const std::string& prefix, double height) {
-    std::vector<std::string> out;
-    const auto head = model.node(prefix + "Head"), left = model.node(prefix + "LeftHand"),
-               right = model.node(prefix + "RightHand");
-    if (!head || !left || !right) return out;
-    auto over = [&](const pelorix::GLTFModel::Clip& clip, auto&& measure) {
-        const int steps = std::max(1, int(std::ceil(clip.length * samplesPerSecond)));
-        for (int i = 0; i <= steps; ++i)
-            measure(model.world(model.local(&clip, clip.length * i / steps)));
-    };
-    for (const char* name : {"wave", "greet"})
-        if (const auto* clip = model.clip(name)) {
-            double best = -1e9;
-            over(*clip, [&](const std::vector<pelorix::Mat4f>& w) {
-                const double headY = double(w[*head].position().y);
-                best = std::max({best, double(w[*left].position().y) - headY, double(w[*right].position().y) - headY});
-            });
-            if (best / height < waveRise)
-                out.push_back(std::string(name) + " raises its paw only " + pelorix::platform::fixedDecimals(best / height, 3) +
-                              " pet heights above the head's joint");
-        }
-    if (const auto* clip = model.clip("clap")) {
-        double closest = 1e9;
-        over(*clip, [&](const std::vector<pelorix::Mat4f>& w) {
-            const auto d = w[*left].position() - w[*right].position();
-            closest = std::min(closest, std::sqrt(double(dot(d, d))));
-        });
-        if (closest / height > clapReach)
-            out.push_back("clap keeps its paws " + pelorix::platform::fixedDecimals(closest / height, 3) +
-                          " pet heights apart");
-    }
-    return out;
-}
-
-// How much longer than in the idle pose a triangle edge of the body grows at most over every clip:
-// printed with each model, since a large figure shows as a stretched sheet of skin (between a raised
-// arm and the torso, say).
+// How much longer than in the idle pose a triangle edge of the body may grow over every clip. Skin
+// that bends at a joint or curls with the spine grows by up to about three times on its outer side;
+// a limb that drags skin from the torso as it swings away grows it twenty times and more, into a
+// sheet between the arm and the flank.
+constexpr double stretchLimit = 3.5;
 constexpr double stretchSamplesPerSecond = 15;
 
 // The body's vertices posed by a clip at a time, skinning applied.
@@ -135,6 +102,63 @@ std::vector<pelorix::Vec3f> skinned(const pelorix::GLTFModel& model, std::size_t
             if (w != 0) sum = sum + joints[(*prim.joints)[4 * v + k]].transformPoint(p) * w;
         }
         out[v] = sum;
+    }
+    return out;
+}
+
+// Gestures a user must be able to read at a glance, each measured on its key bones over the clip: a
+// wave and a greeting lift the top of a paw 2.5 % of a pet height above the higher eye (the paw then
+// stands out beside the head, not low at the cheek); a clap brings the wrists within a tenth of a pet
+// height of each other.
+constexpr double waveRise = 0.025;
+constexpr double clapReach = 0.10;
+
+std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, std::size_t body, const std::string& prefix,
+                                        const std::vector<pelorix::Vec3f>& eyes, double height) {
+    std::vector<std::string> out;
+    const auto head = model.node(prefix + "Head"), left = model.node(prefix + "LeftHand"),
+               right = model.node(prefix + "RightHand");
+    if (!head || !left || !right) return out;
+    auto steps = [](const pelorix::GLTFModel::Clip& clip) {
+        return std::max(1, int(std::ceil(clip.length * samplesPerSecond)));
+    };
+    // The paws' vertices: those that follow a hand for the most part.
+    const auto& prim = model.meshes()[*model.nodes()[body].mesh].primitives[0];
+    const auto& joints = model.skins()[*model.nodes()[body].skin].joints;
+    std::vector<std::size_t> paws;
+    for (std::size_t v = 0; v < prim.vertexCount(); ++v)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t joint = joints[(*prim.joints)[4 * v + k]];
+            if ((joint == *left || joint == *right) && (*prim.weights)[4 * v + k] >= 0.5f) paws.push_back(v);
+        }
+    for (const char* name : {"wave", "greet"})
+        if (const auto* clip = model.clip(name)) {
+            double best = -1e9;
+            for (int i = 0, n = steps(*clip); i <= n; ++i) {
+                const double t = clip->length * i / n;
+                // The higher eye: a pet that leans away from its raised paw lowers the near one.
+                const auto w = model.world(model.local(clip, t));
+                double eyeY = -1e9;
+                for (const auto& eye : eyes)
+                    eyeY = std::max(eyeY, double(w[*head].transformPoint(eye).y));
+                const auto posed = skinned(model, body, clip, t);
+                for (std::size_t v : paws)
+                    best = std::max(best, double(posed[v].y) - eyeY);
+            }
+            if (best / height < waveRise)
+                out.push_back(std::string(name) + " raises its paw only " + pelorix::platform::fixedDecimals(best / height, 3) +
+                              " pet heights above the eyes");
+        }
+    if (const auto* clip = model.clip("clap")) {
+        double closest = 1e9;
+        for (int i = 0, n = steps(*clip); i <= n; ++i) {
+            const auto w = model.world(model.local(clip, clip->length * i / n));
+            const auto d = w[*left].position() - w[*right].position();
+            closest = std::min(closest, std::sqrt(double(dot(d, d))));
+        }
+        if (closest / height > clapReach)
+            out.push_back("clap keeps its paws " + pelorix::platform::fixedDecimals(closest / height, 3) +
+                          " pet heights apart");
     }
     return out;
 }
@@ -240,17 +264,160 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
     const auto sinking = sinkingClips(*model, double(bounds->max.y - bounds->min.y));
     for (const auto& why : sinking)
         fail("its clip " + why);
-    const auto unread = unreadGestures(*model, hipsName.substr(0, hipsName.size() - 4), double(bounds->max.y - bounds->min.y));
-    for (const auto& why : unread)
-        fail("its clip " + why);
     std::size_t body = 0;
     for (std::size_t i = 0; i < model->nodes().size(); ++i)
         if (model->nodes()[i].mesh && model->nodes()[i].skin) body = i;
+    // The eyes' points on the head bone, from the character file (a pet without eyes is measured
+    // against the head's joint).
+    std::vector<pelorix::Vec3f> eyes;
+    if (auto file = pelorix::jsonText::parseJson(readAll(folder + "/data/characters/" + id + ".json"));
+        file && file->contains("eyes") && (*file)["eyes"].contains("at") && (*file)["eyes"]["at"].is_array())
+        for (const auto& at : (*file)["eyes"]["at"])
+            if (at.is_array() && at.size() == 3 && at[0].is_number() && at[1].is_number() && at[2].is_number())
+                eyes.push_back({at[0].get<float>(), at[1].get<float>(), at[2].get<float>()});
+    if (eyes.empty()) eyes.push_back({0, 0, 0});
+    const auto unread =
+        unreadGestures(*model, body, hipsName.substr(0, hipsName.size() - 4), eyes, double(bounds->max.y - bounds->min.y));
+    for (const auto& why : unread)
+        fail("its clip " + why);
     const Stretch stretch = greatestStretch(*model, body);
-    if (!sinking.empty() || !unread.empty()) return false;
+    if (stretch.factor > stretchLimit)
+        fail("its skin stretches " + pelorix::platform::fixedDecimals(stretch.factor, 2) + " times in " + stretch.where);
+    if (!sinking.empty() || !unread.empty() || stretch.factor > stretchLimit) return false;
     std::printf("%s: ok (%s, %zu clips, height %.3f, stretch %.2f in %s)\n", where.c_str(), id.c_str(),
                 model->clips().size(), double(bounds->max.y - bounds->min.y), stretch.factor, stretch.where.c_str());
     return true;
+}
+
+// Worn items: each mesh closed and free of slivers; on every pet it fits, mounted on the idle pose,
+// an item spans between 3 % of a pet height and one pet height, touches the pet (no gap
+// wider than 2 % of a pet height) and keeps most of itself in sight (at most 45 % of its surface
+// deeper than 1 % of a pet height inside the body).
+constexpr double smallestItem = 0.03, largestItem = 1.0, widestGap = 0.02, mostSunk = 0.45;
+
+std::optional<pelorix::GLTFModel> readModel(const std::string& path) {
+    const std::string bytes = readAll(path);
+    auto model = pelorix::GLTFModel::fromGLB(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!model) return std::nullopt;
+    return std::move(*model);
+}
+
+// A pet's model with its body surface in the idle pose.
+struct Wearer {
+    pelorix::GLTFModel model;
+    std::unique_ptr<pelorix::stagegen::BodySurface> body;
+    double height = 0;
+    std::string prefix;
+};
+
+std::optional<Wearer> wearerOf(const std::string& folder, const nlohmann::json& entry) {
+    auto model = readModel(folder + "/assets/" + entry.value("model", std::string()));
+    if (!model) return std::nullopt;
+    const auto box = model->bounds(model->clip("idle"), 0);
+    std::optional<std::size_t> body;
+    for (std::size_t i = 0; i < model->nodes().size(); ++i)
+        if (model->nodes()[i].mesh && model->nodes()[i].skin) body = i;
+    if (!box || !body) return std::nullopt;
+    const auto& prim = model->meshes()[*model->nodes()[*body].mesh].primitives[0];
+    auto points = skinned(*model, *body, model->clip("idle"), 0);
+    std::vector<pelorix::Vec3f> normals(points.size(), pelorix::Vec3f{0, 1, 0});
+    if (prim.normals)
+        for (std::size_t v = 0; v < normals.size(); ++v)
+            normals[v] = {(*prim.normals)[3 * v], (*prim.normals)[3 * v + 1], (*prim.normals)[3 * v + 2]};
+    const std::string hips = entry.contains("bones") ? entry["bones"].value("hips", std::string()) : "mixamorigHips";
+    Wearer w{std::move(*model), nullptr, double(box->max.y - box->min.y), hips.substr(0, hips.size() - 4)};
+    w.body = std::make_unique<pelorix::stagegen::BodySurface>(std::move(points), std::move(normals), 0.02 * w.height);
+    return w;
+}
+
+std::array<double, 3> triple(const nlohmann::json& v) {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) return {0, 0, 0};
+    return {v[0].get<double>(), v[1].get<double>(), v[2].get<double>()};
+}
+
+bool checkWear(const std::string& folder, const nlohmann::json& manifest) {
+    bool passed = true;
+    auto fail = [&](const std::string& where, const std::string& why) {
+        std::printf("%s: %s\n", where.c_str(), why.c_str());
+        passed = false;
+    };
+    const auto outfits = pelorix::jsonText::parseJson(readAll(folder + "/data/outfits.json"));
+    std::map<std::string, std::optional<Wearer>> wearers;
+    static const std::map<std::string, std::string> pointBones = {
+        {"head", "Head"}, {"neck", "Neck"}, {"chest", "Spine2"}, {"hips", "Hips"}};
+    if (manifest.contains("wear") && manifest["wear"].is_object())
+        for (auto it = manifest["wear"].begin(); it != manifest["wear"].end(); ++it) {
+            const std::string where = "assets/" + it.value().get<std::string>();
+            const auto item = readModel(folder + "/" + where);
+            if (!item) {
+                fail(where, "the reader refuses it");
+                continue;
+            }
+            const bool before = passed;
+            passed = true;
+            for (const auto& why : pelorix::stagegen::meshFaults(*item))
+                fail(where, why);
+            int pets = 0;
+            double deepest = 0;
+            for (const auto& outfit : outfits && outfits->contains("outfits") ? (*outfits)["outfits"] : nlohmann::json::array()) {
+                if (outfit.value("id", std::string()) != it.key() || !outfit.contains("fits")) continue;
+                const auto bone = pointBones.find(outfit.value("point", std::string()));
+                for (auto fit = outfit["fits"].begin(); fit != outfit["fits"].end(); ++fit) {
+                    auto& wearer = wearers[fit.key()];
+                    if (!wearer && manifest["characters"].contains(fit.key()))
+                        wearer = wearerOf(folder, manifest["characters"][fit.key()]);
+                    if (!wearer || bone == pointBones.end()) {
+                        fail(where, "cannot be mounted on " + fit.key());
+                        continue;
+                    }
+                    const auto node = wearer->model.node(wearer->prefix + bone->second);
+                    if (!node) {
+                        fail(where, fit.key() + " has no bone for it");
+                        continue;
+                    }
+                    const auto rest = wearer->model.world(wearer->model.local(wearer->model.clip("idle"), 0))[*node];
+                    const auto seat = pelorix::stagegen::seatOf(*item, *wearer->body, rest, wearer->height,
+                                                                triple(fit.value()["at"]), triple(fit.value()["turn"]),
+                                                                fit.value().value("size", 0.0));
+                    const std::string on = "on " + fit.key() + ": ";
+                    using pelorix::platform::fixedDecimals;
+                    ++pets;
+                    deepest = std::max(deepest, seat.sunk);
+                    if (seat.size < smallestItem || seat.size > largestItem)
+                        fail(where, on + "it spans " + fixedDecimals(seat.size, 3) + " pet heights");
+                    if (seat.gap > widestGap)
+                        fail(where, on + "it floats " + fixedDecimals(seat.gap, 3) + " pet heights off the body");
+                    if (seat.sunk > mostSunk)
+                        fail(where, on + fixedDecimals(100 * seat.sunk, 0) + " % of it is sunk into the body");
+                }
+            }
+            if (passed)
+                std::printf("%s: ok (on %d pets, at most %s %% sunk)\n", where.c_str(), pets,
+                            pelorix::platform::fixedDecimals(100 * deepest, 0).c_str());
+            passed = passed && before;
+        }
+    return passed;
+}
+
+bool checkProps(const std::string& folder) {
+    bool passed = true;
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/assets/props", error))
+        if (entry.path().extension() == ".glb") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        const std::string where = "assets/props/" + file.filename().string();
+        const auto prop = readModel(file.string());
+        std::vector<std::string> faults;
+        if (!prop) faults.push_back("the reader refuses it");
+        else faults = pelorix::stagegen::meshFaults(*prop);
+        for (const auto& why : faults)
+            std::printf("%s: %s\n", where.c_str(), why.c_str());
+        if (faults.empty()) std::printf("%s: ok\n", where.c_str());
+        passed = passed && faults.empty();
+    }
+    return passed;
 }
 
 } // namespace
@@ -269,5 +436,7 @@ int main(int argc, char** argv) {
     bool passed = true;
     for (auto it = (*manifest)["characters"].begin(); it != (*manifest)["characters"].end(); ++it)
         passed = checkCharacter(folder, it.key(), it.value()) && passed;
+    passed = checkWear(folder, *manifest) && passed;
+    passed = checkProps(folder) && passed;
     return passed ? 0 : 1;
 }

@@ -166,6 +166,9 @@ std::vector<Quad> edgeQuads(const Grid& grid, const std::vector<double>& values,
     return quads;
 }
 
+// How near either end of an edge a colour border may cross it, as a share of the edge.
+constexpr double borderMargin = 0.15;
+
 // Writes triangles into a surface, each in one swatch. A vertex gets one copy per swatch that uses it.
 // Colour borders are cut through the triangles, at the point of each edge where the swatch changes, so a
 // border follows the solids' own outline instead of stepping from cell to cell.
@@ -181,11 +184,19 @@ class SwatchTriangles {
             colours_[v] = Surface::colour(shapes_, points_[v]);
     }
 
-    // The shorter diagonal splits the quad, which keeps creases off curved parts.
+    // The shorter diagonal splits the quad, which keeps creases off curved parts, unless it leaves a
+    // triangle far thinner than the other diagonal would (a quad folded over a sharp edge).
     void quad(const Quad& q) {
         const Vec3d p0 = points_[std::size_t(q.v[0])], p1 = points_[std::size_t(q.v[1])];
         const Vec3d p2 = points_[std::size_t(q.v[2])], p3 = points_[std::size_t(q.v[3])];
-        if (dot(p2 - p0, p2 - p0) <= dot(p3 - p1, p3 - p1)) {
+        auto area = [](Vec3d a, Vec3d b, Vec3d c) {
+            const Vec3d n = cross(b - a, c - a);
+            return std::sqrt(dot(n, n));
+        };
+        const double across02 = std::min(area(p0, p1, p2), area(p0, p2, p3));
+        const double across13 = std::min(area(p0, p1, p3), area(p1, p2, p3));
+        const bool shorter02 = dot(p2 - p0, p2 - p0) <= dot(p3 - p1, p3 - p1);
+        if (shorter02 ? across02 >= 0.25 * across13 : across13 < 0.25 * across02) {
             triangle({q.v[0], q.v[1], q.v[2]});
             triangle({q.v[0], q.v[2], q.v[3]});
         } else {
@@ -196,6 +207,8 @@ class SwatchTriangles {
 
   private:
     void triangle(std::array<int, 3> t) {
+        // Two cells whose points met (the surface through a grid point) leave a quad of three corners.
+        if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) return;
         const std::array<int, 3> c{colours_[std::size_t(t[0])], colours_[std::size_t(t[1])],
                                    colours_[std::size_t(t[2])]};
         if (c[0] == c[1] && c[1] == c[2]) return emit(t, c[0]);
@@ -255,7 +268,11 @@ class SwatchTriangles {
             const Vec3d middle = (inner + outer) * 0.5;
             (Surface::colour(shapes_, middle) == swatch ? inner : outer) = middle;
         }
-        return it->second = addPoint((inner + outer) * 0.5, swatch);
+        // A border that passes right by a point is kept a little off it, so the cut leaves no sliver.
+        const Vec3d from = points_[std::size_t(std::min(a, b))], edge = points_[std::size_t(std::max(a, b))] - from;
+        const double along = std::clamp(dot((inner + outer) * 0.5 - from, edge) / std::max(dot(edge, edge), 1e-30),
+                                        borderMargin, 1 - borderMargin);
+        return it->second = addPoint(from + edge * along, swatch);
     }
 
     const std::vector<Shape>& shapes_;
@@ -283,8 +300,15 @@ double Surface::field(const std::vector<Shape>& shapes, Vec3d p) {
 int Surface::colour(const std::vector<Shape>& shapes, Vec3d p) {
     int found = 0;
     double best = 1e9;
+    // Inside a hollow, what is set into it afterwards shows its own colour where the point lies on
+    // it; the hollow's walls keep the colour of the solid they were carved out of.
+    constexpr double onSolid = 0.005;
     for (const Shape& s : shapes) {
-        if (s.paint || s.carve) continue;
+        if (s.paint) continue;
+        if (s.carve) {
+            if (s.distance(p) < 0) best = onSolid;
+            continue;
+        }
         const double d = s.distance(p);
         if (d < best) {
             best = d;
@@ -302,7 +326,33 @@ Surface Surface::mesh(const std::vector<Shape>& shapes, double step) {
     if (!grid) return out;
     const std::vector<double> values = sampleField(shapes, *grid);
     CellPoints cells = cellPoints(shapes, *grid, values);
-    const std::vector<Quad> quads = edgeQuads(*grid, values, cells.cellVertex);
+    std::vector<Quad> quads = edgeQuads(*grid, values, cells.cellVertex);
+    // Where the surface runs through a grid point, the cells around it can put their points on the
+    // very same spot; they are one point of the surface, or the triangles between them have no area.
+    const double near = step * 0.03;
+    std::map<std::array<long long, 3>, std::vector<int>> at;
+    std::vector<int> same(cells.points.size());
+    for (std::size_t v = 0; v < cells.points.size(); ++v) {
+        const Vec3d p = cells.points[v];
+        const std::array<long long, 3> key{std::llround(std::floor(p.x / near)), std::llround(std::floor(p.y / near)),
+                                           std::llround(std::floor(p.z / near))};
+        same[v] = int(v);
+        for (long long dx = -1; dx <= 1 && same[v] == int(v); ++dx)
+            for (long long dy = -1; dy <= 1 && same[v] == int(v); ++dy)
+                for (long long dz = -1; dz <= 1 && same[v] == int(v); ++dz)
+                    if (const auto it = at.find({key[0] + dx, key[1] + dy, key[2] + dz}); it != at.end())
+                        for (int other : it->second) {
+                            const Vec3d d = cells.points[std::size_t(other)] - p;
+                            if (dot(d, d) <= near * near) {
+                                same[v] = other;
+                                break;
+                            }
+                        }
+        if (same[v] == int(v)) at[key].push_back(int(v));
+    }
+    for (Quad& q : quads)
+        for (int& corner : q.v)
+            corner = same[std::size_t(corner)];
     SwatchTriangles triangles(shapes, step, std::move(cells.points), out);
     for (const Quad& q : quads)
         triangles.quad(q);

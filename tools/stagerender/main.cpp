@@ -1,5 +1,6 @@
 // stagerender STAGE_FOLDER CHARACTER [--clip NAME] [--at SECONDS] [--view front|three-quarter|side]
-//             [--floor] --size WxH --out FILE.png
+//             [--floor] [--wear ITEM]... --size WxH --out FILE.png
+// stagerender STAGE_FOLDER --prop PROP [--view ...] [--floor] --size WxH --out FILE.png
 //
 // Draws a character of a stage folder, posed by one of its clips, into a PNG picture with a
 // transparent background: the content authors' way to look at a model. The model is the one the
@@ -7,7 +8,10 @@
 // else the model's first clip, else the rest pose) at --at seconds (0 unless given). It is lit as the
 // native stage lights the pet and framed from the front to fill the picture; --view turns the pet
 // first (three-quarter: by 45 degrees, side: by 90, its face to the right), and --floor keeps the
-// floor in the picture and draws it as a line, so a pose that sinks into it shows.
+// floor in the picture and draws it as a line, so a pose that sinks into it shows. --wear puts a worn
+// item of the outfits file on the pet, mounted on its bone by the item's fit for that character.
+// --prop draws the prop assets/props/PROP.glb instead of a character, as it stands.
+#include "character/Wardrobe.h"
 #include "draw/NativeScene.h"
 #include "draw/Node.h"
 #include "model/GLTFModel.h"
@@ -18,6 +22,7 @@
 #include "platform/gl/PngCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -37,7 +42,8 @@ namespace {
 
 constexpr const char* usage =
     "usage: stagerender STAGE_FOLDER CHARACTER [--clip NAME] [--at SECONDS] [--view front|three-quarter|side]\n"
-    "                   [--floor] --size WxH --out FILE.png\n";
+    "                   [--floor] [--wear ITEM]... --size WxH --out FILE.png\n"
+    "       stagerender STAGE_FOLDER --prop PROP [--view front|three-quarter|side] [--floor] --size WxH --out FILE.png\n";
 
 int refuse(const std::string& why) {
     std::string line = "stagerender: ";
@@ -51,10 +57,12 @@ int refuse(const std::string& why) {
 struct Options {
     fs::path stage;
     std::string character;
+    std::optional<std::string> prop;
     std::optional<std::string> clip;
     double at = 0;
     double turn = 0; // radians about the vertical, from the front view
     bool floor = false;
+    std::vector<std::string> wear;
     int width = 0, height = 0;
     fs::path out;
 };
@@ -86,6 +94,10 @@ std::optional<Options> parse(int argc, char** argv, std::string& why) {
             else return why = "--view takes front, three-quarter or side", std::nullopt;
         } else if (arg == "--floor") {
             o.floor = true;
+        } else if (arg == "--prop" && hasValue) {
+            o.prop = argv[++i];
+        } else if (arg == "--wear" && hasValue) {
+            o.wear.emplace_back(argv[++i]);
         } else if (arg == "--size" && hasValue) {
             const std::string_view size = argv[++i];
             const auto x = size.find('x');
@@ -105,9 +117,9 @@ std::optional<Options> parse(int argc, char** argv, std::string& why) {
             positional.push_back(arg);
         }
     }
-    if (positional.size() != 2 || !sized || o.out.empty()) return why = "", std::nullopt;
+    if (positional.size() != (o.prop ? 1u : 2u) || !sized || o.out.empty()) return why = "", std::nullopt;
     o.stage = positional[0];
-    o.character = positional[1];
+    if (!o.prop) o.character = positional[1];
     return o;
 }
 
@@ -202,17 +214,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Options& o = *options;
-    if (!isCharacterId(o.character)) return refuse("no character id: " + o.character);
-
-    const std::string characterPath = "data/characters/" + o.character + ".json";
-    const auto characterText = readFile(o.stage / characterPath);
-    if (!characterText) return refuse(characterPath + ": cannot be read");
-    const auto characterFile = jsonText::parseJson(*characterText);
-    if (!characterFile || !characterFile->is_object()) return refuse(characterPath + ": not a JSON object");
-    const nlohmann::json* modelValue = jsonText::member(*characterFile, "model");
-    if (!modelValue || !modelValue->is_string() || !isAssetPath(modelValue->get<std::string>()))
-        return refuse(characterPath + ": no model path under assets/");
-    const std::string modelPath = modelValue->get<std::string>();
+    std::string modelPath;
+    nlohmann::json characterFile = nlohmann::json::object();
+    if (o.prop) {
+        if (!isCharacterId(*o.prop)) return refuse("no prop id: " + *o.prop);
+        if (!o.wear.empty() || o.clip) return refuse("a prop wears nothing and has no clips");
+        modelPath = "assets/props/" + *o.prop + ".glb";
+    } else {
+        if (!isCharacterId(o.character)) return refuse("no character id: " + o.character);
+        const std::string characterPath = "data/characters/" + o.character + ".json";
+        const auto characterText = readFile(o.stage / characterPath);
+        if (!characterText) return refuse(characterPath + ": cannot be read");
+        auto parsed = jsonText::parseJson(*characterText);
+        if (!parsed || !parsed->is_object()) return refuse(characterPath + ": not a JSON object");
+        characterFile = std::move(*parsed);
+        const nlohmann::json* modelValue = jsonText::member(characterFile, "model");
+        if (!modelValue || !modelValue->is_string() || !isAssetPath(modelValue->get<std::string>()))
+            return refuse(characterPath + ": no model path under assets/");
+        modelPath = modelValue->get<std::string>();
+    }
 
     const auto bytes = readFile(o.stage / modelPath);
     if (!bytes) return refuse(modelPath + ": cannot be read");
@@ -226,16 +246,80 @@ int main(int argc, char** argv) {
         clip = model.clip(*o.clip);
         if (!clip) return refuse(modelPath + ": no clip named " + *o.clip);
     } else {
-        auto idle = firstClip(*characterFile, "idle");
-        if (!idle) idle = firstClip(*characterFile, "happy");
+        auto idle = firstClip(characterFile, "idle");
+        if (!idle) idle = firstClip(characterFile, "happy");
         if (idle) clip = model.clip(*idle);
-        if (!clip && !model.clips().empty()) clip = &model.clips().front();
+        if (!clip && !model.clips().empty() && !o.prop) clip = &model.clips().front();
     }
     const auto bounds = model.bounds(clip, o.at);
     if (!bounds) return refuse(modelPath + ": model: malformed(\"no vertices\")");
+    auto frame = *bounds;
+    draw::Node scene;
+    NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
+    const std::vector<Mat4f> pose = model.local(clip, o.at);
+    for (std::size_t i = 0; i < built.nodes.size() && i < pose.size(); ++i)
+        built.nodes[i]->setTransform(pose[i]);
+    // Worn items hang under their bones, as the wardrobe mounts them on the rest pose.
+    std::vector<GLTFModel> items;
+    items.reserve(o.wear.size());
+    if (!o.wear.empty()) {
+        const auto outfitsText = readFile(o.stage / "data/outfits.json");
+        const auto raw = outfitsText ? Brain::Wardrobe::Raw::parse(*outfitsText) : std::nullopt;
+        const auto outfits = Brain::Wardrobe::readOutfits(raw);
+        const auto manifestText = readFile(o.stage / "assets/manifest.json");
+        const auto manifest = manifestText ? jsonText::parseJson(*manifestText) : std::nullopt;
+        const nlohmann::json* wearList = manifest && manifest->is_object() ? jsonText::member(*manifest, "wear") : nullptr;
+        const auto rest = model.world(model.local(nullptr, 0));
+        const auto posedWorld = model.world(pose);
+        const double petHeight = double(bounds->max.y - bounds->min.y);
+        for (const std::string& id : o.wear) {
+            if (!isCharacterId(id)) return refuse("no item id: " + id);
+            const auto item = std::find_if(outfits.begin(), outfits.end(), [&](const auto& i) { return i.id == id; });
+            if (item == outfits.end()) return refuse("data/outfits.json: no item " + id);
+            const auto fit = item->fits.find(o.character);
+            if (fit == item->fits.end()) return refuse("data/outfits.json: " + id + " has no fit for " + o.character);
+            const nlohmann::json* file = wearList && wearList->is_object() ? jsonText::member(*wearList, id) : nullptr;
+            if (!file || !file->is_string() || !isAssetPath("assets/" + file->get<std::string>()))
+                return refuse("assets/manifest.json: no model for " + id);
+            const std::string itemPath = "assets/" + file->get<std::string>();
+            const auto itemBytes = readFile(o.stage / itemPath);
+            if (!itemBytes) return refuse(itemPath + ": cannot be read");
+            auto itemModel = GLTFModel::fromGLB(
+                std::span(reinterpret_cast<const std::uint8_t*>(itemBytes->data()), itemBytes->size()));
+            if (!itemModel) return refuse(itemPath + ": model: " + itemModel.problem().describe());
+            static constexpr std::array<const char*, 4> bones = {"Head", "Neck", "Spine2", "Hips"};
+            const std::string boneName = bones[std::size_t(item->point)];
+            auto bone = model.node("mixamorig" + boneName);
+            if (!bone) bone = model.node(boneName);
+            if (!bone || *bone >= built.nodes.size()) return refuse(modelPath + ": no bone " + boneName + " for " + id);
+            const float* r = &rest[*bone].columns[0].x;
+            const auto mount = Brain::Wardrobe::mountMatrix(Brain::Wardrobe::Matrix(r, r + 16), petHeight, fit->second);
+            if (!mount) return refuse(modelPath + ": the bone of " + id + " cannot be inverted");
+            std::array<float, 16> m{};
+            for (std::size_t k = 0; k < 16; ++k)
+                m[k] = float((*mount)[k]);
+            items.push_back(std::move(*itemModel));
+            NativeScene worn(items.back(), nullptr, nullptr, gl::PngCodec::decode);
+            auto holder = std::make_unique<draw::Node>("outfit_" + id);
+            holder->setTransform(Mat4f::fromColumnMajor(m.data()));
+            holder->addChild(std::move(worn.ownedRoot));
+            built.nodes[*bone]->addChild(std::move(holder));
+            // The item's box, posed with the bone, widens the picture's frame.
+            if (const auto box = items.back().bounds(nullptr, 0)) {
+                const Mat4f placed = posedWorld[*bone] * Mat4f::fromColumnMajor(m.data());
+                for (int corner = 0; corner < 8; ++corner) {
+                    const Vec3f q = placed.transformPoint({corner & 1 ? box->max.x : box->min.x,
+                                                           corner & 2 ? box->max.y : box->min.y,
+                                                           corner & 4 ? box->max.z : box->min.z});
+                    frame.min = {std::min(frame.min.x, q.x), std::min(frame.min.y, q.y), std::min(frame.min.z, q.z)};
+                    frame.max = {std::max(frame.max.x, q.x), std::max(frame.max.y, q.y), std::max(frame.max.z, q.z)};
+                }
+            }
+        }
+    }
     // The box around the posed model's box as the view turns it.
     const Quatf turn = Quatf::axisAngle({0, 1, 0}, float(o.turn));
-    Vec3f lo = bounds->min, hi = bounds->max;
+    Vec3f lo = frame.min, hi = frame.max;
     if (o.turn != 0) {
         const Vec3f from = lo, to = hi;
         lo = {1e30f, 1e30f, 1e30f};
@@ -257,11 +341,6 @@ int main(int argc, char** argv) {
     if (!renderer) return refuse(renderer.problem().text);
     if (!(*renderer)->resize(o.width, o.height)) return refuse("the GL driver refuses a target of that size");
 
-    draw::Node scene;
-    NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
-    const std::vector<Mat4f> pose = model.local(clip, o.at);
-    for (std::size_t i = 0; i < built.nodes.size() && i < pose.size(); ++i)
-        built.nodes[i]->setTransform(pose[i]);
     auto viewNode = std::make_unique<draw::Node>("view");
     viewNode->setOrientation(turn);
     viewNode->addChild(std::move(built.ownedRoot));

@@ -5,6 +5,8 @@
 #include "native/NativeStageView.h"
 #include "native/QtStageTasks.h"
 #include "pet/qt/QtPetDesktop.h"
+#include "platform/paint/QtCanvas.h"
+#include "scene/NativeEffectsLayer.h"
 
 namespace pelorix {
 
@@ -100,6 +102,7 @@ std::unique_ptr<DrawnStage> NativeStageMaker::native(double width, double height
     auto stage = std::make_unique<NativeStage>(NativeStage::Size{width, height}, pixels, *tasks_,
                                                [] { return QtPetDesktop::clock(); });
     stage->setSurface(std::move(view));
+    stage->setEffects(std::make_unique<scene::NativeEffectsLayer>(std::make_unique<paint::QtCanvas>()));
     // The stage's view is the pet's window on this desktop: it takes the panels' flags and shape.
     if (auto* hosted = dynamic_cast<HostedPanel*>(&stagePanel)) hosted->windows().adopt(shown->window());
     return std::make_unique<DrawnNative>(std::move(stage), shown);

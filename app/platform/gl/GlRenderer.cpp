@@ -23,6 +23,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aTexcoord;
 layout(location = 3) in uvec4 aJoints;
 layout(location = 4) in vec4 aWeights;
+layout(location = 5) in vec3 aColour;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
@@ -31,6 +32,7 @@ uniform int uPaletteRow;
 uniform highp sampler2D uPalette;
 out vec3 vNormal;
 out vec2 vTexcoord;
+out vec3 vColour;
 
 // A bone's matrix, or nothing for a bone number the skinner does not have.
 mat4 bone(uint j) {
@@ -50,6 +52,7 @@ void main() {
     }
     vNormal = normalMatrix * aNormal;
     vTexcoord = aTexcoord;
+    vColour = aColour;
     gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
 }
 )";
@@ -59,6 +62,7 @@ precision highp float;
 precision highp int;
 in vec3 vNormal;
 in vec2 vTexcoord;
+in vec3 vColour;
 uniform int uLighting; // 0 physically based, 1 lambert, 2 constant
 uniform vec3 uDiffuse;
 uniform bool uDiffuseMapped;
@@ -93,6 +97,7 @@ vec2 surroundings(float roughness, float nv) {
 
 void main() {
     vec4 base = uDiffuseMapped ? texture(uDiffuseMap, vTexcoord) : vec4(uDiffuse, 1.0);
+    base.rgb *= vColour;
     vec3 emission = uEmissionMapped ? texture(uEmissionMap, vTexcoord).rgb : uEmission;
     vec3 colour;
     if (uLighting == 2) {
@@ -288,7 +293,7 @@ constexpr std::pair<GLenum, GLint> pixelStores[] = {{GL_PACK_ALIGNMENT, 4},     
                                                     {GL_UNPACK_SKIP_PIXELS, 0},  {GL_UNPACK_SKIP_IMAGES, 0}};
 // The generic vertex attributes that stand in for arrays a geometry lacks (normal, texture
 // coordinate, weights), and the joints attribute, which is read as integers.
-constexpr GLuint constantAttributes[] = {1, 2, 4};
+constexpr GLuint constantAttributes[] = {1, 2, 4, 5};
 constexpr GLuint jointsAttribute = 3;
 
 // The context state the renderer changes, as the caller had it: taken when a call begins and put
@@ -457,7 +462,7 @@ bool GlRenderer::build() {
 GlRenderer::~GlRenderer() {
     releaseTarget();
     for (auto& [key, s] : sources_)
-        glDeleteBuffers(4, s.buffers);
+        glDeleteBuffers(5, s.buffers);
     for (auto& [key, s] : skins_)
         glDeleteBuffers(2, s.buffers);
     for (auto& [key, a] : arrays_)
@@ -471,6 +476,7 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::releaseTarget() {
+    rendered_ = false;
     if (drawFramebuffer_) glDeleteFramebuffers(1, &drawFramebuffer_);
     if (readFramebuffer_) glDeleteFramebuffers(1, &readFramebuffer_);
     const GLuint renderbuffers[] = {colorSamples_, depthSamples_, colorResolved_};
@@ -555,7 +561,7 @@ void GlRenderer::sweep() {
     }
     for (auto it = sources_.begin(); it != sources_.end();) {
         if (it->second.owner.expired()) {
-            glDeleteBuffers(4, it->second.buffers);
+            glDeleteBuffers(5, it->second.buffers);
             it = sources_.erase(it);
         } else {
             ++it;
@@ -590,6 +596,8 @@ GlRenderer::sourceBuffers(const std::shared_ptr<const draw::GeometrySource>& sou
     if (!source->texcoords().empty())
         s.buffers[2] = arrayBuffer(GL_ARRAY_BUFFER, source->texcoords().data(), source->texcoords().size() * 4);
     s.buffers[3] = arrayBuffer(GL_ELEMENT_ARRAY_BUFFER, source->indices().data(), source->indices().size() * 4);
+    if (!source->colours().empty())
+        s.buffers[4] = arrayBuffer(GL_ARRAY_BUFFER, source->colours().data(), source->colours().size() * 4);
     s.count = GLsizei(source->indices().size());
     return s;
 }
@@ -626,6 +634,7 @@ GLuint GlRenderer::vertexArray(const std::shared_ptr<const draw::GeometrySource>
     floats(0, s.buffers[0], 3);
     if (s.buffers[1]) floats(1, s.buffers[1], 3);
     if (s.buffers[2]) floats(2, s.buffers[2], 2);
+    if (s.buffers[4]) floats(5, s.buffers[4], 3);
     if (skinner) {
         const SkinBuffers& k = skinBuffers(*skinner);
         a.joints = skinner->joints;
@@ -716,6 +725,7 @@ void GlRenderer::render(const draw::Node& root, const draw::Node& camera) {
     glVertexAttrib2f(2, 0, 0);
     glVertexAttribI4ui(jointsAttribute, 0, 0, 0, 0);
     glVertexAttrib4f(4, 0, 0, 0, 0);
+    glVertexAttrib3f(5, 1, 1, 1);
 
     uploadPalette();
 
@@ -743,10 +753,24 @@ void GlRenderer::render(const draw::Node& root, const draw::Node& camera) {
     }
     glUniform3f(u_.eye, list_.eye.x, list_.eye.y, list_.eye.z);
     const Mat4f viewProjection = list_.projection * list_.view;
+    viewProjection_ = viewProjection;
+    rendered_ = true;
     glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, &viewProjection.columns[0].x);
 
     for (std::size_t i = 0; i < list_.items.size(); ++i)
         draw(list_.items[i], rows_[i]);
+}
+
+bool GlRenderer::drawOver(const std::function<void(const Mat4f& viewProjection)>& draw) {
+    if (!drawFramebuffer_ || !rendered_ || !draw) return false;
+    const CallerState caller;
+    resolvedWhole_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    glViewport(0, 0, width_, height_);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    draw(viewProjection_);
+    return true;
 }
 
 void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {

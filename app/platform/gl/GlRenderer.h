@@ -18,6 +18,7 @@
 
 #include <GLES3/gl3.h>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -63,6 +64,10 @@ class GlRenderer {
     // pixels per point, as PixelPick judges it (false where the patch would leave the target).
     // Reads back only that patch.
     bool pick(double x, double y, double ratio);
+    // Draws more into the last rendered frame, over the scene and against its depth: binds the frame's
+    // target (depth included) and viewport, calls draw with the frame's view-projection transform,
+    // and puts the caller's state back. False without a frame.
+    bool drawOver(const std::function<void(const Mat4f& viewProjection)>& draw);
     // Copies the drawn frame into a framebuffer of the current context (0: the window's), its lower
     // left corner at (x, y) pixels there; false without a frame. The caller's bindings are kept.
     bool copyTo(GLuint framebuffer, int x, int y);
@@ -70,7 +75,7 @@ class GlRenderer {
   private:
     struct SourceBuffers {
         std::weak_ptr<const void> owner;
-        GLuint buffers[4] = {0, 0, 0, 0}; // positions, normals, texcoords, indices
+        GLuint buffers[5] = {0, 0, 0, 0, 0}; // positions, normals, texcoords, indices, colours
         GLsizei count = 0;
     };
     struct SkinBuffers {
@@ -120,6 +125,8 @@ class GlRenderer {
     // The frame's draw list and palette rows, kept so that their storage serves the next frame.
     draw::DrawList list_;
     std::vector<int> rows_;
+    Mat4f viewProjection_{};
+    bool rendered_ = false;
 
     int preferredSamples_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0, asked_ = 0;

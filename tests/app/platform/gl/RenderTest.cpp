@@ -6,6 +6,9 @@
 #include "draw/ColorSpace.h"
 #include "rig/NativeStagePlan.h"
 
+#include <string>
+#include <unistd.h>
+
 using namespace pelorix;
 using namespace pelorix::gltest;
 using draw::Node;
@@ -268,7 +271,7 @@ TEST_P(RenderTest, HiddenNodesAndBackFacesAreNotDrawnButDoubleSidedBacksAre) {
 TEST_P(RenderTest, AModelPictureIsDecodedAndDrawnTheRightWayUp) {
     // A 2 x 2 picture: red on the top row, blue on the bottom.
     draw::Image picture{2, 2, false, {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255}};
-    const auto file = std::filesystem::path(testing::TempDir()) / "pelorix-picture.png";
+    const auto file = std::filesystem::path(testing::TempDir()) / ("pelorix-picture-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(gl::PngCodec::write(file, picture));
     GLTFModel::Material m;
     m.baseColorImage = fileBytes(file);
@@ -290,7 +293,7 @@ TEST_P(RenderTest, AModelPictureIsDecodedAndDrawnTheRightWayUp) {
 // The render tool on a stage folder of one character: the figure bent by its clip, framed to fill
 // the picture, on a transparent ground.
 TEST(StageRenderTest, DrawsACharacterPosedByItsClip) {
-    const auto stage = std::filesystem::path(testing::TempDir()) / "pelorix-stagerender";
+    const auto stage = std::filesystem::path(testing::TempDir()) / ("pelorix-stagerender-" + std::to_string(::getpid()));
     std::filesystem::remove_all(stage);
     std::filesystem::create_directories(stage / "data/characters");
     std::filesystem::create_directories(stage / "assets/figure");
@@ -432,7 +435,7 @@ TEST(PngCodecTest, RefusesBytesThatAreNoPicture) {
 
 TEST(PngCodecTest, WritesPremultipliedPixelsAsStraightAlpha) {
     draw::Image image{1, 1, true, {64, 0, 0, 128}};
-    const auto file = std::filesystem::path(testing::TempDir()) / "pelorix-straight.png";
+    const auto file = std::filesystem::path(testing::TempDir()) / ("pelorix-straight-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(gl::PngCodec::write(file, image));
     const auto back = gl::PngCodec::decode(fileBytes(file));
     std::filesystem::remove(file);

@@ -1,0 +1,388 @@
+#include "platform/paint/QtCanvas.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <tuple>
+#include <utility>
+
+namespace pelorix::paint {
+
+namespace {
+
+// Fonts are sized in points of the picture: painted on an image of 72 dots per inch, a point is a
+// pixel before the painter's scale.
+constexpr int dotsPerMeter72 = 2835;
+
+QColor colour(draw::Rgba c) {
+    QColor q;
+    q.setRgbF(float(std::clamp(c.r, 0.0, 1.0)), float(std::clamp(c.g, 0.0, 1.0)), float(std::clamp(c.b, 0.0, 1.0)),
+              float(std::clamp(c.a, 0.0, 1.0)));
+    return q;
+}
+
+// The text as UTF-16 with, for every UTF-16 unit, the byte offset of its character in the UTF-8 text
+// (and one more entry for the end). A byte that is no part of well-formed UTF-8 becomes U+FFFD; line
+// and paragraph breaks become Qt's line separator, and other control characters are left out of the
+// picture (as spaces), so that nothing but plain text is laid out.
+struct Utf16 {
+    QString text;
+    std::vector<std::size_t> bytes;
+};
+
+Utf16 decode(std::string_view s) {
+    Utf16 out;
+    out.text.reserve(qsizetype(s.size()));
+    out.bytes.reserve(s.size() + 1);
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0xFFFD;
+        std::size_t n = 1;
+        const auto cont = [&](std::size_t k) {
+            return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        };
+        if (b < 0x80) {
+            cp = b;
+        } else if (b >= 0xC2 && b < 0xE0 && cont(1)) {
+            cp = char32_t(b & 0x1F) << 6 | char32_t(s[i + 1] & 0x3F);
+            n = 2;
+        } else if (b >= 0xE0 && b < 0xF0 && cont(1) && cont(2)) {
+            cp = char32_t(b & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | char32_t(s[i + 2] & 0x3F);
+            n = 3;
+            if (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000)) cp = 0xFFFD;
+        } else if (b >= 0xF0 && b < 0xF5 && cont(1) && cont(2) && cont(3)) {
+            cp = char32_t(b & 0x07) << 18 | char32_t(s[i + 1] & 0x3F) << 12 | char32_t(s[i + 2] & 0x3F) << 6 |
+                 char32_t(s[i + 3] & 0x3F);
+            n = 4;
+            if (cp < 0x10000 || cp > 0x10FFFF) cp = 0xFFFD;
+        }
+        if (cp == '\n' || cp == '\r' || cp == 0x2028 || cp == 0x2029 || cp == 0x85) {
+            cp = QChar::LineSeparator;
+        } else if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
+            cp = ' ';
+        }
+        const QString unit = QString::fromUcs4(&cp, 1);
+        for (qsizetype k = 0; k < unit.size(); ++k) out.bytes.push_back(i);
+        out.text += unit;
+        i += n;
+    }
+    out.bytes.push_back(s.size());
+    return out;
+}
+
+class QtPainter final : public draw::Painter {
+  public:
+    QtPainter(QImage& image, double scale) : image_(image), p_(&image) {
+        p_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        p_.scale(scale, scale);
+    }
+
+    void save() override {
+        p_.save();
+        saved_.push_back(state_);
+    }
+    void restore() override {
+        p_.restore();
+        if (!saved_.empty()) {
+            state_ = saved_.back();
+            saved_.pop_back();
+        }
+    }
+    void translate(double x, double y) override { p_.translate(x, y); }
+    void rotate(double radians) override { p_.rotate(radians * 180 / std::numbers::pi); }
+    void scale(double x, double y) override { p_.scale(x, y); }
+    void setAlpha(double alpha) override { p_.setOpacity(std::clamp(alpha, 0.0, 1.0)); }
+    void setShadow(draw::Rgba c, double dx, double dy, double blur) override {
+        state_.shadow = c;
+        state_.dx = dx;
+        state_.dy = dy;
+        state_.blur = std::max(0.0, blur);
+    }
+
+    void fill(const draw::Path& path, draw::Rgba c) override {
+        const QPainterPath q = qtPath(path);
+        withShadow([&](QPainter& p) { p.fillPath(q, colour(c)); });
+    }
+    void fillGradient(const draw::Path& path, double x0, double y0, double x1, double y1, draw::Rgba from,
+                      draw::Rgba to) override {
+        QLinearGradient g(x0, y0, x1, y1);
+        g.setColorAt(0, colour(from));
+        g.setColorAt(1, colour(to));
+        const QPainterPath q = qtPath(path);
+        withShadow([&](QPainter& p) { p.fillPath(q, QBrush(g)); });
+    }
+    void stroke(const draw::Path& path, draw::Rgba c, double width) override {
+        const QPainterPath q = qtPath(path);
+        QPen pen(colour(c), width);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        withShadow([&](QPainter& p) { p.strokePath(q, pen); });
+    }
+    void text(std::string_view text, const draw::Font& font, draw::Rgba c, double x, double baseline) override {
+        const Utf16 t = decode(text);
+        const QFont f = qtFont(font);
+        withShadow([&](QPainter& p) {
+            p.setFont(f);
+            p.setPen(colour(c));
+            p.drawText(QPointF(x, baseline), t.text);
+        });
+    }
+
+    static QFont qtFont(const draw::Font& font) {
+        QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        f.setPointSizeF(std::clamp(font.size, 0.5, 1000.0));
+        f.setWeight(QFont::Weight(std::clamp(font.weight, 100, 900)));
+        if (font.kerning != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, font.kerning);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        return f;
+    }
+
+  private:
+    struct State {
+        draw::Rgba shadow{0, 0, 0, 0};
+        double dx = 0, dy = 0, blur = 0;
+    };
+
+    static QPainterPath qtPath(const draw::Path& path) {
+        QPainterPath q;
+        // Whether a figure is open to go on from (a canvas starts one at the first point given).
+        bool open = false;
+        for (const draw::Path::Step& s : path.steps()) {
+            const double* v = s.v;
+            switch (s.op) {
+            case draw::Path::Op::move:
+                q.moveTo(v[0], v[1]);
+                open = true;
+                break;
+            case draw::Path::Op::line:
+                if (!open) q.moveTo(v[0], v[1]);
+                else q.lineTo(v[0], v[1]);
+                open = true;
+                break;
+            case draw::Path::Op::quad:
+                if (!open) q.moveTo(v[0], v[1]);
+                q.quadTo(v[0], v[1], v[2], v[3]);
+                open = true;
+                break;
+            case draw::Path::Op::arc: {
+                const double r = std::fabs(v[2]);
+                double sweep = v[4] - v[3];
+                const bool ccw = v[5] != 0;
+                constexpr double turn = 2 * std::numbers::pi;
+                if (!ccw) sweep = sweep >= turn ? turn : std::fmod(std::fmod(sweep, turn) + turn, turn);
+                else sweep = -sweep >= turn ? -turn : -std::fmod(std::fmod(-sweep, turn) + turn, turn);
+                const QPointF start(v[0] + r * std::cos(v[3]), v[1] + r * std::sin(v[3]));
+                if (!open) q.moveTo(start);
+                open = true;
+                // Qt measures angles counter-clockwise on screen in degrees.
+                q.arcTo(QRectF(v[0] - r, v[1] - r, 2 * r, 2 * r), -v[3] * 180 / std::numbers::pi,
+                        -sweep * 180 / std::numbers::pi);
+                break;
+            }
+            case draw::Path::Op::ellipse: {
+                QPainterPath e;
+                e.addEllipse(QPointF(0, 0), std::fabs(v[2]), std::fabs(v[3]));
+                QTransform t;
+                t.translate(v[0], v[1]);
+                t.rotateRadians(v[4]);
+                q.addPath(t.map(e));
+                open = false;
+                break;
+            }
+            case draw::Path::Op::rect:
+                q.addRect(QRectF(v[0], v[1], v[2], v[3]));
+                open = false;
+                break;
+            case draw::Path::Op::roundRect:
+                q.addRoundedRect(QRectF(v[0], v[1], v[2], v[3]), v[4], v[4]);
+                open = false;
+                break;
+            case draw::Path::Op::close: q.closeSubpath(); break;
+            }
+        }
+        q.setFillRule(Qt::WindingFill);
+        return q;
+    }
+
+    // Draws with the shadow set: the shape's silhouette, blurred, tinted and offset, goes under it.
+    template <class Draw> void withShadow(const Draw& draw) {
+        if (state_.shadow.a > 0) {
+            QImage mask(image_.size(), QImage::Format_ARGB32_Premultiplied);
+            mask.fill(Qt::transparent);
+            {
+                QPainter m(&mask);
+                m.setRenderHints(p_.renderHints());
+                m.setTransform(p_.transform());
+                m.setOpacity(p_.opacity());
+                draw(m);
+            }
+            const double k = std::sqrt(std::fabs(p_.transform().determinant()));
+            blurAlpha(mask, state_.blur * k / 2);
+            QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+            tinted.fill(colour({state_.shadow.r, state_.shadow.g, state_.shadow.b, 1}));
+            {
+                QPainter t(&tinted);
+                t.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                t.drawImage(0, 0, mask);
+            }
+            // The offset is in points, not turned by the painter's transform (as a canvas's shadow).
+            const double sx = p_.transform().m11() != 0 ? std::fabs(p_.transform().m11()) : k;
+            const double sy = p_.transform().m22() != 0 ? std::fabs(p_.transform().m22()) : k;
+            p_.save();
+            p_.resetTransform();
+            p_.setOpacity(std::clamp(state_.shadow.a, 0.0, 1.0));
+            p_.drawImage(QPointF(state_.dx * sx, state_.dy * sy), tinted);
+            p_.restore();
+        }
+        draw(p_);
+    }
+
+    // Three box blurs, close to a Gaussian of that standard deviation in pixels, on the alpha channel.
+    static void blurAlpha(QImage& image, double sigma) {
+        if (!(sigma > 0.3)) return;
+        const int w = image.width(), h = image.height();
+        const int r = std::max(1, int(std::lround(sigma * std::sqrt(3.0))));
+        std::vector<int> a(std::size_t(w) * std::size_t(h)), tmp(a.size());
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < w; ++x) a[std::size_t(y) * std::size_t(w) + std::size_t(x)] = qAlpha(row[x]);
+        }
+        const auto pass = [&](std::vector<int>& from, std::vector<int>& to, bool across) {
+            const int lines = across ? h : w, len = across ? w : h;
+            for (int l = 0; l < lines; ++l) {
+                const auto at = [&](int i) -> int& {
+                    const int c = std::clamp(i, 0, len - 1);
+                    return from[across ? std::size_t(l) * std::size_t(w) + std::size_t(c)
+                                       : std::size_t(c) * std::size_t(w) + std::size_t(l)];
+                };
+                int sum = 0;
+                for (int i = -r; i <= r; ++i) sum += (i < 0 || i >= len) ? 0 : at(i);
+                for (int i = 0; i < len; ++i) {
+                    to[across ? std::size_t(l) * std::size_t(w) + std::size_t(i)
+                              : std::size_t(i) * std::size_t(w) + std::size_t(l)] = sum / (2 * r + 1);
+                    const int out = i - r, in = i + r + 1;
+                    if (out >= 0) sum -= at(out);
+                    if (in < len) sum += at(in);
+                }
+            }
+        };
+        for (int k = 0; k < 3; ++k) {
+            pass(a, tmp, true);
+            pass(tmp, a, false);
+        }
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const int v = a[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+                row[x] = qRgba(v, v, v, v);
+            }
+        }
+    }
+
+    QImage& image_;
+    QPainter p_;
+    State state_;
+    std::vector<State> saved_;
+};
+
+} // namespace
+
+struct QtCanvas::Fonts {
+    QImage device{1, 1, QImage::Format_ARGB32_Premultiplied};
+    std::map<std::tuple<double, int, double>, draw::FontMetrics> metrics;
+    Fonts() {
+        device.setDotsPerMeterX(dotsPerMeter72);
+        device.setDotsPerMeterY(dotsPerMeter72);
+    }
+};
+
+QtCanvas::QtCanvas() : fonts_(std::make_unique<Fonts>()) {}
+QtCanvas::~QtCanvas() = default;
+
+draw::FontMetrics QtCanvas::metrics(const draw::Font& font) {
+    const auto key = std::make_tuple(font.size, font.weight, font.kerning);
+    if (const auto it = fonts_->metrics.find(key); it != fonts_->metrics.end()) return it->second;
+    const QFontMetricsF m(QtPainter::qtFont(font), &fonts_->device);
+    const draw::FontMetrics out{m.ascent(), m.descent()};
+    fonts_->metrics.emplace(key, out);
+    return out;
+}
+
+double QtCanvas::width(std::string_view text, const draw::Font& font) {
+    const Utf16 t = decode(text);
+    QTextLayout layout(t.text, QtPainter::qtFont(font), &fonts_->device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double w = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1e6);
+        w = std::max(w, line.horizontalAdvance());
+    }
+    layout.endLayout();
+    return w;
+}
+
+std::vector<draw::TextLine> QtCanvas::lines(std::string_view text, const draw::Font& font, double width) {
+    std::vector<draw::TextLine> out;
+    if (text.empty()) return out;
+    const Utf16 t = decode(text);
+    QTextLayout layout(t.text, QtPainter::qtFont(font), &fonts_->device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const double limit = std::isfinite(width) ? std::max(width, 1.0) : 1e6;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(limit);
+        const auto from = std::size_t(line.textStart()), to = from + std::size_t(line.textLength());
+        std::size_t end = to;
+        // The line's own break is no part of it.
+        while (end > from && t.text[qsizetype(end - 1)] == QChar::LineSeparator) --end;
+        draw::TextLine l;
+        l.start = t.bytes[from];
+        l.length = t.bytes[end] - l.start;
+        l.width = line.naturalTextWidth();
+        l.rightToLeft = t.text.mid(qsizetype(from), qsizetype(end - from)).isRightToLeft();
+        out.push_back(l);
+    }
+    layout.endLayout();
+    return out;
+}
+
+std::optional<draw::Image> QtCanvas::paint(int width, int height, double scale,
+                                           const std::function<void(draw::Painter&)>& draw) {
+    if (width < 1 || height < 1 || !(scale > 0) || !std::isfinite(scale)) return std::nullopt;
+    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull()) return std::nullopt;
+    image.setDotsPerMeterX(dotsPerMeter72);
+    image.setDotsPerMeterY(dotsPerMeter72);
+    image.fill(Qt::transparent);
+    {
+        QtPainter painter(image, scale);
+        draw(painter);
+    }
+    draw::Image out;
+    out.width = width;
+    out.height = height;
+    out.premultiplied = true;
+    out.pixels.resize(std::size_t(width) * std::size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(image.constScanLine(y), std::size_t(width) * 4, out.pixels.data() + std::size_t(y) * std::size_t(width) * 4);
+    return out;
+}
+
+} // namespace pelorix::paint
