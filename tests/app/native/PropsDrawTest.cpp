@@ -24,9 +24,12 @@ FrameDescription scene(double feetX = 240, int facing = -1) {
 struct Shots : StageBench {
     FrameDescription frame = scene();
     bool ok = false;
+    NativeWear* wear = nullptr;
     Shots(std::string character = "fox") : StageBench({W, H}, 1) {
         if (!draws()) return;
-        stage->setWear(std::make_unique<NativeWear>(tasks));
+        auto made = std::make_unique<NativeWear>(tasks);
+        wear = made.get();
+        stage->setWear(std::move(made));
         ok = load(character) == NativeStage::Loaded::loaded;
         stage->onFrame = [this](double) { stage->apply(frame); };
     }
@@ -157,7 +160,14 @@ TEST(PropsDraw, TheFoxWearsAnItemOfEachSlot) {
     NEEDS_GL(s);
     s.frame.outfits = {"santa_hat", "glasses", "knit_scarf", "santa_belt"};
     s.drawFor(1.0, "prop-wear");
-    EXPECT_FALSE(s.stage->wornAsked().empty());
+    EXPECT_EQ(s.wear->worn().size(), 4u);
+    EXPECT_TRUE(s.wear->failed().empty());
+
+    Shots t;
+    t.frame = scene(240, 1);
+    t.frame.outfits = {"holly_wreath", "gift_sack", "crown"};
+    t.drawFor(1.0, "prop-wear-more");
+    EXPECT_EQ(t.wear->worn().size(), 3u);
 }
 
 } // namespace
