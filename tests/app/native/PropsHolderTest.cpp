@@ -2,6 +2,7 @@
 // the frame's numbers, bad ones included.
 #include "StageSupport.h"
 #include "native/NativeProps.h"
+#include "native/PreyLookups.h"
 
 #include <cmath>
 #include <limits>
@@ -209,6 +210,26 @@ TEST(PropsHolder, CodedPropsPoseFromTheirNumbers) {
     EXPECT_FALSE(rock.named.at("mound")->hidden);
     EXPECT_NEAR(rock.named.at("mound")->scale().y, 0.5, 1e-6);
     EXPECT_TRUE(field.materials.front()->writesDepth);
+}
+
+} // namespace
+} // namespace pelorix::testing
+
+namespace pelorix::testing {
+namespace {
+
+TEST(PreyLookups, TheShippedSheepIsPreyAndIsMeasured) {
+    EXPECT_EQ(native::preyIds(shippedStage()), (std::vector<std::string>{"sheep"}));
+    const auto sheep = native::measurePrey("sheep", shippedStage());
+    ASSERT_TRUE(sheep);
+    EXPECT_EQ(sheep->id, "sheep");
+    EXPECT_GT(sheep->hips, 0.2);
+    EXPECT_LT(sheep->hips, 1);
+    EXPECT_GT(sheep->headUp, sheep->hips * 0.8);
+    EXPECT_GT(sheep->half, 0);
+    for (const char* id : {"", "../sheep", "sheep.json", "She ep", "Sheep"})
+        EXPECT_FALSE(native::measurePrey(id, shippedStage())) << id;
+    EXPECT_TRUE(native::preyIds(std::filesystem::temp_directory_path() / "pelorix-no-stage").empty());
 }
 
 } // namespace
