@@ -52,8 +52,12 @@ void walk(draw::Node& node, const std::function<void(draw::Node&)>& visit) {
 
 void NativeFigure::load(const std::string& character, double height, const fs::path& root, native::StageTasks& tasks,
                         std::function<void(std::unique_ptr<NativeFigure>)> done) {
-    const auto fail = [&done] {
-        if (done) done(nullptr);
+    // Even a refusal answers later, on the main thread, as a finished load does: the caller is never
+    // called back from inside its own call.
+    const auto fail = [&done, &tasks] {
+        tasks.toMain([done = std::move(done)] {
+            if (done) done(nullptr);
+        });
     };
     if (!native::isCharacterId(character)) return fail();
     const auto characterFile =
