@@ -168,6 +168,13 @@ TEST(PropsDraw, TheFoxWearsAnItemOfEachSlot) {
     t.frame.outfits = {"holly_wreath", "gift_sack", "crown"};
     t.drawFor(1.0, "prop-wear-more");
     EXPECT_EQ(t.wear->worn().size(), 3u);
+
+    // From the front, the scarf under the chin and the sack on the chest.
+    Shots u;
+    u.frame = scene(240, 0);
+    u.frame.outfits = {"knit_scarf", "gift_sack"};
+    u.drawFor(1.0, "prop-wear-front");
+    EXPECT_EQ(u.wear->worn().size(), 2u);
 }
 
 } // namespace
