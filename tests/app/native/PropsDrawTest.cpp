@@ -138,6 +138,14 @@ TEST(PropsDraw, TheBugAndThePicnic) {
                      prop("blanket", "blanket", 300, feetY, 140, {}, "blanket"),
                      prop("basket", "basket", 360, feetY, 140, {}, "basket")};
     s.drawFor(0.5, "prop-bug-picnic");
+
+    // The bug up close, wings up on one frame and down on the next.
+    Shots b;
+    NEEDS_GL(b);
+    b.frame = scene(100, 1);
+    b.frame.props = {prop("bug", "bug", 300, 220, 160, {{"seen", 1}, {"z", 100}}, "bug")};
+    b.drawFor(1.0 / 30, "prop-bug-near");
+    EXPECT_GT(covered(b.surface->last, 220, 380), 1000);
 }
 
 TEST(PropsDraw, APartnerDragonAndThePlaceholder) {
