@@ -5,6 +5,7 @@
 #include "native/PreyLookups.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace pelorix::testing {
@@ -186,6 +187,50 @@ TEST(PropsHolder, AFriendSwitchesItsWalkOnceAndRoundsItsFacing) {
     h.show({pal({{"facing", -0.5}})});
     EXPECT_FALSE(built.walking);
     EXPECT_EQ(built.figure->facing, -1);
+}
+
+TEST(PropsHolder, WildNumbersNeverReachTheSceneAsNaN) {
+    Holder h;
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::string> keys{"fade", "shake", "door", "food", "quilt", "lift", "top", "rung", "show",
+                                        "behind", "prop", "mound", "progress", "seen", "z", "grass", "spin",
+                                        "facing", "walking", "sitting", "hopAt", "hop", "hopSeconds", "squashAt",
+                                        "squash", "wobbleAt", "wobbleSeconds", "shown", "speed", "eaten", "burn",
+                                        "glow", "clipAt", "from", "to", "side"};
+    const auto everything = [&](double value, double place) {
+        Numbers numbers;
+        for (const auto& key : keys)
+            numbers[key] = value;
+        std::vector<Prop> list;
+        for (const char* kind : {"bed", "fridge", "tv", "ladder", "ball", "standin", "field", "rock", "bug", "blanket",
+                                 "basket", "prey", "friend"}) {
+            std::string model = std::string(kind) == "ladder" ? "assets/props/ladder.glb"
+                                : std::string(kind) == "ball" ? "yarn"
+                                : std::string(kind) == "prey" ? "sheep"
+                                : std::string(kind) == "friend" ? "fox"
+                                                                : "";
+            list.push_back(prop(kind, kind, 140, numbers, model, std::string("cover"), place, place));
+        }
+        return list;
+    };
+    for (const double value : {nan, inf, -inf, 1e300, -1e300, 0.0}) {
+        h.settle(everything(value, value));
+        ASSERT_EQ(h.props.built().size(), 13u) << value;
+        std::function<void(const draw::Node&)> finite = [&](const draw::Node& n) {
+            if (!n.hidden) {
+                const Mat4f m = n.worldTransform();
+                for (std::size_t c = 0; c < 4; ++c)
+                    for (std::size_t r = 0; r < 4; ++r)
+                        ASSERT_TRUE(std::isfinite(m.columns[c][r])) << n.name << " at " << value;
+            }
+            for (const auto& child : n.children())
+                finite(*child);
+        };
+        finite(h.root);
+        for (const auto& [id, built] : h.props.built())
+            for (const auto& m : built->materials)
+                EXPECT_TRUE(std::isfinite(m->transparency)) << id;
+    }
 }
 
 TEST(PropsHolder, CodedPropsPoseFromTheirNumbers) {
