@@ -3,7 +3,7 @@
 // reads.
 #include "effects/StageEffects.h"
 #include "effects/TVClips.h"
-#include "engine/FrameDescription.h"
+#include "core/FrameDescription.h"
 #include "platform/JsonText.h"
 
 #include <nlohmann/json.hpp>

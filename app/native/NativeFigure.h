@@ -6,7 +6,7 @@
 // description, tints it and steps it once a frame.
 #include "draw/NativeScene.h"
 #include "draw/Node.h"
-#include "engine/FrameDescription.h"
+#include "core/FrameDescription.h"
 #include "model/GLTFModel.h"
 #include "native/StageTasks.h"
 #include "rig/CharacterRig.h"

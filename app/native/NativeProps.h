@@ -4,7 +4,7 @@
 // It keeps one built record per prop id, builds those it lacks once what they need is loaded, drops
 // those no longer listed, loads each model file and figure once, and poses every record each frame.
 #include "draw/Node.h"
-#include "engine/FrameDescription.h"
+#include "core/FrameDescription.h"
 #include "model/GLTFModel.h"
 #include "native/NativeFigure.h"
 #include "native/StageTasks.h"

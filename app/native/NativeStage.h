@@ -19,7 +19,7 @@
 #include "character/Zones.h"
 #include "draw/NativeScene.h"
 #include "draw/Node.h"
-#include "engine/FrameDescription.h"
+#include "core/FrameDescription.h"
 #include "model/ClipMixer.h"
 #include "model/GLTFModel.h"
 #include "native/NativeProps.h"

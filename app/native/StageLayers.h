@@ -3,7 +3,7 @@
 // The stage owns at most one of each; without one, the effects of a frame are dropped once handed
 // over and no item is worn.
 #include "draw/Node.h"
-#include "engine/FrameDescription.h"
+#include "core/FrameDescription.h"
 #include "model/Math.h"
 #include "native/StageGeometry.h"
 

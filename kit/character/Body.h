@@ -3,7 +3,7 @@
 // what follows, the slot it rests in (awake or asleep), whether it walks, is carried or holds still,
 // and the procedural amounts laid over the clips. It mirrors the native clip player: the body decides
 // and announces, the player performs. Time enters only through update().
-#include "engine/FrameDescription.h"
+#include "core/FrameDescription.h"
 #include "rig/Procedural.h"
 
 #include <cstdint>

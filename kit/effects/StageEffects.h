@@ -19,7 +19,7 @@
 #include "effects/SizeSparkle.h"
 #include "effects/Smoke.h"
 #include "effects/WeatherParticles.h"
-#include "engine/FrameDescription.h"
+#include "core/FrameDescription.h"
 #include "model/Math.h"
 #include "protocol/Brain.h"
 

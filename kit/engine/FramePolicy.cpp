@@ -12,6 +12,10 @@ double FramePolicy::targetFps(std::string_view state, bool lowPower, bool therma
     return lowPower || thermalRaised ? stepped[i] : rows[i];
 }
 
+double FramePolicy::targetFps(std::optional<pelorix::PetState> state, bool lowPower, bool thermalRaised) {
+    return state ? targetFps(rawValue(*state), lowPower, thermalRaised) : 0;
+}
+
 double FramePolicy::walkTargetFps(std::string_view state, bool lowPower, bool thermalRaised) {
     const double target = targetFps(state, lowPower, thermalRaised);
     if (state == "active" && target == rows[static_cast<std::size_t>(PetState::active)]) return locomotionFps;

@@ -3,8 +3,10 @@
 // while it sleeps or is hidden, less under low power or heat, and at the full walking rate while it
 // walks.
 #include "platform/RawEnum.h"
+#include "protocol/Kinds.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -28,6 +30,8 @@ struct FramePolicy {
 
     // An unknown state name gives 0.
     static double targetFps(std::string_view state, bool lowPower, bool thermalRaised);
+    // No frames for a state that is unknown (absent).
+    static double targetFps(std::optional<pelorix::PetState> state, bool lowPower, bool thermalRaised);
     static double walkTargetFps(std::string_view state, bool lowPower, bool thermalRaised);
     // The divisor of the refresh rate nearest to a target rate, rounded up (steady) or down (even).
     static Cadence steadyCadence(double fps, double refreshMs);

@@ -4,7 +4,7 @@
 // zones are the character's own, placed on that pose; a point picks the pet when it lies inside the
 // box the pose fills. Enough for a script to poke the head or stroke the back where a user would.
 #include "character/Zones.h"
-#include "engine/Placement.h"
+#include "core/Placement.h"
 #include "engine/StageSetup.h"
 #include "engine/StageSight.h"
 

@@ -1,17 +1,28 @@
 #pragma once
 // The behaviour engine of one native stage: built once from its setup, fed the shell's messages one at
 // a time, stepped once per drawn frame. It answers "cursor", "activity" and "game" at once and queues
-// everything else it has to say for takeMessages(). Its feature methods live beside the values of
-// their subsystem (kit/life for everyday life); this header is the one class they all belong to.
+// everything else it has to say for takeMessages().
+//
+// The stage is a conductor. It owns the shared core (the walker, the body, the window, the clock, the
+// weather and the outbox) and an ordered list of feature parts, each a type of its own subsystem that
+// reads the stage through its view (StageView) and changes it only by orders, which the stage applies
+// in one place (apply). The parts, in the order the stage reaches them at every step: everyday life,
+// speech, then the slots of chores and naps, games and flight, two-pet scenes and the effects room
+// (Parts, below). Where a slot's feature joins a step, the step says so: "(activities)", "(games)",
+// "(two-pet scenes)", "(the effects room)".
 #include "character/Body.h"
+#include "core/FrameDescription.h"
+#include "core/Occupancy.h"
+#include "core/Orders.h"
+#include "core/Placement.h"
+#include "core/StageView.h"
 #include "effects/WeatherClock.h"
-#include "engine/FrameDescription.h"
-#include "engine/Placement.h"
 #include "engine/StageSetup.h"
 #include "engine/StageSight.h"
 #include "life/SpeechState.h"
 #include "life/StageLife.h"
 #include "protocol/Bridge.h"
+#include "protocol/Kinds.h"
 #include "rig/Procedural.h"
 
 #include <memory>
@@ -23,7 +34,7 @@
 
 namespace pelorix::Brain {
 
-class Stage {
+class Stage final : public StageView, private Orders {
   public:
     using Setup = StageSetup;
     using Life = StageLife;
@@ -37,7 +48,7 @@ class Stage {
     };
     static constexpr Rest rest{6, 20};
     static constexpr double longestStep = 0.1;
-    static constexpr double flightSpin = 0.35;
+    static constexpr double flightSpin = StageLife::flightSpin;
 
     // No stage when the setup's clips give no body.
     static std::unique_ptr<Stage> make(Setup setup);
@@ -63,13 +74,14 @@ class Stage {
     bool walking() const;
     std::optional<double> walkFramesPerSecond() const { return walkCadence_; }
     WorldRect heardPlaced() const;
-    std::optional<Placement::Drawn> drawnNow() const;
+    std::optional<Placement::Drawn> drawnNow() const override;
     std::optional<Point> drawnSize() const;
 
     // Pointer, button, pet state and window.
     Bridge::StageMessage cursor(double x, double y, std::int64_t seq, double at);
     void button(bool down, double x, double y);
-    void setState(std::string_view state, bool lowPower, bool thermal);
+    // The state as decoded from the shell's text; absent when the text names no known state.
+    void setState(std::optional<PetState> state, bool lowPower, bool thermal);
     void placeWalker();
     void want();
     Placement::Size ownShape() const;
@@ -81,60 +93,51 @@ class Stage {
     bool free(bool anyMode) const;
     std::vector<std::string> wornNow(const std::vector<std::string>& ids) const;
 
-    // Everyday life (kit/life/StageLife.cpp, StagePerform.cpp, StagePointer.cpp).
+    // The parts' hooks as the owner and tests reach them.
     std::optional<std::string> happen(std::string_view event, double from,
-                                      const Reactions::Reactor::Shape& shape = {});
-    void pump(double now);
-    void lifeStep(double dt, bool free, bool calm);
-    void walked(std::string_view motion);
-    void landed();
-    void getUp(double now);
-    void asleep(bool on, bool drawing);
-    void burst(std::string_view name, double count);
-    void fade(std::string_view name, double seconds);
-    double perform(const Reactions::Step& step, double now);
-    double knock(const Reactions::Step& step, double now);
-    struct Room {
-        double left, right, top;
-    };
-    std::optional<Room> knockRoom() const;
-    void lifeCursor(const Gestures::Sample& sample, Point world);
-    void gesture(Gestures::Event event);
-    bool call(double x);
-    bool felt(std::string_view gesture, double count, double from);
-    void emote(std::string_view name);
+                                      const Reactions::Reactor::Shape& shape = {}) {
+        return parts_.life.happen(*this, *this, event, from, shape);
+    }
+    void walked(std::string_view motion) { parts_.life.walked(*this, *this, motion); }
+    void asleep(bool on, bool drawing) { parts_.life.sleep(*this, *this, on, drawing); }
+    double perform(const Reactions::Step& step, double now) { return parts_.life.perform(*this, *this, step, now); }
+    void said(std::string_view moment, bool first) { parts_.speech.said(*this, *this, moment, first); }
+    void saidSoon(std::string_view moment) { parts_.speech.saidSoon(*this, *this, moment); }
+    void heard(std::string_view moment) { (void)apply(Order::Heard{std::string(moment)}); }
+    bool voiceTakes(std::string_view sound, bool own) { return parts_.speech.voiceTakes(*this, *this, sound, own); }
 
-    // Speech (kit/life/StageSpeech.cpp).
-    void makeSpeakers();
-    void said(std::string_view moment, bool first);
-    void saidSoon(std::string_view moment);
-    void heard(std::string_view moment);
-    void speak(bool again);
-    void bubbleSay(std::string_view text, std::string_view tone);
-    void startVoice(const Voice::Clip& clip, std::string_view sound);
-    void talkWithout(const std::optional<Voice::Clip>& clip, bool over);
-    // True when a voice clip took the sound: the caller then sends no "sound" of its own.
-    bool voiceTakes(std::string_view sound, bool own);
-    void speechFrame();
-    std::optional<FrameDescription::Bubble> speechBubble();
+    // What occupies the pet. The feature parts take the pet by an order and give it back with
+    // Occupant::free; everyday life takes it while the user carries it.
+    const Occupancy& occupancy() const override { return occupancy_; }
+    void occupy(Occupant by) { (void)apply(Order::Occupy{by}); }
 
-    // Read-only state.
-    const std::string& state() const { return state_; }
-    double now() const { return now_; }
-    double shownHeight() const { return shownHeight_; }
+    // The view the parts read.
+    std::optional<PetState> state() const override { return state_; }
+    std::optional<RunMode> mode() const override { return mode_; }
+    double now() const override { return now_; }
+    double wall() const override { return setup_.wall(); }
+    double shownHeight() const override { return shownHeight_; }
+    bool reducedMotion() const override { return setup_.reducedMotion; }
+    std::string_view clipName(std::string_view slot) const override;
+    std::optional<Room> knockRoom() const override;
+    // The chores and the ladder are not in the engine yet: nothing of theirs shows.
+    bool choreHidesPet() const override { return false; }
+    std::optional<double> choreLift() const override { return std::nullopt; }
+    std::optional<double> choreShownPropHeight() const override { return std::nullopt; }
+    std::optional<double> ladderToward() const override { return std::nullopt; }
     bool wantsTakenAtOnce = false;
 
     // Exposed for the owner's inspection and for tests.
     const Setup& setup() const { return setup_; }
-    const Body& body() const { return body_; }
-    const std::optional<Placement::Walker>& walker() const { return walker_; }
-    const Life& life() const { return life_; }
-    Life& life() { return life_; }
-    const SpeechState& speech() const { return speech_; }
-    const Placement::Size& size() const { return size_; }
-    const std::optional<Placement::Window>& asked() const { return asked_; }
-    const WorldRect& windowRect() const { return windowRect_; }
-    const std::optional<Bridge::ShellMessage::Init>& initial() const { return initial_; }
+    const Body& body() const override { return body_; }
+    const std::optional<Placement::Walker>& walker() const override { return walker_; }
+    const Life& life() const { return parts_.life; }
+    Life& life() { return parts_.life; }
+    const SpeechState& speech() const { return parts_.speech; }
+    const Placement::Size& size() const override { return size_; }
+    const std::optional<Placement::Window>& asked() const override { return asked_; }
+    const WorldRect& windowRect() const override { return windowRect_; }
+    const std::optional<Bridge::ShellMessage::Init>& initial() const override { return initial_; }
     const std::vector<std::string>& outfit() const { return outfit_; }
     bool pendingWelcome() const { return pendingWelcome_; }
     double restUntil() const { return restUntil_; }
@@ -143,6 +146,10 @@ class Stage {
 
   private:
     Stage(Setup setup, Body body);
+
+    // The one place where the parts' orders change the shared core.
+    Answer apply(AnyOrder order) override;
+    void burst(std::string_view name, double count);
 
     void queue(Bridge::StageMessage message);
     void placed(const Bridge::ShellMessage::Placed& message);
@@ -160,25 +167,12 @@ class Stage {
     }
     std::optional<Point> feet() const;
     void stopWalking();
-    // The button is down on the pet: the recognizer holds its press.
-    bool pressHeld() const { return life_.gestures.holding().has_value(); }
+    Life lifeAt(double height, double now) const;
 
-    // The features of later subsystems (activities, games and flight, two-pet scenes) are not in the
-    // engine yet: until they are, nothing of theirs runs, and each question about them answers so.
-    bool choreRuns() const { return false; }
-    // A sleeping pet's nap is a chore run: while one runs, the pet is neither lifted nor answers gestures.
-    bool napRuns() const { return false; }
-    bool ladderRuns() const { return false; }
-    bool gameRuns() const { return false; }
+    // The features of later subsystems (games and flight, two-pet scenes) are not in the engine yet:
+    // until they are, nothing of theirs holds the room.
     bool partnerShown() const { return false; }
     bool roomKept() const { return false; }
-    // What speech asks of a running chore and of a ladder climb: whether the pet is out of sight inside
-    // the chore's prop (its "inside" phase, the prop not shaking), the chore's lift in pet heights, the
-    // height of the prop it shows in pet heights, and the side of the ladder from the pet.
-    bool choreHidesPet() const { return false; }
-    std::optional<double> choreLift() const { return std::nullopt; }
-    std::optional<double> choreShownPropHeight() const { return std::nullopt; }
-    std::optional<double> ladderToward() const { return std::nullopt; }
 
     Setup setup_;
     Body body_;
@@ -190,7 +184,10 @@ class Stage {
     std::optional<Placement::Window> asked_;
     Point lastSize_{0, 0};
     std::string lastWant_;
-    std::string state_ = "hidden";
+    std::optional<PetState> state_ = PetState::hidden;
+    std::optional<RunMode> mode_;
+    // Awake: idle or active, the states in which the pet lives on the desktop.
+    bool awake() const { return state_ == PetState::idle || state_ == PetState::active; }
     bool lowPower_ = false;
     bool thermal_ = false;
     bool wanders_ = true;
@@ -212,10 +209,36 @@ class Stage {
     std::optional<double> walkCadence_;
     std::vector<std::string> saidLines_;
     bool pendingWelcome_ = false;
-    Life life_;
-    SpeechState speech_;
+    Occupancy occupancy_;
     Point feetShift_{0, 0};
     std::vector<Prey> preyKnown_;
+
+    // The feature parts, in the order the stage reaches them at every step. A slot is empty until its
+    // feature joins the engine; the comments at the stage's steps say which of them it takes there.
+    struct EmptySlot {};
+    struct Parts {
+        Life life;
+        SpeechState speech;
+        // Chores and naps, with the ladder (activities): the shell's "activity", "ladder" and a come
+        // during a chore; the pointer and the button first; the state (naps follow sleep); the frame step
+        // after speech (the ladder's clock, a hunt's size) and after the walker; the window's shape; the
+        // props, the level-up ring and the bubble's lift in the record. It takes the pet as a chore, a nap
+        // or a ladder climb.
+        [[no_unique_address]] EmptySlot chores;
+        // Games and flight (games): the shell's "game", "flyNow", "debug" and "clip" (halt); the pointer,
+        // the button and the gestures first; the state; flight starts before the walker steps; the room's
+        // course shapes the window; the ball, the bug and the flight's spin in the record. It takes the pet
+        // as a game.
+        [[no_unique_address]] EmptySlot games;
+        // Two-pet scenes (scenes): the shell's "partner", "scene", "sceneStop", "carry" and "duo"; the
+        // partner's recognizer takes the cursor and the button; the facing after the walker and the
+        // partner's feet offset; the partner in the record; the window widens while a partner shows. It
+        // takes the pet as a scene.
+        [[no_unique_address]] EmptySlot scenes;
+        // The effects room: the sky's edges for a burst, the room kept while it shows.
+        [[no_unique_address]] EmptySlot room;
+    };
+    Parts parts_;
 };
 
 } // namespace pelorix::Brain

@@ -52,9 +52,10 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     feetShift_ = {0, 0};
     const bool freeShow = free(false);
     const bool calm = free(true);
-    lifeStep(dt, freeShow, calm);
-    // 5. Speech, then the ladder's clock, the room and a hunt's size join here, in this order.
-    speechFrame();
+    parts_.life.step(*this, *this, now_, dt, freeShow, calm, std::exchange(pendingWelcome_, false));
+    // 5. Speech, then the ladder's clock (activities), the effects room and a hunt's size (activities)
+    // join here, in this order.
+    parts_.speech.frame(*this, *this);
 
     // 6. The walker.
     if (walker_) {
@@ -67,7 +68,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
             if (event) {
                 const std::string_view name = rawValue(*event);
                 body_.motion(name);
-                if (!(name == "idle" && choreRuns())) walked(name);
+                if (!(name == "idle" && occupancy_.chore())) parts_.life.walked(*this, *this, name);
             }
             // A playing two-pet scene sets the facing here (two-pet scenes).
             body_.facing = walker_->facing();
@@ -79,7 +80,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
 
     // 9. Weather.
     const double hour = hourOf(setup_.wall(), setup_.timeZone);
-    const bool allowed = (state_ == "idle" || state_ == "active") && !lowPower_ && !thermal_;
+    const bool allowed = awake() && !lowPower_ && !thermal_;
     const auto weather = weather_.step(now_, allowed, hour);
     const auto pose = Weather::poseFor(weather);
     FrameDescription::Poses weatherPose;
@@ -94,9 +95,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 10. The weather cue.
     const std::string cue =
         weather && weather->reaction ? std::string(rawValue(weather->reaction->name)) : std::string();
-    if (!cue.empty() && cue != lastCue_ && cue == "shiver" && !life_.asleep && !life_.carrying &&
-        !life_.running && !life_.calling)
-        (void)happen("cold", 0);
+    if (!cue.empty() && cue != lastCue_ && cue == "shiver") parts_.life.shiver(*this, *this);
     lastCue_ = cue;
 
     // 11. The body.
@@ -154,7 +153,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
         record.weather = std::move(w);
     }
     record.grow = growRing;
-    record.bubble = speechBubble();
+    record.bubble = parts_.speech.record(*this);
     // The partner and the level-up ring join here (two-pet scenes, activities).
     if (body_.holding) record.held = true;
     if (body_.carried) record.carried = true;
@@ -162,24 +161,14 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     if (body_.walking && body_.gait == "run") record.gait = "run";
 
     // The spin of a toss or a knock's wobble, laid over the body unless a chore or a climb runs.
-    if (!choreRuns() && !ladderRuns()) {
-        double base = life_.tossLeanNow;
-        if (const auto& f = life_.flight) {
-            base = 0;
-            const double since = now_ - f->at;
-            if (!f->clip && f->seconds > 0 && since > 0 && since < f->seconds)
-                base = f->away * flightSpin * std::sin(M_PI * since / f->seconds);
-        }
-        // The flight's own spin adds here (games and flight).
-        if (base != 0) record.poses.spin = base;
-    }
+    parts_.life.record(*this, record);
     return record;
 }
 
 double Stage::framesPerSecond() const {
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     // A level-up in progress draws like a growth (activities).
-    if (grow_.active) return fps == 0 ? 0 : std::max(fps, FramePolicy::targetFps("active", lowPower_, thermal_));
+    if (grow_.active) return fps == 0 ? 0 : std::max(fps, FramePolicy::targetFps(PetState::active, lowPower_, thermal_));
     return fps;
 }
 
@@ -214,13 +203,12 @@ std::optional<Stage::Point> Stage::drawnSize() const {
 }
 
 void Stage::wander() {
-    if (!wanders_ || !walker_ || !initial_ || initial_->mode != "show") return;
-    if (state_ != "idle" && state_ != "active") return;
+    if (!wanders_ || !walker_ || mode_ != RunMode::show) return;
+    if (!awake()) return;
     if (walker_->mode() != Placement::Walker::Mode::stand || body_.busy(false)) return;
-    if (life_.running || life_.calling || life_.carrying || life_.staged || pressHeld()) return;
-    life_.mood.step(now_);
-    if (life_.mood.state.sulking || weather_.active()) return;
-    if (choreRuns() || ladderRuns() || gameRuns() || now_ < restUntil_) return;
+    if (occupancy_.carried() || occupancy_.scene()) return;
+    if (!parts_.life.letsWander(now_) || weather_.active()) return;
+    if (occupancy_.chore() || occupancy_.ladder() || occupancy_.game() || now_ < restUntil_) return;
     const double r1 = setup_.random();
     restUntil_ = now_ + rest.min + (rest.max - rest.min) * r1;
     const double r2 = setup_.random();
@@ -234,7 +222,7 @@ std::optional<Placement::Stride> Stage::walkPace(double refreshMs) {
     walkCadence_.reset();
     if (!walker_ || walker_->mode() != Placement::Walker::Mode::walk) return std::nullopt;
     double f = FramePolicy::targetFps(state_, lowPower_, thermal_);
-    if (state_ == "active" && f == 45) f = FramePolicy::locomotionFps;
+    if (state_ == PetState::active && f == 45) f = FramePolicy::locomotionFps;
     if (!(f > 0) || !(refreshMs > 0)) return std::nullopt;
     const auto cadence = FramePolicy::evenCadence(f, refreshMs);
     const double speed = Placement::walkSpeed(shownHeight_, fastWalk_) * walker_->pace;

@@ -2,16 +2,21 @@
 // Everything a stage engine is built from: the clip tables of the character's model, the reaction
 // tables, the random source and the wall clock, reduced motion, what the features need of the
 // character, and the outfits. Read once from the stage folder; the stage keeps its copy for life.
+#include "activities/ChoreSetup.h"
+#include "activities/LadderSetup.h"
 #include "character/Wardrobe.h"
+#include "games/AirSetup.h"
 #include "life/Catalog.h"
 #include "life/GesturesTable.h"
 #include "life/Personality.h"
 #include "life/Row.h"
+#include "life/SpeechSetup.h"
 #include "life/SpeechTable.h"
 #include "life/Value.h"
 #include "life/VoiceTable.h"
 #include "platform/Result.h"
 #include "protocol/Brain.h"
+#include "scenes/TogetherSetup.h"
 
 #include <functional>
 #include <map>
@@ -28,39 +33,12 @@ struct StageSetup {
     // The bytes of a file of the stage folder by its path in the folder; absent when it cannot be read.
     using Files = std::function<std::optional<std::string>(std::string_view path)>;
 
-    struct ChoreSetup {
-        struct Prey {
-            std::string id;
-            double half = 0, run = 0, hips = 0, headAhead = 0, headUp = 0;
-            friend bool operator==(const Prey&, const Prey&) = default;
-        };
-        std::string rig = "humanoid";
-        std::map<std::string, std::string> scenes;
-        std::vector<Prey> prey;
-        bool liesSelf = false;
-        double firePower = 1;
-    };
-    struct LadderSetup {
-        bool model = true;
-        double climbSpeed = 0;
-        std::optional<double> climbLoop;
-    };
-    struct AirSetup {
-        bool flies = false;
-        // A character file whose "flight" is present and not null flies.
-        static AirSetup of(const Reactions::Value& characterFile);
-    };
-    struct TogetherSetup {
-        // The parsed scenes file, kept until the two-pet scene reader takes it.
-        std::optional<Reactions::Value> scenesFile;
-        std::map<std::string, Clips> characters;
-    };
-    struct SpeechSetup {
-        // Absent when the file is missing or refused: the pet then says no lines, or speaks unvoiced.
-        std::optional<Speech::Table> speech;
-        std::optional<Voice::Table> voice;
-        std::string language = "en";
-    };
+    // Each feature's setup sits with its subsystem; these names are the stage's own for them.
+    using ChoreSetup = Activity::ChoreSetup;
+    using LadderSetup = Ladder::LadderSetup;
+    using AirSetup = Flight::AirSetup;
+    using TogetherSetup = Scenes::TogetherSetup;
+    using SpeechSetup = Brain::SpeechSetup;
 
     Clips clips;
     // The gestures file as read, unscaled: required, so a stage always has its recognizer's table.
@@ -85,6 +63,8 @@ struct StageSetup {
 
     // Seconds since 1970 on the system clock.
     static double defaultWall();
+    // A character file whose "flight" is present and not null flies.
+    static AirSetup airOf(const Reactions::Value& characterFile);
 
     // The setup from the stage folder's files; fails with the first required file that cannot be read
     // or that its reader refuses.

@@ -15,7 +15,7 @@ double StageSetup::defaultWall() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-StageSetup::AirSetup StageSetup::AirSetup::of(const Reactions::Value& characterFile) {
+StageSetup::AirSetup StageSetup::airOf(const Reactions::Value& characterFile) {
     const auto* object = characterFile.object();
     if (!object) return {};
     const auto found = object->find("flight");
@@ -79,7 +79,7 @@ Result<StageSetup> StageSetup::shipped(const Files& stage, std::string_view char
         setup.togetherSetup.scenesFile = std::move(scenes);
         setup.togetherSetup.characters.emplace(std::string(character), clips);
     }
-    setup.air = AirSetup::of(*characterFile);
+    setup.air = airOf(*characterFile);
 
     const auto manifest = stage("assets/manifest.json");
     if (!manifest) return fail(cannotRead("assets/manifest.json"));

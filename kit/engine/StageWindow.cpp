@@ -61,7 +61,7 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
     const std::string zone = hit.on == Zones::On::partner ? "none" : Zones::zoneAt(sight_.zones, x, y);
     const auto mouth = mouthDistance(sight_.zones, x, y);
     // The recognizer's table is scaled to the pet, as the mouth distance is.
-    const auto& table = life_.gestures.table();
+    const auto& table = parts_.life.gestures.table();
     const double radius = treatRadius(table);
     const bool attend = attends(zone) || (mouth && radius >= *mouth);
     if (!body_.attention) body_.attention = Procedural::Attention{};
@@ -80,7 +80,7 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
         sample.face = Zones::nearest(sight_.zones, zoneList(table, "face"), x, y);
         const auto mode = walker_ ? walker_->mode() : Placement::Walker::Mode::stand;
         sample.grounded = mode == Placement::Walker::Mode::stand || mode == Placement::Walker::Mode::walk;
-        lifeCursor(sample, {windowRect_.x + x, windowRect_.y + y});
+        parts_.life.cursor(*this, *this, sample, {windowRect_.x + x, windowRect_.y + y});
     }
     return Hit{hit.inside, hit.zone, seq};
 }
@@ -88,43 +88,29 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
 void Stage::button(bool down, double x, double y) {
     if (!initial_) return;
     // Games, a ladder climb and a chore take the button first (games, activities).
-    auto& l = life_;
-    Gestures::Sample sample;
-    // The shell's clock now, which the cursor samples are stamped with.
-    sample.t = l.shellAt + (now_ - l.pageAt);
-    sample.x = x;
-    sample.y = y;
+    std::optional<std::string> zone;
     if (std::isfinite(x) && std::isfinite(y)) {
         const auto hit = hitAt(sight_, x, y);
-        if (hit.on == Zones::On::pet) sample.zone = hit.zone;
+        if (hit.on == Zones::On::pet) zone = hit.zone;
     }
-    if (l.carrying) {
-        sample.x += l.shift.first;
-        sample.y += l.shift.second;
-    }
-    if (auto event = down ? l.gestures.press(sample) : l.gestures.release(sample)) gesture(std::move(*event));
-    // The partner pet's recognizer takes the press or release here (two-pet scenes).
+    parts_.life.button(*this, *this, down, x, y, std::move(zone));
     petPressed_ = down;
 }
 
-void Stage::setState(std::string_view state, bool lowPower, bool thermal) {
-    const std::string was = state_;
-    state_ = std::string(state);
-    if (state_ == "hidden" && was != "hidden" && !life_.asleep && life_.appeared) life_.unseenAt = setup_.wall();
+void Stage::setState(std::optional<PetState> state, bool lowPower, bool thermal) {
+    const auto was = state_;
+    state_ = state;
+    if (state_ == PetState::hidden && was != PetState::hidden) parts_.life.hidden(*this);
     lowPower_ = lowPower;
     thermal_ = thermal;
-    if ((state_ != "idle" && state_ != "active") || lowPower_ || thermal_) (void)weather_.step(now_, false, 0);
+    if (!awake() || lowPower_ || thermal_) (void)weather_.step(now_, false, 0);
     // Chores and games hear the change here (activities, games).
     // The state decides whether bubbles may show.
-    speak(false);
-    if (state_ == "hidden") return;
+    parts_.speech.speak(*this, *this, false);
+    if (state_ == PetState::hidden) return;
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     // Naps and sleep follow the new state here (activities).
-    if (was == "hidden" && life_.unseen(false, setup_.wall())) pendingWelcome_ = true;
-    if (initial_ && initial_->mode == "show" && (state_ == "idle" || state_ == "active") && !life_.appeared) {
-        life_.appeared = true;
-        if (!life_.asleep) (void)happen("welcome", 0);
-    }
+    if (parts_.life.shown(*this, *this, was == PetState::hidden)) pendingWelcome_ = true;
     if (fps == 0) body_.update(0, true);
 }
 
@@ -182,7 +168,7 @@ void Stage::resize(double petHeight) {
     if (!initial_ || !(petHeight > 0) || !std::isfinite(petHeight)) return;
     // A hunt, a ladder climb or a game only hold the height here (activities, games).
     initial_->petHeight = petHeight;
-    life_.resize(petHeight);
+    parts_.life.resize(petHeight);
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     const bool quick = fps == 0 || setup_.reducedMotion;
     grow_.start(shownHeight_, petHeight, now_, quick);

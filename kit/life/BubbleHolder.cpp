@@ -18,8 +18,8 @@ double holdVoiced(std::string_view text, std::string_view tone, double voiced) {
     return voiced > 0 ? std::max(hold, voiced + BUBBLE::voiceAfter) : hold;
 }
 
-bool bubbleAllowed(std::string_view mode, std::string_view state) {
-    return mode == "show" && (state == "idle" || state == "active");
+bool bubbleAllowed(std::optional<RunMode> mode, std::optional<PetState> state) {
+    return mode == RunMode::show && (state == PetState::idle || state == PetState::active);
 }
 
 void Holder::say(std::string_view text, double at, std::string_view tone, double voiced) {

@@ -2,6 +2,8 @@
 // Which text the speech bubble shows and for how long: plain texts the user asked for, shouts and
 // the pet's own lines; a waiting text can go stale, a shout or a line interrupts a plain text that
 // then comes back, and a bubble stays up at least as long as its voice clip plays.
+#include "protocol/Kinds.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +35,7 @@ struct Shown {
 double holdSeconds(std::string_view text, std::string_view tone);
 double holdVoiced(std::string_view text, std::string_view tone, double voiced);
 // Bubbles show only on a shown stage in the idle or active state.
-bool bubbleAllowed(std::string_view mode, std::string_view state);
+bool bubbleAllowed(std::optional<RunMode> mode, std::optional<PetState> state);
 
 class Holder {
   public:

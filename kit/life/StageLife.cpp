@@ -4,7 +4,7 @@
 // effects everyday life asks for.
 #include "life/StageLife.h"
 
-#include "engine/Stage.h"
+#include "character/Body.h"
 #include "life/Reactions.h"
 
 #include <algorithm>
@@ -22,6 +22,10 @@ bool awayFresh(const std::optional<StageLife::Stamp>& away, double wall) {
     return age >= 0 && age <= 120;
 }
 
+using Mode = Placement::Walker::Mode;
+
+bool walkerIn(const StageView& stage, Mode mode) { return stage.walker() && stage.walker()->mode() == mode; }
+
 // How far a thrown pet leans into its flight.
 double tossLean(double speed, double height) {
     if (!(height > 0) || !std::isfinite(speed)) return 0;
@@ -30,19 +34,13 @@ double tossLean(double speed, double height) {
 
 } // namespace
 
-StageLife::Start StageLife::startOf(std::string_view effect) {
-    if (effect == "crumbs") return Start::mouth;
-    if (effect == "dust" || effect == "sand") return Start::feet;
-    if (effect == "shower" || effect == "petals" || effect == "sparks") return Start::sky;
-    return Start::head;
-}
-
 double StageLife::hardSpeedFor(double h) { return std::sqrt(h / 140 * 4800 * 2.5 * h); }
 
-StageLife::StageLife(const StageSetup& setup, double heightIn, double now)
-    : height(heightIn), table(setup.gestures), gestures(Gestures::scale(table, heightIn)), catalog(setup.catalog),
-      reactor(setup.rows, setup.random), mood(now), hardSpeed(hardSpeedFor(heightIn)), alone(now, setup.random),
-      timeZone(setup.timeZone) {}
+StageLife::StageLife(const Gestures::Table& gesturesTable, const Reactions::Catalog& catalogIn,
+                     const std::vector<Reactions::Row>& rows, const Random& random, const Personality::TimeZone& zone,
+                     double heightIn, double now)
+    : height(heightIn), table(gesturesTable), gestures(Gestures::scale(table, heightIn)), catalog(catalogIn),
+      reactor(rows, random), mood(now), hardSpeed(hardSpeedFor(heightIn)), alone(now, random), timeZone(zone) {}
 
 void StageLife::resize(double newHeight) {
     height = newHeight;
@@ -50,13 +48,13 @@ void StageLife::resize(double newHeight) {
     hardSpeed = hardSpeedFor(newHeight);
 }
 
-bool StageLife::unseen(bool hidden, double wall) {
+bool StageLife::unseen(bool hidden, bool carried, double wall) {
     if (hidden) {
         if (!asleep && appeared) unseenAt = wall;
         return false;
     }
     const auto since = std::exchange(unseenAt, std::nullopt);
-    if (asleep || carrying) return false;
+    if (asleep || carried) return false;
     if (awayFresh(awayBucket, wall)) {
         appeared = true;
         return true;
@@ -66,266 +64,267 @@ bool StageLife::unseen(bool hidden, double wall) {
     return Personality::wakeKind(since, wall, timeZone) == Personality::Wake::welcome;
 }
 
-std::optional<std::string> Stage::happen(std::string_view event, double from, const Reactions::Reactor::Shape& shape) {
-    auto& l = life_;
-    if (l.staged) return std::nullopt;
-    const double now = now_;
-    const double wall = setup_.wall();
+std::optional<std::string> StageLife::happen(const StageView& stage, Orders& orders, std::string_view event,
+                                             double from, const Reactions::Reactor::Shape& shape) {
+    if (stage.occupancy().scene()) return std::nullopt;
+    const double now = stage.now();
+    const double wall = stage.wall();
     Reactions::Life facts;
     if (event == "welcome") {
-        if (awayFresh(l.awayBucket, wall)) facts.away = l.awayBucket->name;
-        l.awayBucket.reset();
+        if (awayFresh(awayBucket, wall)) facts.away = awayBucket->name;
+        awayBucket.reset();
     }
-    if (event == "celebrate" && l.party) facts.occasion = l.party->name;
-    facts.asleep = l.asleep;
-    facts.hour = l.time.hour;
-    facts.week = l.time.week;
-    facts.season = l.time.season;
-    facts.bed = l.time.bed;
-    facts.fun = l.fun;
-    const auto mood = l.mood.read(now);
-    auto id = l.reactor.react(event, mood, now, facts, shape);
+    if (event == "celebrate" && party) facts.occasion = party->name;
+    facts.asleep = asleep;
+    facts.hour = time.hour;
+    facts.week = time.week;
+    facts.season = time.season;
+    facts.bed = time.bed;
+    facts.fun = fun;
+    const auto read = mood.read(now);
+    auto id = reactor.react(event, read, now, facts, shape);
     if (!id) return std::nullopt;
 
-    heard(*id);
-    l.alone.reset(now);
-    l.calling = false;
-    if (l.down) {
-        fade("dizzy", 0.25);
-        l.down.reset();
-        l.dazed = false;
+    orders.apply(Order::Heard{*id});
+    alone.reset(now);
+    calling = false;
+    if (down) {
+        orders.apply(Order::Fade{"dizzy", 0.25});
+        down.reset();
+        dazed = false;
     }
-    l.side = from;
-    l.moved = false;
-    l.moving = false;
-    l.running = true;
-    stopWalking();
-    body_.hold(true);
-    pump(now);
+    side = from;
+    moved = false;
+    moving = false;
+    running = true;
+    orders.apply(Order::Stop{});
+    orders.apply(Order::Hold{true});
+    pump(stage, orders, now);
     return id;
 }
 
-void Stage::pump(double now) {
-    auto& l = life_;
-    if (l.down) getUp(now);
+void StageLife::pump(const StageView& stage, Orders& orders, double now) {
+    if (down) getUp(stage, orders, now);
     for (int i = 0; i < 16; ++i) {
-        if (l.moving && (!walker_ || walker_->mode() != Placement::Walker::Mode::walk)) {
-            l.moving = false;
-            l.reactor.release();
+        if (moving && !walkerIn(stage, Mode::walk)) {
+            moving = false;
+            reactor.release();
         }
-        if (l.flight && (!walker_ || walker_->mode() != Placement::Walker::Mode::fall)) landed();
-        auto step = l.reactor.next(now);
-        if (!step) break;
-        if (setup_.reducedMotion) *step = Reactions::reduce(*step, l.catalog);
-        const double wait = perform(*step, now);
-        if (wait > 0 && !l.still) {
-            l.reactor.hold(now, wait);
+        if (flight && !walkerIn(stage, Mode::fall)) landed(stage, orders);
+        auto next = reactor.next(now);
+        if (!next) break;
+        if (stage.reducedMotion()) *next = Reactions::reduce(*next, catalog);
+        const double wait = perform(stage, orders, *next, now);
+        if (wait > 0 && !still) {
+            reactor.hold(now, wait);
             break;
         }
     }
-    if (l.running && !l.reactor.running) {
-        l.moving = false;
-        l.running = false;
-        if (walker_ && walker_->mode() == Placement::Walker::Mode::walk) {
-            stopWalking();
-            body_.motion("idle");
+    if (running && !reactor.running) {
+        moving = false;
+        running = false;
+        if (walkerIn(stage, Mode::walk)) {
+            orders.apply(Order::Stop{});
+            orders.apply(Order::Motion{"idle"});
         }
-        if (!l.tossed) body_.hold(false);
+        if (!tossed) orders.apply(Order::Hold{false});
     }
 }
 
-void Stage::lifeStep(double dt, bool freeShow, bool calm) {
-    auto& l = life_;
-    const double now = now_;
-
+void StageLife::step(const StageView& stage, Orders& orders, double now, double dt, bool freeShow, bool calm,
+                     bool welcome) {
+    const auto& walker = stage.walker();
     double target = 0;
-    if (l.tossed && walker_ && walker_->mode() == Placement::Walker::Mode::fall && !setup_.reducedMotion)
-        target = tossLean(walker_->vxAir, l.height);
-    if (dt > 0) l.tossLeanNow = target + (l.tossLeanNow - target) * std::exp(-dt / 0.06);
-    if (std::abs(l.tossLeanNow - target) < 0.001) l.tossLeanNow = target;
+    if (tossed && walker && walker->mode() == Mode::fall && !stage.reducedMotion())
+        target = tossLean(walker->vxAir, height);
+    if (dt > 0) tossLeanNow = target + (tossLeanNow - target) * std::exp(-dt / 0.06);
+    if (std::abs(tossLeanNow - target) < 0.001) tossLeanNow = target;
 
-    if (pendingWelcome_) {
-        pendingWelcome_ = false;
-        (void)happen("welcome", 0);
-    }
+    if (welcome) (void)happen(stage, orders, "welcome", 0);
 
-    bool alone = false;
+    bool lonely = false;
     bool calmAllowed = false;
-    if (!l.asleep && !l.running && !l.calling && !l.carrying && !l.staged && !pressHeld()) {
-        l.mood.step(now);
-        if (!l.mood.state.sulking) {
-            alone = freeShow;
+    if (!asleep && !running && !calling && !stage.occupancy().carried() && !stage.occupancy().scene() &&
+        !pressHeld()) {
+        mood.step(now);
+        if (!mood.state.sulking) {
+            lonely = freeShow;
             calmAllowed = calm;
         }
     }
 
-    if (l.party && (l.party->at > now || now - l.party->at > 3600)) l.party.reset();
-    if (l.party && calmAllowed) {
-        (void)happen("celebrate", 0);
-        l.party.reset();
-    } else if (l.rhythm.due(now, calmAllowed)) {
-        (void)happen("rhythm", 0);
-    } else if (alone && now >= l.alone.dueAt) {
-        l.alone.reset(now);
-        ++l.alone.plays;
-        (void)happen("alone", 0);
+    if (party && (party->at > now || now - party->at > 3600)) party.reset();
+    if (party && calmAllowed) {
+        (void)happen(stage, orders, "celebrate", 0);
+        party.reset();
+    } else if (rhythm.due(now, calmAllowed)) {
+        (void)happen(stage, orders, "rhythm", 0);
+    } else if (lonely && now >= alone.dueAt) {
+        alone.reset(now);
+        ++alone.plays;
+        (void)happen(stage, orders, "alone", 0);
     }
 
-    if (l.calling && (!walker_ || walker_->mode() != Placement::Walker::Mode::walk)) {
-        l.calling = false;
-        if (walker_ && walker_->mode() == Placement::Walker::Mode::stand) (void)happen("arrive", 0);
+    if (calling && !walkerIn(stage, Mode::walk)) {
+        calling = false;
+        if (walkerIn(stage, Mode::stand)) (void)happen(stage, orders, "arrive", 0);
     }
 
-    pump(now);
+    pump(stage, orders, now);
 
-    l.mood.step(now);
-    if (l.sulked && !l.mood.state.sulking && !l.running) {
-        body_.rest("idle");
-        heard("sulk.over");
+    mood.step(now);
+    if (sulked && !mood.state.sulking && !running) {
+        orders.apply(Order::Rest{"idle"});
+        orders.apply(Order::Heard{"sulk.over"});
     }
-    l.sulked = l.mood.state.sulking;
+    sulked = mood.state.sulking;
 
-    if (l.asleep && body_.asleep && !l.still) {
-        if (now >= l.puffs.next) {
-            l.puffs.next = now + l.puffs.every;
-            burst("sleep", 1);
+    if (asleep && stage.body().asleep && !still) {
+        if (now >= puffs.next) {
+            puffs.next = now + puffs.every;
+            orders.apply(Order::Burst{"sleep", 1});
         }
     } else {
-        l.puffs.next = -inf;
+        puffs.next = -inf;
     }
 
-    if (l.mood.changed && now - l.lastKeep >= 30) {
-        l.lastKeep = now;
-        const auto kept = l.mood.kept(now);
-        queue(Bridge::StageMessage::Keep{Bridge::Numbers(kept.begin(), kept.end())});
+    if (mood.changed && now - lastKeep >= 30) {
+        lastKeep = now;
+        const auto kept = mood.kept(now);
+        orders.apply(Order::Message{Bridge::StageMessage::Keep{Bridge::Numbers(kept.begin(), kept.end())}});
     }
 }
 
-void Stage::walked(std::string_view motion) {
-    auto& l = life_;
+void StageLife::walked(const StageView& stage, Orders& orders, std::string_view motion) {
     if (motion == "idle") {
-        if (!l.calling && !l.running && !l.moving) (void)happen("rest", 0);
+        if (!calling && !running && !moving) (void)happen(stage, orders, "rest", 0);
         return;
     }
     if (motion != "land") return;
-    if (l.flight) {
-        landed();
+    if (flight) {
+        landed(stage, orders);
         return;
     }
-    const double speed = walker_ ? walker_->landSpeed : 0;
-    const bool hard = speed > l.hardSpeed;
-    const bool wasTossed = std::exchange(l.tossed, false);
-    const auto row = happen(hard ? "landHard" : "land", 0);
-    if (!row && wasTossed && !l.running) body_.hold(false);
+    const double speed = stage.walker() ? stage.walker()->landSpeed : 0;
+    const bool hard = speed > hardSpeed;
+    const bool wasTossed = std::exchange(tossed, false);
+    const auto row = happen(stage, orders, hard ? "landHard" : "land", 0);
+    if (!row && wasTossed && !running) orders.apply(Order::Hold{false});
 }
 
-void Stage::landed() {
-    auto& l = life_;
-    if (!l.flight) return;
-    const auto flight = *l.flight;
-    l.flight.reset();
-    if (walker_ && walker_->mode() == Placement::Walker::Mode::carry) {
-        l.reactor.release();
+void StageLife::shiver(const StageView& stage, Orders& orders) {
+    if (!asleep && !stage.occupancy().carried() && !running && !calling) (void)happen(stage, orders, "cold", 0);
+}
+
+bool StageLife::letsWander(double now) {
+    if (running || calling || pressHeld()) return false;
+    mood.step(now);
+    return !mood.state.sulking;
+}
+
+void StageLife::record(const StageView& stage, FrameDescription& frame) const {
+    if (stage.occupancy().chore() || stage.occupancy().ladder()) return;
+    double base = tossLeanNow;
+    if (flight) {
+        base = 0;
+        const double since = stage.now() - flight->at;
+        if (!flight->clip && flight->seconds > 0 && since > 0 && since < flight->seconds)
+            base = flight->away * flightSpin * std::sin(M_PI * since / flight->seconds);
+    }
+    // The flight's own spin adds here (games and flight).
+    if (base != 0) frame.poses.spin = base;
+}
+
+void StageLife::landed(const StageView& stage, Orders& orders) {
+    if (!flight) return;
+    const auto was = *flight;
+    flight.reset();
+    if (walkerIn(stage, Mode::carry)) {
+        reactor.release();
         return;
     }
-    burst("dust", 4);
-    if (!flight.clip) {
-        l.reactor.release();
+    orders.apply(Order::Burst{"dust", 4});
+    if (!was.clip) {
+        reactor.release();
         return;
     }
-    const bool rises = body_.has("riseright") && body_.has("riseleft");
+    const auto& body = stage.body();
+    const bool rises = body.has("riseright") && body.has("riseleft");
     const double rise = rises ? 2.0000000000000004 : 0.8;
-    l.down = StageLife::Down{now_ + 3.5, now_ + 3.5 + rise, false, flight.away, rises};
-    burst("dizzy", 4);
-    l.dazed = true;
+    down = Down{stage.now() + 3.5, stage.now() + 3.5 + rise, false, was.away, rises};
+    orders.apply(Order::Burst{"dizzy", 4});
+    dazed = true;
 }
 
-void Stage::getUp(double now) {
-    auto& l = life_;
-    if (!l.down) return;
-    if ((walker_ && walker_->mode() == Placement::Walker::Mode::carry) || !l.reactor.running) {
-        l.down.reset();
-        fade("dizzy", 0.25);
-        if (l.reactor.running) l.reactor.release();
+void StageLife::getUp(const StageView& stage, Orders& orders, double now) {
+    if (!down) return;
+    if (walkerIn(stage, Mode::carry) || !reactor.running) {
+        down.reset();
+        orders.apply(Order::Fade{"dizzy", 0.25});
+        if (reactor.running) reactor.release();
         return;
     }
-    auto& down = *l.down;
-    if (now >= down.rise && !down.risen) {
-        fade("dizzy", 0.25);
-        if (down.clip)
-            (void)body_.perform(down.away <= 0 ? "riseleft" : "riseright", 0.5, 0.76, 1.2);
+    const std::string& home = stage.body().homeSlot;
+    auto& lying = *down;
+    if (now >= lying.rise && !lying.risen) {
+        orders.apply(Order::Fade{"dizzy", 0.25});
+        if (lying.clip)
+            orders.apply(Order::Clip{lying.away <= 0 ? "riseleft" : "riseright", 0.5, 0.76, 1.2});
         else
-            (void)body_.perform(body_.homeSlot, 0.8, 0, 1);
-        down.risen = true;
+            orders.apply(Order::Clip{home, 0.8, 0, 1});
+        lying.risen = true;
     }
-    if (now >= down.end) {
-        if (down.clip) (void)body_.perform(body_.homeSlot, 0.5, 0, 1);
-        l.down.reset();
-        l.reactor.release();
+    if (now >= lying.end) {
+        if (lying.clip) orders.apply(Order::Clip{home, 0.5, 0, 1});
+        down.reset();
+        reactor.release();
     }
 }
 
-void Stage::asleep(bool on, bool drawing) {
-    auto& l = life_;
-    if (on == l.asleep) {
-        l.still = on && !drawing;
+void StageLife::sleep(const StageView& stage, Orders& orders, bool on, bool drawing) {
+    if (on == asleep) {
+        still = on && !drawing;
         return;
     }
-    body_.sleep(on, on && !drawing ? 0 : 0.3);
-    const double wall = setup_.wall();
+    orders.apply(Order::Sleep{on, on && !drawing ? 0 : 0.3});
+    const double wall = stage.wall();
     if (on) {
-        l.reactor.stop();
-        l.running = false;
-        l.asleep = true;
-        l.still = !drawing;
-        l.sleptAt = l.appeared ? std::optional<double>(wall) : std::nullopt;
-        l.appeared = true;
-        l.mood.note("sleep", now_);
-        (void)happen("sleep", 0);
+        reactor.stop();
+        running = false;
+        asleep = true;
+        still = !drawing;
+        sleptAt = appeared ? std::optional<double>(wall) : std::nullopt;
+        appeared = true;
+        mood.note("sleep", stage.now());
+        (void)happen(stage, orders, "sleep", 0);
         return;
     }
-    l.asleep = false;
-    if (l.still) effects_.emplace_back("clear", 0, 0);
-    l.still = false;
+    asleep = false;
+    if (still) orders.apply(Order::Clear{});
+    still = false;
     std::string_view event = "wake";
-    if (awayFresh(l.awayBucket, wall)) {
+    if (awayFresh(awayBucket, wall)) {
         event = "welcome";
     } else {
-        l.awayBucket.reset();
-        if (!l.time.bed && Personality::wakeKind(l.sleptAt, wall, l.timeZone) == Personality::Wake::welcome)
+        awayBucket.reset();
+        if (!time.bed && Personality::wakeKind(sleptAt, wall, timeZone) == Personality::Wake::welcome)
             event = "welcome";
     }
-    (void)happen(event, 0);
+    (void)happen(stage, orders, event, 0);
 }
 
-void Stage::burst(std::string_view name, double count) {
-    const auto drawn = drawnNow();
-    const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{size_.ax, size_.ay};
-    const double h = life_.height;
-    Point at = anchor;
-    FrameDescription::Numbers numbers{{"count", count}};
-    switch (StageLife::startOf(name)) {
-    case StageLife::Start::mouth:
-        if (sight_.mouth) {
-            at = *sight_.mouth;
-            break;
-        }
-        [[fallthrough]];
-    case StageLife::Start::head:
-        at = sight_.head ? Point{sight_.head->first, sight_.head->second - 0.08 * h}
-                         : Point{anchor.first, anchor.second - shownHeight_ - 0.08 * h};
-        break;
-    case StageLife::Start::feet:
-        break;
-    case StageLife::Start::sky:
-        // The room grows for the effect and gives its sky's edges here (games' room).
-        break;
+void StageLife::hidden(const StageView& stage) {
+    if (!asleep && appeared) unseenAt = stage.wall();
+}
+
+bool StageLife::shown(const StageView& stage, Orders& orders, bool wasHidden) {
+    const bool welcome = wasHidden && unseen(false, stage.occupancy().carried(), stage.wall());
+    const bool awake = stage.state() == PetState::idle || stage.state() == PetState::active;
+    if (stage.mode() == RunMode::show && awake && !appeared) {
+        appeared = true;
+        if (!asleep) (void)happen(stage, orders, "welcome", 0);
     }
-    effects_.emplace_back(std::string(name), at.first, at.second, std::move(numbers));
-}
-
-void Stage::fade(std::string_view name, double seconds) {
-    effects_.emplace_back("fade:" + std::string(name), 0, 0, FrameDescription::Numbers{{"seconds", seconds}});
+    return welcome;
 }
 
 } // namespace pelorix::Brain

@@ -1,16 +1,25 @@
 #pragma once
-// The stage's record of everyday life: the reactor and its plan, the mood, the part-of-day facts,
-// the self-play timer, carrying, the knock's flight and the lying after it, sleep, and the flags that
-// keep everyday life out of the way of everything else the pet does, and the gesture recognizer that
-// turns the user's pointer into the events everyday life answers.
-#include "engine/StageSetup.h"
+// Everyday life, the stage's first feature part: the reactor and its plan, the mood, the part-of-day
+// facts, the self-play timer, carrying, the knock's flight and the lying after it, sleep, the flags
+// that keep everyday life out of the way of everything else the pet does, and the gesture recognizer
+// that turns the user's pointer into the events everyday life answers.
+//
+// It reads the stage through its view and changes it only by orders. Its hooks follow the stage's
+// steps: a shell message, the pointer and the button, the window, the pet state, the frame step and
+// its share of the frame record.
+#include "core/FrameDescription.h"
+#include "core/Orders.h"
+#include "core/StageView.h"
 #include "life/Alone.h"
+#include "life/Catalog.h"
 #include "life/GestureRecognizer.h"
 #include "life/GesturesTable.h"
 #include "life/Mood.h"
 #include "life/Personality.h"
 #include "life/Reactor.h"
 #include "life/Rhythm.h"
+#include "life/Row.h"
+#include "protocol/Bridge.h"
 
 #include <array>
 #include <limits>
@@ -18,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace pelorix::Brain {
 
@@ -54,8 +64,8 @@ struct StageLife {
     // The partner pet's touches that are reported to the shell.
     static constexpr std::array<std::string_view, 7> touches{"pet",  "scratch", "poke", "tickle",
                                                              "kick", "slap",    "treat"};
-    enum class Start { mouth, feet, sky, head };
-    static Start startOf(std::string_view effect);
+    // How far a knock's wobble turns the pet at its height.
+    static constexpr double flightSpin = 0.35;
 
     double height = 140;
     // The gestures file's own table: every rescale starts from it, never from a scaled copy.
@@ -83,7 +93,6 @@ struct StageLife {
     Point grip{0, 0};
     Point grabbed{0, 0};
     Point shift{0, 0};
-    bool carrying = false;
     bool sulked = false;
     double side = 0;
     bool moved = false;
@@ -95,16 +104,64 @@ struct StageLife {
     std::optional<Down> down;
     bool dazed = false;
     bool calling = false;
-    bool staged = false;
     Personality::TimeZone timeZone;
 
-    StageLife(const StageSetup& setup, double height, double now);
+    StageLife(const Gestures::Table& gestures, const Reactions::Catalog& catalog,
+              const std::vector<Reactions::Row>& rows, const Random& random, const Personality::TimeZone& zone,
+              double height, double now);
 
     void resize(double newHeight);
-    // The pet is hidden (true) or shown again (false); answers whether a welcome is due.
-    bool unseen(bool hidden, double wall);
+    // The pet is hidden (true) or shown again (false), carried or not; answers whether a welcome is due.
+    bool unseen(bool hidden, bool carried, double wall);
+    // The button is down on the pet: the recognizer holds its press.
+    bool pressHeld() const { return gestures.holding().has_value(); }
 
     static double hardSpeedFor(double height);
+
+    // The shell's messages everyday life answers: the kept mood, an absence, the daytime, the fun
+    // level, a party, a level-up's arrival, being named, a partner's touch and an emote.
+    void receive(const StageView& stage, Orders& orders, const Bridge::ShellMessage& message, double now);
+    // A call from the shell: the pet runs to the spot; answers whether it set off.
+    bool call(const StageView& stage, Orders& orders, double x);
+    // Something newly worn (a whole set or not).
+    void dressed(const StageView& stage, Orders& orders, bool set);
+
+    // The pointer's sample with the zone under it, at the point on the screen; and the button.
+    void cursor(const StageView& stage, Orders& orders, const Gestures::Sample& sample, Point world);
+    void button(const StageView& stage, Orders& orders, bool pressed, double x, double y,
+                std::optional<std::string> zone);
+    // The placed window moved by this much while changing its size.
+    void windowMoved(double dx, double dy) { gestures.shift(dx, dy); }
+
+    // The pet state: hidden now, or shown again (answers whether a welcome is due at the next frame).
+    void hidden(const StageView& stage);
+    bool shown(const StageView& stage, Orders& orders, bool wasHidden);
+    void sleep(const StageView& stage, Orders& orders, bool on, bool drawing);
+
+    // The frame step: life's clock, then what the walker's step did, then the weather's shiver.
+    void step(const StageView& stage, Orders& orders, double now, double dt, bool freeShow, bool calm,
+              bool welcome);
+    void walked(const StageView& stage, Orders& orders, std::string_view motion);
+    void shiver(const StageView& stage, Orders& orders);
+    // Whether the pet may set off on a random walk; the mood is brought up to the time first.
+    bool letsWander(double now);
+    // The spin of a toss or a knock's wobble, laid over the body.
+    void record(const StageView& stage, FrameDescription& record) const;
+
+    // Raising an event and starting the reaction the reactor picks; answers its row.
+    std::optional<std::string> happen(const StageView& stage, Orders& orders, std::string_view event, double from,
+                                      const Reactions::Reactor::Shape& shape = {});
+    // One step of a reaction's plan; answers how long the plan waits before its next step.
+    double perform(const StageView& stage, Orders& orders, const Reactions::Step& step, double now);
+
+  private:
+    void pump(const StageView& stage, Orders& orders, double now);
+    void landed(const StageView& stage, Orders& orders);
+    void getUp(const StageView& stage, Orders& orders, double now);
+    double knock(const StageView& stage, Orders& orders, const Reactions::Step& step, double now);
+    void gesture(const StageView& stage, Orders& orders, Gestures::Event event);
+    bool felt(const StageView& stage, Orders& orders, std::string_view gesture, double count, double from);
+    void emote(const StageView& stage, Orders& orders, std::string_view name);
 };
 
 } // namespace pelorix::Brain

@@ -1,14 +1,17 @@
 // Speech in the stage: moments become lines in the bubble, the shown text is voiced with its recorded
 // clip or mouthed from its words, pet sounds may be taken by voice clips or chirped along, the jaw
 // follows the clip every frame, and each frame carries the bubble where the pet's head is drawn.
-#include "engine/Stage.h"
+#include "life/SpeechState.h"
+
 #include "life/SpeechLines.h"
 #include "life/SpeechText.h"
 #include "life/TalkingMouth.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace pelorix::Brain {
 
@@ -19,154 +22,160 @@ constexpr double wakeAfter = 0.02;
 // How far a bubble beside the head keeps off it, in pet heights.
 constexpr double besideShare = 0.18;
 
+using Point = std::pair<double, double>;
+
 double finiteOr0(double x) {
     return std::isfinite(x) ? x : 0;
 }
 
 } // namespace
 
-void Stage::makeSpeakers() {
-    auto& s = speech_;
-    if (s.made || !initial_) return;
-    s.made = true;
-    const std::string family = Speech::speechFamily(initial_->character);
-    const std::string& lang = setup_.speech.language;
-    if (setup_.speech.voice) s.voice.emplace(*setup_.speech.voice, lang, family, setup_.random);
-    if (!setup_.speech.speech) return;
+void SpeechState::makeSpeakers(const StageView& stage) {
+    const auto& initial = stage.initial();
+    if (made || !initial) return;
+    made = true;
+    const std::string family = Speech::speechFamily(initial->character);
+    const std::string& lang = setup_->language;
+    if (setup_->voice) voice.emplace(*setup_->voice, lang, family, *random_);
+    if (!setup_->speech) return;
     // Whether a line has a clip never changes once the voice is made, so the picker asks its own copy
     // of the voice and stays a plain value.
     std::function<bool(std::string_view)> voiced = [](std::string_view) { return false; };
-    if (s.voice) {
-        auto voice = std::make_shared<const Voice::Speaker>(*s.voice);
-        voiced = [voice](std::string_view line) { return voice->voiced(line); };
+    if (voice) {
+        auto copy = std::make_shared<const Voice::Speaker>(*voice);
+        voiced = [copy](std::string_view line) { return copy->voiced(line); };
     }
-    s.talk.emplace(*setup_.speech.speech, lang, family, setup_.random, std::move(voiced),
-                   Voice::VOICE::voiced);
+    talk.emplace(*setup_->speech, lang, family, *random_, std::move(voiced), Voice::VOICE::voiced);
 }
 
-void Stage::said(std::string_view moment, bool first) {
-    makeSpeakers();
-    if (!speech_.talk) return;
-    if (const auto line = speech_.talk->line(moment, now_, first)) {
-        bubbleSay(*line, "line");
-        speak(false);
+void SpeechState::say(const StageView& stage, Orders& orders, std::string_view text, std::string_view tone) {
+    bubbleSay(stage.now(), text, tone);
+    speak(stage, orders, true);
+}
+
+void SpeechState::said(const StageView& stage, Orders& orders, std::string_view moment, bool first) {
+    makeSpeakers(stage);
+    if (!talk) return;
+    if (const auto line = talk->line(moment, stage.now(), first)) {
+        bubbleSay(stage.now(), *line, "line");
+        speak(stage, orders, false);
     }
 }
 
-void Stage::saidSoon(std::string_view moment) {
-    makeSpeakers();
-    if (!speech_.talk) return;
-    speech_.talk->soon(moment, now_);
-    speak(false);
+void SpeechState::saidSoon(const StageView& stage, Orders& orders, std::string_view moment) {
+    makeSpeakers(stage);
+    if (!talk) return;
+    talk->soon(moment, stage.now());
+    speak(stage, orders, false);
 }
 
-void Stage::heard(std::string_view moment) {
-    saidLines_.emplace_back(moment);
-    if (gameRuns()) return;
-    said(moment, false);
+void SpeechState::heard(const StageView& stage, Orders& orders, std::string_view moment) {
+    if (stage.occupancy().game()) return;
+    said(stage, orders, moment, false);
 }
 
-void Stage::speak(bool again) {
-    makeSpeakers();
-    auto& s = speech_;
-    const bool allowed = initial_ && Bubble::bubbleAllowed(initial_->mode, state_);
-    auto shown = s.bubble.step(now_, allowed);
+void SpeechState::speak(const StageView& stage, Orders& orders, bool repeat) {
+    makeSpeakers(stage);
+    const double now = stage.now();
+    const bool allowed = Bubble::bubbleAllowed(stage.mode(), stage.state());
+    auto showing = bubble.step(now, allowed);
     // A due line also interrupts a plain text, never a shout or another line.
-    if (allowed && s.talk && (!shown || (shown->tone != "line" && shown->tone != "shout"))) {
-        if (const auto line = s.talk->due(now_)) {
-            bubbleSay(*line, "line");
-            shown = s.bubble.step(now_, true);
+    if (allowed && talk && (!showing || (showing->tone != "line" && showing->tone != "shout"))) {
+        if (const auto line = talk->due(now)) {
+            bubbleSay(now, *line, "line");
+            showing = bubble.step(now, true);
         }
     }
-    s.nextAt.reset();
-    s.shown = shown;
-    if (again && shown) s.again = true;
-    if (!shown) {
-        if (allowed && s.talk && !s.talk->queue.empty())
-            s.nextAt = std::max(s.talk->lastAt + Speech::SPEECH::gap, now_) + wakeAfter;
+    nextAt.reset();
+    shown = showing;
+    if (repeat && showing) again = true;
+    if (!showing) {
+        if (allowed && talk && !talk->queue.empty())
+            nextAt = std::max(talk->lastAt + Speech::SPEECH::gap, now) + wakeAfter;
         return;
     }
-    if (shown != s.voicedShown) {
-        s.voicedShown = shown;
-        if (const Voice::Clip* clip = s.voice ? s.voice->line(shown->text) : nullptr)
-            startVoice(*clip, "none");
+    if (showing != voicedShown) {
+        voicedShown = showing;
+        if (const Voice::Clip* clip = voice ? voice->line(showing->text) : nullptr)
+            startVoice(stage, orders, *clip, "none");
         else
-            talkWithout(Talk::talkClip(shown->text, setup_.speech.language), true);
+            talkWithout(stage, Talk::talkClip(showing->text, setup_->language), true);
     }
-    s.nextAt = std::max(shown->until, now_) + wakeAfter;
+    nextAt = std::max(showing->until, now) + wakeAfter;
 }
 
-void Stage::bubbleSay(std::string_view text, std::string_view tone) {
+void SpeechState::bubbleSay(double now, std::string_view text, std::string_view tone) {
     double voiced = 0;
-    if (speech_.voice)
-        if (const Voice::Clip* clip = speech_.voice->line(Speech::jsTrimmed(text))) voiced = clip->seconds;
-    speech_.bubble.say(text, now_, tone, voiced);
+    if (voice)
+        if (const Voice::Clip* clip = voice->line(Speech::jsTrimmed(text))) voiced = clip->seconds;
+    bubble.say(text, now, tone, voiced);
 }
 
-void Stage::startVoice(const Voice::Clip& clip, std::string_view sound) {
-    queue(Bridge::StageMessage::Voice{clip.id, std::string(sound)});
-    speech_.voicing = Voice::Playing{clip, now_};
+void SpeechState::startVoice(const StageView& stage, Orders& orders, const Voice::Clip& clip,
+                             std::string_view sound) {
+    orders.apply(Order::Message{Bridge::StageMessage::Voice{clip.id, std::string(sound)}});
+    voicing = Voice::Playing{clip, stage.now()};
 }
 
-void Stage::talkWithout(const std::optional<Voice::Clip>& clip, bool over) {
-    if (!clip || choreHidesPet()) return;
-    if (const auto& playing = speech_.voicing) {
+void SpeechState::talkWithout(const StageView& stage, const std::optional<Voice::Clip>& clip, bool over) {
+    if (!clip || stage.choreHidesPet()) return;
+    if (voicing) {
         if (!over) return;
         // A recorded clip plays to its end; a made-up track gives way to the next text.
-        if (!playing->clip.id.empty() && Voice::openingAt(playing->clip, now_ - playing->from)) return;
+        if (!voicing->clip.id.empty() && Voice::openingAt(voicing->clip, stage.now() - voicing->from)) return;
     }
-    speech_.voicing = Voice::Playing{*clip, now_};
+    voicing = Voice::Playing{*clip, stage.now()};
 }
 
-bool Stage::voiceTakes(std::string_view sound, bool own) {
-    makeSpeakers();
-    auto& s = speech_;
-    if (s.voice) {
-        if (const auto clip = s.voice->sound(sound)) {
+bool SpeechState::voiceTakes(const StageView& stage, Orders& orders, std::string_view sound, bool own) {
+    makeSpeakers(stage);
+    if (voice) {
+        if (const auto clip = voice->sound(sound)) {
             // The sound is heard, but the jaw keeps following the line being spoken.
-            if (Voice::lineSpeaking(s.voicing, now_))
-                queue(Bridge::StageMessage::Voice{clip->id, std::string(sound)});
+            if (Voice::lineSpeaking(voicing, stage.now()))
+                orders.apply(Order::Message{Bridge::StageMessage::Voice{clip->id, std::string(sound)}});
             else
-                startVoice(*clip, sound);
+                startVoice(stage, orders, *clip, sound);
             return true;
         }
     }
     const bool voiceOnly =
         std::find(Voice::voiceOnly.begin(), Voice::voiceOnly.end(), sound) != Voice::voiceOnly.end();
     if (!own || voiceOnly) return voiceOnly;
-    talkWithout(Talk::chirpClip(sound), false);
+    talkWithout(stage, Talk::chirpClip(sound), false);
     return false;
 }
 
-void Stage::speechFrame() {
-    auto& s = speech_;
-    if (s.voicing) {
-        using Driver = Procedural::MouthDriver;
-        if (const auto open = Voice::openingAt(s.voicing->clip, now_ - s.voicing->from)) {
-            body_.mouth.drive(Driver::speech, *open, 0);
+void SpeechState::frame(const StageView& stage, Orders& orders) {
+    const double now = stage.now();
+    if (voicing) {
+        if (const auto open = Voice::openingAt(voicing->clip, now - voicing->from)) {
+            orders.apply(Order::Mouth{*open});
         } else {
-            s.voicing.reset();
-            body_.mouth.stop(Driver::speech);
+            voicing.reset();
+            orders.apply(Order::Mouth{std::nullopt});
         }
     }
-    if (s.nextAt && now_ >= *s.nextAt) speak(false);
+    if (nextAt && now >= *nextAt) speak(stage, orders, false);
 }
 
-std::optional<FrameDescription::Bubble> Stage::speechBubble() {
-    auto& s = speech_;
-    const bool again = std::exchange(s.again, false);
-    if (!s.shown) return std::nullopt;
-    const auto drawn = drawnNow();
-    const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{size_.ax, size_.ay};
-    double raised = shownHeight_ * (1 + choreLift().value_or(0));
-    if (const auto prop = choreShownPropHeight()) raised = std::max(raised, *prop * shownHeight_);
+std::optional<FrameDescription::Bubble> SpeechState::record(const StageView& stage) {
+    const bool repeat = std::exchange(again, false);
+    if (!shown) return std::nullopt;
+    const auto drawn = stage.drawnNow();
+    const auto& size = stage.size();
+    const double height = stage.shownHeight();
+    const auto& walker = stage.walker();
+    const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{size.ax, size.ay};
+    double raised = height * (1 + stage.choreLift().value_or(0));
+    if (const auto prop = stage.choreShownPropHeight()) raised = std::max(raised, *prop * height);
     double ceiling = 0;
-    if (drawn && walker_ && (windowRect_.w > 0 || asked_)) ceiling = walker_->display().visible.y - drawn->y;
-    const auto toward = ladderToward();
+    if (drawn && walker && (stage.windowRect().w > 0 || stage.asked())) ceiling = walker->display().visible.y - drawn->y;
+    const auto toward = stage.ladderToward();
     // The renderer places the bubble from these numbers; one that is no number would put it nowhere.
-    return FrameDescription::Bubble(s.shown->text, s.shown->tone == "shout", again, finiteOr0(anchor.first),
+    return FrameDescription::Bubble(shown->text, shown->tone == "shout", repeat, finiteOr0(anchor.first),
                                     finiteOr0(anchor.second - raised), finiteOr0(ceiling),
-                                    finiteOr0(besideShare * shownHeight_), toward ? finiteOr0(-*toward) : 0);
+                                    finiteOr0(besideShare * height), toward ? finiteOr0(-*toward) : 0);
 }
 
 } // namespace pelorix::Brain

@@ -2,7 +2,7 @@
 // What the behaviour engine must know of other characters before it can script them: which
 // characters of the stage folder are prey animals, and how a prey is proportioned (so that the hunt
 // can place, chase and bite it). Lengths are shares of the prey's standing height.
-#include "engine/StageSetup.h"
+#include "activities/ChoreSetup.h"
 #include "model/GLTFModel.h"
 #include "rig/CharacterRig.h"
 #include "rig/CharacterSlots.h"
@@ -15,7 +15,7 @@
 namespace pelorix {
 
 struct PreyMeasure {
-    using Prey = Brain::StageSetup::ChoreSetup::Prey;
+    using Prey = Brain::Activity::ChoreSetup::Prey;
 
     // The ids of the manifest's characters whose "role" is "prey", in the order the text lists them.
     static std::vector<std::string> preyIds(std::string_view manifest);

@@ -1,4 +1,4 @@
-#include "engine/FrameDescription.h"
+#include "core/FrameDescription.h"
 
 #include "FullFrame.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // One frame record with every optional of every nested record present, shared by the frame record's
 // tests and its benchmark.
-#include "engine/FrameDescription.h"
+#include "core/FrameDescription.h"
 
 #include <string>
 #include <vector>

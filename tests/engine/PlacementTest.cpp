@@ -1,4 +1,4 @@
-#include "engine/Placement.h"
+#include "core/Placement.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -160,7 +160,7 @@ TEST(StageGestures, ADragLiftsThePetAndTheReleaseDropsOrThrowsIt) {
         const double py = stage->walker()->py;
         shell.grab();
         EXPECT_EQ(gestures(*stage), std::vector<std::string>{"drag"}) << c.name;
-        EXPECT_TRUE(stage->life().carrying);
+        EXPECT_TRUE(stage->occupancy().carried());
         EXPECT_EQ(stage->walker()->mode(), Mode::carry);
         EXPECT_FALSE(stage->free(true));
 
@@ -187,7 +187,7 @@ TEST(StageGestures, ADragLiftsThePetAndTheReleaseDropsOrThrowsIt) {
         EXPECT_EQ(gestures(*stage), std::vector<std::string>{c.told}) << c.name;
         // 60 points sideways in 0.06 s, measured on the desktop.
         EXPECT_NEAR(stage->life().gestures.inspect().releaseSpeed, c.fast ? 1000 : 0, 0.01) << c.name;
-        EXPECT_FALSE(stage->life().carrying);
+        EXPECT_FALSE(stage->occupancy().carried());
         EXPECT_EQ(stage->walker()->mode(), Mode::fall) << c.name;
         EXPECT_EQ(stage->walker()->vxAir > 0, c.tossed) << c.name;
         EXPECT_EQ(stage->life().tossed, c.tossed) << c.name;
@@ -212,7 +212,7 @@ TEST(StageGestures, ADragOnASleepingPetIsToldAndRaisedButLiftsNothing) {
     shell.grab();
     EXPECT_EQ(gestures(*stage), std::vector<std::string>{"drag"});
     EXPECT_EQ(eventsRaised(*stage), before + 1);
-    EXPECT_FALSE(stage->life().carrying);
+    EXPECT_FALSE(stage->occupancy().carried());
     EXPECT_EQ(stage->walker()->mode(), Mode::stand);
     // The release of a drag that lifted nothing drops nothing either.
     shell.move(100, 100, 0.3);
@@ -243,11 +243,11 @@ TEST(StageGestures, ACursorAfterTheButtonCameUpWhileCarryingDropsThePetWhereItIs
 
     const double x = fling();
     EXPECT_EQ(gestures(*stage), std::vector<std::string>{"drag"});
-    EXPECT_TRUE(stage->life().carrying);
+    EXPECT_TRUE(stage->occupancy().carried());
     const double px = stage->walker()->px;
     const double py = stage->walker()->py;
     shell.move(x + 40, 60);
-    EXPECT_FALSE(stage->life().carrying);
+    EXPECT_FALSE(stage->occupancy().carried());
     EXPECT_EQ(stage->walker()->mode(), Mode::fall);
     EXPECT_EQ(stage->walker()->px, px);
     EXPECT_EQ(stage->walker()->py, py);

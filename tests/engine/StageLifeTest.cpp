@@ -190,8 +190,8 @@ TEST(StageLife, ThePetPlaysAloneOnlyWhenItIsFreeAndCalm) {
         {"asleep", "show", [](Stage& s) { s.asleep(true, true); }, false},
         {"busy with a plan", "show", [](Stage& s) { ASSERT_TRUE(s.happen("poke", 0)); }, false},
         {"called", "show", [](Stage& s) { s.life().calling = true; }, false},
-        {"carried", "show", [](Stage& s) { s.life().carrying = true; }, false},
-        {"in a scene", "show", [](Stage& s) { s.life().staged = true; }, false},
+        {"carried", "show", [](Stage& s) { s.occupy(Occupant::carried); }, false},
+        {"in a scene", "show", [](Stage& s) { s.occupy(Occupant::scene); }, false},
         {"sulking", "show",
          [](Stage& s) {
              s.life().mood.state.sulking = true;

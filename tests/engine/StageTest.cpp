@@ -74,7 +74,7 @@ TEST(StageSetup, FlightScenesAndRig) {
     EXPECT_TRUE(setup->ladders.model);
 
     character["flight"] = "wings";
-    EXPECT_TRUE(StageSetup::AirSetup::of(*Reactions::Value::decode(character.dump())).flies);
+    EXPECT_TRUE(StageSetup::airOf(*Reactions::Value::decode(character.dump())).flies);
 }
 
 TEST(StageSetup, ABodyWithoutIdleBuildsNoStage) {

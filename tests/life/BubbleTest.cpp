@@ -14,10 +14,10 @@ TEST(Bubble, HoldTimes) {
     EXPECT_EQ(holdSeconds(std::string(500, 'a'), "shout"), 2.5);
     EXPECT_NEAR(holdVoiced(std::string(10, 'a'), "line", 5), 5.4, 1e-12);
     EXPECT_NEAR(holdVoiced(std::string(10, 'a'), "line", 0), 3.6, 1e-12);
-    EXPECT_TRUE(bubbleAllowed("show", "idle"));
-    EXPECT_TRUE(bubbleAllowed("show", "active"));
-    EXPECT_FALSE(bubbleAllowed("show", "asleepIdle"));
-    EXPECT_FALSE(bubbleAllowed("hide", "idle"));
+    EXPECT_TRUE(bubbleAllowed(pelorix::RunMode::show, pelorix::PetState::idle));
+    EXPECT_TRUE(bubbleAllowed(pelorix::RunMode::show, pelorix::PetState::active));
+    EXPECT_FALSE(bubbleAllowed(pelorix::RunMode::show, pelorix::PetState::asleepIdle));
+    EXPECT_FALSE(bubbleAllowed(pelorix::RunMode::hidden, pelorix::PetState::idle));
 }
 
 TEST(Bubble, ALineInterruptsAPlainTextThatThenComesBack) {

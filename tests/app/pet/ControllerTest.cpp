@@ -246,11 +246,12 @@ TEST(PetControllerTimer, RunsEverySecondWhileShownAndEveryMinuteWhileHidden) {
 }
 
 TEST(PetControllerWatch, TheWatcherSeesThePanelShownAndHidden) {
+    // Outlives the pet, whose teardown hides the panel once more.
+    int told = 0;
     Pet p;
     p.make();
     const auto watched = p.pet->panel().lock();
     ASSERT_TRUE(watched);
-    int told = 0;
     watched->changed = [&] { ++told; };
     EXPECT_FALSE(watched->visible());
     p.start();
@@ -263,11 +264,9 @@ TEST(PetControllerWatch, TheWatcherSeesThePanelShownAndHidden) {
 TEST(PetControllerTeardown, DiscardStopsEverything) {
     Pet p;
     p.readyStage();
-    auto* native = p.maker.lastNative;
-    auto* brain = p.maker.lastBrain;
     p.pet->discard();
-    EXPECT_TRUE(native->tornDown);
-    EXPECT_TRUE(brain->tornDown);
+    EXPECT_TRUE(p.maker.nativeTornDown);
+    EXPECT_TRUE(p.maker.brainTornDown);
     EXPECT_EQ(p.pet->activityTimer(), nullptr);
     EXPECT_FALSE(p.pet->petPanel().visible());
     EXPECT_EQ(p.pet->feed().rate(), CursorFeed::Rate::stopped());

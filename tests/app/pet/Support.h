@@ -176,6 +176,8 @@ struct FakeNative final : DrawnStage {
     int rate = -1;
     int loads = 0;
     bool tornDown = false;
+    // Set as well, so a test can see the teardown after the controller has let the stage go.
+    bool* tornDownSeen = nullptr;
     std::function<void(Loaded)> pending;
     std::optional<WorldRect> page() const override { return pageValue; }
     void setPage(const WorldRect& p) override { pageValue = p; }
@@ -192,7 +194,10 @@ struct FakeNative final : DrawnStage {
         pending = std::move(done);
     }
     std::string loadError() const override { return "unreadable"; }
-    void teardown() override { tornDown = true; }
+    void teardown() override {
+        tornDown = true;
+        if (tornDownSeen) *tornDownSeen = true;
+    }
 };
 
 struct FakeChannel final : WebStage {
@@ -200,9 +205,13 @@ struct FakeChannel final : WebStage {
     int loads = 0;
     bool tornDown = false;
     bool isFrozen = false;
+    bool* tornDownSeen = nullptr;
     void load() override { ++loads; }
     void send(std::string_view text) override { sent.emplace_back(text); }
-    void teardown() override { tornDown = true; }
+    void teardown() override {
+        tornDown = true;
+        if (tornDownSeen) *tornDownSeen = true;
+    }
     bool frozen(double) const override { return isFrozen; }
     // The texts sent whose type is `t`.
     std::vector<std::string> of(const std::string& t) const {
@@ -219,15 +228,19 @@ struct FakeMaker final : StageMaker {
     FakeNative* lastNative = nullptr;
     FakeChannel* lastBrain = nullptr;
     FakeChannel* lastWeb = nullptr;
+    bool nativeTornDown = false;
+    bool brainTornDown = false;
     int webAsks = 0;
     std::unique_ptr<DrawnStage> native(double, double, double, PetPanel&, PetPanel&) override {
         if (!canDraw) return nullptr;
         auto n = std::make_unique<FakeNative>();
+        n->tornDownSeen = &nativeTornDown;
         lastNative = n.get();
         return n;
     }
     std::unique_ptr<StageChannel> brain(DrawnStage&, const std::filesystem::path&, const std::string&) override {
         auto c = std::make_unique<FakeChannel>();
+        c->tornDownSeen = &brainTornDown;
         lastBrain = c.get();
         return c;
     }

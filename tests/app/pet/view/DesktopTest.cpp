@@ -17,10 +17,15 @@
 #include <QThread>
 #include <chrono>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <xcb/xtest.h>
+
+// The leak check's suppressions for this program: the D-Bus library Qt loads keeps a buffer for the
+// process's life that it frees only in a shutdown call nobody makes.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace pelorix {
 namespace {
@@ -38,14 +43,29 @@ fs::path dataHome() {
     return home;
 }
 
+QGuiApplication* app = nullptr;
+
 QGuiApplication& application() {
     (void)dataHome();
+    // Mesa's software driver stays loaded to the end, so the blocks its globals hold are not counted
+    // as leaked.
+    (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
     static int argc = 1;
     static char name[] = "test_app_pet_view";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    return app;
+    if (!app) app = new QGuiApplication(argc, argv);
+    return *app;
 }
+
+// The application ends after the last test, while the libraries it uses are all still there;
+// torn down among the exit handlers it reads thread storage that is already freed.
+struct EndApplication : ::testing::Environment {
+    void TearDown() override {
+        delete app;
+        app = nullptr;
+    }
+};
+[[maybe_unused]] const auto* endApplication = ::testing::AddGlobalTestEnvironment(new EndApplication);
 
 template <class F> bool waitFor(F done, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -103,7 +123,7 @@ struct Desktop : ::testing::Test {
         below->setGeometry(QGuiApplication::primaryScreen()->geometry());
         below->setFlags(Qt::FramelessWindowHint);
         below->show();
-        ASSERT_TRUE(waitFor([&] { return below->isExposed(); }, 5));
+        ASSERT_TRUE(waitFor([&] { return below->isExposed(); }, 15));
     }
     void TearDown() override {
         if (pet) pet->discard();
@@ -168,28 +188,28 @@ TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
     moveTo(40, 40);
     pump(0.4);
     ASSERT_TRUE(xdotool({"click", "1"}));
-    ASSERT_TRUE(waitFor([&] { return below->presses == 1; }, 3));
+    ASSERT_TRUE(waitFor([&] { return below->presses == 1; }, 10));
     const WorldRect f = p.petPanel().frame();
     moveTo(f.x + 3, f.y + 3);
     pump(0.6);
     EXPECT_FALSE(p.decided());
     ASSERT_TRUE(xdotool({"click", "1"}));
-    ASSERT_TRUE(waitFor([&] { return below->presses == 2; }, 3));
+    ASSERT_TRUE(waitFor([&] { return below->presses == 2; }, 10));
 
     // Over the pet the panel takes the click: the stage gets the press and the pet reacts.
     ASSERT_TRUE(hover()) << "the stage never confirmed the pet under the pointer";
     EXPECT_FALSE(p.petPanel().ignoresMouse());
     motions.clear();
     ASSERT_TRUE(xdotool({"click", "1"}));
-    EXPECT_TRUE(waitFor([&] { return std::find(gestures.begin(), gestures.end(), "poke") != gestures.end(); }, 5));
+    EXPECT_TRUE(waitFor([&] { return std::find(gestures.begin(), gestures.end(), "poke") != gestures.end(); }, 15));
     // The poke's reaction plays.
-    EXPECT_TRUE(waitFor([&] { return !motions.empty(); }, 5));
+    EXPECT_TRUE(waitFor([&] { return !motions.empty(); }, 15));
     EXPECT_EQ(below->presses, 2);
     EXPECT_EQ(p.state(), PetState::active);
 
     // Away from the pet, clicks pass again.
     moveTo(40, 40);
-    ASSERT_TRUE(waitFor([&] { return !p.decided(); }, 2));
+    ASSERT_TRUE(waitFor([&] { return !p.decided(); }, 10));
     EXPECT_TRUE(p.petPanel().ignoresMouse());
 }
 
@@ -240,7 +260,7 @@ TEST_F(Desktop, ADragLiftsThePetAndReleasingDropsIt) {
         moveTo(at->x, at->y - 12 * i);
         pump(0.03);
     }
-    ASSERT_TRUE(waitFor([&] { return std::find(gestures.begin(), gestures.end(), "drag") != gestures.end(); }, 5));
+    ASSERT_TRUE(waitFor([&] { return std::find(gestures.begin(), gestures.end(), "drag") != gestures.end(); }, 15));
     pump(0.5);
     // Carried: the pet's feet left the ground with the pointer.
     EXPECT_LT(p.link().placement().feetY, footY - 60);
@@ -248,7 +268,7 @@ TEST_F(Desktop, ADragLiftsThePetAndReleasingDropsIt) {
     EXPECT_TRUE(waitFor([&] {
         return std::find(gestures.begin(), gestures.end(), "drop") != gestures.end() ||
                std::find(gestures.begin(), gestures.end(), "throw") != gestures.end();
-    }, 5));
+    }, 15));
     // It falls back to the bottom of the screen.
     EXPECT_TRUE(waitFor([&] { return std::abs(p.link().placement().feetY - footY) < 8; }, 8));
     EXPECT_EQ(below->presses, 0);

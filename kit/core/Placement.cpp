@@ -1,4 +1,4 @@
-#include "engine/Placement.h"
+#include "core/Placement.h"
 
 #include "protocol/Brain.h"
 

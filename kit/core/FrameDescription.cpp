@@ -1,4 +1,4 @@
-#include "engine/FrameDescription.h"
+#include "core/FrameDescription.h"
 
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"

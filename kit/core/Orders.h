@@ -1,0 +1,125 @@
+#pragma once
+// What a feature part asks of the stage. A part never changes the shared core (the walker, the body,
+// the effects, the outbox) itself: it gives an order, and the stage applies every order in one place.
+//
+// An order is applied the moment it is given and its answer comes back at once, because a part's own
+// next step often waits on it: a reaction's plan holds for the length of the clip it just started, and
+// a knock only flies when the walker took the launch.
+#include "core/Occupancy.h"
+#include "core/Placement.h"
+#include "protocol/Bridge.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace pelorix::Brain {
+
+namespace Order {
+
+using How = Placement::Walker::How;
+
+// The walker. A change the walker refuses leaves it as it was.
+struct Walk {
+    double x;
+    How how;
+};
+struct Stop {};
+struct Launch {
+    double vx, vy;
+    std::pair<double, double> keep;
+    double gravity;
+};
+struct Carry {
+    double x, y;
+};
+struct Release {
+    double vx, vy, floor;
+};
+struct Turn {
+    double facing;
+};
+
+// The body.
+struct Clip {
+    std::string slot;
+    double fade, from, rate;
+};
+struct Motion {
+    std::string name;
+};
+struct Hold {
+    bool on;
+};
+struct Pose {
+    std::string name;
+    double amount, seconds;
+};
+struct Rest {
+    std::string slot;
+};
+struct Sleep {
+    bool on;
+    double fade;
+};
+// The jaw follows speech at this opening; none gives the jaw back.
+struct Mouth {
+    std::optional<double> open;
+};
+
+// Effects drawn with the pet: a burst of particles starts where its kind starts (the mouth, the feet,
+// the sky, above the head); a fade lets one kind die out; a clear takes every effect away.
+struct Burst {
+    std::string name;
+    double count;
+};
+struct Fade {
+    std::string name;
+    double seconds;
+};
+struct Clear {};
+
+// The shell. A sound may be taken by the voice; a moment everyday life reached may bring a line.
+struct Message {
+    Bridge::StageMessage message;
+};
+struct Sound {
+    std::string name;
+};
+struct Heard {
+    std::string moment;
+};
+
+// The window: the stage asks the shell for it again after a part changed its shape.
+struct Window {};
+
+// What occupies the pet.
+struct Occupy {
+    Occupant by;
+};
+
+} // namespace Order
+
+using AnyOrder = std::variant<Order::Walk, Order::Stop, Order::Launch, Order::Carry, Order::Release, Order::Turn,
+                              Order::Clip, Order::Motion, Order::Hold, Order::Pose, Order::Rest, Order::Sleep,
+                              Order::Mouth, Order::Burst, Order::Fade, Order::Clear, Order::Message, Order::Sound,
+                              Order::Heard, Order::Window, Order::Occupy>;
+
+// The answer to an order: whether it was taken, the walker's event it caused, and the seconds of a clip.
+struct Answer {
+    bool taken = false;
+    std::optional<Placement::Walker::Event> event;
+    double seconds = 0;
+};
+
+// Where a part's orders go.
+class Orders {
+  public:
+    virtual Answer apply(AnyOrder order) = 0;
+
+  protected:
+    ~Orders() = default;
+};
+
+} // namespace pelorix::Brain
