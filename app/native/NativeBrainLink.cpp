@@ -1,5 +1,7 @@
 #include "native/NativeBrainLink.h"
 
+#include "native/PreyLookups.h"
+
 #include "native/StageFolderFiles.h"
 #include "platform/JsonText.h"
 #include "platform/SafeText.h"
@@ -24,6 +26,10 @@ NativeBrainLink::Lookups NativeBrainLink::folderLookups() {
     Lookups lookups;
     lookups.slotSeconds = [](const std::string& character, const std::filesystem::path& root) {
         return native::slotSeconds(character, root);
+    };
+    lookups.preyIds = [](const std::filesystem::path& root) { return native::preyIds(root); };
+    lookups.measurePrey = [](const std::string& character, const std::filesystem::path& root) {
+        return native::measurePrey(character, root);
     };
     return lookups;
 }

@@ -49,7 +49,7 @@ class NativeBrainLink {
         std::function<std::optional<Brain::Stage::Prey>(const std::string&, const std::filesystem::path&)>
             measurePrey;
     };
-    // Partners' clips from the stage folder; no prey lookups.
+    // Partners' clips and the prey from the stage folder.
     static Lookups folderLookups();
 
     // `uptime` must be the clock the stage draws by.

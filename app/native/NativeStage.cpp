@@ -34,8 +34,17 @@ NativeStage::NativeStage(Size size, double scale, native::StageTasks& tasks, Clo
     feet_ = scene_->addChild(std::move(feet));
     // The props holder and the alarm clock hang their nodes here.
     props_ = scene_->addChild(std::make_unique<draw::Node>("props"));
-    alarm_ = scene_->addChild(std::make_unique<draw::Node>("alarm"));
-    alarm_->hidden = true;
+    alarmClock_ = std::make_unique<NativeAlarm>();
+    alarm_ = scene_->addChild(std::move(alarmClock_->owned));
+    propsHolder_ = std::make_unique<NativeProps>(*props_, tasks_);
+    {
+        std::weak_ptr<const bool> alive = alive_;
+        propsHolder_->changed = [this, alive] {
+            if (!alive.lock() || !stageRoot_) return;
+            propsHolder_->show(propsHolder_->asked(), size_.height, now(), *stageRoot_);
+            drawSoon();
+        };
+    }
 
     resize(size, scale);
 }

@@ -22,6 +22,7 @@
 #include "core/FrameDescription.h"
 #include "model/ClipMixer.h"
 #include "model/GLTFModel.h"
+#include "native/NativeProps.h"
 #include "native/StageGeometry.h"
 #include "native/StageLayers.h"
 #include "native/StageSurface.h"
@@ -35,6 +36,7 @@
 #include "rig/SkinSamples.h"
 #include "rig/WingRig.h"
 #include "rig/Wings.h"
+#include "scene/NativeAlarm.h"
 #include "scene/NativeLids.h"
 
 #include <array>
@@ -246,6 +248,7 @@ class NativeStage {
     const draw::Node& cameraNode() const { return *camera_; }
     const draw::Node& propsNode() const { return *props_; }
     const draw::Node& alarmNode() const { return *alarm_; }
+    NativeProps& propsHolder() const { return *propsHolder_; }
     Size size() const { return size_; }
     double scale() const { return scale_; }
     const Laid& laid() const { return laid_; }
@@ -402,6 +405,8 @@ class NativeStage {
     draw::Node* fit_ = nullptr;
     draw::Node* props_ = nullptr;
     draw::Node* alarm_ = nullptr;
+    std::unique_ptr<NativeProps> propsHolder_;
+    std::unique_ptr<NativeAlarm> alarmClock_;
     std::optional<CharacterSlots> slots_;
     std::string character_;
     double modelHeight_ = 0;

@@ -209,12 +209,15 @@ void NativeStage::apply(const FrameDescription& d) {
         wornAsked_ = wearFrom(d.outfits);
     }
 
-    // The props holder takes the frame's props and partner here once it exists; its node stays empty.
+    if (stageRoot_) {
+        propsHolder_->partner = d.partner;
+        propsHolder_->show(d.props, size_.height, now(), *stageRoot_);
+    }
     dressWear();
 
     // The fire's target: the shown prey's hips, which only the props holder knows.
     if (const FrameDescription::Prop* field = firstOfKind(d.props, "field")) {
-        aimAt_.reset();
+        aimAt_ = propsHolder_->preyHips();
         if (field->numbers)
             if (const auto power = number(*field->numbers, "power"); power && std::isfinite(*power))
                 flamePower_ = *power;

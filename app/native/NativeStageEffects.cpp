@@ -100,7 +100,8 @@ void NativeStage::takeEffects(double, bool snap) {
     effects_->setLanguage(language);
     effects_->take(e, size_);
     // Where the prey's body burns is known only to the props holder, which shows the prey.
-    effects_->burn(e.dt, burning, std::nullopt);
+    const auto hips = propsHolder_->preyHips();
+    effects_->burn(e.dt, burning, hips ? std::optional(hips->as<double>()) : std::nullopt);
 }
 
 } // namespace pelorix

@@ -193,6 +193,8 @@ std::variant<NativeStage::Opened, std::string> NativeStage::open(const fs::path&
 }
 
 bool NativeStage::build(Opened opened, const CharacterSlots& slots, const CharacterRig& characterRig) {
+    // Worn items hang on the model's nodes: they come off before the model goes.
+    if (wear_) wear_->undress();
     if (built_) {
         if (built_->root) built_->root->removeFromParent();
         built_.reset();

@@ -1,5 +1,7 @@
 #include "native/NativeStage.h"
 
+#include "props/AlarmParts.h"
+
 #include "character/Knock.h"
 
 #include <algorithm>
@@ -140,9 +142,9 @@ std::optional<float> NativeStage::lowestInSquash() const {
 }
 
 void NativeStage::placeAlarm() {
-    // The alarm clock's builder hangs the clock at the paw while its share is above 0; until it does,
-    // the node stays hidden.
-    alarm_->hidden = true;
+    std::optional<Vec3d> paw;
+    if (const auto world = boneWorld(AlarmParts::bone)) paw = Vec3d{(*world)[12], (*world)[13], (*world)[14]};
+    alarmClock_->place(paw, alarmShare_, petHeight_);
 }
 
 double NativeStage::turnBackFade(const ClipMixer::Action& action) const {

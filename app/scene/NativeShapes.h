@@ -17,7 +17,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelorix {
@@ -56,6 +58,17 @@ struct NativeShapes {
     // A cloth of `repeat` cells across and down, `cells` pixels a cell, painted pixel by pixel, as an
     // unlit, translucent material at the cap opacity with nearest sampling.
     static std::shared_ptr<draw::Material> pattern(const Painter& paint, std::array<int, 2> repeat, int cells);
+
+    // The coded props. The bug comes with its two pictures, wings up (shown first) and wings down,
+    // which the props holder alternates; the rock group names its "boulder", "plant" and "mound"
+    // groups; the picnic knows "blanket" and "basket" only.
+    struct Bug {
+        Made made;
+        std::vector<std::shared_ptr<const draw::Image>> pictures;
+    };
+    static Bug bug();
+    static Made rock(double h);
+    static std::optional<Made> picnic(std::string_view name);
 };
 
 } // namespace pelorix

@@ -9,6 +9,7 @@
 #include "native/NativeBrainLink.h"
 #include "native/NativeStage.h"
 #include "native/NativeStageView.h"
+#include "native/NativeWear.h"
 #include "native/QtStageTasks.h"
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     NativeStage stage(size, shown->scale(), tasks, clock);
     stage.setSurface(std::move(view));
     stage.setEffects(std::make_unique<scene::NativeEffectsLayer>(std::make_unique<paint::QtCanvas>()));
+    stage.setWear(std::make_unique<NativeWear>(tasks));
     stage.setPage(WorldRect{double(page.x()), double(page.y()), double(page.width()), double(page.height())});
     shown->onWindow = [&] {
         stage.makeLink();

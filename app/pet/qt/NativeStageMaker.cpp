@@ -3,6 +3,7 @@
 #include "native/NativeBrainLink.h"
 #include "native/NativeStage.h"
 #include "native/NativeStageView.h"
+#include "native/NativeWear.h"
 #include "native/QtStageTasks.h"
 #include "pet/qt/QtPetDesktop.h"
 #include "platform/paint/QtCanvas.h"
@@ -103,6 +104,7 @@ std::unique_ptr<DrawnStage> NativeStageMaker::native(double width, double height
                                                [] { return QtPetDesktop::clock(); });
     stage->setSurface(std::move(view));
     stage->setEffects(std::make_unique<scene::NativeEffectsLayer>(std::make_unique<paint::QtCanvas>()));
+    stage->setWear(std::make_unique<NativeWear>(*tasks_));
     // The stage's view is the pet's window on this desktop: it takes the panels' flags and shape.
     if (auto* hosted = dynamic_cast<HostedPanel*>(&stagePanel)) hosted->windows().adopt(shown->window());
     return std::make_unique<DrawnNative>(std::move(stage), shown);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <numbers>
+#include <set>
 
 namespace pelorix {
 namespace {
@@ -69,6 +70,66 @@ TEST(NativeShapes, ACappedColourIsItsLinearColour) {
     EXPECT_FLOAT_EQ(c.x, 1);
     EXPECT_FLOAT_EQ(c.y, 0);
     EXPECT_NEAR(NativeShapes::cappedColour(0x808080).x, 0.2158605, 1e-6);
+}
+
+} // namespace
+} // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+TEST(NativeShapes, TheBugHasTwoPicturesAndShowsTheFirst) {
+    const NativeShapes::Bug bug = NativeShapes::bug();
+    ASSERT_EQ(bug.pictures.size(), 2u);
+    ASSERT_EQ(bug.made.materials.size(), 1u);
+    EXPECT_EQ(bug.made.materials.front()->diffuseImage, bug.pictures.front());
+    EXPECT_TRUE(bug.made.named.empty());
+    const draw::Image& up = *bug.pictures.front();
+    EXPECT_EQ(up.width, 32);
+    EXPECT_FALSE(up.premultiplied);
+    // Texel (15, 19) of the look lies deep in the body: image row 19 from the top, straight alpha.
+    const std::uint8_t* body = up.at(15, 19);
+    EXPECT_EQ(body[3], 114);
+    EXPECT_NEAR(body[0], 10 * 255 / 114, 1);
+    EXPECT_EQ(up.at(0, 0)[3], 0);
+}
+
+TEST(NativeShapes, TheRockNamesItsGroupsAndSharesAMaterialPerColour) {
+    const NativeShapes::Made rock = NativeShapes::rock(140);
+    EXPECT_EQ(rock.named.size(), 3u);
+    for (const char* name : {"boulder", "plant", "mound"})
+        EXPECT_TRUE(rock.named.contains(name)) << name;
+    EXPECT_EQ(rock.materials.size(), 8u) << "one per distinct colour";
+    std::size_t parts = 0;
+    for (const auto& group : rock.node->children())
+        parts += group->children().size();
+    EXPECT_EQ(parts, 88u);
+    EXPECT_EQ(rock.named.at("boulder")->children().size(), 9u);
+    EXPECT_NEAR(rock.named.at("boulder")->position().z, 0.5 * 140 + 40, 1e-4);
+    // Both fern colours are shared across the 75 plant parts.
+    std::set<const draw::Material*> plant;
+    for (const auto& part : rock.named.at("plant")->children())
+        plant.insert(part->geometry->material.get());
+    EXPECT_EQ(plant.size(), 2u);
+}
+
+TEST(NativeShapes, ThePicnicKnowsTheBlanketAndTheBasketOnly) {
+    const auto blanket = NativeShapes::picnic("blanket");
+    ASSERT_TRUE(blanket);
+    ASSERT_EQ(blanket->materials.size(), 1u);
+    const auto& cloth = *blanket->materials.front()->diffuseImage;
+    EXPECT_EQ(cloth.width, 14);
+    EXPECT_EQ(cloth.height, 2);
+    EXPECT_EQ(blanket->materials.front()->filter, draw::Material::Filter::nearest);
+    EXPECT_EQ(blanket->node->children().size(), 2u) << "a colour copy and a depth copy";
+    const auto basket = NativeShapes::picnic("basket");
+    ASSERT_TRUE(basket);
+    EXPECT_EQ(basket->materials.front()->diffuseImage->width, 150);
+    EXPECT_EQ(basket->materials.front()->diffuseImage->height, 100);
+    EXPECT_EQ(basket->node->children().size(), 4u) << "box and handle, each twice";
+    EXPECT_EQ(basket->node->children()[0]->geometry->material, basket->node->children()[2]->geometry->material);
+    for (const char* other : {"", "Blanket", "hamper"})
+        EXPECT_FALSE(NativeShapes::picnic(other)) << other;
 }
 
 } // namespace

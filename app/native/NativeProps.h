@@ -1,0 +1,114 @@
+#pragma once
+// The props shown beside the pet: the furniture, the ladder, the yarn ball, the placeholder partner,
+// the hunt's grass, the bug, the rock, the picnic things and the second figures that a frame lists.
+// It keeps one built record per prop id, builds those it lacks once what they need is loaded, drops
+// those no longer listed, loads each model file and figure once, and poses every record each frame.
+#include "draw/Node.h"
+#include "core/FrameDescription.h"
+#include "model/GLTFModel.h"
+#include "native/NativeFigure.h"
+#include "native/StageTasks.h"
+#include "props/StandIn.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pelorix {
+
+class NativeProps {
+  public:
+    using Prop = FrameDescription::Prop;
+
+    // One built prop. Its node hangs under the holder's root while the record lives.
+    struct Built {
+        Built(std::string kind, std::string model, double height);
+        std::string kind;
+        std::string model;
+        double height;
+        std::unique_ptr<draw::Node> owned; // until the holder hangs it
+        draw::Node* node = nullptr;
+        std::map<std::string, draw::Node*> named;
+        std::vector<std::shared_ptr<draw::Material>> materials;
+        std::vector<draw::Node*> rungs;
+        std::string laid;
+        StandIn standIn;
+        std::optional<double> moved;
+        draw::Node* squash = nullptr;
+        draw::Node* turn = nullptr;
+        std::shared_ptr<NativeFigure> figure;
+        std::string act;
+        bool walking = false;
+        std::string look;
+        std::vector<std::shared_ptr<const draw::Image>> pictures;
+        int beat = 0;
+        // What a model's scene held besides the parts shown, kept so that named nodes stay valid.
+        std::unique_ptr<draw::Node> unshown;
+    };
+
+    static const std::set<std::string, std::less<>>& characterKinds();
+    static const std::set<std::string, std::less<>>& coded();
+
+    NativeProps(draw::Node& root, native::StageTasks& tasks);
+    ~NativeProps();
+    NativeProps(const NativeProps&) = delete;
+    NativeProps& operator=(const NativeProps&) = delete;
+
+    // Shows, loads and poses the frame's props; the window height turns window y into scene y.
+    void show(const std::vector<Prop>& props, double windowHeight, double now, const std::filesystem::path& root);
+
+    // The nearest depth of the chore prop's box, 0 while there is none shown.
+    double nearest() const;
+    // Where the shown prey's hips are, in the scene.
+    std::optional<Vec3f> preyHips() const;
+
+    // Called after every model or figure load, whether it succeeded or not.
+    std::function<void()> changed;
+    // The frame's partner description; the friend figure follows it.
+    std::optional<FrameDescription::Partner> partner;
+
+    const std::vector<Prop>& asked() const { return asked_; }
+    const std::map<std::string, std::unique_ptr<Built>>& built() const { return built_; }
+    const std::map<std::string, std::shared_ptr<const GLTFModel>>& models() const { return models_; }
+    const std::set<std::string>& loading() const { return loading_; }
+    const std::set<std::string>& failed() const { return failed_; }
+    const std::set<std::string>& figuresLoading() const { return figuresLoading_; }
+    const std::set<std::string>& figuresFailed() const { return figuresFailed_; }
+    std::size_t figuresHeld() const { return figures_.size(); }
+
+    // The builders, for the holder and its tests.
+    static std::unique_ptr<Built> make(const std::string& kind, const std::string& path, const GLTFModel& model,
+                                       double height);
+    static std::unique_ptr<Built> makeLadder(const std::string& path, const GLTFModel& model, double height);
+    static std::unique_ptr<Built> makeCoded(const std::string& kind, const Prop& prop);
+    // Poses a record from its prop of this frame.
+    void pose(Built& built, const Prop& prop, double windowHeight, double now);
+    // The figure key of a friend or prey: id, model and height.
+    static std::string figureKey(const Prop& prop);
+
+  private:
+    void fetch(const std::string& path, const std::filesystem::path& root);
+    void loadFigure(const std::string& key, const std::string& character, double height,
+                    const std::filesystem::path& root);
+    void hang(const std::string& id, std::unique_ptr<Built> built);
+    void drop(Built& built);
+
+    draw::Node& root_;
+    native::StageTasks& tasks_;
+    native::Alive alive_ = native::makeAlive();
+    std::map<std::string, std::shared_ptr<const GLTFModel>> models_;
+    std::set<std::string> loading_;
+    std::set<std::string> failed_;
+    std::map<std::string, std::unique_ptr<Built>> built_;
+    std::map<std::string, std::shared_ptr<NativeFigure>> figures_;
+    std::set<std::string> figuresLoading_;
+    std::set<std::string> figuresFailed_;
+    std::vector<Prop> asked_;
+};
+
+} // namespace pelorix

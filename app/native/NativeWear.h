@@ -1,0 +1,55 @@
+#pragma once
+// The items the pet wears on its model: each item model is loaded once from the stage folder, built
+// into nodes with its materials retuned by their names, hung on its mount point with its fit, and
+// popped in with a short overshooting grow when it is put on after the first dressing.
+#include "draw/NativeScene.h"
+#include "model/GLTFModel.h"
+#include "native/StageLayers.h"
+#include "native/StageTasks.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pelorix {
+
+class NativeWear final : public native::WornItems {
+  public:
+    explicit NativeWear(native::StageTasks& tasks) : tasks_(tasks) {}
+
+    void dress(const std::vector<FrameDescription::Wear>& asked, const Mount& mount,
+               const std::filesystem::path& root, double now) override;
+    void undress() override;
+    bool step(double now) override;
+
+    // Builds the nodes of an item model, its materials retuned by their names.
+    static std::unique_ptr<draw::Node> make(const GLTFModel& model);
+
+    struct Worn {
+        draw::Node* node = nullptr;
+        std::string path;
+        Mat4f base;
+    };
+    const std::map<std::string, Worn>& worn() const { return worn_; }
+    const std::set<std::string>& failed() const { return failed_; }
+    const std::set<std::string>& loading() const { return loading_; }
+    const std::map<std::string, std::shared_ptr<const GLTFModel>>& models() const { return models_; }
+
+  private:
+    void size(const std::string& item, double now);
+    void fetch(const std::string& path, const std::filesystem::path& root);
+
+    native::StageTasks& tasks_;
+    native::Alive alive_ = native::makeAlive();
+    std::map<std::string, std::shared_ptr<const GLTFModel>> models_;
+    std::set<std::string> loading_;
+    std::set<std::string> failed_;
+    std::map<std::string, Worn> worn_;
+    std::map<std::string, double> pops_;
+    std::optional<std::vector<FrameDescription::Wear>> asked_;
+};
+
+} // namespace pelorix
