@@ -24,7 +24,7 @@ std::array<std::string, 4> WelcomeTexts::never(const std::string& updateHost) {
             "report: settings and counts, no name or address. Once a day the app also asks " +
                 updateHost +
                 " whether a newer version is out. You can turn the report and the update check off in Settings › "
-                "About, which links to the privacy policy. Nothing else leaves this Mac unless you pair with a friend."};
+                "About, which links to the privacy policy. Nothing else leaves this computer unless you pair with a friend."};
 }
 
 std::string DeleteTexts::outcome(const std::vector<std::string>& left) {

@@ -54,8 +54,8 @@ namespace DeleteTexts {
 inline constexpr const char* ask = "Delete everything?";
 inline constexpr const char* explain =
     "This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the "
-    "usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this Mac. A "
-    "paired friend is told once this Mac reaches the server, and the server forgets the install number if one was "
+    "usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A "
+    "paired friend is told once this computer reaches the server, and the server forgets the install number if one was "
     "on. It cannot be undone.";
 inline constexpr const char* cancel = "Cancel";
 inline constexpr const char* confirm = "Delete Everything";
