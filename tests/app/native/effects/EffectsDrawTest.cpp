@@ -4,6 +4,8 @@
 #include "platform/paint/QtCanvas.h"
 #include "scene/NativeEffectsLayer.h"
 
+#include "Gui.h"
+
 #include <QGuiApplication>
 
 #include <cmath>
@@ -12,14 +14,6 @@
 
 namespace pelorix::testing {
 namespace {
-
-void gui() {
-    static int argc = 1;
-    static char name[] = "test_app_native_effects";
-    static char* argv[] = {name, nullptr};
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-}
 
 FrameDescription standing(double height = 140) {
     FrameDescription d;

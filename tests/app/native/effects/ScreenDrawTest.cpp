@@ -5,20 +5,14 @@
 #include "platform/paint/QtCanvas.h"
 #include "scene/NativeScreenNode.h"
 
+#include "Gui.h"
+
 #include <QGuiApplication>
 
 #include <numbers>
 
 namespace pelorix::testing {
 namespace {
-
-void gui() {
-    static int argc = 1;
-    static char name[] = "test_app_native_effects";
-    static char* argv[] = {name, nullptr};
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-}
 
 Episode of(std::string_view show, std::uint32_t seed) {
     Episode e(seed);

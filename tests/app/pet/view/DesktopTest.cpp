@@ -178,15 +178,23 @@ TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
     ASSERT_TRUE(xdotool({"click", "1"}));
     ASSERT_TRUE(waitFor([&] { return below->presses == 2; }, 10));
 
-    // Over the pet the panel takes the click: the stage gets the press and the pet reacts.
-    ASSERT_TRUE(hover()) << "the stage never confirmed the pet under the pointer";
-    EXPECT_FALSE(p.petPanel().ignoresMouse());
-    motions.clear();
-    ASSERT_TRUE(xdotool({"click", "1"}));
-    EXPECT_TRUE(waitFor([&] { return std::find(gestures.begin(), gestures.end(), "poke") != gestures.end(); }, 15));
-    // The poke's reaction plays.
+    // Over the pet the panel takes the click: the stage gets the press and the pet reacts. The pet
+    // may wander off between the hover and the click on a slow machine; that click rightly falls
+    // through, so the hover is tried again a few times.
+    const auto poked = [&] { return std::find(gestures.begin(), gestures.end(), "poke") != gestures.end(); };
+    int pressesBefore = below->presses;
+    for (int attempt = 0; attempt < 3 && !poked(); ++attempt) {
+        ASSERT_TRUE(hover()) << "the stage never confirmed the pet under the pointer";
+        EXPECT_FALSE(p.petPanel().ignoresMouse());
+        motions.clear();
+        pressesBefore = below->presses;
+        ASSERT_TRUE(xdotool({"click", "1"}));
+        waitFor(poked, 5);
+    }
+    EXPECT_TRUE(poked());
+    // The poke's reaction plays, and the click that poked never reached the window below.
     EXPECT_TRUE(waitFor([&] { return !motions.empty(); }, 15));
-    EXPECT_EQ(below->presses, 2);
+    EXPECT_EQ(below->presses, pressesBefore);
     EXPECT_EQ(p.state(), PetState::active);
 
     // Away from the pet, clicks pass again.
