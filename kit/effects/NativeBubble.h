@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace pelorix {
 
@@ -91,7 +92,10 @@ class NativeGiggleText {
         std::string text;
         bool dark = false;
         double scale = 1;
-        friend auto operator<=>(const Key&, const Key&) = default;
+        // Written out: the web build's standard library has no three-way comparison of strings.
+        friend bool operator<(const Key& a, const Key& b) {
+            return std::tie(a.text, a.dark, a.scale) < std::tie(b.text, b.dark, b.scale);
+        }
     };
     std::map<Key, Word> made_;
 };
