@@ -40,6 +40,7 @@ Launched launch(const TempFolder& home, const std::vector<std::string>& argument
         ::setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("LSAN_OPTIONS", "suppressions=" PELORIX_TEST_DIR "/quick-leaks.supp", 1);
         // No journal and no buses of the user's session for a test run.
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
         ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
