@@ -88,36 +88,7 @@ std::optional<NativeFigure::Opened> NativeFigure::open(const fs::path& file, con
     if (!bytes) return std::nullopt;
     auto read = GLTFModel::fromGLB(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
     if (!read) return std::nullopt;
-    auto model = std::make_shared<const GLTFModel>(std::move(*read));
-    const GLTFModel::Clip* pose = boundsClip ? model->clip(*boundsClip) : nullptr;
-    if (!pose && !model->clips().empty()) pose = &model->clips().front();
-    const auto bounds = model->bounds(pose, 0);
-    if (!bounds) return std::nullopt;
-    Opened opened;
-    opened.model = model;
-    opened.low = bounds->min;
-    opened.high = bounds->max;
-    opened.wings = WingRig::build(*model);
-    if (jaw && !model->skins().empty()) {
-        const GLTFModel::Primitive* skinned = nullptr;
-        for (const GLTFModel::Mesh& mesh : model->meshes())
-            if (!mesh.primitives.empty() && mesh.primitives.front().joints) {
-                skinned = &mesh.primitives.front();
-                break;
-            }
-        if (skinned) {
-            std::vector<std::uint16_t> joints = *skinned->joints;
-            std::vector<float> weights = skinned->weights.value_or(std::vector<float>{});
-            if (opened.wings) {
-                joints = opened.wings->joints;
-                weights = opened.wings->weights;
-            }
-            const std::size_t bones =
-                model->skins().front().joints.size() + 3 * (opened.wings ? opened.wings->chains.size() : 0);
-            opened.jaw = jaw->make(*model, joints, weights, bones);
-        }
-    }
-    return opened;
+    return rigModel(std::make_shared<const GLTFModel>(std::move(*read)), boundsClip, jaw);
 }
 
 std::unique_ptr<NativeFigure> NativeFigure::make(std::string character, double height, Opened opened,

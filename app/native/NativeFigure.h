@@ -8,6 +8,7 @@
 #include "draw/Node.h"
 #include "core/FrameDescription.h"
 #include "model/GLTFModel.h"
+#include "native/OpenedModel.h"
 #include "native/StageTasks.h"
 #include "rig/CharacterRig.h"
 #include "rig/CharacterSlots.h"
@@ -39,12 +40,7 @@ class NativeFigure {
                      native::StageTasks& tasks, std::function<void(std::unique_ptr<NativeFigure>)> done);
 
     // What the model task hands back.
-    struct Opened {
-        std::shared_ptr<const GLTFModel> model;
-        Vec3f low, high;
-        std::optional<WingRig::Built> wings;
-        std::optional<Jaw::Made> jaw;
-    };
+    using Opened = OpenedModel;
     // Reads and measures the model file; slow, for a background task.
     static std::optional<Opened> open(const std::filesystem::path& file, const std::optional<std::string>& boundsClip,
                                       const std::optional<Jaw>& jaw);

@@ -26,6 +26,7 @@
 #include "native/StageGeometry.h"
 #include "native/StageLayers.h"
 #include "native/StageSurface.h"
+#include "native/OpenedModel.h"
 #include "native/StageTasks.h"
 #include "petlife/PetState.h"
 #include "protocol/World.h"
@@ -117,12 +118,7 @@ class NativeStage {
         Vec3f lowerAt;
     };
     // What the model task hands back.
-    struct Opened {
-        std::shared_ptr<const GLTFModel> model;
-        Vec3f low, high;
-        std::optional<WingRig::Built> wings;
-        std::optional<Jaw::Made> jaw;
-    };
+    using Opened = OpenedModel;
     struct SlotClips {
         std::map<std::string, std::vector<double>, std::less<>> seconds;
         std::map<std::string, std::string, std::less<>> names;

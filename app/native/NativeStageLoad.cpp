@@ -158,38 +158,9 @@ std::variant<NativeStage::Opened, std::string> NativeStage::open(const fs::path&
     if (!bytes) return std::string("unreadable");
     auto read = GLTFModel::fromGLB(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
     if (!read) return read.problem().describe();
-    auto model = std::make_shared<const GLTFModel>(std::move(*read));
-
-    const GLTFModel::Clip* pose = idleClip ? model->clip(*idleClip) : nullptr;
-    if (!pose && !model->clips().empty()) pose = &model->clips().front();
-    const auto bounds = model->bounds(pose, 0);
-    if (!bounds) return GLTFFailure::malformed("no vertices").describe();
-
-    Opened opened;
-    opened.model = model;
-    opened.low = bounds->min;
-    opened.high = bounds->max;
-    opened.wings = WingRig::build(*model);
-    if (jaw && !model->skins().empty()) {
-        const GLTFModel::Primitive* skinned = nullptr;
-        for (const GLTFModel::Mesh& mesh : model->meshes())
-            if (!mesh.primitives.empty() && mesh.primitives.front().joints) {
-                skinned = &mesh.primitives.front();
-                break;
-            }
-        if (skinned) {
-            std::vector<std::uint16_t> joints = *skinned->joints;
-            std::vector<float> weights = skinned->weights.value_or(std::vector<float>{});
-            if (opened.wings) {
-                joints = opened.wings->joints;
-                weights = opened.wings->weights;
-            }
-            const std::size_t bones =
-                model->skins().front().joints.size() + 3 * (opened.wings ? opened.wings->chains.size() : 0);
-            opened.jaw = jaw->make(*model, joints, weights, bones);
-        }
-    }
-    return opened;
+    auto opened = rigModel(std::make_shared<const GLTFModel>(std::move(*read)), idleClip, jaw);
+    if (!opened) return GLTFFailure::malformed("no vertices").describe();
+    return std::move(*opened);
 }
 
 bool NativeStage::build(Opened opened, const CharacterSlots& slots, const CharacterRig& characterRig) {

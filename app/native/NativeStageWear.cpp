@@ -57,7 +57,7 @@ void NativeStage::readFire(std::string_view characterFile, std::string_view mani
 
     if (zoneFile_) {
         const auto mouth = std::find_if(zoneFile_->zones.begin(), zoneFile_->zones.end(),
-                                        [](const Brain::Zones::Spec& s) { return s.id == "mouth"; });
+                                        [](const Brain::Zones::Zone& s) { return s.id == "mouth"; });
         if (mouth != zoneFile_->zones.end())
             if (const auto* point = std::get_if<Brain::Zones::Point>(&mouth->shape))
                 if (const auto bone = model.node(mouth->bone); bone && *bone < built_->nodes.size())

@@ -3,6 +3,7 @@
 #include "effects/FlamePoints.h"
 #include "effects/ParticleKind.h"
 #include "platform/gl/GlRenderer.h"
+#include "scene/EffectsProgram.h"
 #include "scene/EffectsShaders.h"
 
 #include <GLES3/gl3.h>
@@ -22,42 +23,6 @@ namespace {
 constexpr GLsizeiptr instanceBytes = EffectsBatch::cap * EffectsBatch::instanceFloats * 4;
 constexpr GLsizeiptr flameBytes = 420 * FlamePoints::floats * 4;
 constexpr int ring = 3;
-
-GLuint compile(GLenum kind, const std::string& source) {
-    const GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint program(const char* vertex, const char* fragment) {
-    const std::string head = "#version 300 es\nprecision highp float;\n";
-    const GLuint v = compile(GL_VERTEX_SHADER, vertex);
-    const GLuint f = compile(GL_FRAGMENT_SHADER, head + shaders::common + fragment);
-    GLuint p = 0;
-    if (v && f) {
-        p = glCreateProgram();
-        glAttachShader(p, v);
-        glAttachShader(p, f);
-        glLinkProgram(p);
-        GLint ok = GL_FALSE;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            glDeleteProgram(p);
-            p = 0;
-        }
-    }
-    if (v) glDeleteShader(v);
-    if (f) glDeleteShader(f);
-    return p;
-}
 
 // Premultiplied colour over the scene; the alpha keeps the larger of the two, so a faint effect
 // never lowers the pet's coverage.
@@ -94,10 +59,10 @@ struct NativeEffectsLayer::Gl {
     void make() {
         if (tried) return;
         tried = true;
-        effects = program(shaders::effectsVertex, shaders::effectsFragment);
-        flame = program(shaders::flameVertex, shaders::flameFragment);
-        parcel = program(shaders::parcelVertex, shaders::parcelFragment);
-        bubble = program(shaders::bubbleVertex, shaders::bubbleFragment);
+        effects = effectsProgram(shaders::effectsVertex, shaders::effectsFragment);
+        flame = effectsProgram(shaders::flameVertex, shaders::flameFragment);
+        parcel = effectsProgram(shaders::parcelVertex, shaders::parcelFragment);
+        bubble = effectsProgram(shaders::bubbleVertex, shaders::bubbleFragment);
         if (effects) {
             effectsMvp = glGetUniformLocation(effects, "mvp");
             effectsGroups = glGetUniformLocation(effects, "groups");

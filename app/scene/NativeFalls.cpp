@@ -3,6 +3,7 @@
 #include "draw/Geometry.h"
 #include "draw/GeometrySource.h"
 #include "platform/gl/GlRenderer.h"
+#include "scene/EffectsProgram.h"
 #include "scene/EffectsShaders.h"
 #include "scene/FallsShaders.h"
 #include "scene/NativeShapes.h"
@@ -22,42 +23,6 @@ namespace {
 
 constexpr int ring = 3;
 constexpr GLsizeiptr sprayBytes = FallsLook::sprayPool * 8 * 4;
-
-GLuint compileShader(GLenum kind, const std::string& source) {
-    const GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint link(const char* vertex, const char* fragment) {
-    const std::string head = "#version 300 es\nprecision highp float;\n";
-    const GLuint v = compileShader(GL_VERTEX_SHADER, vertex);
-    const GLuint f = compileShader(GL_FRAGMENT_SHADER, head + shaders::common + fragment);
-    GLuint p = 0;
-    if (v && f) {
-        p = glCreateProgram();
-        glAttachShader(p, v);
-        glAttachShader(p, f);
-        glLinkProgram(p);
-        GLint ok = GL_FALSE;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            glDeleteProgram(p);
-            p = 0;
-        }
-    }
-    if (v) glDeleteShader(v);
-    if (f) glDeleteShader(f);
-    return p;
-}
 
 std::optional<double> number(const FrameDescription::Numbers& n, const char* key) {
     const auto it = n.find(key);
@@ -85,8 +50,8 @@ struct NativeFalls::Gl {
     void make(const FallsLook::Ribbon& r) {
         if (tried) return;
         tried = true;
-        stream = link(shaders::streamVertex, shaders::streamFragment);
-        spray = link(shaders::sprayVertex, shaders::sprayFragment);
+        stream = effectsProgram(shaders::streamVertex, shaders::streamFragment);
+        spray = effectsProgram(shaders::sprayVertex, shaders::sprayFragment);
         if (stream) {
             sMvp = glGetUniformLocation(stream, "mvp");
             sOffset = glGetUniformLocation(stream, "offset");

@@ -134,7 +134,7 @@ Result<File, Malformed> readZones(const Json* value, const std::vector<std::stri
             }
         }
         if (!shape) return refuse("zones: a " + Slots::text(idValue) + " zone is malformed");
-        Spec given{idValue->get<std::string>(), boneValue->get<std::string>(), *shape, std::nullopt};
+        Zone given{idValue->get<std::string>(), boneValue->get<std::string>(), *shape, std::nullopt};
         const Json* side = Slots::member(&element, "side");
         if (side && side->is_string()) given.side = side->get<std::string>();
         file.zones.push_back(std::move(given));

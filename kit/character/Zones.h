@@ -43,17 +43,17 @@ struct Point {
 // The solid of one zone, in its bone's space.
 using Shape = std::variant<Capsule, Sphere, Point>;
 
-struct Spec {
+struct Zone {
     std::string id;
     std::string bone;
     Shape shape;
     std::optional<std::string> side;
-    friend bool operator==(const Spec&, const Spec&) = default;
+    friend bool operator==(const Zone&, const Zone&) = default;
 };
 
 struct File {
     std::vector<std::string> ids;
-    std::vector<Spec> zones;
+    std::vector<Zone> zones;
     friend bool operator==(const File&, const File&) = default;
 };
 

@@ -74,8 +74,8 @@ void EffectsBatch::build(const StageEffects* effects, bool linear) {
     const WeatherParticles& w = e.weather;
     if (const WeatherParticles::Pool* pool = w.pool(); pool && w.count > 0 && w.opacity > 0) {
         const int g = groupCount();
-        const WeatherParticles::Spec& spec = pool->spec;
-        group(spec.color, spec.rim, spec.shape, Mode::weather, 0, 0, 0, linear);
+        const WeatherParticles::Look& look = pool->look;
+        group(look.color, look.rim, look.shape, Mode::weather, 0, 0, 0, linear);
         const double W = e.width / 2, H = e.height / 2;
         const int n = std::min<int>(w.count, int(std::min(pool->x.size(), pool->y.size())));
         for (int i = 0; i < n; ++i) {
@@ -84,7 +84,7 @@ void EffectsBatch::build(const StageEffects* effects, bool linear) {
             const double u = std::clamp((W - std::fabs(px)) / WeatherParticles::edge, 0.0, 1.0);
             const double v = (H - std::fabs(y - H)) / WeatherParticles::edge;
             const double fade = v <= 0 ? 0 : v > 1 ? u : u * v;
-            if (fade > 0) instance(instances, px + W, y, 0, spec.size, fade * w.opacity, 0, g, 0);
+            if (fade > 0) instance(instances, px + W, y, 0, look.size, fade * w.opacity, 0, g, 0);
         }
     }
 

@@ -25,11 +25,11 @@ double shareOf(int level) {
 int roundAway(double v) { return int(std::round(v)); }
 } // namespace
 
-WeatherParticles::Pool::Pool(Spec specIn)
-    : spec(specIn), x(std::size_t(specIn.pool)), y(x.size()), speed(x.size()), phase(x.size()) {}
+WeatherParticles::Pool::Pool(Look lookIn)
+    : look(lookIn), x(std::size_t(lookIn.pool)), y(x.size()), speed(x.size()), phase(x.size()) {}
 
 WeatherParticles::WeatherParticles(Brain::Random randomIn)
-    : snow(snowSpec), rain(rainSpec), motes(sunSpec), random(std::move(randomIn)) {}
+    : snow(snowLook), rain(rainLook), motes(sunLook), random(std::move(randomIn)) {}
 
 WeatherParticles::Pool& WeatherParticles::poolOf(Effect effect) {
     switch (effect) {
@@ -46,7 +46,7 @@ const WeatherParticles::Pool* WeatherParticles::pool() const {
 }
 
 int WeatherParticles::liveCount(Effect effect, int level) {
-    const int size = effect == Effect::snow ? snowSpec.pool : effect == Effect::rain ? rainSpec.pool : sunSpec.pool;
+    const int size = effect == Effect::snow ? snowLook.pool : effect == Effect::rain ? rainLook.pool : sunLook.pool;
     return std::max(1, roundAway(shareOf(level) * size));
 }
 

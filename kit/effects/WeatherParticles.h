@@ -33,24 +33,24 @@ class WeatherParticles {
         static Result<Scene> fromJson(std::string_view text);
     };
 
-    struct Spec {
+    struct Look {
         int pool = 0;
         double size = 0;
         int shape = 0;
         std::uint32_t color = 0;
         std::uint32_t rim = 0;
-        friend bool operator==(const Spec&, const Spec&) = default;
+        friend bool operator==(const Look&, const Look&) = default;
     };
 
     struct Pool {
-        explicit Pool(Spec specIn);
-        Spec spec;
+        explicit Pool(Look lookIn);
+        Look look;
         std::vector<float> x, y, speed, phase;
     };
 
-    static constexpr Spec snowSpec{120, 7, 0, 0xFFFFFF, 0x96AAC6};
-    static constexpr Spec rainSpec{90, 14, 1, 0xAAC4E0, 0xAAC4E0};
-    static constexpr Spec sunSpec{28, 8, 2, 0xFFF2C8, 0xD9963A};
+    static constexpr Look snowLook{120, 7, 0, 0xFFFFFF, 0x96AAC6};
+    static constexpr Look rainLook{90, 14, 1, 0xAAC4E0, 0xAAC4E0};
+    static constexpr Look sunLook{28, 8, 2, 0xFFF2C8, 0xD9963A};
     static constexpr std::uint32_t sunWarm = 0xFFD9A0;
     static constexpr double edge = 44;
     static constexpr std::array<double, 4> levelShare{0, 0.35, 0.65, 1.0};

@@ -47,14 +47,14 @@ Field integer(std::int64_t lowest, std::int64_t highest) {
     return {Field::Int{lowest, highest}};
 }
 
-Spec live(Fields fields) {
-    return Spec{false, false, std::move(fields)};
+Kind live(Fields fields) {
+    return Kind{false, false, std::move(fields)};
 }
-Spec acted(Fields fields) {
-    return Spec{true, false, std::move(fields)};
+Kind acted(Fields fields) {
+    return Kind{true, false, std::move(fields)};
 }
-Spec kept(Fields fields) {
-    return Spec{false, true, std::move(fields)};
+Kind kept(Fields fields) {
+    return Kind{false, true, std::move(fields)};
 }
 
 } // namespace
@@ -78,10 +78,10 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& ids() {
     return lists;
 }
 
-const std::map<std::string, Spec, std::less<>>& messages() {
-    static const std::map<std::string, Spec, std::less<>> catalogue = [] {
+const std::map<std::string, Kind, std::less<>>& messages() {
+    static const std::map<std::string, Kind, std::less<>> catalogue = [] {
         const std::pair<std::string, Field> re{"re", string(Shape::n)};
-        std::map<std::string, Spec, std::less<>> m;
+        std::map<std::string, Kind, std::less<>> m;
         m["card"] = live({{"nick", text(96, 24)},
                           {"pet", text(96, 24)},
                           {"char", id("characters")},

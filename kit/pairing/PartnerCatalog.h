@@ -55,7 +55,7 @@ struct Field {
 
 using Fields = std::vector<std::pair<std::string, Field>>;
 
-struct Spec {
+struct Kind {
     bool acted = false;
     bool kept = false;
     Fields fields;
@@ -66,7 +66,7 @@ const Fields& actedFields();
 // The named id lists.
 const std::map<std::string, std::vector<std::string>, std::less<>>& ids();
 // The 24 kinds by their name in "t".
-const std::map<std::string, Spec, std::less<>>& messages();
+const std::map<std::string, Kind, std::less<>>& messages();
 
 bool matches(Shape shape, std::string_view text);
 // One or two parts split at ".", each of shape id: "touch", "scene.ask".

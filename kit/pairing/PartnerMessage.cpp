@@ -10,14 +10,14 @@ namespace {
 
 using Value = JSONText::Value;
 
-const PartnerCatalog::Spec* shapeOf(std::string_view t) {
+const PartnerCatalog::Kind* shapeOf(std::string_view t) {
     const auto& messages = PartnerCatalog::messages();
     const auto found = messages.find(t);
     return found == messages.end() ? nullptr : &found->second;
 }
 
 // Calls fn(name, field) for every declared field of the kind: the acted fields first when acted.
-template <class Fn> bool eachField(const PartnerCatalog::Spec& shape, Fn&& fn) {
+template <class Fn> bool eachField(const PartnerCatalog::Kind& shape, Fn&& fn) {
     if (shape.acted)
         for (const auto& [name, field] : PartnerCatalog::actedFields())
             if (!fn(name, field)) return false;
@@ -26,7 +26,7 @@ template <class Fn> bool eachField(const PartnerCatalog::Spec& shape, Fn&& fn) {
     return true;
 }
 
-std::size_t limitOf(const PartnerCatalog::Spec& shape) {
+std::size_t limitOf(const PartnerCatalog::Kind& shape) {
     return shape.kept ? PartnerCatalog::keptMaxBytes : PartnerCatalog::maxBytes;
 }
 

@@ -57,7 +57,7 @@ TEST(EffectsBatch, WeatherFadesNearTheEdges) {
     const auto inside = instance(b, 0);
     EXPECT_FLOAT_EQ(inside[0], 378);
     EXPECT_FLOAT_EQ(inside[1], 22);
-    EXPECT_FLOAT_EQ(inside[3], float(WeatherParticles::snowSpec.size));
+    EXPECT_FLOAT_EQ(inside[3], float(WeatherParticles::snowLook.size));
     EXPECT_FLOAT_EQ(inside[4], 0.25f * 0.8f);
     // In the middle the fade is whole.
     EXPECT_FLOAT_EQ(instance(b, 1)[4], 0.8f);

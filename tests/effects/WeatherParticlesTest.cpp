@@ -42,7 +42,7 @@ TEST(WeatherParticles, TheFirstSceneSeedsTheWholePool) {
     EXPECT_EQ(w.count, 42);
     EXPECT_NEAR(w.opacity, 0.45, 1e-12);
     ASSERT_TRUE(w.pool());
-    EXPECT_EQ(w.pool()->spec, WeatherParticles::snowSpec);
+    EXPECT_EQ(w.pool()->look, WeatherParticles::snowLook);
     // The same effect again moves on without reseeding; no scene clears the effect shown.
     w.update(scene(Effect::snow, 1), 0.1, 400, 300, std::nullopt);
     EXPECT_EQ(w.scenes, 1);
