@@ -60,6 +60,10 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 6. The walker.
     if (walker_) {
         // Flight may start and steps here (games and flight).
+        {
+            const auto facts = gameFacts();
+            parts_.games.flightStep(*this, *this, facts, dt);
+        }
         wander();
         if (walker_) {
             const auto stride = walkPace(refreshMs);
@@ -77,6 +81,10 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     }
     // 7, 8. The partner run's feet offset, then chores, the ladder, games, the bug, a loose ball and
     // carrying step here, in this order.
+    if (walker_ || parts_.games.game) {
+        const auto facts = gameFacts();
+        parts_.games.frame(*this, *this, facts, dt);
+    }
 
     // 9. Weather.
     const double hour = hourOf(setup_.wall(), setup_.timeZone);
@@ -162,6 +170,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
 
     // The spin of a toss or a knock's wobble, laid over the body unless a chore or a climb runs.
     parts_.life.record(*this, record);
+    parts_.games.record(*this, record);
     return record;
 }
 
