@@ -373,5 +373,171 @@ TEST(StageGames, AThousandPointerTextsASecondLeaveNoStuckGame) {
     EXPECT_EQ(play.game(SoloGame::fetch).phase, ActivityPhase::started);
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Copycat, hide and seek
+
+TEST(StageGames, TheRowIsWrittenInSignsAndQuestionMarks) {
+    Games::Copycat copy(0, [] { return 0.0; }, 3);
+    copy.row = {Games::Move::pet, Games::Move::poke, Games::Move::treat};
+    copy.phase = Games::Copycat::Phase::answer;
+    copy.at = 1;
+    EXPECT_EQ(StageGames::rowText(copy), "\u270B ? ?");
+    copy.phase = Games::Copycat::Phase::intro;
+    EXPECT_EQ(StageGames::rowText(copy), "");
+}
+
+TEST(StageGames, AnUnchangedRowIsPutInTheBubbleAgainEveryThreeSeconds) {
+    Play play;
+    play.game(SoloGame::copycat);
+    for (int i = 0; i < 100 && play.stage->games().game->copy->phase != Games::Copycat::Phase::answer; ++i)
+        play.frames(0.1);
+    ASSERT_EQ(play.stage->games().game->copy->phase, Games::Copycat::Phase::answer);
+    const double at = play.stage->games().game->textAt;
+    play.frames(2.5);
+    EXPECT_EQ(play.stage->games().game->textAt, at);
+    play.frames(1);
+    EXPECT_GT(play.stage->games().game->textAt, at);
+    ASSERT_TRUE(play.stage->speech().bubble.shown());
+}
+
+TEST(StageGames, TheAutomaticPlayerWinsARoundOfEachGame) {
+    for (const auto g : {SoloGame::copycat, SoloGame::hide}) {
+        Play play;
+        play.stage->receive(M::DebugSwitch{"gamePlayer", true}, 0);
+        play.game(g);
+        bool rock = false, hidden = false;
+        for (int i = 0; i < 400 && play.stage->games().game; ++i) {
+            const auto f = play.frames(0.1);
+            ASSERT_TRUE(finiteRecord(f));
+            rock = rock || propOf(f, "rock").has_value();
+            hidden = hidden || f.hidden.value_or(false);
+        }
+        EXPECT_FALSE(play.stage->games().game);
+        EXPECT_EQ(all<StageGame>(play.heard).back(), (StageGame{g, ActivityPhase::done, 1}));
+        EXPECT_EQ(rock, g == SoloGame::hide);
+        EXPECT_EQ(hidden, g == SoloGame::hide);
+    }
+}
+
+TEST(StageGames, UnderReducedMotionTheRockStandsStill) {
+    Play play(goodFiles(), true);
+    play.game(SoloGame::hide);
+    std::optional<FrameDescription::Prop> rock;
+    for (int i = 0; i < 200 && !rock; ++i) rock = propOf(play.frames(0.1), "rock");
+    ASSERT_TRUE(rock);
+    EXPECT_EQ(rock->numbers->at("prop"), 1);
+    EXPECT_EQ(rock->numbers->at("shake"), 0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The ball left lying
+
+TEST(StageGames, ABallEndedInTheMouthDropsOutAsSoonAsThePetStands) {
+    Play play(goodFiles(), true);
+    play.stage->receive(M::DebugSwitch{"gamePlayer", true}, 0);
+    play.game(SoloGame::fetch);
+    for (int i = 0; i < 2000 && play.stage->games().game &&
+                    play.stage->games().game->fetch->phase != Games::Fetch::Phase::carry;
+         ++i)
+        play.frames(1.0 / 60);
+    ASSERT_TRUE(play.stage->games().game);
+    play.stage->receive(M::Come{play.walker().px, 0}, play.t);
+    ASSERT_TRUE(play.stage->games().games.loose);
+    EXPECT_TRUE(play.stage->games().games.loose->ball.riding());
+    play.frames(1.0 / 60);
+    ASSERT_TRUE(play.stage->games().games.loose);
+    EXPECT_FALSE(play.stage->games().games.loose->ball.riding());
+    // Under reduced motion it drops straight down.
+    EXPECT_EQ(play.stage->games().games.loose->ball.ball->vx, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Flight and the bug chase
+
+TEST(StageGames, UnderReducedMotionNothingFlies) {
+    Play play(goodFiles(), true, /*debug*/ true);
+    play.stage->receive(M::FlyNow{}, play.t);
+    play.frames(1);
+    EXPECT_FALSE(play.stage->games().air.flight);
+    EXPECT_NE(play.walker().mode(), Mode::fly);
+    EXPECT_EQ(play.game(SoloGame::bug).phase, ActivityPhase::declined);
+}
+
+TEST(StageGames, ADebugFlightGrowsTheWindowFirstFliesAndLandsAndShrinksItAfter) {
+    Play play(goodFiles(), false, /*debug*/ true);
+    const double ownWidth = play.stage->asked()->w;
+    play.stage->receive(M::FlyNow{}, play.t);
+    ASSERT_TRUE(play.stage->games().air.flight);
+    // Crouched, still on the ground, and the window already grown.
+    EXPECT_GT(play.stage->asked()->w, ownWidth);
+    EXPECT_NE(play.walker().mode(), Mode::fly);
+    play.frames(0.5);
+    EXPECT_EQ(play.walker().mode(), Mode::fly);
+    bool airborne = false;
+    for (int i = 0; i < 600 && play.stage->games().air.flight; ++i) {
+        const auto f = play.frames(0.1);
+        ASSERT_TRUE(finiteRecord(f));
+        airborne = airborne || (f.air && f.air->amount > 0.5);
+        // Never shrunk while in the air.
+        if (play.stage->games().air.flight) {
+            EXPECT_GT(play.stage->asked()->w, ownWidth);
+        }
+    }
+    EXPECT_TRUE(airborne);
+    EXPECT_FALSE(play.stage->games().air.flight);
+    EXPECT_EQ(play.walker().mode(), Mode::stand);
+    play.frames(2);
+    EXPECT_EQ(play.stage->asked()->w, ownWidth);
+    EXPECT_GE(play.stage->games().air.wait.value_or(0), 480);
+}
+
+TEST(StageGames, TheBugGameFliesAfterTheBugAndEndsWhenItIsOver) {
+    Play play;
+    EXPECT_EQ(play.game(SoloGame::bug).phase, ActivityPhase::started);
+    ASSERT_TRUE(play.stage->games().air.chased);
+    EXPECT_TRUE(play.stage->games().air.chased->game);
+    bool bugDrawn = false;
+    for (int i = 0; i < 300 && play.stage->games().game; ++i) {
+        const auto f = play.frames(0.1);
+        ASSERT_TRUE(finiteRecord(f));
+        bugDrawn = bugDrawn || propOf(f, "bug").has_value();
+    }
+    EXPECT_TRUE(bugDrawn);
+    EXPECT_FALSE(play.stage->games().game);
+    EXPECT_FALSE(play.stage->games().air.chased);
+    const auto last = all<StageGame>(play.heard).back();
+    EXPECT_EQ(last.name, SoloGame::bug);
+    EXPECT_NE(last.phase, ActivityPhase::started);
+    play.frames(5);
+    EXPECT_FALSE(play.stage->games().air.flight);
+    EXPECT_EQ(play.walker().mode(), Mode::stand);
+}
+
+TEST(StageGames, AGameAskedDuringAFlightOfItsOwnLandsThePet) {
+    // Draws above the bug's share fly a route.
+    auto setup = StageFolder::setup(StageFolder::inMemory(goodFiles()), "fox", false, [] { return 0.9; });
+    ASSERT_TRUE(setup);
+    Play play;
+    play.stage = Stage::make(std::move(*setup));
+    play.stage->receive(M::Init{"show", true, 140, "fox", 800, 900, -1}, 0);
+    play.stage->receive(world(), 0);
+    play.stage->receive(state("idle"), 0);
+    play.placeAsAsked();
+    play.stage->receive(M::Wander{false}, 0);
+    for (int i = 0; i < 40 && (play.stage->life().running || play.stage->body().busy(false)); ++i) play.frames(0.25);
+    play.stage->receive(M::FlyNow{}, play.t);
+    ASSERT_TRUE(play.stage->games().air.flight);
+    play.frames(1);
+    ASSERT_EQ(play.walker().mode(), Mode::fly);
+    const double x = play.walker().px;
+    EXPECT_EQ(play.game(SoloGame::fetch).phase, ActivityPhase::started);
+    EXPECT_TRUE(play.stage->games().games.queued);
+    for (int i = 0; i < 100 && play.stage->games().air.flight; ++i) play.frames(0.1);
+    EXPECT_FALSE(play.stage->games().air.flight);
+    EXPECT_NEAR(play.walker().px, x, 140);
+    play.frames(0.5);
+    EXPECT_TRUE(play.stage->games().game);
+}
+
 } // namespace
 } // namespace pelorix::Brain
