@@ -45,7 +45,35 @@ std::unique_ptr<Stage> Stage::make(Setup setup) {
 
 Stage::Stage(Setup setup, Body body)
     : setup_(withSources(std::move(setup))), body_(std::move(body)), size_(Placement::windowSize(140, 1)),
-      weather_(setup_.random), parts_{lifeAt(140, 0), SpeechState(setup_.speech, setup_.random), {}, {}, {}, {}} {}
+      weather_(setup_.random), parts_{lifeAt(140, 0), SpeechState(setup_.speech, setup_.random), {}, {}, {}, {}} {
+    const auto& actions = setup_.catalog.actions();
+    const auto particle = actions.find("particle");
+    const auto* kinds = particle != actions.end() && particle->second.object()
+                            ? [&]() -> const Reactions::Value* {
+                                  const auto k = particle->second.object()->find("kinds");
+                                  return k != particle->second.object()->end() ? &k->second : nullptr;
+                              }()
+                            : nullptr;
+    if (kinds && kinds->object())
+        for (const auto& [name, value] : *kinds->object())
+            if (const auto n = value.number()) particleKinds_[name] = *n;
+}
+
+StageRoom::Facts Stage::roomFacts() const {
+    StageRoom::Facts facts;
+    facts.listed = &particleKinds_;
+    facts.own = ownShape();
+    facts.lastSize = lastSize_;
+    facts.lowPower = lowPower_;
+    facts.flying = parts_.games.air.flight.has_value();
+    return facts;
+}
+
+void Stage::roomFor(std::string_view name, double count, Point at) {
+    if (!parts_.room.burst(*this, roomFacts(), name, count, at)) return;
+    lastWant_.clear();
+    want();
+}
 
 GameFacts Stage::gameFacts() {
     GameFacts facts;
@@ -144,6 +172,7 @@ Answer Stage::apply(AnyOrder order) {
             },
             [&](Order::Calm& o) { restUntil_ = o.until; },
             [&](Order::BurstAt& o) {
+                roomFor(o.name, o.count, {o.x, o.y});
                 effects_.emplace_back(o.name, o.x, o.y, FrameDescription::Numbers{{"count", o.count}});
             },
             [&](Order::Line& o) {
@@ -182,9 +211,9 @@ void Stage::burst(std::string_view name, double count) {
     case Start::feet:
         break;
     case Start::sky:
-        // The room grows for the effect and gives its sky's edges here (the effects room).
         break;
     }
+    roomFor(name, count, at);
     effects_.emplace_back(std::string(name), at.first, at.second, std::move(numbers));
 }
 

@@ -16,6 +16,7 @@
 #include "core/Orders.h"
 #include "core/Placement.h"
 #include "core/StageView.h"
+#include "effects/StageRoom.h"
 #include "effects/WeatherClock.h"
 #include "engine/StageSetup.h"
 #include "engine/StageSight.h"
@@ -137,6 +138,7 @@ class Stage final : public StageView, private Orders {
     const SpeechState& speech() const { return parts_.speech; }
     const StageGames& games() const { return parts_.games; }
     StageGames& games() { return parts_.games; }
+    const StageRoom& room() const { return parts_.room; }
     const Placement::Size& size() const override { return size_; }
     const std::optional<Placement::Window>& asked() const override { return asked_; }
     const WorldRect& windowRect() const override { return windowRect_; }
@@ -173,6 +175,11 @@ class Stage final : public StageView, private Orders {
     Life lifeAt(double height, double now) const;
     // What the games need of the stage beyond its view, as it stands now.
     GameFacts gameFacts();
+    StageRoom::Facts roomFacts() const;
+    // A burst of particles born at this point of the window: the room grows for it.
+    void roomFor(std::string_view name, double count, Point at);
+    // The particle kinds the action catalogue lists, with their most particles.
+    std::map<std::string, double, std::less<>> particleKinds_;
 
     // The features of later subsystems (games and flight, two-pet scenes) are not in the engine yet:
     // until they are, nothing of theirs holds the room.
@@ -241,7 +248,7 @@ class Stage final : public StageView, private Orders {
         // takes the pet as a scene.
         [[no_unique_address]] EmptySlot scenes;
         // The effects room: the sky's edges for a burst, the room kept while it shows.
-        [[no_unique_address]] EmptySlot room;
+        StageRoom room;
     };
     Parts parts_;
 };

@@ -56,6 +56,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 5. Speech, then the ladder's clock (activities), the effects room and a hunt's size (activities)
     // join here, in this order.
     parts_.speech.frame(*this, *this);
+    if (parts_.room.frame(*this, roomFacts(), effects_)) lastWant_.clear();
 
     // 6. The walker.
     if (walker_) {

@@ -136,8 +136,8 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             },
             [&](const M::Freeze&) -> Reply { return std::nullopt; },
             [&](const M::DebugSwitch& m) -> Reply {
-                // "room" belongs to the effects room.
                 parts_.games.debugSwitch(m.name, m.on);
+                if (m.name == "room" && parts_.room.debugSwitch(*this, m.on)) lastWant_.clear();
                 return std::nullopt;
             },
             [&](const M::Ask& m) -> Reply { return toLife(m); },
@@ -164,6 +164,10 @@ void Stage::placed(const Bridge::ShellMessage::Placed& m) {
     }
     windowRect_ = WorldRect{m.x, m.y, m.w, m.h};
     // The room's course and a chore's shrink ask for their next window here (games, activities).
+    if (parts_.room.placed(*this, roomFacts(), m.w, m.h)) {
+        lastWant_.clear();
+        want();
+    }
 }
 
 void Stage::dressed(const std::vector<std::string>& items) {

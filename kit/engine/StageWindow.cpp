@@ -162,8 +162,13 @@ void Stage::want() {
     const double fx = hundredths(walker_->px);
     const double fy = hundredths(walker_->py);
     // A hunt's layout, a ladder's column and the room's course shape the window here (activities, games).
-    const auto shape = ownShape();
-    const auto window = Placement::windowOn(walker_->display(), fx, fy, shape);
+    auto shape = ownShape();
+    auto window = Placement::windowOn(walker_->display(), fx, fy, shape);
+    if (const auto room = parts_.room.window()) {
+        // An open room: its rectangle, with the feet where they are inside it.
+        window = Placement::Window{room->x, room->y, room->w, room->h, fx - room->x, fy - room->y};
+        shape = Placement::Size{room->w, room->h, window.ax, window.ay};
+    }
     Bridge::StageMessage::Want message{fx,       fy,      hundredths(window.ax), hundredths(window.ay),
                                        shape.w,  shape.h, walker_->facing() < 0 ? -1 : 1};
     std::string key;

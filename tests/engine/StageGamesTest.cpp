@@ -465,11 +465,15 @@ TEST(StageGames, UnderReducedMotionNothingFlies) {
 
 TEST(StageGames, ADebugFlightGrowsTheWindowFirstFliesAndLandsAndShrinksItAfter) {
     Play play(goodFiles(), false, /*debug*/ true);
-    const double ownWidth = play.stage->asked()->w;
+    // The greeting's particles are gone and the room they opened is shut again.
+    play.frames(8);
+    const double ownWidth = Placement::windowSize(140, 1).w;
+    ASSERT_EQ(play.stage->asked()->w, ownWidth);
+    const double flightWidth = play.stage->games().flightWindow(*play.stage).w;
     play.stage->receive(M::FlyNow{}, play.t);
     ASSERT_TRUE(play.stage->games().air.flight);
     // Crouched, still on the ground, and the window already grown.
-    EXPECT_GT(play.stage->asked()->w, ownWidth);
+    EXPECT_EQ(play.stage->asked()->w, flightWidth);
     EXPECT_NE(play.walker().mode(), Mode::fly);
     play.frames(0.5);
     EXPECT_EQ(play.walker().mode(), Mode::fly);
@@ -480,13 +484,13 @@ TEST(StageGames, ADebugFlightGrowsTheWindowFirstFliesAndLandsAndShrinksItAfter) 
         airborne = airborne || (f.air && f.air->amount > 0.5);
         // Never shrunk while in the air.
         if (play.stage->games().air.flight) {
-            EXPECT_GT(play.stage->asked()->w, ownWidth);
+            EXPECT_GE(play.stage->asked()->w, flightWidth);
         }
     }
     EXPECT_TRUE(airborne);
     EXPECT_FALSE(play.stage->games().air.flight);
     EXPECT_EQ(play.walker().mode(), Mode::stand);
-    play.frames(2);
+    play.frames(6);
     EXPECT_EQ(play.stage->asked()->w, ownWidth);
     EXPECT_GE(play.stage->games().air.wait.value_or(0), 480);
 }
@@ -537,6 +541,110 @@ TEST(StageGames, AGameAskedDuringAFlightOfItsOwnLandsThePet) {
     EXPECT_NEAR(play.walker().px, x, 140);
     play.frames(0.5);
     EXPECT_TRUE(play.stage->games().game);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The effects room
+
+struct RoomPlay : Play {
+    std::map<std::string, double, std::less<>> listed{{"hearts", 24}, {"pop", 4},     {"giggles", 3},
+                                                       {"sparks", 48}, {"petals", 70}, {"confetti", 40},
+                                                       {"dizzy", 5},   {"shower", 90}};
+    StageRoom room;
+    explicit RoomPlay(bool reduced = false) : Play(goodFiles(), reduced) { frames(8); }
+    StageRoom::Facts facts() const {
+        StageRoom::Facts f;
+        f.listed = &listed;
+        f.own = Placement::windowSize(140, 1);
+        f.lastSize = {f.own.w, f.own.h};
+        return f;
+    }
+};
+
+TEST(StageRoom, EachKindLivesItsLifeAndItsExtraTime) {
+    struct Case {
+        const char* kind;
+        double count;
+        double life;
+    };
+    for (const auto& c : {Case{"giggles", 5, 2.3}, Case{"sparks", 3, 2.4}, Case{"petals", 1, 8.2},
+                          Case{"confetti", 10, 3.48}, Case{"dizzy", 9, 3.4}}) {
+        StageRoom room;
+        room.particlesBurst(100, c.kind, c.count);
+        EXPECT_NEAR(room.liveUntil.at(c.kind), 100 + c.life, 1e-9) << c.kind;
+    }
+}
+
+TEST(StageRoom, AFadeShortensALifeAndAClearForgetsEveryKind) {
+    RoomPlay play;
+    auto& room = play.room;
+    room.particlesBurst(play.t, "hearts", 5);
+    room.particlesBurst(play.t, "dizzy", 1);
+    const double dizzy = room.liveUntil.at("dizzy");
+    std::vector<FrameDescription::Effect> fx{{"fade:hearts", 0, 0, {{"seconds", 0.2}}},
+                                             {"fade:stars", 0, 0, {{"seconds", 0.2}}}};
+    EXPECT_TRUE(room.particlesLive(play.t, play.facts(), fx));
+    EXPECT_NEAR(room.liveUntil.at("hearts"), play.t + 0.2, 1e-9);
+    EXPECT_EQ(room.liveUntil.at("dizzy"), dizzy);
+    EXPECT_FALSE(room.liveUntil.count("stars"));
+    EXPECT_FALSE(room.particlesLive(play.t, play.facts(), {{"clear", 0, 0}}));
+}
+
+TEST(StageRoom, OnlyListedKindsGrowTheRoomAndACountOfZeroRecordsNoLife) {
+    RoomPlay play;
+    EXPECT_FALSE(play.room.burst(*play.stage, play.facts(), "crumbs", 3, {100, 20}));
+    EXPECT_FALSE(play.room.course.open());
+    EXPECT_TRUE(play.room.liveUntil.empty());
+    play.listed["sparkles"] = 8;
+    EXPECT_TRUE(play.room.burst(*play.stage, play.facts(), "sparkles", 0, {100, 20}));
+    EXPECT_TRUE(play.room.course.open());
+    EXPECT_TRUE(play.room.liveUntil.empty());
+}
+
+TEST(StageRoom, ThreeHeartsAddAPopAndTwoDoNot) {
+    for (const double n : {2.0, 3.0}) {
+        RoomPlay play;
+        play.room.burst(*play.stage, play.facts(), "hearts", n, {100, 20});
+        EXPECT_EQ(play.room.liveUntil.count("pop"), n >= 3 ? 1u : 0u);
+    }
+}
+
+TEST(StageRoom, UnderReducedMotionAShowerNeverOpensTheWholeDisplay) {
+    for (const bool reduced : {false, true}) {
+        RoomPlay play(reduced);
+        ASSERT_TRUE(play.room.burst(*play.stage, play.facts(), "shower", 20, {120, 0}));
+        const auto goal = play.room.course.goal();
+        ASSERT_TRUE(goal);
+        if (reduced) {
+            EXPECT_LT(goal->w, 1440);
+        } else {
+            EXPECT_EQ(goal->w, 1440);
+        }
+    }
+}
+
+TEST(StageRoom, TheSwitchNeedsTheDebugFlag) {
+    RoomPlay play;
+    EXPECT_FALSE(play.room.debugSwitch(*play.stage, false));
+    EXPECT_FALSE(play.room.off);
+}
+
+TEST(StageRoom, TheStageAsksForTheRoomAndShrinksBackAfterTheParticles) {
+    Play play;
+    play.frames(8);
+    const double own = Placement::windowSize(140, 1).w;
+    ASSERT_EQ(play.stage->asked()->w, own);
+    play.stage->receive(M::DebugSwitch{"gamePlayer", true}, play.t);
+    play.game(SoloGame::fetch);
+    // The fetched ball brings hearts: the window grows for them, and shrinks once they are gone.
+    double widest = 0;
+    for (int i = 0; i < 200 && play.stage->games().game; ++i) {
+        play.frames(0.1);
+        widest = std::max(widest, play.stage->asked()->w);
+    }
+    EXPECT_GT(widest, own);
+    play.frames(10);
+    EXPECT_EQ(play.stage->asked()->w, own);
 }
 
 } // namespace
