@@ -1,6 +1,7 @@
 // The pointer, the button, the pet state, the walker's placement, the window the stage asks for and
 // size changes.
 #include "engine/Stage.h"
+#include "engine/StageActivities.h"
 
 #include "engine/FramePolicy.h"
 #include "platform/NumberText.h"
@@ -50,6 +51,10 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
     // A point that is no number is nowhere on the pet and must not reach the look or the recognizer.
     if (!initial_ || !std::isfinite(x) || !std::isfinite(y)) return Hit{false, "none", seq};
     // Games, a ladder climb and a chore take the pointer first (games, activities).
+    {
+        ActivityLink link(*this);
+        if (const auto on = parts_.chores.cursor(*this, *this, link, x, y, at)) return Hit{*on, "none", seq};
+    }
     const auto hit = hitAt(sight_, x, y);
 
     const auto head = sight_.head.value_or(Point{x, y});
@@ -82,12 +87,21 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
         sample.grounded = mode == Placement::Walker::Mode::stand || mode == Placement::Walker::Mode::walk;
         parts_.life.cursor(*this, *this, sample, {windowRect_.x + x, windowRect_.y + y});
     }
+    // A point off the pet may still be on a sleeping pet's den.
+    if (!hit.inside) {
+        ActivityLink link(*this);
+        if (parts_.chores.cursorOnNapProp(*this, link, x, y)) return Hit{true, "none", seq};
+    }
     return Hit{hit.inside, hit.zone, seq};
 }
 
 void Stage::button(bool down, double x, double y) {
     if (!initial_) return;
     // Games, a ladder climb and a chore take the button first (games, activities).
+    {
+        ActivityLink link(*this);
+        if (parts_.chores.button(*this, *this, link, down, x, y)) return;
+    }
     std::optional<std::string> zone;
     if (std::isfinite(x) && std::isfinite(y)) {
         const auto hit = hitAt(sight_, x, y);
@@ -105,11 +119,14 @@ void Stage::setState(std::optional<PetState> state, bool lowPower, bool thermal)
     thermal_ = thermal;
     if (!awake() || lowPower_ || thermal_) (void)weather_.step(now_, false, 0);
     // Chores and games hear the change here (activities, games).
+    ActivityLink link(*this);
+    parts_.chores.state(*this, *this, link, was);
     // The state decides whether bubbles may show.
     parts_.speech.speak(*this, *this, false);
     if (state_ == PetState::hidden) return;
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     // Naps and sleep follow the new state here (activities).
+    parts_.chores.sleepFollows(*this, *this, link, fps > 0);
     if (parts_.life.shown(*this, *this, was == PetState::hidden)) pendingWelcome_ = true;
     if (fps == 0) body_.update(0, true);
 }
@@ -118,6 +135,8 @@ void Stage::placeWalker() {
     if (!initial_ || displays_.empty()) return;
     if (walker_) {
         // A ladder climb and a game end here (activities, games).
+        ActivityLink link(*this);
+        parts_.chores.walkerPlaced(*this, *this, link);
         played(walker_->setWorld(displays_));
     } else {
         const auto c = Placement::clampToDisplays(displays_, initial_->x, initial_->y);
@@ -137,15 +156,16 @@ std::optional<Stage::Point> Stage::feet() const {
 
 Placement::Size Stage::ownShape() const {
     // A chore's narrow window takes the place of the size here (activities).
-    return size_;
+    return parts_.chores.ownShape(*this).value_or(size_);
 }
 
 void Stage::want() {
     if (!walker_) return;
-    const double fx = hundredths(walker_->px);
-    const double fy = hundredths(walker_->py);
+    const auto ladderFeet = parts_.chores.ladderFeet();
+    const double fx = hundredths(ladderFeet ? ladderFeet->first : walker_->px);
+    const double fy = hundredths(ladderFeet ? ladderFeet->second : walker_->py);
     // A hunt's layout, a ladder's column and the room's course shape the window here (activities, games).
-    const auto shape = ownShape();
+    const auto shape = parts_.chores.wantShape(*this).value_or(ownShape());
     const auto window = Placement::windowOn(walker_->display(), fx, fy, shape);
     Bridge::StageMessage::Want message{fx,       fy,      hundredths(window.ax), hundredths(window.ay),
                                        shape.w,  shape.h, walker_->facing() < 0 ? -1 : 1};
@@ -167,6 +187,7 @@ void Stage::want() {
 void Stage::resize(double petHeight) {
     if (!initial_ || !(petHeight > 0) || !std::isfinite(petHeight)) return;
     // A hunt, a ladder climb or a game only hold the height here (activities, games).
+    if (parts_.chores.holdSize(*this, petHeight)) return;
     initial_->petHeight = petHeight;
     parts_.life.resize(petHeight);
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
