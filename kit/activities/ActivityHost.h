@@ -29,6 +29,8 @@ class Host {
     // The mood, brought up to now, sulks.
     virtual bool sulking() = 0;
     virtual bool weatherPlays() const = 0;
+    // Everyday life flies the pet or has it lying knocked down.
+    virtual bool downOrFlying() const = 0;
     virtual bool growing() const = 0;
     virtual bool lowPower() const = 0;
     virtual double framesPerSecond() const = 0;

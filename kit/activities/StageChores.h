@@ -201,7 +201,7 @@ struct StageChores {
     // chore, then the ladder), after the body (the floor line).
     void frameAfterSpeech(const View& v, Orders& o, Host& h);
     void frameAfterWalker(const View& v, Orders& o, Host& h, double dt);
-    void onFloor(const View& v, double anchorY);
+    void onFloor(const View& v, Host& h, double anchorY);
     // The props, then the level-up ring of the record.
     void props(const View& v, Host& h, std::vector<FrameDescription::Prop>& out) const;
     std::optional<FrameDescription::Grow> levelRecord(double now);

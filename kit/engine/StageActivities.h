@@ -20,6 +20,7 @@ struct Stage::ActivityLink final : Activity::Host {
         return mood.state.sulking;
     }
     bool weatherPlays() const override { return s.weather_.active(); }
+    bool downOrFlying() const override { return s.parts_.life.flight.has_value() || s.parts_.life.down.has_value(); }
     bool growing() const override { return s.grow_.active; }
     bool lowPower() const override { return s.lowPower_; }
     double framesPerSecond() const override { return s.framesPerSecond(); }

@@ -108,7 +108,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 12. The anchor; the ladder's floor follows it here (activities).
     const auto drawn = drawnNow();
     const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{size_.ax, size_.ay};
-    parts_.chores.onFloor(*this, anchor.second);
+    parts_.chores.onFloor(*this, link, anchor.second);
 
     // 13. Clip and motions.
     auto [clip, motions] = body_.take();
