@@ -265,3 +265,53 @@ TEST(StageChores, LevelUpRingRunsItsPhase) {
 
 } // namespace
 } // namespace pelorix::Brain
+
+namespace pelorix::Brain {
+namespace {
+
+using namespace testing;
+using M = Bridge::ShellMessage;
+
+// Activity requests of every kind, the ladder, the level-up and the shower in every pet state,
+// repeated and mixed with a scene, a game and a placed window far smaller than the pet's: every
+// request is answered, nothing stays stuck, and every frame record can be written.
+TEST(StageChores, BadInputLeavesNothingStuck) {
+    auto files = withScenes(R"({"bed": "cave", "fridge": "hunt", "bath": "falls", "bench": "hoard"})");
+    files["assets/props/ladder.glb"] = "glTF";
+    auto d = display(0, 0, 1440, 900);
+    d.clock = DisplayClock::right;
+    for (const char* petState : {"hidden", "asleepIdle", "asleepPresent", "idle", "active"}) {
+        SCOPED_TRACE(petState);
+        ChoreStage s(files, {d});
+        s.stage->know({{"sheep", 0.4, 1.2, 0.5, 0.45, 0.8}});
+        s.send(state(petState));
+        for (int round = 0; round < 3; ++round) {
+            for (const char* kind : {"toilet", "fridge", "bed", "bench", "tv", "bath"}) {
+                const auto answer = s.ask(kind);
+                EXPECT_TRUE(answer == "started" || answer == "declined") << kind << " " << answer;
+                s.send(M::Ladder{});
+                s.send(M::Levelup{round % 2 ? "glow" : "arrive"});
+                s.send(M::Shower{"petals"});
+                s.send(M::Scene{"dance", 1, "lead", 0});
+                s.send(M::Game{"fetch"});
+                s.send(M::Placed{10, 10, 5, 5, 1});
+                s.send(M::Size{120.0 + 20.0 * round});
+                for (int i = 0; i < 20; ++i) {
+                    const auto record = s.frame();
+                    ASSERT_TRUE(FrameCoding::encode(record));
+                }
+            }
+        }
+        // Once awake and left alone, a later request is answered and runs.
+        s.send(state("idle"));
+        s.send(M::Come{700, 0});
+        s.until([&] { return !s.chores().chore && !s.chores().ladder; }, 400);
+        s.frames(7);
+        s.out.clear();
+        EXPECT_EQ(s.ask("toilet"), "started");
+        EXPECT_TRUE(s.chores().chore || s.chores().chores.queued);
+    }
+}
+
+} // namespace
+} // namespace pelorix::Brain
