@@ -124,6 +124,72 @@ void frameFlight(benchmark::State& state) {
 }
 BENCHMARK(frameFlight);
 
+// A stage whose character hunts for "fridge", with a prey and the ladder's model, on a display with
+// the clock on the right.
+std::unique_ptr<Stage> activityStage() {
+    auto setup = StageFolder::setup(StageFolder::onDisk(folder), "fox", false, seeded(9));
+    if (!setup) return nullptr;
+    setup->wall = [] { return 1.8e9; };
+    setup->chores.scenes = {{"fridge", "hunt"}};
+    setup->chores.prey = {{"sheep", 0.4, 1.2, 0.5, 0.45, 0.8}};
+    setup->ladders.model = true;
+    auto stage = Stage::make(std::move(*setup));
+    auto d = screen();
+    d.clock = DisplayClock::right;
+    stage->receive(M::Init{"show", false, 140, "fox", 700, 900, -1}, 0);
+    stage->receive(M::World{{d}}, 0);
+    stage->receive(M::State{"active", false, false}, 0);
+    stage->receive(M::Wander{false}, 0);
+    for (double t = 0; t < 10; t += 1.0 / 60) stage->frame(t, 1000.0 / 60);
+    stage->takeMessages();
+    return stage;
+}
+
+// Frames while an activity plays: "ladder" climbs, any other kind is a chore (a hunt for "fridge").
+// A run that ends is started again outside the timing.
+void frameDuring(benchmark::State& state, const std::string& kind) {
+    auto stage = activityStage();
+    double t = 10;
+    const auto running = [&] {
+        const auto& c = stage->chores();
+        return kind == "ladder" ? c.ladder && c.ladder->step == Activity::LadderRun::Step::play
+                                : c.chore && c.chore->step == Activity::ChoreRun::Step::play;
+    };
+    const auto start = [&] {
+        for (int tries = 0; tries < 4000 && !running(); ++tries) {
+            if (!stage->chores().chore && !stage->chores().ladder) {
+                if (kind == "ladder")
+                    stage->receive(M::Ladder{}, t);
+                else
+                    stage->receive(M::Activity{kind}, t);
+            }
+            t += 1.0 / 60;
+            stage->frame(t, 1000.0 / 60);
+            stage->takeMessages();
+        }
+    };
+    start();
+    for (auto _ : state) {
+        if (!running()) {
+            state.PauseTiming();
+            t += 7;
+            start();
+            state.ResumeTiming();
+        }
+        t += 1.0 / 60;
+        benchmark::DoNotOptimize(stage->frame(t, 1000.0 / 60));
+        stage->takeMessages();
+        stage->takeSaid();
+    }
+}
+BENCHMARK_CAPTURE(frameDuring, toilet, std::string("toilet"));
+BENCHMARK_CAPTURE(frameDuring, bed, std::string("bed"));
+BENCHMARK_CAPTURE(frameDuring, bench, std::string("bench"));
+BENCHMARK_CAPTURE(frameDuring, tv, std::string("tv"));
+BENCHMARK_CAPTURE(frameDuring, bath, std::string("bath"));
+BENCHMARK_CAPTURE(frameDuring, hunt, std::string("fridge"));
+BENCHMARK_CAPTURE(frameDuring, ladder, std::string("ladder"));
+
 void replayHour(benchmark::State& state) {
     const std::string script =
         R"({"at":0,"text":{"t":"init","v":1,"mode":"show","debug":false,"petHeight":140,"character":"fox","x":800,"y":900,"facing":-1}})"

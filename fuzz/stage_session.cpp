@@ -23,6 +23,10 @@ const StageSetup& baseSetup() {
             false, seeded(1));
         if (!made) std::abort();
         made->wall = [] { return 1.8e9; };
+        // A den to nap in, a hunt with a prey, and the ladder's model.
+        made->chores.scenes = {{"bed", "cave"}, {"fridge", "hunt"}, {"bath", "falls"}, {"bench", "hoard"}};
+        made->chores.prey = {{"sheep", 0.4, 1.2, 0.5, 0.45, 0.8}};
+        made->ladders.model = true;
         return *made;
     }();
     return setup;
@@ -62,6 +66,7 @@ WorldDisplay display(FuzzedDataProvider& in) {
     d.visible = {coord(in), coord(in), in.ConsumeFloatingPointInRange<double>(1, 100000),
                  in.ConsumeFloatingPointInRange<double>(1, 100000)};
     d.scale = in.ConsumeFloatingPointInRange<double>(0.5, 4);
+    d.clock = static_cast<DisplayClock>(in.ConsumeIntegralInRange<int>(0, 2));
     return d;
 }
 
@@ -72,7 +77,8 @@ M message(FuzzedDataProvider& in, double t) {
     constexpr std::array<std::string_view, 7> weather{"none", "clear", "clouds", "rain", "snow", "storm", "fog"};
     constexpr std::array<std::string_view, 6> absences{"minutes", "hours", "overnight", "days", "weeks", "longer"};
     constexpr std::array<std::string_view, 5> games{"fetch", "copycat", "hide", "bug", "chess"};
-    switch (in.ConsumeIntegralInRange<int>(0, 26)) {
+    constexpr std::array<std::string_view, 6> activities{"toilet", "fridge", "bed", "bench", "tv", "bath"};
+    switch (in.ConsumeIntegralInRange<int>(0, 31)) {
     case 0:
         return M::Init{in.ConsumeBool() ? "show" : "hidden", in.ConsumeBool(),
                        in.ConsumeFloatingPointInRange<double>(40, 600),
@@ -146,6 +152,15 @@ M message(FuzzedDataProvider& in, double t) {
         return M::Cursor{in.ConsumeFloatingPointInRange<double>(-1e300, 1e300),
                          in.ConsumeFloatingPointInRange<double>(-1e300, 1e300), in.ConsumeIntegral<std::uint32_t>(),
                          t + in.ConsumeFloatingPointInRange<double>(0, 1e-6)};
+    // Activities, the ladder, the level-up and the shower, in any pet state and among the rest.
+    case 27:
+        return M::Activity{pick(in, activities)};
+    case 28:
+        return M::Ladder{};
+    case 29:
+        return M::Levelup{in.ConsumeBool() ? "glow" : "arrive"};
+    case 30:
+        return M::Shower{in.ConsumeBool() ? "petals" : "confetti"};
     default:
         return M::Wander{in.ConsumeBool()};
     }

@@ -9,6 +9,7 @@
 #include "protocol/BridgeCatalog.h"
 #include "rig/PixelPick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -280,6 +281,8 @@ void NativeBrainLink::frame(double t) {
     double fps = stage_.surface() ? stage_.surface()->refreshRate() : 0;
     if (!(fps >= 1)) fps = 60;
     lastFrame_ = brain_->frame(t - born_, 1000 / fps);
+    const auto [allowed, unseen] = brain_->mayHold();
+    stage_.mayHold = NativeStage::MayHold{allowed, unseen};
     const std::optional<double> walk =
         stage_.framesPerSecond() < 1 ? std::nullopt : brain_->walkFramesPerSecond();
     if (walk != stage_.walkRate) {
@@ -293,6 +296,12 @@ void NativeBrainLink::drawn() {
     if (!brain_) return;
     auto [seen, zones] = sight();
     brain_->see(std::move(seen));
+    // While a ladder is drawn the engine keeps the pet's hips on it.
+    if (lastFrame_ && std::any_of(lastFrame_->props.begin(), lastFrame_->props.end(),
+                                  [](const FrameDescription::Prop& p) { return p.id == "ladder"; })) {
+        const auto hips = stage_.windowPoint("hips");
+        brain_->seeLadderHips(hips ? std::optional<double>(hips->x) : std::nullopt);
+    }
     if (!readyPosted_) {
         if (auto text = ready(zones)) {
             readyPosted_ = true;

@@ -33,7 +33,8 @@ void NativeStage::placeBody() {
             position.y += float((laid * h + (1 - laid) * b) - (a * std::sin(t) + b * std::cos(t)));
         }
         // Before a prop the pet stands nearer the viewer than the prop's front.
-        if (choreBody_->before > 0) position.z = float(choreBody_->before * petHeight_);
+        if (choreBody_->before > 0)
+            position.z = float(choreBody_->before * petHeight_ + (propsHolder_ ? propsHolder_->nearest() : 0.0));
     }
     feet_->setPosition(position);
     feet_->setScale({float(s), float(s), float(s)});

@@ -161,6 +161,8 @@ class Walker {
     double restSpot(double x) const;
     double corner() const;
     double wanderTarget(double u) const;
+    // The walkable span: from the left limit of the leftmost display to the right limit of the rightmost.
+    std::pair<double, double> run() const;
 
     const WorldDisplay& display() const { return display_; }
     int facing() const { return facing_; }
@@ -199,7 +201,6 @@ class Walker {
     void offSeams(double travel);
     double keptOffSeams(const WorldDisplay& d, double x) const;
     WorldDisplay end(double dir) const;
-    std::pair<double, double> run() const;
 
     WorldDisplay display_;
     int facing_ = 0;

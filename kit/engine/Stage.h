@@ -10,6 +10,7 @@
 // speech, then the slots of chores and naps, games and flight, two-pet scenes and the effects room
 // (Parts, below). Where a slot's feature joins a step, the step says so: "(activities)", "(games)",
 // "(two-pet scenes)", "(the effects room)".
+#include "activities/StageChores.h"
 #include "character/Body.h"
 #include "core/FrameDescription.h"
 #include "core/Occupancy.h"
@@ -122,11 +123,10 @@ class Stage final : public StageView, private Orders {
     bool reducedMotion() const override { return setup_.reducedMotion; }
     std::string_view clipName(std::string_view slot) const override;
     std::optional<Room> knockRoom() const override;
-    // The chores and the ladder are not in the engine yet: nothing of theirs shows.
-    bool choreHidesPet() const override { return false; }
-    std::optional<double> choreLift() const override { return std::nullopt; }
-    std::optional<double> choreShownPropHeight() const override { return std::nullopt; }
-    std::optional<double> ladderToward() const override { return std::nullopt; }
+    bool choreHidesPet() const override { return parts_.chores.hidesPet(); }
+    std::optional<double> choreLift() const override { return parts_.chores.lift(); }
+    std::optional<double> choreShownPropHeight() const override { return parts_.chores.shownPropHeight(); }
+    std::optional<double> ladderToward() const override { return parts_.chores.ladderToward(); }
     bool wantsTakenAtOnce = false;
 
     // Exposed for the owner's inspection and for tests.
@@ -139,6 +139,12 @@ class Stage final : public StageView, private Orders {
     const StageGames& games() const { return parts_.games; }
     StageGames& games() { return parts_.games; }
     const StageRoom& room() const { return parts_.room; }
+    using Chores = Activity::StageChores;
+    const Chores& chores() const { return parts_.chores; }
+    // Whether the native stage may hold its drawing, and whether the pet is unseen then.
+    std::pair<bool, bool> mayHold() const { return parts_.chores.mayHold(*this, parts_.speech.voicing.has_value()); }
+    // The renderer's window x of the hips while it draws the ladder; absent when it cannot tell.
+    void seeLadderHips(std::optional<double> x) { parts_.chores.seeLadderHips(x); }
     const Placement::Size& size() const override { return size_; }
     const std::optional<Placement::Window>& asked() const override { return asked_; }
     const WorldRect& windowRect() const override { return windowRect_; }
@@ -180,6 +186,8 @@ class Stage final : public StageView, private Orders {
     void roomFor(std::string_view name, double count, Point at);
     // The particle kinds the action catalogue lists, with their most particles.
     std::map<std::string, double, std::less<>> particleKinds_;
+    // The activities' way into the core (engine/StageActivities.h).
+    struct ActivityLink;
 
     // The features of later subsystems (games and flight, two-pet scenes) are not in the engine yet:
     // until they are, nothing of theirs holds the room.
@@ -236,7 +244,7 @@ class Stage final : public StageView, private Orders {
         // after speech (the ladder's clock, a hunt's size) and after the walker; the window's shape; the
         // props, the level-up ring and the bubble's lift in the record. It takes the pet as a chore, a nap
         // or a ladder climb.
-        [[no_unique_address]] EmptySlot chores;
+        Activity::StageChores chores;
         // Games and flight (games): the shell's "game", "flyNow", "debug" and "clip" (halt); the pointer,
         // the button and the gestures first; the state; flight starts before the walker steps; the room's
         // course shapes the window; the ball, the bug and the flight's spin in the record. It takes the pet

@@ -3,6 +3,7 @@
 //
 // Later subsystems join the step at the places marked for them, in the order given there.
 #include "engine/Stage.h"
+#include "engine/StageActivities.h"
 
 #include "engine/FramePolicy.h"
 #include "protocol/BridgeCatalog.h"
@@ -56,6 +57,8 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 5. Speech, then the ladder's clock (activities), the effects room and a hunt's size (activities)
     // join here, in this order.
     parts_.speech.frame(*this, *this);
+    ActivityLink link(*this);
+    parts_.chores.frameAfterSpeech(*this, *this, link);
     if (parts_.room.frame(*this, roomFacts(), effects_)) lastWant_.clear();
 
     // 6. The walker.
@@ -82,6 +85,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     }
     // 7, 8. The partner run's feet offset, then chores, the ladder, games, the bug, a loose ball and
     // carrying step here, in this order.
+    if (walker_) parts_.chores.frameAfterWalker(*this, *this, link, dt);
     if (walker_ || parts_.games.game) {
         const auto facts = gameFacts();
         parts_.games.frame(*this, *this, facts, dt);
@@ -113,6 +117,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 12. The anchor; the ladder's floor follows it here (activities).
     const auto drawn = drawnNow();
     const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{size_.ax, size_.ay};
+    parts_.chores.onFloor(*this, link, anchor.second);
 
     // 13. Clip and motions.
     auto [clip, motions] = body_.take();
@@ -128,6 +133,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     record.place.facing = body_.facing;
     record.place.height = shownHeight_;
     record.place.walking = walking();
+    record.place.floor = parts_.chores.ladders.floor;
     if (drawn) {
         record.place.windowX = drawn->x;
         record.place.windowY = drawn->y;
@@ -146,6 +152,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     record.effects = std::exchange(effects_, {});
     // Props of chores, the ladder, games, the partner run and flight join here (activities, games,
     // two-pet scenes).
+    parts_.chores.props(*this, link, record.props);
     if (weather) {
         FrameDescription::Weather w;
         w.effect = std::string(rawValue(weather->effect));
@@ -164,6 +171,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     record.grow = growRing;
     record.bubble = parts_.speech.record(*this);
     // The partner and the level-up ring join here (two-pet scenes, activities).
+    record.levelup = parts_.chores.levelRecord(now_);
     if (body_.holding) record.held = true;
     if (body_.carried) record.carried = true;
     if (body_.attention && body_.attention->rate < 1) record.idleRate = body_.attention->rate;
@@ -178,7 +186,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
 double Stage::framesPerSecond() const {
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     // A level-up in progress draws like a growth (activities).
-    if (grow_.active) return fps == 0 ? 0 : std::max(fps, FramePolicy::targetFps(PetState::active, lowPower_, thermal_));
+    if (grow_.active || parts_.chores.levelActive()) return fps == 0 ? 0 : std::max(fps, FramePolicy::targetFps(PetState::active, lowPower_, thermal_));
     return fps;
 }
 
@@ -199,7 +207,8 @@ std::optional<Placement::Drawn> Stage::drawnNow() const {
                         : WorldRect{0, 0, lastSize_.first, lastSize_.second};
     }
     // A ladder climb's column puts the feet on the ladder here (activities).
-    return Placement::drawnWindow(asked_, placed, WorldPoint{walker_->px, walker_->py});
+    const auto feet = parts_.chores.ladderFeet().value_or(Point{walker_->px, walker_->py});
+    return Placement::drawnWindow(asked_, placed, WorldPoint{feet.first, feet.second});
 }
 
 std::optional<Stage::Point> Stage::drawnSize() const {

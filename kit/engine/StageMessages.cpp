@@ -1,5 +1,6 @@
 // The shell's messages, dispatched one at a time in arrival order. The clock never runs backwards.
 #include "engine/Stage.h"
+#include "engine/StageActivities.h"
 
 #include "character/Zones.h"
 
@@ -85,6 +86,8 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             [&](const M::Come& m) -> Reply {
                 // A chore in its play step ignores calls; a running chore or game ends first
                 // (activities, games).
+                ActivityLink link(*this);
+                if (parts_.chores.come(*this, *this, link)) return std::nullopt;
                 if (!std::isfinite(m.x)) return std::nullopt;
                 parts_.games.end(*this, *this);
                 if (parts_.life.call(*this, *this, m.x)) restUntil_ = now_;
@@ -93,11 +96,12 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             [&](const M::Kept& m) -> Reply { return toLife(m); },
             [&](const M::Tune&) -> Reply { return std::nullopt; },
             [&](const M::Activity& m) -> Reply {
-                // Until chores are in the engine, every activity is declined. A kind the catalogue
-                // does not know could not be answered anyway.
+                // A kind the catalogue does not know could not be answered.
                 const auto kind = fromRaw<NeedActivity>(m.kind);
                 if (!kind) return std::nullopt;
-                return Bridge::StageMessage(StageActivity{*kind, ActivityPhase::declined});
+                ActivityLink link(*this);
+                const auto phase = fromRaw<ActivityPhase>(parts_.chores.activity(*this, *this, link, m.kind));
+                return Bridge::StageMessage(StageActivity{*kind, phase.value_or(ActivityPhase::declined)});
             },
             [&](const M::Game& m) -> Reply {
                 // A game the catalogue does not know could not be answered.
@@ -114,9 +118,16 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             [&](const M::Daytime& m) -> Reply { return toLife(m); },
             [&](const M::Fun& m) -> Reply { return toLife(m); },
             [&](const M::Celebrate& m) -> Reply { return toLife(m); },
-            // The level-up show itself comes with the activities; everyday life celebrates its arrival.
-            [&](const M::Levelup& m) -> Reply { return toLife(m); },
-            [&](const M::Shower&) -> Reply { return std::nullopt; },
+            // The activities show the level-up; everyday life celebrates its arrival.
+            [&](const M::Levelup& m) -> Reply {
+                parts_.chores.levelUp(*this, m.phase, lowPower_);
+                return toLife(m);
+            },
+            [&](const M::Shower& m) -> Reply {
+                ActivityLink link(*this);
+                parts_.chores.shower(*this, *this, link, m.kind);
+                return std::nullopt;
+            },
             [&](const M::Carry&) -> Reply { return std::nullopt; },
             [&](const M::Duo&) -> Reply { return std::nullopt; },
             [&](const M::Clip& m) -> Reply {
@@ -147,7 +158,11 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 parts_.games.flyNow(*this, *this, facts);
                 return std::nullopt;
             },
-            [&](const M::Ladder&) -> Reply { return std::nullopt; },
+            [&](const M::Ladder&) -> Reply {
+                ActivityLink link(*this);
+                parts_.chores.ladderAsked(*this, *this, link);
+                return std::nullopt;
+            },
         },
         message.value);
 }
@@ -164,7 +179,10 @@ void Stage::placed(const Bridge::ShellMessage::Placed& m) {
     }
     windowRect_ = WorldRect{m.x, m.y, m.w, m.h};
     // The room's course and a chore's shrink ask for their next window here (games, activities).
-    if (parts_.room.placed(*this, roomFacts(), m.w, m.h)) {
+    // Both run: neither may skip the other's next window.
+    const bool roomMoved = parts_.room.placed(*this, roomFacts(), m.w, m.h);
+    const bool choreShrunk = parts_.chores.placed(m.w, m.h);
+    if (roomMoved || choreShrunk) {
         lastWant_.clear();
         want();
     }

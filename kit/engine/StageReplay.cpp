@@ -80,6 +80,7 @@ void StageReplay::build(double at, std::string_view character) {
         return;
     }
     stage->wantsTakenAtOnce = true;
+    if (!options_.prey.empty()) stage->know(options_.prey);
     stage_ = std::move(stage);
     sight_ = ReplaySight::of(files_, character);
 }

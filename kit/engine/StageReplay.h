@@ -28,6 +28,8 @@ class StageReplay {
         bool reducedMotion = false;
         double wallStart = 1.8e9; // wall-clock seconds at replay time 0
         double tail = 1;          // seconds stepped after the last text
+        // The measured prey the stage hunts, as the native stage would tell it.
+        std::vector<StageSetup::ChoreSetup::Prey> prey;
     };
     using Out = std::function<void(std::string_view line)>;
 

@@ -1,6 +1,7 @@
 // The pointer, the button, the pet state, the walker's placement, the window the stage asks for and
 // size changes.
 #include "engine/Stage.h"
+#include "engine/StageActivities.h"
 
 #include "engine/FramePolicy.h"
 #include "platform/NumberText.h"
@@ -57,6 +58,10 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
             return *taken;
         }
     }
+    {
+        ActivityLink link(*this);
+        if (const auto on = parts_.chores.cursor(*this, *this, link, x, y, at)) return Hit{*on, "none", seq};
+    }
     const auto hit = hitAt(sight_, x, y);
 
     const auto head = sight_.head.value_or(Point{x, y});
@@ -89,6 +94,11 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
         sample.grounded = mode == Placement::Walker::Mode::stand || mode == Placement::Walker::Mode::walk;
         parts_.life.cursor(*this, *this, sample, {windowRect_.x + x, windowRect_.y + y});
     }
+    // A point off the pet may still be on a sleeping pet's den.
+    if (!hit.inside) {
+        ActivityLink link(*this);
+        if (parts_.chores.cursorOnNapProp(*this, link, x, y)) return Hit{true, "none", seq};
+    }
     return Hit{hit.inside, hit.zone, seq};
 }
 
@@ -98,6 +108,10 @@ void Stage::button(bool down, double x, double y) {
     if (parts_.games.game) {
         const auto facts = gameFacts();
         if (parts_.games.button(*this, *this, facts, down, x, y)) return;
+    }
+    {
+        ActivityLink link(*this);
+        if (parts_.chores.button(*this, *this, link, down, x, y)) return;
     }
     std::optional<std::string> zone;
     if (std::isfinite(x) && std::isfinite(y)) {
@@ -120,11 +134,14 @@ void Stage::setState(std::optional<PetState> state, bool lowPower, bool thermal)
         const auto facts = gameFacts();
         parts_.games.stateChanged(*this, *this, facts);
     }
+    ActivityLink link(*this);
+    parts_.chores.state(*this, *this, link, was);
     // The state decides whether bubbles may show.
     parts_.speech.speak(*this, *this, false);
     if (state_ == PetState::hidden) return;
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     // Naps and sleep follow the new state here (activities).
+    parts_.chores.sleepFollows(*this, *this, link, fps > 0);
     if (parts_.life.shown(*this, *this, was == PetState::hidden)) pendingWelcome_ = true;
     if (fps == 0) body_.update(0, true);
 }
@@ -133,6 +150,8 @@ void Stage::placeWalker() {
     if (!initial_ || displays_.empty()) return;
     if (walker_) {
         // A ladder climb and a game end here (activities, games).
+        ActivityLink link(*this);
+        parts_.chores.walkerPlaced(*this, *this, link);
         parts_.games.end(*this, *this);
         played(walker_->setWorld(displays_));
     } else {
@@ -154,15 +173,16 @@ std::optional<Stage::Point> Stage::feet() const {
 Placement::Size Stage::ownShape() const {
     // A chore's narrow window takes the place of the size here (activities).
     if (const auto flying = parts_.games.shape(*this)) return *flying;
-    return size_;
+    return parts_.chores.ownShape(*this).value_or(size_);
 }
 
 void Stage::want() {
     if (!walker_) return;
-    const double fx = hundredths(walker_->px);
-    const double fy = hundredths(walker_->py);
+    const auto ladderFeet = parts_.chores.ladderFeet();
+    const double fx = hundredths(ladderFeet ? ladderFeet->first : walker_->px);
+    const double fy = hundredths(ladderFeet ? ladderFeet->second : walker_->py);
     // A hunt's layout, a ladder's column and the room's course shape the window here (activities, games).
-    auto shape = ownShape();
+    auto shape = parts_.chores.wantShape(*this).value_or(ownShape());
     auto window = Placement::windowOn(walker_->display(), fx, fy, shape);
     if (const auto room = parts_.room.window()) {
         // An open room: its rectangle, with the feet where they are inside it.
@@ -189,6 +209,7 @@ void Stage::want() {
 void Stage::resize(double petHeight) {
     if (!initial_ || !(petHeight > 0) || !std::isfinite(petHeight)) return;
     // A hunt, a ladder climb or a game only hold the height here (activities, games).
+    if (parts_.chores.holdSize(*this, petHeight)) return;
     initial_->petHeight = petHeight;
     parts_.life.resize(petHeight);
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);

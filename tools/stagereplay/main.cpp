@@ -5,11 +5,44 @@
 #include "engine/StageFolder.h"
 #include "engine/StageReplay.h"
 #include "platform/NumberText.h"
+#include "props/PreyMeasure.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+
+namespace {
+
+// The folder's prey measured from their models, as the native stage measures them before a hunt.
+std::vector<pelorix::PreyMeasure::Prey> measuredPrey(const pelorix::Brain::StageSetup::Files& files) {
+    using namespace pelorix;
+    std::vector<PreyMeasure::Prey> prey;
+    const auto manifest = files("assets/manifest.json");
+    if (!manifest) return prey;
+    for (const auto& id : PreyMeasure::preyIds(*manifest)) {
+        // The id becomes a file name: only a plain character id may reach a path.
+        const bool plain = !id.empty() && id.size() <= 32 && id[0] >= 'a' && id[0] <= 'z' &&
+                           std::all_of(id.begin(), id.end(), [](char c) {
+                               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+                           });
+        if (!plain) continue;
+        const auto file = files("data/characters/" + id + ".json");
+        const auto slots = file ? CharacterSlots::read(*file) : std::nullopt;
+        if (!slots) continue;
+        const auto rig = CharacterRig::read(*manifest, id, *slots);
+        const auto bytes = rig ? files(slots->model) : std::nullopt;
+        if (!bytes) continue;
+        const auto model =
+            GLTFModel::fromGLB(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+        if (!model) continue;
+        if (auto measured = PreyMeasure::measure(id, *model, *slots, *rig)) prey.push_back(std::move(*measured));
+    }
+    return prey;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using pelorix::Brain::StageReplay;
@@ -46,7 +79,9 @@ int main(int argc, char** argv) {
     }
     std::ostringstream script;
     script << in.rdbuf();
-    StageReplay replay(pelorix::Brain::StageFolder::onDisk(argv[1]), options,
+    const auto files = pelorix::Brain::StageFolder::onDisk(argv[1]);
+    options.prey = measuredPrey(files);
+    StageReplay replay(files, options,
                        [](std::string_view line) { std::cout << line << '\n'; });
     const int faults = replay.play(script.str());
     std::cout.flush();

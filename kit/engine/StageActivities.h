@@ -1,0 +1,70 @@
+#pragma once
+// The activities' way into the stage (see activities/ActivityHost.h): the facts of everyday life and
+// speech they read, and the few changes of the core they make beyond orders. Only the stage's own
+// files include this.
+#include "engine/Stage.h"
+
+namespace pelorix::Brain {
+
+struct Stage::ActivityLink final : Activity::Host {
+    Stage& s;
+    explicit ActivityLink(Stage& stage) : s(stage) {}
+
+    bool lifeFree() const override {
+        const auto& l = s.parts_.life;
+        return !l.running && !l.calling && !s.occupancy_.carried() && !l.pressHeld();
+    }
+    bool sulking() override {
+        auto& mood = s.parts_.life.mood;
+        mood.step(s.now_);
+        return mood.state.sulking;
+    }
+    bool weatherPlays() const override { return s.weather_.active(); }
+    bool downOrFlying() const override { return s.parts_.life.flight.has_value() || s.parts_.life.down.has_value(); }
+    bool growing() const override { return s.grow_.active; }
+    bool lowPower() const override { return s.lowPower_; }
+    double framesPerSecond() const override { return s.framesPerSecond(); }
+    const Random& random() const override { return s.setup_.random; }
+    bool fastWalk() const override { return s.fastWalk_; }
+    bool petPressed() const override { return s.petPressed_; }
+    bool pick(double x, double y) const override { return s.sight_.pick && s.sight_.pick(x, y); }
+    std::optional<Point> head() const override { return s.sight_.head; }
+    bool speechQuiet() const override {
+        const auto& sp = s.parts_.speech;
+        return sp.talk && !sp.shown && sp.talk->queue.empty();
+    }
+    Point feetShift() const override { return s.feetShift_; }
+    WorldRect heardPlaced() const override { return s.heardPlaced(); }
+    const Activity::ChoreSetup& chores() const override { return s.setup_.chores; }
+    const Ladder::LadderSetup& ladders() const override { return s.setup_.ladders; }
+    const std::vector<Activity::ChoreSetup::Prey>& preyKnown() const override { return s.preyKnown_; }
+
+    void say(std::string_view moment, bool first) override {
+        s.saidLines_.emplace_back(moment);
+        s.said(moment, first);
+    }
+    void saySoon(std::string_view moment) override {
+        s.saidLines_.emplace_back(moment);
+        s.saidSoon(moment);
+    }
+    void asleep(bool on, bool drawing) override { s.asleep(on, drawing); }
+    void setSize(const Placement::Size& size) override { s.size_ = size; }
+    void forgetWant() override { s.lastWant_.clear(); }
+    void restUntil(double t) override { s.restUntil_ = t; }
+    void applyHeight(double height) override { s.resize(height); }
+    void shiftFeet(double dx, double dy) override {
+        s.feetShift_.first += dx;
+        s.feetShift_.second += dy;
+    }
+    void effect(FrameDescription::Effect e) override { s.effects_.push_back(std::move(e)); }
+    void placeAt(double x) override {
+        if (s.walker_) (void)s.walker_->place(x);
+    }
+    bool loop(std::string_view slot, double rate, std::optional<std::int64_t> variant) override {
+        return s.body_.loop(slot, rate, variant);
+    }
+    void snap() override { s.body_.update(0, true); }
+    void sleepIn(std::optional<std::string> slot) override { s.body_.sleepIn(std::move(slot)); }
+};
+
+} // namespace pelorix::Brain
