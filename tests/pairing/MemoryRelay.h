@@ -5,6 +5,7 @@
 // drives both sides step by step without sockets or threads. Hooks let a test change what the
 // relay forwards, to play a relay or partner that misbehaves.
 #include "pairing/KeptSeal.h"
+#include "pairing/PairingWindow.h"
 #include "pairing/RelayClient.h"
 #include "pairing/RelayMessage.h"
 #include "pairing/Wire.h"
@@ -256,6 +257,69 @@ inline void pump(MemoryRelay& relay, RelayClient& first, RelayClient& second, st
         moved = deliverOne(relay, 0, first, at, firstEvents);
         moved = deliverOne(relay, 1, second, at, secondEvents) || moved;
     }
+}
+
+// What two pairing windows reached through the relay: each side's stored record and the pictures
+// each screen showed.
+struct PairedBoth {
+    PairRecord records[2];
+    std::array<int, 4> codes[2];
+};
+
+// Side 0 invites, side 1 enters the code, both users answer yes a second after the window came
+// forward; absent when either side did not end paired.
+inline std::optional<PairedBoth> pairByCode(MemoryRelay& relay, const Identity (&ids)[2], std::int64_t at,
+                                            std::span<const std::uint8_t> r0, std::span<const std::uint8_t> r1) {
+    PairingWindow windows[2];
+    std::optional<PairRecord> saved[2];
+    PairedBoth out;
+    const auto apply = [&](int side, const PairingWindow::Effects& effects) {
+        for (const auto& effect : effects) {
+            if (const auto* send = std::get_if<PairingWindow::Send>(&effect))
+                relay.roomText(side, send->text);
+            else if (std::holds_alternative<PairingWindow::OpenRoom>(effect))
+                relay.roomOpen(side);
+            else if (const auto* save = std::get_if<PairingWindow::Save>(&effect))
+                saved[side] = save->record;
+        }
+    };
+    const auto pumpRoom = [&] {
+        bool moved = true;
+        while (moved) {
+            moved = false;
+            for (int side = 0; side < 2; ++side) {
+                auto& queue = relay.roomOut[side];
+                if (queue.empty()) continue;
+                moved = true;
+                const auto delivery = queue.front();
+                queue.pop_front();
+                if (std::holds_alternative<MemoryRelay::Opened>(delivery))
+                    apply(side, windows[side].roomOpened(at));
+                else
+                    apply(side, windows[side].roomText(std::get<MemoryRelay::Text>(delivery).text, at));
+            }
+        }
+    };
+    windows[0].invite(false);
+    apply(0, windows[0].inviteAnswered(windows[0].attempt(), 200, relay.code, relay.room, relay.tokens[0], ids[0], r0));
+    windows[1].enter(relay.code, false);
+    apply(1, windows[1].redeemAnswered(windows[1].attempt(), 200, relay.room, relay.tokens[1], ids[1], r1));
+    pumpRoom();
+    for (int side = 0; side < 2; ++side) {
+        const auto* comparing = std::get_if<PairingWindow::Comparing>(&windows[side].state());
+        if (!comparing) return std::nullopt;
+        out.codes[side] = comparing->code;
+        windows[side].window(true, at);
+        apply(side, windows[side].consent(true, at + PairButtonArming::delayMs));
+    }
+    pumpRoom();
+    for (int side = 0; side < 2; ++side) {
+        if (!saved[side]) return std::nullopt;
+        windows[side].saved(true);
+        if (!std::holds_alternative<PairingWindow::Paired>(windows[side].state())) return std::nullopt;
+        out.records[side] = *saved[side];
+    }
+    return out;
 }
 
 } // namespace pelorix::test
