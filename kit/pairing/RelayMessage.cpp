@@ -9,11 +9,23 @@ namespace pelorix {
 
 namespace {
 
-using namespace RelayCatalog;
-using Bytes = std::vector<std::uint8_t>;
+using RelayCatalog::B64Kind;
+using RelayCatalog::B64RangeKind;
+using RelayCatalog::BoolKind;
+using RelayCatalog::Channel;
+using RelayCatalog::ChoiceKind;
+using RelayCatalog::CodeKind;
+using RelayCatalog::HexKind;
+using RelayCatalog::IntKind;
+using RelayCatalog::Kind;
+using RelayCatalog::Order;
+using RelayCatalog::PatternKind;
+using RelayCatalog::Sender;
+using RelayCatalog::Spec;
+using ByteString = std::vector<std::uint8_t>;
 
 const Kind* kindOf(std::string_view type) {
-    const auto& table = types();
+    const auto& table = RelayCatalog::types();
     const auto found = table.find(type);
     return found == table.end() ? nullptr : &found->second;
 }
@@ -52,7 +64,7 @@ std::optional<RelayValue> readKind(const Kind& kind, const JSONText::Value& memb
         return RelayValue{std::move(*bytes)};
     }
     if (const auto* rule = std::get_if<PatternKind>(&kind)) {
-        if (!text || !matchesWhole(rule->expression, *text)) return std::nullopt;
+        if (!text || !RelayCatalog::matchesWhole(rule->expression, *text)) return std::nullopt;
         return RelayValue{*text};
     }
     if (const auto* rule = std::get_if<ChoiceKind>(&kind)) {
@@ -71,7 +83,7 @@ std::optional<RelayValue> readKind(const Kind& kind, const JSONText::Value& memb
 
 // The member a typed value is written as.
 JSONText::Value memberOf(const Kind* kind, const RelayValue& value) {
-    if (const auto* bytes = std::get_if<Bytes>(&value)) {
+    if (const auto* bytes = std::get_if<ByteString>(&value)) {
         if (kind && (std::holds_alternative<B64Kind>(*kind) || std::holds_alternative<B64RangeKind>(*kind)))
             return WireBytes::base64url(*bytes);
         if (kind && std::holds_alternative<HexKind>(*kind)) return WireBytes::hex(*bytes);
@@ -87,7 +99,7 @@ bool names(const Order& order, const std::string& name) {
 }
 
 const Spec* specOf(std::string_view t) {
-    const auto& table = messages();
+    const auto& table = RelayCatalog::messages();
     const auto found = table.find(t);
     return found == table.end() ? nullptr : &found->second;
 }
@@ -111,7 +123,7 @@ std::optional<RelayValue> RelayMessage::field(std::string_view type, const JSONT
 bool RelayMessage::valid(std::string_view type, const RelayValue& value) {
     const Kind* kind = kindOf(type);
     if (!kind) return false;
-    if (const auto* bytes = std::get_if<Bytes>(&value)) {
+    if (const auto* bytes = std::get_if<ByteString>(&value)) {
         if (const auto* rule = std::get_if<B64Kind>(kind)) return bytes->size() == rule->count;
         if (const auto* rule = std::get_if<HexKind>(kind)) return bytes->size() == rule->count;
         if (const auto* rule = std::get_if<B64RangeKind>(kind))
@@ -169,7 +181,7 @@ std::optional<RelayMessage::Fields> RelayMessage::typed(const Order& order, cons
 }
 
 std::optional<RelayMessage> RelayMessage::decode(std::string_view text, Sender from, Channel on) {
-    if (text.size() > maxItemTextBytes) return std::nullopt;
+    if (text.size() > RelayCatalog::maxItemTextBytes) return std::nullopt;
     const auto read = JSONText::object(text);
     if (!read) return std::nullopt;
     const auto type = read->find("t");
@@ -191,7 +203,7 @@ std::optional<RelayMessage> RelayMessage::decode(std::string_view text, Sender f
 }
 
 std::optional<std::vector<std::uint8_t>> RelayMessage::bytes(std::string_view name) const {
-    return payload<Bytes>(fields_, name);
+    return payload<ByteString>(fields_, name);
 }
 
 std::optional<std::int64_t> RelayMessage::integer(std::string_view name) const {
@@ -207,7 +219,7 @@ std::optional<bool> RelayMessage::boolean(std::string_view name) const {
 }
 
 std::optional<std::string> RelayMessage::request(std::string_view route, const Fields& fields) {
-    const auto& routes = http();
+    const auto& routes = RelayCatalog::http();
     const auto found = routes.find(route);
     if (found == routes.end()) return std::nullopt;
     for (const auto& [name, type] : found->second.request) {
@@ -218,8 +230,8 @@ std::optional<std::string> RelayMessage::request(std::string_view route, const F
 }
 
 std::optional<RelayMessage::Fields> RelayMessage::response(std::string_view route, std::string_view body) {
-    if (body.size() > maxTextBytes) return std::nullopt;
-    const auto& routes = http();
+    if (body.size() > RelayCatalog::maxTextBytes) return std::nullopt;
+    const auto& routes = RelayCatalog::http();
     const auto found = routes.find(route);
     if (found == routes.end()) return std::nullopt;
     const auto read = JSONText::object(body);
@@ -228,7 +240,7 @@ std::optional<RelayMessage::Fields> RelayMessage::response(std::string_view rout
 }
 
 std::optional<RelayMessage> RelayMessage::error(std::string_view body) {
-    if (body.size() > maxTextBytes) return std::nullopt;
+    if (body.size() > RelayCatalog::maxTextBytes) return std::nullopt;
     const auto read = JSONText::object(body);
     if (!read) return std::nullopt;
     const auto code = read->find("error");

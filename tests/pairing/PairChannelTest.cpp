@@ -119,6 +119,11 @@ TEST_F(Linked, MessagesTravelBothWaysInTheSession) {
     EXPECT_EQ(b.receivedFrame(*frame, ephemeralB), dropped("replay"));
     const auto back = b.seal(emote());
     EXPECT_EQ(a.receivedFrame(*back, ephemeralA), (Channel::Outputs{Channel::Event{Channel::Message{emote()}}}));
+    // Reordered: the later frame opens, the earlier one is then refused.
+    const auto earlier = a.seal(emote());
+    const auto later = a.seal(emote());
+    EXPECT_EQ(b.receivedFrame(*later, ephemeralB).size(), 1u);
+    EXPECT_EQ(b.receivedFrame(*earlier, ephemeralB), dropped("replay"));
 }
 
 TEST_F(Linked, AForgedAnswerKeepsThePendingHandshake) {
