@@ -7,6 +7,7 @@
 #include "platform/RawEnum.h"
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <optional>
