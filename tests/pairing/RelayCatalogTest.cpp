@@ -6,12 +6,12 @@
 namespace pelorix {
 namespace {
 
-using RelayCatalog::Channel;
-using RelayCatalog::Sender;
+using RelayChannel = RelayCatalog::Channel;
+using RelaySender = RelayCatalog::Sender;
 using Bytes = std::vector<std::uint8_t>;
 
-std::optional<RelayMessage> fromRelay(std::string_view text, Channel on = Channel::pair) {
-    return RelayMessage::decode(text, Sender::relay, on);
+std::optional<RelayMessage> fromRelay(std::string_view text, RelayChannel on = RelayChannel::pair) {
+    return RelayMessage::decode(text, RelaySender::relay, on);
 }
 
 // A JSON string member value.
@@ -67,7 +67,7 @@ TEST(RelayCatalog, SizeBoundsDependOnTheType) {
     std::string welcome = R"({"t":"welcome","role":"a","expires":5,"x":")";
     welcome += std::string(1025 - welcome.size() - 2, 'p') + "\"}";
     ASSERT_EQ(welcome.size(), 1025u);
-    EXPECT_FALSE(fromRelay(welcome, Channel::room));
+    EXPECT_FALSE(fromRelay(welcome, RelayChannel::room));
     const std::string item = itemTextOf(1025);
     EXPECT_TRUE(fromRelay(item));
     EXPECT_TRUE(fromRelay(itemTextOf(2304)));
@@ -76,14 +76,14 @@ TEST(RelayCatalog, SizeBoundsDependOnTheType) {
 
 TEST(RelayCatalog, SenderAndChannelMustFit) {
     const std::string error = R"({"t":"error","code":"busy"})";
-    EXPECT_TRUE(fromRelay(error, Channel::room));
-    EXPECT_TRUE(fromRelay(error, Channel::pair));
-    EXPECT_TRUE(fromRelay(error, Channel::any));
-    EXPECT_FALSE(fromRelay(R"({"t":"welcome","role":"a","expires":5})", Channel::pair));
-    EXPECT_FALSE(fromRelay(R"({"t":"welcome","role":"a","expires":5})", Channel::any));
+    EXPECT_TRUE(fromRelay(error, RelayChannel::room));
+    EXPECT_TRUE(fromRelay(error, RelayChannel::pair));
+    EXPECT_TRUE(fromRelay(error, RelayChannel::any));
+    EXPECT_FALSE(fromRelay(R"({"t":"welcome","role":"a","expires":5})", RelayChannel::pair));
+    EXPECT_FALSE(fromRelay(R"({"t":"welcome","role":"a","expires":5})", RelayChannel::any));
     const std::string hello = R"({"t":"hello","v":1,"token":")" + WireBytes::base64url(test::filled(32, 1)) + "\"}";
-    EXPECT_FALSE(fromRelay(hello, Channel::room));
-    EXPECT_TRUE(RelayMessage::decode(hello, Sender::client, Channel::room));
+    EXPECT_FALSE(fromRelay(hello, RelayChannel::room));
+    EXPECT_TRUE(RelayMessage::decode(hello, RelaySender::client, RelayChannel::room));
 }
 
 TEST(RelayCatalog, RefusesBrokenTexts) {
@@ -198,7 +198,7 @@ TEST(RelayCatalog, MakingAndWriting) {
     const auto error = RelayMessage::make("error", {{"retry", std::int64_t{30}}, {"code", std::string("busy")}});
     ASSERT_TRUE(error);
     EXPECT_EQ(error->text(), R"({"t":"error","code":"busy","retry":30})");
-    EXPECT_EQ(RelayMessage::decode(error->text(), Sender::relay, Channel::pair), error);
+    EXPECT_EQ(RelayMessage::decode(error->text(), RelaySender::relay, RelayChannel::pair), error);
     EXPECT_EQ(RelayMessage::write(std::nullopt, {{"at", "seconds"}}, {{"at", token}}), R"({"at":null})");
     EXPECT_FALSE(RelayMessage::valid("seconds", token));
     EXPECT_FALSE(RelayMessage::valid("key", std::string("x")));

@@ -8,7 +8,7 @@ namespace pelorix {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Kind = RelayClient::State::Kind;
+using ClientState = RelayClient::State::Kind;
 
 struct FakeTransport : RelayTransport {
     std::vector<std::string> opened;
@@ -87,15 +87,15 @@ TEST_F(Client, StartsOnceAndStopsQuietly) {
     EXPECT_EQ(transport.opened, std::vector<std::string>{"/v1/pair/" + WireBytes::hex(fixture.pair)});
     client.opened(0);
     client.closed(10);
-    EXPECT_EQ(client.state().kind, Kind::waiting);
+    EXPECT_EQ(client.state().kind, ClientState::waiting);
     const auto waiting = client.state();
     client.closed(20); // a second close changes nothing
     EXPECT_EQ(client.state(), waiting);
     client.stop();
-    EXPECT_EQ(client.state().kind, Kind::stopped);
+    EXPECT_EQ(client.state().kind, ClientState::stopped);
     EXPECT_EQ(transport.closes, 0);
     client.closed(30);
-    EXPECT_EQ(client.state().kind, Kind::stopped);
+    EXPECT_EQ(client.state().kind, ClientState::stopped);
 }
 
 TEST_F(Client, ReconnectsWithAGrowingDelay) {
@@ -108,7 +108,7 @@ TEST_F(Client, ReconnectsWithAGrowingDelay) {
         delays.push_back(client.state().due - (at + 10));
         at = client.state().due;
         client.tick(at);
-        ASSERT_EQ(client.state().kind, Kind::connecting);
+        ASSERT_EQ(client.state().kind, ClientState::connecting);
     }
     EXPECT_EQ(delays, (std::vector<std::int64_t>{500, 1000, 2000, 4000, 8000}));
     client.opened(at);
@@ -122,7 +122,7 @@ TEST_F(Client, ARefusalsRetryLengthensTheNextDelay) {
     client.closed(2);
     EXPECT_EQ(client.state().due, 2 + 3600000);
     client.wake(3); // a wake-up connects at once whatever the due time
-    EXPECT_EQ(client.state().kind, Kind::connecting);
+    EXPECT_EQ(client.state().kind, ClientState::connecting);
     client.opened(4);
     client.received(R"({"t":"error","code":"rate_limited","retry":5})", 5);
     draw = 1;
@@ -140,11 +140,11 @@ TEST_F(Client, TheThirtyThirdRefusedMessageDropsTheSocket) {
     open(0);
     for (int i = 0; i < 32; ++i)
         client.received("nope", 1);
-    EXPECT_EQ(client.state().kind, Kind::open);
+    EXPECT_EQ(client.state().kind, ClientState::open);
     EXPECT_EQ(lost, 0);
     const auto events = client.received("nope", 2);
     EXPECT_EQ(events, RelayClient::Events{PairChannel::Dropped{"relay_message"}});
-    EXPECT_EQ(client.state().kind, Kind::waiting);
+    EXPECT_EQ(client.state().kind, ClientState::waiting);
     EXPECT_EQ(transport.closes, 1);
     EXPECT_EQ(lost, 1);
 }
@@ -155,9 +155,9 @@ TEST_F(Client, GivesUpASilentSocket) {
     client.tick(60000);
     EXPECT_EQ(transport.pings, 1);
     client.tick(62999);
-    EXPECT_EQ(client.state().kind, Kind::open);
+    EXPECT_EQ(client.state().kind, ClientState::open);
     client.tick(63000);
-    EXPECT_EQ(client.state().kind, Kind::waiting);
+    EXPECT_EQ(client.state().kind, ClientState::waiting);
     EXPECT_EQ(lost, 1);
 }
 
@@ -255,20 +255,20 @@ TEST_F(Client, PartnerUnpairingEndsTheClient) {
     const auto events = client.received(forwarded->text(), 2);
     EXPECT_EQ(events, RelayClient::Events{PairChannel::PartnerUnpaired{77}});
     EXPECT_EQ(transport.texts.back(), R"({"t":"seen"})");
-    EXPECT_EQ(client.state().kind, Kind::ended);
+    EXPECT_EQ(client.state().kind, ClientState::ended);
     EXPECT_EQ(lost, 1);
     client.start(3);
     client.stop();
-    EXPECT_EQ(client.state().kind, Kind::ended);
+    EXPECT_EQ(client.state().kind, ClientState::ended);
 }
 
 TEST_F(Client, UnpairsOnlyOnAnOpenLink) {
     EXPECT_FALSE(client.unpair(10));
-    EXPECT_EQ(client.state().kind, Kind::stopped);
+    EXPECT_EQ(client.state().kind, ClientState::stopped);
     open(0);
     client.received(R"({"t":"ready","here":false})", 1);
     EXPECT_TRUE(client.unpair(10));
-    EXPECT_EQ(client.state().kind, Kind::ended);
+    EXPECT_EQ(client.state().kind, ClientState::ended);
     EXPECT_EQ(transport.closes, 0); // the socket is left open for the text to leave
 }
 
@@ -294,7 +294,7 @@ TEST_F(Client, SealsKeptPostsOnlyWhenTheRelayKeepsItems) {
 TEST_F(Client, VersionRefusalStopsForGood) {
     open(0);
     client.received(R"({"t":"error","code":"version_unsupported"})", 1);
-    EXPECT_EQ(client.state().kind, Kind::needsUpdate);
+    EXPECT_EQ(client.state().kind, ClientState::needsUpdate);
     EXPECT_EQ(lost, 1);
     client.wake(2);
     client.tick(100000000);

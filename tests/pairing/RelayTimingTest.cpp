@@ -80,10 +80,10 @@ TEST(ClockOffset, TakesOnlyShortRoundTrips) {
 }
 
 TEST(SceneTiming, WaitsJoinsLateOrCancels) {
-    using Kind = SceneTiming::Decision::Kind;
-    EXPECT_EQ(SceneTiming::decide(1000, 500, 1500), (SceneTiming::Decision{Kind::wait, 1500}));
-    EXPECT_EQ(SceneTiming::decide(1000, 500, 3500), (SceneTiming::Decision{Kind::join, 2000}));
-    EXPECT_EQ(SceneTiming::decide(1000, 500, 3501).kind, Kind::cancel);
+    using Decided = SceneTiming::Decision::Kind;
+    EXPECT_EQ(SceneTiming::decide(1000, 500, 1500), (SceneTiming::Decision{Decided::wait, 1500}));
+    EXPECT_EQ(SceneTiming::decide(1000, 500, 3500), (SceneTiming::Decision{Decided::join, 2000}));
+    EXPECT_EQ(SceneTiming::decide(1000, 500, 3501).kind, Decided::cancel);
 }
 
 } // namespace
