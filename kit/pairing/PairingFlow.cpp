@@ -34,8 +34,8 @@ PairingFlow::Outputs PairingFlow::fail(std::string reason, bool decline) {
     const Phase was = phase_;
     phase_ = Phase::done;
     Outputs out;
-    if (decline && was != Phase::opening) out.emplace_back(std::in_place_type<Send>, textOf("decline", {}));
-    out.emplace_back(std::in_place_type<Closed>, std::move(reason));
+    if (decline && was != Phase::opening) out.emplace_back(std::in_place_type<Send>, Send{textOf("decline", {})});
+    out.emplace_back(std::in_place_type<Closed>, Closed{std::move(reason)});
     return out;
 }
 
