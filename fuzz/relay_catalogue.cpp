@@ -32,11 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(RelayMessage::make(message->t(), message->fields()) == message);
         }
     }
-    for (const auto& [route, spec] : RelayCatalog::http()) {
+    for (const auto& [route, shape] : RelayCatalog::http()) {
         const auto fields = RelayMessage::response(route, text);
         if (!fields) continue;
-        require(fields->size() == spec.response.size());
-        for (const auto& [name, type] : spec.response)
+        require(fields->size() == shape.response.size());
+        for (const auto& [name, type] : shape.response)
             require(RelayMessage::valid(type, fields->at(name)));
     }
     if (const auto error = RelayMessage::error(text)) {
