@@ -4,6 +4,7 @@
 #include "draw/NativeScene.h"
 #include "native/StageFolderFiles.h"
 #include "platform/NumberText.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/gl/PngCodec.h"
 #include "props/Furniture.h"
 #include "props/HuntLook.h"
@@ -343,8 +344,15 @@ std::unique_ptr<NativeProps::Built> NativeProps::make(const std::string& kind, c
         pane->lighting = draw::Material::Lighting::constant;
         pane->diffuse = draw::linearFromRGB(0x1B1F24);
         pane->blend = draw::Material::Blend::alpha;
-        built->named["pelorix.screen"]->addChild(shapeNode(primitives::plane(screen.w, screen.h), pane));
+        // The screen's glass, dark while the screen is off; the picture's plane stands just before it.
+        draw::Node* anchor = built->named["pelorix.screen"];
+        built->pane = anchor->addChild(shapeNode(primitives::plane(screen.w, screen.h), pane));
         built->materials.push_back(pane);
+        built->screen = std::make_shared<scene::NativeScreenNode>(screen.w, screen.h, Brain::system);
+        built->screen->hang(*anchor)->setPosition({0, 0, 0.5f});
+        // Blended, so that the picture fades with the set; the pictures themselves are opaque.
+        built->screen->material()->blend = draw::Material::Blend::alpha;
+        built->materials.push_back(built->screen->material());
     }
     if (kind == "toilet" || kind == "bath") {
         const Furniture::Board sign = Furniture::sign(h);
@@ -485,8 +493,12 @@ std::unique_ptr<NativeProps::Built> NativeProps::makeCoded(const std::string& ki
             built->node->addChild(std::move(made->node));
             built->materials = made->materials;
         }
+    } else if (kind == "falls") {
+        // Posing scales the falls to the prop's height: a height past any window builds no larger.
+        built->falls = std::make_shared<scene::NativeFalls>(std::min(h, NativeProps::tallestFalls));
+        built->falls->hang(*built->node);
+        built->materials = built->falls->materials;
     }
-    // The waterfall ("falls") is drawn by the effects' owner; its record stays empty here.
     return built;
 }
 
@@ -655,6 +667,18 @@ void NativeProps::pose(Built& b, const Prop& prop, double H, double now) {
         node.hidden = shown && !(*shown > 0);
         node.setScale({s, s, s});
         place(0);
+        if (!b.falls) return;
+        // The pet's points in the falls' own frame, in shares of its height.
+        std::optional<std::array<double, 2>> head, hips;
+        if (const auto points = petPoints ? petPoints() : std::nullopt) {
+            const double k = std::max(prop.height, 0.000001);
+            const auto local = [&](const std::array<double, 2>& q) {
+                return std::array<double, 2>{(q[0] - prop.x) / k, (q[1] - (H - prop.y)) / k};
+            };
+            head = local(points->head);
+            hips = local(points->hips);
+        }
+        b.falls->update(numbers, now, head, hips);
         return;
     }
     if (kind == "blanket" || kind == "basket") {
@@ -720,6 +744,22 @@ void NativeProps::pose(Built& b, const Prop& prop, double H, double now) {
             part.setScale({sc.x, bounded(*change.scaleY), sc.z});
         }
     }
+    if (b.screen && canvas) {
+        const auto on = num("screen");
+        b.screen->update(on && *on > 0, num("channel").value_or(0), now, *canvas);
+    }
+    if (b.pane) b.pane->hidden = b.screen && !b.screen->node()->hidden;
 }
+
+void NativeProps::drawWater(gl::GlRenderer& renderer) {
+    for (const auto& [id, built] : built_) {
+        if (!built->falls) continue;
+        bool shown = true;
+        for (const draw::Node* n = built->node; n && shown; n = n->parent())
+            shown = !n->hidden;
+        if (shown) built->falls->drawWater(renderer);
+    }
+}
+
 
 } // namespace pelorix

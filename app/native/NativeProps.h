@@ -4,12 +4,16 @@
 // It keeps one built record per prop id, builds those it lacks once what they need is loaded, drops
 // those no longer listed, loads each model file and figure once, and poses every record each frame.
 #include "draw/Node.h"
+#include "draw/Painter.h"
 #include "core/FrameDescription.h"
 #include "model/GLTFModel.h"
 #include "native/NativeFigure.h"
 #include "native/StageTasks.h"
 #include "props/StandIn.h"
+#include "scene/NativeFalls.h"
+#include "scene/NativeScreenNode.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,6 +22,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+namespace pelorix::gl {
+class GlRenderer;
+}
 
 namespace pelorix {
 
@@ -47,9 +55,15 @@ class NativeProps {
         std::string look;
         std::vector<std::shared_ptr<const draw::Image>> pictures;
         int beat = 0;
+        std::shared_ptr<scene::NativeFalls> falls;
+        std::shared_ptr<scene::NativeScreenNode> screen;
+        draw::Node* pane = nullptr; // the television's glass, shown while its screen is off
         // What a model's scene held besides the parts shown, kept so that named nodes stay valid.
         std::unique_ptr<draw::Node> unshown;
     };
+
+    // The tallest waterfall built; a taller prop scales one of this height.
+    static constexpr double tallestFalls = 1e5;
 
     static const std::set<std::string, std::less<>>& characterKinds();
     static const std::set<std::string, std::less<>>& coded();
@@ -67,8 +81,18 @@ class NativeProps {
     // Where the shown prey's hips are, in the scene.
     std::optional<Vec3f> preyHips() const;
 
+    // Draws the water of every shown waterfall into the renderer's frame, after the scene.
+    void drawWater(gl::GlRenderer& renderer);
+
     // Called after every model or figure load, whether it succeeded or not.
     std::function<void()> changed;
+    // The pet's head and hips, scene x and y, when it has them; read when posing the waterfall.
+    struct PetPoints {
+        std::array<double, 2> head, hips;
+    };
+    std::function<std::optional<PetPoints>()> petPoints;
+    // Paints the television's pictures; without one its screen stays dark.
+    std::shared_ptr<draw::Canvas> canvas;
     // The frame's partner description; the friend figure follows it.
     std::optional<FrameDescription::Partner> partner;
 

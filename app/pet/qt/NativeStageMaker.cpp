@@ -105,6 +105,7 @@ std::unique_ptr<DrawnStage> NativeStageMaker::native(double width, double height
     stage->setSurface(std::move(view));
     stage->setEffects(std::make_unique<scene::NativeEffectsLayer>(std::make_unique<paint::QtCanvas>()));
     stage->setWear(std::make_unique<NativeWear>(*tasks_));
+    stage->propsHolder().canvas = std::make_shared<paint::QtCanvas>();
     // The stage's view is the pet's window on this desktop: it takes the panels' flags and shape.
     if (auto* hosted = dynamic_cast<HostedPanel*>(&stagePanel)) hosted->windows().adopt(shown->window());
     return std::make_unique<DrawnNative>(std::move(stage), shown);
