@@ -123,7 +123,11 @@ const std::set<std::string, std::less<>>& NativeProps::coded() {
     return kinds;
 }
 
-NativeProps::NativeProps(draw::Node& root, native::StageTasks& tasks) : root_(root), tasks_(tasks) {}
+NativeProps::NativeProps(draw::Node& root, native::StageTasks& tasks) : root_(root), tasks_(tasks) {
+    models_.changed = [this] {
+        if (changed) changed();
+    };
+}
 
 NativeProps::~NativeProps() {
     for (auto& [id, built] : built_)
@@ -206,41 +210,19 @@ void NativeProps::show(const std::vector<Prop>& props, double windowHeight, doub
         }
         record = built_.find(prop.id);
         if (record == built_.end() && (modelled || kind == "ladder")) {
-            if (const auto model = models_.find(prop.model); model != models_.end()) {
-                hang(prop.id, kind == "ladder" ? makeLadder(prop.model, *model->second, prop.height)
-                                               : make(kind, prop.model, *model->second, prop.height));
+            if (const auto model = models_.find(prop.model)) {
+                hang(prop.id, kind == "ladder" ? makeLadder(prop.model, *model, prop.height)
+                                               : make(kind, prop.model, *model, prop.height));
             } else {
-                fetch(prop.model, root);
+                // Prop models come from frames that other programs write: the cache reads only the
+                // stage folder's own model paths.
+                models_.fetch(prop.model, root);
                 continue;
             }
             record = built_.find(prop.id);
         }
         if (record != built_.end()) pose(*record->second, prop, windowHeight, now);
     }
-}
-
-void NativeProps::fetch(const std::string& path, const fs::path& root) {
-    // Prop models come from frames that other programs write: only the stage folder's own model
-    // paths are read.
-    if (loading_.contains(path) || failed_.contains(path) || !CharacterSlots::isModelPath(path)) return;
-    loading_.insert(path);
-    const fs::path file = root / fs::path(path);
-    auto result = std::make_shared<std::shared_ptr<const GLTFModel>>();
-    std::weak_ptr<const bool> alive = alive_;
-    native::StageTasks& tasks = tasks_;
-    tasks_.toBackground([file, result, alive, path, &tasks, this] {
-        if (const auto bytes = native::readFile(file, native::largestModelFile))
-            if (auto model = GLTFModel::fromGLB(
-                    std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())))
-                *result = std::make_shared<const GLTFModel>(std::move(*model));
-        tasks.toMain([result, alive, path, this] {
-            if (!alive.lock()) return;
-            loading_.erase(path);
-            if (*result) models_[path] = *result;
-            else failed_.insert(path);
-            if (changed) changed();
-        });
-    });
 }
 
 void NativeProps::loadFigure(const std::string& key, const std::string& character, double height,

@@ -7,6 +7,7 @@
 #include "draw/Painter.h"
 #include "core/FrameDescription.h"
 #include "model/GLTFModel.h"
+#include "native/ModelCache.h"
 #include "native/NativeFigure.h"
 #include "native/StageTasks.h"
 #include "props/StandIn.h"
@@ -98,9 +99,9 @@ class NativeProps {
 
     const std::vector<Prop>& asked() const { return asked_; }
     const std::map<std::string, std::unique_ptr<Built>>& built() const { return built_; }
-    const std::map<std::string, std::shared_ptr<const GLTFModel>>& models() const { return models_; }
-    const std::set<std::string>& loading() const { return loading_; }
-    const std::set<std::string>& failed() const { return failed_; }
+    const std::map<std::string, std::shared_ptr<const GLTFModel>>& models() const { return models_.models(); }
+    const std::set<std::string>& loading() const { return models_.loading(); }
+    const std::set<std::string>& failed() const { return models_.failed(); }
     const std::set<std::string>& figuresLoading() const { return figuresLoading_; }
     const std::set<std::string>& figuresFailed() const { return figuresFailed_; }
     std::size_t figuresHeld() const { return figures_.size(); }
@@ -116,7 +117,6 @@ class NativeProps {
     static std::string figureKey(const Prop& prop);
 
   private:
-    void fetch(const std::string& path, const std::filesystem::path& root);
     void loadFigure(const std::string& key, const std::string& character, double height,
                     const std::filesystem::path& root);
     void hang(const std::string& id, std::unique_ptr<Built> built);
@@ -125,9 +125,7 @@ class NativeProps {
     draw::Node& root_;
     native::StageTasks& tasks_;
     native::Alive alive_ = native::makeAlive();
-    std::map<std::string, std::shared_ptr<const GLTFModel>> models_;
-    std::set<std::string> loading_;
-    std::set<std::string> failed_;
+    native::ModelCache models_{tasks_};
     std::map<std::string, std::unique_ptr<Built>> built_;
     std::map<std::string, std::shared_ptr<NativeFigure>> figures_;
     std::set<std::string> figuresLoading_;
