@@ -263,6 +263,22 @@ std::optional<Vec3f> NativeProps::preyHips() const {
     return std::nullopt;
 }
 
+bool NativeProps::animated() const {
+    for (const auto& [id, built] : built_) {
+        const Built& b = *built;
+        if (!b.node || b.node->hidden) continue;
+        if (b.falls || b.figure || b.kind == "bug" || b.kind == "standin") return true;
+        if (b.screen && b.screen->node() && !b.screen->node()->hidden) return true;
+        const auto prop = std::find_if(asked_.begin(), asked_.end(), [&](const Prop& p) { return p.id == id; });
+        if (prop == asked_.end() || !prop->numbers) continue;
+        const auto num = [&](const char* key) { return number(*prop->numbers, key).value_or(0); };
+        // A shaking prop wobbles, and a quilt laid over a sleeper breathes.
+        if (num("shake") != 0 && std::isfinite(num("shake"))) return true;
+        if (b.kind == "bed" && num("quilt") >= 1) return true;
+    }
+    return false;
+}
+
 // ---- Builders ----
 
 std::unique_ptr<NativeProps::Built> NativeProps::make(const std::string& kind, const std::string& path,

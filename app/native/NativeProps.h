@@ -84,6 +84,9 @@ class NativeProps {
 
     // Draws the water of every shown waterfall into the renderer's frame, after the scene.
     void drawWater(gl::GlRenderer& renderer);
+    // Whether a shown prop moves by itself while its numbers stay the same (a screen that is on, the
+    // waterfall, a breathing quilt, a shaking prop, the bug, the figures): frames are not held then.
+    bool animated() const;
 
     // Called after every model or figure load, whether it succeeded or not.
     std::function<void()> changed;

@@ -239,6 +239,9 @@ bool NativeStage::holds() const {
         now.partner || now.bubble || now.place.walking)
         return false;
     if (effects_ && effects_->active()) return false;
+    // A prop that moves by itself (a screen that is on, running water) changes the picture while
+    // the record stays the same.
+    if (propsHolder_->animated()) return false;
     const FrameDescription& drawn = *drawnDescription_;
     if (mayHold.unseen) return now.props == drawn.props && now.hidden == drawn.hidden;
     if (now.clip || lidsMoving_ || wearMoving_) return false;
