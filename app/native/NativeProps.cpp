@@ -269,7 +269,8 @@ bool NativeProps::animated() const {
         if (!b.node || b.node->hidden) continue;
         if (b.falls || b.figure || b.kind == "bug" || b.kind == "standin") return true;
         if (b.screen && b.screen->node() && !b.screen->node()->hidden) return true;
-        const auto prop = std::find_if(asked_.begin(), asked_.end(), [&](const Prop& p) { return p.id == id; });
+        const std::string& propId = id;
+        const auto prop = std::find_if(asked_.begin(), asked_.end(), [&propId](const Prop& p) { return p.id == propId; });
         if (prop == asked_.end() || !prop->numbers) continue;
         const auto num = [&](const char* key) { return number(*prop->numbers, key).value_or(0); };
         // A shaking prop wobbles, and a quilt laid over a sleeper breathes.
