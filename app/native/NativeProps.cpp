@@ -4,6 +4,7 @@
 #include "draw/NativeScene.h"
 #include "native/StageFolderFiles.h"
 #include "platform/NumberText.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/gl/PngCodec.h"
 #include "props/Furniture.h"
 #include "props/HuntLook.h"
@@ -122,7 +123,11 @@ const std::set<std::string, std::less<>>& NativeProps::coded() {
     return kinds;
 }
 
-NativeProps::NativeProps(draw::Node& root, native::StageTasks& tasks) : root_(root), tasks_(tasks) {}
+NativeProps::NativeProps(draw::Node& root, native::StageTasks& tasks) : root_(root), tasks_(tasks) {
+    models_.changed = [this] {
+        if (changed) changed();
+    };
+}
 
 NativeProps::~NativeProps() {
     for (auto& [id, built] : built_)
@@ -205,41 +210,19 @@ void NativeProps::show(const std::vector<Prop>& props, double windowHeight, doub
         }
         record = built_.find(prop.id);
         if (record == built_.end() && (modelled || kind == "ladder")) {
-            if (const auto model = models_.find(prop.model); model != models_.end()) {
-                hang(prop.id, kind == "ladder" ? makeLadder(prop.model, *model->second, prop.height)
-                                               : make(kind, prop.model, *model->second, prop.height));
+            if (const auto model = models_.find(prop.model)) {
+                hang(prop.id, kind == "ladder" ? makeLadder(prop.model, *model, prop.height)
+                                               : make(kind, prop.model, *model, prop.height));
             } else {
-                fetch(prop.model, root);
+                // Prop models come from frames that other programs write: the cache reads only the
+                // stage folder's own model paths.
+                models_.fetch(prop.model, root);
                 continue;
             }
             record = built_.find(prop.id);
         }
         if (record != built_.end()) pose(*record->second, prop, windowHeight, now);
     }
-}
-
-void NativeProps::fetch(const std::string& path, const fs::path& root) {
-    // Prop models come from frames that other programs write: only the stage folder's own model
-    // paths are read.
-    if (loading_.contains(path) || failed_.contains(path) || !CharacterSlots::isModelPath(path)) return;
-    loading_.insert(path);
-    const fs::path file = root / fs::path(path);
-    auto result = std::make_shared<std::shared_ptr<const GLTFModel>>();
-    std::weak_ptr<const bool> alive = alive_;
-    native::StageTasks& tasks = tasks_;
-    tasks_.toBackground([file, result, alive, path, &tasks, this] {
-        if (const auto bytes = native::readFile(file, native::largestModelFile))
-            if (auto model = GLTFModel::fromGLB(
-                    std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())))
-                *result = std::make_shared<const GLTFModel>(std::move(*model));
-        tasks.toMain([result, alive, path, this] {
-            if (!alive.lock()) return;
-            loading_.erase(path);
-            if (*result) models_[path] = *result;
-            else failed_.insert(path);
-            if (changed) changed();
-        });
-    });
 }
 
 void NativeProps::loadFigure(const std::string& key, const std::string& character, double height,
@@ -278,6 +261,23 @@ std::optional<Vec3f> NativeProps::preyHips() const {
         return built->figure->hipsNode->worldTransform().position();
     }
     return std::nullopt;
+}
+
+bool NativeProps::animated() const {
+    for (const auto& [id, built] : built_) {
+        const Built& b = *built;
+        if (!b.node || b.node->hidden) continue;
+        if (b.falls || b.figure || b.kind == "bug" || b.kind == "standin") return true;
+        if (b.screen && b.screen->node() && !b.screen->node()->hidden) return true;
+        const std::string& propId = id;
+        const auto prop = std::find_if(asked_.begin(), asked_.end(), [&propId](const Prop& p) { return p.id == propId; });
+        if (prop == asked_.end() || !prop->numbers) continue;
+        const auto num = [&](const char* key) { return number(*prop->numbers, key).value_or(0); };
+        // A shaking prop wobbles, and a quilt laid over a sleeper breathes.
+        if (num("shake") != 0 && std::isfinite(num("shake"))) return true;
+        if (b.kind == "bed" && num("quilt") >= 1) return true;
+    }
+    return false;
 }
 
 // ---- Builders ----
@@ -343,8 +343,15 @@ std::unique_ptr<NativeProps::Built> NativeProps::make(const std::string& kind, c
         pane->lighting = draw::Material::Lighting::constant;
         pane->diffuse = draw::linearFromRGB(0x1B1F24);
         pane->blend = draw::Material::Blend::alpha;
-        built->named["pelorix.screen"]->addChild(shapeNode(primitives::plane(screen.w, screen.h), pane));
+        // The screen's glass, dark while the screen is off; the picture's plane stands just before it.
+        draw::Node* anchor = built->named["pelorix.screen"];
+        built->pane = anchor->addChild(shapeNode(primitives::plane(screen.w, screen.h), pane));
         built->materials.push_back(pane);
+        built->screen = std::make_shared<scene::NativeScreenNode>(screen.w, screen.h, Brain::system);
+        built->screen->hang(*anchor)->setPosition({0, 0, 0.5f});
+        // Blended, so that the picture fades with the set; the pictures themselves are opaque.
+        built->screen->material()->blend = draw::Material::Blend::alpha;
+        built->materials.push_back(built->screen->material());
     }
     if (kind == "toilet" || kind == "bath") {
         const Furniture::Board sign = Furniture::sign(h);
@@ -485,8 +492,12 @@ std::unique_ptr<NativeProps::Built> NativeProps::makeCoded(const std::string& ki
             built->node->addChild(std::move(made->node));
             built->materials = made->materials;
         }
+    } else if (kind == "falls") {
+        // Posing scales the falls to the prop's height: a height past any window builds no larger.
+        built->falls = std::make_shared<scene::NativeFalls>(std::min(h, NativeProps::tallestFalls));
+        built->falls->hang(*built->node);
+        built->materials = built->falls->materials;
     }
-    // The waterfall ("falls") is drawn by the effects' owner; its record stays empty here.
     return built;
 }
 
@@ -655,6 +666,18 @@ void NativeProps::pose(Built& b, const Prop& prop, double H, double now) {
         node.hidden = shown && !(*shown > 0);
         node.setScale({s, s, s});
         place(0);
+        if (!b.falls) return;
+        // The pet's points in the falls' own frame, in shares of its height.
+        std::optional<std::array<double, 2>> head, hips;
+        if (const auto points = petPoints ? petPoints() : std::nullopt) {
+            const double k = std::max(prop.height, 0.000001);
+            const auto local = [&](const std::array<double, 2>& q) {
+                return std::array<double, 2>{(q[0] - prop.x) / k, (q[1] - (H - prop.y)) / k};
+            };
+            head = local(points->head);
+            hips = local(points->hips);
+        }
+        b.falls->update(numbers, now, head, hips);
         return;
     }
     if (kind == "blanket" || kind == "basket") {
@@ -720,6 +743,22 @@ void NativeProps::pose(Built& b, const Prop& prop, double H, double now) {
             part.setScale({sc.x, bounded(*change.scaleY), sc.z});
         }
     }
+    if (b.screen && canvas) {
+        const auto on = num("screen");
+        b.screen->update(on && *on > 0, num("channel").value_or(0), now, *canvas);
+    }
+    if (b.pane) b.pane->hidden = b.screen && !b.screen->node()->hidden;
 }
+
+void NativeProps::drawWater(gl::GlRenderer& renderer) {
+    for (const auto& [id, built] : built_) {
+        if (!built->falls) continue;
+        bool shown = true;
+        for (const draw::Node* n = built->node; n && shown; n = n->parent())
+            shown = !n->hidden;
+        if (shown) built->falls->drawWater(renderer);
+    }
+}
+
 
 } // namespace pelorix

@@ -4,12 +4,17 @@
 // It keeps one built record per prop id, builds those it lacks once what they need is loaded, drops
 // those no longer listed, loads each model file and figure once, and poses every record each frame.
 #include "draw/Node.h"
+#include "draw/Painter.h"
 #include "core/FrameDescription.h"
 #include "model/GLTFModel.h"
+#include "native/ModelCache.h"
 #include "native/NativeFigure.h"
 #include "native/StageTasks.h"
 #include "props/StandIn.h"
+#include "scene/NativeFalls.h"
+#include "scene/NativeScreenNode.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,6 +23,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+namespace pelorix::gl {
+class GlRenderer;
+}
 
 namespace pelorix {
 
@@ -47,9 +56,15 @@ class NativeProps {
         std::string look;
         std::vector<std::shared_ptr<const draw::Image>> pictures;
         int beat = 0;
+        std::shared_ptr<scene::NativeFalls> falls;
+        std::shared_ptr<scene::NativeScreenNode> screen;
+        draw::Node* pane = nullptr; // the television's glass, shown while its screen is off
         // What a model's scene held besides the parts shown, kept so that named nodes stay valid.
         std::unique_ptr<draw::Node> unshown;
     };
+
+    // The tallest waterfall built; a taller prop scales one of this height.
+    static constexpr double tallestFalls = 1e5;
 
     static const std::set<std::string, std::less<>>& characterKinds();
     static const std::set<std::string, std::less<>>& coded();
@@ -67,16 +82,29 @@ class NativeProps {
     // Where the shown prey's hips are, in the scene.
     std::optional<Vec3f> preyHips() const;
 
+    // Draws the water of every shown waterfall into the renderer's frame, after the scene.
+    void drawWater(gl::GlRenderer& renderer);
+    // Whether a shown prop moves by itself while its numbers stay the same (a screen that is on, the
+    // waterfall, a breathing quilt, a shaking prop, the bug, the figures): frames are not held then.
+    bool animated() const;
+
     // Called after every model or figure load, whether it succeeded or not.
     std::function<void()> changed;
+    // The pet's head and hips, scene x and y, when it has them; read when posing the waterfall.
+    struct PetPoints {
+        std::array<double, 2> head, hips;
+    };
+    std::function<std::optional<PetPoints>()> petPoints;
+    // Paints the television's pictures; without one its screen stays dark.
+    std::shared_ptr<draw::Canvas> canvas;
     // The frame's partner description; the friend figure follows it.
     std::optional<FrameDescription::Partner> partner;
 
     const std::vector<Prop>& asked() const { return asked_; }
     const std::map<std::string, std::unique_ptr<Built>>& built() const { return built_; }
-    const std::map<std::string, std::shared_ptr<const GLTFModel>>& models() const { return models_; }
-    const std::set<std::string>& loading() const { return loading_; }
-    const std::set<std::string>& failed() const { return failed_; }
+    const std::map<std::string, std::shared_ptr<const GLTFModel>>& models() const { return models_.models(); }
+    const std::set<std::string>& loading() const { return models_.loading(); }
+    const std::set<std::string>& failed() const { return models_.failed(); }
     const std::set<std::string>& figuresLoading() const { return figuresLoading_; }
     const std::set<std::string>& figuresFailed() const { return figuresFailed_; }
     std::size_t figuresHeld() const { return figures_.size(); }
@@ -92,7 +120,6 @@ class NativeProps {
     static std::string figureKey(const Prop& prop);
 
   private:
-    void fetch(const std::string& path, const std::filesystem::path& root);
     void loadFigure(const std::string& key, const std::string& character, double height,
                     const std::filesystem::path& root);
     void hang(const std::string& id, std::unique_ptr<Built> built);
@@ -101,9 +128,7 @@ class NativeProps {
     draw::Node& root_;
     native::StageTasks& tasks_;
     native::Alive alive_ = native::makeAlive();
-    std::map<std::string, std::shared_ptr<const GLTFModel>> models_;
-    std::set<std::string> loading_;
-    std::set<std::string> failed_;
+    native::ModelCache models_{tasks_};
     std::map<std::string, std::unique_ptr<Built>> built_;
     std::map<std::string, std::shared_ptr<NativeFigure>> figures_;
     std::set<std::string> figuresLoading_;

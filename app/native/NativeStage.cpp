@@ -44,6 +44,14 @@ NativeStage::NativeStage(Size size, double scale, native::StageTasks& tasks, Clo
             propsHolder_->show(propsHolder_->asked(), size_.height, now(), *stageRoot_);
             drawSoon();
         };
+        propsHolder_->petPoints = [this, alive]() -> std::optional<NativeProps::PetPoints> {
+            if (!alive.lock() || !built_ || !rig_ || rig_->head >= built_->nodes.size() ||
+                rig_->hips >= built_->nodes.size())
+                return std::nullopt;
+            const Vec3f head = built_->nodes[rig_->head]->worldTransform().position();
+            const Vec3f hips = built_->nodes[rig_->hips]->worldTransform().position();
+            return NativeProps::PetPoints{{double(head.x), double(head.y)}, {double(hips.x), double(hips.y)}};
+        };
     }
 
     resize(size, scale);
@@ -216,6 +224,8 @@ bool NativeStage::encode(gl::GlRenderer& renderer, double t) {
     if (px.width < 1 || px.height < 1) return false;
     if (!renderer.resize(px.width, px.height)) return false;
     renderer.render(*scene_, *camera_);
+    // The waterfalls' water goes into the same frame, against the scene's depth.
+    propsHolder_->drawWater(renderer);
     // The renderer's target now holds this rendering, not the last presented frame.
     targetHolds_ = -1;
     return true;
@@ -229,6 +239,9 @@ bool NativeStage::holds() const {
         now.partner || now.bubble || now.place.walking)
         return false;
     if (effects_ && effects_->active()) return false;
+    // A prop that moves by itself (a screen that is on, running water) changes the picture while
+    // the record stays the same.
+    if (propsHolder_->animated()) return false;
     const FrameDescription& drawn = *drawnDescription_;
     if (mayHold.unseen) return now.props == drawn.props && now.hidden == drawn.hidden;
     if (now.clip || lidsMoving_ || wearMoving_) return false;

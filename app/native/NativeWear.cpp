@@ -31,6 +31,12 @@ void walk(draw::Node& node, const std::function<void(draw::Node&)>& visit) {
 
 } // namespace
 
+NativeWear::NativeWear(native::StageTasks& tasks) : models_(tasks) {
+    models_.changed = [this] {
+        if (changed) changed();
+    };
+}
+
 std::unique_ptr<draw::Node> NativeWear::make(const GLTFModel& model) {
     NativeScene scene(model, nullptr, nullptr, gl::PngCodec::decode);
     std::unique_ptr<draw::Node> root = std::move(scene.ownedRoot);
@@ -90,7 +96,7 @@ void NativeWear::dress(const std::vector<FrameDescription::Wear>& wear, const Mo
         if (wear.empty()) return;
         bool arrived = false;
         for (const auto& w : wear)
-            if (!worn_.contains(w.item) && models_.contains(w.model)) {
+            if (!worn_.contains(w.item) && models_.find(w.model)) {
                 arrived = true;
                 break;
             }
@@ -132,40 +138,18 @@ void NativeWear::dress(const std::vector<FrameDescription::Wear>& wear, const Mo
             worn->second.node->removeFromParent();
             worn_.erase(worn);
         }
-        if (const auto model = models_.find(w.model); model != models_.end()) {
-            auto node = make(*model->second);
+        if (const auto model = models_.find(w.model)) {
+            auto node = make(*model);
             node->name = "wear_" + w.item;
             draw::Node* held = at->addChild(std::move(node));
             worn_[w.item] = Worn{held, w.model, *base};
             size(w.item, now);
         } else {
-            fetch(w.model, root);
+            // Only a model path of the stage folder's assets is read: a worn item's path comes from
+            // files that anyone may have written.
+            models_.fetch(w.model, root);
         }
     }
-}
-
-void NativeWear::fetch(const std::string& path, const std::filesystem::path& root) {
-    // Only a model path of the stage folder's assets is read: a worn item's path comes from files
-    // that anyone may have written.
-    if (loading_.contains(path) || failed_.contains(path) || !CharacterSlots::isModelPath(path)) return;
-    loading_.insert(path);
-    const std::filesystem::path file = root / std::filesystem::path(path);
-    auto result = std::make_shared<std::shared_ptr<const GLTFModel>>();
-    std::weak_ptr<const bool> alive = alive_;
-    native::StageTasks& tasks = tasks_;
-    tasks_.toBackground([file, result, alive, path, &tasks, this] {
-        if (const auto bytes = native::readFile(file, native::largestModelFile))
-            if (auto model = GLTFModel::fromGLB(
-                    std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())))
-                *result = std::make_shared<const GLTFModel>(std::move(*model));
-        tasks.toMain([result, alive, path, this] {
-            if (!alive.lock()) return;
-            loading_.erase(path);
-            if (*result) models_[path] = *result;
-            else failed_.insert(path);
-            if (changed) changed();
-        });
-    });
 }
 
 bool NativeWear::step(double now) {

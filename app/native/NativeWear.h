@@ -4,6 +4,7 @@
 // popped in with a short overshooting grow when it is put on after the first dressing.
 #include "draw/NativeScene.h"
 #include "model/GLTFModel.h"
+#include "native/ModelCache.h"
 #include "native/StageLayers.h"
 #include "native/StageTasks.h"
 
@@ -18,7 +19,7 @@ namespace pelorix {
 
 class NativeWear final : public native::WornItems {
   public:
-    explicit NativeWear(native::StageTasks& tasks) : tasks_(tasks) {}
+    explicit NativeWear(native::StageTasks& tasks);
 
     void dress(const std::vector<FrameDescription::Wear>& asked, const Mount& mount,
                const std::filesystem::path& root, double now) override;
@@ -34,19 +35,14 @@ class NativeWear final : public native::WornItems {
         Mat4f base;
     };
     const std::map<std::string, Worn>& worn() const { return worn_; }
-    const std::set<std::string>& failed() const { return failed_; }
-    const std::set<std::string>& loading() const { return loading_; }
-    const std::map<std::string, std::shared_ptr<const GLTFModel>>& models() const { return models_; }
+    const std::set<std::string>& failed() const { return models_.failed(); }
+    const std::set<std::string>& loading() const { return models_.loading(); }
+    const std::map<std::string, std::shared_ptr<const GLTFModel>>& models() const { return models_.models(); }
 
   private:
     void size(const std::string& item, double now);
-    void fetch(const std::string& path, const std::filesystem::path& root);
 
-    native::StageTasks& tasks_;
-    native::Alive alive_ = native::makeAlive();
-    std::map<std::string, std::shared_ptr<const GLTFModel>> models_;
-    std::set<std::string> loading_;
-    std::set<std::string> failed_;
+    native::ModelCache models_;
     std::map<std::string, Worn> worn_;
     std::map<std::string, double> pops_;
     std::optional<std::vector<FrameDescription::Wear>> asked_;

@@ -17,33 +17,44 @@ float seg(vec2 p, vec2 a, vec2 b) {
 vec2 turned(vec2 c, float t) { return vec2(cos(t) * c.x + sin(t) * c.y, -sin(t) * c.x + cos(t) * c.y); }
 )";
 
-// Instances: place (x, y, z, side) and data (alpha, seed, group, phase), one quad each.
+// Instances: place (x, y, z, side) and data (alpha, seed, group, phase), one quad each. Groups: four
+// vec4 each (colour, rim, look = shape mode rainbow vary, more = time linear), looked up here once a
+// corner rather than once a pixel, and handed on unchanged across the quad.
 inline constexpr const char* effectsVertex = R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec4 place;
 layout(location = 1) in vec4 data;
 uniform mat4 mvp;
+uniform vec4 groups[100];
 out vec2 pc;
 out float alpha;
 out float seed;
-flat out int group;
+flat out vec3 groupColour;
+flat out vec3 groupRim;
+flat out vec4 groupLook;
+flat out vec4 groupMore;
 void main() {
     vec2 corner = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0);
     gl_Position = mvp * vec4(place.xyz + vec3(corner * place.w * 0.5, 0.0), 1.0);
     pc = vec2(corner.x * 0.5 + 0.5, 0.5 - corner.y * 0.5);
     alpha = data.x;
     seed = data.y;
-    group = int(data.z + 0.5);
+    int g = clamp(int(data.z + 0.5), 0, 24) * 4;
+    groupColour = groups[g].rgb;
+    groupRim = groups[g + 1].rgb;
+    groupLook = groups[g + 2];
+    groupMore = groups[g + 3];
 }
 )";
 
-// Groups: four vec4 each (colour, rim, look = shape mode rainbow vary, more = time linear).
 inline constexpr const char* effectsFragment = R"(
-uniform vec4 groups[100];
 in vec2 pc;
 in float alpha;
 in float seed;
-flat in int group;
+flat in vec3 groupColour;
+flat in vec3 groupRim;
+flat in vec4 groupLook;
+flat in vec4 groupMore;
 out vec4 fragColor;
 
 vec4 reactions(vec3 col, vec3 rim0, vec4 look, float time) {
@@ -160,9 +171,8 @@ vec4 weather(vec3 colour, vec3 rim, int shape) {
 }
 
 void main() {
-    int g = clamp(group, 0, 24) * 4;
-    vec3 colour = groups[g].rgb, rim = groups[g + 1].rgb;
-    vec4 look = groups[g + 2], more = groups[g + 3];
+    vec3 colour = groupColour, rim = groupRim;
+    vec4 look = groupLook, more = groupMore;
     int mode = int(look.y + 0.5);
     vec4 result;
     if (mode == 1) {
@@ -219,8 +229,17 @@ void main() {
     wayOut = wl > 0.00001 ? way.xy / wl : vec2(1.0, 0.0);
     float half_ = a.x >= 1.0 ? 0.0 : unit * span * 0.5;
     vec2 corner = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0);
-    gl_Position = mvp * vec4(place.xyz + vec3(corner * half_, 0.0), 1.0);
-    pc = vec2(corner.x * 0.5 + 0.5, 0.5 - corner.y * 0.5);
+    // c: the quad's point as the fragment sees it (y up, the square's middle at 0, its sides at 0.5).
+    vec2 c = corner * 0.5;
+    if (a.y < 1.5 && stretch >= 1.0) {
+        // A tongue or a spark is an ellipse along its direction, narrowed across by its stretch (and
+        // a tongue blunt behind): a quad turned with it and no larger covers it with far fewer pixels.
+        float back = a.y > 0.5 ? 0.5 : 0.5 / 1.3, side = 0.5 / stretch;
+        vec2 q = vec2((gl_VertexID & 1) != 0 ? 0.5 : -back, (gl_VertexID & 2) != 0 ? side : -side);
+        c = q.x * dir + q.y * vec2(-dir.y, dir.x);
+    }
+    gl_Position = mvp * vec4(place.xyz + vec3(c * 2.0 * half_, 0.0), 1.0);
+    pc = vec2(c.x + 0.5, 0.5 - c.y);
     age = a.x;
     kind = a.y;
     cool = a.w;

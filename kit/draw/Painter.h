@@ -102,6 +102,9 @@ class Painter {
     virtual void stroke(const Path& path, Rgba color, double width) = 0;
     // One line of plain text, its baseline's start at (x, baseline).
     virtual void text(std::string_view text, const Font& font, Rgba color, double x, double baseline) = 0;
+    // The part (sx, sy, sw, sh) of a picture, in its pixels, drawn scaled into (x, y, w, h).
+    virtual void image(const Image& picture, double sx, double sy, double sw, double sh, double x, double y, double w,
+                       double h) = 0;
 };
 
 // Makes pictures and lays text out.

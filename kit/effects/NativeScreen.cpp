@@ -25,6 +25,11 @@ struct Draws {
     double operator()() { return seeded.next(); }
 };
 
+// The screen's glare over every picture: white at 0.16 in the top left corner, gone by the middle.
+void glare(draw::Painter& p, double w, double h) {
+    p.fillGradient(Path().rect(0, 0, w, h), 0, 0, w / 2, h / 2, {1, 1, 1, 0.16}, {1, 1, 1, 0});
+}
+
 void disc(draw::Painter& p, double x, double y, double r, Rgba c) { p.fill(Path().circle(x, y, r), c); }
 void ellipse(draw::Painter& p, double x, double y, double rx, double ry, Rgba c) {
     p.fill(Path().ellipse(x, y, rx, ry), c);
@@ -336,7 +341,25 @@ void NativeScreen::paint(draw::Painter& pen, double w, double h, const Episode& 
     else if (s == "juggle") juggle(pen, w, h, e, t, r);
     else hills(pen, w, h, e, t, r);
     pen.restore();
-    pen.fillGradient(Path().rect(0, 0, w, h), 0, 0, w / 2, h / 2, {1, 1, 1, 0.16}, {1, 1, 1, 0});
+    glare(pen, w, h);
+}
+
+void NativeScreen::paint(draw::Painter& pen, double w, double h, const draw::Image* sheet,
+                         const Brain::TVClips::Cell& cell) {
+    const bool inside = sheet && sheet->valid() && cell.x >= 0 && cell.y >= 0 && cell.w > 0 && cell.h > 0 &&
+                        cell.w <= sheet->width - cell.x && cell.h <= sheet->height - cell.y;
+    if (inside) pen.image(*sheet, cell.x, cell.y, cell.w, cell.h, 0, 0, w, h);
+    else pen.fill(Path().rect(0, 0, w, h), draw::Rgba::hex(0x0C0F14));
+    glare(pen, w, h);
+}
+
+std::optional<draw::Image> NativeScreen::picture(const draw::Image* sheet, const Brain::TVClips::Cell& cell,
+                                                 draw::Canvas& canvas) {
+    return canvas.paint(width, height, 1, [&](draw::Painter& p) {
+        // A sheet with see-through pixels must not let the desktop through the screen.
+        p.fill(Path().rect(0, 0, width, height), {0, 0, 0, 1});
+        paint(p, width, height, sheet, cell);
+    });
 }
 
 std::optional<draw::Image> NativeScreen::picture(const Episode& e, double t, draw::Canvas& canvas) {

@@ -5,6 +5,7 @@
 // gives the same picture. Painted through the picture painter (pixels, y downward).
 #include "draw/Painter.h"
 #include "effects/Episode.h"
+#include "effects/TVClips.h"
 #include "protocol/Brain.h"
 
 #include <memory>
@@ -35,6 +36,12 @@ class NativeScreen {
     static void paint(draw::Painter& pen, double w, double h, const Episode& e, double t);
     // The whole picture of the screen's size, as update paints it.
     static std::optional<draw::Image> picture(const Episode& e, double t, draw::Canvas& canvas);
+    // One frame of a pre-rendered clip: the cell of its sheet scaled to fill w × h, or a dark picture
+    // when there is no sheet or the cell does not lie inside it; the glare over either.
+    static void paint(draw::Painter& pen, double w, double h, const draw::Image* sheet, const Brain::TVClips::Cell& cell);
+    // The screen-sized picture of a clip's frame.
+    static std::optional<draw::Image> picture(const draw::Image* sheet, const Brain::TVClips::Cell& cell,
+                                              draw::Canvas& canvas);
 
     Episode show;
     double shownFrom = -1; // frame time of the episode's first paint

@@ -37,6 +37,10 @@ class Recorder final : public draw::Painter {
     void text(std::string_view s, const draw::Font&, draw::Rgba, double x, double y) override {
         add(std::string("text ") + std::string(s), {x, y});
     }
+    void image(const draw::Image& picture, double sx, double sy, double sw, double sh, double x, double y, double w,
+               double h) override {
+        add("image", {double(picture.width), double(picture.height), sx, sy, sw, sh, x, y, w, h});
+    }
     int count(const std::string& name) const {
         int n = 0;
         for (const auto& op : ops) n += op.rfind(name, 0) == 0;
@@ -173,4 +177,43 @@ TEST(NativeScreen, RepaintsAtMostEveryTwelfthOfASecondWhileOn) {
     const Episode before = s.show;
     s.update(true, std::nan(""), 6, c);
     EXPECT_NE(s.show.seed, before.seed);
+}
+
+TEST(NativeScreen, AClipFrameShowsItsCellOrADarkPicture) {
+    draw::Image sheet;
+    sheet.width = 2 * 224;
+    sheet.height = 2 * 148;
+    sheet.pixels.assign(std::size_t(sheet.width) * std::size_t(sheet.height) * 4, 200);
+    const Brain::TVClips::Clip clip{"intro.png", 3, 2};
+    // The second frame (at 0.5 s of a two-frame-a-second clip) is the sheet's second cell.
+    const Brain::TVClips::Cell second = Brain::TVClips::frameAt(clip, 0.5);
+    const Brain::TVClips::Cell third = Brain::TVClips::frameAt(clip, 1.0);
+    const std::string glare = " 0 0 112 74 1 1 1 0";
+    struct Case {
+        const draw::Image* sheet;
+        Brain::TVClips::Cell cell;
+        std::string first;
+    };
+    const std::vector<Case> cases{
+        {&sheet, second, "image 448 296 224 0 224 148 0 0 224 148"},
+        // The third cell would lie right of this two-cell-wide sheet; the ninth starts its second row.
+        {&sheet, third, "fill 0.0470588235 0.0588235294 0.0784313725 1"},
+        {&sheet, Brain::TVClips::Cell{8, 0, 148, 224, 148}, "image 448 296 0 148 224 148 0 0 224 148"},
+        {nullptr, second, "fill 0.0470588235 0.0588235294 0.0784313725 1"},
+        {&sheet, Brain::TVClips::Cell{9, 7 * 224, 148, 224, 148}, "fill 0.0470588235 0.0588235294 0.0784313725 1"},
+        {&sheet, Brain::TVClips::Cell{1, -1, 0, 224, 148}, "fill 0.0470588235 0.0588235294 0.0784313725 1"},
+    };
+    for (const Case& c : cases) {
+        Recorder r;
+        NativeScreen::paint(r, 224, 148, c.sheet, c.cell);
+        ASSERT_EQ(r.ops.size(), 2u);
+        EXPECT_EQ(r.ops[0].substr(0, c.first.size()), c.first) << r.ops[0];
+        EXPECT_EQ(r.ops[1].substr(0, 8), "gradient");
+        EXPECT_NE(r.ops[1].find(glare), std::string::npos) << r.ops[1];
+    }
+    CountingCanvas canvas;
+    const auto picture = NativeScreen::picture(&sheet, second, canvas);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 224);
+    EXPECT_EQ(picture->height, 148);
 }

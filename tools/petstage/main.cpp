@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     stage.setSurface(std::move(view));
     stage.setEffects(std::make_unique<scene::NativeEffectsLayer>(std::make_unique<paint::QtCanvas>()));
     stage.setWear(std::make_unique<NativeWear>(tasks));
+    stage.propsHolder().canvas = std::make_shared<paint::QtCanvas>();
     stage.setPage(WorldRect{double(page.x()), double(page.y()), double(page.width()), double(page.height())});
     shown->onWindow = [&] {
         stage.makeLink();

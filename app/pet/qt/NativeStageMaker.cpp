@@ -5,6 +5,7 @@
 #include "native/NativeStageView.h"
 #include "native/NativeWear.h"
 #include "native/QtStageTasks.h"
+#include "pet/qt/DesktopLookWatch.h"
 #include "pet/qt/QtPetDesktop.h"
 #include "platform/paint/QtCanvas.h"
 #include "scene/NativeEffectsLayer.h"
@@ -17,6 +18,17 @@ class DrawnNative final : public DrawnStage {
   public:
     DrawnNative(std::unique_ptr<NativeStage> stage, native::NativeStageView* view)
         : stage_(std::move(stage)), view_(view) {
+        // The effects follow the desktop's appearance and its reduce-motion setting.
+        if (auto* effects = dynamic_cast<scene::NativeEffectsLayer*>(stage_->effects())) {
+            NativeStage* drawn = stage_.get();
+            look_ = std::make_unique<DesktopLookWatch>([effects, drawn](DesktopLook look) {
+                effects->setDark(look.dark);
+                effects->setReduceMotion(look.reduceMotion);
+                drawn->drawSoon();
+            });
+            effects->setDark(look_->look().dark);
+            effects->setReduceMotion(look_->look().reduceMotion);
+        }
         view_->onWindow = [this] {
             if (onWindow) onWindow();
         };
@@ -54,6 +66,7 @@ class DrawnNative final : public DrawnStage {
         tornDown_ = true;
         if (view_) view_->onWindow = nullptr;
         view_ = nullptr;
+        look_.reset();
         stage_->teardown();
     }
 
@@ -62,6 +75,7 @@ class DrawnNative final : public DrawnStage {
     native::NativeStageView* view_;
     std::optional<WorldRect> page_;
     bool tornDown_ = false;
+    std::unique_ptr<DesktopLookWatch> look_; // ends before the stage whose effects it sets
 };
 
 class EngineChannel final : public StageChannel {
@@ -105,6 +119,7 @@ std::unique_ptr<DrawnStage> NativeStageMaker::native(double width, double height
     stage->setSurface(std::move(view));
     stage->setEffects(std::make_unique<scene::NativeEffectsLayer>(std::make_unique<paint::QtCanvas>()));
     stage->setWear(std::make_unique<NativeWear>(*tasks_));
+    stage->propsHolder().canvas = std::make_shared<paint::QtCanvas>();
     // The stage's view is the pet's window on this desktop: it takes the panels' flags and shape.
     if (auto* hosted = dynamic_cast<HostedPanel*>(&stagePanel)) hosted->windows().adopt(shown->window());
     return std::make_unique<DrawnNative>(std::move(stage), shown);

@@ -130,6 +130,13 @@ class QtPainter final : public draw::Painter {
         pen.setJoinStyle(Qt::MiterJoin);
         withShadow([&](QPainter& p) { p.strokePath(q, pen); });
     }
+    void image(const draw::Image& picture, double sx, double sy, double sw, double sh, double x, double y, double w,
+               double h) override {
+        if (!picture.valid()) return;
+        const QImage source(picture.pixels.data(), picture.width, picture.height, picture.width * 4,
+                            picture.premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888);
+        withShadow([&](QPainter& p) { p.drawImage(QRectF(x, y, w, h), source, QRectF(sx, sy, sw, sh)); });
+    }
     void text(std::string_view text, const draw::Font& font, draw::Rgba c, double x, double baseline) override {
         const Utf16 t = decode(text);
         const QFont f = qtFont(font);

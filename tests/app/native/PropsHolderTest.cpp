@@ -196,14 +196,15 @@ TEST(PropsHolder, WildNumbersNeverReachTheSceneAsNaN) {
                                         "behind", "prop", "mound", "progress", "seen", "z", "grass", "spin",
                                         "facing", "walking", "sitting", "hopAt", "hop", "hopSeconds", "squashAt",
                                         "squash", "wobbleAt", "wobbleSeconds", "shown", "speed", "eaten", "burn",
-                                        "glow", "clipAt", "from", "to", "side"};
+                                        "glow", "clipAt", "from", "to", "side", "screen", "channel", "water.head",
+                                        "water.tail", "wet", "pet.step", "spray"};
     const auto everything = [&](double value, double place) {
         Numbers numbers;
         for (const auto& key : keys)
             numbers[key] = value;
         std::vector<Prop> list;
         for (const char* kind : {"bed", "fridge", "tv", "ladder", "ball", "standin", "field", "rock", "bug", "blanket",
-                                 "basket", "prey", "friend"}) {
+                                 "basket", "prey", "friend", "falls"}) {
             std::string model = std::string(kind) == "ladder" ? "assets/props/ladder.glb"
                                 : std::string(kind) == "ball" ? "yarn"
                                 : std::string(kind) == "prey" ? "sheep"
@@ -215,7 +216,7 @@ TEST(PropsHolder, WildNumbersNeverReachTheSceneAsNaN) {
     };
     for (const double value : {nan, inf, -inf, 1e300, -1e300, 0.0}) {
         h.settle(everything(value, value));
-        ASSERT_EQ(h.props.built().size(), 13u) << value;
+        ASSERT_EQ(h.props.built().size(), 14u) << value;
         std::function<void(const draw::Node&)> finite = [&](const draw::Node& n) {
             if (!n.hidden) {
                 const Mat4f m = n.worldTransform();

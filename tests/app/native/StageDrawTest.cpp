@@ -6,6 +6,7 @@
 #include "rig/PixelPick.h"
 
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 namespace pelorix::testing {
@@ -127,6 +128,59 @@ TEST(StageDraw, AnUnchangedRecordHoldsTheFrameAndAChangeDrawsIt) {
     const auto refused = d.stage->framesDrawn();
     d.drawFor(0.1);
     EXPECT_EQ(d.stage->framesDrawn(), refused + 6) << "the engine may forbid holding";
+}
+
+// A canvas that paints every picture in one flat colour, for a screen that needs pictures.
+class FlatCanvas final : public draw::Canvas {
+  public:
+    draw::FontMetrics metrics(const draw::Font&) override { return {}; }
+    double width(std::string_view, const draw::Font&) override { return 0; }
+    std::vector<draw::TextLine> lines(std::string_view, const draw::Font&, double) override { return {}; }
+    std::optional<draw::Image> paint(int w, int h, double, const std::function<void(draw::Painter&)>&) override {
+        draw::Image image;
+        image.width = w;
+        image.height = h;
+        image.pixels.assign(std::size_t(w) * std::size_t(h) * 4, 200);
+        return image;
+    }
+};
+
+TEST(StageDraw, PropsThatMoveByThemselvesKeepTheFramesComing) {
+    using Numbers = FrameDescription::Numbers;
+    struct Case {
+        const char* kind;
+        Numbers numbers;
+        std::string model;
+        bool moves;
+    };
+    const std::vector<Case> cases{
+        {"bench", {}, "", false},
+        {"bench", {{"shake", 1}}, "", true},
+        {"bed", {{"quilt", 0.5}}, "", false},
+        {"bed", {{"quilt", 1}}, "", true},
+        {"tv", {{"screen", 0}}, "", false},
+        {"tv", {{"screen", 1}}, "", true},
+        {"falls", {}, "", true},
+        {"falls", {{"prop", 0}}, "", false},
+        {"bug", {}, "bug", true},
+        {"rock", {}, "", false},
+    };
+    Drawn d({320, 200});
+    NEEDS_GL(d);
+    d.stage->propsHolder().canvas = std::make_shared<FlatCanvas>();
+    d.stage->brainDriven = true;
+    for (const Case& c : cases) {
+        d.frame.props = {FrameDescription::Prop("chore", c.model, 200, 184, 0, 120, std::nullopt, std::string(c.kind),
+                                                c.numbers)};
+        d.drawFor(1.0 / 60);
+        d.tasks.run();
+        d.drawFor(0.2);
+        ASSERT_TRUE(d.stage->propsHolder().built().contains("chore")) << c.kind;
+        const auto drawn = d.stage->framesDrawn();
+        d.drawFor(0.1);
+        if (c.moves) EXPECT_EQ(d.stage->framesDrawn(), drawn + 6) << c.kind << " drawn every frame";
+        else EXPECT_LT(d.stage->framesDrawn(), drawn + 6) << c.kind << " held";
+    }
 }
 
 TEST(StageDraw, FramesAreNeverHeldWithoutTheEngine) {
