@@ -622,13 +622,13 @@ Text effectButton(bool effectsOn) {
 
 std::array<FooterButton, 4> footer(FooterRowChoice row) {
     return {{
-        {"gearshape", Text::of("Settings\u2026"), row.keys ? "\u2318," : "", true, Text::asIs({})},
+        {"gearshape", Text::of("Settings\u2026"), row.keys ? "Ctrl+," : "", true, Text::asIs({})},
         {"questionmark.circle", Text::of("Help", "Settings' tab and the menu's button: how to play, short"), "",
          row.helpWord, row.helpWord ? Text::asIs({}) : Text::of("Help", "Settings' tab and the menu's button: how to play, short")},
         {"bubble.left.and.text.bubble.right", Text::of("Feedback", "The menu's button and its window: write to support"),
          "", row.feedbackWord,
          row.feedbackWord ? Text::asIs({}) : Text::of("Feedback", "The menu's button and its window: write to support")},
-        {"power", Text::of("Quit"), row.keys ? "\u2318Q" : "", true, Text::asIs({})},
+        {"power", Text::of("Quit"), row.keys ? "Ctrl+Q" : "", true, Text::asIs({})},
     }};
 }
 

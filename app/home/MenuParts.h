@@ -12,6 +12,7 @@
 #include "shell/Pages.h"
 #include "storage/Profile.h"
 #include "storage/ScenePlace.h"
+#include "storage/UpdatePolicy.h"
 
 #include <array>
 #include <cstdint>
@@ -195,7 +196,7 @@ struct TileLook {
 TileLook showTile(bool shown);
 TileLook holdTile(bool shown, bool held);
 
-enum class Placement { installed, diskImage, translocated, elsewhere };
+using Placement = UpdatePolicy::Placement;
 struct UpdateBannerLook {
     bool shown = false;
     std::string symbol;
@@ -265,7 +266,7 @@ Text effectButton(bool effectsOn);
 struct FooterButton {
     std::string symbol;
     Text text;
-    std::string keys;
+    std::string keys; // the shortcut's hint, as this desktop writes it
     bool word = true;
     Text tooltip; // empty key: none
 };

@@ -310,8 +310,8 @@ TEST(MenuWeather, DegreesAndSpokenText) {
 
 TEST(MenuFooter, WordsAndHintsDropInOrder) {
     const auto wide = footer(footerRows[0]);
-    EXPECT_EQ(wide[0].keys, "\u2318,");
-    EXPECT_EQ(wide[3].keys, "\u2318Q");
+    EXPECT_EQ(wide[0].keys, "Ctrl+,");
+    EXPECT_EQ(wide[3].keys, "Ctrl+Q");
     EXPECT_TRUE(wide[1].tooltip.key.empty());
     const auto third = footer(footerRows[2]);
     EXPECT_TRUE(third[0].keys.empty());

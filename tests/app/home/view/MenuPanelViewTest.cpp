@@ -1,0 +1,199 @@
+// The menu panel on a (virtual) X desktop: the tray item's click opens it at the pointer, real
+// pointer clicks (XTest through xdotool) on a need card, the size ruler and the mute button reach the
+// pet, and a click outside closes it. With PELORIX_SHOT_DIR set it also leaves pictures of the panel
+// in the light and the dark scheme there.
+#include "../../shell/Support.h"
+#include "home/MenuBarMark.h"
+#include "home/MenuPopup.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace pelorix {
+namespace {
+
+using test::ModelRig;
+using test::pumpUntil;
+
+QApplication*& application() {
+    static QApplication* app = nullptr;
+    return app;
+}
+
+struct EndApplication : ::testing::Environment {
+    void TearDown() override {
+        delete application();
+        application() = nullptr;
+    }
+};
+
+void makeApplication() {
+    static int argc = 1;
+    static char name[] = "test_app_home_view";
+    static char* argv[] = {name, nullptr};
+    if (application()) return;
+    application() = new QApplication(argc, argv);
+    ::testing::AddGlobalTestEnvironment(new EndApplication);
+}
+
+bool xdotool(const QStringList& arguments) {
+    QProcess run;
+    run.start("xdotool", arguments);
+    return run.waitForFinished(5000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+}
+
+bool clickAt(QPoint at) {
+    return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) &&
+           (test::pump(80), true) && xdotool({"click", "1"});
+}
+
+void save(QQuickView& view, const char* name) {
+    const QByteArray folder = qgetenv("PELORIX_SHOT_DIR");
+    if (folder.isEmpty()) return;
+    view.grabWindow().save(QString::fromUtf8(folder) + "/" + name);
+}
+
+class MenuPanelView : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        makeApplication();
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X display";
+        if (!xdotool({"version"})) GTEST_SKIP() << "no xdotool";
+        rig.model->start(LaunchOptions());
+        rig.model->enter();
+        ASSERT_FALSE(rig.pets.empty());
+        rig.pet().answerStart(true);
+        rig.pet().onReady();
+        rig.pet().onState(PetState::idle);
+        rig.pet().onNeeds(Needs({{Need::hunger, 0.18}, {Need::energy, 0.62}, {Need::fun, 0.41}}));
+        rig.model->renamePet("Juniper");
+    }
+
+    // Repeaters' items are children of their visual parent only, so the search follows those.
+    static QQuickItem* find(QQuickItem* from, const QString& name) {
+        if (!from) return nullptr;
+        if (from->objectName() == name) return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = find(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* item(const char* name) { return find(popup->view()->rootObject(), QString::fromUtf8(name)); }
+    QPoint centre(const char* name) {
+        QQuickItem* it = item(name);
+        EXPECT_NE(it, nullptr) << name;
+        if (!it) return {};
+        return it->mapToGlobal(QPointF(it->width() / 2, it->height() / 2)).toPoint();
+    }
+
+    ModelRig rig;
+    std::unique_ptr<MenuBarMark> mark;
+    std::unique_ptr<MenuPopup> popup;
+};
+
+TEST_F(MenuPanelView, OpensOnTheTrayClickAndActsOnThePet) {
+    mark = std::make_unique<MenuBarMark>(*rig.model, MenuBarMark::Actions{});
+    popup = std::make_unique<MenuPopup>(*rig.model, MenuPanel::Actions{});
+    QObject::connect(mark.get(), &MenuBarMark::opened, popup.get(), [this](const QRect& place) { popup->toggle(place); });
+
+    ASSERT_TRUE(xdotool({"mousemove", "900", "30"}));
+    test::pump(100);
+    mark->clicked();
+    ASSERT_TRUE(popup->isOpen());
+    QQuickView& view = *popup->view();
+    ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
+    test::pump(300);
+    // Under the pointer, whole on the screen.
+    const QRect screen = view.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(view.geometry())) << view.geometry().x() << "," << view.geometry().y();
+    EXPECT_LE(std::abs(view.geometry().center().x() - 900), 2);
+    save(view, "menu-light.png");
+
+    // A click on the food card sends the pet to eat.
+    ASSERT_TRUE(clickAt(centre("need0")));
+    ASSERT_TRUE(pumpUntil([&] { return rig.pet().count("need hunger") == 1; }, 3000));
+
+    // The ruler's third segment makes the pet large.
+    ASSERT_TRUE(clickAt(centre("size2")));
+    ASSERT_TRUE(pumpUntil([&] { return rig.model->profile().size == PetSize::large; }, 3000));
+    EXPECT_EQ(rig.pet().count("resize 224"), 1u);
+
+    // The speaker mutes the pet.
+    ASSERT_TRUE(clickAt(centre("mute")));
+    ASSERT_TRUE(pumpUntil([&] { return !rig.model->profile().sound; }, 3000));
+    EXPECT_GE(rig.pet().count("sound"), 1u);
+
+    // Dark colours, and a low need and a muted pet on show.
+    popup->panel()->setDark(true);
+    test::pump(300);
+    save(view, "menu-dark.png");
+
+    // A click outside closes the panel.
+    const QPoint outside = view.geometry().topLeft() - QPoint(40, -40);
+    ASSERT_TRUE(clickAt(outside));
+    ASSERT_TRUE(pumpUntil([&] { return !popup->isOpen(); }, 3000));
+    EXPECT_FALSE(popup->panel()->onScreen());
+}
+
+// Every symbol the panel names has a drawing of ours that shows something.
+TEST(MenuSymbols, EveryNameHasADrawing) {
+    makeApplication();
+    std::set<std::string> names{"FoxMark", "arrow.up.forward", "moon.stars.fill", "arrow.up", "arrow.down",
+                                "exclamationmark.triangle.fill"};
+    for (const Need need : shownNeeds) names.insert(needCard(need, Needs()).symbol);
+    for (const auto& game : gameCards("dragon_adult")) names.insert(game.symbol);
+    for (const MenuPage page : {MenuPage::weather, MenuPage::pet, MenuPage::time, MenuPage::together})
+        names.insert(pageLook(page).symbol);
+    for (const bool on : {false, true}) {
+        names.insert(showTile(on).symbol);
+        names.insert(holdTile(true, on).symbol);
+        names.insert(soundRow(on, 0.5).symbol);
+    }
+    for (const Mood mood : {Mood::held, Mood::hidden, Mood::away, Mood::stopped}) names.insert(portrait(mood, false).badge);
+    for (const WeatherKind kind : {WeatherKind::none, WeatherKind::clear, WeatherKind::clouds, WeatherKind::rain,
+                                   WeatherKind::snow, WeatherKind::storm, WeatherKind::fog})
+        for (const int level : {0, 2, 3})
+            for (const bool night : {false, true}) names.insert(weatherSymbol(WeatherNow{kind, level, {}, {}}, night));
+    for (const auto& row : footerRows)
+        for (const auto& button : footer(row)) names.insert(button.symbol);
+    names.insert(updateBanner(true, std::string("1"), Placement::installed, true).symbol);
+    names.insert(updateBanner(true, std::nullopt, Placement::elsewhere, true).symbol);
+    names.insert("checkmark.seal.fill");
+    names.insert("sparkles");
+    names.insert("heart.fill");
+    names.insert("star.fill");
+    for (const auto& name : names) {
+        const QImage image = SymbolImages::draw(QString::fromStdString(name), Qt::red, QSize(24, 24));
+        ASSERT_FALSE(image.isNull()) << name;
+        int covered = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) covered += image.pixelColor(x, y).alpha() > 128;
+        EXPECT_GT(covered, 20) << name;
+    }
+    EXPECT_TRUE(SymbolImages::draw("no.such.symbol", Qt::red, QSize(24, 24)).isNull());
+}
+
+TEST(MenuPopupPlace, KeptOnTheScreen) {
+    const QRect screen(0, 0, 1280, 800);
+    const QSize panel(408, 700);
+    // Under a tray at the top, centred on it.
+    EXPECT_EQ(MenuPopup::placeFor(panel, QRect(1000, 0, 24, 24), {}, screen), QPoint(807, 28));
+    // Near the right edge: pulled in.
+    EXPECT_EQ(MenuPopup::placeFor(panel, QRect(1260, 0, 20, 24), {}, screen).x(), 1280 - 408);
+    // A tray at the bottom opens the panel above it.
+    EXPECT_EQ(MenuPopup::placeFor(panel, QRect(600, 776, 24, 24), {}, screen).y(), 776 - 4 - 700);
+    // No tray place: at the pointer, above it when there is no room below.
+    EXPECT_EQ(MenuPopup::placeFor(panel, QRect(), QPoint(300, 700), screen), QPoint(96, 0));
+    // A screen too small: the top-left corner stays on it.
+    EXPECT_EQ(MenuPopup::placeFor(panel, QRect(), QPoint(100, 100), QRect(0, 0, 300, 400)), QPoint(0, 0));
+}
+
+} // namespace
+} // namespace pelorix
