@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QTranslator>
 
 #include <set>
 
@@ -178,6 +179,72 @@ TEST(MenuSymbols, EveryNameHasADrawing) {
         EXPECT_GT(covered, 20) << name;
     }
     EXPECT_TRUE(SymbolImages::draw("no.such.symbol", Qt::red, QSize(24, 24)).isNull());
+}
+
+// The panel's texts in each language we ship: every text the view logic makes has a translation.
+TEST(MenuTranslations, EveryTextIsTranslated) {
+    makeApplication();
+    std::vector<Text> texts;
+    for (const Need need : shownNeeds) texts.push_back(needCard(need, Needs()).name);
+    for (const auto& game : gameCards("dragon_adult")) {
+        texts.push_back(game.name);
+        texts.push_back(game.hint);
+    }
+    for (const MenuPage page : {MenuPage::weather, MenuPage::pet, MenuPage::time, MenuPage::together})
+        texts.push_back(pageLook(page).title);
+    for (const SceneState scene : {SceneState::starting, SceneState::running, SceneState::pausedAtLaunch,
+                                   SceneState::pausedByStage, SceneState::failed})
+        for (const Mood mood : {Mood::awake, Mood::asleep, Mood::held, Mood::hidden, Mood::away})
+            texts.push_back(statusText(scene, mood));
+    for (const bool on : {false, true}) {
+        texts.push_back(showTile(on).label);
+        texts.push_back(holdTile(true, on).label);
+        texts.push_back(soundRow(on, 0.5).label);
+        texts.push_back(effectButton(on));
+    }
+    Growth grown;
+    grown.progress["dragon"].care = Growth::maxCare;
+    for (const auto& t : vitals("dragon_elder", grown, "2026-12-16").care.tooltip) texts.push_back(t);
+    const VitalsLook v = vitals("dragon_elder", grown, "2026-12-16");
+    texts.push_back(v.hp.name);
+    texts.push_back(v.exp->name);
+    texts.push_back(v.exp->value);
+    for (const auto& row : footerRows)
+        for (const auto& button : footer(row)) texts.push_back(button.text);
+    for (const auto& segment : sizeRuler(PetSize::small)) texts.push_back(segment.name);
+    const auto banner = updateBanner(true, std::string("2"), Placement::elsewhere, true);
+    texts.push_back(*banner.version);
+    texts.push_back(*banner.move);
+    texts.push_back(dayTitle(std::nullopt));
+    texts.push_back(dayTitle(3));
+    texts.push_back(weatherStoryLine(std::nullopt));
+    Profile p;
+    texts.push_back(Names::hoursLine(p));
+    p.quietOn = false;
+    texts.push_back(Names::hoursLine(p));
+    p.bedtimeOn = false;
+    texts.push_back(Names::hoursLine(p));
+    p.quietOn = true;
+    texts.push_back(Names::hoursLine(p));
+    for (const char* id : {"fox", "dragon", "fat_cat", "chaotic_goose"}) texts.push_back(Names::character(id));
+    for (const char* name : {"Needs", "Games", "Pet"}) texts.push_back(sectionTitle(QString(name).toLower().toStdString()));
+
+    for (const char* language : {"de", "es", "ja", "tr"}) {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QString(":/i18n/pelorix_") + language)) << language;
+        for (const Text& text : texts) {
+            if (text.plain) continue;
+            EXPECT_FALSE(translator.translate("Menu", text.key.c_str()).isEmpty()) << language << ": " << text.key;
+        }
+    }
+    QTranslator german;
+    ASSERT_TRUE(german.load(":/i18n/pelorix_de"));
+    QCoreApplication::installTranslator(&german);
+    EXPECT_EQ(shownText(dayTitle(12)), QString::fromUtf8("Tag 12 bei dir"));
+    EXPECT_EQ(shownText(Text::asIs("Awake")), QString("Awake"));
+    EXPECT_EQ(shownText(statusText(SceneState::running, Mood::awake)), QString("Wach"));
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(shownText(statusText(SceneState::running, Mood::awake)), QString("Awake"));
 }
 
 TEST(MenuPopupPlace, KeptOnTheScreen) {
