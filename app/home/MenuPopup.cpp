@@ -125,7 +125,15 @@ void GlassPlate::paint(QPainter* painter) {
 
 // ---------------------------------------------------------------- colour scheme
 
+namespace {
+// Without a session bus address there is no portal to ask; asking would only start a bus.
+bool sessionBusKnown() {
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+} // namespace
+
 bool desktopDark() {
+    if (!sessionBusKnown()) return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
     QDBusMessage ask = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
         QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
@@ -173,10 +181,11 @@ void MenuPopup::build() {
     if (QQuickItem* root = view->rootObject())
         connect(root, &QQuickItem::heightChanged, this, [this] { fit(); });
     // A change of the desktop's colour scheme while the panel exists.
-    QDBusConnection::sessionBus().connect(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"), panel_.data(),
-        SLOT(schemeChanged()));
+    if (sessionBusKnown())
+        QDBusConnection::sessionBus().connect(
+            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"), panel_.data(),
+            SLOT(schemeChanged()));
     view_ = view;
 }
 

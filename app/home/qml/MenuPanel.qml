@@ -70,9 +70,10 @@ Rectangle {
                 spacing: 10
                 Item {
                     width: parent.width - tiles.width - 10
-                    height: 56
+                    height: Math.max(56, nameColumn.implicitHeight)
                     Portrait { id: portrait; anchors.verticalCenter: parent.verticalCenter }
                     Column {
+                        id: nameColumn
                         anchors.left: portrait.right
                         anchors.leftMargin: 12
                         anchors.right: parent.right

@@ -1,5 +1,5 @@
 // The menu panel on a (virtual) X desktop: the tray item's click opens it at the pointer, real
-// pointer clicks (XTest through xdotool) on a need card, the size ruler and the mute button reach the
+// pointer clicks (XTest) on a need card, the size ruler and the mute button reach the
 // pet, and a click outside closes it. With PELORIX_SHOT_DIR set it also leaves pictures of the panel
 // in the light and the dark scheme there.
 #include "../../shell/Support.h"
@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
@@ -17,6 +16,10 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
 
 namespace pelorix {
 namespace {
@@ -45,15 +48,32 @@ void makeApplication() {
     ::testing::AddGlobalTestEnvironment(new EndApplication);
 }
 
-bool xdotool(const QStringList& arguments) {
-    QProcess run;
-    run.start("xdotool", arguments);
-    return run.waitForFinished(5000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+// Real pointer events through XTest, as a mouse makes them.
+xcb_connection_t* display() {
+    static xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    return c;
+}
+
+bool fake(std::uint8_t type, std::uint8_t detail, QPoint at = {}) {
+    xcb_connection_t* c = display();
+    if (xcb_connection_has_error(c)) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(at.x()),
+                        static_cast<std::int16_t>(at.y()), 0);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return true;
+}
+
+bool moveTo(QPoint at) {
+    return fake(XCB_MOTION_NOTIFY, 0, at);
 }
 
 bool clickAt(QPoint at) {
-    return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) &&
-           (test::pump(80), true) && xdotool({"click", "1"});
+    if (!moveTo(at)) return false;
+    test::pump(60);
+    const bool down = fake(XCB_BUTTON_PRESS, 1);
+    test::pump(20);
+    return down && fake(XCB_BUTTON_RELEASE, 1);
 }
 
 void save(QQuickView& view, const char* name) {
@@ -67,7 +87,7 @@ class MenuPanelView : public ::testing::Test {
     void SetUp() override {
         makeApplication();
         if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X display";
-        if (!xdotool({"version"})) GTEST_SKIP() << "no xdotool";
+        if (xcb_connection_has_error(display())) GTEST_SKIP() << "no X connection";
         rig.model->start(LaunchOptions());
         rig.model->enter();
         ASSERT_FALSE(rig.pets.empty());
@@ -104,7 +124,7 @@ TEST_F(MenuPanelView, OpensOnTheTrayClickAndActsOnThePet) {
     popup = std::make_unique<MenuPopup>(*rig.model, MenuPanel::Actions{});
     QObject::connect(mark.get(), &MenuBarMark::opened, popup.get(), [this](const QRect& place) { popup->toggle(place); });
 
-    ASSERT_TRUE(xdotool({"mousemove", "900", "30"}));
+    ASSERT_TRUE(moveTo({900, 30}));
     test::pump(100);
     mark->clicked();
     ASSERT_TRUE(popup->isOpen());
@@ -141,6 +161,36 @@ TEST_F(MenuPanelView, OpensOnTheTrayClickAndActsOnThePet) {
     ASSERT_TRUE(clickAt(outside));
     ASSERT_TRUE(pumpUntil([&] { return !popup->isOpen(); }, 3000));
     EXPECT_FALSE(popup->panel()->onScreen());
+}
+
+// A scene that could not start: the banner offers to start it, the games stay shut, and a long name
+// is cut short. The time chip shows the time page.
+TEST_F(MenuPanelView, StoppedSceneAndTheTimePage) {
+    popup = std::make_unique<MenuPopup>(*rig.model, MenuPanel::Actions{});
+    rig.model->renamePet(std::string(10000, 'W'));
+    rig.pet().paused = true;
+    rig.pet().onState(PetState::idle);
+    ASSERT_TRUE(moveTo({300, 200}));
+    test::pump(50);
+    popup->open(QRect());
+    QQuickView& view = *popup->view();
+    ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
+    const QVariantMap look = popup->panel()->look();
+    if (rig.model->scene() == SceneState::running) GTEST_SKIP() << "the scripted pet did not stop";
+    EXPECT_TRUE(look["sceneBanner"].toBool());
+    EXPECT_FALSE(look["gamesEnabled"].toBool());
+    QQuickItem* name = item("petName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_LE(name->property("contentWidth").toDouble(), name->width() + 1);
+
+    ASSERT_TRUE(clickAt(centre("game0")));
+    test::pump(100);
+    EXPECT_EQ(rig.pet().count("game fetch"), 0u);
+
+    ASSERT_TRUE(clickAt(centre("chip_time")));
+    ASSERT_TRUE(pumpUntil([&] { return rig.model->menuPage() == MenuPage::time; }, 3000));
+    test::pump(500);
+    save(view, "menu-stopped.png");
 }
 
 // Every symbol the panel names has a drawing of ours that shows something.
