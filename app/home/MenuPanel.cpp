@@ -257,15 +257,21 @@ void MenuPanel::refresh() {
     look["day"] = QVariantMap{{"title", shownText(dayTitle(model_.dayWithPet()))},
                               {"diary", diary ? qs(*diary) : QString()},
                               {"hours", shownText(Names::hoursLine(profile))},
-                              {"button", shownText(Text::of("Set Hours\u2026"))}};
+                              {"button", shownText(Text::of("Set Hours\u2026"))},
+                              {"buttonEnabled", static_cast<bool>(actions_.timeSettings)}};
 
     // The footer's four rows, widest first.
+    // A window not built into this program leaves its button dimmed.
+    const std::array<bool, 4> usable{static_cast<bool>(actions_.settings), static_cast<bool>(actions_.help),
+                                     static_cast<bool>(actions_.feedback), static_cast<bool>(actions_.quit)};
     QVariantList rows;
     for (const FooterRowChoice& choice : footerRows) {
         QVariantList buttons;
+        std::size_t at = 0;
         for (const FooterButton& b : pelorix::footer(choice))
             buttons << QVariantMap{{"symbol", qs(b.symbol)}, {"text", shownText(b.text)}, {"keys", qs(b.keys)},
-                                   {"word", b.word}, {"tooltip", shownText(b.tooltip)}};
+                                   {"word", b.word},       {"tooltip", shownText(b.tooltip)},
+                                   {"enabled", usable[at++]}};
         rows << QVariant(buttons);
     }
     look["footer"] = rows;

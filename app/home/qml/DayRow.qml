@@ -30,6 +30,7 @@ Item {
     Rectangle {
         id: hours
         anchors.right: parent.right
+        opacity: day.d.buttonEnabled ? 1 : 0.4
         width: hoursText.implicitWidth + 16
         height: 22
         radius: 6
@@ -37,6 +38,6 @@ Item {
         border.width: 1
         border.color: Qt.rgba(day.p.r, day.p.g, day.p.b, 0.1)
         Text { id: hoursText; anchors.centerIn: parent; text: day.d.button; font.pixelSize: 12; color: panel.look.primary }
-        MouseArea { id: hoursMouse; anchors.fill: parent; onClicked: panel.setHours() }
+        MouseArea { id: hoursMouse; anchors.fill: parent; enabled: day.d.buttonEnabled; onClicked: panel.setHours() }
     }
 }

@@ -15,12 +15,14 @@ Item {
         property int at: 0
         implicitWidth: label.implicitWidth + 16
         implicitHeight: 26
+        readonly property bool usable: b.enabled === true
+        opacity: usable ? 1 : 0.4
         width: implicitWidth
         height: implicitHeight
         Rectangle {
             anchors.fill: parent
             radius: 7
-            color: Qt.rgba(footer.p.r, footer.p.g, footer.p.b, mouse.pressed ? 0.14 : (mouse.containsMouse ? 0.08 : 0))
+            color: Qt.rgba(footer.p.r, footer.p.g, footer.p.b, !button.usable ? 0 : (mouse.pressed ? 0.14 : (mouse.containsMouse ? 0.08 : 0)))
             Behavior on color { ColorAnimation { duration: 120 } }
         }
         Row {
@@ -33,7 +35,7 @@ Item {
             Text { visible: (button.b.keys || "").length > 0; text: button.b.keys || ""; font.pixelSize: 13; color: panel.look.tertiary; anchors.verticalCenter: parent.verticalCenter }
         }
         Accessible.name: button.b.text || ""
-        MouseArea { id: mouse; anchors.fill: parent; hoverEnabled: true; onClicked: panel.footer(button.at) }
+        MouseArea { id: mouse; anchors.fill: parent; hoverEnabled: true; onClicked: if (button.usable) panel.footer(button.at) }
         Tip { text: button.b.tooltip || ""; shown: mouse.containsMouse }
     }
 

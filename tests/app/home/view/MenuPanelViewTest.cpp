@@ -120,8 +120,11 @@ class MenuPanelView : public ::testing::Test {
 };
 
 TEST_F(MenuPanelView, OpensOnTheTrayClickAndActsOnThePet) {
+    int quits = 0;
     mark = std::make_unique<MenuBarMark>(*rig.model, MenuBarMark::Actions{});
-    popup = std::make_unique<MenuPopup>(*rig.model, MenuPanel::Actions{});
+    MenuPanel::Actions actions;
+    actions.quit = [&quits] { ++quits; };
+    popup = std::make_unique<MenuPopup>(*rig.model, actions);
     QObject::connect(mark.get(), &MenuBarMark::opened, popup.get(), [this](const QRect& place) { popup->toggle(place); });
 
     ASSERT_TRUE(moveTo({900, 30}));
@@ -155,6 +158,13 @@ TEST_F(MenuPanelView, OpensOnTheTrayClickAndActsOnThePet) {
     popup->panel()->setDark(true);
     test::pump(300);
     save(view, "menu-dark.png");
+
+    // The footer's Quit quits; Settings, without its window here, does nothing.
+    ASSERT_TRUE(clickAt(centre("footer3")));
+    ASSERT_TRUE(pumpUntil([&] { return quits == 1; }, 3000));
+    ASSERT_TRUE(clickAt(centre("footer0")));
+    test::pump(100);
+    EXPECT_EQ(quits, 1);
 
     // A click outside closes the panel.
     const QPoint outside = view.geometry().topLeft() - QPoint(40, -40);
