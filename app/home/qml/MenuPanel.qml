@@ -147,10 +147,11 @@ Rectangle {
                     spacing: 6
                     anchors.verticalCenter: parent.verticalCenter
                     Repeater {
-                        model: look.tiles
+                        model: look.tiles.length
                         delegate: Tile {
+                readonly property var entry: look.tiles[index]
                             objectName: index === 0 ? "showTile" : "holdTile"
-                            tile: modelData
+                            tile: entry
                             onClicked: index === 0 ? panel.toggleShown() : panel.toggleHeld()
                         }
                     }
@@ -168,40 +169,41 @@ Rectangle {
                     width: parent.width - 24
                     spacing: 7
                     Repeater {
-                        model: look.bars
+                        model: look.bars.length
                         delegate: Row {
+                readonly property var entry: look.bars[index]
                             width: vitals.width
                             spacing: 9
                             Item {
                                 width: 18; height: 18
-                                Symbol { anchors.centerIn: parent; name: modelData.symbol; tint: modelData.color; size: 13 }
+                                Symbol { anchors.centerIn: parent; name: entry.symbol; tint: entry.color; size: 13 }
                             }
                             Row {
                                 width: 84
                                 spacing: 5
                                 anchors.verticalCenter: parent.verticalCenter
-                                Text { text: modelData.name; font.pixelSize: 14; font.weight: Font.DemiBold; color: primary }
+                                Text { text: entry.name; font.pixelSize: 14; font.weight: Font.DemiBold; color: primary }
                                 Rectangle {
-                                    visible: modelData.level.length > 0
+                                    visible: entry.level.length > 0
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: badge.implicitWidth + 10; height: badge.implicitHeight + 2
                                     radius: height / 2
-                                    color: faint(modelData.color, 0.16)
-                                    Text { id: badge; anchors.centerIn: parent; text: modelData.level; font.pixelSize: 11; font.bold: true; color: modelData.color }
+                                    color: faint(entry.color, 0.16)
+                                    Text { id: badge; anchors.centerIn: parent; text: entry.level; font.pixelSize: 11; font.bold: true; color: entry.color }
                                 }
                             }
                             Meter {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: vitals.width - 18 - 84 - 50 - 27
-                                fraction: modelData.fraction
-                                color: modelData.color
-                                low: modelData.low
+                                fraction: entry.fraction
+                                color: entry.color
+                                low: entry.low
                             }
                             Text {
                                 width: 50
                                 anchors.verticalCenter: parent.verticalCenter
                                 horizontalAlignment: Text.AlignRight
-                                text: modelData.value
+                                text: entry.value
                                 font.pixelSize: 12
                                 color: secondary
                             }
@@ -264,13 +266,14 @@ Rectangle {
                     columnSpacing: 8
                     rowSpacing: 8
                     Repeater {
-                        model: look.needs
+                        model: look.needs.length
                         delegate: Card {
+                readonly property var entry: look.needs[index]
                             id: needCard
                             objectName: "need" + index
                             width: (needsGrid.width - 16) / 3
                             height: 64
-                            tint: modelData.color
+                            tint: entry.color
                             tip: look.needHint
                             onClicked: panel.sendNeed(index)
                             Item {
@@ -281,10 +284,10 @@ Rectangle {
                                     id: needIcon
                                     width: 24; height: 24; radius: 8
                                     anchors.verticalCenter: parent.verticalCenter
-                                    color: faint(modelData.color, dark ? 0.24 : 0.14)
+                                    color: faint(entry.color, dark ? 0.24 : 0.14)
                                     border.width: 0.75
-                                    border.color: dark ? Qt.rgba(1, 1, 1, 0.1) : faint(modelData.color, 0.22)
-                                    Symbol { anchors.centerIn: parent; name: modelData.symbol; tint: modelData.color; size: 13 }
+                                    border.color: dark ? Qt.rgba(1, 1, 1, 0.1) : faint(entry.color, 0.22)
+                                    Symbol { anchors.centerIn: parent; name: entry.symbol; tint: entry.color; size: 13 }
                                 }
                                 Column {
                                     anchors.left: needIcon.right
@@ -294,16 +297,16 @@ Rectangle {
                                     anchors.verticalCenter: parent.verticalCenter
                                     Text {
                                         width: parent.width
-                                        text: modelData.name
+                                        text: entry.name
                                         font.pixelSize: 14; font.weight: Font.DemiBold; color: primary
                                         elide: Text.ElideRight
                                         fontSizeMode: Text.HorizontalFit
                                         minimumPixelSize: 11
                                     }
                                     Text {
-                                        text: modelData.percent
+                                        text: entry.percent
                                         font.pixelSize: 12; font.weight: Font.Medium
-                                        color: modelData.low ? modelData.color : secondary
+                                        color: entry.low ? entry.color : secondary
                                     }
                                 }
                                 Symbol {
@@ -311,7 +314,7 @@ Rectangle {
                                     anchors.top: parent.top
                                     anchors.rightMargin: needCard.hovering ? -2 : 1
                                     anchors.topMargin: needCard.hovering ? -3 : 0
-                                    name: "arrow.up.forward"; tint: modelData.color; size: 9
+                                    name: "arrow.up.forward"; tint: entry.color; size: 9
                                     opacity: needCard.hovering ? 1 : 0
                                     Behavior on opacity { enabled: !reduce; NumberAnimation { duration: 200 } }
                                 }
@@ -320,9 +323,9 @@ Rectangle {
                                 x: 8; y: parent.height - 10 - 5
                                 width: parent.width - 16
                                 barHeight: 5
-                                fraction: modelData.level
-                                color: modelData.color
-                                low: modelData.low
+                                fraction: entry.level
+                                color: entry.color
+                                low: entry.low
                             }
                         }
                     }
@@ -338,14 +341,15 @@ Rectangle {
                     width: parent.width
                     spacing: 8
                     Repeater {
-                        model: look.games
+                        model: look.games.length
                         delegate: Card {
+                readonly property var entry: look.games[index]
                             objectName: "game" + index
                             width: (gamesRow.width - 8 * (look.games.length - 1)) / look.games.length
                             height: 70
                             tint: look.gameColor
                             enabled: look.gamesEnabled
-                            tip: modelData.hint
+                            tip: entry.hint
                             onClicked: panel.playGame(index)
                             Column {
                                 anchors.centerIn: parent
@@ -357,12 +361,12 @@ Rectangle {
                                     color: faint(look.gameColor, dark ? 0.24 : 0.14)
                                     border.width: 0.75
                                     border.color: dark ? Qt.rgba(1, 1, 1, 0.1) : faint(look.gameColor, 0.22)
-                                    Symbol { anchors.centerIn: parent; name: modelData.symbol; tint: look.gameColor; size: 15 }
+                                    Symbol { anchors.centerIn: parent; name: entry.symbol; tint: look.gameColor; size: 15 }
                                 }
                                 Text {
                                     width: parent.width
                                     horizontalAlignment: Text.AlignHCenter
-                                    text: modelData.name
+                                    text: entry.name
                                     font.pixelSize: 13; font.weight: Font.DemiBold; color: primary
                                     elide: Text.ElideRight
                                     fontSizeMode: Text.HorizontalFit

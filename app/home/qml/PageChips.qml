@@ -72,13 +72,14 @@ Rectangle {
         }
         Repeater {
             id: repeater
-            model: panel.look.pages
+            model: panel.look.pages.length
             delegate: Chip {
+                readonly property var entry: panel.look.pages[index]
                 id: chipItem
-                objectName: "chip_" + modelData.page
-                page: modelData
+                objectName: "chip_" + entry.page
+                page: entry
                 roomy: chips.form === 0
-                named: chips.form < 2 || modelData.selected
+                named: chips.form < 2 || entry.selected
                 width: implicitWidth
                 height: 32
                 x: {
@@ -88,10 +89,10 @@ Rectangle {
                 }
                 onSelectedChanged: if (selected) plate.target = chipItem
                 Component.onCompleted: if (selected) plate.target = chipItem
-                MouseArea { anchors.fill: parent; onClicked: panel.showPage(modelData.page) }
-                Tip { text: modelData.title; shown: !chipItem.named && chipMouse.containsMouse }
+                MouseArea { anchors.fill: parent; onClicked: panel.showPage(entry.page) }
+                Tip { text: entry.title; shown: !chipItem.named && chipMouse.containsMouse }
                 MouseArea { id: chipMouse; anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.NoButton }
-                Accessible.name: modelData.title
+                Accessible.name: entry.title
             }
         }
     }

@@ -28,8 +28,9 @@ Rectangle {
         x: 3; y: 3
         spacing: 4
         Repeater {
-            model: panel.look.sizes
+            model: panel.look.sizes.length
             delegate: Item {
+                readonly property var entry: panel.look.sizes[index]
                 objectName: "size" + index
                 width: ruler.segment
                 height: ruler.height - 6
@@ -37,29 +38,29 @@ Rectangle {
                     anchors.centerIn: parent
                     spacing: 5
                     Item {
-                        width: modelData.side; height: 18
+                        width: entry.side; height: 18
                         anchors.verticalCenter: parent.verticalCenter
                         Symbol {
                             anchors.bottom: parent.bottom
                             anchors.bottomMargin: 1
                             name: "FoxMark"
-                            size: modelData.side
-                            scale: modelData.scale
+                            size: entry.side
+                            scale: entry.scale
                             transformOrigin: Item.Bottom
-                            tint: modelData.selected ? panel.look.accent : panel.look.secondary
+                            tint: entry.selected ? panel.look.accent : panel.look.secondary
                         }
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.name
+                        text: entry.name
                         font.pixelSize: 12
-                        font.weight: modelData.selected ? Font.DemiBold : Font.Normal
-                        color: modelData.selected ? panel.look.accent : panel.look.secondary
+                        font.weight: entry.selected ? Font.DemiBold : Font.Normal
+                        color: entry.selected ? panel.look.accent : panel.look.secondary
                     }
                 }
                 MouseArea { anchors.fill: parent; onClicked: panel.setSize(index) }
-                Accessible.name: modelData.name
-                Accessible.selected: modelData.selected
+                Accessible.name: entry.name
+                Accessible.selected: entry.selected
             }
         }
     }
