@@ -159,7 +159,11 @@ MenuPopup::MenuPopup(AppModel& model, MenuPanel::Actions actions, QObject* paren
 }
 
 MenuPopup::~MenuPopup() {
-    delete view_.data();
+    // The view tells its filters of its own teardown; this one is gone before that starts.
+    if (QQuickView* view = view_.data()) {
+        view->removeEventFilter(this);
+        delete view;
+    }
 }
 
 void MenuPopup::build() {

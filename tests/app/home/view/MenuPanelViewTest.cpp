@@ -20,12 +20,19 @@
 #include <xcb/xtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace pelorix {
 namespace {
 
 using test::ModelRig;
 using test::pumpUntil;
+
+// The leak check's suppressions for this program: the D-Bus library Qt loads keeps a buffer for the
+// life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 
 QApplication*& application() {
     static QApplication* app = nullptr;
@@ -44,6 +51,9 @@ void makeApplication() {
     static char name[] = "test_app_home_view";
     static char* argv[] = {name, nullptr};
     if (application()) return;
+    // Mesa's software driver stays loaded to the end, so the blocks its globals hold are not counted
+    // as leaked.
+    (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
     application() = new QApplication(argc, argv);
     ::testing::AddGlobalTestEnvironment(new EndApplication);
 }
