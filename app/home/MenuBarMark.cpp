@@ -82,6 +82,9 @@ MenuBarMark::MenuBarMark(AppModel& model, Actions actions, QObject* parent)
 
     tray_ = std::make_unique<QSystemTrayIcon>();
     tray_->setContextMenu(menu_.get());
+    connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) clicked();
+    });
 
     connect(&model_, &AppModel::needsChanged, this, &MenuBarMark::refresh);
     connect(&model_, &AppModel::profileChanged, this, &MenuBarMark::place);
@@ -95,6 +98,10 @@ MenuBarMark::MenuBarMark(AppModel& model, Actions actions, QObject* parent)
 
 MenuBarMark::~MenuBarMark() {
     if (tray_) tray_->hide();
+}
+
+void MenuBarMark::clicked() {
+    emit opened(tray_ ? tray_->geometry() : QRect());
 }
 
 bool MenuBarMark::trayAvailable() const {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,11 @@ class MenuBarMark : public QObject {
     bool visible() const;
     const MenuBarLook::Look& look() const { return look_; }
     QMenu* menu() const { return menu_.get(); }
+    // What a click on the item does: the item's place on screen (empty when the tray tells none).
+    void clicked();
+
+  signals:
+    void opened(const QRect& place);
 
   private:
     void refresh();

@@ -140,8 +140,9 @@ class PetController final : public PetControl {
     StageUpShow* stageShow() const { return stageShow_.get(); }
 
     // The Home window's cards: fill a need, play a game.
-    void sendNeed(Need need);
-    void playGame(SoloGame game);
+    void sendNeed(Need need) override;
+    void playGame(SoloGame game) override;
+    void playChirp(const std::string& name) override { play(name); }
     // The power or thermal state changed; the screens changed.
     void powerChanged() { sendState(); }
     void screensChanged();

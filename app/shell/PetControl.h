@@ -53,6 +53,12 @@ class PetControl {
     // The stage text rule: to the web stage host, then to the native link, whichever exist.
     virtual void send(const std::string& text) = 0;
 
+    // The menu's cards: send the pet to fill a need, start a solo game; a short chirp after the
+    // volume changed. Each does nothing while the pet cannot do it.
+    virtual void sendNeed(Need need) = 0;
+    virtual void playGame(SoloGame game) = 0;
+    virtual void playChirp(const std::string& name) = 0;
+
     virtual void resize(double petHeight) = 0;
     virtual void show(bool shown) = 0;
     virtual void overFullScreen(bool over) = 0;

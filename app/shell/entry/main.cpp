@@ -1,6 +1,7 @@
 // The pelorix program: reads its launch options, keeps one instance, loads the user's data, shows
 // its tray item and starts the pet, and quits cleanly on Quit or a termination signal.
 #include "home/MenuBarMark.h"
+#include "home/MenuPopup.h"
 #include "pet/PetController.h"
 #include "pet/qt/NativeStageMaker.h"
 #include "pet/qt/QtPetDesktop.h"
@@ -22,7 +23,9 @@
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QSocketNotifier>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cerrno>
 #include <csignal>
@@ -97,6 +100,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("pelorix"));
     QCoreApplication::setApplicationName(QStringLiteral("pelorix"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The views' texts in the user's language, where we have it.
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(), QStringLiteral("pelorix"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(translator);
 
     AppModel::Services services;
     services.folder = [](const LaunchOptions& run) { return Output::folder(run); };
@@ -131,6 +138,8 @@ int main(int argc, char** argv) {
     if (const auto status = delegate.launchFinished()) return *status;
 
     MenuBarMark mark(model, {nullptr, nullptr, [] { QCoreApplication::quit(); }});
+    MenuPopup menu(model, {nullptr, nullptr, nullptr, nullptr, [] { QCoreApplication::quit(); }});
+    QObject::connect(&mark, &MenuBarMark::opened, &menu, [&menu](const QRect& place) { menu.toggle(place); });
     SystemState state(model.lifecycle(), QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     state.watchDesktops();
 

@@ -121,6 +121,9 @@ class ScriptedPet final : public PetControl {
     bool stagePaused() const override { return paused; }
     void setPartnerShown(bool) override {}
     void send(const std::string& text) override { note("send " + text); }
+    void sendNeed(Need need) override { note("need " + std::string(rawValue(need))); }
+    void playGame(SoloGame game) override { note("game " + std::string(rawValue(game))); }
+    void playChirp(const std::string& name) override { note("chirp " + name); }
     void resize(double h) override { note("resize " + std::to_string(static_cast<int>(h))); }
     void show(bool s) override { note(s ? "show" : "hide"); }
     void overFullScreen(bool o) override { note(o ? "overFullScreen on" : "overFullScreen off"); }

@@ -1,0 +1,87 @@
+#pragma once
+// The menu panel's bridge to its view: everything the panel shows, as one map the QML reads
+// (worked out by MenuParts and translated here), and the panel's operations, which go to the app
+// model and the pet controller. It keeps no state of its own beyond the colour scheme and the view's
+// width choices.
+#include "home/MenuParts.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace pelorix {
+
+class AppModel;
+
+// Whether the desktop asks for dark colours: the portal's colour-scheme setting, else the palette.
+bool desktopDark();
+
+// A Text in the user's language (context "Menu"), its arguments in place.
+QString shownText(const Text& text);
+
+class MenuPanel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap look READ look NOTIFY lookChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY lookChanged)
+    Q_PROPERTY(bool onScreen READ onScreen NOTIFY onScreenChanged)
+  public:
+    // The windows the footer and the rows open; an absent one leaves its button without effect.
+    struct Actions {
+        std::function<void()> settings;
+        std::function<void()> timeSettings;
+        std::function<void()> help;
+        std::function<void()> feedback;
+        std::function<void()> quit;
+    };
+
+    MenuPanel(AppModel& model, Actions actions, QObject* parent = nullptr);
+
+    QVariantMap look() const { return look_; }
+    bool dark() const { return dark_; }
+    void setDark(bool dark);
+    bool onScreen() const { return onScreen_; }
+    void setOnScreen(bool on);
+    // The panel came on screen: the usage count, and the together page while a request waits.
+    void opened();
+
+    Q_INVOKABLE void sendNeed(int index);
+    Q_INVOKABLE void playGame(int index);
+    Q_INVOKABLE void setSize(int index);
+    Q_INVOKABLE void choose(const QString& id);
+    Q_INVOKABLE void toggleSound();
+    Q_INVOKABLE void setVolume(double value);
+    Q_INVOKABLE void volumeReleased();
+    Q_INVOKABLE void showPage(const QString& page);
+    Q_INVOKABLE void toggleShown();
+    Q_INVOKABLE void toggleHeld();
+    Q_INVOKABLE void startScene();
+    Q_INVOKABLE void toggleEffects();
+    Q_INVOKABLE void checkUpdates();
+    Q_INVOKABLE void setHours();
+    Q_INVOKABLE void footer(int index);
+    // The glass plate's layers for the current scheme and a lift.
+    Q_INVOKABLE QVariantMap glass(double lift) const;
+
+  public slots:
+    // The desktop's settings changed: the scheme is read again.
+    void schemeChanged() { setDark(desktopDark()); }
+
+  signals:
+    void lookChanged();
+    void onScreenChanged();
+
+  private:
+    void refresh();
+    QColor ink(const Tone& tone) const;
+
+    AppModel& model_;
+    Actions actions_;
+    QVariantMap look_;
+    bool dark_ = false;
+    bool onScreen_ = false;
+};
+
+} // namespace pelorix

@@ -1,0 +1,481 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Window
+
+// The menu panel: the pet card with its tiles, vitals, needs and games, the banners, the pet
+// section, the page chips with the chosen page, and the footer. Everything it shows comes from
+// `panel.look`; everything it does goes through `panel`.
+Rectangle {
+    id: root
+    readonly property var look: panel.look
+    readonly property bool dark: look.dark
+    readonly property color primary: look.primary
+    readonly property color secondary: look.secondary
+    readonly property bool reduce: look.reduceMotion
+    readonly property real inner: width - 32
+    function faint(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
+
+    width: 408
+    height: Math.min(content.implicitHeight + 32, Math.max(240, Screen.desktopAvailableHeight - 8))
+    color: look.window
+    border.width: 1
+    border.color: faint(primary, dark ? 0.16 : 0.12)
+    radius: 0
+
+    // The accent's soft glow from the top-left corner, breathing slowly while the pet is awake.
+    Canvas {
+        id: glow
+        width: parent.width
+        height: 240
+        property color accent: look.mark
+        property real strength: dark ? 0.26 : 0.14
+        onAccentChanged: requestPaint()
+        onStrengthChanged: requestPaint()
+        onPaint: {
+            var ctx = getContext("2d")
+            ctx.reset()
+            var g = ctx.createRadialGradient(width * 0.15, 0, 0, width * 0.15, 0, 240)
+            g.addColorStop(0, Qt.rgba(accent.r, accent.g, accent.b, strength))
+            g.addColorStop(1, Qt.rgba(accent.r, accent.g, accent.b, 0))
+            ctx.fillStyle = g
+            ctx.fillRect(0, 0, width, height)
+        }
+        opacity: look.lively ? 0.7 : 1
+        SequentialAnimation on opacity {
+            running: look.lively && panel.onScreen
+            loops: Animation.Infinite
+            NumberAnimation { to: 1; duration: 3200; easing.type: Easing.InOutQuad }
+            NumberAnimation { to: 0.7; duration: 3200; easing.type: Easing.InOutQuad }
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: content.implicitHeight + 32
+        interactive: contentHeight > height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: content
+            x: 16
+            y: 16
+            width: root.inner
+            spacing: 12
+
+            // ---------------------------------------------------------------- pet card
+            Row {
+                id: petCard
+                width: parent.width
+                spacing: 10
+                Item {
+                    width: parent.width - tiles.width - 10
+                    height: Math.max(56, nameColumn.implicitHeight)
+                    Portrait { id: portrait; anchors.verticalCenter: parent.verticalCenter }
+                    Column {
+                        id: nameColumn
+                        anchors.left: portrait.right
+                        anchors.leftMargin: 12
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 3
+                        Text {
+                            id: petName
+                            objectName: "petName"
+                            width: parent.width
+                            text: look.name
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.pixelSize: 17
+                            font.bold: true
+                            color: primary
+                        }
+                        Row {
+                            width: parent.width
+                            spacing: 6
+                            Item {
+                                width: 7; height: statusText.font.pixelSize + 2
+                                Rectangle {
+                                    id: dot
+                                    width: 7; height: 7; radius: 3.5
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    color: look.dot
+                                }
+                                Rectangle {
+                                    id: ripple
+                                    anchors.centerIn: dot
+                                    width: 7; height: 7; radius: 3.5
+                                    color: "transparent"
+                                    border.width: 1.5
+                                    border.color: dot.color
+                                    visible: look.ripple && panel.onScreen
+                                    opacity: 0.7
+                                    SequentialAnimation {
+                                        running: ripple.visible
+                                        loops: Animation.Infinite
+                                        PauseAnimation { duration: 1200 }
+                                        ParallelAnimation {
+                                            NumberAnimation { target: ripple; property: "scale"; from: 1; to: 2.6; duration: 1600; easing.type: Easing.OutQuad }
+                                            NumberAnimation { target: ripple; property: "opacity"; from: 0.7; to: 0; duration: 1600; easing.type: Easing.OutQuad }
+                                        }
+                                    }
+                                }
+                            }
+                            Text {
+                                id: statusText
+                                objectName: "status"
+                                width: parent.width - 13
+                                text: look.status
+                                wrapMode: Text.Wrap
+                                font.pixelSize: 13
+                                color: secondary
+                                Behavior on text {
+                                    enabled: !reduce
+                                    SequentialAnimation {
+                                        NumberAnimation { target: statusText; property: "opacity"; to: 0; duration: 90 }
+                                        PropertyAction {}
+                                        NumberAnimation { target: statusText; property: "opacity"; to: 1; duration: 160 }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+                Row {
+                    id: tiles
+                    spacing: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    Repeater {
+                        model: look.tiles.length
+                        delegate: Tile {
+                readonly property var entry: look.tiles[index]
+                            objectName: index === 0 ? "showTile" : "holdTile"
+                            tile: entry
+                            onClicked: index === 0 ? panel.toggleShown() : panel.toggleHeld()
+                        }
+                    }
+                }
+            }
+
+            // ---------------------------------------------------------------- vitals, needs, games
+            Item {
+                width: parent.width
+                height: vitals.implicitHeight + 20
+                Glass { anchors.fill: parent; tint: faint(primary, 0.5); radius: 14 }
+                Column {
+                    id: vitals
+                    x: 12; y: 10
+                    width: parent.width - 24
+                    spacing: 7
+                    Repeater {
+                        model: look.bars.length
+                        delegate: Row {
+                readonly property var entry: look.bars[index]
+                            width: vitals.width
+                            spacing: 9
+                            Item {
+                                width: 18; height: 18
+                                Symbol { anchors.centerIn: parent; name: entry.symbol; tint: entry.color; size: 13 }
+                            }
+                            Row {
+                                width: 84
+                                spacing: 5
+                                anchors.verticalCenter: parent.verticalCenter
+                                Text { text: entry.name; font.pixelSize: 14; font.weight: Font.DemiBold; color: primary }
+                                Rectangle {
+                                    visible: entry.level.length > 0
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: badge.implicitWidth + 10; height: badge.implicitHeight + 2
+                                    radius: height / 2
+                                    color: faint(entry.color, 0.16)
+                                    Text { id: badge; anchors.centerIn: parent; text: entry.level; font.pixelSize: 11; font.bold: true; color: entry.color }
+                                }
+                            }
+                            Meter {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: vitals.width - 18 - 84 - 50 - 27
+                                fraction: entry.fraction
+                                color: entry.color
+                                low: entry.low
+                            }
+                            Text {
+                                width: 50
+                                anchors.verticalCenter: parent.verticalCenter
+                                horizontalAlignment: Text.AlignRight
+                                text: entry.value
+                                font.pixelSize: 12
+                                color: secondary
+                            }
+                        }
+                    }
+                    Row {
+                        id: careRow
+                        width: vitals.width
+                        spacing: 9
+                        Item {
+                            width: 18; height: 18
+                            Symbol { anchors.centerIn: parent; name: look.care.symbol; tint: look.care.color; size: 13 }
+                        }
+                        Text {
+                            width: 84
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: look.care.name
+                            font.pixelSize: 14; font.weight: Font.DemiBold; color: primary
+                            elide: Text.ElideRight
+                        }
+                        Row {
+                            id: cells
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: vitals.width - 18 - 84 - 50 - 27
+                            spacing: 2
+                            Repeater {
+                                model: 10
+                                delegate: Rectangle {
+                                    width: (cells.width - 18) / 10
+                                    height: 7
+                                    radius: 3.5
+                                    color: index < look.care.cells.length ? look.care.cells[index] : faint(primary, 0.09)
+                                    Behavior on color { enabled: !reduce; ColorAnimation { duration: 400 } }
+                                }
+                            }
+                        }
+                        Text {
+                            width: 50
+                            anchors.verticalCenter: parent.verticalCenter
+                            horizontalAlignment: Text.AlignRight
+                            text: look.care.value
+                            font.pixelSize: 12
+                            color: secondary
+                        }
+                        HoverHandler { id: careHover }
+                        Tip { text: look.care.tooltip; shown: careHover.hovered }
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 8
+                visible: look.needs.length > 0
+                RowTitle { text: look.titles.needs }
+                Grid {
+                    id: needsGrid
+                    width: parent.width
+                    columns: 3
+                    columnSpacing: 8
+                    rowSpacing: 8
+                    Repeater {
+                        model: look.needs.length
+                        delegate: Card {
+                readonly property var entry: look.needs[index]
+                            id: needCard
+                            objectName: "need" + index
+                            width: (needsGrid.width - 16) / 3
+                            height: 64
+                            tint: entry.color
+                            tip: look.needHint
+                            onClicked: panel.sendNeed(index)
+                            Item {
+                                x: 8; y: 9
+                                width: parent.width - 16
+                                height: 28
+                                Rectangle {
+                                    id: needIcon
+                                    width: 24; height: 24; radius: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    color: faint(entry.color, dark ? 0.24 : 0.14)
+                                    border.width: 0.75
+                                    border.color: dark ? Qt.rgba(1, 1, 1, 0.1) : faint(entry.color, 0.22)
+                                    Symbol { anchors.centerIn: parent; name: entry.symbol; tint: entry.color; size: 13 }
+                                }
+                                Column {
+                                    anchors.left: needIcon.right
+                                    anchors.leftMargin: 6
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    Text {
+                                        width: parent.width
+                                        text: entry.name
+                                        font.pixelSize: 14; font.weight: Font.DemiBold; color: primary
+                                        elide: Text.ElideRight
+                                        fontSizeMode: Text.HorizontalFit
+                                        minimumPixelSize: 11
+                                    }
+                                    Text {
+                                        text: entry.percent
+                                        font.pixelSize: 12; font.weight: Font.Medium
+                                        color: entry.low ? entry.color : secondary
+                                    }
+                                }
+                                Symbol {
+                                    anchors.right: parent.right
+                                    anchors.top: parent.top
+                                    anchors.rightMargin: needCard.hovering ? -2 : 1
+                                    anchors.topMargin: needCard.hovering ? -3 : 0
+                                    name: "arrow.up.forward"; tint: entry.color; size: 9
+                                    opacity: needCard.hovering ? 1 : 0
+                                    Behavior on opacity { enabled: !reduce; NumberAnimation { duration: 200 } }
+                                }
+                            }
+                            Meter {
+                                x: 8; y: parent.height - 10 - 5
+                                width: parent.width - 16
+                                barHeight: 5
+                                fraction: entry.level
+                                color: entry.color
+                                low: entry.low
+                            }
+                        }
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 8
+                RowTitle { text: look.titles.games }
+                Row {
+                    id: gamesRow
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: look.games.length
+                        delegate: Card {
+                readonly property var entry: look.games[index]
+                            objectName: "game" + index
+                            width: (gamesRow.width - 8 * (look.games.length - 1)) / look.games.length
+                            height: 70
+                            tint: look.gameColor
+                            enabled: look.gamesEnabled
+                            tip: entry.hint
+                            onClicked: panel.playGame(index)
+                            Column {
+                                anchors.centerIn: parent
+                                width: parent.width - 8
+                                spacing: 6
+                                Rectangle {
+                                    width: 28; height: 28; radius: 8
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    color: faint(look.gameColor, dark ? 0.24 : 0.14)
+                                    border.width: 0.75
+                                    border.color: dark ? Qt.rgba(1, 1, 1, 0.1) : faint(look.gameColor, 0.22)
+                                    Symbol { anchors.centerIn: parent; name: entry.symbol; tint: look.gameColor; size: 15 }
+                                }
+                                Text {
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    text: entry.name
+                                    font.pixelSize: 13; font.weight: Font.DemiBold; color: primary
+                                    elide: Text.ElideRight
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 10
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // ---------------------------------------------------------------- banners
+            Banner {
+                visible: look.sceneBanner
+                width: parent.width
+                symbol: "exclamationmark.triangle.fill"
+                symbolColor: look.orange
+                fillColor: look.orange
+                lines: [look.sceneText]
+                button: look.sceneButton
+                onAct: panel.startScene()
+            }
+            Text {
+                visible: look.fellBack
+                width: parent.width
+                text: look.fellBackText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: secondary
+            }
+            Banner {
+                visible: look.update.shown
+                width: parent.width
+                symbol: look.update.symbol
+                symbolColor: look.accent
+                fillColor: look.accent
+                lines: look.update.version.length > 0 ? (look.update.move.length > 0 ? [look.update.version, look.update.move] : [look.update.version]) : [look.update.move]
+                secondaryFrom: look.update.moveSecondary ? 1 : 99
+                button: look.update.button ? look.update.buttonText : ""
+                buttonEnabled: look.update.buttonEnabled
+                onAct: panel.checkUpdates()
+            }
+
+            // ---------------------------------------------------------------- pet section
+            Column {
+                width: parent.width
+                spacing: 6
+                RowTitle { text: look.titles.pet }
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    SizeRuler { width: parent.width }
+                    Flow {
+                        visible: look.characters.length > 0
+                        width: parent.width
+                        spacing: 6
+                        Repeater {
+                            model: look.characters
+                            delegate: Rectangle {
+                                width: chipText.implicitWidth + 24
+                                height: chipText.implicitHeight + 10
+                                radius: height / 2
+                                color: modelData.selected ? look.accent : faint(primary, 0.07)
+                                Text {
+                                    id: chipText
+                                    anchors.centerIn: parent
+                                    text: modelData.name
+                                    font.pixelSize: 13
+                                    font.weight: modelData.selected ? Font.DemiBold : Font.Normal
+                                    color: modelData.selected ? "white" : primary
+                                }
+                                MouseArea { anchors.fill: parent; onClicked: panel.choose(modelData.id) }
+                            }
+                        }
+                    }
+                    SoundRow { width: parent.width }
+                }
+            }
+
+            // ---------------------------------------------------------------- pages
+            PageChips { width: parent.width }
+            Loader {
+                width: parent.width
+                sourceComponent: look.page === "time" ? timePage : (look.page === "together" ? togetherPage : weatherPage)
+            }
+            Rectangle {
+                x: -2
+                width: parent.width + 4
+                height: 1
+                color: faint(primary, dark ? 0.14 : 0.1)
+            }
+            Footer { width: parent.width }
+        }
+    }
+
+    // The footer's shortcuts work in every form of the footer.
+    Shortcut { sequence: "Ctrl+,"; onActivated: panel.footer(0) }
+    Shortcut { sequence: "Ctrl+Q"; onActivated: panel.footer(3) }
+
+    Component {
+        id: weatherPage
+        WeatherCard {}
+    }
+    Component {
+        id: timePage
+        DayRow {}
+    }
+    Component {
+        id: togetherPage
+        Item { height: 0 }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+
+// A bar: a faint track, a fill at least as wide as the bar is high, a shine along its top, and a
+// slow pulse while it is low.
+Item {
+    id: meter
+    property real fraction: 0
+    property color color: "gray"
+    property bool low: false
+    property real barHeight: 7
+    readonly property bool reduce: panel.look.reduceMotion
+    implicitHeight: barHeight
+    height: barHeight
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: Qt.rgba(panel.look.primary.r, panel.look.primary.g, panel.look.primary.b, 0.09)
+    }
+    Rectangle {
+        id: fill
+        height: parent.height
+        radius: height / 2
+        width: Math.max(meter.barHeight, meter.width * Math.max(0, Math.min(1, meter.fraction || 0)))
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Qt.rgba(meter.color.r, meter.color.g, meter.color.b, 0.75) }
+            GradientStop { position: 1; color: meter.color }
+        }
+        Behavior on width { enabled: !meter.reduce; SpringAnimation { spring: 3; damping: 0.5; epsilon: 0.25 } }
+        Rectangle {
+            x: 2; y: 1
+            width: Math.max(0, parent.width - 4)
+            height: Math.max(0.35 * meter.barHeight, 1)
+            radius: height / 2
+            color: Qt.rgba(1, 1, 1, 0.35)
+        }
+        SequentialAnimation on opacity {
+            running: meter.low && !meter.reduce && panel.onScreen
+            loops: Animation.Infinite
+            onRunningChanged: if (!running) fill.opacity = 1
+            NumberAnimation { to: 0.55; duration: 900; easing.type: Easing.InOutQuad }
+            NumberAnimation { to: 1; duration: 900; easing.type: Easing.InOutQuad }
+        }
+    }
+}

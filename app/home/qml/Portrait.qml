@@ -1,0 +1,80 @@
+import QtQuick
+
+// The pet's round portrait: the accent circle with the fox mark, dimmed while the pet is not
+// about, breathing while it is awake, with "z" letters while it sleeps and a badge for the rest.
+Item {
+    id: portrait
+    property real size: 52
+    readonly property var p: panel.look.portrait
+    readonly property color accent: panel.look.mark
+    width: size
+    height: size
+    function toGrey(c) {
+        var y = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b
+        var s = p.saturation
+        return Qt.rgba(y + (c.r - y) * s, y + (c.g - y) * s, y + (c.b - y) * s, 1)
+    }
+    Item {
+        id: face
+        anchors.fill: parent
+        opacity: portrait.p.opacity
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            gradient: Gradient {
+                GradientStop { position: 0; color: portrait.toGrey(Qt.tint(portrait.accent, Qt.rgba(1, 1, 1, 0.18))) }
+                GradientStop { position: 1; color: portrait.toGrey(Qt.tint(portrait.accent, Qt.rgba(0, 0, 0, 0.12))) }
+            }
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.35)
+        }
+        Symbol { anchors.centerIn: parent; name: "FoxMark"; tint: "white"; size: portrait.size * 0.615 }
+        SequentialAnimation on scale {
+            running: portrait.p.breathes && panel.onScreen
+            loops: Animation.Infinite
+            onRunningChanged: if (!running) face.scale = 1
+            NumberAnimation { to: 1.045; duration: 1900; easing.type: Easing.InOutQuad }
+            NumberAnimation { to: 1; duration: 1900; easing.type: Easing.InOutQuad }
+        }
+    }
+    // The sleep letters rise from the top-right corner, the largest last.
+    Item {
+        x: portrait.width - 6; y: -14
+        width: 20; height: 24
+        visible: portrait.p.snoozes && panel.onScreen
+        Repeater {
+            model: 3
+            delegate: Text {
+                id: letter
+                property real phase: 0
+                text: "z"
+                font.pixelSize: 9 + 2 * index
+                font.weight: Font.Black
+                color: panel.look.secondary
+                x: 8 * phase
+                y: parent.height - height - 18 * phase
+                opacity: phase < 0.05 ? 0 : 1 - phase
+                SequentialAnimation on phase {
+                    running: letter.visible
+                    loops: Animation.Infinite
+                    PauseAnimation { duration: 800 * index }
+                    NumberAnimation { from: 0; to: 1; duration: 2400; easing.type: Easing.OutQuad }
+                    NumberAnimation { to: 0; duration: 10 }
+                    PauseAnimation { duration: 1600 - 800 * index }
+                }
+            }
+        }
+    }
+    Rectangle {
+        visible: portrait.p.badge.length > 0
+        x: portrait.width - width + 3; y: portrait.height - height + 3
+        width: 19; height: 19; radius: 9.5
+        color: panel.look.window
+        Symbol {
+            anchors.centerIn: parent
+            name: portrait.p.badge
+            tint: portrait.p.badgeColor
+            size: 17
+        }
+    }
+}

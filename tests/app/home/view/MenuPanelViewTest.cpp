@@ -1,0 +1,336 @@
+// The menu panel on a (virtual) X desktop: the tray item's click opens it at the pointer, real
+// pointer clicks (XTest) on a need card, the size ruler and the mute button reach the
+// pet, and a click outside closes it. With PELORIX_SHOT_DIR set it also leaves pictures of the panel
+// in the light and the dark scheme there.
+#include "../../shell/Support.h"
+#include "home/MenuBarMark.h"
+#include "home/MenuPopup.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <QTranslator>
+
+#include <set>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace pelorix {
+namespace {
+
+using test::ModelRig;
+using test::pumpUntil;
+
+// The leak check's suppressions for this program: the D-Bus library Qt loads keeps a buffer for the
+// life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+QApplication*& application() {
+    static QApplication* app = nullptr;
+    return app;
+}
+
+struct EndApplication : ::testing::Environment {
+    void TearDown() override {
+        delete application();
+        application() = nullptr;
+    }
+};
+
+void makeApplication() {
+    static int argc = 1;
+    static char name[] = "test_app_home_view";
+    static char* argv[] = {name, nullptr};
+    if (application()) return;
+    // Mesa's software driver stays loaded to the end, so the blocks its globals hold are not counted
+    // as leaked.
+    (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+    application() = new QApplication(argc, argv);
+    ::testing::AddGlobalTestEnvironment(new EndApplication);
+}
+
+// Real pointer events through XTest, as a mouse makes them.
+xcb_connection_t* display() {
+    static xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    return c;
+}
+
+bool fake(std::uint8_t type, std::uint8_t detail, QPoint at = {}) {
+    xcb_connection_t* c = display();
+    if (xcb_connection_has_error(c)) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(at.x()),
+                        static_cast<std::int16_t>(at.y()), 0);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return true;
+}
+
+bool moveTo(QPoint at) {
+    return fake(XCB_MOTION_NOTIFY, 0, at);
+}
+
+bool clickAt(QPoint at) {
+    if (!moveTo(at)) return false;
+    test::pump(60);
+    const bool down = fake(XCB_BUTTON_PRESS, 1);
+    test::pump(20);
+    return down && fake(XCB_BUTTON_RELEASE, 1);
+}
+
+void save(QQuickView& view, const char* name) {
+    const QByteArray folder = qgetenv("PELORIX_SHOT_DIR");
+    if (folder.isEmpty()) return;
+    view.grabWindow().save(QString::fromUtf8(folder) + "/" + name);
+}
+
+class MenuPanelView : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        makeApplication();
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X display";
+        if (xcb_connection_has_error(display())) GTEST_SKIP() << "no X connection";
+        rig.model->start(LaunchOptions());
+        rig.model->enter();
+        ASSERT_FALSE(rig.pets.empty());
+        rig.pet().answerStart(true);
+        rig.pet().onReady();
+        rig.pet().onState(PetState::idle);
+        rig.pet().onNeeds(Needs({{Need::hunger, 0.18}, {Need::energy, 0.62}, {Need::fun, 0.41}}));
+        rig.model->renamePet("Juniper");
+    }
+
+    // Repeaters' items are children of their visual parent only, so the search follows those.
+    static QQuickItem* find(QQuickItem* from, const QString& name) {
+        if (!from) return nullptr;
+        if (from->objectName() == name) return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = find(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* item(const char* name) { return find(popup->view()->rootObject(), QString::fromUtf8(name)); }
+    QPoint centre(const char* name) {
+        QQuickItem* it = item(name);
+        EXPECT_NE(it, nullptr) << name;
+        if (!it) return {};
+        return it->mapToGlobal(QPointF(it->width() / 2, it->height() / 2)).toPoint();
+    }
+
+    ModelRig rig;
+    std::unique_ptr<MenuBarMark> mark;
+    std::unique_ptr<MenuPopup> popup;
+};
+
+TEST_F(MenuPanelView, OpensOnTheTrayClickAndActsOnThePet) {
+    int quits = 0;
+    mark = std::make_unique<MenuBarMark>(*rig.model, MenuBarMark::Actions{});
+    MenuPanel::Actions actions;
+    actions.quit = [&quits] { ++quits; };
+    popup = std::make_unique<MenuPopup>(*rig.model, actions);
+    QObject::connect(mark.get(), &MenuBarMark::opened, popup.get(), [this](const QRect& place) { popup->toggle(place); });
+
+    ASSERT_TRUE(moveTo({900, 30}));
+    test::pump(100);
+    mark->clicked();
+    ASSERT_TRUE(popup->isOpen());
+    QQuickView& view = *popup->view();
+    ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
+    test::pump(300);
+    // Under the pointer, whole on the screen.
+    const QRect screen = view.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(view.geometry())) << view.geometry().x() << "," << view.geometry().y();
+    EXPECT_LE(std::abs(view.geometry().center().x() - 900), 2);
+    save(view, "menu-light.png");
+
+    // A click on the food card sends the pet to eat.
+    ASSERT_TRUE(clickAt(centre("need0")));
+    ASSERT_TRUE(pumpUntil([&] { return rig.pet().count("need hunger") == 1; }, 3000));
+
+    // The ruler's third segment makes the pet large.
+    ASSERT_TRUE(clickAt(centre("size2")));
+    ASSERT_TRUE(pumpUntil([&] { return rig.model->profile().size == PetSize::large; }, 3000));
+    EXPECT_EQ(rig.pet().count("resize 224"), 1u);
+
+    // The speaker mutes the pet.
+    ASSERT_TRUE(clickAt(centre("mute")));
+    ASSERT_TRUE(pumpUntil([&] { return !rig.model->profile().sound; }, 3000));
+    EXPECT_GE(rig.pet().count("sound"), 1u);
+
+    // Dark colours, and a low need and a muted pet on show.
+    popup->panel()->setDark(true);
+    test::pump(300);
+    save(view, "menu-dark.png");
+
+    // The footer's Quit quits; Settings, without its window here, does nothing.
+    ASSERT_TRUE(clickAt(centre("footer3")));
+    ASSERT_TRUE(pumpUntil([&] { return quits == 1; }, 3000));
+    ASSERT_TRUE(clickAt(centre("footer0")));
+    test::pump(100);
+    EXPECT_EQ(quits, 1);
+
+    // A click outside closes the panel.
+    const QPoint outside = view.geometry().topLeft() - QPoint(40, -40);
+    ASSERT_TRUE(clickAt(outside));
+    ASSERT_TRUE(pumpUntil([&] { return !popup->isOpen(); }, 3000));
+    EXPECT_FALSE(popup->panel()->onScreen());
+}
+
+// A scene that could not start: the banner offers to start it, the games stay shut, and a long name
+// is cut short. The time chip shows the time page.
+TEST_F(MenuPanelView, StoppedSceneAndTheTimePage) {
+    popup = std::make_unique<MenuPopup>(*rig.model, MenuPanel::Actions{});
+    rig.model->renamePet(std::string(10000, 'W'));
+    rig.pet().paused = true;
+    rig.pet().onState(PetState::idle);
+    ASSERT_TRUE(moveTo({300, 200}));
+    test::pump(50);
+    popup->open(QRect());
+    QQuickView& view = *popup->view();
+    ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
+    const QVariantMap look = popup->panel()->look();
+    if (rig.model->scene() == SceneState::running) GTEST_SKIP() << "the scripted pet did not stop";
+    EXPECT_TRUE(look["sceneBanner"].toBool());
+    EXPECT_FALSE(look["gamesEnabled"].toBool());
+    QQuickItem* name = item("petName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_LE(name->property("contentWidth").toDouble(), name->width() + 1);
+
+    ASSERT_TRUE(clickAt(centre("game0")));
+    test::pump(100);
+    EXPECT_EQ(rig.pet().count("game fetch"), 0u);
+
+    ASSERT_TRUE(clickAt(centre("chip_time")));
+    ASSERT_TRUE(pumpUntil([&] { return rig.model->menuPage() == MenuPage::time; }, 3000));
+    test::pump(500);
+    save(view, "menu-stopped.png");
+}
+
+// Every symbol the panel names has a drawing of ours that shows something.
+TEST(MenuSymbols, EveryNameHasADrawing) {
+    makeApplication();
+    std::set<std::string> names{"FoxMark", "arrow.up.forward", "moon.stars.fill", "arrow.up", "arrow.down",
+                                "exclamationmark.triangle.fill"};
+    for (const Need need : shownNeeds) names.insert(needCard(need, Needs()).symbol);
+    for (const auto& game : gameCards("dragon_adult")) names.insert(game.symbol);
+    for (const MenuPage page : {MenuPage::weather, MenuPage::pet, MenuPage::time, MenuPage::together})
+        names.insert(pageLook(page).symbol);
+    for (const bool on : {false, true}) {
+        names.insert(showTile(on).symbol);
+        names.insert(holdTile(true, on).symbol);
+        names.insert(soundRow(on, 0.5).symbol);
+    }
+    for (const Mood mood : {Mood::held, Mood::hidden, Mood::away, Mood::stopped}) names.insert(portrait(mood, false).badge);
+    for (const WeatherKind kind : {WeatherKind::none, WeatherKind::clear, WeatherKind::clouds, WeatherKind::rain,
+                                   WeatherKind::snow, WeatherKind::storm, WeatherKind::fog})
+        for (const int level : {0, 2, 3})
+            for (const bool night : {false, true}) names.insert(weatherSymbol(WeatherNow{kind, level, {}, {}}, night));
+    for (const auto& row : footerRows)
+        for (const auto& button : footer(row)) names.insert(button.symbol);
+    names.insert(updateBanner(true, std::string("1"), Placement::installed, true).symbol);
+    names.insert(updateBanner(true, std::nullopt, Placement::elsewhere, true).symbol);
+    names.insert("checkmark.seal.fill");
+    names.insert("sparkles");
+    names.insert("heart.fill");
+    names.insert("star.fill");
+    for (const auto& name : names) {
+        const QImage image = SymbolImages::draw(QString::fromStdString(name), Qt::red, QSize(24, 24));
+        ASSERT_FALSE(image.isNull()) << name;
+        int covered = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) covered += image.pixelColor(x, y).alpha() > 128;
+        EXPECT_GT(covered, 20) << name;
+    }
+    EXPECT_TRUE(SymbolImages::draw("no.such.symbol", Qt::red, QSize(24, 24)).isNull());
+}
+
+// The panel's texts in each language we ship: every text the view logic makes has a translation.
+TEST(MenuTranslations, EveryTextIsTranslated) {
+    makeApplication();
+    std::vector<Text> texts;
+    for (const Need need : shownNeeds) texts.push_back(needCard(need, Needs()).name);
+    for (const auto& game : gameCards("dragon_adult")) {
+        texts.push_back(game.name);
+        texts.push_back(game.hint);
+    }
+    for (const MenuPage page : {MenuPage::weather, MenuPage::pet, MenuPage::time, MenuPage::together})
+        texts.push_back(pageLook(page).title);
+    for (const SceneState scene : {SceneState::starting, SceneState::running, SceneState::pausedAtLaunch,
+                                   SceneState::pausedByStage, SceneState::failed})
+        for (const Mood mood : {Mood::awake, Mood::asleep, Mood::held, Mood::hidden, Mood::away})
+            texts.push_back(statusText(scene, mood));
+    for (const bool on : {false, true}) {
+        texts.push_back(showTile(on).label);
+        texts.push_back(holdTile(true, on).label);
+        texts.push_back(soundRow(on, 0.5).label);
+        texts.push_back(effectButton(on));
+    }
+    Growth grown;
+    grown.progress["dragon"].care = Growth::maxCare;
+    for (const auto& t : vitals("dragon_elder", grown, "2026-12-16").care.tooltip) texts.push_back(t);
+    const VitalsLook v = vitals("dragon_elder", grown, "2026-12-16");
+    texts.push_back(v.hp.name);
+    texts.push_back(v.exp->name);
+    texts.push_back(v.exp->value);
+    for (const auto& row : footerRows)
+        for (const auto& button : footer(row)) texts.push_back(button.text);
+    for (const auto& segment : sizeRuler(PetSize::small)) texts.push_back(segment.name);
+    const auto banner = updateBanner(true, std::string("2"), Placement::elsewhere, true);
+    texts.push_back(*banner.version);
+    texts.push_back(*banner.move);
+    texts.push_back(dayTitle(std::nullopt));
+    texts.push_back(dayTitle(3));
+    texts.push_back(weatherStoryLine(std::nullopt));
+    Profile p;
+    texts.push_back(Names::hoursLine(p));
+    p.quietOn = false;
+    texts.push_back(Names::hoursLine(p));
+    p.bedtimeOn = false;
+    texts.push_back(Names::hoursLine(p));
+    p.quietOn = true;
+    texts.push_back(Names::hoursLine(p));
+    for (const char* id : {"fox", "dragon", "fat_cat", "chaotic_goose"}) texts.push_back(Names::character(id));
+    for (const char* name : {"Needs", "Games", "Pet"}) texts.push_back(sectionTitle(QString(name).toLower().toStdString()));
+
+    for (const char* language : {"de", "es", "ja", "tr"}) {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QString(":/i18n/pelorix_") + language)) << language;
+        for (const Text& text : texts) {
+            if (text.plain) continue;
+            EXPECT_FALSE(translator.translate("Menu", text.key.c_str()).isEmpty()) << language << ": " << text.key;
+        }
+    }
+    QTranslator german;
+    ASSERT_TRUE(german.load(":/i18n/pelorix_de"));
+    QCoreApplication::installTranslator(&german);
+    EXPECT_EQ(shownText(dayTitle(12)), QString::fromUtf8("Tag 12 bei dir"));
+    EXPECT_EQ(shownText(Text::asIs("Awake")), QString("Awake"));
+    EXPECT_EQ(shownText(statusText(SceneState::running, Mood::awake)), QString("Wach"));
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(shownText(statusText(SceneState::running, Mood::awake)), QString("Awake"));
+}
+
+TEST(MenuPopupPlace, KeptOnTheScreen) {
+    const QRect screen(0, 0, 1280, 800);
+    const QSize panel(408, 700);
+    // Under a tray at the top, centred on it.
+    EXPECT_EQ(MenuPopup::placeFor(panel, QRect(1000, 0, 24, 24), {}, screen), QPoint(807, 28));
+    // Near the right edge: pulled in.
+    EXPECT_EQ(MenuPopup::placeFor(panel, QRect(1260, 0, 20, 24), {}, screen).x(), 1280 - 408);
+    // A tray at the bottom opens the panel above it.
+    EXPECT_EQ(MenuPopup::placeFor(panel, QRect(600, 776, 24, 24), {}, screen).y(), 776 - 4 - 700);
+    // No tray place: at the pointer, above it when there is no room below.
+    EXPECT_EQ(MenuPopup::placeFor(panel, QRect(), QPoint(300, 700), screen), QPoint(96, 0));
+    // A screen too small: the top-left corner stays on it.
+    EXPECT_EQ(MenuPopup::placeFor(panel, QRect(), QPoint(100, 100), QRect(0, 0, 300, 400)), QPoint(0, 0));
+}
+
+} // namespace
+} // namespace pelorix
