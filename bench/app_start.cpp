@@ -48,6 +48,9 @@ class NoPet final : public PetControl {
     void setHeld(bool) override {}
     void setPersonAway(bool) override {}
     void setUnseen(bool) override {}
+    void sendNeed(Need) override {}
+    void playGame(SoloGame) override {}
+    void playChirp(const std::string&) override {}
     void reconsiderState() override {}
     void refreshDaytime(double) override {}
     void noteKindTouches(std::int64_t) override {}
