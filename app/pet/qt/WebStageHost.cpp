@@ -98,6 +98,7 @@ class WebStagePage final : public QWebEnginePage {
         core_.refuseWindow();
         return nullptr;
     }
+    // The page's console is its own business: nothing of it reaches the app's output.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 
   private:
