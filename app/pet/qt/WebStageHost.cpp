@@ -20,6 +20,8 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 namespace pelorix {
 
 // ---- The scheme: each request is answered off the GUI thread, counted back on it ----
@@ -146,6 +148,13 @@ std::unique_ptr<WebStageHost> WebStageHost::make(const Options& options) {
 }
 
 bool WebStageHost::setUp(std::string& problem) {
+    // The web engine ends the whole process when its sandbox cannot start, as it cannot for root;
+    // the stage is then missing instead, unless the sandbox was turned off on purpose.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX") &&
+        !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QStringLiteral("--no-sandbox"))) {
+        problem = "no sandbox for root";
+        return false;
+    }
     QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     if (!library.open(QIODevice::ReadOnly)) {
         problem = "no channel script";
