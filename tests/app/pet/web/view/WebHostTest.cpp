@@ -14,6 +14,14 @@
 #include <fstream>
 #include <unistd.h>
 
+// The web engine frees some of its own objects through a base of another size, which the address
+// sanitizer's operator delete would stop the program for; the fault is not ours to mend.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+// What the web engine and the system libraries it starts still hold when the program ends.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6WebEngineCore.so\nleak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
+
 namespace pelorix {
 namespace {
 
