@@ -1,5 +1,6 @@
-// One frame step of the engine with the test character, idle and walking, and an hour of a stage
-// replayed at 60 frames a second through the replay tool's core.
+// One frame step of the engine with the test character, idle and walking, during fetch with the ball
+// in the air, during the bug chase and during a flight; and an hour of a stage replayed at 60 frames a
+// second through the replay tool's core.
 #include "engine/Stage.h"
 #include "engine/StageFolder.h"
 #include "engine/StageReplay.h"
@@ -24,12 +25,12 @@ WorldDisplay screen() {
     return d;
 }
 
-std::unique_ptr<Stage> readyStage() {
+std::unique_ptr<Stage> readyStage(bool debug = false) {
     auto setup = StageFolder::setup(StageFolder::onDisk(folder), "fox", false, seeded(9));
     if (!setup) return nullptr;
     setup->wall = [] { return 1.8e9; };
     auto stage = Stage::make(std::move(*setup));
-    stage->receive(M::Init{"show", false, 140, "fox", 700, 900, -1}, 0);
+    stage->receive(M::Init{"show", debug, 140, "fox", 700, 900, -1}, 0);
     stage->receive(M::World{{screen()}}, 0);
     stage->receive(M::State{"active", false, false}, 0);
     stage->receive(M::Wander{false}, 0);
@@ -66,6 +67,62 @@ void frameWalking(benchmark::State& state) {
     }
 }
 BENCHMARK(frameWalking);
+
+// The test fox has wings. Each game or flight is begun anew, untimed, whenever it ended.
+void frameFetchBallInFlight(benchmark::State& state) {
+    auto stage = readyStage();
+    double t = 40;
+    for (auto _ : state) {
+        auto& games = stage->games();
+        if (!games.game || !games.game->ball || games.game->fetch->phase != Games::Fetch::Phase::fly) {
+            state.PauseTiming();
+            if (!games.game) stage->receive(M::Game{"fetch"}, t);
+            auto& run = *games.game;
+            run.fetch->phase = Games::Fetch::Phase::fly;
+            run.ball = Games::Ball{run.home, 0, 900, 1200};
+            state.ResumeTiming();
+        }
+        t += 1.0 / 60;
+        benchmark::DoNotOptimize(stage->frame(t, 1000.0 / 60));
+        stage->takeMessages();
+    }
+}
+BENCHMARK(frameFetchBallInFlight);
+
+void frameBugChase(benchmark::State& state) {
+    auto stage = readyStage();
+    double t = 40;
+    for (auto _ : state) {
+        if (!stage->games().game) {
+            state.PauseTiming();
+            while (stage->games().air.flight) stage->frame(t += 1.0 / 60, 1000.0 / 60);
+            stage->receive(M::Game{"bug"}, t);
+            stage->takeMessages();
+            state.ResumeTiming();
+        }
+        t += 1.0 / 60;
+        benchmark::DoNotOptimize(stage->frame(t, 1000.0 / 60));
+        stage->takeMessages();
+    }
+}
+BENCHMARK(frameBugChase);
+
+void frameFlight(benchmark::State& state) {
+    auto stage = readyStage(true);
+    double t = 40;
+    for (auto _ : state) {
+        if (!stage->games().air.flight) {
+            state.PauseTiming();
+            stage->receive(M::FlyNow{}, t);
+            stage->takeMessages();
+            state.ResumeTiming();
+        }
+        t += 1.0 / 60;
+        benchmark::DoNotOptimize(stage->frame(t, 1000.0 / 60));
+        stage->takeMessages();
+    }
+}
+BENCHMARK(frameFlight);
 
 void replayHour(benchmark::State& state) {
     const std::string script =

@@ -1,7 +1,8 @@
 // Random sequences of valid shell messages, in any order and with odd values inside the protocol's
 // ranges, into a stage built from the test stage folder, with or without a drawn pet under the pointer.
 // No crash, no message the protocol refuses, and no frame record that cannot be written (a NaN anywhere
-// would make it so).
+// would make it so). Games are asked for in every state, with the pet taken by a chore or a scene, and
+// the pointer throws the ball at any speed; at the end a request for a game is still answered.
 #include "engine/Stage.h"
 #include "engine/StageFolder.h"
 #include "protocol/BridgeCatalog.h"
@@ -70,9 +71,11 @@ M message(FuzzedDataProvider& in, double t) {
     constexpr std::array<std::string_view, 5> felt{"pet", "poke", "tickle", "treat", "kick"};
     constexpr std::array<std::string_view, 7> weather{"none", "clear", "clouds", "rain", "snow", "storm", "fog"};
     constexpr std::array<std::string_view, 6> absences{"minutes", "hours", "overnight", "days", "weeks", "longer"};
-    switch (in.ConsumeIntegralInRange<int>(0, 22)) {
+    constexpr std::array<std::string_view, 5> games{"fetch", "copycat", "hide", "bug", "chess"};
+    switch (in.ConsumeIntegralInRange<int>(0, 26)) {
     case 0:
-        return M::Init{in.ConsumeBool() ? "show" : "hidden", false, in.ConsumeFloatingPointInRange<double>(40, 600),
+        return M::Init{in.ConsumeBool() ? "show" : "hidden", in.ConsumeBool(),
+                       in.ConsumeFloatingPointInRange<double>(40, 600),
                        in.ConsumeBool() ? "fox" : "dragon", coord(in), coord(in),
                        in.ConsumeIntegralInRange<int>(-1, 1)};
     case 1: {
@@ -131,6 +134,18 @@ M message(FuzzedDataProvider& in, double t) {
         return M::Cursor{near(in), near(in), in.ConsumeIntegral<std::uint32_t>(), t};
     case 21:
         return M::Button{in.ConsumeBool(), near(in), near(in)};
+    case 22:
+    case 23:
+        return M::Game{pick(in, games)};
+    case 24:
+        return M::FlyNow{};
+    case 25:
+        return M::DebugSwitch{"gamePlayer", in.ConsumeBool()};
+    case 26:
+        // A drag that throws at any speed: samples a moment apart, far apart.
+        return M::Cursor{in.ConsumeFloatingPointInRange<double>(-1e300, 1e300),
+                         in.ConsumeFloatingPointInRange<double>(-1e300, 1e300), in.ConsumeIntegral<std::uint32_t>(),
+                         t + in.ConsumeFloatingPointInRange<double>(0, 1e-6)};
     default:
         return M::Wander{in.ConsumeBool()};
     }
@@ -150,7 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double t = 0;
     for (int i = 0; i < 200 && in.remaining_bytes() > 0; ++i) {
         t += in.ConsumeFloatingPointInRange<double>(0, 2);
-        if (in.ConsumeBool()) {
+        if (in.ConsumeIntegralInRange<int>(0, 40) == 0) {
+            // A chore or a scene takes the pet, or gives it back (their parts are not in this build).
+            constexpr std::array<Occupant, 4> by{Occupant::free, Occupant::chore, Occupant::scene, Occupant::nap};
+            stage->occupy(by[in.ConsumeIntegralInRange<std::size_t>(0, by.size() - 1)]);
+        } else if (in.ConsumeBool()) {
             const auto answer = stage->receive(message(in, t), t);
             if (answer && !Bridge::acceptable(*answer)) std::abort();
         } else {
@@ -160,5 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& m : stage->takeMessages())
             if (!Bridge::acceptable(m)) std::abort();
     }
+    // No game is stuck: a later request always has an answer.
+    const auto answer = stage->receive(M::Game{"fetch"}, t + 1);
+    if (!answer || !answer->as<StageGame>()) std::abort();
     return 0;
 }

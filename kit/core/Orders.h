@@ -40,6 +40,15 @@ struct Release {
 struct Turn {
     double facing;
 };
+// Into the air at this point, and back onto the ground (or falling, when it alights in mid-air).
+struct Fly {
+    double x, y;
+};
+struct Alight {};
+// The pet does not wander off on its own before this time.
+struct Calm {
+    double until;
+};
 
 // The body.
 struct Clip {
@@ -79,6 +88,12 @@ struct Fade {
     double seconds;
 };
 struct Clear {};
+// A burst born at this point of the window rather than where its kind starts.
+struct BurstAt {
+    std::string name;
+    double count;
+    double x, y;
+};
 
 // The shell. A sound may be taken by the voice; a moment everyday life reached may bring a line.
 struct Message {
@@ -90,8 +105,24 @@ struct Sound {
 struct Heard {
     std::string moment;
 };
+// A moment's line now, whatever occupies the pet (first: the moment's first line of the run); a text
+// shown in the bubble in a tone; the bubble emptied.
+struct Line {
+    std::string moment;
+    bool first;
+};
+struct Say {
+    std::string text;
+    std::string tone;
+};
+struct Hush {};
+// A gesture the recognizer made of the user's pointer, for the features that play with it.
+struct Gesture {
+    std::string name;
+};
 
-// The window: the stage asks the shell for it again after a part changed its shape.
+// The window: the stage asks the shell for it again after a part changed its shape, even when it
+// looks like the window asked for last.
 struct Window {};
 
 // What occupies the pet.
@@ -104,7 +135,8 @@ struct Occupy {
 using AnyOrder = std::variant<Order::Walk, Order::Stop, Order::Launch, Order::Carry, Order::Release, Order::Turn,
                               Order::Clip, Order::Motion, Order::Hold, Order::Pose, Order::Rest, Order::Sleep,
                               Order::Mouth, Order::Burst, Order::Fade, Order::Clear, Order::Message, Order::Sound,
-                              Order::Heard, Order::Window, Order::Occupy>;
+                              Order::Heard, Order::Window, Order::Occupy, Order::Fly, Order::Alight, Order::Calm,
+                              Order::BurstAt, Order::Line, Order::Say, Order::Hush, Order::Gesture>;
 
 // The answer to an order: whether it was taken, the walker's event it caused, and the seconds of a clip.
 struct Answer {

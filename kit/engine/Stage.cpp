@@ -45,7 +45,58 @@ std::unique_ptr<Stage> Stage::make(Setup setup) {
 
 Stage::Stage(Setup setup, Body body)
     : setup_(withSources(std::move(setup))), body_(std::move(body)), size_(Placement::windowSize(140, 1)),
-      weather_(setup_.random), parts_{lifeAt(140, 0), SpeechState(setup_.speech, setup_.random), {}, {}, {}, {}} {}
+      weather_(setup_.random), parts_{lifeAt(140, 0), SpeechState(setup_.speech, setup_.random), {}, {}, {}, {}} {
+    const auto& actions = setup_.catalog.actions();
+    const auto particle = actions.find("particle");
+    const auto* kinds = particle != actions.end() && particle->second.object()
+                            ? [&]() -> const Reactions::Value* {
+                                  const auto k = particle->second.object()->find("kinds");
+                                  return k != particle->second.object()->end() ? &k->second : nullptr;
+                              }()
+                            : nullptr;
+    if (kinds && kinds->object())
+        for (const auto& [name, value] : *kinds->object())
+            if (const auto n = value.number()) particleKinds_[name] = *n;
+}
+
+StageRoom::Facts Stage::roomFacts() const {
+    StageRoom::Facts facts;
+    facts.listed = &particleKinds_;
+    facts.own = ownShape();
+    facts.lastSize = lastSize_;
+    facts.lowPower = lowPower_;
+    facts.flying = parts_.games.air.flight.has_value();
+    return facts;
+}
+
+void Stage::roomFor(std::string_view name, double count, Point at) {
+    if (!parts_.room.burst(*this, roomFacts(), name, count, at)) return;
+    lastWant_.clear();
+    want();
+}
+
+GameFacts Stage::gameFacts() {
+    GameFacts facts;
+    facts.head = sight_.head;
+    facts.mouth = sight_.mouth;
+    facts.pick = sight_.pick;
+    auto& life = parts_.life;
+    facts.busy = life.running || life.calling || life.pressHeld() || weather_.active() || grow_.active;
+    facts.bodyBusy = body_.busy(false);
+    facts.sulks = [this] {
+        parts_.life.mood.step(now_);
+        return parts_.life.mood.state.sulking;
+    };
+    facts.night = life.time.bed || life.time.hour == "night";
+    facts.lowPower = lowPower_ || thermal_;
+    facts.restUntil = restUntil_;
+    facts.wanders = wanders_;
+    facts.flies = setup_.air.flies;
+    facts.fastWalk = fastWalk_;
+    facts.feetShift = feetShift_;
+    facts.random = &setup_.random;
+    return facts;
+}
 
 Stage::Life Stage::lifeAt(double height, double now) const {
     return Life(setup_.gestures, setup_.catalog, setup_.rows, setup_.random, setup_.timeZone, height, now);
@@ -106,8 +157,34 @@ Answer Stage::apply(AnyOrder order) {
                 saidLines_.push_back(o.moment);
                 parts_.speech.heard(*this, *this, o.moment);
             },
-            [&](Order::Window&) { want(); },
+            [&](Order::Window&) {
+                lastWant_.clear();
+                want();
+            },
             [&](Order::Occupy& o) { occupancy_.by = o.by; },
+            [&](Order::Fly& o) {
+                if (!walker_) return;
+                answer.event = walker_->fly(o.x, o.y);
+            },
+            [&](Order::Alight&) {
+                if (!walker_) return;
+                answer.event = walker_->alight();
+            },
+            [&](Order::Calm& o) { restUntil_ = o.until; },
+            [&](Order::BurstAt& o) {
+                roomFor(o.name, o.count, {o.x, o.y});
+                effects_.emplace_back(o.name, o.x, o.y, FrameDescription::Numbers{{"count", o.count}});
+            },
+            [&](Order::Line& o) {
+                saidLines_.push_back(o.moment);
+                parts_.speech.said(*this, *this, o.moment, o.first);
+            },
+            [&](Order::Say& o) { parts_.speech.say(*this, *this, o.text, o.tone); },
+            [&](Order::Hush&) {
+                parts_.speech.bubble.clear();
+                parts_.speech.speak(*this, *this, false);
+            },
+            [&](Order::Gesture& o) { parts_.games.gesture(*this, *this, o.name); },
         },
         order);
     answer.taken = answer.event.has_value();
@@ -134,9 +211,9 @@ void Stage::burst(std::string_view name, double count) {
     case Start::feet:
         break;
     case Start::sky:
-        // The room grows for the effect and gives its sky's edges here (the effects room).
         break;
     }
+    roomFor(name, count, at);
     effects_.emplace_back(std::string(name), at.first, at.second, std::move(numbers));
 }
 

@@ -16,9 +16,11 @@
 #include "core/Orders.h"
 #include "core/Placement.h"
 #include "core/StageView.h"
+#include "effects/StageRoom.h"
 #include "effects/WeatherClock.h"
 #include "engine/StageSetup.h"
 #include "engine/StageSight.h"
+#include "games/StageGames.h"
 #include "life/SpeechState.h"
 #include "life/StageLife.h"
 #include "protocol/Bridge.h"
@@ -134,6 +136,9 @@ class Stage final : public StageView, private Orders {
     const Life& life() const { return parts_.life; }
     Life& life() { return parts_.life; }
     const SpeechState& speech() const { return parts_.speech; }
+    const StageGames& games() const { return parts_.games; }
+    StageGames& games() { return parts_.games; }
+    const StageRoom& room() const { return parts_.room; }
     const Placement::Size& size() const override { return size_; }
     const std::optional<Placement::Window>& asked() const override { return asked_; }
     const WorldRect& windowRect() const override { return windowRect_; }
@@ -168,6 +173,13 @@ class Stage final : public StageView, private Orders {
     std::optional<Point> feet() const;
     void stopWalking();
     Life lifeAt(double height, double now) const;
+    // What the games need of the stage beyond its view, as it stands now.
+    GameFacts gameFacts();
+    StageRoom::Facts roomFacts() const;
+    // A burst of particles born at this point of the window: the room grows for it.
+    void roomFor(std::string_view name, double count, Point at);
+    // The particle kinds the action catalogue lists, with their most particles.
+    std::map<std::string, double, std::less<>> particleKinds_;
 
     // The features of later subsystems (games and flight, two-pet scenes) are not in the engine yet:
     // until they are, nothing of theirs holds the room.
@@ -229,14 +241,14 @@ class Stage final : public StageView, private Orders {
         // the button and the gestures first; the state; flight starts before the walker steps; the room's
         // course shapes the window; the ball, the bug and the flight's spin in the record. It takes the pet
         // as a game.
-        [[no_unique_address]] EmptySlot games;
+        StageGames games;
         // Two-pet scenes (scenes): the shell's "partner", "scene", "sceneStop", "carry" and "duo"; the
         // partner's recognizer takes the cursor and the button; the facing after the walker and the
         // partner's feet offset; the partner in the record; the window widens while a partner shows. It
         // takes the pet as a scene.
         [[no_unique_address]] EmptySlot scenes;
         // The effects room: the sky's edges for a burst, the room kept while it shows.
-        [[no_unique_address]] EmptySlot room;
+        StageRoom room;
     };
     Parts parts_;
 };

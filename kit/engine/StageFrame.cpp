@@ -56,10 +56,15 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 5. Speech, then the ladder's clock (activities), the effects room and a hunt's size (activities)
     // join here, in this order.
     parts_.speech.frame(*this, *this);
+    if (parts_.room.frame(*this, roomFacts(), effects_)) lastWant_.clear();
 
     // 6. The walker.
     if (walker_) {
         // Flight may start and steps here (games and flight).
+        {
+            const auto facts = gameFacts();
+            parts_.games.flightStep(*this, *this, facts, dt);
+        }
         wander();
         if (walker_) {
             const auto stride = walkPace(refreshMs);
@@ -77,6 +82,10 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     }
     // 7, 8. The partner run's feet offset, then chores, the ladder, games, the bug, a loose ball and
     // carrying step here, in this order.
+    if (walker_ || parts_.games.game) {
+        const auto facts = gameFacts();
+        parts_.games.frame(*this, *this, facts, dt);
+    }
 
     // 9. Weather.
     const double hour = hourOf(setup_.wall(), setup_.timeZone);
@@ -162,6 +171,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
 
     // The spin of a toss or a knock's wobble, laid over the body unless a chore or a climb runs.
     parts_.life.record(*this, record);
+    parts_.games.record(*this, record);
     return record;
 }
 

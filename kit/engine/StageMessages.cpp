@@ -85,7 +85,9 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             [&](const M::Come& m) -> Reply {
                 // A chore in its play step ignores calls; a running chore or game ends first
                 // (activities, games).
-                if (std::isfinite(m.x) && parts_.life.call(*this, *this, m.x)) restUntil_ = now_;
+                if (!std::isfinite(m.x)) return std::nullopt;
+                parts_.games.end(*this, *this);
+                if (parts_.life.call(*this, *this, m.x)) restUntil_ = now_;
                 return std::nullopt;
             },
             [&](const M::Kept& m) -> Reply { return toLife(m); },
@@ -98,10 +100,11 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 return Bridge::StageMessage(StageActivity{*kind, ActivityPhase::declined});
             },
             [&](const M::Game& m) -> Reply {
-                // Until games are in the engine, every game is declined.
+                // A game the catalogue does not know could not be answered.
                 const auto name = fromRaw<SoloGame>(m.name);
                 if (!name) return std::nullopt;
-                return Bridge::StageMessage(StageGame{*name, ActivityPhase::declined, 0});
+                const auto facts = gameFacts();
+                return Bridge::StageMessage(parts_.games.start(*this, *this, facts, *name));
             },
             [&](const M::Partner&) -> Reply { return std::nullopt; },
             [&](const M::Scene&) -> Reply { return std::nullopt; },
@@ -117,12 +120,7 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             [&](const M::Carry&) -> Reply { return std::nullopt; },
             [&](const M::Duo&) -> Reply { return std::nullopt; },
             [&](const M::Clip& m) -> Reply {
-                // Games and flight own halt(); until then a walk stops here the same way.
-                if (walker_ && walker_->mode() == Placement::Walker::Mode::walk) {
-                    stopWalking();
-                    body_.motion("idle");
-                    restUntil_ = now_ + 6;
-                }
+                parts_.games.halt(*this, *this);
                 const auto found = setup_.clips.find(m.name);
                 const double seconds =
                     found != setup_.clips.end() && !found->second.empty() ? found->second.front() : 1;
@@ -137,13 +135,18 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 return std::nullopt;
             },
             [&](const M::Freeze&) -> Reply { return std::nullopt; },
-            [&](const M::DebugSwitch&) -> Reply {
-                // "gamePlayer" and "room" belong to the games.
+            [&](const M::DebugSwitch& m) -> Reply {
+                parts_.games.debugSwitch(m.name, m.on);
+                if (m.name == "room" && parts_.room.debugSwitch(*this, m.on)) lastWant_.clear();
                 return std::nullopt;
             },
             [&](const M::Ask& m) -> Reply { return toLife(m); },
             [&](const M::SceneStop&) -> Reply { return std::nullopt; },
-            [&](const M::FlyNow&) -> Reply { return std::nullopt; },
+            [&](const M::FlyNow&) -> Reply {
+                const auto facts = gameFacts();
+                parts_.games.flyNow(*this, *this, facts);
+                return std::nullopt;
+            },
             [&](const M::Ladder&) -> Reply { return std::nullopt; },
         },
         message.value);
@@ -161,6 +164,10 @@ void Stage::placed(const Bridge::ShellMessage::Placed& m) {
     }
     windowRect_ = WorldRect{m.x, m.y, m.w, m.h};
     // The room's course and a chore's shrink ask for their next window here (games, activities).
+    if (parts_.room.placed(*this, roomFacts(), m.w, m.h)) {
+        lastWant_.clear();
+        want();
+    }
 }
 
 void Stage::dressed(const std::vector<std::string>& items) {

@@ -50,6 +50,13 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
     // A point that is no number is nowhere on the pet and must not reach the look or the recognizer.
     if (!initial_ || !std::isfinite(x) || !std::isfinite(y)) return Hit{false, "none", seq};
     // Games, a ladder climb and a chore take the pointer first (games, activities).
+    if (parts_.games.game) {
+        const auto facts = gameFacts();
+        if (auto taken = parts_.games.cursor(*this, facts, x, y, at)) {
+            taken->seq = seq;
+            return *taken;
+        }
+    }
     const auto hit = hitAt(sight_, x, y);
 
     const auto head = sight_.head.value_or(Point{x, y});
@@ -88,6 +95,10 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
 void Stage::button(bool down, double x, double y) {
     if (!initial_) return;
     // Games, a ladder climb and a chore take the button first (games, activities).
+    if (parts_.games.game) {
+        const auto facts = gameFacts();
+        if (parts_.games.button(*this, *this, facts, down, x, y)) return;
+    }
     std::optional<std::string> zone;
     if (std::isfinite(x) && std::isfinite(y)) {
         const auto hit = hitAt(sight_, x, y);
@@ -105,6 +116,10 @@ void Stage::setState(std::optional<PetState> state, bool lowPower, bool thermal)
     thermal_ = thermal;
     if (!awake() || lowPower_ || thermal_) (void)weather_.step(now_, false, 0);
     // Chores and games hear the change here (activities, games).
+    if (state_ != was) {
+        const auto facts = gameFacts();
+        parts_.games.stateChanged(*this, *this, facts);
+    }
     // The state decides whether bubbles may show.
     parts_.speech.speak(*this, *this, false);
     if (state_ == PetState::hidden) return;
@@ -118,6 +133,7 @@ void Stage::placeWalker() {
     if (!initial_ || displays_.empty()) return;
     if (walker_) {
         // A ladder climb and a game end here (activities, games).
+        parts_.games.end(*this, *this);
         played(walker_->setWorld(displays_));
     } else {
         const auto c = Placement::clampToDisplays(displays_, initial_->x, initial_->y);
@@ -137,6 +153,7 @@ std::optional<Stage::Point> Stage::feet() const {
 
 Placement::Size Stage::ownShape() const {
     // A chore's narrow window takes the place of the size here (activities).
+    if (const auto flying = parts_.games.shape(*this)) return *flying;
     return size_;
 }
 
@@ -145,8 +162,13 @@ void Stage::want() {
     const double fx = hundredths(walker_->px);
     const double fy = hundredths(walker_->py);
     // A hunt's layout, a ladder's column and the room's course shape the window here (activities, games).
-    const auto shape = ownShape();
-    const auto window = Placement::windowOn(walker_->display(), fx, fy, shape);
+    auto shape = ownShape();
+    auto window = Placement::windowOn(walker_->display(), fx, fy, shape);
+    if (const auto room = parts_.room.window()) {
+        // An open room: its rectangle, with the feet where they are inside it.
+        window = Placement::Window{room->x, room->y, room->w, room->h, fx - room->x, fy - room->y};
+        shape = Placement::Size{room->w, room->h, window.ax, window.ay};
+    }
     Bridge::StageMessage::Want message{fx,       fy,      hundredths(window.ax), hundredths(window.ay),
                                        shape.w,  shape.h, walker_->facing() < 0 ? -1 : 1};
     std::string key;

@@ -151,6 +151,7 @@ void StageLife::gesture(const StageView& stage, Orders& orders, Gestures::Event 
     }
     orders.apply(Order::Message{Bridge::StageMessage::Gesture{event.name}});
     // The games see the gesture here (games).
+    orders.apply(Order::Gesture{event.name});
     mood.note(event.name, now);
     alone.reset(now);
     if (event.name == "drag" && walker) {
