@@ -83,6 +83,7 @@ void NativeBrainLink::teardown() {
     stage_.brainDriven = false;
     brain_.reset();
     onMessage = nullptr;
+    onText = nullptr;
 }
 
 void NativeBrainLink::send(std::string_view text) {
@@ -392,6 +393,10 @@ void NativeBrainLink::deliver(std::optional<std::string> text) {
         if (!alive.lock()) return;
         flushOwed_ = false;
         for (const std::string& out : std::exchange(outgoing_, {})) {
+            if (onText) {
+                onText(out);
+                continue;
+            }
             const auto message = inbox_.accept(out, uptime());
             if (message && onMessage) onMessage(*message);
         }

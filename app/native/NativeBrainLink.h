@@ -67,6 +67,9 @@ class NativeBrainLink {
 
     // Where admitted stage messages go, in order.
     std::function<void(const StageMessage&)> onMessage;
+    // Where the stage's texts go instead, unadmitted, when the shell sits across a channel that
+    // admits them itself (the web stage's page posting to its host).
+    std::function<void(const std::string&)> onText;
     // Whether the system asks for reduced motion.
     std::function<bool()> reducedMotion = [] { return false; };
     // The random source the engine is built with.

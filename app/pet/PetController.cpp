@@ -98,10 +98,10 @@ void PetController::start(std::function<void(bool)> done) {
 }
 
 void PetController::chooseStage(std::function<void(bool)> done) {
-    // The web stage host is not part of this desktop yet: every stage choice makes the native stage,
-    // and where the web stage would be made there is no stage.
     const WorldRect rect = panel_->frame();
-    auto native = maker_.native(rect.w, rect.h, link_.placement().scale, *stagePanel_, *panel_);
+    auto native = drawsNatively(options_)
+                      ? maker_.native(rect.w, rect.h, link_.placement().scale, *stagePanel_, *panel_)
+                      : nullptr;
     if (native) {
         attach(std::move(native));
         const auto root = stageRoot();
@@ -126,8 +126,9 @@ void PetController::chooseStage(std::function<void(bool)> done) {
     // The start keeps the controller's work going even when the app model dropped it meanwhile; the
     // model ignores that answer.
     const std::weak_ptr<bool> alive = weak();
-    maker_.web(*root, *folder_, rect.w, rect.h, options_.mode != LaunchOptions::Mode::show,
-               [this, alive, done = std::move(done)](std::unique_ptr<WebStage> host) mutable {
+    const WorldRect content = stagePanel_->frame();
+    maker_.web(*root, *folder_, content.w, content.h, options_.mode != LaunchOptions::Mode::show,
+               *stagePanel_, [this, alive, done = std::move(done)](std::unique_ptr<WebStage> host) mutable {
                    if (!alive.lock()) {
                        if (done) done(false);
                        return;
@@ -267,7 +268,7 @@ void PetController::fallBackToWeb() {
     const std::weak_ptr<bool> alive = weak();
     const WorldRect frame = stagePanel_->frame();
     maker_.web(*root, *folder_, frame.w, frame.h, options_.mode != LaunchOptions::Mode::show,
-               [this, alive](std::unique_ptr<WebStage> host) {
+               *stagePanel_, [this, alive](std::unique_ptr<WebStage> host) {
                    if (!alive.lock()) return;
                    if (!host) {
                        lastError_ = "no stage";

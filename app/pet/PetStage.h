@@ -77,9 +77,11 @@ class StageMaker {
     // The in-process engine beside a native stage.
     virtual std::unique_ptr<StageChannel> brain(DrawnStage& stage, const std::filesystem::path& root,
                                                 const std::string& language) = 0;
-    // The web stage; `done` gets it, or nothing when it cannot be made.
+    // The web stage, its view shown by the stage panel; `done` gets it, or nothing when it cannot be
+    // made.
     virtual void web(const std::filesystem::path& root, const std::filesystem::path& folder, double width,
-                     double height, bool report, std::function<void(std::unique_ptr<WebStage>)> done) = 0;
+                     double height, bool report, PetPanel& stagePanel,
+                     std::function<void(std::unique_ptr<WebStage>)> done) = 0;
 };
 
 } // namespace pelorix

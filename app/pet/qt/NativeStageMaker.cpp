@@ -7,8 +7,11 @@
 #include "native/QtStageTasks.h"
 #include "pet/qt/DesktopLookWatch.h"
 #include "pet/qt/QtPetDesktop.h"
+#include "pet/qt/WebStageHost.h"
 #include "platform/paint/QtCanvas.h"
 #include "scene/NativeEffectsLayer.h"
+
+#include <QWebEngineView>
 
 namespace pelorix {
 
@@ -132,9 +135,27 @@ std::unique_ptr<StageChannel> NativeStageMaker::brain(DrawnStage& stage, const s
     return std::make_unique<EngineChannel>(drawn->stage(), root, language, *tasks_);
 }
 
-void NativeStageMaker::web(const std::filesystem::path&, const std::filesystem::path&, double, double, bool,
+void NativeStageMaker::web(const std::filesystem::path& root, const std::filesystem::path&, double width,
+                           double height, bool report, PetPanel& stagePanel,
                            std::function<void(std::unique_ptr<WebStage>)> done) {
-    if (done) done(nullptr);
+    WebStageHost::Options options;
+    options.root = root;
+    options.width = width;
+    options.height = height;
+    options.report = report;
+    options.clock = [] { return QtPetDesktop::clock(); };
+    auto host = WebStageHost::make(options);
+    if (host) {
+        if (auto* hosted = dynamic_cast<HostedPanel*>(&stagePanel)) {
+            // The view's own native window is the stage panel's window.
+            host->view()->winId();
+            QWindow* window = host->view()->windowHandle();
+            hosted->windows().hostCoversStage = true;
+            hosted->windows().adopt(window);
+            hosted->windows().applyStageFrame();
+        }
+    }
+    if (done) done(std::move(host));
 }
 
 } // namespace pelorix

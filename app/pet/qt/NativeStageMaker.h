@@ -1,7 +1,6 @@
 #pragma once
 // The pet's stages on Linux: the native stage drawing into its own window (which becomes the pet's
-// panels, PetWindows) and the in-process engine beside it. The web stage is not part of this desktop
-// yet: asking for it gives no stage.
+// panels, PetWindows) and the in-process engine beside it, or the web stage's view in its place.
 #include "pet/PetStage.h"
 #include "pet/qt/PetWindows.h"
 
@@ -23,7 +22,7 @@ class NativeStageMaker final : public StageMaker {
     std::unique_ptr<StageChannel> brain(DrawnStage& stage, const std::filesystem::path& root,
                                         const std::string& language) override;
     void web(const std::filesystem::path& root, const std::filesystem::path& folder, double width, double height,
-             bool report, std::function<void(std::unique_ptr<WebStage>)> done) override;
+             bool report, PetPanel& stagePanel, std::function<void(std::unique_ptr<WebStage>)> done) override;
 
   private:
     std::unique_ptr<native::StageTasks> tasks_;

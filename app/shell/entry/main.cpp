@@ -4,6 +4,7 @@
 #include "home/MenuPopup.h"
 #include "pet/PetController.h"
 #include "pet/qt/NativeStageMaker.h"
+#include "pet/qt/WebStageHost.h"
 #include "pet/qt/QtPetDesktop.h"
 #include "platform/log/JournalLog.h"
 #include "platform/keychain/KeychainKeyStore.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     // program runs through XWayland.
     if (const QByteArray asked = qgetenv("QT_QPA_PLATFORM"); asked.isEmpty() || asked.startsWith("wayland"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    WebStageHost::registerScheme();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelorix"));
     QCoreApplication::setApplicationName(QStringLiteral("pelorix"));

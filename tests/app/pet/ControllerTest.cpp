@@ -274,5 +274,82 @@ TEST(PetControllerTeardown, DiscardStopsEverything) {
     EXPECT_TRUE(p.desktop.timers.live.empty());
 }
 
+// ---- The web stage chosen at launch ----
+
+struct WebPet : Pet {
+    WebPet() {
+        options.stage = LaunchOptions::Stage::web;
+        maker.canWeb = true;
+    }
+    FakeChannel& web() { return *maker.lastWeb; }
+};
+
+TEST(PetControllerWeb, TheWebChoiceMakesTheHostAtTheStagePanelsSizeAndRunsItsSession) {
+    WebPet p;
+    ASSERT_TRUE(p.start());
+    EXPECT_EQ(p.pet->nativeStage(), nullptr);
+    EXPECT_EQ(p.pet->brainLink(), nullptr);
+    ASSERT_NE(p.pet->webHost(), nullptr);
+    EXPECT_EQ(p.web().loads, 1);
+    EXPECT_TRUE(p.pet->link().loadingSince().has_value());
+    p.pet->received(hello());
+    EXPECT_EQ(p.web().of("init").size(), 1u);
+    EXPECT_EQ(p.web().of("placed").size(), 1u);
+    p.heard.clear();
+    p.pet->received(readyMessage());
+    EXPECT_FALSE(p.pet->link().loadingSince().has_value());
+    EXPECT_EQ(p.heard.front(), "ready");
+    EXPECT_EQ(p.web().of("state").size(), 1u);
+}
+
+TEST(PetControllerWeb, APageThatNeverReportsReadyIsReloadedAfterTenSeconds) {
+    WebPet p;
+    ASSERT_TRUE(p.start());
+    p.desktop.advance(9.5);
+    EXPECT_EQ(p.web().loads, 1);
+    p.desktop.advance(1);
+    EXPECT_EQ(p.pet->counts().stalls, 1);
+    EXPECT_EQ(p.pet->counts().reloads, 1);
+    EXPECT_EQ(p.web().loads, 2);
+}
+
+TEST(PetControllerWeb, AStalledCallReloadsAndTheThirdLossInAMinutePauses) {
+    WebPet p;
+    p.readyStage();
+    p.web().isFrozen = true;
+    p.pet->checkStage();
+    EXPECT_EQ(p.pet->counts().stalls, 1);
+    EXPECT_EQ(p.web().loads, 2);
+    p.web().isFrozen = false;
+    p.pet->received(hello());
+    p.pet->received(readyMessage());
+    // The page process ends, then the stalled call again: the third loss within the minute.
+    p.web().onTerminate();
+    EXPECT_EQ(p.pet->counts().terminated, 1);
+    EXPECT_EQ(p.web().loads, 3);
+    p.pet->received(hello());
+    p.pet->received(readyMessage());
+    p.web().isFrozen = true;
+    p.pet->checkStage();
+    EXPECT_TRUE(p.pet->stagePaused());
+    EXPECT_EQ(p.web().loads, 3);
+    EXPECT_EQ(p.pet->state(), PetState::hidden);
+    // Paused, the frozen page is left alone; restarting reloads it.
+    p.pet->checkStage();
+    EXPECT_EQ(p.pet->counts().stalls, 2);
+    p.web().isFrozen = false;
+    p.pet->restart();
+    EXPECT_FALSE(p.pet->stagePaused());
+    EXPECT_EQ(p.web().loads, 4);
+}
+
+TEST(PetControllerWeb, WithoutAWebHostTheStartFailsWithNoStage) {
+    WebPet p;
+    p.maker.canWeb = false;
+    EXPECT_FALSE(p.start());
+    EXPECT_EQ(p.pet->lastError(), "no stage");
+    EXPECT_EQ(p.maker.lastNative, nullptr);
+}
+
 } // namespace
 } // namespace pelorix

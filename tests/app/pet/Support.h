@@ -309,7 +309,7 @@ struct FakeMaker final : StageMaker {
         lastBrain = c.get();
         return c;
     }
-    void web(const std::filesystem::path&, const std::filesystem::path&, double, double, bool,
+    void web(const std::filesystem::path&, const std::filesystem::path&, double, double, bool, PetPanel&,
              std::function<void(std::unique_ptr<WebStage>)> done) override {
         ++webAsks;
         if (!canWeb) {

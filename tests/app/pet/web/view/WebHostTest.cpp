@@ -1,0 +1,236 @@
+// The web stage host with real pages in the web engine: the stage session's first messages both
+// ways, what the page may not do (navigate, open windows, reach other hosts, use what the injected
+// script takes away), bad posts, and a page that stops answering its calls.
+#include "pet/qt/WebStageHost.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fstream>
+#include <unistd.h>
+
+// The web engine frees some of its own objects through a base of another size, which the address
+// sanitizer's operator delete would stop the program for; the fault is not ours to mend.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+// What the web engine and the system libraries it starts still hold when the program ends.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6WebEngineCore.so\nleak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
+
+namespace pelorix {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication*& webApp() {
+    static QApplication* app = nullptr;
+    return app;
+}
+
+struct EndWebApplication : ::testing::Environment {
+    void TearDown() override {
+        delete webApp();
+        webApp() = nullptr;
+    }
+};
+
+void makeWebApp() {
+    if (webApp()) return;
+    (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+    // The web engine's sandbox cannot run as root, and under a virtual display without a GPU only the
+    // blocklist's override gives pages WebGL 2.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-gpu-blocklist");
+    WebStageHost::registerScheme();
+    static int argc = 1;
+    static char name[] = "test_app_pet_web_view";
+    static char* argv[] = {name, nullptr};
+    webApp() = new QApplication(argc, argv);
+    ::testing::AddGlobalTestEnvironment(new EndWebApplication);
+}
+
+template <class Done>
+bool waitFor(Done done, int ms = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// A stage folder holding a page whose script is given.
+struct WebFolder {
+    fs::path root;
+    explicit WebFolder(const std::string& script) {
+        static int n = 0;
+        root = fs::temp_directory_path() / ("pelorix-webhost-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        std::ofstream(root / "index.html")
+            << "<!doctype html><html><head><meta charset=\"utf-8\">"
+               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'self'; "
+               "connect-src 'self' blob:\">"
+               "</head><body><a id=\"out\" href=\"https://example.org/\">out</a>"
+               "<script src=\"page.js\"></script></body></html>";
+        std::ofstream(root / "page.js") << script;
+        std::ofstream(root / "data" / "numbers.json") << "[1,2,3]";
+    }
+    ~WebFolder() { fs::remove_all(root); }
+};
+
+struct Host {
+    double now = 100;
+    std::unique_ptr<WebStageHost> host;
+    std::vector<StageMessage> heard;
+    int terminated = 0;
+
+    explicit Host(const WebFolder& folder) {
+        makeWebApp();
+        WebStageHost::Options options;
+        options.root = folder.root;
+        options.width = 320;
+        options.height = 240;
+        options.clock = [this] { return now; };
+        host = WebStageHost::make(options);
+        if (!host) return;
+        host->onMessage = [this](const StageMessage& m) { heard.push_back(m); };
+        host->onTerminate = [this] { ++terminated; };
+        host->view()->show();
+        host->load();
+    }
+    template <class T>
+    int count() const {
+        int n = 0;
+        for (const auto& m : heard)
+            if (std::holds_alternative<T>(m.value)) ++n;
+        return n;
+    }
+};
+
+const char* const sessionPage = R"JS(
+const post = (m) => globalThis.messageHandlers.stage.postMessage(JSON.stringify(m));
+globalThis.stageReceive = async (text) => {
+  const m = JSON.parse(text);
+  if (m.t === 'init') {
+    return JSON.stringify({ t: 'ready', firstFrameMs: 12, body: { x: 1, y: 2 }, outside: { x: 3, y: 4 }, aims: [] });
+  }
+  return '';
+};
+post({ t: 'hello', v: 1, three: 'webgl2' });
+)JS";
+
+TEST(WebStageHost, HelloComesPostedAndReadyComesAsTheAnswerToACall) {
+    WebFolder folder(sessionPage);
+    Host h(folder);
+    ASSERT_NE(h.host, nullptr);
+    ASSERT_TRUE(waitFor([&] { return h.count<StageMessage::Hello>() == 1; }));
+    h.host->send(R"({"t":"init","text":"\"); throw 1; (\""})");
+    h.host->send(R"({"t":"other"})");
+    ASSERT_TRUE(waitFor([&] { return h.count<StageReady>() == 1 && h.host->core().calls().count() == 0; }));
+    EXPECT_EQ(h.host->core().failedCalls(), 0);
+    EXPECT_EQ(h.host->core().finishedLoads(), 1);
+    EXPECT_GE(h.host->scheme().served(), 2);
+    EXPECT_EQ(h.host->core().inbox().dropped().total(), 0);
+}
+
+const char* const badPostsPage = R"JS(
+const post = (m) => globalThis.messageHandlers.stage.postMessage(m);
+post(42);
+post({ t: 'hello', v: 1, three: 'webgl2' });
+post('x'.repeat(8193));
+post(JSON.stringify({ t: 'hello', v: 1, three: 'webgl2' }));
+)JS";
+
+TEST(WebStageHost, OnlyStringsWithinTheSizeLimitArePostedMessages) {
+    WebFolder folder(badPostsPage);
+    Host h(folder);
+    ASSERT_NE(h.host, nullptr);
+    ASSERT_TRUE(waitFor([&] { return h.count<StageMessage::Hello>() == 1; }));
+    EXPECT_EQ(h.host->core().inbox().dropped().malformed, 2);
+    EXPECT_EQ(h.host->core().inbox().dropped().tooLarge, 1);
+    EXPECT_EQ(h.heard.size(), 1u);
+}
+
+// The page reads files the way the stage page does (XMLHttpRequest), tries what it may not, and
+// posts what it found as the message of an "error" message, then tries to leave.
+const char* const lockdownPage = R"JS(
+const checks = [];
+checks.push(typeof WebAssembly === 'undefined' ? 'nowasm' : 'wasm');
+checks.push(typeof RTCPeerConnection === 'undefined' ? 'nortc' : 'rtc');
+checks.push(navigator.mediaDevices === undefined ? 'nomedia' : 'media');
+const read = (url) => new Promise((resolve) => {
+  const x = new XMLHttpRequest();
+  x.open('GET', url);
+  x.onload = () => resolve(x.status === 200 ? x.responseText : 'status' + x.status);
+  x.onerror = () => resolve(null);
+  x.send();
+});
+(async () => {
+  const own = await read('data/numbers.json');
+  checks.push(own === '[1,2,3]' ? 'own' : 'own:' + own);
+  checks.push((await read('../secret')) === null ? 'parentrefused' : 'parentserved');
+  checks.push((await read('pelorix://other/index.html')) === null ? 'otherrefused' : 'otherserved');
+  checks.push((await read('https://example.org/')) === null ? 'webrefused' : 'webserved');
+  checks.push(window.open('https://example.org/') ? 'window' : 'nowindow');
+  const link = document.getElementById('out');
+  link.click();
+  checks.push(link.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true })) ? 'clicked' : 'noclick');
+  globalThis.messageHandlers.stage.postMessage(JSON.stringify({ t: 'error', where: 'page', message: checks.join(' ') }));
+  setTimeout(() => { location.href = 'https://example.org/'; }, 50);
+})();
+)JS";
+
+TEST(WebStageHost, ThePageCanReachNothingButItsFolderAndCannotLeave) {
+    WebFolder folder(lockdownPage);
+    Host h(folder);
+    ASSERT_NE(h.host, nullptr);
+    ASSERT_TRUE(waitFor([&] { return h.count<StageMessage::Error>() == 1; }));
+    const auto& error = std::get<StageMessage::Error>(h.heard.back().value);
+    EXPECT_EQ(error.message, "nowasm nortc nomedia own parentrefused otherrefused webrefused nowindow noclick");
+    // The page's own attempt to leave is cancelled inside the page; a navigation that reaches the
+    // host anyway (here made from outside) is refused unless it is the page itself, in the main frame.
+    h.host->view()->page()->load(QUrl(QStringLiteral("https://example.org/")));
+    ASSERT_TRUE(waitFor([&] { return h.host->core().refusedNavigations() == 1; }, 5000)) << h.host->core().refusedNavigations();
+    h.host->view()->page()->load(QUrl(QStringLiteral("pelorix://stage/data/numbers.json")));
+    ASSERT_TRUE(waitFor([&] { return h.host->core().refusedNavigations() == 2; }, 5000)) << h.host->core().refusedNavigations();
+    EXPECT_EQ(h.host->view()->url().toString().toStdString(), "pelorix://stage/index.html");
+    EXPECT_EQ(h.host->core().finishedLoads(), 1);
+    h.host->load();
+    ASSERT_TRUE(waitFor([&] { return h.host->core().finishedLoads() == 2; }));
+    EXPECT_EQ(h.host->core().refusedNavigations(), 2);
+}
+
+const char* const frozenPage = R"JS(
+globalThis.stageReceive = (text) => new Promise(() => {});
+)JS";
+
+TEST(WebStageHost, APageThatNeverAnswersIsFrozenAfterFiveSecondsAndALoadForgetsItsCalls) {
+    WebFolder folder(frozenPage);
+    Host h(folder);
+    ASSERT_NE(h.host, nullptr);
+    ASSERT_TRUE(waitFor([&] { return h.host->core().finishedLoads() == 1; }));
+    h.host->send(R"({"t":"init"})");
+    EXPECT_EQ(h.host->core().calls().count(), 1u);
+    EXPECT_FALSE(h.host->frozen(h.now + 4.9));
+    EXPECT_TRUE(h.host->frozen(h.now + 5));
+    for (int i = 0; i < 40; ++i)
+        h.host->send(R"({"t":"x"})");
+    EXPECT_EQ(h.host->core().calls().count(), CallLedger::limit);
+    h.host->load();
+    EXPECT_EQ(h.host->core().calls().count(), 0u);
+    EXPECT_FALSE(h.host->frozen(h.now + 100));
+    ASSERT_TRUE(waitFor([&] { return h.host->core().finishedLoads() == 2; }));
+}
+
+} // namespace
+} // namespace pelorix

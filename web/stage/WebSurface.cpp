@@ -1,0 +1,153 @@
+#include "web/stage/WebSurface.h"
+
+#include "platform/gl/GlRenderer.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelorix::web {
+
+namespace {
+
+EM_JS(void, pelorixPlaceCanvas, (const char* selector, double left, double top, double width, double height), {
+    const canvas = document.querySelector(UTF8ToString(selector));
+    if (!canvas) return;
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+});
+
+EM_JS(void, pelorixSizeCanvas, (const char* selector, double width, double height), {
+    const canvas = document.querySelector(UTF8ToString(selector));
+    if (!canvas) return;
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+});
+
+EM_JS(double, pelorixPixelRatio, (), { return window.devicePixelRatio || 1; });
+
+} // namespace
+
+std::unique_ptr<WebSurface> WebSurface::make(const char* selector, Clock clock, PageOrigin page) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_TRUE;
+    attributes.premultipliedAlpha = EM_TRUE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.preserveDrawingBuffer = EM_FALSE;
+    const auto context = emscripten_webgl_create_context(selector, &attributes);
+    if (context <= 0) return nullptr;
+    std::unique_ptr<WebSurface> surface(new WebSurface());
+    surface->selector_ = selector;
+    surface->context_ = context;
+    surface->clock_ = std::move(clock);
+    surface->page_ = std::move(page);
+    return surface;
+}
+
+WebSurface::~WebSurface() {
+    dropLink();
+    if (context_ > 0) {
+        emscripten_webgl_make_context_current(context_);
+        renderer_.reset();
+        emscripten_webgl_destroy_context(context_);
+    }
+}
+
+double WebSurface::scale() const { return pelorixPixelRatio(); }
+
+void WebSurface::makeLink(std::function<void(double)> tick) {
+    running_ = false;
+    tick_ = std::move(tick);
+}
+
+void WebSurface::runLink(const native::LinkRange& range) {
+    if (!tick_ || !(range.preferred > 0)) return;
+    // Animation frames come at the display's rate; frames are skipped down to the asked one.
+    interval_ = 1.0 / range.preferred;
+    running_ = true;
+    if (!looping_) {
+        looping_ = true;
+        emscripten_request_animation_frame_loop(&WebSurface::animationFrame, this);
+    }
+}
+
+void WebSurface::pauseLink() { running_ = false; }
+
+void WebSurface::dropLink() {
+    running_ = false;
+    tick_ = nullptr;
+}
+
+EM_BOOL WebSurface::animationFrame(double, void* self) {
+    auto* surface = static_cast<WebSurface*>(self);
+    if (!surface->running_ || !surface->tick_) {
+        surface->looping_ = false;
+        return EM_FALSE;
+    }
+    const double now = surface->clock_ ? surface->clock_() : 0;
+    // A little slack, so that a 60 Hz display keeps a 60 a second rate.
+    if (surface->lastTick_ >= 0 && now - surface->lastTick_ < surface->interval_ * 0.8) return EM_TRUE;
+    surface->lastTick_ = now;
+    auto tick = surface->tick_;
+    tick(now);
+    return EM_TRUE;
+}
+
+gl::GlRenderer* WebSurface::begin() {
+    if (emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) return nullptr;
+    if (!renderer_ && !rendererFailed_) {
+        auto made = gl::GlRenderer::make();
+        if (made) {
+            renderer_ = std::move(*made);
+            GLint size = 0, viewport[2] = {0, 0};
+            glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &size);
+            glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+            largest_ = std::min({int(size), int(viewport[0]), int(viewport[1])});
+        } else {
+            rendererFailed_ = true;
+        }
+    }
+    return renderer_.get();
+}
+
+bool WebSurface::present(gl::GlRenderer& renderer, const std::optional<WorldRect>& frame, native::PixelSize pixels,
+                         native::PixelPoint at) {
+    if (frame) moveView(*frame);
+    if (pixels.width < 1 || pixels.height < 1) return false;
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size(selector_, &width, &height);
+    if (width != pixels.width || height != pixels.height)
+        emscripten_set_canvas_element_size(selector_, pixels.width, pixels.height);
+    // Without a new frame the view stays where it is; only its size follows the pixels.
+    if (!frame) {
+        const double ratio = scale();
+        pelorixSizeCanvas(selector_, pixels.width / ratio, pixels.height / ratio);
+    }
+    if (emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, pixels.width, pixels.height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return renderer.copyTo(0, at.x, at.y);
+}
+
+void WebSurface::moveView(const WorldRect& frame) {
+    if (!std::isfinite(frame.x) || !std::isfinite(frame.y) || !std::isfinite(frame.w) || !std::isfinite(frame.h)) return;
+    // The page covers the stage panel: world points become page points by its corner.
+    const auto page = page_ ? page_() : std::nullopt;
+    const double x = frame.x - (page ? page->x : 0);
+    const double y = frame.y - (page ? page->y : 0);
+    pelorixPlaceCanvas(selector_, x, y, std::max(1.0, frame.w), std::max(1.0, frame.h));
+}
+
+} // namespace pelorix::web

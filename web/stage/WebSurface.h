@@ -1,0 +1,55 @@
+#pragma once
+// The stage's view in the page: a WebGL 2 canvas with a transparent background, placed over the
+// page where the stage puts its view, and the browser's animation frames as the frame timer.
+#include "native/StageSurface.h"
+
+#include <emscripten/html5.h>
+
+#include <functional>
+#include <memory>
+
+namespace pelorix::web {
+
+class WebSurface final : public native::StageSurface {
+  public:
+    using Clock = std::function<double()>;
+    using PageOrigin = std::function<std::optional<WorldRect>()>;
+
+    // The canvas with the CSS selector; nothing when the page gives no WebGL 2 context.
+    static std::unique_ptr<WebSurface> make(const char* selector, Clock clock, PageOrigin page);
+    ~WebSurface() override;
+
+    double scale() const;
+
+    bool inWindow() const override { return true; }
+    double refreshRate() const override { return 60; }
+    int largestSide() const override { return largest_; }
+    void makeLink(std::function<void(double)> tick) override;
+    bool hasLink() const override { return bool(tick_); }
+    void runLink(const native::LinkRange& range) override;
+    void pauseLink() override;
+    void dropLink() override;
+    gl::GlRenderer* begin() override;
+    bool present(gl::GlRenderer& renderer, const std::optional<WorldRect>& frame, native::PixelSize pixels,
+                 native::PixelPoint at) override;
+    void moveView(const WorldRect& frame) override;
+
+  private:
+    WebSurface() = default;
+    static EM_BOOL animationFrame(double time, void* self);
+
+    const char* selector_ = nullptr;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+    Clock clock_;
+    PageOrigin page_;
+    std::function<void(double)> tick_;
+    std::unique_ptr<gl::GlRenderer> renderer_;
+    bool rendererFailed_ = false;
+    bool running_ = false;
+    bool looping_ = false;
+    double interval_ = 0;
+    double lastTick_ = -1;
+    int largest_ = 0;
+};
+
+} // namespace pelorix::web
