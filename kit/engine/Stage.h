@@ -24,6 +24,7 @@
 #include "protocol/Bridge.h"
 #include "protocol/Kinds.h"
 #include "rig/Procedural.h"
+#include "scenes/StageScenes.h"
 
 #include <memory>
 #include <optional>
@@ -66,6 +67,10 @@ class Stage final : public StageView, private Orders {
     // has a character's, and keeping one (an empty table is ignored).
     bool knows(std::string_view partner) const;
     void know(const std::string& partner, Setup::Clips clips);
+    // Where the drawn partner pet's touch zones and head are.
+    void seePartner(std::vector<Zones::FlatZone> zones, std::optional<Point> head) {
+        parts_.scenes.seePartner(std::move(zones), head);
+    }
     void reduceMotion(bool on) { setup_.reducedMotion = on; }
 
     // The frame step and what the owner reads between frames.
@@ -125,6 +130,9 @@ class Stage final : public StageView, private Orders {
     std::optional<double> choreLift() const override { return std::nullopt; }
     std::optional<double> choreShownPropHeight() const override { return std::nullopt; }
     std::optional<double> ladderToward() const override { return std::nullopt; }
+    bool togetherActive() const override { return parts_.scenes.active(now_); }
+    // The window for a pet of this height: wider while a partner pet shows beside it.
+    Placement::Size windowFor(double petHeight) const;
     bool wantsTakenAtOnce = false;
 
     // Exposed for the owner's inspection and for tests.
@@ -134,6 +142,7 @@ class Stage final : public StageView, private Orders {
     const Life& life() const { return parts_.life; }
     Life& life() { return parts_.life; }
     const SpeechState& speech() const { return parts_.speech; }
+    const StageScenes& scenes() const { return parts_.scenes; }
     const Placement::Size& size() const override { return size_; }
     const std::optional<Placement::Window>& asked() const override { return asked_; }
     const WorldRect& windowRect() const override { return windowRect_; }
@@ -149,7 +158,7 @@ class Stage final : public StageView, private Orders {
 
     // The one place where the parts' orders change the shared core.
     Answer apply(AnyOrder order) override;
-    void burst(std::string_view name, double count);
+    void burst(std::string_view name, double count, double shift = 0);
 
     void queue(Bridge::StageMessage message);
     void placed(const Bridge::ShellMessage::Placed& message);
@@ -169,9 +178,11 @@ class Stage final : public StageView, private Orders {
     void stopWalking();
     Life lifeAt(double height, double now) const;
 
-    // The features of later subsystems (games and flight, two-pet scenes) are not in the engine yet:
-    // until they are, nothing of theirs holds the room.
-    bool partnerShown() const { return false; }
+    // The features of later subsystems (games and flight) are not in the engine yet: until they are,
+    // nothing of theirs holds the room.
+    bool partnerShown() const { return parts_.scenes.shown(); }
+    // A partner arrived or left: the window takes the shape for one pet or two.
+    void partnerWindow();
     bool roomKept() const { return false; }
 
     Setup setup_;
@@ -234,7 +245,7 @@ class Stage final : public StageView, private Orders {
         // partner's recognizer takes the cursor and the button; the facing after the walker and the
         // partner's feet offset; the partner in the record; the window widens while a partner shows. It
         // takes the pet as a scene.
-        [[no_unique_address]] EmptySlot scenes;
+        StageScenes scenes;
         // The effects room: the sky's edges for a burst, the room kept while it shows.
         [[no_unique_address]] EmptySlot room;
     };
