@@ -1,5 +1,6 @@
 // Random sequences of valid shell messages, in any order and with odd values inside the protocol's
-// ranges, into a stage built from the test stage folder, with or without a drawn pet under the pointer.
+// ranges (two-pet scenes, the ball and the parcel with hostile names among them), into a stage built
+// from the test stage folder, with or without a drawn pet under the pointer.
 // No crash, no message the protocol refuses, and no frame record that cannot be written (a NaN anywhere
 // would make it so).
 #include "engine/Stage.h"
@@ -8,6 +9,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -22,6 +24,14 @@ const StageSetup& baseSetup() {
             false, seeded(1));
         if (!made) std::abort();
         made->wall = [] { return 1.8e9; };
+        // The shipped scenes, so that the partner's scenes play.
+        const auto shipped = StageFolder::onDisk(std::string(PELORIX_SOURCE_DIR) + "/resources/stage");
+        const auto bytes = shipped("data/scenes.json");
+        const auto scenes = bytes ? Reactions::Value::decode(*bytes) : std::nullopt;
+        if (!scenes) std::abort();
+        auto file = Scenes::read(*scenes, made->catalog.file, std::nullopt);
+        if (!file) std::abort();
+        made->togetherSetup.scenes = std::move(*file);
         return *made;
     }();
     return setup;
@@ -53,6 +63,15 @@ Stage::Sight drawnPet() {
     return sight;
 }
 
+Zones::FlatZone partnerBelly(double x, double y) {
+    Zones::FlatZone z;
+    z.id = "belly";
+    z.ax = z.bx = x;
+    z.ay = z.by = y;
+    z.r = 25;
+    return z;
+}
+
 WorldDisplay display(FuzzedDataProvider& in) {
     WorldDisplay d;
     d.id = in.ConsumeIntegral<std::uint32_t>();
@@ -70,7 +89,13 @@ M message(FuzzedDataProvider& in, double t) {
     constexpr std::array<std::string_view, 5> felt{"pet", "poke", "tickle", "treat", "kick"};
     constexpr std::array<std::string_view, 7> weather{"none", "clear", "clouds", "rain", "snow", "storm", "fog"};
     constexpr std::array<std::string_view, 6> absences{"minutes", "hours", "overnight", "days", "weeks", "longer"};
-    switch (in.ConsumeIntegralInRange<int>(0, 22)) {
+    constexpr std::array<std::string_view, 5> partners{"fox", "sheep", "../fox", "", "dragon_hatchling"};
+    constexpr std::array<std::string_view, 5> scenes{"greet", "spar", "tag", "picnic", "dance"};
+    constexpr std::array<std::string_view, 8> duos{"hold", "theirs", "throw", "ballIn", "missed", "round", "end", "x"};
+    constexpr std::array<std::string_view, 4> heights{"low", "mid", "high", "sky"};
+    constexpr std::array<std::string_view, 5> outcomes{"none", "win", "loss", "tie", ""};
+    constexpr std::array<std::string_view, 4> parcels{"none", "gift", "letter", "bomb"};
+    switch (in.ConsumeIntegralInRange<int>(0, 27)) {
     case 0:
         return M::Init{in.ConsumeBool() ? "show" : "hidden", false, in.ConsumeFloatingPointInRange<double>(40, 600),
                        in.ConsumeBool() ? "fox" : "dragon", coord(in), coord(in),
@@ -131,6 +156,18 @@ M message(FuzzedDataProvider& in, double t) {
         return M::Cursor{near(in), near(in), in.ConsumeIntegral<std::uint32_t>(), t};
     case 21:
         return M::Button{in.ConsumeBool(), near(in), near(in)};
+    case 23:
+        return M::Partner{in.ConsumeBool(), pick(in, partners), in.ConsumeBool()};
+    case 24:
+        return M::Scene{pick(in, scenes), in.ConsumeIntegral<std::uint32_t>(), in.ConsumeBool() ? "lead" : "follow",
+                        in.ConsumeBool() ? in.ConsumeFloatingPointInRange<double>(-1e6, 1e12) : std::nan("")};
+    case 25:
+        return M::SceneStop{};
+    case 26:
+        return M::Duo{pick(in, duos), in.ConsumeFloatingPointInRange<double>(-1e6, 1e6), pick(in, heights),
+                      pick(in, outcomes)};
+    case 27:
+        return M::Carry{pick(in, parcels)};
     default:
         return M::Wander{in.ConsumeBool()};
     }
@@ -154,6 +191,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto answer = stage->receive(message(in, t), t);
             if (answer && !Bridge::acceptable(*answer)) std::abort();
         } else {
+            // The partner drawn beside the pet, its zones where the pointer finds them.
+            if (in.ConsumeIntegralInRange<int>(0, 7) == 0)
+                stage->seePartner({partnerBelly(near(in), near(in))}, Stage::Point{near(in), near(in)});
             const auto record = stage->frame(t, in.ConsumeBool() ? 1000.0 / 60 : 1000.0 / 120);
             if (!FrameCoding::encode(record)) std::abort();
         }

@@ -35,6 +35,100 @@
 
 namespace pelorix::Brain {
 
+// The records of a visit. They stand apart from the part so that they are complete types wherever the
+// part keeps them.
+namespace Visit {
+
+using Point = std::pair<double, double>;
+inline constexpr double never = -std::numeric_limits<double>::infinity();
+
+// The look of a visitor shown as the placeholder figure.
+struct StandIn {
+    bool walking = false;
+    bool sitting = false;
+    double hopAt = never;
+    double hop = 0;
+    double hopSeconds = 0.6;
+    double squashAt = never;
+    double squash = 0;
+    double wobbleAt = never;
+    double wobbleSeconds = 0;
+    friend bool operator==(const StandIn&, const StandIn&) = default;
+};
+
+// The visiting pet.
+struct Friend {
+    std::string character;
+    Body body;
+    std::optional<StandIn> standIn;
+    std::optional<Scenes::Value::Object> slots;
+    Point feet{0, 0};
+    double facing = -1;
+};
+
+// A scene in progress, seen from this window.
+struct Play {
+    std::string name;
+    double seconds = 0;
+    double t = 0;
+    std::vector<Scenes::Entry> own;
+    std::vector<Scenes::Entry> partner;
+    double ownHome = 0;
+    double partnerHome = 0;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    double ownFacing = 1;
+    double partnerFacing = -1;
+    std::string ownWalk = "idle";
+    std::string partnerWalk = "idle";
+    std::vector<std::string> props;
+};
+
+struct TogetherSeen {
+    int partners = 0;
+    int standIns = 0;
+    int scenes = 0;
+    int stopped = 0;
+    int touched = 0;
+    int touches = 0;
+    friend bool operator==(const TogetherSeen&, const TogetherSeen&) = default;
+};
+
+struct Back {
+    double from = 0;
+    double left = 0;
+};
+
+struct FriendClip {
+    std::string name;
+    double at = never;
+};
+
+// The visit, kept for the life of the stage once a "partner", "carry" or "duo" made it; a partner
+// leaving takes only its pet away.
+struct FriendRun {
+    std::optional<Friend> friendPet;
+    double side = 1;
+    std::optional<Play> play;
+    Back back;
+    Duo::Ball duo;
+    std::optional<Point> ball;
+    double spin = 0;
+    Point middle{0, 0};
+    std::optional<Point> head;
+    std::optional<Gestures::Recognizer> other;
+    double otherHeight = 0;
+    std::string otherZone = "head";
+    std::string carrying = "none";
+    std::string parcelWhat = "none";
+    Point parcelAt{0, 0};
+    double shift = 0;
+    TogetherSeen seen;
+    FriendClip friendClip;
+};
+
+} // namespace Visit
+
 struct StageScenes {
     using Point = std::pair<double, double>;
     static constexpr double never = -std::numeric_limits<double>::infinity();
@@ -43,90 +137,13 @@ struct StageScenes {
     static constexpr double slideHome = 0.6;
     static constexpr double plainGap = 0.75;
 
-    // The look of a visitor shown as the placeholder figure.
-    struct StandIn {
-        bool walking = false;
-        bool sitting = false;
-        double hopAt = never;
-        double hop = 0;
-        double hopSeconds = 0.6;
-        double squashAt = never;
-        double squash = 0;
-        double wobbleAt = never;
-        double wobbleSeconds = 0;
-        friend bool operator==(const StandIn&, const StandIn&) = default;
-    };
-
-    // The visiting pet.
-    struct Friend {
-        std::string character;
-        Body body;
-        std::optional<StandIn> standIn;
-        std::optional<Scenes::Value::Object> slots;
-        Point feet{0, 0};
-        double facing = -1;
-    };
-
-    // A scene in progress, seen from this window.
-    struct Play {
-        std::string name;
-        double seconds = 0;
-        double t = 0;
-        std::vector<Scenes::Entry> own;
-        std::vector<Scenes::Entry> partner;
-        double ownHome = 0;
-        double partnerHome = 0;
-        std::size_t i = 0;
-        std::size_t j = 0;
-        double ownFacing = 1;
-        double partnerFacing = -1;
-        std::string ownWalk = "idle";
-        std::string partnerWalk = "idle";
-        std::vector<std::string> props;
-    };
-
-    struct TogetherSeen {
-        int partners = 0;
-        int standIns = 0;
-        int scenes = 0;
-        int stopped = 0;
-        int touched = 0;
-        int touches = 0;
-        friend bool operator==(const TogetherSeen&, const TogetherSeen&) = default;
-    };
-
-    struct Back {
-        double from = 0;
-        double left = 0;
-    };
-
-    struct FriendClip {
-        std::string name;
-        double at = never;
-    };
-
-    // The visit, kept for the life of the stage once a "partner", "carry" or "duo" made it; a partner
-    // leaving takes only its pet away.
-    struct FriendRun {
-        std::optional<Friend> friendPet;
-        double side = 1;
-        std::optional<Play> play;
-        Back back;
-        Duo::Ball duo;
-        std::optional<Point> ball;
-        double spin = 0;
-        Point middle{0, 0};
-        std::optional<Point> head;
-        std::optional<Gestures::Recognizer> other;
-        double otherHeight = 0;
-        std::string otherZone = "head";
-        std::string carrying = "none";
-        std::string parcelWhat = "none";
-        Point parcelAt{0, 0};
-        double shift = 0;
-        TogetherSeen seen;
-        FriendClip friendClip;
-    };
+    using StandIn = Visit::StandIn;
+    using Friend = Visit::Friend;
+    using Play = Visit::Play;
+    using TogetherSeen = Visit::TogetherSeen;
+    using Back = Visit::Back;
+    using FriendClip = Visit::FriendClip;
+    using FriendRun = Visit::FriendRun;
 
     StageScenes(const Scenes::TogetherSetup& setup, const Reactions::Catalog& catalog);
 
