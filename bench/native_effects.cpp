@@ -4,6 +4,7 @@
 // cache's hit rate over a scripted conversation in several languages.
 //
 //   bench_native_effects
+#include "Quick.h"
 #include "native/HeadlessSurface.h"
 #include "native/NativeStage.h"
 #include "native/StageTasks.h"
@@ -148,7 +149,7 @@ void BM_GiggleWordCache(benchmark::State& state) {
     const std::array<const char*, 6> languages{"en", "en", "ja", "de", "ja", "en"};
     int asked = 0, drawn = 0;
     for (auto _ : state) {
-        for (int laugh = 0; laugh < 40; ++laugh) {
+        for (int laugh = 0; laugh < benchQuick::loops(40); ++laugh) {
             pet.stage->language = languages[std::size_t(laugh / 7) % languages.size()];
             FrameDescription d = standing();
             d.effects.push_back({"giggles", 200, 150, {{"count", 2 + laugh % 3}}});
@@ -170,7 +171,7 @@ void BM_GiggleWordCache(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PetAlone)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_PetWithEffects)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_PetWithEffectPart)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PetAlone)->Unit(benchmark::kMillisecond)->MinTime(benchQuick::minTime(3));
+BENCHMARK(BM_PetWithEffects)->Unit(benchmark::kMillisecond)->MinTime(benchQuick::minTime(3));
+BENCHMARK(BM_PetWithEffectPart)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(benchQuick::minTime(2));
 BENCHMARK(BM_GiggleWordCache)->Unit(benchmark::kMillisecond)->Iterations(1);

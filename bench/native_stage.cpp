@@ -7,6 +7,7 @@
 //   xvfb-run -a bench_native_stage                                   all three
 //   xvfb-run -a bench_native_stage --benchmark_filter=PeakMemory     the memory alone, as it
 //                                                                    counts the whole process
+#include "Quick.h"
 #include "native/HeadlessSurface.h"
 #include "native/NativeBrainLink.h"
 #include "native/NativeStage.h"
@@ -143,7 +144,7 @@ void WalkingFoxFrame(benchmark::State& state) {
     state.counters["budget_ms"] = 1000.0 / 60;
     state.SetLabel(pet.windowed ? "presented in a window" : "off screen");
 }
-BENCHMARK(WalkingFoxFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(WalkingFoxFrame)->Unit(benchmark::kMillisecond)->Iterations(benchQuick::iterations(300));
 
 void SleepingFoxFramesPerMinute(benchmark::State& state) {
     Pet pet;
@@ -161,7 +162,7 @@ void SleepingFoxFramesPerMinute(benchmark::State& state) {
     for (auto _ : state) {
         const auto d0 = pet.stage->framesDrawn(), h0 = pet.stage->framesHeld();
         // One minute at the sleeping pet's 30 frames a second.
-        for (int i = 0; i < 30 * 60; ++i)
+        for (int i = 0; i < benchQuick::loops(30 * 60); ++i)
             pet.frame(1.0 / 30);
         drawn = double(pet.stage->framesDrawn() - d0);
         held = double(pet.stage->framesHeld() - h0);

@@ -2,6 +2,7 @@
 // it over a whole 1920 × 1080 screen, as the window does each frame) through a full show's timeline,
 // and making a chirp the first time it is asked for (synthesis and reading its samples), against
 // one display frame (16.7 ms).
+#include "Quick.h"
 #include "pet/StageUpOverlay.h"
 #include "pet/qt/OverlayWindow.h"
 #include "pet/qt/QtPetSound.h"
@@ -84,7 +85,7 @@ void BM_OverlayFrameThroughAShow(benchmark::State& state) {
     state.counters["particles_peak"] = double(peak);
     state.counters["frames_over_16ms"] = double(late);
 }
-BENCHMARK(BM_OverlayFrameThroughAShow)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayFrameThroughAShow)->Iterations(benchQuick::iterations(2))->Unit(benchmark::kMillisecond);
 
 // A chirp asked for the first time: synthesised, then read into the samples the audio sink takes.
 void BM_ChirpFirstRequest(benchmark::State& state) {

@@ -95,6 +95,8 @@ struct Pet {
 
     void send(const json& value) { link->send(text(value)); }
 
+    // A deadline only for a stage that never gets there: a loaded machine (the sanitizer run shares
+    // two cores) draws few frames a second, and a passing wait returns at once.
     static bool until(const std::function<bool()>& done, double seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
@@ -167,19 +169,19 @@ TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
     EXPECT_FALSE(pet.stage->pick(4, 4));
 
     // Walking: the engine walks the pet across the screen and the window goes with it.
-    ASSERT_TRUE(Pet::until([&] { return !pet.link->lastFrame()->place.walking; }, 20)) << "a wander of its own ends";
+    ASSERT_TRUE(Pet::until([&] { return !pet.link->lastFrame()->place.walking; }, 60)) << "a wander of its own ends";
     const NativeStage::Point from = *pet.stage->corner();
     pet.send({{"t", "walk"}, {"x", from.x + 400}});
-    ASSERT_TRUE(Pet::until([&] { return pet.link->lastFrame() && pet.link->lastFrame()->place.walking; }, 10));
-    ASSERT_TRUE(Pet::until([&] { return pet.stage->corner()->x > from.x + 40; }, 10));
+    ASSERT_TRUE(Pet::until([&] { return pet.link->lastFrame() && pet.link->lastFrame()->place.walking; }, 60));
+    ASSERT_TRUE(Pet::until([&] { return pet.stage->corner()->x > from.x + 40; }, 60));
     (void)pet.picture("view-walking.png");
     const QPoint at = pet.view->window()->position();
     EXPECT_NEAR(at.x(), pet.stage->corner()->x - pet.stage->laid().inView.x, 2);
-    ASSERT_TRUE(Pet::until([&] { return !pet.link->lastFrame()->place.walking; }, 20));
+    ASSERT_TRUE(Pet::until([&] { return !pet.link->lastFrame()->place.walking; }, 60));
 
     // Asleep: curled up in the sleeping pose, the lids closed over the eyes.
     pet.link->brain()->asleep(true, true);
-    ASSERT_TRUE(Pet::until([&] { return pet.stage->lidNow() == 1; }, 10));
+    ASSERT_TRUE(Pet::until([&] { return pet.stage->lidNow() == 1; }, 60));
     Pet::wait(0.3);
     const draw::Image asleep = pet.picture("view-asleep.png");
     for (const draw::Node* lid : pet.stage->lids()->holders())
@@ -205,7 +207,7 @@ TEST(StageView, ANewInitForgetsThePartnersTriedAndReadiesAgain) {
     pet.start();
     ASSERT_TRUE(Pet::until([&] { return pet.ready() != nullptr; }, 30));
     pet.send({{"t", "partner"}, {"on", true}, {"character", "dragon_young"}, {"known", true}});
-    ASSERT_TRUE(Pet::until([&] { return !pet.link->friendLoading() && !pet.link->friendsTried().empty(); }, 20));
+    ASSERT_TRUE(Pet::until([&] { return !pet.link->friendLoading() && !pet.link->friendsTried().empty(); }, 60));
     EXPECT_TRUE(pet.link->brain()->knows("dragon_young"));
     pet.heard.clear();
     pet.send({{"t", "init"}, {"v", 1}, {"mode", "show"}, {"debug", false}, {"petHeight", 160},
