@@ -54,10 +54,17 @@ struct ScenePair {
     FrameDescription last;
 
     explicit ScenePair(bool reduced = false, double x = 400) {
-        auto setup = StageFolder::setup(StageFolder::inMemory(shippedStageFiles()), "fox", reduced, seeded(3));
-        if (!setup) return;
-        setup->wall = [] { return 1.8e9; };
-        stage = Stage::make(std::move(*setup));
+        // Read once: every pair starts from a copy of the same setup.
+        static const auto read = [] {
+            auto setup = StageFolder::setup(StageFolder::inMemory(shippedStageFiles()), "fox", false, seeded(3));
+            if (setup) setup->wall = [] { return 1.8e9; };
+            return setup;
+        }();
+        if (!read) return;
+        auto setup = *read;
+        setup.reducedMotion = reduced;
+        setup.random = seeded(3);
+        stage = Stage::make(std::move(setup));
         stage->receive(M::Init{"show", false, 140, "fox", x, 840, -1}, 0);
         stage->receive(M::World{{scenesScreen()}}, 0);
         stage->receive(M::Wander{false}, 0);
