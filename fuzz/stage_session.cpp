@@ -1,5 +1,6 @@
 // Random sequences of valid shell messages, in any order and with odd values inside the protocol's
-// ranges, into a stage built from the test stage folder, with or without a drawn pet under the pointer.
+// ranges (two-pet scenes, the ball and the parcel with hostile names among them), into a stage built
+// from the test stage folder, with or without a drawn pet under the pointer.
 // No crash, no message the protocol refuses, and no frame record that cannot be written (a NaN anywhere
 // would make it so). Games are asked for in every state, with the pet taken by a chore or a scene, and
 // the pointer throws the ball at any speed; at the end a request for a game is still answered.
@@ -9,6 +10,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -27,6 +29,14 @@ const StageSetup& baseSetup() {
         made->chores.scenes = {{"bed", "cave"}, {"fridge", "hunt"}, {"bath", "falls"}, {"bench", "hoard"}};
         made->chores.prey = {{"sheep", 0.4, 1.2, 0.5, 0.45, 0.8}};
         made->ladders.model = true;
+        // The shipped scenes, so that the partner's scenes play.
+        const auto shipped = StageFolder::onDisk(std::string(PELORIX_SOURCE_DIR) + "/resources/stage");
+        const auto bytes = shipped("data/scenes.json");
+        const auto scenes = bytes ? Reactions::Value::decode(*bytes) : std::nullopt;
+        if (!scenes) std::abort();
+        auto file = Scenes::read(*scenes, made->catalog.file, std::nullopt);
+        if (!file) std::abort();
+        made->togetherSetup.scenes = std::move(*file);
         return *made;
     }();
     return setup;
@@ -58,6 +68,15 @@ Stage::Sight drawnPet() {
     return sight;
 }
 
+Zones::FlatZone partnerBelly(double x, double y) {
+    Zones::FlatZone z;
+    z.id = "belly";
+    z.ax = z.bx = x;
+    z.ay = z.by = y;
+    z.r = 25;
+    return z;
+}
+
 WorldDisplay display(FuzzedDataProvider& in) {
     WorldDisplay d;
     d.id = in.ConsumeIntegral<std::uint32_t>();
@@ -78,7 +97,13 @@ M message(FuzzedDataProvider& in, double t) {
     constexpr std::array<std::string_view, 6> absences{"minutes", "hours", "overnight", "days", "weeks", "longer"};
     constexpr std::array<std::string_view, 5> games{"fetch", "copycat", "hide", "bug", "chess"};
     constexpr std::array<std::string_view, 6> activities{"toilet", "fridge", "bed", "bench", "tv", "bath"};
-    switch (in.ConsumeIntegralInRange<int>(0, 31)) {
+        constexpr std::array<std::string_view, 5> partners{"fox", "sheep", "../fox", "", "dragon_hatchling"};
+    constexpr std::array<std::string_view, 5> scenes{"greet", "spar", "tag", "picnic", "dance"};
+    constexpr std::array<std::string_view, 8> duos{"hold", "theirs", "throw", "ballIn", "missed", "round", "end", "x"};
+    constexpr std::array<std::string_view, 4> heights{"low", "mid", "high", "sky"};
+    constexpr std::array<std::string_view, 5> outcomes{"none", "win", "loss", "tie", ""};
+    constexpr std::array<std::string_view, 4> parcels{"none", "gift", "letter", "bomb"};
+    switch (in.ConsumeIntegralInRange<int>(0, 36)) {
     case 0:
         return M::Init{in.ConsumeBool() ? "show" : "hidden", in.ConsumeBool(),
                        in.ConsumeFloatingPointInRange<double>(40, 600),
@@ -161,6 +186,19 @@ M message(FuzzedDataProvider& in, double t) {
         return M::Levelup{in.ConsumeBool() ? "glow" : "arrive"};
     case 30:
         return M::Shower{in.ConsumeBool() ? "petals" : "confetti"};
+    // Two-pet scenes, the ball and the parcel.
+    case 31:
+        return M::Partner{in.ConsumeBool(), pick(in, partners), in.ConsumeBool()};
+    case 32:
+        return M::Scene{pick(in, scenes), in.ConsumeIntegral<std::uint32_t>(), in.ConsumeBool() ? "lead" : "follow",
+                        in.ConsumeBool() ? in.ConsumeFloatingPointInRange<double>(-1e6, 1e12) : std::nan("")};
+    case 33:
+        return M::SceneStop{};
+    case 34:
+        return M::Duo{pick(in, duos), in.ConsumeFloatingPointInRange<double>(-1e6, 1e6), pick(in, heights),
+                      pick(in, outcomes)};
+    case 35:
+        return M::Carry{pick(in, parcels)};
     default:
         return M::Wander{in.ConsumeBool()};
     }
@@ -188,6 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto answer = stage->receive(message(in, t), t);
             if (answer && !Bridge::acceptable(*answer)) std::abort();
         } else {
+            // The partner drawn beside the pet, its zones where the pointer finds them.
+            if (in.ConsumeIntegralInRange<int>(0, 7) == 0)
+                stage->seePartner({partnerBelly(near(in), near(in))}, Stage::Point{near(in), near(in)});
             const auto record = stage->frame(t, in.ConsumeBool() ? 1000.0 / 60 : 1000.0 / 120);
             if (!FrameCoding::encode(record)) std::abort();
         }

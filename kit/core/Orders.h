@@ -78,10 +78,15 @@ struct Mouth {
 };
 
 // Effects drawn with the pet: a burst of particles starts where its kind starts (the mouth, the feet,
-// the sky, above the head); a fade lets one kind die out; a clear takes every effect away.
+// the sky, above the head); a fade lets one kind die out; a clear takes every effect away. A two-pet
+// scene moves the own pet's bursts with its offset, and gives the point of the partner's bursts and of
+// a parcel put down.
 struct Burst {
     std::string name;
     double count;
+    double shift = 0;
+    std::optional<std::pair<double, double>> at = std::nullopt;
+    bool partner = false;
 };
 struct Fade {
     std::string name;

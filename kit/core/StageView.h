@@ -49,6 +49,9 @@ class StageView {
     virtual std::optional<double> choreLift() const = 0;
     virtual std::optional<double> choreShownPropHeight() const = 0;
     virtual std::optional<double> ladderToward() const = 0;
+    // The partner side of a two-pet visit is busy: a scene, the walk home after it, a flying ball or
+    // the partner pet acting.
+    virtual bool togetherActive() const = 0;
 
   protected:
     ~StageView() = default;

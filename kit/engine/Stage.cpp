@@ -45,7 +45,12 @@ std::unique_ptr<Stage> Stage::make(Setup setup) {
 
 Stage::Stage(Setup setup, Body body)
     : setup_(withSources(std::move(setup))), body_(std::move(body)), size_(Placement::windowSize(140, 1)),
-      weather_(setup_.random), parts_{lifeAt(140, 0), SpeechState(setup_.speech, setup_.random), {}, {}, {}, {}} {
+      weather_(setup_.random), parts_{lifeAt(140, 0),
+                                      SpeechState(setup_.speech, setup_.random),
+                                      {},
+                                      {},
+                                      StageScenes(setup_.togetherSetup, setup_.catalog),
+                                      {}} {
     const auto& actions = setup_.catalog.actions();
     const auto particle = actions.find("particle");
     const auto* kinds = particle != actions.end() && particle->second.object()
@@ -144,7 +149,14 @@ Answer Stage::apply(AnyOrder order) {
                 else
                     body_.mouth.stop(Driver::speech);
             },
-            [&](Order::Burst& o) { burst(o.name, o.count); },
+            [&](Order::Burst& o) {
+                if (o.at)
+                    effects_.emplace_back(o.name, o.at->first, o.at->second,
+                                          o.partner ? FrameDescription::Numbers{{"count", o.count}, {"partner", 1}}
+                                                    : FrameDescription::Numbers{{"count", o.count}});
+                else
+                    burst(o.name, o.count, o.shift);
+            },
             [&](Order::Fade& o) {
                 effects_.emplace_back("fade:" + o.name, 0, 0, FrameDescription::Numbers{{"seconds", o.seconds}});
             },
@@ -161,7 +173,12 @@ Answer Stage::apply(AnyOrder order) {
                 lastWant_.clear();
                 want();
             },
-            [&](Order::Occupy& o) { occupancy_.by = o.by; },
+            [&](Order::Occupy& o) {
+                // A two-pet scene takes the stage from everyday life and gives it back.
+                const bool staged = occupancy_.scene();
+                occupancy_.by = o.by;
+                if (staged != occupancy_.scene()) parts_.life.staged(occupancy_.scene(), now_);
+            },
             [&](Order::Fly& o) {
                 if (!walker_) return;
                 answer.event = walker_->fly(o.x, o.y);
@@ -191,9 +208,9 @@ Answer Stage::apply(AnyOrder order) {
     return answer;
 }
 
-void Stage::burst(std::string_view name, double count) {
+void Stage::burst(std::string_view name, double count, double shift) {
     const auto drawn = drawnNow();
-    const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{size_.ax, size_.ay};
+    const Point anchor = drawn ? Point{drawn->ax + shift, drawn->ay} : Point{size_.ax + shift, size_.ay};
     const double h = parts_.life.height;
     Point at = anchor;
     FrameDescription::Numbers numbers{{"count", count}};
@@ -223,7 +240,7 @@ std::string_view Stage::clipName(std::string_view slot) const {
 }
 
 std::optional<StageView::Room> Stage::knockRoom() const {
-    if (!walker_ || grow_.active || partnerShown() || occupancy_.chore() || occupancy_.ladder() ||
+    if (!walker_ || grow_.active || partnerShown() || togetherActive() || occupancy_.chore() || occupancy_.ladder() ||
         occupancy_.game() || roomKept())
         return std::nullopt;
     const double half = std::max(size_.ax, size_.w - size_.ax);
@@ -246,14 +263,9 @@ void Stage::see(Sight sight) { sight_ = std::move(sight); }
 
 void Stage::know(std::vector<Prey> prey) { preyKnown_ = std::move(prey); }
 
-bool Stage::knows(std::string_view partner) const {
-    return setup_.togetherSetup.characters.count(std::string(partner)) > 0;
-}
+bool Stage::knows(std::string_view partner) const { return parts_.scenes.knows(partner); }
 
-void Stage::know(const std::string& partner, Setup::Clips clips) {
-    if (clips.empty()) return;
-    setup_.togetherSetup.characters[partner] = std::move(clips);
-}
+void Stage::know(const std::string& partner, Setup::Clips clips) { parts_.scenes.know(partner, std::move(clips)); }
 
 std::vector<std::string> Stage::wornNow(const std::vector<std::string>& ids) const {
     if (setup_.outfitItems.empty()) return ids;

@@ -27,6 +27,7 @@
 #include "protocol/Bridge.h"
 #include "protocol/Kinds.h"
 #include "rig/Procedural.h"
+#include "scenes/StageScenes.h"
 
 #include <memory>
 #include <optional>
@@ -69,6 +70,10 @@ class Stage final : public StageView, private Orders {
     // has a character's, and keeping one (an empty table is ignored).
     bool knows(std::string_view partner) const;
     void know(const std::string& partner, Setup::Clips clips);
+    // Where the drawn partner pet's touch zones and head are.
+    void seePartner(std::vector<Zones::FlatZone> zones, std::optional<Point> head) {
+        parts_.scenes.seePartner(std::move(zones), head);
+    }
     void reduceMotion(bool on) { setup_.reducedMotion = on; }
 
     // The frame step and what the owner reads between frames.
@@ -127,6 +132,9 @@ class Stage final : public StageView, private Orders {
     std::optional<double> choreLift() const override { return parts_.chores.lift(); }
     std::optional<double> choreShownPropHeight() const override { return parts_.chores.shownPropHeight(); }
     std::optional<double> ladderToward() const override { return parts_.chores.ladderToward(); }
+    bool togetherActive() const override { return parts_.scenes.active(now_); }
+    // The window for a pet of this height: wider while a partner pet shows beside it.
+    Placement::Size windowFor(double petHeight) const;
     bool wantsTakenAtOnce = false;
 
     // Exposed for the owner's inspection and for tests.
@@ -145,6 +153,7 @@ class Stage final : public StageView, private Orders {
     std::pair<bool, bool> mayHold() const { return parts_.chores.mayHold(*this, parts_.speech.voicing.has_value()); }
     // The renderer's window x of the hips while it draws the ladder; absent when it cannot tell.
     void seeLadderHips(std::optional<double> x) { parts_.chores.seeLadderHips(x); }
+    const StageScenes& scenes() const { return parts_.scenes; }
     const Placement::Size& size() const override { return size_; }
     const std::optional<Placement::Window>& asked() const override { return asked_; }
     const WorldRect& windowRect() const override { return windowRect_; }
@@ -160,7 +169,7 @@ class Stage final : public StageView, private Orders {
 
     // The one place where the parts' orders change the shared core.
     Answer apply(AnyOrder order) override;
-    void burst(std::string_view name, double count);
+    void burst(std::string_view name, double count, double shift = 0);
 
     void queue(Bridge::StageMessage message);
     void placed(const Bridge::ShellMessage::Placed& message);
@@ -189,9 +198,10 @@ class Stage final : public StageView, private Orders {
     // The activities' way into the core (engine/StageActivities.h).
     struct ActivityLink;
 
-    // The features of later subsystems (games and flight, two-pet scenes) are not in the engine yet:
-    // until they are, nothing of theirs holds the room.
-    bool partnerShown() const { return false; }
+    // A partner pet beside ours holds the room.
+    bool partnerShown() const { return parts_.scenes.shown(); }
+    // A partner arrived or left: the window takes the shape for one pet or two.
+    void partnerWindow();
     bool roomKept() const { return false; }
 
     Setup setup_;
@@ -254,7 +264,7 @@ class Stage final : public StageView, private Orders {
         // partner's recognizer takes the cursor and the button; the facing after the walker and the
         // partner's feet offset; the partner in the record; the window widens while a partner shows. It
         // takes the pet as a scene.
-        [[no_unique_address]] EmptySlot scenes;
+        StageScenes scenes;
         // The effects room: the sky's edges for a burst, the room kept while it shows.
         StageRoom room;
     };

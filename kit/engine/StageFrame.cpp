@@ -78,18 +78,20 @@ FrameDescription Stage::frame(double now, double refreshMs) {
                 body_.motion(name);
                 if (!(name == "idle" && occupancy_.chore())) parts_.life.walked(*this, *this, name);
             }
-            // A playing two-pet scene sets the facing here (two-pet scenes).
-            body_.facing = walker_->facing();
+            // A playing two-pet scene turns the pet its own way.
+            body_.facing = parts_.scenes.facing().value_or(walker_->facing());
         }
         want();
     }
-    // 7, 8. The partner run's feet offset, then chores, the ladder, games, the bug, a loose ball and
-    // carrying step here, in this order.
+    // 7. The partner run's feet offset.
+    feetShift_.first += parts_.scenes.step(*this, *this, dt);
+    // 8. Chores, the ladder, games, the bug and a loose ball step here, in this order; then carrying.
     if (walker_) parts_.chores.frameAfterWalker(*this, *this, link, dt);
     if (walker_ || parts_.games.game) {
         const auto facts = gameFacts();
         parts_.games.frame(*this, *this, facts, dt);
     }
+    parts_.scenes.carryFrame(*this, feetShift_);
 
     // 9. Weather.
     const double hour = hourOf(setup_.wall(), setup_.timeZone);
@@ -150,9 +152,11 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     record.eyelids = 0;
     record.outfits = outfit_;
     record.effects = std::exchange(effects_, {});
-    // Props of chores, the ladder, games, the partner run and flight join here (activities, games,
-    // two-pet scenes).
+    // Props of chores, the ladder and games join here, then the partner run's.
     parts_.chores.props(*this, link, record.props);
+    auto visit = parts_.scenes.togetherProps(*this);
+    record.props.insert(record.props.end(), std::make_move_iterator(visit.begin()),
+                        std::make_move_iterator(visit.end()));
     if (weather) {
         FrameDescription::Weather w;
         w.effect = std::string(rawValue(weather->effect));
@@ -170,7 +174,9 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     }
     record.grow = growRing;
     record.bubble = parts_.speech.record(*this);
-    // The partner and the level-up ring join here (two-pet scenes, activities).
+    // The partner, then the level-up ring.
+    record.partner = parts_.scenes.partnerFrame(*this);
+    if (auto friendProp = parts_.scenes.friendProp(record.partner, now_)) record.props.push_back(std::move(*friendProp));
     record.levelup = parts_.chores.levelRecord(now_);
     if (body_.holding) record.held = true;
     if (body_.carried) record.carried = true;

@@ -110,8 +110,16 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 const auto facts = gameFacts();
                 return Bridge::StageMessage(parts_.games.start(*this, *this, facts, *name));
             },
-            [&](const M::Partner&) -> Reply { return std::nullopt; },
-            [&](const M::Scene&) -> Reply { return std::nullopt; },
+            [&](const M::Partner& m) -> Reply {
+                // A ladder climb ends when a partner arrives (activities).
+                if (parts_.scenes.partner(*this, *this, m.on, m.character, m.known)) partnerWindow();
+                return std::nullopt;
+            },
+            [&](const M::Scene& m) -> Reply {
+                // A running ladder climb, game or chore ends before a scene starts (activities, games).
+                if (parts_.scenes.takesScene(*this)) parts_.scenes.scene(*this, *this, m.name, m.seed, m.role, m.into);
+                return std::nullopt;
+            },
             [&](const M::Felt& m) -> Reply { return toLife(m); },
             [&](const M::Emote& m) -> Reply { return toLife(m); },
             [&](const M::Away& m) -> Reply { return toLife(m); },
@@ -128,8 +136,14 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 parts_.chores.shower(*this, *this, link, m.kind);
                 return std::nullopt;
             },
-            [&](const M::Carry&) -> Reply { return std::nullopt; },
-            [&](const M::Duo&) -> Reply { return std::nullopt; },
+            [&](const M::Carry& m) -> Reply {
+                parts_.scenes.carry(*this, *this, m.what);
+                return std::nullopt;
+            },
+            [&](const M::Duo& m) -> Reply {
+                parts_.scenes.duo(*this, *this, Duo::Message{m.what, m.ms, m.height, m.outcome});
+                return std::nullopt;
+            },
             [&](const M::Clip& m) -> Reply {
                 parts_.games.halt(*this, *this);
                 const auto found = setup_.clips.find(m.name);
@@ -152,7 +166,10 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 return std::nullopt;
             },
             [&](const M::Ask& m) -> Reply { return toLife(m); },
-            [&](const M::SceneStop&) -> Reply { return std::nullopt; },
+            [&](const M::SceneStop&) -> Reply {
+                parts_.scenes.sceneStop(*this, *this);
+                return std::nullopt;
+            },
             [&](const M::FlyNow&) -> Reply {
                 const auto facts = gameFacts();
                 parts_.games.flyNow(*this, *this, facts);
@@ -176,6 +193,7 @@ void Stage::placed(const Bridge::ShellMessage::Placed& m) {
         const bool takenAtOnce = wantsTakenAtOnce && walker_ && m.w <= 1600.5 &&
                                  m.w <= walker_->display().frame.w + 0.5 && m.h <= walker_->display().frame.h + 0.5;
         if (!takenAtOnce) sight_.zones = Zones::shiftZones(sight_.zones, dx, dy);
+        parts_.scenes.windowMoved(dx, dy, !takenAtOnce);
     }
     windowRect_ = WorldRect{m.x, m.y, m.w, m.h};
     // The room's course and a chore's shrink ask for their next window here (games, activities).

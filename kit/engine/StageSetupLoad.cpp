@@ -76,13 +76,17 @@ Result<StageSetup> StageSetup::shipped(const Files& stage, std::string_view char
         if (auto table = Voice::readVoice(*bytes)) setup.speech.voice = std::move(*table);
     setup.speech.language = std::move(language);
     if (auto scenes = optionalJson(stage, "data/scenes.json")) {
-        setup.togetherSetup.scenesFile = std::move(scenes);
+        if (auto read = Scenes::read(*scenes, setup.catalog.file, slots)) setup.togetherSetup.scenes = std::move(*read);
         setup.togetherSetup.characters.emplace(std::string(character), clips);
     }
     setup.air = airOf(*characterFile);
 
     const auto manifest = stage("assets/manifest.json");
     if (!manifest) return fail(cannotRead("assets/manifest.json"));
+    // Only a character the folder lists may be drawn as a visitor: its id becomes a model's path.
+    if (const auto listing = Reactions::Value::decode(*manifest); listing && listing->object())
+        if (const auto* characters = (*listing)["characters"]; characters && characters->object())
+            for (const auto& [id, entry] : *characters->object()) setup.togetherSetup.listed.insert(id);
     auto record = Slots::readCharacter(*characterBytes, *manifest);
     if (!record) return fail(record.problem().message);
     const bool quad = record->rig == Slots::Rig::quad;

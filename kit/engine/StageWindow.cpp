@@ -26,9 +26,9 @@ std::optional<double> mouthDistance(const std::vector<Zones::FlatZone>& zones, d
     return std::nullopt;
 }
 
-// Whether the point is on the drawn pet, and which zone.
-Zones::PairHit hitAt(const StageSight& sight, double x, double y) {
-    return Zones::pairHit(sight.zones, {}, x, y, sight.pick(x, y));
+// Whether the point is on the drawn pet or on the partner beside it, and which zone.
+Zones::PairHit hitAt(const StageSight& sight, const std::vector<Zones::FlatZone>& partner, double x, double y) {
+    return Zones::pairHit(sight.zones, partner, x, y, sight.pick(x, y));
 }
 
 const std::vector<std::string>& zoneList(const Gestures::Table& table, std::string_view name) {
@@ -62,7 +62,7 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
         ActivityLink link(*this);
         if (const auto on = parts_.chores.cursor(*this, *this, link, x, y, at)) return Hit{*on, "none", seq};
     }
-    const auto hit = hitAt(sight_, x, y);
+    const auto hit = hitAt(sight_, parts_.scenes.partnerZones(), x, y);
 
     const auto head = sight_.head.value_or(Point{x, y});
     const double dx = x - head.first;
@@ -93,6 +93,17 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
         const auto mode = walker_ ? walker_->mode() : Placement::Walker::Mode::stand;
         sample.grounded = mode == Placement::Walker::Mode::stand || mode == Placement::Walker::Mode::walk;
         parts_.life.cursor(*this, *this, sample, {windowRect_.x + x, windowRect_.y + y});
+        // The partner pet's recognizer takes the same pointer, made out for the partner.
+        if (parts_.scenes.shown() && !occupancy_.carried()) {
+            const auto& zones = parts_.scenes.partnerZones();
+            const auto partnerHead = parts_.scenes.together->head.value_or(Point{x, y});
+            Gestures::Sample beside = sample;
+            beside.zone = hit.on == Zones::On::partner ? hit.zone : "none";
+            beside.mouth = mouthDistance(zones, x, y);
+            beside.head = std::hypot(x - partnerHead.first, y - partnerHead.second);
+            beside.face = Zones::nearest(zones, zoneList(table, "face"), x, y);
+            parts_.scenes.cursor(*this, *this, beside, parts_.life.table, parts_.life.height);
+        }
     }
     // A point off the pet may still be on a sleeping pet's den.
     if (!hit.inside) {
@@ -114,11 +125,22 @@ void Stage::button(bool down, double x, double y) {
         if (parts_.chores.button(*this, *this, link, down, x, y)) return;
     }
     std::optional<std::string> zone;
+    std::string partnerZone = "none";
     if (std::isfinite(x) && std::isfinite(y)) {
-        const auto hit = hitAt(sight_, x, y);
+        const auto hit = hitAt(sight_, parts_.scenes.partnerZones(), x, y);
         if (hit.on == Zones::On::pet) zone = hit.zone;
+        if (hit.on == Zones::On::partner) partnerZone = hit.zone;
     }
     parts_.life.button(*this, *this, down, x, y, std::move(zone));
+    // The partner pet's recognizer takes the press or release too, unless the user carries the pet.
+    if (parts_.scenes.shown() && !occupancy_.carried()) {
+        Gestures::Sample beside;
+        beside.t = parts_.life.shellAt + (now_ - parts_.life.pageAt);
+        beside.x = x;
+        beside.y = y;
+        beside.zone = partnerZone;
+        parts_.scenes.button(*this, *this, down, beside, parts_.life.table, parts_.life.height);
+    }
     petPressed_ = down;
 }
 
@@ -218,8 +240,7 @@ void Stage::resize(double petHeight) {
     if (!grow_.active) return;
     if (!setup_.reducedMotion && !lowPower_ && fps != 0) sizeRing_ = Point{shownHeight_, petHeight};
     const double peak = grow_.span();
-    // Two-pet scenes widen the window while a partner is shown (two-pet scenes).
-    size_ = Placement::windowSize(peak, 1);
+    size_ = windowFor(peak);
     if (walker_) walker_->resize(peak, std::max(size_.ax, size_.w - size_.ax));
     if (fps == 0) {
         shownHeight_ = petHeight;
@@ -232,8 +253,21 @@ void Stage::resize(double petHeight) {
 
 void Stage::settle() {
     sizeRing_.reset();
-    size_ = Placement::windowSize(shownHeight_, 1);
+    size_ = windowFor(shownHeight_);
     if (walker_) walker_->resize(shownHeight_, std::max(size_.ax, size_.w - size_.ax));
+    want();
+}
+
+Placement::Size Stage::windowFor(double petHeight) const {
+    if (parts_.scenes.shown()) return Placement::pairSize(petHeight, parts_.scenes.side(), parts_.scenes.gap());
+    return Placement::windowSize(petHeight, 1);
+}
+
+void Stage::partnerWindow() {
+    // A running chore that laid out a hunt or shows a tall prop keeps its window (activities).
+    size_ = windowFor(shownHeight_);
+    if (walker_) walker_->resize(shownHeight_, std::max(size_.ax, size_.w - size_.ax));
+    lastWant_.clear();
     want();
 }
 

@@ -42,6 +42,17 @@ StageLife::StageLife(const Gestures::Table& gesturesTable, const Reactions::Cata
     : height(heightIn), table(gesturesTable), gestures(Gestures::scale(table, heightIn)), catalog(catalogIn),
       reactor(rows, random), mood(now), hardSpeed(hardSpeedFor(heightIn)), alone(now, random), timeZone(zone) {}
 
+void StageLife::staged(bool on, double now) {
+    if (on) {
+        reactor.stop();
+        moving = false;
+        running = false;
+        calling = false;
+    } else {
+        alone.reset(now);
+    }
+}
+
 void StageLife::resize(double newHeight) {
     height = newHeight;
     gestures.tune(Gestures::scale(table, newHeight));

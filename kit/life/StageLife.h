@@ -137,6 +137,9 @@ struct StageLife {
     void hidden(const StageView& stage);
     bool shown(const StageView& stage, Orders& orders, bool wasHidden);
     void sleep(const StageView& stage, Orders& orders, bool on, bool drawing);
+    // A two-pet scene takes the stage (on) or gives it back: everyday life drops what it was doing,
+    // and afterwards plays on its own again only after a fresh wait.
+    void staged(bool on, double now);
 
     // The frame step: life's clock, then what the walker's step did, then the weather's shiver.
     void step(const StageView& stage, Orders& orders, double now, double dt, bool freeShow, bool calm,

@@ -67,6 +67,7 @@ class FakeStage final : public StageView, public Orders {
     std::optional<double> choreLift() const override { return std::nullopt; }
     std::optional<double> choreShownPropHeight() const override { return std::nullopt; }
     std::optional<double> ladderToward() const override { return std::nullopt; }
+    bool togetherActive() const override { return false; }
 
   private:
     std::optional<Placement::Walker> walker_;

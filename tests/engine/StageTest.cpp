@@ -32,7 +32,7 @@ TEST(StageSetup, ReadsTheTestFolderWithItsOptionalFilesMissing) {
     EXPECT_FALSE(setup->speech.voice);
     EXPECT_EQ(setup->speech.language, "en");
     EXPECT_TRUE(setup->outfitItems.empty());
-    EXPECT_FALSE(setup->togetherSetup.scenesFile);
+    EXPECT_FALSE(setup->togetherSetup.scenes);
     EXPECT_TRUE(setup->togetherSetup.characters.empty());
     EXPECT_FALSE(setup->ladders.model);
     EXPECT_EQ(setup->chores.rig, "humanoid");
@@ -69,7 +69,8 @@ TEST(StageSetup, FlightScenesAndRig) {
     auto setup = StageFolder::setup(StageFolder::inMemory(files), "fox", false, seeded(1));
     ASSERT_TRUE(setup) << setup.problem().text;
     EXPECT_FALSE(setup->air.flies);
-    EXPECT_TRUE(setup->togetherSetup.scenesFile);
+    // A scenes file its reader refuses leaves the scenes out.
+    EXPECT_FALSE(setup->togetherSetup.scenes);
     EXPECT_EQ(setup->togetherSetup.characters.count("fox"), 1u);
     EXPECT_TRUE(setup->ladders.model);
 
