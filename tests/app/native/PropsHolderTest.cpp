@@ -99,10 +99,11 @@ TEST(PropsHolder, AMissingModelFailsOnceAndIsNeverRetried) {
 TEST(PropsHolder, AKindChangeUnderOneIdRebuilds) {
     Holder h;
     h.settle({prop("chore", "bed", 140)});
-    draw::Node* bed = h.at("chore").node;
+    // Marked rather than compared by address: the new node may be made where the old one was freed.
+    h.at("chore").node->name = "the bed's node";
     h.settle({prop("chore", "bench", 140)});
     EXPECT_EQ(h.at("chore").kind, "bench");
-    EXPECT_NE(h.at("chore").node, bed);
+    EXPECT_NE(h.at("chore").node->name, "the bed's node");
     EXPECT_EQ(h.root.children().size(), 1u);
     EXPECT_LT(h.props.nearest(), 0) << "the bench body stands behind the pet";
     EXPECT_GT(h.props.nearest(), -40);
