@@ -113,6 +113,29 @@ EM_JS(void, pelorixCanvasText, (const char* text, int length, double r, double g
     x.fillText(UTF8ToString(text, length), px, py);
 });
 
+// Draws part of a picture (RGBA bytes) scaled into a rectangle, through a scratch canvas, since image
+// data cannot be drawn with a transform or scaled directly.
+EM_JS(void, pelorixCanvasImage,
+      (const unsigned char* pixels, int width, int height, int premultiplied, double sx, double sy, double sw,
+       double sh, double dx, double dy, double dw, double dh), {
+    if (!Module.pelorixScratch) Module.pelorixScratch = document.createElement('canvas').getContext('2d');
+    const s = Module.pelorixScratch;
+    s.canvas.width = width;
+    s.canvas.height = height;
+    const data = s.createImageData(width, height);
+    const n = width * height * 4;
+    for (let i = 0; i < n; i += 4) {
+        const a = HEAPU8[pixels + i + 3];
+        const k = premultiplied && a > 0 ? 255 / a : 1;
+        data.data[i] = Math.min(255, Math.round(HEAPU8[pixels + i] * k));
+        data.data[i + 1] = Math.min(255, Math.round(HEAPU8[pixels + i + 1] * k));
+        data.data[i + 2] = Math.min(255, Math.round(HEAPU8[pixels + i + 2] * k));
+        data.data[i + 3] = a;
+    }
+    s.putImageData(data, 0, 0);
+    Module.pelorix2d.drawImage(s.canvas, sx, sy, sw, sh, dx, dy, dw, dh);
+});
+
 // Copies the picture out, premultiplied.
 EM_JS(int, pelorixCanvasRead, (unsigned char* out, int width, int height), {
     const data = Module.pelorix2d.getImageData(0, 0, width, height).data;
@@ -162,6 +185,15 @@ class WebPainter final : public draw::Painter {
     void text(std::string_view text, const draw::Font& font, draw::Rgba c, double x, double baseline) override {
         useFont(font);
         pelorixCanvasText(text.data(), int(text.size()), unit(c.r), unit(c.g), unit(c.b), unit(c.a), x, baseline);
+    }
+
+    void image(const draw::Image& picture, double sx, double sy, double sw, double sh, double x, double y, double w,
+               double h) override {
+        if (!picture.valid()) return;
+        for (const double v : {sx, sy, sw, sh, x, y, w, h})
+            if (!std::isfinite(v)) return;
+        pelorixCanvasImage(picture.pixels.data(), picture.width, picture.height, picture.premultiplied ? 1 : 0, sx, sy,
+                           sw, sh, x, y, w, h);
     }
 
   private:
