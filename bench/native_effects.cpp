@@ -26,7 +26,10 @@ void gui() {
     static char name[] = "bench_native_effects";
     static char* argv[] = {name, nullptr};
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    // Made once and never destroyed: a static application would be destroyed after the libraries'
+    // own exit routines (the web engine's among them), which then touch what is already gone.
+    static auto* app = new QGuiApplication(argc, argv);
+    (void)app;
 }
 
 // Pools large enough for 2,048 burst particles.

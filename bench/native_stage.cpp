@@ -43,8 +43,10 @@ QGuiApplication* application() {
     static char name[] = "bench_native_stage";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "xcb");
-    static QGuiApplication app(argc, argv);
-    return &app;
+    // Made once and never destroyed: a static application would be destroyed after the libraries'
+    // own exit routines (the web engine's among them), which then touch what is already gone.
+    static auto* app = new QGuiApplication(argc, argv);
+    return app;
 }
 
 // The peak resident memory of this process, in megabytes (VmHWM).

@@ -28,8 +28,10 @@ QGuiApplication& app() {
     static int argc = 1;
     static char name[] = "bench_pet_showtime";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication instance(argc, argv);
-    return instance;
+    // Made once and never destroyed: a static application would be destroyed after the libraries'
+    // own exit routines (the web engine's among them), which then touch what is already gone.
+    static auto* instance = new QGuiApplication(argc, argv);
+    return *instance;
 }
 
 // Runs a whole show with a swap (9.8 s at 60 frames a second) and times each frame.
