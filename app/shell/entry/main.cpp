@@ -69,13 +69,18 @@ void catchSignals() {
     ::sigaction(SIGHUP, &action, nullptr);
 }
 
+// Ends the event loop without first asking each window to close, as QCoreApplication::quit() does:
+// the web stage's view accepts the close yet stays shown, and that loop never ends. Everything that
+// must happen at quitting is connected to aboutToQuit, which the loop's end still emits.
+void quitNow() { QCoreApplication::exit(0); }
+
 void quitOnSignals() {
     if (signalPipe[0] < 0) return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
+        quitNow();
     });
 }
 
@@ -139,8 +144,8 @@ int main(int argc, char** argv) {
     });
     if (const auto status = delegate.launchFinished()) return *status;
 
-    MenuBarMark mark(model, {nullptr, nullptr, [] { QCoreApplication::quit(); }});
-    MenuPopup menu(model, {nullptr, nullptr, nullptr, nullptr, [] { QCoreApplication::quit(); }});
+    MenuBarMark mark(model, {nullptr, nullptr, [] { quitNow(); }});
+    MenuPopup menu(model, {nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }});
     QObject::connect(&mark, &MenuBarMark::opened, &menu, [&menu](const QRect& place) { menu.toggle(place); });
     SystemState state(model.lifecycle(), QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     state.watchDesktops();
