@@ -84,11 +84,11 @@ void StageRoom::particlesBurst(double now, std::string_view name, double count) 
     double extra = std::max(count - 1, 0.0) * 0.12;
     if (name == "giggles")
         extra = std::max(count - 1, 0.0) * 0.25;
-    else if (k.spec.from == fromSky)
+    else if (k.motion.from == fromSky)
         extra = k.bloom > 0 ? (k.bloom - 1) * 0.45 : k.stagger;
-    else if (k.spec.orbit)
+    else if (k.motion.orbit)
         extra = 0;
-    const double until = now + k.spec.life + extra;
+    const double until = now + k.motion.life + extra;
     if (!std::isfinite(until)) return;
     auto& at = liveUntil[std::string(name)];
     at = std::max(at, until);
@@ -115,7 +115,7 @@ bool StageRoom::grows(const StageView& stage, const Facts& facts, std::string_vi
     const double h = stage.shownHeight();
     const auto& w = *stage.walker();
     const auto own = ownWindow(stage, facts);
-    const auto span = Room::reach(kind->second.spec, h);
+    const auto span = Room::reach(kind->second.motion, h);
     const auto display = rectOf(w.display().frame);
     const Point c{drawn->x + at.first, drawn->y + at.second};
     if (!std::isfinite(c.first) || !std::isfinite(c.second)) return false;

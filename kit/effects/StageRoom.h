@@ -23,7 +23,7 @@ struct StageRoom {
     // How a particle kind moves, how long its births are spread (sky kinds), how many firework
     // centres it has, and the kind that bursts along with three or more of it.
     struct Kind {
-        Room::ParticleMotion spec;
+        Room::ParticleMotion motion;
         double stagger = 0;
         double bloom = 0;
         std::optional<std::string_view> with;

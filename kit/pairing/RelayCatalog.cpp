@@ -148,11 +148,11 @@ const std::vector<std::string>& closeReasons() {
     return table;
 }
 
-const std::map<std::string, Spec, std::less<>>& messages() {
-    static const std::map<std::string, Spec, std::less<>> table = [] {
+const std::map<std::string, MessageForm, std::less<>>& messages() {
+    static const std::map<std::string, MessageForm, std::less<>> table = [] {
         using C = Channel;
         using S = Sender;
-        std::map<std::string, Spec, std::less<>> m;
+        std::map<std::string, MessageForm, std::less<>> m;
         m["hello"] = {C::room, S::client, {{"v", "v"}, {"token", "token"}}, {}};
         m["welcome"] = {C::room, S::relay, {{"role", "role"}, {"expires", "seconds"}}, {}};
         m["commit"] = {C::room, S::client, {{"sk", "key"}, {"dk", "key"}, {"c", "value"}}, {}};

@@ -58,7 +58,7 @@ enum class Sender { client, relay };
 // (field name, type name) in the order they are written.
 using Order = std::vector<std::pair<std::string, std::string>>;
 
-struct Spec {
+struct MessageForm {
     Channel channel = Channel::room;
     Sender from = Sender::client;
     Order fields;   // all required
@@ -87,7 +87,7 @@ const std::vector<std::string>& limitNames();
 // The 5 reasons a pairing room is closed with, in catalogue order.
 const std::vector<std::string>& closeReasons();
 // The 22 message types by their "t".
-const std::map<std::string, Spec, std::less<>>& messages();
+const std::map<std::string, MessageForm, std::less<>>& messages();
 // The 14 HTTP routes by name.
 const std::map<std::string, Route, std::less<>>& http();
 

@@ -21,7 +21,7 @@ using RelayCatalog::Kind;
 using RelayCatalog::Order;
 using RelayCatalog::PatternKind;
 using RelayCatalog::Sender;
-using RelayCatalog::Spec;
+using RelayCatalog::MessageForm;
 using ByteString = std::vector<std::uint8_t>;
 
 const Kind* kindOf(std::string_view type) {
@@ -98,7 +98,7 @@ bool names(const Order& order, const std::string& name) {
     return std::any_of(order.begin(), order.end(), [&](const auto& entry) { return entry.first == name; });
 }
 
-const Spec* specOf(std::string_view t) {
+const MessageForm* formOf(std::string_view t) {
     const auto& table = RelayCatalog::messages();
     const auto found = table.find(t);
     return found == table.end() ? nullptr : &found->second;
@@ -136,18 +136,18 @@ bool RelayMessage::valid(std::string_view type, const RelayValue& value) {
 }
 
 std::optional<RelayMessage> RelayMessage::make(std::string t, Fields fields) {
-    const Spec* spec = specOf(t);
-    if (!spec) return std::nullopt;
-    for (const auto& [name, type] : spec->fields) {
+    const MessageForm* form = formOf(t);
+    if (!form) return std::nullopt;
+    for (const auto& [name, type] : form->fields) {
         const auto found = fields.find(name);
         if (found == fields.end() || !valid(type, found->second)) return std::nullopt;
     }
-    for (const auto& [name, type] : spec->optional) {
+    for (const auto& [name, type] : form->optional) {
         const auto found = fields.find(name);
         if (found != fields.end() && !valid(type, found->second)) return std::nullopt;
     }
     for (const auto& [name, value] : fields)
-        if (!names(spec->fields, name) && !names(spec->optional, name)) return std::nullopt;
+        if (!names(form->fields, name) && !names(form->optional, name)) return std::nullopt;
     return RelayMessage(std::move(t), std::move(fields));
 }
 
@@ -162,10 +162,10 @@ std::string RelayMessage::write(std::optional<std::string_view> t, const Order& 
 }
 
 std::string RelayMessage::text() const {
-    const Spec* spec = specOf(t_);
-    if (!spec) return {};
-    Order order = spec->fields;
-    order.insert(order.end(), spec->optional.begin(), spec->optional.end());
+    const MessageForm* form = formOf(t_);
+    if (!form) return {};
+    Order order = form->fields;
+    order.insert(order.end(), form->optional.begin(), form->optional.end());
     return write(t_, order, fields_);
 }
 
@@ -187,12 +187,12 @@ std::optional<RelayMessage> RelayMessage::decode(std::string_view text, Sender f
     const auto type = read->find("t");
     const auto* t = type == read->end() ? nullptr : std::get_if<std::string>(&type->second);
     if (!t) return std::nullopt;
-    const Spec* spec = specOf(*t);
-    if (!spec || text.size() > spec->maxBytes || spec->from != from) return std::nullopt;
-    if (spec->channel != on && spec->channel != Channel::any) return std::nullopt;
-    auto fields = typed(spec->fields, *read);
+    const MessageForm* form = formOf(*t);
+    if (!form || text.size() > form->maxBytes || form->from != from) return std::nullopt;
+    if (form->channel != on && form->channel != Channel::any) return std::nullopt;
+    auto fields = typed(form->fields, *read);
     if (!fields) return std::nullopt;
-    for (const auto& [name, optionalType] : spec->optional) {
+    for (const auto& [name, optionalType] : form->optional) {
         const auto found = read->find(name);
         if (found == read->end()) continue;
         auto value = field(optionalType, &found->second);

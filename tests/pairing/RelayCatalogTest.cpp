@@ -40,14 +40,14 @@ TEST(RelayCatalog, HoldsEveryTableInFull) {
     EXPECT_EQ(RelayCatalog::messages().size(), 22u);
     EXPECT_EQ(RelayCatalog::http().size(), 14u);
     // Every field of every message and route names a known type.
-    for (const auto& [t, spec] : RelayCatalog::messages()) {
-        for (const auto& [name, type] : spec.fields)
+    for (const auto& [t, form] : RelayCatalog::messages()) {
+        for (const auto& [name, type] : form.fields)
             EXPECT_TRUE(RelayCatalog::types().contains(type)) << t << "." << name;
-        for (const auto& [name, type] : spec.optional)
+        for (const auto& [name, type] : form.optional)
             EXPECT_TRUE(RelayCatalog::types().contains(type)) << t << "." << name;
     }
-    for (const auto& [route, spec] : RelayCatalog::http())
-        for (const auto& order : {spec.request, spec.response})
+    for (const auto& [route, form] : RelayCatalog::http())
+        for (const auto& order : {form.request, form.response})
             for (const auto& [name, type] : order)
                 EXPECT_TRUE(RelayCatalog::types().contains(type)) << route << "." << name;
 }
