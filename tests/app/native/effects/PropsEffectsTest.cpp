@@ -5,6 +5,9 @@
 
 #include "Gui.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace pelorix::testing {
 namespace {
 
@@ -56,6 +59,8 @@ TEST(PropsEffects, TheTelevisionShowsItsPictureOnItsScreen) {
     ASSERT_TRUE(tv && tv->screen && tv->pane);
     EXPECT_TRUE(tv->screen->node()->hidden);
     EXPECT_FALSE(tv->pane->hidden);
+    // A fixed source of episodes: the check below must not depend on which show came up.
+    tv->screen->screen.random = Brain::seeded(7);
 
     s.frame.props = {listed("chore", "tv", x, h, {{"screen", 1}, {"channel", 2}})};
     const draw::Image& image = s.drawFor(1.0, "props-tv-on");
@@ -68,9 +73,19 @@ TEST(PropsEffects, TheTelevisionShowsItsPictureOnItsScreen) {
     // The screen's middle shows the picture's middle: the set's body stands 0.6 h to the right and
     // is drawn at 0.54 of the height, the screen's middle 0.63 h up inside it.
     const double sx = x + 0.6 * h + 0.54 * -0.03 * h, sy = H - (H - feetY + 0.54 * 0.63 * h);
+    // Within a few pixels of the picture's middle: the screen is scaled, and a pixel on an edge of the
+    // cartoon may be either side of it.
     const std::uint8_t* shown = image.at(int(2 * sx), int(2 * sy));
-    const std::uint8_t* painted = tv->screen->screen.image->at(112, 74);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(shown[c], painted[c], 24) << c;
+    const draw::Image& picture = *tv->screen->screen.image;
+    int nearest = 256;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const std::uint8_t* painted = picture.at(112 + dx, 74 + dy);
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(shown[c]) - int(painted[c])));
+            nearest = std::min(nearest, worst);
+        }
+    EXPECT_LE(nearest, 24) << int(shown[0]) << "," << int(shown[1]) << "," << int(shown[2]);
 }
 
 // Light, bluish-white and opaque enough to be water.
