@@ -39,7 +39,6 @@ bool answered(const QNetworkReply& reply) {
 RelayHTTP::RelayHTTP(RelayOrigin::Endpoint endpoint, Timeouts timeouts, QObject* parent)
     : QObject(parent), endpoint_(std::move(endpoint)), timeouts_(timeouts) {
     manager_.setCookieJar(new NoCookies(&manager_));
-    manager_.setCache(nullptr);
     manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     manager_.setStrictTransportSecurityEnabled(false);
     manager_.setAutoDeleteReplies(false);
