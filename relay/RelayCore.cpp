@@ -1,0 +1,655 @@
+#include "RelayCore.h"
+
+#include "pairing/JSONText.h"
+#include "pairing/KeptSeal.h"
+#include "pairing/Wire.h"
+#include "pairing/WireBytes.h"
+
+#include <algorithm>
+
+namespace pelorix::relay {
+
+namespace {
+
+constexpr std::string_view roomPrefix = "/v1/room/";
+constexpr std::string_view pairPrefix = "/v1/pair/";
+constexpr int closeNormal = 1000;
+constexpr int closePolicy = 1008;
+constexpr int closeTryLater = 1013;
+
+std::int64_t seconds(std::int64_t nowMs) { return nowMs / 1000; }
+
+// The close code of an error code, from the catalogue.
+int closeCodeOf(std::string_view code) {
+    for (const auto& error : RelayCatalog::errors())
+        if (error.code == code && error.closeCode) return *error.closeCode;
+    return closePolicy;
+}
+
+int statusOf(std::string_view code) {
+    for (const auto& error : RelayCatalog::errors())
+        if (error.code == code && error.httpStatus) return *error.httpStatus;
+    return 400;
+}
+
+std::string errorText(const std::string& code, std::optional<std::string> limit = std::nullopt,
+                      std::optional<std::int64_t> retry = std::nullopt, bool versions = false) {
+    RelayMessage::Fields fields{{"code", code}};
+    if (limit) fields["limit"] = *limit;
+    if (retry) fields["retry"] = std::max<std::int64_t>(*retry, 1);
+    if (versions) {
+        fields["min"] = std::int64_t{Wire::version};
+        fields["max"] = std::int64_t{Wire::version};
+    }
+    const auto message = RelayMessage::make("error", std::move(fields));
+    return message ? message->text() : std::string();
+}
+
+HttpAnswer httpError(const std::string& code, std::optional<std::string> limit = std::nullopt,
+                     std::optional<std::int64_t> retry = std::nullopt, bool versions = false) {
+    JSONText::Pairs pairs{{"error", code}};
+    if (limit) pairs.emplace_back("limit", *limit);
+    if (retry) {
+        retry = std::max<std::int64_t>(*retry, 1);
+        pairs.emplace_back("retry", *retry);
+    }
+    if (versions) {
+        pairs.emplace_back("min", std::int64_t{Wire::version});
+        pairs.emplace_back("max", std::int64_t{Wire::version});
+    }
+    return HttpAnswer{statusOf(code), JSONText::write(pairs), retry};
+}
+
+std::string messageText(std::string t, RelayMessage::Fields fields) {
+    const auto message = RelayMessage::make(std::move(t), std::move(fields));
+    return message ? message->text() : std::string();
+}
+
+std::int64_t toMidnight(std::int64_t nowMs) { return 86400 - (seconds(nowMs) % 86400); }
+
+std::optional<std::string> idFromPath(std::string_view path, std::string_view prefix, std::int64_t bytes) {
+    if (path.substr(0, prefix.size()) != prefix) return std::nullopt;
+    const std::string_view id = path.substr(prefix.size());
+    if (!WireBytes::fromHex(id, bytes)) return std::nullopt;
+    return std::string(id);
+}
+
+} // namespace
+
+Limits Limits::lenient() {
+    Limits limits;
+    limits.addressConnectsPerMinute = 1'000'000;
+    limits.addressInvitesPerHour = 1'000'000;
+    limits.identityInvitesPerHour = 1'000'000;
+    limits.globalInvitesPerMinute = 1'000'000;
+    limits.addressRedeemsPerHour = 1'000'000;
+    limits.addressFailedRedeemsPerHour = 1'000'000;
+    limits.globalRedeemsPerMinute = 1'000'000;
+    return limits;
+}
+
+RelayCore::RelayCore(RelayStore& store, Settings settings, std::function<Bytes(std::size_t)> random)
+    : store_(store), settings_(std::move(settings)), random_(std::move(random)) {}
+
+std::size_t RelayCore::livePairs() const {
+    std::size_t n = 0;
+    for (const auto& [pair, live] : live_)
+        if (live.members[0] && live.members[1]) ++n;
+    return n;
+}
+
+std::optional<std::int64_t> RelayCore::count(const std::string& key, std::int64_t limit, std::int64_t windowSeconds,
+                                             std::int64_t now, bool add) {
+    const std::int64_t start = seconds(now) - seconds(now) % windowSeconds;
+    auto& [windowStart, used] = counts_[key];
+    if (windowStart != start) {
+        windowStart = start;
+        used = 0;
+    }
+    if (used >= limit) return start + windowSeconds - seconds(now);
+    if (add) ++used;
+    return std::nullopt;
+}
+
+bool RelayCore::socketPath(std::string_view path) {
+    return idFromPath(path, roomPrefix, 32) || idFromPath(path, pairPrefix, 16);
+}
+
+// ---- HTTP routes ----
+
+HttpAnswer RelayCore::http(std::string_view path, std::string_view body, const std::string& address,
+                           std::int64_t now, Effects& out) {
+    std::string name;
+    for (const auto& [routeName, route] : RelayCatalog::http())
+        if (route.path == path) name = routeName;
+    if (name != "invite" && name != "redeem" && name != "unpair") return httpError("not_found");
+    if (body.size() > RelayCatalog::maxTextBytes) return httpError("bad_request", "frame_bytes");
+    const auto object = JSONText::object(body);
+    if (!object) return httpError("bad_request");
+    const auto fields = RelayMessage::typed(RelayCatalog::http().at(name).request, *object);
+    if (!fields) return httpError("bad_request");
+    if (std::get<std::int64_t>(fields->at("v")) != Wire::version)
+        return httpError("version_unsupported", std::nullopt, std::nullopt, true);
+    if (name == "invite") return invite(*fields, address, now);
+    if (name == "redeem") return redeem(*fields, address, now);
+    return unpair(*fields, now, out);
+}
+
+HttpAnswer RelayCore::invite(const RelayMessage::Fields& fields, const std::string& address, std::int64_t now) {
+    const Limits& limits = settings_.limits;
+    const Bytes& sk = std::get<Bytes>(fields.at("sk"));
+    const Bytes& sig = std::get<Bytes>(fields.at("sig"));
+    const std::int64_t t = std::get<std::int64_t>(fields.at("t"));
+    if (t > seconds(now) + clockSkewSeconds || t < seconds(now) - clockSkewSeconds) return httpError("bad_request");
+    if (!Wire::verify(sk, sig, Wire::inviteLayout(sk, static_cast<std::uint64_t>(t)))) return httpError("bad_request");
+    const std::string sigKey = WireBytes::hex(sig);
+    if (inviteSignatures_.contains(sigKey)) return httpError("bad_request");
+    if (const auto wait = count("ai:" + address, limits.addressInvitesPerHour, 3600, now))
+        return httpError("rate_limited", "address_invites", wait);
+    if (const auto wait = count("ii:" + WireBytes::hex(sk), limits.identityInvitesPerHour, 3600, now))
+        return httpError("rate_limited", "identity_invites", wait);
+    if (const auto wait = count("gi", limits.globalInvitesPerMinute, 60, now))
+        return httpError("rate_limited", "global_invites", wait);
+    if (static_cast<std::int64_t>(rooms_.size()) >= limits.maxRooms) return httpError("busy", std::nullopt, 60);
+    inviteSignatures_[sigKey] = seconds(now) + 2 * clockSkewSeconds;
+
+    std::string code;
+    if (settings_.fixedCode) {
+        code = *settings_.fixedCode;
+        if (const auto old = codes_.find(code); old != codes_.end()) {
+            const std::string oldRoom = old->second;
+            codes_.erase(old);
+            if (auto room = rooms_.find(oldRoom); room != rooms_.end()) room->second.code.clear();
+        }
+    } else {
+        for (int tries = 0; tries < 16 && code.empty(); ++tries) {
+            const auto made = Wire::code(random_(5));
+            if (made && !codes_.contains(*made)) code = *made;
+        }
+        if (code.empty()) return httpError("busy", std::nullopt, 60);
+    }
+    Room room;
+    room.tokens[0] = random_(32);
+    room.tokens[1] = random_(32);
+    room.inviteSk = sk;
+    room.code = code;
+    room.expiresAt = now + roomSeconds * 1000;
+    const Bytes roomId = random_(32);
+    if (roomId.size() != 32 || room.tokens[0].size() != 32 || room.tokens[1].size() != 32)
+        return httpError("unavailable", std::nullopt, 60);
+    const std::string roomHex = WireBytes::hex(roomId);
+    const Bytes token = room.tokens[0];
+    if (rooms_.contains(roomHex)) return httpError("unavailable", std::nullopt, 1);
+    rooms_[roomHex] = std::move(room);
+    codes_[code] = roomHex;
+    const RelayMessage::Fields answer{
+        {"code", code}, {"room", roomId}, {"token", token}, {"expires", std::int64_t{roomSeconds}}};
+    return HttpAnswer{200, RelayMessage::write(std::nullopt, RelayCatalog::http().at("invite").response, answer), {}};
+}
+
+HttpAnswer RelayCore::redeem(const RelayMessage::Fields& fields, const std::string& address, std::int64_t now) {
+    const Limits& limits = settings_.limits;
+    if (const auto wait = count("af:" + address, limits.addressFailedRedeemsPerHour, 3600, now, false))
+        return httpError("rate_limited", "blocked", wait);
+    if (const auto wait = count("ar:" + address, limits.addressRedeemsPerHour, 3600, now))
+        return httpError("rate_limited", "address_redeems", wait);
+    if (const auto wait = count("gr", limits.globalRedeemsPerMinute, 60, now))
+        return httpError("rate_limited", "global_redeems", wait);
+    const std::string& code = std::get<std::string>(fields.at("code"));
+    const auto found = codes_.find(code);
+    if (found == codes_.end()) {
+        count("af:" + address, limits.addressFailedRedeemsPerHour, 3600, now);
+        return httpError("invite_unavailable");
+    }
+    // A code is good for one redemption.
+    const std::string roomHex = found->second;
+    codes_.erase(found);
+    Room& room = rooms_.at(roomHex);
+    room.code.clear();
+    const RelayMessage::Fields answer{{"room", *WireBytes::fromHex(roomHex, 32)},
+                                      {"token", room.tokens[1]},
+                                      {"expires", std::max<std::int64_t>(0, (room.expiresAt - now) / 1000)}};
+    return HttpAnswer{200, RelayMessage::write(std::nullopt, RelayCatalog::http().at("redeem").response, answer), {}};
+}
+
+HttpAnswer RelayCore::unpair(const RelayMessage::Fields& fields, std::int64_t now, Effects& out) {
+    const Bytes& pairBytes = std::get<Bytes>(fields.at("pair"));
+    const Bytes& sk = std::get<Bytes>(fields.at("sk"));
+    const Bytes& sig = std::get<Bytes>(fields.at("sig"));
+    const std::int64_t at = std::get<std::int64_t>(fields.at("at"));
+    if (at > seconds(now) + clockSkewSeconds) return httpError("bad_request");
+    const std::string pair = WireBytes::hex(pairBytes);
+    const auto stored = store_.pair(pair);
+    if (!stored) return httpError("pair_unknown");
+    int member = -1;
+    for (int m = 0; m < 2; ++m)
+        if (WireBytes::equal(stored->sk[m], sk)) member = m;
+    if (member < 0) return httpError("pair_unknown");
+    if (!Wire::verify(sk, sig, Wire::unpairLayout(pairBytes, static_cast<std::uint64_t>(at))))
+        return httpError("bad_request");
+    if (stored->endedBy == member) return HttpAnswer{200, "{}", {}};
+    Effects told = endPairing(pair, member, at, sig, {});
+    if (told.size() == 1 && std::holds_alternative<Close>(told[0]) && std::get<Close>(told[0]).to == 0)
+        return httpError("unavailable", std::nullopt, 60);
+    for (auto& effect : told) out.push_back(std::move(effect));
+    return HttpAnswer{200, "{}", {}};
+}
+
+// Stores that `member` ended the pairing and tells the other member when it is on the link. A
+// pair both members ended is forgotten. Answers a lone Close to connection 0 when the store failed.
+Effects RelayCore::endPairing(const std::string& pair, int member, std::int64_t at, const Bytes& sig, Effects out) {
+    const auto stored = store_.pair(pair);
+    if (!stored) return out;
+    auto live = live_.find(pair);
+    if (stored->endedBy == 1 - member) {
+        if (!store_.deletePair(pair)) return {Close{0, 0, {}}};
+    } else {
+        const std::string notice =
+            messageText("unpaired", {{"pair", *WireBytes::fromHex(pair, 16)}, {"at", at}, {"sig", sig}});
+        if (!store_.endPair(pair, member, notice)) return {Close{0, 0, {}}};
+        if (live != live_.end() && live->second.members[1 - member])
+            out.push_back(SendText{*live->second.members[1 - member], notice});
+    }
+    // The member that ended the pairing is no longer on the link.
+    if (live != live_.end() && live->second.members[member]) {
+        const Connection gone = *live->second.members[member];
+        live->second.members[member].reset();
+        connections_.erase(gone);
+        out.push_back(Close{gone, closeNormal, "unpaired"});
+    }
+    if (live != live_.end() && !live->second.members[0] && !live->second.members[1]) live_.erase(live);
+    return out;
+}
+
+// ---- sockets ----
+
+Effects RelayCore::opened(Connection connection, std::string_view path, const std::string& address,
+                          std::int64_t now) {
+    if (connection == 0 || connections_.contains(connection)) return {Close{connection, closePolicy, "connection"}};
+    const auto roomId = idFromPath(path, roomPrefix, 32);
+    const auto pairId = idFromPath(path, pairPrefix, 16);
+    if (!roomId && !pairId) return {Close{connection, closePolicy, "path"}};
+    if (static_cast<std::int64_t>(connections_.size()) >= settings_.limits.maxConnections)
+        return {SendText{connection, errorText("busy", std::nullopt, 60)}, Close{connection, closeTryLater, "busy"}};
+    if (const auto wait = count("ac:" + address, settings_.limits.addressConnectsPerMinute, 60, now))
+        return {SendText{connection, errorText("rate_limited", "address_connects", wait)},
+                Close{connection, closeTryLater, "rate"}};
+    Link link;
+    link.room = bool(roomId);
+    link.id = roomId ? *roomId : *pairId;
+    link.address = address;
+    link.openedAt = now;
+    link.lastHeard = now;
+    link.tokens = static_cast<double>(2 * settings_.limits.memberMessagesPerSecond);
+    link.tokensAt = now;
+    if (link.room) {
+        if (!rooms_.contains(link.id))
+            return {SendText{connection, messageText("closed", {{"reason", std::string("expired")}})},
+                    Close{connection, closeNormal, "closed"}};
+        connections_[connection] = std::move(link);
+        return {};
+    }
+    link.nonce = random_(32);
+    if (link.nonce.size() != 32) return {Close{connection, closeTryLater, "unavailable"}};
+    const Bytes nonce = link.nonce;
+    connections_[connection] = std::move(link);
+    return {SendText{connection, messageText("challenge", {{"nonce", nonce}})}};
+}
+
+void RelayCore::pong(Connection connection, std::int64_t now) {
+    const auto it = connections_.find(connection);
+    if (it == connections_.end()) return;
+    it->second.lastHeard = std::max(it->second.lastHeard, now);
+    it->second.pingedAt.reset();
+}
+
+bool RelayCore::rate(Link& link, std::int64_t now) {
+    const double perSecond = static_cast<double>(settings_.limits.memberMessagesPerSecond);
+    if (now > link.tokensAt) {
+        link.tokens = std::min(2 * perSecond, link.tokens + perSecond * static_cast<double>(now - link.tokensAt) / 1000.0);
+        link.tokensAt = now;
+    }
+    if (link.tokens < 1) return false;
+    link.tokens -= 1;
+    return true;
+}
+
+// An input the relay cannot use: the socket may send a few, and is closed as flooding after that.
+Effects RelayCore::refuse(Connection connection, Link& link) {
+    if (++link.invalid > invalidLimit) return drop(connection, closeCodeOf("flooding"), "flooding");
+    return {SendText{connection, errorText("bad_request")}};
+}
+
+Effects RelayCore::text(Connection connection, std::string_view text, std::int64_t now) {
+    const auto it = connections_.find(connection);
+    if (it == connections_.end()) return {};
+    Link& link = it->second;
+    link.lastHeard = std::max(link.lastHeard, now);
+    link.pingedAt.reset();
+    if (!rate(link, now)) {
+        if (++link.refusedForRate > floodLimit) return drop(connection, closeCodeOf("flooding"), "flooding");
+        return {SendText{connection, errorText("rate", "member_rate", 1)}};
+    }
+    if (text.size() > RelayCatalog::maxItemTextBytes) {
+        if (++link.invalid > invalidLimit) return drop(connection, closeCodeOf("flooding"), "flooding");
+        return {SendText{connection, errorText("frame_too_large", "frame_bytes")}};
+    }
+    return link.room ? roomText(connection, link, text, now) : pairText(connection, link, text, now);
+}
+
+Effects RelayCore::roomText(Connection connection, Link& link, std::string_view text, std::int64_t now) {
+    auto roomIt = rooms_.find(link.id);
+    if (roomIt == rooms_.end()) return drop(connection, closeNormal, "closed");
+    Room& room = roomIt->second;
+    const std::string roomId = link.id;
+    const auto message = RelayMessage::decode(text, RelayCatalog::Sender::client, RelayCatalog::Channel::room);
+    if (!message) return refuse(connection, link);
+    const std::string& t = message->t();
+    if (!link.member) {
+        if (t != "hello") return refuse(connection, link);
+        if (*message->integer("v") != Wire::version) {
+            Effects out{SendText{connection, errorText("version_unsupported", std::nullopt, std::nullopt, true)}};
+            Effects gone = drop(connection, closeCodeOf("version_unsupported"), "version");
+            out.insert(out.end(), gone.begin(), gone.end());
+            return out;
+        }
+        const Bytes token = *message->bytes("token");
+        int slot = -1;
+        for (int s = 0; s < 2; ++s)
+            if (WireBytes::equal(room.tokens[s], token)) slot = s;
+        // The redeemer's token only counts once its code was redeemed.
+        if (slot < 0 || (slot == 1 && !room.code.empty())) {
+            Effects out{SendText{connection, errorText("bad_request")}};
+            Effects gone = drop(connection, closePolicy, "token");
+            out.insert(out.end(), gone.begin(), gone.end());
+            return out;
+        }
+        if (room.members[slot].connection) {
+            Effects out{SendText{connection, errorText("busy")}};
+            Effects gone = drop(connection, closePolicy, "busy");
+            out.insert(out.end(), gone.begin(), gone.end());
+            return out;
+        }
+        room.members[slot].connection = connection;
+        link.member = slot;
+        if (!room.members[0].connection || !room.members[1].connection || room.welcomed) return {};
+        room.welcomed = true;
+        const std::int64_t expires = std::max<std::int64_t>(0, (room.expiresAt - now) / 1000);
+        return {SendText{*room.members[0].connection,
+                         messageText("welcome", {{"role", std::string("a")}, {"expires", expires}})},
+                SendText{*room.members[1].connection,
+                         messageText("welcome", {{"role", std::string("b")}, {"expires", expires}})}};
+    }
+    const int me = *link.member;
+    Room::Member& mine = room.members[me];
+    Room::Member& theirs = room.members[1 - me];
+    if (t == "decline") return closeRoom(roomId, "declined");
+    if (t == "commit") {
+        if (!room.welcomed || mine.side || !theirs.connection) return closeRoom(roomId, "interrupted");
+        Wire::Side side{*message->bytes("sk"), *message->bytes("dk"), {}, *message->bytes("c")};
+        // The inviter pairs with the identity that signed the invite.
+        if (me == 0 && !WireBytes::equal(side.sk, room.inviteSk)) return closeRoom(roomId, "bad_signature");
+        mine.side = side;
+        theirs.sawPeerCommit = true;
+        return {SendText{*theirs.connection,
+                         messageText("peer.commit", {{"sk", side.sk}, {"dk", side.dk}, {"c", side.c}})}};
+    }
+    if (t == "reveal") {
+        // Revealing before holding the partner's commitment would let the partner choose its own
+        // secret after seeing this one.
+        if (!mine.side || !mine.side->r.empty() || !mine.sawPeerCommit || !theirs.connection)
+            return closeRoom(roomId, "interrupted");
+        const Bytes r = *message->bytes("r");
+        const Wire::Role role = me == 0 ? Wire::Role::a : Wire::Role::b;
+        if (!WireBytes::equal(Wire::commitment(role, mine.side->sk, mine.side->dk, r), mine.side->c))
+            return closeRoom(roomId, "bad_reveal");
+        mine.side->r = r;
+        return {SendText{*theirs.connection, messageText("peer.reveal", {{"r", r}})}};
+    }
+    if (t == "confirm") {
+        if (mine.sig || !mine.side || !theirs.side || mine.side->r.empty() || theirs.side->r.empty())
+            return closeRoom(roomId, "interrupted");
+        const Bytes transcript = Wire::transcriptHash(*room.members[0].side, *room.members[1].side);
+        const Bytes sig = *message->bytes("sig");
+        if (!Wire::verify(mine.side->sk, sig, Wire::confirmLayout(transcript))) return closeRoom(roomId, "bad_signature");
+        mine.sig = sig;
+        if (!theirs.sig) return {};
+        const Bytes pair = Wire::pairId(transcript);
+        if (!store_.addPair(WireBytes::hex(pair), room.members[0].side->sk, room.members[1].side->sk))
+            return closeRoom(roomId, "interrupted");
+        Effects out;
+        for (int s = 0; s < 2; ++s) {
+            const Connection to = *room.members[s].connection;
+            out.push_back(SendText{to, messageText("paired", {{"pair", pair}, {"sig", *room.members[1 - s].sig}})});
+            out.push_back(Close{to, closeNormal, "paired"});
+            connections_.erase(to);
+        }
+        if (!room.code.empty()) codes_.erase(room.code);
+        rooms_.erase(roomIt);
+        return out;
+    }
+    return closeRoom(roomId, "interrupted");
+}
+
+Effects RelayCore::closeRoom(const std::string& roomId, const std::string& reason) {
+    const auto it = rooms_.find(roomId);
+    if (it == rooms_.end()) return {};
+    Effects out;
+    for (auto& member : it->second.members)
+        if (member.connection) {
+            out.push_back(SendText{*member.connection, messageText("closed", {{"reason", reason}})});
+            out.push_back(Close{*member.connection, closeNormal, "closed"});
+            connections_.erase(*member.connection);
+        }
+    // Sockets that opened the room without a hello yet.
+    for (auto link = connections_.begin(); link != connections_.end();) {
+        if (link->second.room && link->second.id == roomId) {
+            out.push_back(SendText{link->first, messageText("closed", {{"reason", reason}})});
+            out.push_back(Close{link->first, closeNormal, "closed"});
+            link = connections_.erase(link);
+        } else {
+            ++link;
+        }
+    }
+    if (!it->second.code.empty()) codes_.erase(it->second.code);
+    rooms_.erase(it);
+    return out;
+}
+
+Effects RelayCore::pairText(Connection connection, Link& link, std::string_view text, std::int64_t now) {
+    const auto message = RelayMessage::decode(text, RelayCatalog::Sender::client, RelayCatalog::Channel::pair);
+    if (!message) return refuse(connection, link);
+    const std::string& t = message->t();
+    const std::string pair = link.id;
+    const Bytes pairBytes = *WireBytes::fromHex(pair, 16);
+    if (!link.member) {
+        if (t != "auth") return refuse(connection, link);
+        const auto failWith = [&](const std::string& code, bool versions = false) {
+            Effects out{SendText{connection, errorText(code, std::nullopt, std::nullopt, versions)}};
+            Effects gone = drop(connection, closeCodeOf(code), code);
+            out.insert(out.end(), gone.begin(), gone.end());
+            return out;
+        };
+        if (*message->integer("v") != Wire::version) return failWith("version_unsupported", true);
+        const auto stored = store_.pair(pair);
+        if (!stored) return failWith("pair_unknown");
+        const Bytes sk = *message->bytes("sk");
+        int member = -1;
+        for (int m = 0; m < 2; ++m)
+            if (WireBytes::equal(stored->sk[m], sk)) member = m;
+        // A nonce answers one authentication only.
+        const Bytes nonce = std::exchange(link.nonce, Bytes());
+        if (member < 0 || nonce.empty() || !Wire::verify(sk, *message->bytes("sig"), Wire::authLayout(pairBytes, nonce)))
+            return failWith("bad_signature");
+        if (stored->endedBy == member) return failWith("pair_unknown");
+        Effects out;
+        Live& live = live_[pair];
+        // The member came back on a new socket: the old one is given up.
+        if (live.members[member]) {
+            const Connection old = *live.members[member];
+            live.members[member].reset();
+            connections_.erase(old);
+            out.push_back(Close{old, closeNormal, "replaced"});
+        }
+        live.members[member] = connection;
+        link.member = member;
+        const bool here = live.members[1 - member].has_value() && !stored->endedBy;
+        out.push_back(SendText{connection, messageText("ready", {{"here", here},
+                                                                  {"keep", settings_.limits.itemsWaiting}})});
+        if (here) out.push_back(SendText{*live.members[1 - member], messageText("peer", {{"here", true}})});
+        for (const auto& item : store_.items(pair, member))
+            out.push_back(SendText{connection, messageText("item", {{"id", *WireBytes::fromHex(item.id, 16)},
+                                                                    {"item", item.item}})});
+        if (stored->endedBy == 1 - member && stored->notice) out.push_back(SendText{connection, *stored->notice});
+        return out;
+    }
+    const int me = *link.member;
+    if (t == "got") {
+        store_.removeItem(pair, me, WireBytes::hex(*message->bytes("id")));
+        return {};
+    }
+    const auto stored = store_.pair(pair);
+    if (t == "seen") {
+        if (stored && stored->endedBy == 1 - me) store_.deletePair(pair);
+        return {};
+    }
+    if (!stored || stored->endedBy) {
+        Effects out{SendText{connection, errorText("pair_unknown")}};
+        Effects gone = drop(connection, closeCodeOf("pair_unknown"), "pair_unknown");
+        out.insert(out.end(), gone.begin(), gone.end());
+        return out;
+    }
+    if (t == "post") {
+        const Limits& limits = settings_.limits;
+        const Bytes item = *message->bytes("item");
+        const std::string id = KeptSeal::id(item);
+        if (store_.itemCount(pair, 1 - me) >= limits.itemsWaiting)
+            return {SendText{connection, errorText("rate_limited", "items_waiting", 60)}};
+        if (count("mi:" + pair + std::to_string(me), limits.memberItemsPerDay, 86400, now))
+            return {SendText{connection, errorText("daily_limit", "member_items", toMidnight(now))}};
+        const auto added = store_.addItem(pair, 1 - me, {id, item});
+        if (added == RelayStore::Added::failed) return {SendText{connection, errorText("unavailable", std::nullopt, 5)}};
+        Effects out{SendText{connection, messageText("posted", {{"id", *WireBytes::fromHex(id, 16)}})}};
+        const auto live = live_.find(pair);
+        if (added == RelayStore::Added::added && live != live_.end() && live->second.members[1 - me])
+            out.push_back(SendText{*live->second.members[1 - me],
+                                   messageText("item", {{"id", *WireBytes::fromHex(id, 16)}, {"item", item}})});
+        return out;
+    }
+    if (t == "unpair") {
+        const std::int64_t at = *message->integer("at");
+        const Bytes sig = *message->bytes("sig");
+        if (at > seconds(now) + clockSkewSeconds) return {SendText{connection, errorText("bad_request")}};
+        if (!Wire::verify(stored->sk[me], sig, Wire::unpairLayout(pairBytes, static_cast<std::uint64_t>(at)))) {
+            Effects out{SendText{connection, errorText("bad_signature")}};
+            Effects gone = drop(connection, closeCodeOf("bad_signature"), "bad_signature");
+            out.insert(out.end(), gone.begin(), gone.end());
+            return out;
+        }
+        Effects out = endPairing(pair, me, at, sig, {});
+        if (out.size() == 1 && std::get_if<Close>(&out[0]) && std::get<Close>(out[0]).to == 0)
+            return {SendText{connection, errorText("unavailable", std::nullopt, 5)}};
+        return out;
+    }
+    return refuse(connection, link);
+}
+
+Effects RelayCore::frame(Connection connection, std::span<const std::uint8_t> frame, std::int64_t now) {
+    const auto it = connections_.find(connection);
+    if (it == connections_.end()) return {};
+    Link& link = it->second;
+    link.lastHeard = std::max(link.lastHeard, now);
+    link.pingedAt.reset();
+    if (link.room || !link.member) return refuse(connection, link);
+    if (!rate(link, now)) {
+        if (++link.refusedForRate > floodLimit) return drop(connection, closeCodeOf("flooding"), "flooding");
+        return {SendText{connection, errorText("rate", "member_rate", 1)}};
+    }
+    if (frame.size() > RelayCatalog::maxFrameBytes) {
+        if (++link.invalid > invalidLimit) return drop(connection, closeCodeOf("flooding"), "flooding");
+        return {SendText{connection, errorText("frame_too_large", "frame_bytes")}};
+    }
+    const auto live = live_.find(link.id);
+    if (live == live_.end() || !live->second.members[1 - *link.member])
+        return {SendText{connection, errorText("peer_offline")}};
+    const Connection to = *live->second.members[1 - *link.member];
+    // The daily budget counts in bytes; a frame is counted whole.
+    auto& [day, used] = counts_["pd:" + link.id];
+    if (day != seconds(now) - seconds(now) % 86400) {
+        day = seconds(now) - seconds(now) % 86400;
+        used = 0;
+    }
+    if (used + static_cast<std::int64_t>(frame.size()) > settings_.limits.pairDailyBytes)
+        return {SendText{connection, errorText("daily_limit", "pair_daily_bytes", toMidnight(now))}};
+    used += static_cast<std::int64_t>(frame.size());
+    return {SendFrame{to, Bytes(frame.begin(), frame.end())}};
+}
+
+Effects RelayCore::closed(Connection connection, std::int64_t) {
+    if (!connections_.contains(connection)) return {};
+    Effects out;
+    detach(connection, out);
+    return out;
+}
+
+// Forgets the connection and tells whoever shared its room or pair.
+void RelayCore::detach(Connection connection, Effects& out) {
+    const auto it = connections_.find(connection);
+    if (it == connections_.end()) return;
+    const Link link = it->second;
+    connections_.erase(it);
+    if (link.room) {
+        const auto room = rooms_.find(link.id);
+        if (room != rooms_.end() && link.member && room->second.members[*link.member].connection == connection) {
+            room->second.members[*link.member].connection.reset();
+            for (auto& effect : closeRoom(link.id, "interrupted")) out.push_back(std::move(effect));
+        }
+        return;
+    }
+    if (!link.member) return;
+    const auto live = live_.find(link.id);
+    if (live == live_.end() || live->second.members[*link.member] != connection) return;
+    live->second.members[*link.member].reset();
+    if (const auto partner = live->second.members[1 - *link.member])
+        out.push_back(SendText{*partner, messageText("peer", {{"here", false}})});
+    else
+        live_.erase(live);
+}
+
+Effects RelayCore::drop(Connection connection, int code, const std::string& reason) {
+    Effects out;
+    detach(connection, out);
+    out.push_back(Close{connection, code, reason});
+    return out;
+}
+
+Effects RelayCore::tick(std::int64_t now) {
+    Effects out;
+    std::vector<std::string> expired;
+    for (const auto& [id, room] : rooms_)
+        if (now >= room.expiresAt) expired.push_back(id);
+    for (const auto& id : expired)
+        for (auto& effect : closeRoom(id, "expired")) out.push_back(std::move(effect));
+    std::vector<std::pair<Connection, std::string>> silent;
+    for (auto& [connection, link] : connections_) {
+        if (!link.member && now - link.openedAt >= admitMs) {
+            silent.emplace_back(connection, "timeout");
+        } else if (link.pingedAt) {
+            if (now - *link.pingedAt >= answerMs) silent.emplace_back(connection, "silent");
+        } else if (now - link.lastHeard >= quietMs) {
+            link.pingedAt = now;
+            out.push_back(Ping{connection});
+        }
+    }
+    for (const auto& [connection, reason] : silent) {
+        if (!connections_.contains(connection)) continue;
+        for (auto& effect : drop(connection, closePolicy, reason)) out.push_back(std::move(effect));
+    }
+    const std::int64_t nowSeconds = seconds(now);
+    std::erase_if(inviteSignatures_, [&](const auto& entry) { return entry.second < nowSeconds; });
+    // A count whose window ended more than a day ago means nothing any more.
+    std::erase_if(counts_, [&](const auto& entry) { return entry.second.first + 2 * 86400 < nowSeconds; });
+    return out;
+}
+
+} // namespace pelorix::relay

@@ -1,0 +1,179 @@
+#pragma once
+// The relay's whole behaviour without sockets: pairing rooms, the paired link, the HTTP routes,
+// every check and limit. The server feeds it what its sockets deliver, with the time, and carries
+// out the effects it answers in order; it reads no clock and draws random bytes only through the
+// function it is given, so a test or a fuzzer drives it step by step.
+//
+// Every effect `Close` is final for the core: when it is answered, the connection's state is
+// already gone (and its partner told), so a later `closed` for it does nothing.
+#include "RelayStore.h"
+#include "pairing/RelayMessage.h"
+#include "pairing/Wire.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace pelorix::relay {
+
+using Connection = std::uint64_t;
+
+struct SendText {
+    Connection to;
+    std::string text;
+    friend bool operator==(const SendText&, const SendText&) = default;
+};
+struct SendFrame {
+    Connection to;
+    Bytes frame;
+    friend bool operator==(const SendFrame&, const SendFrame&) = default;
+};
+struct Ping {
+    Connection to;
+    friend bool operator==(const Ping&, const Ping&) = default;
+};
+struct Close {
+    Connection to;
+    int code;
+    std::string reason;
+    friend bool operator==(const Close&, const Close&) = default;
+};
+using Effect = std::variant<SendText, SendFrame, Ping, Close>;
+using Effects = std::vector<Effect>;
+
+struct HttpAnswer {
+    int status = 200;
+    std::string body;
+    std::optional<std::int64_t> retrySeconds; // also sent as Retry-After
+};
+
+// Counts are per window; windows in seconds.
+struct Limits {
+    std::int64_t addressConnectsPerMinute = 60;
+    std::int64_t addressInvitesPerHour = 20;
+    std::int64_t identityInvitesPerHour = 20;
+    std::int64_t globalInvitesPerMinute = 600;
+    std::int64_t addressRedeemsPerHour = 30;
+    std::int64_t addressFailedRedeemsPerHour = 10; // then the address is blocked for the hour
+    std::int64_t globalRedeemsPerMinute = 600;
+    std::int64_t memberMessagesPerSecond = 100;    // frames and texts of one socket, with a burst of twice as many
+    std::int64_t pairDailyBytes = 256LL * 1024 * 1024;
+    std::int64_t itemsWaiting = 64;                // per member, also announced as "keep"
+    std::int64_t memberItemsPerDay = 500;
+    std::int64_t maxRooms = 20000;
+    std::int64_t maxConnections = 50000;
+
+    // For development and load runs on one machine: the per-address and global counts stop
+    // mattering, the per-socket and per-pair ones stay.
+    static Limits lenient();
+};
+
+struct Settings {
+    std::optional<std::string> fixedCode; // every invite gets this code (development only)
+    Limits limits;
+};
+
+class RelayCore {
+  public:
+    static constexpr std::int64_t roomSeconds = 600;
+    static constexpr std::int64_t admitMs = 10000;      // to say hello or authenticate after opening
+    static constexpr std::int64_t quietMs = 90000;      // silence before the relay pings
+    static constexpr std::int64_t answerMs = 30000;     // for the pong
+    static constexpr std::int64_t clockSkewSeconds = 300;
+    static constexpr int invalidLimit = 32;             // refused texts and frames per socket
+    static constexpr int floodLimit = 200;              // messages refused for rate per socket
+
+    RelayCore(RelayStore& store, Settings settings, std::function<Bytes(std::size_t)> random);
+
+    // One POST to `path` with its body; `now` in milliseconds since 1970. An unpair notice may
+    // concern a member on the link: what it must be told goes to `out`.
+    HttpAnswer http(std::string_view path, std::string_view body, const std::string& address, std::int64_t now,
+                    Effects& out);
+    // Whether a web socket may be opened at the path (checked before the upgrade).
+    static bool socketPath(std::string_view path);
+
+    Effects opened(Connection connection, std::string_view path, const std::string& address, std::int64_t now);
+    Effects text(Connection connection, std::string_view text, std::int64_t now);
+    Effects frame(Connection connection, std::span<const std::uint8_t> frame, std::int64_t now);
+    void pong(Connection connection, std::int64_t now);
+    Effects closed(Connection connection, std::int64_t now);
+    // Expires rooms, gives up silent sockets and prunes counters; run about once a second.
+    Effects tick(std::int64_t now);
+
+    std::size_t connections() const { return connections_.size(); }
+    std::size_t rooms() const { return rooms_.size(); }
+    // Pairs with both members admitted.
+    std::size_t livePairs() const;
+
+  private:
+    struct Link {
+        bool room = false;
+        std::string id; // room or pair id in hex
+        std::string address;
+        std::int64_t openedAt = 0;
+        std::int64_t lastHeard = 0;
+        std::optional<std::int64_t> pingedAt;
+        int invalid = 0;
+        int refusedForRate = 0;
+        double tokens = 0;
+        std::int64_t tokensAt = 0;
+        // room: the slot taken by hello; pair: the admitted member.
+        std::optional<int> member;
+        Bytes nonce;
+    };
+
+    struct Room {
+        struct Member {
+            std::optional<Connection> connection;
+            std::optional<Wire::Side> side; // sk, dk, c once committed; r once revealed
+            bool sawPeerCommit = false;
+            std::optional<Bytes> sig;
+        };
+        Bytes tokens[2];
+        Bytes inviteSk;
+        std::string code;
+        std::int64_t expiresAt = 0;
+        bool welcomed = false;
+        Member members[2];
+    };
+
+    struct Live {
+        std::optional<Connection> members[2];
+    };
+
+    Effects roomText(Connection connection, Link& link, std::string_view text, std::int64_t now);
+    Effects pairText(Connection connection, Link& link, std::string_view text, std::int64_t now);
+    Effects refuse(Connection connection, Link& link);
+    Effects closeRoom(const std::string& room, const std::string& reason);
+    Effects drop(Connection connection, int code, const std::string& reason);
+    void detach(Connection connection, Effects& out);
+    bool rate(Link& link, std::int64_t now);
+    Effects endPairing(const std::string& pair, int member, std::int64_t at, const Bytes& sig, Effects out);
+    HttpAnswer invite(const RelayMessage::Fields& fields, const std::string& address, std::int64_t now);
+    HttpAnswer redeem(const RelayMessage::Fields& fields, const std::string& address, std::int64_t now);
+    HttpAnswer unpair(const RelayMessage::Fields& fields, std::int64_t now, Effects& out);
+
+    // A fixed-window count; answers the seconds to wait when the count is used up.
+    std::optional<std::int64_t> count(const std::string& key, std::int64_t limit, std::int64_t windowSeconds,
+                                      std::int64_t now, bool add = true);
+
+    RelayStore& store_;
+    Settings settings_;
+    std::function<Bytes(std::size_t)> random_;
+    std::map<Connection, Link> connections_;
+    std::map<std::string, Room> rooms_;
+    std::map<std::string, std::string> codes_;
+    std::unordered_map<std::string, Live> live_;
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> counts_; // key -> (window start, count)
+    std::map<std::string, std::int64_t> inviteSignatures_;                 // seen signature -> expiry
+};
+
+} // namespace pelorix::relay

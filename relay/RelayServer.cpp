@@ -1,0 +1,218 @@
+#include "RelayServer.h"
+
+#include <QDateTime>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <cstdio>
+
+namespace pelorix::relay {
+
+namespace {
+
+constexpr int headLimit = 8192;
+constexpr int waitMs = 10000; // for the TLS handshake and the whole request
+constexpr qint64 socketMessageLimit = 64 * 1024;
+
+const char* reasonPhrase(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
+    case 413: return "Content Too Large";
+    case 425: return "Too Early";
+    case 426: return "Upgrade Required";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 503: return "Service Unavailable";
+    default: return "Error";
+    }
+}
+
+struct Head {
+    QByteArray method;
+    QByteArray path;
+    bool upgrade = false;
+    std::optional<qint64> length;
+    bool badLength = false;
+    qsizetype size = 0; // bytes of the head with its blank line
+};
+
+std::optional<Head> parseHead(const QByteArray& data) {
+    const qsizetype end = data.indexOf("\r\n\r\n");
+    if (end < 0) return std::nullopt;
+    Head head;
+    head.size = end + 4;
+    const QList<QByteArray> lines = data.left(end).split('\n');
+    const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
+    if (request.size() != 3 || !request[2].startsWith("HTTP/1.")) return head;
+    head.method = request[0];
+    head.path = request[1];
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon <= 0) continue;
+        const QByteArray name = lines[i].left(colon).trimmed().toLower();
+        const QByteArray value = lines[i].mid(colon + 1).trimmed();
+        if (name == "upgrade" && value.toLower() == "websocket") head.upgrade = true;
+        if (name == "content-length") {
+            bool ok = false;
+            const qint64 n = value.toLongLong(&ok);
+            if (!ok || n < 0 || (head.length && *head.length != n)) head.badLength = true;
+            else head.length = n;
+        }
+        if (name == "transfer-encoding") head.badLength = true;
+    }
+    return head;
+}
+
+QByteArray errorBody(const char* code) { return QByteArray("{\"error\":\"") + code + "\"}"; }
+
+} // namespace
+
+RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey key, QObject* parent)
+    : QObject(parent), core_(core), certificate_(std::move(certificate)), key_(std::move(key)),
+      sockets_(new QWebSocketServer(QStringLiteral("pelorix-relay"), QWebSocketServer::NonSecureMode, this)) {
+    connect(&listener_, &TlsListener::socketDescriptor, this, &RelayServer::accept);
+    connect(sockets_, &QWebSocketServer::newConnection, this, &RelayServer::upgraded);
+    sockets_->setHandshakeTimeout(std::chrono::milliseconds(waitMs));
+    ticker_.setInterval(1000);
+    connect(&ticker_, &QTimer::timeout, this, [this] { apply(core_.tick(now())); });
+}
+
+RelayServer::~RelayServer() {
+    listener_.close();
+    for (QWebSocket* socket : std::as_const(open_)) socket->disconnect(this);
+}
+
+bool RelayServer::listen(const QHostAddress& address, quint16 port) {
+    if (!listener_.listen(address, port)) return false;
+    ticker_.start();
+    return true;
+}
+
+quint16 RelayServer::port() const { return listener_.serverPort(); }
+QString RelayServer::errorString() const { return listener_.errorString(); }
+
+std::int64_t RelayServer::now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+void RelayServer::accept(qintptr descriptor) {
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setLocalCertificate(certificate_);
+    socket->setPrivateKey(key_);
+    socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QSslSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError) {
+        if (!socket->property("handed").toBool()) socket->abort();
+    });
+    connect(socket, &QSslSocket::readyRead, this, [this, socket] { readHead(socket); });
+    // A socket that never completes its handshake or request is not kept waiting.
+    QTimer::singleShot(waitMs, socket, [socket] {
+        if (!socket->property("handed").toBool() && !socket->property("answered").toBool()) socket->abort();
+    });
+    socket->startServerEncryption();
+}
+
+void RelayServer::answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry) {
+    socket->setProperty("answered", true);
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
+                     "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                     "\r\nConnection: close\r\n";
+    if (retry) out += "Retry-After: " + QByteArray::number(*retry) + "\r\n";
+    out += "\r\n" + body;
+    socket->disconnect(this);
+    socket->write(out);
+    socket->disconnectFromHost();
+}
+
+void RelayServer::readHead(QSslSocket* socket) {
+    if (socket->property("answered").toBool() || socket->property("handed").toBool()) return;
+    const QByteArray data = socket->peek(headLimit + 4 + static_cast<qint64>(RelayCatalog::maxTextBytes));
+    const auto head = parseHead(data);
+    if (!head) {
+        if (data.size() > headLimit) answer(socket, 431, errorBody("bad_request"));
+        return;
+    }
+    if (head->method.isEmpty() || head->size > headLimit + 4) return answer(socket, 400, errorBody("bad_request"));
+    if (head->upgrade) {
+        if (head->method != "GET" || !RelayCore::socketPath(std::string_view(head->path.constData(), head->path.size())))
+            return answer(socket, 404, errorBody("not_found"));
+        socket->setProperty("handed", true);
+        socket->disconnect(this);
+        disconnect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        sockets_->handleConnection(socket);
+        return;
+    }
+    if (head->method != "POST") return answer(socket, 405, errorBody("not_found"));
+    if (head->badLength || !head->length) return answer(socket, 400, errorBody("bad_request"));
+    if (*head->length > static_cast<qint64>(RelayCatalog::maxTextBytes)) return answer(socket, 413, errorBody("bad_request"));
+    if (data.size() < head->size + *head->length) return;
+    const QByteArray body = data.mid(head->size, *head->length);
+    Effects told;
+    const HttpAnswer result = core_.http(std::string_view(head->path.constData(), head->path.size()),
+                                         std::string_view(body.constData(), body.size()),
+                                         socket->peerAddress().toString().toStdString(), now(), told);
+    answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
+    apply(told);
+}
+
+void RelayServer::upgraded() {
+    while (QWebSocket* socket = sockets_->nextPendingConnection()) {
+        const Connection id = next_++;
+        socket->setParent(this);
+        socket->setMaxAllowedIncomingFrameSize(socketMessageLimit);
+        socket->setMaxAllowedIncomingMessageSize(socketMessageLimit);
+        open_.insert(id, socket);
+        connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) {
+            const QByteArray utf8 = text.toUtf8();
+            apply(core_.text(id, std::string_view(utf8.constData(), utf8.size()), now()));
+        });
+        connect(socket, &QWebSocket::binaryMessageReceived, this, [this, id](const QByteArray& bytes) {
+            apply(core_.frame(id, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                            static_cast<std::size_t>(bytes.size())),
+                              now()));
+        });
+        connect(socket, &QWebSocket::pong, this, [this, id](quint64, const QByteArray&) { core_.pong(id, now()); });
+        connect(socket, &QWebSocket::disconnected, this, [this, id, socket] {
+            open_.remove(id);
+            socket->deleteLater();
+            apply(core_.closed(id, now()));
+        });
+        const QString path = socket->requestUrl().path();
+        const QByteArray pathUtf8 = path.toUtf8();
+        apply(core_.opened(id, std::string_view(pathUtf8.constData(), pathUtf8.size()),
+                           socket->peerAddress().toString().toStdString(), now()));
+    }
+}
+
+void RelayServer::apply(const Effects& effects) {
+    for (const Effect& effect : effects) {
+        if (const auto* text = std::get_if<SendText>(&effect)) {
+            if (QWebSocket* socket = open_.value(text->to)) socket->sendTextMessage(QString::fromStdString(text->text));
+        } else if (const auto* frame = std::get_if<SendFrame>(&effect)) {
+            if (QWebSocket* socket = open_.value(frame->to))
+                socket->sendBinaryMessage(QByteArray(reinterpret_cast<const char*>(frame->frame.data()),
+                                                     static_cast<qsizetype>(frame->frame.size())));
+        } else if (const auto* ping = std::get_if<Ping>(&effect)) {
+            if (QWebSocket* socket = open_.value(ping->to)) socket->ping();
+        } else if (const auto* close = std::get_if<Close>(&effect)) {
+            if (QWebSocket* socket = open_.take(close->to)) {
+                socket->close(static_cast<QWebSocketProtocol::CloseCode>(close->code),
+                              QString::fromStdString(close->reason));
+                // A peer that never answers the close is not waited for.
+                QTimer::singleShot(waitMs, socket, [socket] { socket->abort(); });
+            }
+        }
+    }
+}
+
+} // namespace pelorix::relay

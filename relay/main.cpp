@@ -1,0 +1,102 @@
+// pelorix-relay: the relay server program. See RelayServer.h for the command line.
+#include "RelayServer.h"
+#include "SqliteStore.h"
+
+#include "pairing/Crypto.h"
+#include "pairing/RelayMessage.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+QByteArray readAll(const QString& path, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return {};
+    }
+    return file.readAll();
+}
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "pelorix-relay: %s\n", qPrintable(message));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pelorix-relay"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The relay for paired Pelorix computers."));
+    parser.addHelpOption();
+    const QCommandLineOption listenOption(QStringLiteral("listen"), QStringLiteral("Address to listen on."),
+                                          QStringLiteral("address"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port (0 picks a free one)."),
+                                        QStringLiteral("port"));
+    const QCommandLineOption certOption(QStringLiteral("cert"), QStringLiteral("TLS certificate chain (PEM)."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption keyOption(QStringLiteral("key"), QStringLiteral("TLS private key (PEM)."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption storeOption(QStringLiteral("store"), QStringLiteral("SQLite file of pairs and kept items."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption codeOption(QStringLiteral("dev-invite-code"),
+                                        QStringLiteral("Development: give every invite this code."),
+                                        QStringLiteral("code"));
+    const QCommandLineOption lenientOption(QStringLiteral("dev-lenient-limits"),
+                                           QStringLiteral("Development: lift the per-address and global limits."));
+    parser.addOptions({listenOption, portOption, certOption, keyOption, storeOption, codeOption, lenientOption});
+    parser.process(app);
+
+    for (const auto* required : {&listenOption, &portOption, &certOption, &keyOption, &storeOption})
+        if (!parser.isSet(*required)) return fail(QStringLiteral("--%1 is required").arg(required->names().first()));
+    QHostAddress address;
+    if (!address.setAddress(parser.value(listenOption))) return fail(QStringLiteral("--listen needs an IP address"));
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535) return fail(QStringLiteral("--port needs a number from 0 to 65535"));
+
+    QString error;
+    const QByteArray certText = readAll(parser.value(certOption), error);
+    if (certText.isEmpty()) return fail(QStringLiteral("cannot read the certificate: %1").arg(error));
+    const QByteArray keyText = readAll(parser.value(keyOption), error);
+    if (keyText.isEmpty()) return fail(QStringLiteral("cannot read the key: %1").arg(error));
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(certText, QSsl::Pem);
+    if (chain.isEmpty()) return fail(QStringLiteral("the certificate file holds no PEM certificate"));
+    QSslKey key(keyText, QSsl::Ec, QSsl::Pem);
+    if (key.isNull()) key = QSslKey(keyText, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull()) return fail(QStringLiteral("the key file holds no PEM EC or RSA private key"));
+
+    pelorix::relay::Settings settings;
+    if (parser.isSet(codeOption)) {
+        const std::string code = parser.value(codeOption).toStdString();
+        if (!pelorix::RelayMessage::valid("code", code))
+            return fail(QStringLiteral("--dev-invite-code needs 8 characters of the invite-code alphabet"));
+        settings.fixedCode = code;
+        std::fprintf(stderr, "pelorix-relay: development: every invite gets the same code\n");
+    }
+    if (parser.isSet(lenientOption)) {
+        settings.limits = pelorix::relay::Limits::lenient();
+        std::fprintf(stderr, "pelorix-relay: development: per-address and global limits lifted\n");
+    }
+
+    std::string storeError;
+    const auto store = pelorix::relay::SqliteStore::open(parser.value(storeOption).toStdString(), storeError);
+    if (!store) return fail(QStringLiteral("cannot use the store: %1").arg(QString::fromStdString(storeError)));
+
+    pelorix::relay::RelayCore core(*store, settings, [](std::size_t n) { return pelorix::Crypto::randomBytes(n); });
+    pelorix::relay::RelayServer server(core, chain.first(), key);
+    if (!server.listen(address, static_cast<quint16>(port)))
+        return fail(QStringLiteral("cannot listen: %1").arg(server.errorString()));
+    std::printf("pelorix-relay listening on %s:%u\n", qPrintable(address.toString()), unsigned(server.port()));
+    std::fflush(stdout);
+    std::fprintf(stderr, "pelorix-relay: listening on %s:%u\n", qPrintable(address.toString()), unsigned(server.port()));
+
+    // Every acknowledged write is already durable, so the default end on SIGTERM loses nothing.
+    return app.exec();
+}
