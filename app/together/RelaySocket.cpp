@@ -3,6 +3,7 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <utility>
 
 namespace pelorix {
 
@@ -58,6 +59,7 @@ void RelaySocket::openSocket(std::string_view path) {
         if (!isCurrent(id)) return;
         openedGeneration_ = static_cast<std::int64_t>(generation_);
         heard();
+        for (const Early& message : std::exchange(early_, {})) transmit(message.bytes, message.binary);
         handler.opened();
     });
     connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& message) {
@@ -93,6 +95,7 @@ void RelaySocket::closeSocket() {
     if (task_) retire(task_, taskId_);
     task_ = nullptr;
     outstanding_ = 0;
+    early_.clear();
 }
 
 void RelaySocket::closeAfterSending() {
@@ -108,22 +111,30 @@ void RelaySocket::closeAfterSending() {
     lifetime_.stop();
     task_ = nullptr;
     outstanding_ = 0;
+    early_.clear();
     QTimer::singleShot(timers_.drain, this, [this, id] { drain(id); });
 }
 
 void RelaySocket::sendText(const std::string& text) {
     if (!task_) return;
     ++outstanding_;
-    const QString message = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const qint64 size = message.toUtf8().size();
-    queued(taskId_, task_->sendTextMessage(message), size);
+    // Through QString and back, so that the count is of the bytes the socket will send.
+    transmit(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUtf8(), false);
 }
 
 void RelaySocket::sendFrame(const std::vector<std::uint8_t>& bytes) {
     if (!task_) return;
     ++outstanding_;
-    const QByteArray message(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    queued(taskId_, task_->sendBinaryMessage(message), message.size());
+    transmit(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())), true);
+}
+
+void RelaySocket::transmit(const QByteArray& bytes, bool binary) {
+    if (openedGeneration_ != static_cast<std::int64_t>(generation_)) {
+        early_.push_back(Early{bytes, binary});
+        return;
+    }
+    const qint64 written = binary ? task_->sendBinaryMessage(bytes) : task_->sendTextMessage(QString::fromUtf8(bytes));
+    queued(taskId_, written, bytes.size());
 }
 
 void RelaySocket::sendPing() {

@@ -4,6 +4,8 @@
 // open timer) finds an older generation and is ignored. The owner hears `closed` only for
 // failures and for the relay's closing, never for its own.
 //
+// Sends made while the socket is still opening wait for it to open, as they would on the wire.
+//
 // Send completion: a web socket here tells no more than how many bytes left it. A send counts as
 // complete once, after it was queued, the socket has reported at least as many bytes written as
 // the send's message holds (sends are taken in order; a frame's header, masking and encryption only
@@ -91,11 +93,16 @@ class RelaySocket : public QObject, public RelayTransport {
         qint64 bytes = 0;
         std::uint64_t generation = 0;
     };
+    struct Early {
+        QByteArray bytes;
+        bool binary = false;
+    };
     struct Draining {
         QWebSocket* socket = nullptr;
         int left = 0;
     };
 
+    void transmit(const QByteArray& bytes, bool binary);
     void queued(std::uint64_t id, qint64 written, qint64 size);
     void expired();
     void written(std::uint64_t id, qint64 bytes);
@@ -114,6 +121,7 @@ class RelaySocket : public QObject, public RelayTransport {
     std::uint64_t generation_ = 0;
     std::int64_t openedGeneration_ = -1;
     int outstanding_ = 0;
+    std::vector<Early> early_;
     std::map<std::uint64_t, Draining> draining_;
     std::map<std::uint64_t, std::deque<Sent>> sent_;
     QTimer opener_;

@@ -37,10 +37,15 @@ TEST(RelaySocket, OpensTalksAndHearsTheRelayClose) {
     Heard heard;
     heard.listen(socket);
     socket.openSocket(server.path());
+    socket.sendText("early"); // waits for the socket to open
+    EXPECT_FALSE(socket.isOpen());
     ASSERT_TRUE(waitFor([&] { return heard.count("opened") == 1 && server.peers.size() == 1; }));
     EXPECT_TRUE(socket.isOpen());
 
     SocketStub::Peer& peer = *server.peers[0];
+    ASSERT_TRUE(waitFor([&] { return peer.texts.size() == 1 && socket.outstanding() == 0; }));
+    EXPECT_EQ(peer.texts[0], "early");
+    peer.texts.clear();
     peer.socket->sendTextMessage(QStringLiteral("{\"t\":\"ready\",\"é\":1}"));
     peer.socket->sendBinaryMessage(QByteArray(3, '\x07'));
     ASSERT_TRUE(waitFor([&] { return heard.count("frame 3") == 1; }));
