@@ -110,6 +110,8 @@ void RelayServer::accept(qintptr descriptor) {
     socket->setLocalCertificate(certificate_);
     socket->setPrivateKey(key_);
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    // Frames are small and forwarded one by one: waiting to fill segments only adds latency.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QSslSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError) {
         if (!socket->property("handed").toBool()) socket->abort();

@@ -359,3 +359,44 @@ TEST(RelayRoutes, InvitesPerAddressAreCounted) {
 
 } // namespace
 } // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+TEST(RelayDailyBytes, APairsFramesStopAtItsDailyBudgetUntilTheNextDay) {
+    relay::Settings settings;
+    settings.limits.pairDailyBytes = 2048;
+    CoreHarness h(settings);
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+    const Bytes pair = Crypto::randomBytes(16);
+    h.store.addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk());
+    relay::Connection conns[2];
+    for (int m = 0; m < 2; ++m) {
+        conns[m] = h.open(RelayCatalog::pairPath(pair));
+        h.text(conns[m], authText(ids[m], pair, nonceOf(h.texts(conns[m]).at(0))));
+    }
+    h.texts(conns[0]);
+    h.frame(conns[0], Bytes(1024, 1));
+    h.frame(conns[1], Bytes(1024, 2));
+    h.frame(conns[0], Bytes(1, 3));
+    const auto refused = h.texts(conns[0]);
+    ASSERT_EQ(refused.size(), 1u);
+    const auto error = RelayMessage::decode(refused[0], RelayCatalog::Sender::relay, RelayCatalog::Channel::pair);
+    EXPECT_EQ(error->string("code"), "daily_limit");
+    EXPECT_EQ(error->string("limit"), "pair_daily_bytes");
+    EXPECT_GT(error->integer("retry").value_or(0), 0);
+    // Leaving and coming back does not reset the count.
+    h.close(conns[1]);
+    conns[1] = h.open(RelayCatalog::pairPath(pair));
+    h.text(conns[1], authText(ids[1], pair, nonceOf(h.texts(conns[1]).at(0))));
+    h.texts(conns[0]);
+    h.frame(conns[0], Bytes(1, 3));
+    EXPECT_EQ(h.kinds(conns[0]), std::vector<std::string>{"error:daily_limit"});
+    h.now += 86'400'000;
+    h.out[conns[1]].clear();
+    h.frame(conns[0], Bytes(1, 3));
+    EXPECT_EQ(h.out[conns[1]].size(), 1u);
+}
+
+} // namespace
+} // namespace pelorix
