@@ -27,7 +27,7 @@ using Events = RelayClient::Events;
 
 std::int64_t nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
 
-template <class E> const E* find(const Events& events) {
+template <class E> const E* findEvent(const Events& events) {
     for (const auto& event : events)
         if (const auto* found = std::get_if<E>(&event)) return found;
     return nullptr;
@@ -108,21 +108,21 @@ TEST(RelayNetwork, PairByCodeThenTalkAndKeepOverTls) {
 
     EXPECT_TRUE(clients[0]->send("status", {{"s", JSONText::Value{std::string("here")}}},
                                  QDateTime::currentMSecsSinceEpoch()));
-    ASSERT_TRUE(until([&] { return find<PairChannel::Message>(events[1]) != nullptr; }));
-    EXPECT_EQ(find<PairChannel::Message>(events[1])->message.string("s"), "here");
+    ASSERT_TRUE(until([&] { return findEvent<PairChannel::Message>(events[1]) != nullptr; }));
+    EXPECT_EQ(findEvent<PairChannel::Message>(events[1])->message.string("s"), "here");
 
     // The partner goes away; a letter waits for it and arrives when it comes back.
     clients[1]->stop();
-    ASSERT_TRUE(until([&] { return find<PairChannel::PartnerHere>(events[0]) != nullptr; }));
+    ASSERT_TRUE(until([&] { return findEvent<PairChannel::PartnerHere>(events[0]) != nullptr; }));
     const auto sealed = clients[0]->seal("letter", {{"note", JSONText::Value{std::string("back soon?")}},
                                                     {"sent", JSONText::Value{std::int64_t{1700000000}}}});
     ASSERT_TRUE(sealed);
     ASSERT_TRUE(clients[0]->post(sealed->first));
-    ASSERT_TRUE(until([&] { return find<PairChannel::Posted>(events[0]) != nullptr; }));
+    ASSERT_TRUE(until([&] { return findEvent<PairChannel::Posted>(events[0]) != nullptr; }));
     events[1].clear();
     clients[1]->start(QDateTime::currentMSecsSinceEpoch());
-    ASSERT_TRUE(until([&] { return find<PairChannel::Kept>(events[1]) != nullptr; }));
-    EXPECT_EQ(find<PairChannel::Kept>(events[1])->id, sealed->second);
+    ASSERT_TRUE(until([&] { return findEvent<PairChannel::Kept>(events[1]) != nullptr; }));
+    EXPECT_EQ(findEvent<PairChannel::Kept>(events[1])->id, sealed->second);
 }
 
 TEST(RelayNetwork, RefusesWhatIsNoRequestOfItsOwn) {
