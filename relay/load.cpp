@@ -268,7 +268,7 @@ class Load : public QObject {
         lastStep_ = nowNs;
         if (nowNs - runStart_ >= qint64(o_.seconds) * 1'000'000'000) {
             step_->stop();
-            QTimer::singleShot(2000, this, [this] { report(); });
+            QTimer::singleShot(1000, this, [this] { report(); });
             return;
         }
         QByteArray frame(64, '\0');

@@ -254,3 +254,25 @@ TEST(RelayNetwork, EveryAcknowledgedItemSurvivesAKillOnce) {
 
 } // namespace
 } // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+TEST(RelayNetwork, TheLoadToolPairsExchangesAndLosesNothing) {
+    QTemporaryDir dir;
+    RelayProcess relay;
+    ASSERT_TRUE(relay.start(dir.filePath("relay.sqlite"), {"--dev-lenient-limits"}));
+    QProcess load;
+    load.start(PELORIX_RELAY_LOAD, {"--port", QString::number(relay.port), "--ca", test::Certificate::get().cert,
+                                    "--pairs", "3", "--seconds", "1", "--rate", "10", "--post-every", "0.3",
+                                    "--threads", "2", "--pid", QString::number(relay.process.processId())});
+    ASSERT_TRUE(load.waitForFinished(20000));
+    const QString out = QString::fromUtf8(load.readAllStandardOutput());
+    EXPECT_EQ(load.exitCode(), 0) << out.toStdString() << load.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains("pairs held: 3 of 3")) << out.toStdString();
+    EXPECT_TRUE(out.contains("nothing lost")) << out.toStdString();
+    EXPECT_TRUE(out.contains("relay process: rss")) << out.toStdString();
+}
+
+} // namespace
+} // namespace pelorix
