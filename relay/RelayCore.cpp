@@ -574,9 +574,10 @@ Effects RelayCore::frame(Connection connection, std::span<const std::uint8_t> fr
         return {SendText{connection, errorText("peer_offline")}};
     const Connection to = *live->second.members[1 - *link.member];
     // The daily budget counts in bytes; a frame is counted whole.
-    auto& [day, used] = counts_["pd:" + link.id];
-    if (day != seconds(now) - seconds(now) % 86400) {
-        day = seconds(now) - seconds(now) % 86400;
+    auto& [day, used] = dayBytes_[link.id];
+    const std::int64_t today = seconds(now) - seconds(now) % 86400;
+    if (day != today) {
+        day = today;
         used = 0;
     }
     if (used + static_cast<std::int64_t>(frame.size()) > settings_.limits.pairDailyBytes)
@@ -649,6 +650,8 @@ Effects RelayCore::tick(std::int64_t now) {
     std::erase_if(inviteSignatures_, [&](const auto& entry) { return entry.second < nowSeconds; });
     // A count whose window ended more than a day ago means nothing any more.
     std::erase_if(counts_, [&](const auto& entry) { return entry.second.first + 2 * 86400 < nowSeconds; });
+    if (nowSeconds % 60 == 0)
+        std::erase_if(dayBytes_, [&](const auto& entry) { return entry.second.first + 86400 <= nowSeconds; });
     return out;
 }
 

@@ -174,6 +174,8 @@ class RelayCore {
     std::unordered_map<std::string, Live> live_;
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> counts_; // key -> (window start, count)
     std::map<std::string, std::int64_t> inviteSignatures_;                 // seen signature -> expiry
+    // pair -> (the day counted, in seconds since 1970 at its start; bytes forwarded that day)
+    std::unordered_map<std::string, std::pair<std::int64_t, std::int64_t>> dayBytes_;
 };
 
 } // namespace pelorix::relay

@@ -15,6 +15,8 @@ namespace {
 constexpr int headLimit = 8192;
 constexpr int waitMs = 10000; // for the TLS handshake and the whole request
 constexpr qint64 socketMessageLimit = 64 * 1024;
+constexpr int pendingLimit = 1024;
+constexpr int statsEveryTicks = 300;
 
 const char* reasonPhrase(int status) {
     switch (status) {
@@ -82,7 +84,12 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
     connect(sockets_, &QWebSocketServer::newConnection, this, &RelayServer::upgraded);
     sockets_->setHandshakeTimeout(std::chrono::milliseconds(waitMs));
     ticker_.setInterval(1000);
-    connect(&ticker_, &QTimer::timeout, this, [this] { apply(core_.tick(now())); });
+    connect(&ticker_, &QTimer::timeout, this, [this] {
+        apply(core_.tick(now()));
+        if (++ticks_ % statsEveryTicks == 0)
+            std::fprintf(stderr, "pelorix-relay: %zu sockets, %zu rooms, %zu pairs on the link\n", core_.connections(),
+                         core_.rooms(), core_.livePairs());
+    });
 }
 
 RelayServer::~RelayServer() {
@@ -107,9 +114,20 @@ void RelayServer::accept(qintptr descriptor) {
         delete socket;
         return;
     }
+    // Connections still in their handshake or request are bounded, so a flood of them cannot
+    // take every descriptor; they last ten seconds at most.
+    if (pending_ >= pendingLimit) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++pending_;
+    connect(socket, &QObject::destroyed, this, [this] { --pending_; });
     socket->setLocalCertificate(certificate_);
     socket->setPrivateKey(key_);
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    // Frames are small and forwarded one by one: waiting to fill segments only adds latency.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QSslSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError) {
         if (!socket->property("handed").toBool()) socket->abort();
@@ -130,6 +148,7 @@ void RelayServer::answer(QSslSocket* socket, int status, const QByteArray& body,
     if (retry) out += "Retry-After: " + QByteArray::number(*retry) + "\r\n";
     out += "\r\n" + body;
     socket->disconnect(this);
+    --pending_;
     socket->write(out);
     socket->disconnectFromHost();
 }
@@ -148,6 +167,7 @@ void RelayServer::readHead(QSslSocket* socket) {
             return answer(socket, 404, errorBody("not_found"));
         socket->setProperty("handed", true);
         socket->disconnect(this);
+        --pending_;
         disconnect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
         sockets_->handleConnection(socket);
         return;

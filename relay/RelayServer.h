@@ -62,6 +62,8 @@ class RelayServer : public QObject {
     QWebSocketServer* sockets_;
     QTimer ticker_;
     Connection next_ = 1;
+    int pending_ = 0;
+    std::int64_t ticks_ = 0;
     QHash<Connection, QWebSocket*> open_;
 };
 

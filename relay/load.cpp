@@ -1,1 +1,476 @@
-int main() { return 0; }
+// pelorix-relay-load: opens N pairs on a running relay, pairs them by code, and exchanges frames
+// and posts for a fixed time; reports the pairs held, frames per second, forwarding latency, what
+// was lost, and the relay process's memory and processor time.
+//
+//   pelorix-relay-load --port <port> --ca cert.pem [--pairs 1000] [--seconds 30] [--rate 2]
+//                      [--post-every 60] [--threads 4] [--pid <relay pid>]
+// Run the relay with --dev-lenient-limits: every pair comes from 127.0.0.1. The pairs are spread
+// over several threads, each with its own event loop, so that the load itself is not what delays
+// the frames it measures; both members of a pair live in the same thread and share its clock.
+#include "pairing/Crypto.h"
+#include "pairing/Identity.h"
+#include "pairing/KeptSeal.h"
+#include "pairing/PairingFlow.h"
+#include "pairing/RelayMessage.h"
+#include "pairing/Wire.h"
+#include "pairing/WireBytes.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace pelorix;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Options {
+    quint16 port = 0;
+    int pairs = 1000;
+    int seconds = 30;
+    double rate = 2;       // frames per second per member
+    double postEvery = 60; // seconds between one member's posts
+    int threads = 4;
+    std::optional<qint64> pid;
+    QSslConfiguration ssl;
+};
+
+// The relay process's resident memory in KiB and its processor time in clock ticks.
+struct ProcessUse {
+    long rssKiB = 0;
+    long long ticks = 0;
+};
+
+std::optional<ProcessUse> processUse(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly)) return std::nullopt;
+    ProcessUse use;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) use.rssKiB = line.mid(6).trimmed().split(' ').value(0).toLong();
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    // After the name: state is field 3, utime 14 and stime 15 of the whole line.
+    use.ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    return use;
+}
+
+struct Result {
+    std::uint64_t sent = 0, received = 0, disorder = 0, posts = 0, acknowledged = 0, delivered = 0, missing = 0;
+    int held = 0, errors = 0, dropped = 0;
+    std::vector<qint64> latencies;
+};
+
+// One thread's share of the pairs. Made and used only in its own thread; it reports to the main
+// thread through the two callbacks, which it calls there.
+class Load : public QObject {
+  public:
+    Load(Options options, int pairs, std::function<void(int held)> paired, std::function<void(Result)> finished)
+        : o_(std::move(options)), count_(pairs), pairedAll_(std::move(paired)), finished_(std::move(finished)) {}
+
+    void start() {
+        http_ = new QNetworkAccessManager(this);
+        step_ = new QTimer(this);
+        connect(step_, &QTimer::timeout, this, [this] { step(); });
+        pairs_.resize(static_cast<std::size_t>(count_));
+        clock_.start();
+        for (int i = 0; i < std::min(count_, 16); ++i) startPairing(next_++);
+        if (count_ == 0) maybeRun();
+    }
+    void run() {
+        // Members start at spread phases, as real ones would: all sending at the same instant would
+        // measure a queue the load made itself.
+        for (Pair& p : pairs_)
+            for (Member& m : p.m) {
+                m.budget = QRandomGenerator::global()->generateDouble();
+                m.postBudget = QRandomGenerator::global()->generateDouble();
+            }
+        runStart_ = clock_.nsecsElapsed();
+        lastStep_ = runStart_;
+        measuring_ = true;
+        step_->start(5);
+    }
+
+  private:
+    struct Member {
+        std::unique_ptr<QWebSocket> socket;
+        Identity id = Identity::generate();
+        std::optional<PairingFlow> flow;
+        bool ready = false;
+        std::uint64_t sent = 0;
+        std::uint64_t received = 0;
+        std::uint64_t outOfOrder = 0;
+        double budget = 0;
+        double postBudget = 0;
+        std::set<std::string> posted;      // answered with "posted"
+        std::set<std::string> sentPosts;   // ids sent
+        std::set<std::string> items;       // delivered to this member
+    };
+    struct Pair {
+        Member m[2];
+        Bytes pair;
+        int paired = 0;
+    };
+
+    QString base(const char* scheme) const { return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(o_.port); }
+
+    void post(const QString& path, const std::string& body, std::function<void(int, QByteArray)> done) {
+        QNetworkRequest request(QUrl(base("https") + path));
+        request.setSslConfiguration(o_.ssl);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply* reply = http_->post(request, QByteArray::fromStdString(body));
+        connect(reply, &QNetworkReply::finished, this, [reply, done] {
+            done(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
+            reply->deleteLater();
+        });
+    }
+
+    void failed(const char* what) {
+        std::fprintf(stderr, "pelorix-relay-load: %s\n", what);
+        ++failures_;
+        if (next_ < count_) startPairing(next_++);
+        else maybeRun();
+    }
+
+    QWebSocket* socket(Member& m) {
+        m.socket = std::make_unique<QWebSocket>();
+        m.socket->setSslConfiguration(o_.ssl);
+        return m.socket.get();
+    }
+
+    void startPairing(int index) {
+        Pair& p = pairs_[static_cast<std::size_t>(index)];
+        const std::int64_t t = QDateTime::currentSecsSinceEpoch();
+        const Identity& inviter = p.m[0].id;
+        const auto body = RelayMessage::request(
+            "invite", {{"v", std::int64_t{1}}, {"sk", inviter.sk()}, {"t", t},
+                       {"sig", *inviter.sign(Wire::inviteLayout(inviter.sk(), static_cast<std::uint64_t>(t)))}});
+        post("/v1/invite", *body, [this, index](int status, const QByteArray& answer) {
+            const auto invited = RelayMessage::response("invite", answer.toStdString());
+            if (status != 200 || !invited) return failed("an invite was refused");
+            const auto redeem = RelayMessage::request("redeem", {{"v", std::int64_t{1}}, {"code", invited->at("code")}});
+            post("/v1/redeem", *redeem, [this, index, invited](int status2, const QByteArray& answer2) {
+                const auto redeemed = RelayMessage::response("redeem", answer2.toStdString());
+                if (status2 != 200 || !redeemed) return failed("a redemption was refused");
+                const Bytes room = std::get<Bytes>(invited->at("room"));
+                const Bytes tokens[2] = {std::get<Bytes>(invited->at("token")), std::get<Bytes>(redeemed->at("token"))};
+                for (int s = 0; s < 2; ++s) openRoom(index, s, room, tokens[s]);
+            });
+        });
+    }
+
+    void openRoom(int index, int s, const Bytes& room, const Bytes& token) {
+        Member& m = pairs_[static_cast<std::size_t>(index)].m[s];
+        m.flow = PairingFlow::make(m.id, token, Crypto::randomBytes(32));
+        QWebSocket* ws = socket(m);
+        connect(ws, &QWebSocket::connected, this, [this, index, s] { perform(index, s, member(index, s).flow->opened()); });
+        connect(ws, &QWebSocket::textMessageReceived, this,
+                [this, index, s](const QString& text) { perform(index, s, member(index, s).flow->received(text.toStdString())); });
+        ws->open(QUrl(base("wss") + QString::fromStdString(RelayCatalog::roomPath(room))));
+    }
+
+    Member& member(int index, int s) { return pairs_[static_cast<std::size_t>(index)].m[s]; }
+
+    void perform(int index, int s, const PairingFlow::Outputs& outputs) {
+        Member& m = member(index, s);
+        for (const auto& output : outputs) {
+            if (const auto* send = std::get_if<PairingFlow::Send>(&output))
+                m.socket->sendTextMessage(QString::fromStdString(send->text));
+            else if (const auto* show = std::get_if<PairingFlow::ShowCode>(&output))
+                perform(index, s, m.flow->consent(true, show->digest));
+            else if (const auto* paired = std::get_if<PairingFlow::Paired>(&output))
+                QTimer::singleShot(0, this, [this, index, s, pair = paired->record.pair] { openLink(index, s, pair); });
+            else if (std::holds_alternative<PairingFlow::Closed>(output))
+                return failed("a pairing room closed");
+        }
+    }
+
+    void openLink(int index, int s, const Bytes& pair) {
+        Pair& p = pairs_[static_cast<std::size_t>(index)];
+        p.pair = pair;
+        Member& m = p.m[s];
+        m.socket.release()->deleteLater();
+        QWebSocket* ws = socket(m);
+        connect(ws, &QWebSocket::textMessageReceived, this, [this, index, s](const QString& text) { linkText(index, s, text); });
+        connect(ws, &QWebSocket::binaryMessageReceived, this,
+                [this, index, s](const QByteArray& frame) { linkFrame(index, s, frame); });
+        connect(ws, &QWebSocket::disconnected, this, [this] { ++dropped_; });
+        ws->open(QUrl(base("wss") + QString::fromStdString(RelayCatalog::pairPath(pair))));
+    }
+
+    void linkText(int index, int s, const QString& text) {
+        Pair& p = pairs_[static_cast<std::size_t>(index)];
+        Member& m = p.m[s];
+        const auto message = RelayMessage::decode(text.toStdString(), RelayCatalog::Sender::relay, RelayCatalog::Channel::pair);
+        if (!message) return;
+        if (message->t() == "challenge") {
+            m.socket->sendTextMessage(QString::fromStdString(
+                RelayMessage::make("auth", {{"v", std::int64_t{1}}, {"sk", m.id.sk()},
+                                            {"sig", *m.id.sign(Wire::authLayout(p.pair, *message->bytes("nonce")))}})
+                    ->text()));
+        } else if (message->t() == "ready") {
+            m.ready = true;
+            if (++p.paired == 2) {
+                ++held_;
+                if (next_ < count_) startPairing(next_++);
+                maybeRun();
+            }
+        } else if (message->t() == "posted") {
+            m.posted.insert(WireBytes::hex(*message->bytes("id")));
+        } else if (message->t() == "item") {
+            const Bytes id = *message->bytes("id");
+            m.items.insert(WireBytes::hex(id));
+            m.socket->sendTextMessage(QString::fromStdString(RelayMessage::make("got", {{"id", id}})->text()));
+        } else if (message->t() == "error") {
+            ++errors_;
+        }
+    }
+
+    void linkFrame(int index, int s, const QByteArray& frame) {
+        if (frame.size() < 16) return;
+        std::int64_t sentAt = 0;
+        std::uint64_t sequence = 0;
+        std::memcpy(&sentAt, frame.constData(), 8);
+        std::memcpy(&sequence, frame.constData() + 8, 8);
+        Member& m = member(index, s);
+        if (sequence != m.received) ++m.outOfOrder;
+        ++m.received;
+        if (measuring_) latencies_.push_back(clock_.nsecsElapsed() - sentAt);
+    }
+
+    void maybeRun() {
+        if (reported_ || held_ + failures_ < count_) return;
+        reported_ = true;
+        QMetaObject::invokeMethod(qApp, [f = pairedAll_, held = held_] { f(held); }, Qt::QueuedConnection);
+    }
+
+    void step() {
+        const qint64 nowNs = clock_.nsecsElapsed();
+        const double dt = double(nowNs - lastStep_) / 1e9;
+        lastStep_ = nowNs;
+        if (nowNs - runStart_ >= qint64(o_.seconds) * 1'000'000'000) {
+            step_->stop();
+            QTimer::singleShot(1000, this, [this] { report(); });
+            return;
+        }
+        QByteArray frame(64, '\0');
+        for (Pair& p : pairs_) {
+            if (p.paired < 2) continue;
+            for (Member& m : p.m) {
+                m.budget += o_.rate * dt;
+                while (m.budget >= 1) {
+                    m.budget -= 1;
+                    const std::int64_t at = clock_.nsecsElapsed();
+                    std::memcpy(frame.data(), &at, 8);
+                    std::memcpy(frame.data() + 8, &m.sent, 8);
+                    ++m.sent;
+                    m.socket->sendBinaryMessage(frame);
+                }
+                if (o_.postEvery > 0) {
+                    m.postBudget += dt / o_.postEvery;
+                    if (m.postBudget >= 1) {
+                        m.postBudget -= 1;
+                        const Bytes item = Crypto::randomBytes(160);
+                        m.sentPosts.insert(KeptSeal::id(item));
+                        m.socket->sendTextMessage(
+                            QString::fromStdString(RelayMessage::make("post", {{"item", item}})->text()));
+                    }
+                }
+            }
+        }
+    }
+
+    void report() {
+        Result r;
+        r.held = held_;
+        r.errors = errors_;
+        r.dropped = dropped_;
+        for (Pair& p : pairs_)
+            for (int s = 0; s < 2; ++s) {
+                r.sent += p.m[s].sent;
+                r.received += p.m[1 - s].received;
+                r.disorder += p.m[s].outOfOrder;
+                r.posts += p.m[s].sentPosts.size();
+                r.acknowledged += p.m[s].posted.size();
+                for (const auto& id : p.m[s].sentPosts)
+                    if (!p.m[1 - s].items.contains(id)) ++r.missing;
+                r.delivered += p.m[1 - s].items.size();
+            }
+        r.latencies = std::move(latencies_);
+        QMetaObject::invokeMethod(qApp, [f = finished_, r = std::move(r)] { f(r); }, Qt::QueuedConnection);
+    }
+
+    Options o_;
+    int count_;
+    std::function<void(int)> pairedAll_;
+    std::function<void(Result)> finished_;
+    QNetworkAccessManager* http_ = nullptr;
+    QTimer* step_ = nullptr;
+    std::vector<Pair> pairs_;
+    QElapsedTimer clock_;
+    int next_ = 0;
+    int held_ = 0;
+    int failures_ = 0;
+    int errors_ = 0;
+    int dropped_ = 0;
+    bool reported_ = false;
+    bool measuring_ = false;
+    qint64 runStart_ = 0;
+    qint64 lastStep_ = 0;
+    std::vector<qint64> latencies_;
+};
+
+// Starts the threads, runs the exchange once every thread holds its pairs, and prints the figures.
+class Runner {
+  public:
+    explicit Runner(Options o) : o_(std::move(o)) {}
+
+    void start() {
+        clock_.start();
+        for (int t = 0; t < o_.threads; ++t) {
+            const int share = o_.pairs / o_.threads + (t < o_.pairs % o_.threads ? 1 : 0);
+            auto* thread = new QThread;
+            auto* load = new Load(o_, share, [this](int held) { paired(held); }, [this](Result r) { finished(std::move(r)); });
+            load->moveToThread(thread);
+            QObject::connect(thread, &QThread::started, load, &Load::start);
+            threads_.push_back(thread);
+            loads_.push_back(load);
+            thread->start();
+        }
+    }
+    int exitCode = 1;
+
+  private:
+    void paired(int held) {
+        held_ += held;
+        if (++pairedThreads_ < o_.threads) return;
+        std::printf("pairs held: %d of %d (paired in %.1f s)\n", held_, o_.pairs, double(clock_.elapsed()) / 1000.0);
+        std::fflush(stdout);
+        if (o_.pid) before_ = processUse(*o_.pid);
+        runClock_.start();
+        for (Load* load : loads_) QMetaObject::invokeMethod(load, [load] { load->run(); }, Qt::QueuedConnection);
+        // The relay's share is read when the exchange ends, before the threads drain.
+        QTimer::singleShot(o_.seconds * 1000, qApp, [this] {
+            runSeconds_ = double(runClock_.nsecsElapsed()) / 1e9;
+            if (o_.pid) after_ = processUse(*o_.pid);
+        });
+    }
+
+    void finished(Result r) {
+        total_.sent += r.sent;
+        total_.received += r.received;
+        total_.disorder += r.disorder;
+        total_.posts += r.posts;
+        total_.acknowledged += r.acknowledged;
+        total_.delivered += r.delivered;
+        total_.missing += r.missing;
+        total_.errors += r.errors;
+        total_.dropped += r.dropped;
+        total_.latencies.insert(total_.latencies.end(), r.latencies.begin(), r.latencies.end());
+        if (++finishedThreads_ < o_.threads) return;
+        report();
+        for (std::size_t i = 0; i < threads_.size(); ++i) {
+            QMetaObject::invokeMethod(loads_[i], [load = loads_[i]] { delete load; }, Qt::BlockingQueuedConnection);
+            threads_[i]->quit();
+            threads_[i]->wait();
+            delete threads_[i];
+        }
+        QCoreApplication::quit();
+    }
+
+    void report() {
+        Result& t = total_;
+        const double seconds = runSeconds_ > 0 ? runSeconds_ : double(o_.seconds);
+        std::sort(t.latencies.begin(), t.latencies.end());
+        const auto percentile = [&](double q) {
+            if (t.latencies.empty()) return 0.0;
+            return double(t.latencies[std::min(t.latencies.size() - 1, std::size_t(q * double(t.latencies.size())))]) / 1e6;
+        };
+        std::printf("frames: sent %llu, received %llu, lost %llu, out of order %llu, %.0f per second\n",
+                    (unsigned long long)t.sent, (unsigned long long)t.received, (unsigned long long)(t.sent - t.received),
+                    (unsigned long long)t.disorder, double(t.received) / seconds);
+        std::printf("forwarding latency: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(0.50), percentile(0.99),
+                    t.latencies.empty() ? 0.0 : double(t.latencies.back()) / 1e6);
+        std::printf("items: posted %llu, acknowledged %llu, delivered %llu, missing %llu\n", (unsigned long long)t.posts,
+                    (unsigned long long)t.acknowledged, (unsigned long long)t.delivered, (unsigned long long)t.missing);
+        std::printf("errors from the relay: %d, sockets dropped: %d\n", t.errors, t.dropped);
+        if (before_ && after_) {
+            const double cpu = double(after_->ticks - before_->ticks) / double(sysconf(_SC_CLK_TCK)) / seconds * 100.0;
+            std::printf("relay process: rss %.1f MiB, cpu %.0f %% of one core\n", double(after_->rssKiB) / 1024.0, cpu);
+        }
+        const bool whole = held_ == o_.pairs && t.sent == t.received && t.missing == 0 && t.acknowledged == t.posts &&
+                           t.dropped == 0;
+        std::printf("%s\n", whole ? "nothing lost" : "SOMETHING LOST");
+        std::fflush(stdout);
+        exitCode = whole ? 0 : 1;
+    }
+
+    Options o_;
+    QElapsedTimer clock_;
+    QElapsedTimer runClock_;
+    std::vector<QThread*> threads_;
+    std::vector<Load*> loads_;
+    int held_ = 0;
+    int pairedThreads_ = 0;
+    int finishedThreads_ = 0;
+    double runSeconds_ = 0;
+    Result total_;
+    std::optional<ProcessUse> before_;
+    std::optional<ProcessUse> after_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption port("port", "The relay's port on 127.0.0.1.", "port");
+    const QCommandLineOption ca("ca", "The relay's certificate, trusted for this run (PEM).", "file");
+    const QCommandLineOption pairs("pairs", "Pairs to open.", "n", "1000");
+    const QCommandLineOption seconds("seconds", "How long frames and posts are exchanged.", "s", "30");
+    const QCommandLineOption rate("rate", "Frames per second each member sends.", "n", "2");
+    const QCommandLineOption postEvery("post-every", "Seconds between one member's posts (0: none).", "s", "60");
+    const QCommandLineOption threads("threads", "Threads the pairs are spread over.", "n", "4");
+    const QCommandLineOption pid("pid", "The relay's process id, for its memory and processor time.", "pid");
+    parser.addOptions({port, ca, pairs, seconds, rate, postEvery, threads, pid});
+    parser.process(app);
+
+    Options o;
+    o.port = static_cast<quint16>(parser.value(port).toUInt());
+    o.pairs = parser.value(pairs).toInt();
+    o.seconds = parser.value(seconds).toInt();
+    o.rate = parser.value(rate).toDouble();
+    o.postEvery = parser.value(postEvery).toDouble();
+    o.threads = std::max(1, parser.value(threads).toInt());
+    if (parser.isSet(pid)) o.pid = parser.value(pid).toLongLong();
+    QFile caFile(parser.value(ca));
+    if (o.port == 0 || o.pairs <= 0 || o.seconds <= 0 || !caFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "pelorix-relay-load: needs --port, --ca and positive --pairs and --seconds\n");
+        return 2;
+    }
+    o.ssl = QSslConfiguration::defaultConfiguration();
+    o.ssl.setCaCertificates(QSslCertificate::fromData(caFile.readAll()));
+    Runner runner(o);
+    QTimer::singleShot(0, qApp, [&runner] { runner.start(); });
+    app.exec();
+    return runner.exitCode;
+}

@@ -1,0 +1,278 @@
+// The relay program itself over TLS on 127.0.0.1: pairing by code and the paired link with the
+// kit's clients, refusals on the wire, and a crash while items are being posted.
+#include "Network.h"
+#include "SqliteStore.h"
+
+#include "pairing/ActedFilter.h"
+#include "pairing/Crypto.h"
+#include "pairing/KeptSeal.h"
+#include "pairing/PairChannel.h"
+#include "pairing/PairingFlow.h"
+#include "pairing/RelayMessage.h"
+#include "pairing/Wire.h"
+#include "pairing/WireBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace pelorix {
+namespace {
+
+using test::RelayProcess;
+using test::Socket;
+using test::waitFor;
+using Bytes = std::vector<std::uint8_t>;
+using Events = RelayClient::Events;
+
+std::int64_t nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
+
+template <class E> const E* findEvent(const Events& events) {
+    for (const auto& event : events)
+        if (const auto* found = std::get_if<E>(&event)) return found;
+    return nullptr;
+}
+
+TEST(RelayNetwork, PairByCodeThenTalkAndKeepOverTls) {
+    QTemporaryDir dir;
+    RelayProcess relay;
+    ASSERT_TRUE(relay.start(dir.filePath("relay.sqlite")));
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+
+    const std::int64_t t = nowSeconds();
+    const auto invite = relay.post(
+        "/v1/invite", *RelayMessage::request("invite", {{"v", std::int64_t{1}}, {"sk", ids[0].sk()}, {"t", t},
+                                                        {"sig", *ids[0].sign(Wire::inviteLayout(ids[0].sk(), t))}}));
+    ASSERT_EQ(invite.status, 200) << invite.body;
+    const auto invited = RelayMessage::response("invite", invite.body);
+    ASSERT_TRUE(invited);
+    const auto redeem = relay.post(
+        "/v1/redeem", *RelayMessage::request("redeem", {{"v", std::int64_t{1}}, {"code", invited->at("code")}}));
+    ASSERT_EQ(redeem.status, 200) << redeem.body;
+    const auto redeemed = RelayMessage::response("redeem", redeem.body);
+    ASSERT_TRUE(redeemed);
+    // The code is spent.
+    EXPECT_EQ(relay.post("/v1/redeem", *RelayMessage::request("redeem", {{"v", std::int64_t{1}},
+                                                                          {"code", invited->at("code")}}))
+                  .status,
+              404);
+
+    const Bytes room = std::get<Bytes>(invited->at("room"));
+    std::optional<PairingFlow> flows[2] = {
+        PairingFlow::make(ids[0], std::get<Bytes>(invited->at("token")), Crypto::randomBytes(32)),
+        PairingFlow::make(ids[1], std::get<Bytes>(redeemed->at("token")), Crypto::randomBytes(32))};
+    Socket sockets[2];
+    std::optional<PairRecord> records[2];
+    std::optional<std::string> reasons[2];
+    for (auto& socket : sockets) socket.open(relay, RelayCatalog::roomPath(room));
+    const auto perform = [&](int s, const PairingFlow::Outputs& outputs) {
+        for (const auto& output : outputs) {
+            if (const auto* send = std::get_if<PairingFlow::Send>(&output)) sockets[s].send(send->text);
+            if (const auto* show = std::get_if<PairingFlow::ShowCode>(&output))
+                for (const auto& again : flows[s]->consent(true, show->digest))
+                    if (const auto* confirm = std::get_if<PairingFlow::Send>(&again)) sockets[s].send(confirm->text);
+            if (const auto* paired = std::get_if<PairingFlow::Paired>(&output)) records[s] = paired->record;
+            if (const auto* closed = std::get_if<PairingFlow::Closed>(&output)) reasons[s] = closed->reason;
+        }
+    };
+    ASSERT_TRUE(waitFor([&] {
+        for (int s = 0; s < 2; ++s)
+            while (!sockets[s].arrivals.empty()) {
+                const auto a = sockets[s].arrivals.front();
+                sockets[s].arrivals.pop_front();
+                if (std::holds_alternative<Socket::Opened>(a)) perform(s, flows[s]->opened());
+                if (const auto* text = std::get_if<Socket::Text>(&a)) perform(s, flows[s]->received(text->text));
+            }
+        return (records[0] && records[1]) || reasons[0] || reasons[1];
+    }));
+    ASSERT_TRUE(records[0] && records[1]) << reasons[0].value_or("") << reasons[1].value_or("");
+    EXPECT_EQ(records[0]->pair, records[1]->pair);
+
+    test::SocketTransport transports[2] = {test::SocketTransport(relay), test::SocketTransport(relay)};
+    ActedFilter filters[2] = {ActedFilter(0), ActedFilter(0)};
+    std::optional<RelayClient> clients[2];
+    for (int s = 0; s < 2; ++s)
+        clients[s].emplace(transports[s], PairChannel(*records[s], ids[s]), filters[s], [] { return 0.5; },
+                           [](std::size_t n) { return Crypto::randomBytes(n); });
+    Events events[2];
+    const auto until = [&](const std::function<bool()>& done) {
+        return waitFor([&] {
+            for (int s = 0; s < 2; ++s) transports[s].deliver(*clients[s], events[s]);
+            return done();
+        });
+    };
+    const std::int64_t start = QDateTime::currentMSecsSinceEpoch();
+    clients[0]->start(start);
+    clients[1]->start(start);
+    ASSERT_TRUE(until([&] { return clients[0]->isSecure() && clients[1]->isSecure(); }));
+
+    EXPECT_TRUE(clients[0]->send("status", {{"s", JSONText::Value{std::string("here")}}},
+                                 QDateTime::currentMSecsSinceEpoch()));
+    ASSERT_TRUE(until([&] { return findEvent<PairChannel::Message>(events[1]) != nullptr; }));
+    EXPECT_EQ(findEvent<PairChannel::Message>(events[1])->message.string("s"), "here");
+
+    // The partner goes away; a letter waits for it and arrives when it comes back.
+    clients[1]->stop();
+    ASSERT_TRUE(until([&] { return findEvent<PairChannel::PartnerHere>(events[0]) != nullptr; }));
+    const auto sealed = clients[0]->seal("letter", {{"note", JSONText::Value{std::string("back soon?")}},
+                                                    {"sent", JSONText::Value{std::int64_t{1700000000}}}});
+    ASSERT_TRUE(sealed);
+    ASSERT_TRUE(clients[0]->post(sealed->first));
+    ASSERT_TRUE(until([&] { return findEvent<PairChannel::Posted>(events[0]) != nullptr; }));
+    events[1].clear();
+    clients[1]->start(QDateTime::currentMSecsSinceEpoch());
+    ASSERT_TRUE(until([&] { return findEvent<PairChannel::Kept>(events[1]) != nullptr; }));
+    EXPECT_EQ(findEvent<PairChannel::Kept>(events[1])->id, sealed->second);
+}
+
+TEST(RelayNetwork, RefusesWhatIsNoRequestOfItsOwn) {
+    QTemporaryDir dir;
+    RelayProcess relay;
+    ASSERT_TRUE(relay.start(dir.filePath("relay.sqlite")));
+
+    const auto tooLarge = relay.post("/v1/redeem", std::string(4000, ' '));
+    EXPECT_EQ(tooLarge.status, 413);
+    const auto notJson = relay.post("/v1/invite", "{\"v\":1,");
+    EXPECT_EQ(notJson.status, 400);
+    EXPECT_EQ(notJson.body, R"({"error":"bad_request"})");
+    EXPECT_EQ(relay.post("/v1/weather", R"({"v":1})").status, 404);
+    const auto newer = relay.post("/v1/redeem", R"({"v":2,"code":"7K3M9QXR"})");
+    EXPECT_EQ(newer.status, 426);
+    EXPECT_EQ(newer.body, R"({"error":"version_unsupported","min":1,"max":1})");
+
+    // A socket at a path the relay does not serve is refused before the upgrade.
+    Socket nowhere;
+    nowhere.open(relay, "/v1/nothing");
+    const auto refused = nowhere.next();
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(std::holds_alternative<Socket::Closed>(*refused));
+
+    // An unknown pair: challenged, then refused with its close code.
+    const Identity id = Identity::generate();
+    const Bytes pair(16, 0x42);
+    Socket stranger;
+    stranger.open(relay, RelayCatalog::pairPath(pair));
+    const auto challenge = stranger.nextText();
+    ASSERT_TRUE(challenge);
+    const auto nonce = RelayMessage::decode(*challenge, RelayCatalog::Sender::relay, RelayCatalog::Channel::pair)->bytes("nonce");
+    stranger.send(RelayMessage::make("auth", {{"v", std::int64_t{1}}, {"sk", id.sk()},
+                                              {"sig", *id.sign(Wire::authLayout(pair, *nonce))}})
+                      ->text());
+    EXPECT_EQ(stranger.nextText(), R"({"t":"error","code":"pair_unknown"})");
+    const auto closed = stranger.next();
+    ASSERT_TRUE(closed && std::holds_alternative<Socket::Closed>(*closed));
+    EXPECT_EQ(std::get<Socket::Closed>(*closed).code, 4004);
+}
+
+// Authenticates a member of the pair on a new socket; false unless the relay said "ready".
+bool admit(Socket& socket, RelayProcess& relay, const Bytes& pair, const Identity& id) {
+    socket.open(relay, RelayCatalog::pairPath(pair));
+    const auto challenge = socket.nextText();
+    if (!challenge) return false;
+    const auto message = RelayMessage::decode(*challenge, RelayCatalog::Sender::relay, RelayCatalog::Channel::pair);
+    if (!message || message->t() != "challenge") return false;
+    socket.send(RelayMessage::make("auth", {{"v", std::int64_t{1}}, {"sk", id.sk()},
+                                            {"sig", *id.sign(Wire::authLayout(pair, *message->bytes("nonce")))}})
+                    ->text());
+    const auto ready = socket.nextText();
+    return ready && ready->find("\"ready\"") != std::string::npos;
+}
+
+TEST(RelayNetwork, EveryAcknowledgedItemSurvivesAKillOnce) {
+    QTemporaryDir dir;
+    const QString storePath = dir.filePath("relay.sqlite");
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+    const Bytes pair = Crypto::randomBytes(16);
+    {
+        std::string error;
+        auto store = relay::SqliteStore::open(storePath.toStdString(), error);
+        ASSERT_TRUE(store) << error;
+        ASSERT_TRUE(store->addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk()));
+    }
+    RelayProcess relay;
+    ASSERT_TRUE(relay.start(storePath));
+    Socket poster;
+    ASSERT_TRUE(admit(poster, relay, pair, ids[0]));
+
+    // Items go out without waiting for their answers; the relay is killed while they still come.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) {
+        Bytes item = Crypto::randomBytes(200);
+        texts.push_back(RelayMessage::make("post", {{"item", item}})->text());
+    }
+    std::set<std::string> acknowledged;
+    for (const auto& text : texts) poster.send(text);
+    ASSERT_TRUE(waitFor([&] {
+        while (!poster.arrivals.empty()) {
+            const auto a = poster.arrivals.front();
+            poster.arrivals.pop_front();
+            if (const auto* t = std::get_if<Socket::Text>(&a)) {
+                const auto m = RelayMessage::decode(t->text, RelayCatalog::Sender::relay, RelayCatalog::Channel::pair);
+                if (m && m->t() == "posted") acknowledged.insert(WireBytes::hex(*m->bytes("id")));
+            }
+        }
+        return acknowledged.size() >= 10;
+    }));
+    relay.process.kill();
+    relay.process.waitForFinished(5000);
+    ASSERT_FALSE(acknowledged.empty());
+
+    RelayProcess again;
+    ASSERT_TRUE(again.start(storePath));
+    // The poster sends everything once more, as its outbox would; the relay keeps each item once.
+    Socket resender;
+    ASSERT_TRUE(admit(resender, again, pair, ids[0]));
+    for (const auto& text : texts) resender.send(text);
+    int posted = 0;
+    ASSERT_TRUE(waitFor([&] {
+        while (auto t = resender.arrivals.empty() ? std::nullopt : std::optional(resender.arrivals.front())) {
+            resender.arrivals.pop_front();
+            if (const auto* text = std::get_if<Socket::Text>(&*t); text && text->text.find("posted") != std::string::npos)
+                ++posted;
+        }
+        return posted == static_cast<int>(texts.size());
+    }));
+
+    Socket partner;
+    ASSERT_TRUE(admit(partner, again, pair, ids[1]));
+    std::multiset<std::string> delivered;
+    ASSERT_TRUE(waitFor([&] {
+        while (!partner.arrivals.empty()) {
+            const auto a = partner.arrivals.front();
+            partner.arrivals.pop_front();
+            if (const auto* t = std::get_if<Socket::Text>(&a)) {
+                const auto m = RelayMessage::decode(t->text, RelayCatalog::Sender::relay, RelayCatalog::Channel::pair);
+                if (m && m->t() == "item") delivered.insert(WireBytes::hex(*m->bytes("id")));
+            }
+        }
+        return delivered.size() >= texts.size();
+    }));
+    for (const auto& id : acknowledged) EXPECT_EQ(delivered.count(id), 1u) << id;
+    EXPECT_EQ(std::set<std::string>(delivered.begin(), delivered.end()).size(), delivered.size());
+    EXPECT_EQ(delivered.size(), texts.size());
+}
+
+} // namespace
+} // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+TEST(RelayNetwork, TheLoadToolPairsExchangesAndLosesNothing) {
+    QTemporaryDir dir;
+    RelayProcess relay;
+    ASSERT_TRUE(relay.start(dir.filePath("relay.sqlite"), {"--dev-lenient-limits"}));
+    QProcess load;
+    load.start(PELORIX_RELAY_LOAD, {"--port", QString::number(relay.port), "--ca", test::Certificate::get().cert,
+                                    "--pairs", "3", "--seconds", "1", "--rate", "10", "--post-every", "0.3",
+                                    "--threads", "2", "--pid", QString::number(relay.process.processId())});
+    ASSERT_TRUE(load.waitForFinished(20000));
+    const QString out = QString::fromUtf8(load.readAllStandardOutput());
+    EXPECT_EQ(load.exitCode(), 0) << out.toStdString() << load.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains("pairs held: 3 of 3")) << out.toStdString();
+    EXPECT_TRUE(out.contains("nothing lost")) << out.toStdString();
+    EXPECT_TRUE(out.contains("relay process: rss")) << out.toStdString();
+}
+
+} // namespace
+} // namespace pelorix

@@ -1,0 +1,402 @@
+// What the relay core refuses, and how: the errors and close codes of the relay catalogue for
+// malformed, oversized, forged, replayed and flooding input on both socket kinds and the routes.
+#include "CoreHarness.h"
+
+#include "pairing/KeptSeal.h"
+
+#include <gtest/gtest.h>
+
+namespace pelorix {
+namespace {
+
+using test::CoreHarness;
+using relay::Connection;
+using relay::RelayCore;
+using Bytes = std::vector<std::uint8_t>;
+using Strings = std::vector<std::string>;
+
+std::string authText(const Identity& id, const Bytes& pair, const Bytes& nonce, std::int64_t v = 1) {
+    return RelayMessage::make("auth", {{"v", v}, {"sk", id.sk()}, {"sig", *id.sign(Wire::authLayout(pair, nonce))}})->text();
+}
+
+Bytes nonceOf(const std::string& text) {
+    return *RelayMessage::decode(text, RelayCatalog::Sender::relay, RelayCatalog::Channel::pair)->bytes("nonce");
+}
+
+// A pair the relay already knows, member 0 of role a.
+struct KnownPair : ::testing::Test {
+    CoreHarness h;
+    Identity ids[2] = {Identity::generate(), Identity::generate()};
+    Bytes pair = Crypto::randomBytes(16);
+    std::string path = RelayCatalog::pairPath(pair);
+
+    void SetUp() override { h.store.addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk()); }
+
+    Connection admit(int member) {
+        const Connection c = h.open(path);
+        const auto challenge = h.texts(c);
+        EXPECT_EQ(challenge.size(), 1u);
+        h.text(c, authText(ids[member], pair, nonceOf(challenge.at(0))));
+        return c;
+    }
+};
+
+TEST_F(KnownPair, AuthenticationRefusalsCloseWithTheirCodes) {
+    const Identity stranger = Identity::generate();
+    const Bytes otherPair = Crypto::randomBytes(16);
+    struct Case {
+        const char* name;
+        std::function<std::string(const Bytes& nonce)> auth;
+        std::string path;
+        std::string error;
+        int close;
+    };
+    const Case cases[] = {
+        {"unknown pair", [&](const Bytes& n) { return authText(ids[0], otherPair, n); }, RelayCatalog::pairPath(otherPair),
+         "error:pair_unknown", 4004},
+        {"not a member", [&](const Bytes& n) { return authText(stranger, pair, n); }, path, "error:bad_signature", 4002},
+        {"signed over another nonce", [&](const Bytes&) { return authText(ids[0], pair, Bytes(32, 7)); }, path,
+         "error:bad_signature", 4002},
+        {"signed for another pair", [&](const Bytes& n) { return authText(ids[0], otherPair, n); }, path,
+         "error:bad_signature", 4002},
+        {"newer version", [&](const Bytes& n) { return authText(ids[0], pair, n, 2); }, path,
+         "error:version_unsupported", 4010},
+    };
+    for (const auto& c : cases) {
+        const Connection conn = h.open(c.path);
+        const auto challenge = h.texts(conn);
+        ASSERT_EQ(challenge.size(), 1u) << c.name;
+        h.text(conn, c.auth(nonceOf(challenge[0])));
+        EXPECT_EQ(h.kinds(conn), Strings{c.error}) << c.name;
+        EXPECT_EQ(h.closedWith[conn], c.close) << c.name;
+    }
+}
+
+TEST_F(KnownPair, AReplayedAuthenticationIsRefused) {
+    const Connection first = h.open(path);
+    const Bytes nonce = nonceOf(h.texts(first).at(0));
+    const std::string answer = authText(ids[0], pair, nonce);
+    h.text(first, answer);
+    EXPECT_EQ(h.kinds(first), Strings{"ready"});
+    // The same answer on a new socket meets a new nonce.
+    const Connection second = h.open(path);
+    h.texts(second);
+    h.text(second, answer);
+    EXPECT_EQ(h.kinds(second), Strings{"error:bad_signature"});
+    EXPECT_EQ(h.closedWith[second], 4002);
+    EXPECT_FALSE(h.closedWith.contains(first));
+}
+
+TEST_F(KnownPair, FramesGoOnlyBetweenTheTwoAdmittedMembers) {
+    const Connection a = admit(0);
+    EXPECT_EQ(h.kinds(a), Strings{"ready"});
+    // Alone on the link: nowhere to go.
+    h.frame(a, Bytes(50, 1));
+    EXPECT_EQ(h.kinds(a), Strings{"error:peer_offline"});
+    // A socket that has not authenticated neither sends nor receives.
+    const Connection lurker = h.open(path);
+    h.texts(lurker);
+    h.frame(lurker, Bytes(50, 2));
+    EXPECT_EQ(h.kinds(lurker), Strings{"error:bad_request"});
+
+    const Connection b = admit(1);
+    EXPECT_EQ(h.kinds(b), Strings{"ready"});
+    EXPECT_EQ(h.kinds(a), Strings{"peer"});
+    h.frame(a, Bytes(1024, 3));
+    ASSERT_EQ(h.out[b].size(), 1u);
+    EXPECT_EQ(std::get<test::Frame>(h.out[b].front()).frame, Bytes(1024, 3));
+    h.out[b].clear();
+    EXPECT_TRUE(h.out[lurker].empty());
+
+    // Too large: refused, and the socket stays.
+    h.frame(a, Bytes(1025, 4));
+    EXPECT_EQ(h.kinds(a), Strings{"error:frame_too_large"});
+    EXPECT_TRUE(h.out[b].empty());
+    EXPECT_FALSE(h.closedWith.contains(a));
+}
+
+TEST_F(KnownPair, AMemberReconnectingReplacesItsOldSocket) {
+    const Connection a = admit(0);
+    const Connection b = admit(1);
+    h.texts(a);
+    h.texts(b);
+    const Connection again = admit(0);
+    EXPECT_EQ(h.closedWith[a], 1000);
+    EXPECT_EQ(h.kinds(again), Strings{"ready"});
+    // The partner learns that a new session has to be made.
+    EXPECT_EQ(h.kinds(b), Strings{"peer"});
+    h.frame(b, Bytes(60, 9));
+    ASSERT_EQ(h.out[again].size(), 1u);
+    // The old socket's late close does not take the member off the link.
+    h.close(a);
+    EXPECT_TRUE(h.texts(b).empty());
+    EXPECT_EQ(h.core.livePairs(), 1u);
+}
+
+TEST_F(KnownPair, UnreadableTextsAndFloodsEndInAFloodingClose) {
+    const Connection c = admit(0);
+    h.texts(c);
+    for (int i = 0; i < RelayCore::invalidLimit; ++i) h.text(c, i % 2 ? "{\"t\":\"nope\"}" : "not json");
+    EXPECT_EQ(h.kinds(c), Strings(RelayCore::invalidLimit, "error:bad_request"));
+    EXPECT_FALSE(h.closedWith.contains(c));
+    h.text(c, "{}");
+    EXPECT_EQ(h.closedWith[c], 4008);
+
+    // Too many messages in a second: refused for rate, then closed.
+    const Connection d = admit(1);
+    h.texts(d);
+    for (int i = 0; i < 1000 && !h.closedWith.contains(d); ++i) h.text(d, "{\"t\":\"seen\"}");
+    const auto kinds = h.kinds(d);
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front(), "error:rate");
+    EXPECT_EQ(h.closedWith[d], 4008);
+}
+
+TEST_F(KnownPair, ForgedUnpairingIsRefusedAndTheLinkGoesOn) {
+    const Connection a = admit(0);
+    const Connection b = admit(1);
+    h.texts(a);
+    h.texts(b);
+    const std::int64_t at = h.now / 1000;
+    // Signed by the partner's key, not the sender's.
+    h.text(a, RelayMessage::make("unpair", {{"at", at}, {"sig", *ids[1].sign(Wire::unpairLayout(pair, at))}})->text());
+    EXPECT_EQ(h.kinds(a), Strings{"error:bad_signature"});
+    EXPECT_EQ(h.closedWith[a], 4002);
+    EXPECT_EQ(h.kinds(b), Strings{"peer"});
+    EXPECT_TRUE(h.store.pair(WireBytes::hex(pair)));
+    EXPECT_FALSE(h.store.pair(WireBytes::hex(pair))->endedBy);
+}
+
+TEST_F(KnownPair, ItemsWaitUpToTheLimit) {
+    const Connection a = admit(0);
+    h.texts(a);
+    const auto post = [](const Bytes& item) { return RelayMessage::make("post", {{"item", item}})->text(); };
+    for (int i = 0; i < 64; ++i) h.text(a, post(Crypto::randomBytes(120)));
+    EXPECT_EQ(h.kinds(a), Strings(64, "posted"));
+    h.text(a, post(Crypto::randomBytes(120)));
+    EXPECT_EQ(h.kinds(a), Strings{"error:rate_limited"});
+    // The partner acknowledges one; there is room again.
+    const Connection b = admit(1);
+    const auto arrived = h.texts(b);
+    ASSERT_EQ(arrived.size(), 65u);
+    const auto first = RelayMessage::decode(arrived[1], RelayCatalog::Sender::relay, RelayCatalog::Channel::pair);
+    h.text(b, RelayMessage::make("got", {{"id", *first->bytes("id")}})->text());
+    h.text(a, post(Crypto::randomBytes(120)));
+    EXPECT_EQ(h.kinds(a), (Strings{"peer", "posted"}));
+}
+
+TEST_F(KnownPair, SilentSocketsAreGivenUp) {
+    const Connection idle = h.open(path);
+    const Connection a = admit(0);
+    const Connection b = admit(1);
+    h.texts(a);
+    h.texts(b);
+    h.now += RelayCore::admitMs;
+    h.tick();
+    // Opened and never authenticated: closed.
+    EXPECT_EQ(h.closedWith[idle], 1008);
+    EXPECT_FALSE(h.closedWith.contains(a));
+    h.frame(b, Bytes(50, 1)); // b keeps talking, a goes quiet
+    h.out[a].clear();
+    h.now += RelayCore::quietMs - RelayCore::admitMs;
+    h.tick();
+    EXPECT_EQ(h.pinged, std::vector<Connection>{a});
+    h.now += RelayCore::answerMs - 1;
+    h.tick();
+    EXPECT_FALSE(h.closedWith.contains(a));
+    h.now += 1;
+    h.tick();
+    EXPECT_EQ(h.closedWith[a], 1008);
+    EXPECT_EQ(h.kinds(b), Strings{"peer"});
+}
+
+// ---- pairing rooms ----
+
+struct Room : ::testing::Test {
+    CoreHarness h;
+    Identity ids[2] = {Identity::generate(), Identity::generate()};
+    Bytes r[2] = {Crypto::randomBytes(32), Crypto::randomBytes(32)};
+    Connection conns[2]{};
+
+    void SetUp() override {
+        const auto room = h.room(ids[0]);
+        ASSERT_TRUE(room);
+        for (int s = 0; s < 2; ++s) {
+            conns[s] = h.open(RelayCatalog::roomPath(room->id));
+            h.text(conns[s], RelayMessage::make("hello", {{"v", std::int64_t{1}}, {"token", room->tokens[s]}})->text());
+        }
+        for (int s = 0; s < 2; ++s) ASSERT_EQ(h.kinds(conns[s]), Strings{"welcome"});
+    }
+    std::string commit(int s, const Identity& as) {
+        const Wire::Role role = s == 0 ? Wire::Role::a : Wire::Role::b;
+        return RelayMessage::make("commit", {{"sk", as.sk()}, {"dk", as.dk()},
+                                             {"c", Wire::commitment(role, as.sk(), as.dk(), r[s])}})
+            ->text();
+    }
+    std::string commit(int s) { return commit(s, ids[s]); }
+    static std::string reveal(const Bytes& secret) { return RelayMessage::make("reveal", {{"r", secret}})->text(); }
+    void bothCommit() {
+        h.text(conns[0], commit(0));
+        h.text(conns[1], commit(1));
+        EXPECT_EQ(h.kinds(conns[0]), Strings{"peer.commit"});
+        EXPECT_EQ(h.kinds(conns[1]), Strings{"peer.commit"});
+    }
+    void expectClosed(const std::string& reason) {
+        for (int s = 0; s < 2; ++s) {
+            EXPECT_EQ(h.kinds(conns[s]), Strings{"closed:" + reason}) << s;
+            EXPECT_EQ(h.closedWith[conns[s]], 1000);
+        }
+        EXPECT_EQ(h.core.rooms(), 0u);
+    }
+};
+
+TEST_F(Room, ARevealThatDoesNotMatchItsCommitmentEndsTheRoom) {
+    bothCommit();
+    Bytes wrong = r[0];
+    wrong[5] ^= 1;
+    h.text(conns[0], reveal(wrong));
+    expectClosed("bad_reveal");
+}
+
+TEST_F(Room, ARevealBeforeThePartnersCommitmentEndsTheRoom) {
+    h.text(conns[0], commit(0));
+    h.kinds(conns[1]);
+    h.text(conns[0], reveal(r[0]));
+    expectClosed("interrupted");
+}
+
+TEST_F(Room, ARevealSentTwiceEndsTheRoom) {
+    bothCommit();
+    h.text(conns[0], reveal(r[0]));
+    EXPECT_EQ(h.kinds(conns[1]), Strings{"peer.reveal"});
+    h.text(conns[0], reveal(r[0]));
+    expectClosed("interrupted");
+}
+
+TEST_F(Room, TheInviterCommitsTheKeyThatSignedTheInvite) {
+    h.text(conns[0], commit(0, Identity::generate()));
+    expectClosed("bad_signature");
+}
+
+TEST_F(Room, AConfirmationSignedOverAnotherTranscriptEndsTheRoom) {
+    bothCommit();
+    h.text(conns[0], reveal(r[0]));
+    h.text(conns[1], reveal(r[1]));
+    h.kinds(conns[0]);
+    h.kinds(conns[1]);
+    h.text(conns[0], RelayMessage::make("confirm", {{"sig", *ids[0].sign(Wire::confirmLayout(Bytes(32, 1)))}})->text());
+    expectClosed("bad_signature");
+}
+
+TEST_F(Room, ADeclineClosesTheRoomForBoth) {
+    h.text(conns[1], RelayMessage::make("decline", {})->text());
+    expectClosed("declined");
+}
+
+TEST_F(Room, AMemberLeavingInterruptsThePartner) {
+    h.close(conns[0]);
+    EXPECT_EQ(h.kinds(conns[1]), Strings{"closed:interrupted"});
+    EXPECT_EQ(h.core.rooms(), 0u);
+}
+
+TEST_F(Room, AnUnfinishedRoomExpires) {
+    h.now += RelayCore::roomSeconds * 1000 - 1;
+    h.tick();
+    EXPECT_EQ(h.core.rooms(), 1u);
+    h.now += 1;
+    h.tick();
+    expectClosed("expired");
+}
+
+// ---- routes ----
+
+TEST(RelayRoutes, InviteAndRedeemRefusals) {
+    CoreHarness h;
+    const Identity id = Identity::generate();
+    const auto status = [&](const std::string& route, const std::string& body) {
+        const auto answer = h.post(route, body);
+        return std::to_string(answer.status) + " " + answer.body;
+    };
+    const std::string fresh = h.inviteBody(id);
+    EXPECT_EQ(status("invite", fresh).substr(0, 3), "200");
+    EXPECT_EQ(status("invite", fresh), "400 {\"error\":\"bad_request\"}") << "replayed";
+    EXPECT_EQ(status("invite", h.inviteBody(id, h.now / 1000 - 301)), "400 {\"error\":\"bad_request\"}") << "stale";
+    EXPECT_EQ(status("invite", h.inviteBody(id, h.now / 1000 + 301)), "400 {\"error\":\"bad_request\"}") << "ahead";
+    std::string forged = h.inviteBody(id);
+    forged[forged.size() - 5] = forged[forged.size() - 5] == 'A' ? 'B' : 'A';
+    EXPECT_EQ(status("invite", forged).substr(0, 3), "400");
+    EXPECT_EQ(status("invite", "[]"), "400 {\"error\":\"bad_request\"}");
+    EXPECT_EQ(status("invite", "{\"v\":1}"), "400 {\"error\":\"bad_request\"}");
+
+    // Guessing codes: ten wrong guesses from one address, then the address is blocked for the hour.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(status("redeem", CoreHarness::redeemBody("0000000" + std::to_string(i))),
+                  "404 {\"error\":\"invite_unavailable\"}");
+    const auto blocked = h.post("redeem", CoreHarness::redeemBody("00000000"));
+    EXPECT_EQ(blocked.status, 429);
+    EXPECT_NE(blocked.body.find("\"limit\":\"blocked\""), std::string::npos);
+    ASSERT_TRUE(blocked.retrySeconds);
+    EXPECT_GT(*blocked.retrySeconds, 0);
+    // Another address is not.
+    EXPECT_EQ(h.post("redeem", CoreHarness::redeemBody("00000000"), "198.51.100.7").status, 404);
+}
+
+TEST(RelayRoutes, InvitesPerAddressAreCounted) {
+    CoreHarness h;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(h.post("invite", h.inviteBody(Identity::generate())).status, 200);
+    const auto refused = h.post("invite", h.inviteBody(Identity::generate()));
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_NE(refused.body.find("address_invites"), std::string::npos);
+
+    CoreHarness lenient(relay::Settings{std::string("7K3M9QXR"), relay::Limits::lenient()});
+    for (int i = 0; i < 30; ++i) {
+        const auto answer = lenient.post("invite", lenient.inviteBody(Identity::generate()));
+        ASSERT_EQ(answer.status, 200);
+        EXPECT_EQ(std::get<std::string>(RelayMessage::response("invite", answer.body)->at("code")), "7K3M9QXR");
+    }
+    EXPECT_EQ(lenient.post("redeem", CoreHarness::redeemBody("7K3M9QXR")).status, 200);
+}
+
+} // namespace
+} // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+TEST(RelayDailyBytes, APairsFramesStopAtItsDailyBudgetUntilTheNextDay) {
+    relay::Settings settings;
+    settings.limits.pairDailyBytes = 2048;
+    CoreHarness h(settings);
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+    const Bytes pair = Crypto::randomBytes(16);
+    h.store.addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk());
+    relay::Connection conns[2];
+    for (int m = 0; m < 2; ++m) {
+        conns[m] = h.open(RelayCatalog::pairPath(pair));
+        h.text(conns[m], authText(ids[m], pair, nonceOf(h.texts(conns[m]).at(0))));
+    }
+    h.texts(conns[0]);
+    h.frame(conns[0], Bytes(1024, 1));
+    h.frame(conns[1], Bytes(1024, 2));
+    h.frame(conns[0], Bytes(1, 3));
+    const auto refused = h.texts(conns[0]);
+    ASSERT_EQ(refused.size(), 1u);
+    const auto error = RelayMessage::decode(refused[0], RelayCatalog::Sender::relay, RelayCatalog::Channel::pair);
+    EXPECT_EQ(error->string("code"), "daily_limit");
+    EXPECT_EQ(error->string("limit"), "pair_daily_bytes");
+    EXPECT_GT(error->integer("retry").value_or(0), 0);
+    // Leaving and coming back does not reset the count.
+    h.close(conns[1]);
+    conns[1] = h.open(RelayCatalog::pairPath(pair));
+    h.text(conns[1], authText(ids[1], pair, nonceOf(h.texts(conns[1]).at(0))));
+    h.texts(conns[0]);
+    h.frame(conns[0], Bytes(1, 3));
+    EXPECT_EQ(h.kinds(conns[0]), std::vector<std::string>{"error:daily_limit"});
+    h.now += 86'400'000;
+    h.out[conns[1]].clear();
+    h.frame(conns[0], Bytes(1, 3));
+    EXPECT_EQ(h.out[conns[1]].size(), 1u);
+}
+
+} // namespace
+} // namespace pelorix
