@@ -5,6 +5,7 @@
 #include "together/RelayOrigin.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -243,6 +244,47 @@ class SocketStub : public QObject {
 
   private:
     QWebSocketServer server_;
+};
+
+// A web-socket server over TLS that opens each socket and then stops reading, so that what a
+// client sends piles up in the buffers between them and its sends stay unfinished.
+class StuckServer : public QObject {
+  public:
+    int opened = 0;
+
+    StuckServer() {
+        app();
+        server_.setSslConfiguration(serverTls());
+        connect(&server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                socket->setParent(this);
+                socket->setReadBufferSize(4096);
+                socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+                auto head = std::make_shared<QByteArray>();
+                auto reading = std::make_shared<QMetaObject::Connection>();
+                *reading = connect(socket, &QTcpSocket::readyRead, this, [this, socket, head, reading] {
+                    *head += socket->read(4096);
+                    const qsizetype end = head->indexOf("\r\n\r\n");
+                    if (end < 0) return;
+                    QByteArray key;
+                    for (const QByteArray& line : head->left(end).split('\n'))
+                        if (line.toLower().startsWith("sec-websocket-key:")) key = line.mid(18).trimmed();
+                    const QByteArray accept =
+                        QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1)
+                            .toBase64();
+                    socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                  "Sec-WebSocket-Accept: " + accept + "\r\n\r\n");
+                    disconnect(*reading);
+                    ++opened;
+                });
+            }
+        });
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+    }
+    quint16 port() const { return server_.serverPort(); }
+
+  private:
+    QSslServer server_;
 };
 
 // Accepts connections and never says a word.

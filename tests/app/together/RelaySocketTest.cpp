@@ -142,6 +142,24 @@ TEST(RelaySocket, ClosingAfterSendingLetsTheLastSendOut) {
     EXPECT_EQ(heard.count("closed"), 0);
 }
 
+TEST(RelaySocket, ClosingAfterSendingWaitsNoLongerThanTheDrainLimit) {
+    linktest::StuckServer server;
+    RelaySocket socket(linktest::endpointAt(server.port()), RelaySocketTimers{15s, 200ms, 660s, 604800s});
+    Heard heard;
+    heard.listen(socket);
+    socket.openSocket("/v1/pair/00");
+    ASSERT_TRUE(waitFor([&] { return heard.count("opened") == 1; }));
+    // More than the buffers between the two can hold (the system's send buffer is at most 4 MiB by
+    // default, and the server's receive buffer is kept small): the send cannot finish.
+    socket.sendFrame(std::vector<std::uint8_t>(6 << 20, 0x5a));
+    linktest::settle(50);
+    ASSERT_EQ(socket.outstanding(), 1);
+    socket.closeAfterSending();
+    EXPECT_EQ(socket.drainingCount(), 1u);
+    EXPECT_TRUE(waitFor([&] { return socket.drainingCount() == 0; }, 5000));
+    EXPECT_EQ(heard.log, std::vector<std::string>{"opened"});
+}
+
 TEST(RelaySocket, SocketsThatCannotOpenReportClosedLater) {
     SocketStub server;
     linktest::SilentServer silent;
