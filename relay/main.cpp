@@ -30,6 +30,9 @@ int fail(const QString& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Qt's own event dispatcher: under a thousand pairs the GLib one spends a third of the relay's
+    // time re-checking every socket each turn, and the forwarding latency doubles.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelorix-relay"));
     QCommandLineParser parser;
