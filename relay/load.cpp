@@ -440,6 +440,8 @@ class Runner {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the relay does: Qt's own dispatcher costs the clients' threads less per socket.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
