@@ -4,6 +4,7 @@
 
 #include "pairing/Crypto.h"
 #include "pairing/RelayMessage.h"
+#include "platform/NumberText.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -96,9 +97,10 @@ int main(int argc, char** argv) {
     pelorix::relay::RelayServer server(core, chain.first(), key);
     if (!server.listen(address, static_cast<quint16>(port)))
         return fail(QStringLiteral("cannot listen: %1").arg(server.errorString()));
-    std::printf("pelorix-relay listening on %s:%u\n", qPrintable(address.toString()), unsigned(server.port()));
+    const std::string where = address.toString().toStdString() + ":" + pelorix::platform::integerText(server.port());
+    std::printf("pelorix-relay listening on %s\n", where.c_str());
     std::fflush(stdout);
-    std::fprintf(stderr, "pelorix-relay: listening on %s:%u\n", qPrintable(address.toString()), unsigned(server.port()));
+    std::fprintf(stderr, "pelorix-relay: listening on %s\n", where.c_str());
 
     // Every acknowledged write is already durable, so the default end on SIGTERM loses nothing.
     return app.exec();

@@ -3,6 +3,7 @@
 #include "CoreHarness.h"
 
 #include "pairing/KeptSeal.h"
+#include "platform/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -315,7 +316,7 @@ TEST(RelayRoutes, InviteAndRedeemRefusals) {
     const Identity id = Identity::generate();
     const auto status = [&](const std::string& route, const std::string& body) {
         const auto answer = h.post(route, body);
-        return std::to_string(answer.status) + " " + answer.body;
+        return platform::integerText(answer.status) + " " + answer.body;
     };
     const std::string fresh = h.inviteBody(id);
     EXPECT_EQ(status("invite", fresh).substr(0, 3), "200");
@@ -330,7 +331,7 @@ TEST(RelayRoutes, InviteAndRedeemRefusals) {
 
     // Guessing codes: ten wrong guesses from one address, then the address is blocked for the hour.
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(status("redeem", CoreHarness::redeemBody("0000000" + std::to_string(i))),
+        EXPECT_EQ(status("redeem", CoreHarness::redeemBody("0000000" + platform::integerText(i))),
                   "404 {\"error\":\"invite_unavailable\"}");
     const auto blocked = h.post("redeem", CoreHarness::redeemBody("00000000"));
     EXPECT_EQ(blocked.status, 429);
