@@ -277,7 +277,8 @@ class Load : public QObject {
         lastStep_ = nowNs;
         if (nowNs - runStart_ >= qint64(o_.seconds) * 1'000'000'000) {
             step_->stop();
-            QTimer::singleShot(1000, this, [this] { report(); });
+            drainUntil_ = nowNs + drainNs;
+            drain();
             return;
         }
         QByteArray frame(64, '\0');
@@ -305,6 +306,19 @@ class Load : public QObject {
                 }
             }
         }
+    }
+
+    // Waits for what is still on its way, up to the drain time: only what never arrives is lost.
+    void drain() {
+        bool complete = true;
+        for (const Pair& p : pairs_)
+            for (int s = 0; s < 2 && complete; ++s) {
+                complete = p.m[s].sent == p.m[1 - s].received && p.m[s].posted.size() == p.m[s].sentPosts.size();
+                for (const auto& id : p.m[s].sentPosts)
+                    if (complete && !p.m[1 - s].items.contains(id)) complete = false;
+            }
+        if (complete || clock_.nsecsElapsed() >= drainUntil_) return report();
+        QTimer::singleShot(50, this, [this] { drain(); });
     }
 
     void report() {
@@ -344,6 +358,8 @@ class Load : public QObject {
     bool measuring_ = false;
     qint64 runStart_ = 0;
     qint64 lastStep_ = 0;
+    qint64 drainUntil_ = 0;
+    static constexpr qint64 drainNs = 10'000'000'000;
     std::vector<qint64> latencies_;
 };
 
