@@ -1,5 +1,4 @@
 // pelorix-relay: the relay server program. See RelayServer.h for the command line.
-#include "EpollDispatcher.h"
 #include "RelayServer.h"
 #include "SqliteStore.h"
 
@@ -32,15 +31,9 @@ int fail(const QString& message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Under a thousand pairs Qt's dispatchers spend a third of the relay's time handing the kernel
-    // every socket on each turn (GLib's twice as long as Qt's own); epoll hears of the ready ones.
-    auto* dispatcher = new pelorix::relay::EpollDispatcher;
-    if (dispatcher->usable()) {
-        QCoreApplication::setEventDispatcher(dispatcher);
-    } else {
-        delete dispatcher;
-        if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
-    }
+    // Qt's own event dispatcher: under a thousand pairs the GLib one spends a third of the relay's
+    // time re-checking every socket each turn, and the forwarding latency doubles.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelorix-relay"));
     QCommandLineParser parser;
