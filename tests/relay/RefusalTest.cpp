@@ -137,8 +137,11 @@ TEST_F(KnownPair, AMemberReconnectingReplacesItsOldSocket) {
 TEST_F(KnownPair, UnreadableTextsAndFloodsEndInAFloodingClose) {
     const Connection c = admit(0);
     h.texts(c);
-    for (int i = 0; i < RelayCore::invalidLimit; ++i) h.text(c, i % 2 ? "{\"t\":\"nope\"}" : "not json");
-    EXPECT_EQ(h.kinds(c), Strings(RelayCore::invalidLimit, "error:bad_request"));
+    // A post of 2304 bytes is the largest text; one byte more is too large whatever it holds.
+    h.text(c, std::string(RelayCatalog::maxItemTextBytes + 1, ' '));
+    EXPECT_EQ(h.kinds(c), Strings{"error:frame_too_large"});
+    for (int i = 1; i < RelayCore::invalidLimit; ++i) h.text(c, i % 2 ? "{\"t\":\"nope\"}" : "not json");
+    EXPECT_EQ(h.kinds(c), Strings(RelayCore::invalidLimit - 1, "error:bad_request"));
     EXPECT_FALSE(h.closedWith.contains(c));
     h.text(c, "{}");
     EXPECT_EQ(h.closedWith[c], 4008);
