@@ -525,7 +525,7 @@ Effects RelayCore::pairText(Connection connection, Link& link, std::string_view 
         const std::string id = KeptSeal::id(item);
         if (store_.itemCount(pair, 1 - me) >= limits.itemsWaiting)
             return {SendText{connection, errorText("rate_limited", "items_waiting", 60)}};
-        if (count("mi:" + pair + std::to_string(me), limits.memberItemsPerDay, 86400, now))
+        if (count("mi:" + pair + (me == 0 ? "a" : "b"), limits.memberItemsPerDay, 86400, now))
             return {SendText{connection, errorText("daily_limit", "member_items", toMidnight(now))}};
         const auto added = store_.addItem(pair, 1 - me, {id, item});
         if (added == RelayStore::Added::failed) return {SendText{connection, errorText("unavailable", std::nullopt, 5)}};

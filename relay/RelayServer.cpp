@@ -1,5 +1,7 @@
 #include "RelayServer.h"
 
+#include "platform/NumberText.h"
+
 #include <QDateTime>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -87,8 +89,10 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
     connect(&ticker_, &QTimer::timeout, this, [this] {
         apply(core_.tick(now()));
         if (++ticks_ % statsEveryTicks == 0)
-            std::fprintf(stderr, "pelorix-relay: %zu sockets, %zu rooms, %zu pairs on the link\n", core_.connections(),
-                         core_.rooms(), core_.livePairs());
+            std::fprintf(stderr, "pelorix-relay: %s sockets, %s rooms, %s pairs on the link\n",
+                         platform::integerText(static_cast<std::int64_t>(core_.connections())).c_str(),
+                         platform::integerText(static_cast<std::int64_t>(core_.rooms())).c_str(),
+                         platform::integerText(static_cast<std::int64_t>(core_.livePairs())).c_str());
     });
 }
 

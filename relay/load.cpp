@@ -14,6 +14,7 @@
 #include "pairing/RelayMessage.h"
 #include "pairing/Wire.h"
 #include "pairing/WireBytes.h"
+#include "platform/NumberText.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -41,6 +42,14 @@ namespace {
 
 using namespace pelorix;
 using Bytes = std::vector<std::uint8_t>;
+
+// One line of the report on stdout. Numbers are written by our own number text: Qt sets the C
+// locale from the environment, where printf would write a decimal comma.
+void line(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
 
 struct Options {
     quint16 port = 0;
@@ -268,7 +277,8 @@ class Load : public QObject {
         lastStep_ = nowNs;
         if (nowNs - runStart_ >= qint64(o_.seconds) * 1'000'000'000) {
             step_->stop();
-            QTimer::singleShot(1000, this, [this] { report(); });
+            drainUntil_ = nowNs + drainNs;
+            drain();
             return;
         }
         QByteArray frame(64, '\0');
@@ -296,6 +306,19 @@ class Load : public QObject {
                 }
             }
         }
+    }
+
+    // Waits for what is still on its way, up to the drain time: only what never arrives is lost.
+    void drain() {
+        bool complete = true;
+        for (const Pair& p : pairs_)
+            for (int s = 0; s < 2 && complete; ++s) {
+                complete = p.m[s].sent == p.m[1 - s].received && p.m[s].posted.size() == p.m[s].sentPosts.size();
+                for (const auto& id : p.m[s].sentPosts)
+                    if (complete && !p.m[1 - s].items.contains(id)) complete = false;
+            }
+        if (complete || clock_.nsecsElapsed() >= drainUntil_) return report();
+        QTimer::singleShot(50, this, [this] { drain(); });
     }
 
     void report() {
@@ -335,6 +358,8 @@ class Load : public QObject {
     bool measuring_ = false;
     qint64 runStart_ = 0;
     qint64 lastStep_ = 0;
+    qint64 drainUntil_ = 0;
+    static constexpr qint64 drainNs = 10'000'000'000;
     std::vector<qint64> latencies_;
 };
 
@@ -362,7 +387,8 @@ class Runner {
     void paired(int held) {
         held_ += held;
         if (++pairedThreads_ < o_.threads) return;
-        std::printf("pairs held: %d of %d (paired in %.1f s)\n", held_, o_.pairs, double(clock_.elapsed()) / 1000.0);
+        line("pairs held: " + platform::integerText(held_) + " of " + platform::integerText(o_.pairs) + " (paired in " +
+             platform::fixedDecimals(double(clock_.elapsed()) / 1000.0, 1) + " s)");
         std::fflush(stdout);
         if (o_.pid) before_ = processUse(*o_.pid);
         runClock_.start();
@@ -404,22 +430,25 @@ class Runner {
             if (t.latencies.empty()) return 0.0;
             return double(t.latencies[std::min(t.latencies.size() - 1, std::size_t(q * double(t.latencies.size())))]) / 1e6;
         };
-        std::printf("frames: sent %llu, received %llu, lost %llu, out of order %llu, %.0f per second\n",
-                    (unsigned long long)t.sent, (unsigned long long)t.received, (unsigned long long)(t.sent - t.received),
-                    (unsigned long long)t.disorder, double(t.received) / seconds);
-        std::printf("forwarding latency: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(0.50), percentile(0.99),
-                    t.latencies.empty() ? 0.0 : double(t.latencies.back()) / 1e6);
-        std::printf("items: posted %llu, acknowledged %llu, delivered %llu, missing %llu\n", (unsigned long long)t.posts,
-                    (unsigned long long)t.acknowledged, (unsigned long long)t.delivered, (unsigned long long)t.missing);
-        std::printf("errors from the relay: %d, sockets dropped: %d\n", t.errors, t.dropped);
+        const auto n = [](std::uint64_t v) { return platform::integerText(static_cast<std::int64_t>(v)); };
+        line("frames: sent " + n(t.sent) + ", received " + n(t.received) + ", lost " + n(t.sent - t.received) +
+             ", out of order " + n(t.disorder) + ", " + platform::fixedDecimals(double(t.received) / seconds, 0) +
+             " per second");
+        line("forwarding latency: p50 " + platform::fixedDecimals(percentile(0.50), 2) + " ms, p99 " +
+             platform::fixedDecimals(percentile(0.99), 2) + " ms, max " +
+             platform::fixedDecimals(t.latencies.empty() ? 0.0 : double(t.latencies.back()) / 1e6, 2) + " ms");
+        line("items: posted " + n(t.posts) + ", acknowledged " + n(t.acknowledged) + ", delivered " + n(t.delivered) +
+             ", missing " + n(t.missing));
+        line("errors from the relay: " + platform::integerText(t.errors) + ", sockets dropped: " +
+             platform::integerText(t.dropped));
         if (before_ && after_) {
             const double cpu = double(after_->ticks - before_->ticks) / double(sysconf(_SC_CLK_TCK)) / seconds * 100.0;
-            std::printf("relay process: rss %.1f MiB, cpu %.0f %% of one core\n", double(after_->rssKiB) / 1024.0, cpu);
+            line("relay process: rss " + platform::fixedDecimals(double(after_->rssKiB) / 1024.0, 1) + " MiB, cpu " +
+                 platform::fixedDecimals(cpu, 0) + " % of one core");
         }
         const bool whole = held_ == o_.pairs && t.sent == t.received && t.missing == 0 && t.acknowledged == t.posts &&
                            t.dropped == 0;
-        std::printf("%s\n", whole ? "nothing lost" : "SOMETHING LOST");
-        std::fflush(stdout);
+        line(whole ? "nothing lost" : "SOMETHING LOST");
         exitCode = whole ? 0 : 1;
     }
 
@@ -440,6 +469,8 @@ class Runner {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the relay does: Qt's own dispatcher costs the clients' threads less per socket.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -3,6 +3,7 @@
 #include "CoreHarness.h"
 
 #include "pairing/KeptSeal.h"
+#include "platform/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -136,8 +137,11 @@ TEST_F(KnownPair, AMemberReconnectingReplacesItsOldSocket) {
 TEST_F(KnownPair, UnreadableTextsAndFloodsEndInAFloodingClose) {
     const Connection c = admit(0);
     h.texts(c);
-    for (int i = 0; i < RelayCore::invalidLimit; ++i) h.text(c, i % 2 ? "{\"t\":\"nope\"}" : "not json");
-    EXPECT_EQ(h.kinds(c), Strings(RelayCore::invalidLimit, "error:bad_request"));
+    // A post of 2304 bytes is the largest text; one byte more is too large whatever it holds.
+    h.text(c, std::string(RelayCatalog::maxItemTextBytes + 1, ' '));
+    EXPECT_EQ(h.kinds(c), Strings{"error:frame_too_large"});
+    for (int i = 1; i < RelayCore::invalidLimit; ++i) h.text(c, i % 2 ? "{\"t\":\"nope\"}" : "not json");
+    EXPECT_EQ(h.kinds(c), Strings(RelayCore::invalidLimit - 1, "error:bad_request"));
     EXPECT_FALSE(h.closedWith.contains(c));
     h.text(c, "{}");
     EXPECT_EQ(h.closedWith[c], 4008);
@@ -315,7 +319,7 @@ TEST(RelayRoutes, InviteAndRedeemRefusals) {
     const Identity id = Identity::generate();
     const auto status = [&](const std::string& route, const std::string& body) {
         const auto answer = h.post(route, body);
-        return std::to_string(answer.status) + " " + answer.body;
+        return platform::integerText(answer.status) + " " + answer.body;
     };
     const std::string fresh = h.inviteBody(id);
     EXPECT_EQ(status("invite", fresh).substr(0, 3), "200");
@@ -330,7 +334,7 @@ TEST(RelayRoutes, InviteAndRedeemRefusals) {
 
     // Guessing codes: ten wrong guesses from one address, then the address is blocked for the hour.
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(status("redeem", CoreHarness::redeemBody("0000000" + std::to_string(i))),
+        EXPECT_EQ(status("redeem", CoreHarness::redeemBody("0000000" + platform::integerText(i))),
                   "404 {\"error\":\"invite_unavailable\"}");
     const auto blocked = h.post("redeem", CoreHarness::redeemBody("00000000"));
     EXPECT_EQ(blocked.status, 429);

@@ -1,16 +1,19 @@
 // The relay's SQLite store: what it keeps is there after the file is opened again, in order, once.
 #include "SqliteStore.h"
 
+#include "platform/NumberText.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace pelorix::relay {
 namespace {
 
 struct StoreFile : ::testing::Test {
     std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("relay-store-" + std::to_string(::getpid()) + "-" +
+                                 ("relay-store-" + platform::integerText(::getpid()) + "-" +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite");
     void TearDown() override {
         for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + end);
