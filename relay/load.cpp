@@ -395,6 +395,7 @@ class Runner {
         for (Load* load : loads_) QMetaObject::invokeMethod(load, [load] { load->run(); }, Qt::QueuedConnection);
         // The relay's share is read when the exchange ends, before the threads drain.
         QTimer::singleShot(o_.seconds * 1000, qApp, [this] {
+            if (runSeconds_ > 0) return;
             runSeconds_ = double(runClock_.nsecsElapsed()) / 1e9;
             if (o_.pid) after_ = processUse(*o_.pid);
         });
@@ -412,6 +413,11 @@ class Runner {
         total_.dropped += r.dropped;
         total_.latencies.insert(total_.latencies.end(), r.latencies.begin(), r.latencies.end());
         if (++finishedThreads_ < o_.threads) return;
+        // The threads may end their exchange a moment before the main thread's own timer does.
+        if (runSeconds_ <= 0) {
+            runSeconds_ = double(runClock_.nsecsElapsed()) / 1e9;
+            if (o_.pid) after_ = processUse(*o_.pid);
+        }
         report();
         for (std::size_t i = 0; i < threads_.size(); ++i) {
             QMetaObject::invokeMethod(loads_[i], [load = loads_[i]] { delete load; }, Qt::BlockingQueuedConnection);
