@@ -40,6 +40,9 @@ Launched launch(const TempFolder& home, const std::vector<std::string>& argument
         ::setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // With a display at hand, Qt's offscreen platform reaches for it through GLX and trips over
+        // its own window there: the launched program must not see one.
+        ::unsetenv("DISPLAY");
         ::setenv("LSAN_OPTIONS", "suppressions=" PELORIX_TEST_DIR "/quick-leaks.supp", 1);
         // No journal and no buses of the user's session for a test run.
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
