@@ -391,6 +391,28 @@ TEST(StageScenes, TheBallFliesBetweenThePetsAndARoundWonMakesThemCheer) {
     EXPECT_FALSE(sceneProp(pair.last, "ball"));
 }
 
+// The ball is held in front of the pet toward the partner, so the pet turns to face the partner when
+// the ball comes into play, and the drawn facing follows.
+TEST(StageScenes, APetTurnsToThePartnerWhenTheBallComesIntoPlay) {
+    for (const double x : {400.0, 1000.0}) {
+        ScenePair pair(false, x);
+        pair.send(M::Partner{true, "fox", true});
+        pair.frames(0.2);
+        const int side = x < 720 ? 1 : -1;
+        ASSERT_EQ(pair.stage->walker()->facing(), -1) << x;
+        // An event that shows no ball turns nobody.
+        pair.send(M::Duo{"round", 0, "", "none"});
+        EXPECT_EQ(pair.stage->walker()->facing(), -1) << x;
+        pair.send(M::Duo{"hold", 0, "mid", "none"});
+        EXPECT_EQ(pair.stage->walker()->facing(), side) << x;
+        pair.frames(0.1);
+        EXPECT_EQ(pair.last.place.facing, side) << x;
+        const auto* ball = sceneProp(pair.last, "ball");
+        ASSERT_NE(ball, nullptr);
+        EXPECT_EQ(ball->x > pair.last.place.feetX, side > 0) << x;
+    }
+}
+
 TEST(StageScenes, AGiftIsHeldInFrontOfThePetAndPutDownWithSparkles) {
     ScenePair pair;
     pair.send(M::Size{200});
