@@ -85,6 +85,7 @@ void PetController::start(std::function<void(bool)> done) {
             if (onNeeds) onNeeds(needs_);
         }
         startTime(*folder_);
+        prepareChirps();
     }
     const std::weak_ptr<bool> alive = weak();
     panel_->onButton = [this, alive](bool down, double x, double y) {

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <limits>
 #include <map>
 #include <memory>
@@ -234,6 +235,7 @@ class PetController final : public PetControl {
     void sessionReset(double now);
     bool visible() const;
     bool mayPlay() const;
+    void prepareChirps();
     bool ready() const { return link_.ready().has_value(); }
 
     void chooseStage(std::function<void(bool)> done);
@@ -317,6 +319,8 @@ class PetController final : public PetControl {
     bool soundOn_ = true;
     double volume_ = 0.5;
     std::map<std::string, std::shared_ptr<PetSound>> chirps_;
+    // The long noises, made ahead on a worker thread at start (see prepareChirps).
+    std::map<std::string, std::future<std::optional<std::vector<std::uint8_t>>>, std::less<>> prepared_;
     std::map<std::string, std::shared_ptr<PetSound>> voices_;
     std::weak_ptr<PetSound> voicePlaying_;
     bool voicePlayingIsLine_ = false;

@@ -42,13 +42,28 @@ std::shared_ptr<PetSound> PetController::chirp(const std::string& name) {
         key += std::to_string(static_cast<long long>(std::round(link_.petHeight())));
     }
     if (const auto found = chirps_.find(key); found != chirps_.end()) return found->second;
-    const auto data = Chirp::wav(name, pitch);
+    std::optional<WavData> data;
+    if (const auto ahead = prepared_.find(name); ahead != prepared_.end()) {
+        // Waits only when asked for before the worker is done, which costs no more than making it here.
+        data = ahead->second.get();
+        prepared_.erase(ahead);
+    } else {
+        data = Chirp::wav(name, pitch);
+    }
     if (!data) return nullptr;
     auto sound = desktop_.sound(*data);
     if (!sound) return nullptr;
     sound->setVolume(chirpLevel());
     chirps_.emplace(key, sound);
     return sound;
+}
+
+void PetController::prepareChirps() {
+    // A noise seconds long takes tens of milliseconds to make, more than a frame: made on demand,
+    // its first play would start late. The short chirps take well under a millisecond.
+    for (const auto& [name, seconds] : Chirp::noises())
+        if (seconds > 1 && !chirps_.contains(name) && !prepared_.contains(name))
+            prepared_.emplace(name, std::async(std::launch::async, [name = name] { return Chirp::wav(name); }));
 }
 
 void PetController::play(const std::string& name) {

@@ -108,6 +108,16 @@ TEST(PetSounds, ChirpsAreMadeOnceAndRestartedAndUnknownNamesAreSilent) {
     EXPECT_EQ(rig.pet->counts().soundsPlayed, 2);
 }
 
+TEST(PetSounds, NoisesMadeAheadAtStartAreTheSameSoundAndMadeOnce) {
+    Rig rig;
+    rig.pet->start(nullptr);
+    for (const char* name : {"water", "bath", "water", "door"}) rig.pet->play(name);
+    ASSERT_EQ(rig.desktop.sounds.size(), 3u);
+    EXPECT_EQ(rig.desktop.sounds[0]->bytes, Chirp::wav("water")->size());
+    EXPECT_EQ(rig.desktop.sounds[0]->plays, 2);
+    EXPECT_EQ(rig.desktop.sounds[1]->bytes, Chirp::wav("bath")->size());
+}
+
 TEST(PetSounds, EachCharacterAndHeightLaughsInItsOwnPitch) {
     Rig rig;
     rig.pet->setCharacter("fox");
