@@ -133,6 +133,7 @@ TEST(PartnerDraw, TheDrawnPartnersZonesReachTheEngineAndAPokeThereIsTold) {
             feetY = standin->y;
         }
         EXPECT_GT(std::abs(feetX - s.last().place.feetX), 0.5 * pairHeight);
+        if (!modelled) (void)s.picture("partner-placeholder");
 
         // The zones lie on the partner as drawn, not on the pet: around its feet, up to a pet height.
         const auto& zones = s.partnerZones();
