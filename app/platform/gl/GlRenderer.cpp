@@ -798,9 +798,11 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
     const auto bind = [&](GLenum unit, const std::shared_ptr<const draw::Image>& image, GLint flag) {
         const bool usable = image && image->valid();
         glUniform1i(flag, usable ? 1 : 0);
-        if (!usable) return;
         glActiveTexture(unit);
-        texture(image, nearest);
+        // A sampler whose unit holds no texture is an error to WebGL even when the shader never
+        // reads it, so an unused map gets the palette as a stand-in.
+        if (usable) texture(image, nearest);
+        else glBindTexture(GL_TEXTURE_2D, palette_);
     };
     bind(GL_TEXTURE1, m.diffuseImage, u_.diffuseMapped);
     bind(GL_TEXTURE2, m.emissionImage, u_.emissionMapped);
