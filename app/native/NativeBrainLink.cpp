@@ -297,6 +297,11 @@ void NativeBrainLink::drawn() {
     if (!brain_) return;
     auto [seen, zones] = sight();
     brain_->see(std::move(seen));
+    // The partner beside the pet is touched where it was drawn, as the pet is.
+    auto partner = stage_.partnerSight();
+    brain_->seePartner(std::move(partner.zones), partner.head ? std::optional<Brain::Stage::Point>(
+                                                                    Brain::Stage::Point{partner.head->x, partner.head->y})
+                                                              : std::nullopt);
     // While a ladder is drawn the engine keeps the pet's hips on it.
     if (lastFrame_ && std::any_of(lastFrame_->props.begin(), lastFrame_->props.end(),
                                   [](const FrameDescription::Prop& p) { return p.id == "ladder"; })) {

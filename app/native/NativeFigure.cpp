@@ -71,12 +71,15 @@ void NativeFigure::load(const std::string& character, double height, const fs::p
     if (!clip) clip = slots->clip("happy");
     const fs::path file = root / fs::path(slots->model);
     auto opened = std::make_shared<std::optional<Opened>>();
+    // Touches on the figure find its zones; a figure without them is still drawn.
+    auto zones = native::readZones(*characterFile, root);
     tasks.toBackground([opened, file, clip, jaw = slots->jaw, &tasks, character, height, slots = *slots, rig = *rig,
-                        done = std::move(done)]() mutable {
+                        zones = std::move(zones), done = std::move(done)]() mutable {
         *opened = open(file, clip, jaw);
         tasks.toMain([opened, character = std::move(character), height, slots = std::move(slots), rig = std::move(rig),
-                      done = std::move(done)]() mutable {
+                      zones = std::move(zones), done = std::move(done)]() mutable {
             auto figure = *opened ? make(std::move(character), height, std::move(**opened), slots, rig) : nullptr;
+            if (figure) figure->zones = std::move(zones);
             if (done) done(std::move(figure));
         });
     });
@@ -163,6 +166,13 @@ std::unique_ptr<NativeFigure> NativeFigure::make(std::string character, double h
     f->model_ = std::move(opened.model);
     f->setWalkSpeed(height * 70 / 140);
     return f;
+}
+
+std::optional<std::vector<double>> NativeFigure::boneWorld(std::string_view bone) const {
+    if (!model_ || !scene_) return std::nullopt;
+    const auto index = model_->node(bone);
+    if (!index || *index >= scene_->nodes.size()) return std::nullopt;
+    return columns(scene_->nodes[*index]->worldTransform());
 }
 
 void NativeFigure::take(const FrameDescription::Partner& partner) {

@@ -4,6 +4,7 @@
 // with its own clip player, chest, neck and head layers, eyelids, jaw, wings and outfit nodes, and is
 // driven as a prop: the props holder places its root, writes its facing, hands it the partner's
 // description, tints it and steps it once a frame.
+#include "character/Zones.h"
 #include "draw/NativeScene.h"
 #include "draw/Node.h"
 #include "core/FrameDescription.h"
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,11 @@ class NativeFigure {
     // The walk and run clips' rate for a ground speed in scene units a second.
     void setWalkSpeed(double speed);
     void update(double dt);
+
+    // The world matrix of a bone of its model as last drawn (columns), or nothing for a bone it lacks.
+    std::optional<std::vector<double>> boneWorld(std::string_view bone) const;
+    // Its touch zones, when its character file names a zones file that reads.
+    std::optional<Brain::Zones::File> zones;
 
     // The props holder places this; the figure owns it until the holder takes it.
     std::unique_ptr<draw::Node> ownedRoot;

@@ -222,6 +222,16 @@ class NativeStage {
     // larger than the largest frame; 0 when nothing can be drawn.
     double pixelScale() const;
 
+    // ---- The partner beside the pet ----
+    // Where the partner pet was drawn in the last frame: its touch zones flattened into the window
+    // (from its figure's zones file, or the placeholder figure's body and head) and its head's middle.
+    // Empty while no partner is drawn.
+    struct PartnerSight {
+        std::vector<Brain::Zones::FlatZone> zones;
+        std::optional<Point> head;
+    };
+    PartnerSight partnerSight() const;
+
     // ---- Picking ----
     bool pick(double x, double y);
     std::optional<Pixels> readBack(double t);

@@ -2,9 +2,7 @@
 
 #include "character/Lie.h"
 #include "native/StageFolderFiles.h"
-#include "platform/JsonText.h"
 #include "platform/gl/PngCodec.h"
-#include "protocol/BridgeCatalog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -348,16 +346,7 @@ NativeStage::SlotClips NativeStage::slotClips() const {
 }
 
 std::optional<Brain::Zones::File> NativeStage::zones(std::string_view characterFile, const fs::path& root) const {
-    const auto json = jsonText::parseJson(characterFile);
-    if (!json || !json->is_object()) return std::nullopt;
-    const nlohmann::json* path = jsonText::member(*json, "zones");
-    if (!path || !path->is_string() || !CharacterSlots::isZonesPath(path->get<std::string>())) return std::nullopt;
-    const auto bytes = native::readFile(root / fs::path(path->get<std::string>()), native::largestDataFile);
-    if (!bytes) return std::nullopt;
-    const std::vector<std::string> ids(BridgeCatalog::zones.begin(), BridgeCatalog::zones.end());
-    auto file = Brain::Zones::readZones(*bytes, ids);
-    if (!file) return std::nullopt;
-    return std::move(*file);
+    return native::readZones(characterFile, root);
 }
 
 } // namespace pelorix

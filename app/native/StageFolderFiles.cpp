@@ -1,11 +1,15 @@
 #include "native/StageFolderFiles.h"
 
 #include "model/GLTFModel.h"
+#include "platform/JsonText.h"
+#include "protocol/BridgeCatalog.h"
 #include "rig/CharacterSlots.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 namespace pelorix::native {
 
@@ -21,6 +25,19 @@ std::optional<std::string> readFile(const std::filesystem::path& file, std::uint
     in.read(bytes.data(), std::streamsize(size));
     if (in.gcount() != std::streamsize(size)) return std::nullopt;
     return bytes;
+}
+
+std::optional<Brain::Zones::File> readZones(std::string_view characterFile, const std::filesystem::path& root) {
+    const auto json = jsonText::parseJson(characterFile);
+    if (!json || !json->is_object()) return std::nullopt;
+    const nlohmann::json* path = jsonText::member(*json, "zones");
+    if (!path || !path->is_string() || !CharacterSlots::isZonesPath(path->get<std::string>())) return std::nullopt;
+    const auto bytes = readFile(root / std::filesystem::path(path->get<std::string>()), largestDataFile);
+    if (!bytes) return std::nullopt;
+    const std::vector<std::string> ids(BridgeCatalog::zones.begin(), BridgeCatalog::zones.end());
+    auto file = Brain::Zones::readZones(*bytes, ids);
+    if (!file) return std::nullopt;
+    return std::move(*file);
 }
 
 Brain::StageSetup::Files stageFiles(std::filesystem::path root) {

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the files of the stage folder: only regular files, and only up to a size, so that a
 // damaged or hostile folder can neither hang a read on a device nor fill the memory.
+#include "character/Zones.h"
 #include "engine/StageSetup.h"
 
 #include <cstdint>
@@ -23,6 +24,10 @@ Brain::StageSetup::Files stageFiles(std::filesystem::path root);
 // A character id names files of the stage folder: it must be non-empty and hold only lowercase
 // letters, digits and "_", so that nothing but the folder's own names can reach a path.
 bool isCharacterId(std::string_view id);
+
+// The touch zones of a character, from the zones file its character file names: nothing when the file
+// names none, names a path outside the folder's assets, or cannot be read or is refused.
+std::optional<Brain::Zones::File> readZones(std::string_view characterFile, const std::filesystem::path& root);
 
 // A character's clip lengths by slot (0 for a clip its model lacks), read from its character file and
 // its model: for a partner whose moves a two-pet scene times. Nothing for an id that is not a

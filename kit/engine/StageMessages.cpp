@@ -111,16 +111,31 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 return Bridge::StageMessage(parts_.games.start(*this, *this, facts, *name));
             },
             [&](const M::Partner& m) -> Reply {
-                // A ladder climb ends when a partner arrives (activities).
+                // A ladder climb ends when a partner arrives: the window is about to hold two pets.
+                if (m.on && walker_) {
+                    ActivityLink link(*this);
+                    parts_.chores.endLadder(*this, *this, link, false);
+                }
                 if (parts_.scenes.partner(*this, *this, m.on, m.character, m.known)) partnerWindow();
                 return std::nullopt;
             },
             [&](const M::Scene& m) -> Reply {
-                // A running ladder climb, game or chore ends before a scene starts (activities, games).
-                if (parts_.scenes.takesScene(*this)) parts_.scenes.scene(*this, *this, m.name, m.seed, m.role, m.into);
+                // A scene takes the pet from whatever it was doing: a ladder climb, a game, a chore
+                // (reported declined), a walk.
+                if (!parts_.scenes.takesScene(*this)) return std::nullopt;
+                ActivityLink link(*this);
+                parts_.chores.endLadder(*this, *this, link, false);
+                parts_.games.end(*this, *this);
+                parts_.chores.endChore(*this, *this, link, "declined");
+                parts_.games.halt(*this, *this);
+                parts_.scenes.scene(*this, *this, m.name, m.seed, m.role, m.into);
                 return std::nullopt;
             },
-            [&](const M::Felt& m) -> Reply { return toLife(m); },
+            // A touch from the partner comes from the side it stands on.
+            [&](const M::Felt& m) -> Reply {
+                parts_.life.feltFrom(*this, *this, m, parts_.scenes.side());
+                return std::nullopt;
+            },
             [&](const M::Emote& m) -> Reply { return toLife(m); },
             [&](const M::Away& m) -> Reply { return toLife(m); },
             [&](const M::Daytime& m) -> Reply { return toLife(m); },

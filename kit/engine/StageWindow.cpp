@@ -264,8 +264,11 @@ Placement::Size Stage::windowFor(double petHeight) const {
 }
 
 void Stage::partnerWindow() {
-    // A running chore that laid out a hunt or shows a tall prop keeps its window (activities).
-    size_ = windowFor(shownHeight_);
+    // A running chore that laid out a hunt or shows a tall prop keeps its window.
+    const auto& chore = parts_.chores.chore;
+    const bool choreKeeps =
+        chore && ((chore->hunt && chore->hunt->layout) || (chore->prop && chore->prop->tall));
+    if (!choreKeeps) size_ = windowFor(shownHeight_);
     if (walker_) walker_->resize(shownHeight_, std::max(size_.ax, size_.w - size_.ax));
     lastWant_.clear();
     want();

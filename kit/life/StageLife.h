@@ -121,6 +121,8 @@ struct StageLife {
     // The shell's messages everyday life answers: the kept mood, an absence, the daytime, the fun
     // level, a party, a level-up's arrival, being named, a partner's touch and an emote.
     void receive(const StageView& stage, Orders& orders, const Bridge::ShellMessage& message, double now);
+    // The shell's "felt": a touch the partner gave, from the side the partner stands on (1 without one).
+    void feltFrom(const StageView& stage, Orders& orders, const Bridge::ShellMessage::Felt& message, double from);
     // A call from the shell: the pet runs to the spot; answers whether it set off.
     bool call(const StageView& stage, Orders& orders, double x);
     // Something newly worn (a whole set or not).

@@ -43,10 +43,7 @@ void StageLife::receive(const StageView& stage, Orders& orders, const Bridge::Sh
     using M = Bridge::ShellMessage;
     std::visit(Cases{
                    [&](const M::Kept& m) { (void)mood.restore(Mood::Snapshot(m.numbers.begin(), m.numbers.end()), now); },
-                   [&](const M::Felt& m) {
-                       if (stage.occupancy().chore() || !awake(stage)) return;
-                       (void)felt(stage, orders, m.gesture, m.count, 1);
-                   },
+                   [&](const M::Felt& m) { feltFrom(stage, orders, m, 1); },
                    [&](const M::Emote& m) {
                        if (stage.occupancy().chore() || stage.state() == PetState::hidden) return;
                        emote(stage, orders, m.name);
@@ -189,6 +186,12 @@ bool StageLife::call(const StageView& stage, Orders& orders, double x) {
     alone.reset(now);
     calling = true;
     return true;
+}
+
+void StageLife::feltFrom(const StageView& stage, Orders& orders, const Bridge::ShellMessage::Felt& message,
+                         double from) {
+    if (stage.occupancy().chore() || !awake(stage)) return;
+    (void)felt(stage, orders, message.gesture, message.count, from);
 }
 
 bool StageLife::felt(const StageView& stage, Orders& orders, std::string_view touch, double count, double from) {

@@ -373,6 +373,13 @@ std::optional<std::int64_t> StageScenes::facing() const {
 void StageScenes::duo(const StageView& stage, Orders& orders, const Duo::Message& event) {
     if (!together) together.emplace();
     together->duo.apply(event);
+    // The ball is held in front of the pet toward the partner: a pet standing with its back to the
+    // partner would hold it behind itself, so it turns to the partner when the ball comes into play.
+    const bool inPlay = event.what == "hold" || event.what == "theirs" || event.what == "throw" || event.what == "ballIn";
+    const auto& walker = stage.walker();
+    if (inPlay && together->friendPet && !together->play && walker &&
+        walker->mode() == Placement::Walker::Mode::stand && walker->facing() != wholeFacing(together->side))
+        orders.apply(Order::Turn{together->side});
     const auto cheer = Duo::cheer(event);
     if (!cheer || !together->friendPet) return;
     const auto entryFor = [](const std::string& slot) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace pelorix::Brain {
@@ -38,8 +39,9 @@ const SceneFiles& shippedStageFiles() {
     return files;
 }
 
-WorldDisplay scenesScreen() {
+WorldDisplay scenesScreen(DisplayClock clock = DisplayClock::none) {
     WorldDisplay d;
+    d.clock = clock;
     d.id = 1;
     d.frame = WorldRect{0, 0, 1440, 900};
     d.visible = WorldRect{0, 25, 1440, 815};
@@ -53,7 +55,7 @@ struct ScenePair {
     double t = 0;
     FrameDescription last;
 
-    explicit ScenePair(bool reduced = false, double x = 400) {
+    explicit ScenePair(bool reduced = false, double x = 400, DisplayClock clock = DisplayClock::none) {
         // Read once: every pair starts from a copy of the same setup.
         static const auto read = [] {
             auto setup = StageFolder::setup(StageFolder::inMemory(shippedStageFiles()), "fox", false, seeded(3));
@@ -66,7 +68,7 @@ struct ScenePair {
         setup.random = seeded(3);
         stage = Stage::make(std::move(setup));
         stage->receive(M::Init{"show", false, 140, "fox", x, 840, -1}, 0);
-        stage->receive(M::World{{scenesScreen()}}, 0);
+        stage->receive(M::World{{scenesScreen(clock)}}, 0);
         stage->receive(M::Wander{false}, 0);
         stage->receive(M::State{"idle", false, false}, 0);
         frames(0.1);
@@ -244,6 +246,80 @@ TEST(StageScenes, ThePartnerLeavingMidSceneEndsItAndFreesThePet) {
     EXPECT_EQ(pair.run().seen.stopped, 0);
 }
 
+// A scene takes the pet from whatever it was doing: a game or a chore ends and says so, a ladder is put
+// away, and the scene plays from its start.
+TEST(StageScenes, ASceneEndsTheRunningGameChoreOrLadder) {
+    struct Case {
+        std::string what;
+        std::function<void(ScenePair&)> start;
+        std::function<bool(const Stage&)> running;
+    };
+    const std::vector<Case> cases{
+        {"game", [](ScenePair& p) { p.send(M::Game{"fetch"}); },
+         [](const Stage& s) { return s.games().game.has_value(); }},
+        {"chore", [](ScenePair& p) { p.send(M::Activity{"toilet"}); },
+         [](const Stage& s) { return s.chores().chore.has_value(); }},
+        {"ladder", [](ScenePair& p) { p.send(M::Ladder{}); },
+         [](const Stage& s) { return s.chores().ladder.has_value(); }},
+    };
+    for (const auto& c : cases) {
+        ScenePair pair(false, 400, DisplayClock::right);
+        pair.send(M::Partner{true, "fox", true});
+        pair.frames(0.2);
+        c.start(pair);
+        // A game asked while the pet is busy waits a moment.
+        for (int i = 0; i < 100 && !c.running(*pair.stage); ++i)
+            pair.frames(0.02);
+        ASSERT_TRUE(c.running(*pair.stage)) << c.what;
+        pair.stage->takeMessages();
+        pair.send(M::Scene{"greet", 3, "lead", 0});
+        EXPECT_FALSE(c.running(*pair.stage)) << c.what;
+        EXPECT_TRUE(pair.stage->occupancy().scene()) << c.what;
+        ASSERT_TRUE(pair.run().play) << c.what;
+        std::optional<ActivityPhase> told;
+        for (const auto& m : pair.stage->takeMessages()) {
+            if (const auto* a = m.as<S::Activity>()) told = a->phase;
+            if (const auto* g = m.as<S::Game>()) told = g->phase;
+        }
+        if (c.what == "ladder") {
+            EXPECT_FALSE(told) << c.what;
+        } else {
+            EXPECT_EQ(told, ActivityPhase::declined) << c.what;
+        }
+        // The scene runs to its end with nothing of the old activity coming back.
+        pair.frames(pair.run().play->seconds + 0.1);
+        EXPECT_FALSE(c.running(*pair.stage)) << c.what;
+        EXPECT_FALSE(pair.run().play) << c.what;
+    }
+}
+
+TEST(StageScenes, APartnerArrivingPutsTheLadderAway) {
+    ScenePair pair(false, 400, DisplayClock::right);
+    pair.send(M::Ladder{});
+    pair.frames(0.1);
+    ASSERT_TRUE(pair.stage->chores().ladder);
+    pair.send(M::Partner{true, "fox", true});
+    EXPECT_FALSE(pair.stage->chores().ladder);
+    EXPECT_EQ(pair.stage->size(), Placement::pairSize(140, 1, pair.stage->scenes().gap()));
+}
+
+// A partner's touch reaches the pet from the side the partner stands on.
+TEST(StageScenes, AFeltTouchComesFromThePartnersSide) {
+    struct Case {
+        double x;
+        bool partner;
+        double from;
+    };
+    for (const Case& c : {Case{400, true, 1}, Case{1000, true, -1}, Case{1000, false, 1}}) {
+        ScenePair pair(false, c.x);
+        if (c.partner) pair.send(M::Partner{true, "fox", true});
+        pair.frames(0.2);
+        pair.send(M::Felt{"pet", "head", 1});
+        EXPECT_TRUE(pair.stage->life().running) << c.x;
+        EXPECT_EQ(pair.stage->life().side, c.from) << c.x << " " << c.partner;
+    }
+}
+
 TEST(StageScenes, OutOfOrderAndHostileMessagesChangeNothingTheyShouldNot) {
     ScenePair pair;
     // Before a partner: no scene, no stop, no record but the one a carry or a duo makes.
@@ -313,6 +389,28 @@ TEST(StageScenes, TheBallFliesBetweenThePetsAndARoundWonMakesThemCheer) {
     pair.send(M::Duo{"end", 0, "", "win"});
     pair.frames(0.02);
     EXPECT_FALSE(sceneProp(pair.last, "ball"));
+}
+
+// The ball is held in front of the pet toward the partner, so the pet turns to face the partner when
+// the ball comes into play, and the drawn facing follows.
+TEST(StageScenes, APetTurnsToThePartnerWhenTheBallComesIntoPlay) {
+    for (const double x : {400.0, 1000.0}) {
+        ScenePair pair(false, x);
+        pair.send(M::Partner{true, "fox", true});
+        pair.frames(0.2);
+        const int side = x < 720 ? 1 : -1;
+        ASSERT_EQ(pair.stage->walker()->facing(), -1) << x;
+        // An event that shows no ball turns nobody.
+        pair.send(M::Duo{"round", 0, "", "none"});
+        EXPECT_EQ(pair.stage->walker()->facing(), -1) << x;
+        pair.send(M::Duo{"hold", 0, "mid", "none"});
+        EXPECT_EQ(pair.stage->walker()->facing(), side) << x;
+        pair.frames(0.1);
+        EXPECT_EQ(pair.last.place.facing, side) << x;
+        const auto* ball = sceneProp(pair.last, "ball");
+        ASSERT_NE(ball, nullptr);
+        EXPECT_EQ(ball->x > pair.last.place.feetX, side > 0) << x;
+    }
 }
 
 TEST(StageScenes, AGiftIsHeldInFrontOfThePetAndPutDownWithSparkles) {
