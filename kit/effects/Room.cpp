@@ -53,9 +53,14 @@ Rect onDisplay(const Rect& r, const Rect& d, double feetX) {
     const double w = std::min({r.w, d.w, room.widest});
     const double h = std::min({r.h, d.h, room.tallest});
     const double left = r.w > w ? feetX - w / 2 : r.x;
-    const double x = std::floor(std::min(d.x + d.w - w, std::max(d.x, left)) + 0.5);
-    const double y = std::floor(std::min(d.y + d.h - h, std::max(d.y, r.y)) + 0.5);
-    return {x, y, std::floor(std::min(d.x + d.w - x, w)), std::floor(std::min(d.y + d.h - y, h))};
+    const double placedX = std::min(d.x + d.w - w, std::max(d.x, left));
+    const double placedY = std::min(d.y + d.h - h, std::max(d.y, r.y));
+    const double x = std::floor(placedX + 0.5);
+    const double y = std::floor(placedY + 0.5);
+    // The far edges are rounded as the near ones are: cutting the size down instead could leave the
+    // room up to a point short of what it must hold, and a burst then took the whole display.
+    return {x, y, std::min(std::floor(d.x + d.w - x), std::floor(placedX + w + 0.5) - x),
+            std::min(std::floor(d.y + d.h - y), std::floor(placedY + h + 0.5) - y)};
 }
 
 Rect fullRoom(const Rect& display, double feetX) {

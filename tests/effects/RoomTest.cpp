@@ -52,9 +52,17 @@ TEST(RoomConstants, OnlyTheGraceDiffers) {
     EXPECT_EQ(engine, EffectsRoom::limits);
 }
 
+TEST(RoomFit, ARoundedRoomStillHoldsWhatItWasFittedTo) {
+    // Near edges rounded down and far edges that were cut short left a room narrower than the window
+    // it was made for, and a burst then took the whole display.
+    for (const Rect r : {Rect{100.4, 0, 300.3, 100}, Rect{640.45, 300.49, 240.4, 200.45}, Rect{0.5, 0.5, 99.5, 99.5},
+                         Rect{1000, 800, 240, 200}})
+        EXPECT_TRUE(contains(onDisplay(r, display, r.x + r.w / 2), r)) << r.x << " " << r.y << " " << r.w << " " << r.h;
+}
+
 TEST(RoomFit, NarrowsRoundsAndPushesInside) {
     EXPECT_EQ(onDisplay({0, 0, 2000, 500}, display, 1500), (Rect{700, 0, 1600, 500}));
-    EXPECT_EQ(onDisplay({10.4, 20.6, 100.7, 50.2}, display, 0), (Rect{10, 21, 100, 50}));
+    EXPECT_EQ(onDisplay({10.4, 20.6, 100.7, 50.2}, display, 0), (Rect{10, 21, 101, 50}));
     EXPECT_EQ(onDisplay({2950, -40, 100, 100}, display, 0), (Rect{2900, 0, 100, 100}));
     EXPECT_EQ(fullRoom({0, 0, 1800, 900}, 100), (Rect{0, 0, 1600, 900}));
     const Rect own{1000, 800, 240, 200};
