@@ -10,6 +10,8 @@
 #include "pairing/Wire.h"
 #include "pairing/WireBytes.h"
 
+#include "FuzzInput.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,25 +26,8 @@ namespace {
 using namespace pelorix;
 using Bytes = std::vector<std::uint8_t>;
 
-void require(bool condition) {
-    if (!condition) std::abort();
-}
-
-struct Input {
-    std::span<const std::uint8_t> data;
-    std::size_t at = 0;
-    bool more() const { return at < data.size(); }
-    std::uint8_t byte() { return more() ? data[at++] : 0; }
-    Bytes bytes(std::size_t count) {
-        Bytes out;
-        while (out.size() < count && more()) out.push_back(byte());
-        return out;
-    }
-    std::string text(std::size_t count) {
-        const Bytes raw = bytes(count);
-        return std::string(raw.begin(), raw.end());
-    }
-};
+using fuzzing::Input;
+using fuzzing::require;
 
 Identity fixedIdentity(std::uint8_t seed) {
     return Identity{SigningKey::fromSeed(Bytes(32, seed)).value(), AgreementKey::fromRaw(Bytes(32, seed + 1)).value()};
