@@ -49,7 +49,8 @@ class MemoryRelay {
     void roomOpen(int side) { roomOut[side].push_back(Opened{}); }
 
     void roomText(int side, const std::string& text) {
-        const auto message = RelayMessage::decode(text, RelayCatalog::Sender::client, RelayCatalog::Channel::room);
+        const auto message =
+            RelayMessage::decode(text, RelayCatalog::Sender::client, RelayCatalog::Channel::room);
         if (!message) return closeRoom("interrupted");
         const std::string& t = message->t();
         Member& me = members_[side];
@@ -58,12 +59,14 @@ class MemoryRelay {
             me.role = next_++ == 0 ? Wire::Role::a : Wire::Role::b;
             if (next_ == 2)
                 for (int s = 0; s < 2; ++s)
-                    sayInRoom(s, RelayMessage::make("welcome", {{"role", std::string(rawValue(*members_[s].role))},
-                                                                {"expires", std::int64_t{600}}})
-                                     ->text());
+                    sayInRoom(
+                        s, RelayMessage::make("welcome", {{"role", std::string(rawValue(*members_[s].role))},
+                                                          {"expires", std::int64_t{600}}})
+                               ->text());
         } else if (t == "commit") {
             me.side = Wire::Side{*message->bytes("sk"), *message->bytes("dk"), {}, *message->bytes("c")};
-            sayInRoom(1 - side, RelayMessage::make("peer.commit", {{"sk", me.side.sk}, {"dk", me.side.dk}, {"c", me.side.c}})
+            sayInRoom(1 - side, RelayMessage::make("peer.commit",
+                                                   {{"sk", me.side.sk}, {"dk", me.side.dk}, {"c", me.side.c}})
                                     ->text());
         } else if (t == "reveal") {
             me.side.r = *message->bytes("r");
@@ -102,12 +105,14 @@ class MemoryRelay {
     }
 
     void text(int side, const std::string& text) {
-        const auto message = RelayMessage::decode(text, RelayCatalog::Sender::client, RelayCatalog::Channel::pair);
+        const auto message =
+            RelayMessage::decode(text, RelayCatalog::Sender::client, RelayCatalog::Channel::pair);
         Link& link = links_[side];
         if (!message || !link.connected) return;
         const std::string& t = message->t();
         if (t == "auth") {
-            if (!pair || !Wire::verify(sk[side], *message->bytes("sig"), Wire::authLayout(*pair, link.nonce)) ||
+            if (!pair ||
+                !Wire::verify(sk[side], *message->bytes("sig"), Wire::authLayout(*pair, link.nonce)) ||
                 message->bytes("sk") != sk[side]) {
                 say(side, R"({"t":"error","code":"pair_unknown"})");
                 return;
@@ -132,8 +137,10 @@ class MemoryRelay {
         } else if (t == "unpair") {
             const auto at = *message->integer("at");
             const Bytes sig = *message->bytes("sig");
-            if (!Wire::verify(sk[side], sig, Wire::unpairLayout(*pair, static_cast<std::uint64_t>(at)))) return;
-            unpaired_[1 - side] = RelayMessage::make("unpaired", {{"pair", *pair}, {"at", at}, {"sig", sig}})->text();
+            if (!Wire::verify(sk[side], sig, Wire::unpairLayout(*pair, static_cast<std::uint64_t>(at))))
+                return;
+            unpaired_[1 - side] =
+                RelayMessage::make("unpaired", {{"pair", *pair}, {"at", at}, {"sig", sig}})->text();
             if (links_[1 - side].connected) say(1 - side, *unpaired_[1 - side]);
         } else if (t == "seen") {
             unpaired_[side].reset();
@@ -186,13 +193,15 @@ class MemoryRelay {
         pair = Wire::pairId(transcript);
         for (int s = 0; s < 2; ++s) {
             sk[s] = members_[s].side.sk;
-            sayInRoom(s, RelayMessage::make("paired", {{"pair", *pair}, {"sig", *members_[1 - s].sig}})->text());
+            sayInRoom(s,
+                      RelayMessage::make("paired", {{"pair", *pair}, {"sig", *members_[1 - s].sig}})->text());
         }
     }
 
     void deliverKept(int side) {
         for (const auto& [id, item] : kept_[side])
-            say(side, RelayMessage::make("item", {{"id", *WireBytes::fromHex(id, 16)}, {"item", item}})->text());
+            say(side,
+                RelayMessage::make("item", {{"id", *WireBytes::fromHex(id, 16)}, {"item", item}})->text());
         if (unpaired_[side]) say(side, *unpaired_[side]);
     }
 
@@ -248,6 +257,26 @@ inline bool deliverOne(MemoryRelay& relay, int side, RelayClient& client, std::i
     return true;
 }
 
+// Hands the pairing rooms' deliveries to each side, in turns, until both rooms are quiet: `opened`
+// with the side, `text` with the side and the text.
+template <class Opened, class Text> void deliverRoom(MemoryRelay& relay, Opened opened, Text text) {
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (int side = 0; side < 2; ++side) {
+            auto& queue = relay.roomOut[side];
+            if (queue.empty()) continue;
+            moved = true;
+            const auto delivery = queue.front();
+            queue.pop_front();
+            if (std::holds_alternative<MemoryRelay::Opened>(delivery))
+                opened(side);
+            else
+                text(side, std::get<MemoryRelay::Text>(delivery).text);
+        }
+    }
+}
+
 // Delivers until both queues are empty.
 inline void pump(MemoryRelay& relay, RelayClient& first, RelayClient& second, std::int64_t at,
                  std::vector<RelayClient::Event>* firstEvents = nullptr,
@@ -269,7 +298,8 @@ struct PairedBoth {
 // Side 0 invites, side 1 enters the code, both users answer yes a second after the window came
 // forward; absent when either side did not end paired.
 inline std::optional<PairedBoth> pairByCode(MemoryRelay& relay, const Identity (&ids)[2], std::int64_t at,
-                                            std::span<const std::uint8_t> r0, std::span<const std::uint8_t> r1) {
+                                            std::span<const std::uint8_t> r0,
+                                            std::span<const std::uint8_t> r1) {
     PairingWindow windows[2];
     std::optional<PairRecord> saved[2];
     PairedBoth out;
@@ -284,24 +314,13 @@ inline std::optional<PairedBoth> pairByCode(MemoryRelay& relay, const Identity (
         }
     };
     const auto pumpRoom = [&] {
-        bool moved = true;
-        while (moved) {
-            moved = false;
-            for (int side = 0; side < 2; ++side) {
-                auto& queue = relay.roomOut[side];
-                if (queue.empty()) continue;
-                moved = true;
-                const auto delivery = queue.front();
-                queue.pop_front();
-                if (std::holds_alternative<MemoryRelay::Opened>(delivery))
-                    apply(side, windows[side].roomOpened(at));
-                else
-                    apply(side, windows[side].roomText(std::get<MemoryRelay::Text>(delivery).text, at));
-            }
-        }
+        deliverRoom(
+            relay, [&](int side) { apply(side, windows[side].roomOpened(at)); },
+            [&](int side, const std::string& text) { apply(side, windows[side].roomText(text, at)); });
     };
     windows[0].invite(false);
-    apply(0, windows[0].inviteAnswered(windows[0].attempt(), 200, relay.code, relay.room, relay.tokens[0], ids[0], r0));
+    apply(0, windows[0].inviteAnswered(windows[0].attempt(), 200, relay.code, relay.room, relay.tokens[0],
+                                       ids[0], r0));
     windows[1].enter(relay.code, false);
     apply(1, windows[1].redeemAnswered(windows[1].attempt(), 200, relay.room, relay.tokens[1], ids[1], r1));
     pumpRoom();

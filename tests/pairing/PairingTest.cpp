@@ -29,21 +29,9 @@ struct Room {
         }
     }
     void pump() {
-        bool moved = true;
-        while (moved) {
-            moved = false;
-            for (int side = 0; side < 2; ++side) {
-                auto& queue = relay.roomOut[side];
-                if (queue.empty()) continue;
-                moved = true;
-                const auto delivery = queue.front();
-                queue.pop_front();
-                if (std::holds_alternative<MemoryRelay::Opened>(delivery))
-                    run(side, flows[side]->opened());
-                else
-                    run(side, flows[side]->received(std::get<MemoryRelay::Text>(delivery).text));
-            }
-        }
+        deliverRoom(
+            relay, [&](int side) { run(side, flows[side]->opened()); },
+            [&](int side, const std::string& text) { run(side, flows[side]->received(text)); });
     }
     void open() {
         relay.roomOpen(0);
@@ -103,7 +91,8 @@ TEST(PairingFlow, ARevealThatDoesNotMatchTheCommitmentIsDeclined) {
     Room room;
     room.relay.roomHook = [](int to, std::string text) {
         if (to == 1 && text.find("peer.reveal") != std::string::npos) {
-            auto message = RelayMessage::decode(text, RelayCatalog::Sender::relay, RelayCatalog::Channel::room);
+            auto message =
+                RelayMessage::decode(text, RelayCatalog::Sender::relay, RelayCatalog::Channel::room);
             Bytes r = *message->bytes("r");
             r[0] ^= 1;
             return RelayMessage::make("peer.reveal", {{"r", r}})->text();
@@ -124,7 +113,8 @@ TEST(PairingFlow, APairedAnswerWithAForeignSignatureIsRefused) {
     const auto other = Identity::generate();
     room.relay.roomHook = [&](int to, std::string text) {
         if (to == 0 && text.find("\"paired\"") != std::string::npos) {
-            auto message = RelayMessage::decode(text, RelayCatalog::Sender::relay, RelayCatalog::Channel::room);
+            auto message =
+                RelayMessage::decode(text, RelayCatalog::Sender::relay, RelayCatalog::Channel::room);
             const auto sig = *other.sign(Wire::confirmLayout(test::filled(32, 9)));
             return RelayMessage::make("paired", {{"pair", *message->bytes("pair")}, {"sig", sig}})->text();
         }
@@ -175,8 +165,8 @@ TEST(PairingFlow, RefusesAPartnerWithOurOwnKeys) {
     const auto identity = Identity::generate();
     auto flow = Flow::make(identity, test::filled(32, 1), test::filled(32, 2)).value();
     flow.received(R"({"t":"welcome","role":"b","expires":60})");
-    const auto mirrored =
-        RelayMessage::make("peer.commit", {{"sk", identity.sk()}, {"dk", test::filled(32, 2)}, {"c", test::filled(32, 3)}});
+    const auto mirrored = RelayMessage::make(
+        "peer.commit", {{"sk", identity.sk()}, {"dk", test::filled(32, 2)}, {"c", test::filled(32, 3)}});
     EXPECT_EQ(flow.received(mirrored->text()), Flow::Outputs{Flow::Closed{"interrupted"}});
 }
 
@@ -186,7 +176,8 @@ TEST(PairingFlow, ComparingTakesNoTextButClosingOnes) {
     auto flow = *room.flows[0];
     EXPECT_EQ(flow.received(R"({"t":"closed","reason":"expired"})"), Flow::Outputs{Flow::Closed{"expired"}});
     flow = *room.flows[0];
-    EXPECT_EQ(flow.received(R"({"t":"welcome","role":"a","expires":60})"), Flow::Outputs{Flow::Closed{"interrupted"}});
+    EXPECT_EQ(flow.received(R"({"t":"welcome","role":"a","expires":60})"),
+              Flow::Outputs{Flow::Closed{"interrupted"}});
     flow = *room.flows[0];
     EXPECT_EQ(flow.consent(true, test::filled(32, 0)),
               (Flow::Outputs{Flow::Send{R"({"t":"decline"})"}, Flow::Closed{"declined"}}));
@@ -274,21 +265,9 @@ struct Windows : ::testing::Test {
         }
     }
     void pump(std::int64_t at) {
-        bool moved = true;
-        while (moved) {
-            moved = false;
-            for (int side = 0; side < 2; ++side) {
-                auto& queue = relay.roomOut[side];
-                if (queue.empty()) continue;
-                moved = true;
-                const auto delivery = queue.front();
-                queue.pop_front();
-                if (std::holds_alternative<MemoryRelay::Opened>(delivery))
-                    apply(side, windows[side].roomOpened(at));
-                else
-                    apply(side, windows[side].roomText(std::get<MemoryRelay::Text>(delivery).text, at));
-            }
-        }
+        deliverRoom(
+            relay, [&](int side) { apply(side, windows[side].roomOpened(at)); },
+            [&](int side, const std::string& text) { apply(side, windows[side].roomText(text, at)); });
     }
     // Invitation and redemption answered, both rooms opened, pictures shown at `at`.
     void toPictures(std::int64_t at) {
@@ -300,7 +279,8 @@ struct Windows : ::testing::Test {
         EXPECT_EQ(windows[0].state(), Window::State{Window::Invite{relay.code}});
         const auto redeem = windows[1].enter("7k3m-9qxr", false);
         ASSERT_EQ(redeem, (Window::Effects{Window::PostRedeem{relay.code, 1}}));
-        apply(1, windows[1].redeemAnswered(1, 200, relay.room, relay.tokens[1], ids[1], test::filled(32, 0xD1)));
+        apply(1,
+              windows[1].redeemAnswered(1, 200, relay.room, relay.tokens[1], ids[1], test::filled(32, 0xD1)));
         pump(at);
         ASSERT_TRUE(std::holds_alternative<Window::Comparing>(windows[0].state()));
         ASSERT_TRUE(std::holds_alternative<Window::Comparing>(windows[1].state()));
@@ -395,22 +375,25 @@ TEST_F(Windows, AnswersMapToEndings) {
         Window::Ending ending;
     };
     const std::vector<Case> cases{
-        {true, 200, false, Window::Ending::failed},   {true, 503, true, Window::Ending::busy},
-        {true, 426, true, Window::Ending::needsUpdate}, {true, 404, true, Window::Ending::failed},
-        {false, 404, true, Window::Ending::wrongCode}, {false, 429, true, Window::Ending::busy},
+        {true, 200, false, Window::Ending::failed},          {true, 503, true, Window::Ending::busy},
+        {true, 426, true, Window::Ending::needsUpdate},      {true, 404, true, Window::Ending::failed},
+        {false, 404, true, Window::Ending::wrongCode},       {false, 429, true, Window::Ending::busy},
         {false, std::nullopt, true, Window::Ending::failed}, {false, 200, false, Window::Ending::failed},
     };
     for (const auto& c : cases) {
         Window w;
-        const std::optional<Bytes> token = c.complete ? std::optional<Bytes>(test::filled(32, 1)) : std::nullopt;
+        const std::optional<Bytes> token =
+            c.complete ? std::optional<Bytes>(test::filled(32, 1)) : std::nullopt;
         if (c.invite) {
             w.invite(false);
-            w.inviteAnswered(1, c.status, std::string("7K3M9QXR"), test::filled(32, 2), token, ids[0], test::filled(32, 3));
+            w.inviteAnswered(1, c.status, std::string("7K3M9QXR"), test::filled(32, 2), token, ids[0],
+                             test::filled(32, 3));
         } else {
             w.enter("7K3M9QXR", false);
             w.redeemAnswered(1, c.status, test::filled(32, 2), token, ids[0], test::filled(32, 3));
         }
-        EXPECT_EQ(w.state(), Window::State{Window::Ended{c.ending}}) << c.invite << " " << c.status.value_or(0);
+        EXPECT_EQ(w.state(), Window::State{Window::Ended{c.ending}})
+            << c.invite << " " << c.status.value_or(0);
     }
 }
 
@@ -421,8 +404,9 @@ TEST_F(Windows, StaleAnswersAndLateSavesAreIgnored) {
     EXPECT_EQ(window.attempt(), 1);
     window.cancel();
     EXPECT_EQ(window.attempt(), 2);
-    EXPECT_TRUE(window.inviteAnswered(1, 200, std::string("7K3M9QXR"), test::filled(32, 2), test::filled(32, 1), ids[0],
-                                      test::filled(32, 3))
+    EXPECT_TRUE(window
+                    .inviteAnswered(1, 200, std::string("7K3M9QXR"), test::filled(32, 2), test::filled(32, 1),
+                                    ids[0], test::filled(32, 3))
                     .empty());
     EXPECT_EQ(window.state(), Window::State{Window::Idle{}});
     window.enter("7K3M9QXR", false);
