@@ -263,6 +263,9 @@ TEST(RelayNetwork, TheLoadToolPairsExchangesAndLosesNothing) {
     RelayProcess relay;
     ASSERT_TRUE(relay.start(dir.filePath("relay.sqlite"), {"--dev-lenient-limits"}));
     QProcess load;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LSAN_OPTIONS", "suppressions=" PELORIX_TEST_DIR "/openssl-thread-leaks.supp");
+    load.setProcessEnvironment(environment);
     load.start(PELORIX_RELAY_LOAD, {"--port", QString::number(relay.port), "--ca", test::Certificate::get().cert,
                                     "--pairs", "3", "--seconds", "1", "--rate", "10", "--post-every", "0.3",
                                     "--threads", "2", "--pid", QString::number(relay.process.processId())});

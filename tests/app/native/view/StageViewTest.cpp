@@ -170,10 +170,13 @@ TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
 
     // Walking: the engine walks the pet across the screen and the window goes with it.
     ASSERT_TRUE(Pet::until([&] { return !pet.link->lastFrame()->place.walking; }, 60)) << "a wander of its own ends";
+    // Toward the wider side of the screen: a wander of its own may have taken the pet near an edge.
     const NativeStage::Point from = *pet.stage->corner();
-    pet.send({{"t", "walk"}, {"x", from.x + 400}});
+    const double way = from.x + pet.stage->size().width / 2.0 < pet.page.x() + pet.page.width() / 2.0 ? 1 : -1;
+    pet.send({{"t", "walk"}, {"x", from.x + way * 400}});
     ASSERT_TRUE(Pet::until([&] { return pet.link->lastFrame() && pet.link->lastFrame()->place.walking; }, 60));
-    ASSERT_TRUE(Pet::until([&] { return pet.stage->corner()->x > from.x + 40; }, 60));
+    ASSERT_TRUE(Pet::until([&] { return (pet.stage->corner()->x - from.x) * way > 40; }, 60))
+        << "from " << from.x << " toward " << way;
     (void)pet.picture("view-walking.png");
     const QPoint at = pet.view->window()->position();
     EXPECT_NEAR(at.x(), pet.stage->corner()->x - pet.stage->laid().inView.x, 2);
