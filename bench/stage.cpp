@@ -124,13 +124,13 @@ void frameFlight(benchmark::State& state) {
 }
 BENCHMARK(frameFlight);
 
-// A stage whose character hunts for "fridge", with a prey and the ladder's model, on a display with
-// the clock on the right.
-std::unique_ptr<Stage> activityStage() {
+// A stage with a prey and the ladder's model, on a display with the clock on the right, whose
+// character hunts for "fridge" when `fridgeHunts` is set.
+std::unique_ptr<Stage> activityStage(bool fridgeHunts) {
     auto setup = StageFolder::setup(StageFolder::onDisk(folder), "fox", false, seeded(9));
     if (!setup) return nullptr;
     setup->wall = [] { return 1.8e9; };
-    setup->chores.scenes = {{"fridge", "hunt"}};
+    if (fridgeHunts) setup->chores.scenes = {{"fridge", "hunt"}};
     setup->chores.prey = {{"sheep", 0.4, 1.2, 0.5, 0.45, 0.8}};
     setup->ladders.model = true;
     auto stage = Stage::make(std::move(*setup));
@@ -145,10 +145,10 @@ std::unique_ptr<Stage> activityStage() {
     return stage;
 }
 
-// Frames while an activity plays: "ladder" climbs, any other kind is a chore (a hunt for "fridge").
-// A run that ends is started again outside the timing.
-void frameDuring(benchmark::State& state, const std::string& kind) {
-    auto stage = activityStage();
+// Frames while an activity plays: "ladder" climbs, any other kind is a chore (a hunt for "fridge"
+// when `fridgeHunts`). A run that ends is started again outside the timing.
+void frameDuring(benchmark::State& state, const std::string& kind, bool fridgeHunts) {
+    auto stage = activityStage(fridgeHunts);
     double t = 10;
     const auto running = [&] {
         const auto& c = stage->chores();
@@ -182,13 +182,14 @@ void frameDuring(benchmark::State& state, const std::string& kind) {
         stage->takeSaid();
     }
 }
-BENCHMARK_CAPTURE(frameDuring, toilet, std::string("toilet"));
-BENCHMARK_CAPTURE(frameDuring, bed, std::string("bed"));
-BENCHMARK_CAPTURE(frameDuring, bench, std::string("bench"));
-BENCHMARK_CAPTURE(frameDuring, tv, std::string("tv"));
-BENCHMARK_CAPTURE(frameDuring, bath, std::string("bath"));
-BENCHMARK_CAPTURE(frameDuring, hunt, std::string("fridge"));
-BENCHMARK_CAPTURE(frameDuring, ladder, std::string("ladder"));
+BENCHMARK_CAPTURE(frameDuring, toilet, std::string("toilet"), false);
+BENCHMARK_CAPTURE(frameDuring, fridge, std::string("fridge"), false);
+BENCHMARK_CAPTURE(frameDuring, bed, std::string("bed"), false);
+BENCHMARK_CAPTURE(frameDuring, bench, std::string("bench"), false);
+BENCHMARK_CAPTURE(frameDuring, tv, std::string("tv"), false);
+BENCHMARK_CAPTURE(frameDuring, bath, std::string("bath"), false);
+BENCHMARK_CAPTURE(frameDuring, hunt, std::string("fridge"), true);
+BENCHMARK_CAPTURE(frameDuring, ladder, std::string("ladder"), false);
 
 void replayHour(benchmark::State& state) {
     const std::string script =

@@ -219,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 200 && in.remaining_bytes() > 0; ++i) {
         t += in.ConsumeFloatingPointInRange<double>(0, 2);
         if (in.ConsumeIntegralInRange<int>(0, 40) == 0) {
-            // A chore or a scene takes the pet, or gives it back (their parts are not in this build).
+            // The pet is taken or given back from outside its parts too, as a host may do.
             constexpr std::array<Occupant, 4> by{Occupant::free, Occupant::chore, Occupant::scene, Occupant::nap};
             stage->occupy(by[in.ConsumeIntegralInRange<std::size_t>(0, by.size() - 1)]);
         } else if (in.ConsumeBool()) {

@@ -198,9 +198,17 @@ TEST(StageGestures, ADragLiftsThePetAndTheReleaseDropsOrThrowsIt) {
         // A falling pet is not grounded, and it lands again.
         shell.move(x, 20);
         EXPECT_EQ(stage->life().gestures.history().back().grounded, std::optional<bool>(false));
+        // A thrown pet leans back against its flight, and only while it flies.
+        shell.frames(0.02);
+        if (c.tossed)
+            EXPECT_LT(stage->life().tossLeanNow, -0.01) << c.name;
+        else
+            EXPECT_EQ(stage->life().tossLeanNow, 0) << c.name;
         shell.frames(3);
         EXPECT_EQ(stage->walker()->mode(), Mode::stand) << c.name;
         EXPECT_FALSE(stage->life().tossed);
+        shell.frames(1);
+        EXPECT_EQ(stage->life().tossLeanNow, 0) << c.name;
     }
 }
 

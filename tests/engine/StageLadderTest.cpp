@@ -128,6 +128,32 @@ TEST(StageLadder, WithoutTheLadderModelTheGameEndsAtTheSpot) {
     EXPECT_EQ(s.ask("bench"), "started");
 }
 
+TEST(StageLadder, AWalkThatNeverReachesTheSpotGivesUp) {
+    LadderStage s;
+    s.send(M::Ladder{});
+    ASSERT_TRUE(s.chores().ladder);
+    // Something keeps sending the pet elsewhere: the game ends after its time-out, never climbed.
+    double to = 100;
+    s.send(M::Walk{to});
+    bool climbed = false;
+    const bool ended = s.until(
+        [&] {
+            climbed = climbed || s.climbing();
+            if (std::abs(s.stage->walker()->px - to) < 60) {
+                to = to < 700 ? 1300 : 100;
+                s.send(M::Walk{to});
+            }
+            return !s.chores().ladder;
+        },
+        Activity::walkTimeout + 5);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(climbed);
+    EXPECT_TRUE(s.stage->occupancy().free());
+    EXPECT_EQ(s.stage->size(), Placement::windowSize(140, 1));
+    s.frames(7);
+    EXPECT_EQ(s.ask("bench"), "started");
+}
+
 TEST(StageLadder, NoClockSideNoGame) {
     ChoreStage s(withLadder());
     s.send(M::Ladder{});

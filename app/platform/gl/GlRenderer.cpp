@@ -142,10 +142,12 @@ void main() {
 
 // Edge smoothing for a frame drawn without samples: one pass over the drawn picture that finds
 // where brightness or coverage steps from pixel to pixel and blends along the step, so that outlines
-// are not staircases. A triangle covering the target is drawn; its vertices need no arrays.
+// are not staircases. A triangle covering the target is drawn. Its corners come from an array
+// rather than the vertex number: WebGL emulates a draw without an enabled attribute 0 at a cost.
 const char* const smoothVertexShader = R"(
+layout(location = 0) in vec2 aCorner;
 void main() {
-    gl_Position = vec4(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0, 0.0, 1.0);
+    gl_Position = vec4(aCorner, 0.0, 1.0);
 }
 )";
 
@@ -449,7 +451,16 @@ bool GlRenderer::build() {
     glUseProgram(smoothProgram_);
     glUniform1i(glGetUniformLocation(smoothProgram_, "uFrame"), 0);
     smoothTexel_ = glGetUniformLocation(smoothProgram_, "uTexel");
-    glGenVertexArrays(1, &emptyArray_);
+    glGenVertexArrays(1, &cornerArray_);
+    glGenBuffers(1, &cornerBuffer_);
+    if (!cornerArray_ || !cornerBuffer_) return false;
+    static const GLfloat corners[] = {-1, -1, 3, -1, -1, 3};
+    glBindVertexArray(cornerArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
     glGenTextures(1, &palette_);
     if (!palette_) return false;
     glActiveTexture(GL_TEXTURE0);
@@ -470,7 +481,8 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, t] : textures_)
         glDeleteTextures(1, &t.texture);
     if (palette_) glDeleteTextures(1, &palette_);
-    if (emptyArray_) glDeleteVertexArrays(1, &emptyArray_);
+    if (cornerArray_) glDeleteVertexArrays(1, &cornerArray_);
+    if (cornerBuffer_) glDeleteBuffers(1, &cornerBuffer_);
     if (program_) glDeleteProgram(program_);
     if (smoothProgram_) glDeleteProgram(smoothProgram_);
 }
@@ -856,7 +868,7 @@ GLuint GlRenderer::resolved(int x, int y, int width, int height) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glUseProgram(smoothProgram_);
         glUniform2f(smoothTexel_, 1.0f / float(width_), 1.0f / float(height_));
-        glBindVertexArray(emptyArray_);
+        glBindVertexArray(cornerArray_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDisable(GL_SCISSOR_TEST);
     }

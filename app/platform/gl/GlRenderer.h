@@ -116,7 +116,7 @@ class GlRenderer {
 
     GLuint program_ = 0;
     Uniforms u_{};
-    GLuint smoothProgram_ = 0, emptyArray_ = 0;
+    GLuint smoothProgram_ = 0, cornerArray_ = 0, cornerBuffer_ = 0;
     GLint smoothTexel_ = -1;
     GLuint palette_ = 0;
     int paletteRows_ = 0;
