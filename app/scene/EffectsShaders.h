@@ -345,9 +345,9 @@ precision highp float;
 uniform mat4 mvp;
 uniform vec4 rect;  // left, bottom, right, top, points from the quad's middle
 uniform vec4 place; // x, y, turn (radians), scale
+layout(location = 0) in vec2 corner;
 out vec2 uv;
 void main() {
-    vec2 corner = vec2((gl_VertexID & 1) != 0 ? 1.0 : 0.0, (gl_VertexID & 2) != 0 ? 1.0 : 0.0);
     vec2 local = mix(rect.xy, rect.zw, corner) * place.w;
     float t = place.z;
     vec2 p = place.xy + vec2(cos(t) * local.x - sin(t) * local.y, sin(t) * local.x + cos(t) * local.y);

@@ -42,7 +42,7 @@ struct NativeEffectsLayer::Gl {
     GLint parcelMvp = -1, parcelColor = -1, parcelMore = -1;
     GLint bubbleMvp = -1, bubbleRect = -1, bubblePlace = -1, bubbleLook = -1, bubblePicture = -1;
 
-    GLuint instanceArray = 0, flameArray = 0, parcelArray = 0, quadArray = 0;
+    GLuint instanceArray = 0, flameArray = 0, parcelArray = 0, quadArray = 0, quadCorners = 0;
     std::vector<GLuint> instanceBuffers, flameBuffers;
     int instanceIndex = 0, flameIndex = 0;
     GLuint corners = 0;
@@ -93,6 +93,16 @@ struct NativeEffectsLayer::Gl {
         flameArray = arrays[1];
         parcelArray = arrays[2];
         quadArray = arrays[3];
+        // The overlay quad's corners come from an array: WebGL emulates a draw without an enabled
+        // attribute 0 at a cost, and warns on every one.
+        glGenBuffers(1, &quadCorners);
+        static const GLfloat unit[] = {0, 0, 1, 0, 0, 1, 1, 1};
+        glBindVertexArray(quadArray);
+        glBindBuffer(GL_ARRAY_BUFFER, quadCorners);
+        glBufferData(GL_ARRAY_BUFFER, sizeof unit, unit, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindVertexArray(0);
     }
 
     // The next buffer of a ring of three made once; a buffer is written only every third frame, while
