@@ -461,9 +461,16 @@ bool GlRenderer::build() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
+    glGenTextures(1, &blank_);
+    if (!blank_) return false;
+    static const GLubyte white[] = {255, 255, 255, 255};
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, blank_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glGenTextures(1, &palette_);
     if (!palette_) return false;
-    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, palette_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -481,6 +488,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, t] : textures_)
         glDeleteTextures(1, &t.texture);
     if (palette_) glDeleteTextures(1, &palette_);
+    if (blank_) glDeleteTextures(1, &blank_);
     if (cornerArray_) glDeleteVertexArrays(1, &cornerArray_);
     if (cornerBuffer_) glDeleteBuffers(1, &cornerBuffer_);
     if (program_) glDeleteProgram(program_);
@@ -812,9 +820,11 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
         glUniform1i(flag, usable ? 1 : 0);
         glActiveTexture(unit);
         // A sampler whose unit holds no texture is an error to WebGL even when the shader never
-        // reads it, so an unused map gets the palette as a stand-in.
+        // reads it, so an unused map gets a blank picture of one pixel. It is of the maps' own
+        // format: a software rasterizer builds a shader variant per bound format, and the palette's
+        // floats there made every map-less draw a variant of its own.
         if (usable) texture(image, nearest);
-        else glBindTexture(GL_TEXTURE_2D, palette_);
+        else glBindTexture(GL_TEXTURE_2D, blank_);
     };
     bind(GL_TEXTURE1, m.diffuseImage, u_.diffuseMapped);
     bind(GL_TEXTURE2, m.emissionImage, u_.emissionMapped);

@@ -119,6 +119,7 @@ class GlRenderer {
     GLuint smoothProgram_ = 0, cornerArray_ = 0, cornerBuffer_ = 0;
     GLint smoothTexel_ = -1;
     GLuint palette_ = 0;
+    GLuint blank_ = 0; // one white pixel, bound where a material has no map
     int paletteRows_ = 0;
     std::vector<float> paletteData_;
 
