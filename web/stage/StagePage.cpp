@@ -111,6 +111,8 @@ int main() {
     page.stage->setSurface(std::move(surface));
     page.stage->setEffects(std::make_unique<scene::NativeEffectsLayer>(std::make_unique<WebCanvas>()));
     page.stage->setWear(std::make_unique<NativeWear>(page.tasks));
+    // The television paints its shows on a canvas of its own.
+    page.stage->propsHolder().canvas = std::make_shared<WebCanvas>();
     page.link = std::make_unique<NativeBrainLink>(*page.stage, "/stage", Brain::Speech::speechLanguage(languages()),
                                                   page.tasks, uptime);
     page.link->onText = [](const std::string& text) { post(text); };
