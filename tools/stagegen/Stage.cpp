@@ -6,6 +6,7 @@
 #include "PropModel.h"
 
 #include <fstream>
+#include <set>
 #include <system_error>
 
 namespace pelorix::stagegen {
@@ -101,6 +102,23 @@ Result<std::monostate, StageFault> writeStage(const StageFiles& files, const fs:
         if (!out) {
             fs::remove_all(temporary, error);
             return fail(StageFault{file.string() + ": cannot be written"});
+        }
+    }
+    // The folder also holds what the generator does not make (the web stage's page and its built
+    // script): top-level entries of no generated file's name go over to the new folder as they are.
+    std::set<std::string> made;
+    for (const auto& [path, bytes] : files) made.insert(fs::path(path).begin()->string());
+    if (fs::is_directory(target, error)) {
+        for (const auto& entry : fs::directory_iterator(target, error)) {
+            const std::string name = entry.path().filename().string();
+            if (made.count(name)) continue;
+            fs::copy(entry.path(), temporary / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
+                     error);
+            if (error) {
+                const std::string fault = entry.path().string() + ": cannot be kept: " + error.message();
+                fs::remove_all(temporary, error);
+                return fail(StageFault{fault});
+            }
         }
     }
     // The old folder steps aside before the new one takes its name, so a failure leaves one whole.
