@@ -190,6 +190,28 @@ TEST(PropsHolder, AFriendSwitchesItsWalkOnceAndRoundsItsFacing) {
     EXPECT_EQ(built.figure->facing, -1);
 }
 
+TEST(PropsHolder, AFigureWhoseRecordIsRebuiltKeepsItsNodes) {
+    Holder h;
+    h.settle({prop("visitor", "friend", 140, {}, "dragon_young")});
+    ASSERT_TRUE(h.props.built().contains("visitor"));
+    const std::shared_ptr<NativeFigure> figure = h.at("visitor").figure;
+    ASSERT_TRUE(figure && figure->root);
+    const std::size_t parts = figure->root->children().size();
+    ASSERT_GT(parts, 0u);
+
+    // The same figure under a new kind: its record is dropped and built again, and the cached
+    // figure takes its nodes back from the old record and hangs them on the new one, with no load.
+    h.show({prop("visitor", "prey", 140, {}, "dragon_young")});
+    ASSERT_TRUE(h.props.built().contains("visitor"));
+    EXPECT_EQ(h.at("visitor").kind, "prey");
+    EXPECT_EQ(h.tasks.backgroundQueued(), 0u);
+    EXPECT_EQ(h.at("visitor").figure, figure);
+    ASSERT_TRUE(figure->root);
+    EXPECT_NE(figure->root->parent(), nullptr);
+    EXPECT_EQ(figure->root->children().size(), parts);
+    EXPECT_EQ(h.root.children().size(), 1u);
+}
+
 TEST(PropsHolder, WildNumbersNeverReachTheSceneAsNaN) {
     Holder h;
     constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
