@@ -170,6 +170,12 @@ TEST(PropsDraw, TheFoxWearsAnItemOfEachSlot) {
     s.drawFor(1.0, "prop-wear");
     EXPECT_EQ(s.wear->worn().size(), 4u);
     EXPECT_TRUE(s.wear->failed().empty());
+    // Another character while dressed: the items come off the old model before it goes (the
+    // sanitizer run sees a use after free otherwise) and go on the new one.
+    ASSERT_EQ(s.load("dragon_young"), NativeStage::Loaded::loaded);
+    const draw::Image& again = s.drawFor(1.0, "prop-wear-reloaded");
+    EXPECT_EQ(s.wear->worn().size(), 4u);
+    EXPECT_GT(covered(again, 0, int(W)), 0);
 
     Shots t;
     t.frame = scene(240, 1);
