@@ -213,6 +213,20 @@ TEST_F(MenuPanelView, StoppedSceneAndTheTimePage) {
     save(view, "menu-stopped.png");
 }
 
+TEST_F(MenuPanelView, AMarkupNameIsShownAsTyped) {
+    popup = std::make_unique<MenuPopup>(*rig.model, MenuPanel::Actions{});
+    const std::string typed = "<b>Big</b><img src=\"file:///etc/passwd\">&amp;";
+    rig.model->renamePet(typed);
+    popup->open(QRect());
+    QQuickView& view = *popup->view();
+    ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
+    QQuickItem* name = item("petName");
+    ASSERT_NE(name, nullptr);
+    // Laid out as plain text, every character of the name as it was typed: no tag is read.
+    EXPECT_EQ(name->property("textFormat").toInt(), 0);
+    EXPECT_NE(name->property("text").toString().indexOf(QStringLiteral("<b>Big</b>")), -1);
+}
+
 // Every symbol the panel names has a drawing of ours that shows something.
 TEST(MenuSymbols, EveryNameHasADrawing) {
     makeApplication();
