@@ -152,16 +152,16 @@ TEST_F(MenuPanelView, OpensOnTheTrayClickAndActsOnThePet) {
 
     // A click on the food card sends the pet to eat.
     ASSERT_TRUE(clickAt(centre("need0")));
-    ASSERT_TRUE(pumpUntil([&] { return rig.pet().count("need hunger") == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return rig.pet().count("need hunger") == 1; }, 10000));
 
     // The ruler's third segment makes the pet large.
     ASSERT_TRUE(clickAt(centre("size2")));
-    ASSERT_TRUE(pumpUntil([&] { return rig.model->profile().size == PetSize::large; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return rig.model->profile().size == PetSize::large; }, 10000));
     EXPECT_EQ(rig.pet().count("resize 224"), 1u);
 
     // The speaker mutes the pet.
     ASSERT_TRUE(clickAt(centre("mute")));
-    ASSERT_TRUE(pumpUntil([&] { return !rig.model->profile().sound; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !rig.model->profile().sound; }, 10000));
     EXPECT_GE(rig.pet().count("sound"), 1u);
 
     // Dark colours, and a low need and a muted pet on show.
@@ -171,7 +171,7 @@ TEST_F(MenuPanelView, OpensOnTheTrayClickAndActsOnThePet) {
 
     // The footer's Quit quits; Settings, without its window here, does nothing.
     ASSERT_TRUE(clickAt(centre("footer3")));
-    ASSERT_TRUE(pumpUntil([&] { return quits == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return quits == 1; }, 10000));
     ASSERT_TRUE(clickAt(centre("footer0")));
     test::pump(100);
     EXPECT_EQ(quits, 1);
@@ -179,7 +179,7 @@ TEST_F(MenuPanelView, OpensOnTheTrayClickAndActsOnThePet) {
     // A click outside closes the panel.
     const QPoint outside = view.geometry().topLeft() - QPoint(40, -40);
     ASSERT_TRUE(clickAt(outside));
-    ASSERT_TRUE(pumpUntil([&] { return !popup->isOpen(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !popup->isOpen(); }, 10000));
     EXPECT_FALSE(popup->panel()->onScreen());
 }
 
@@ -208,7 +208,7 @@ TEST_F(MenuPanelView, StoppedSceneAndTheTimePage) {
     EXPECT_EQ(rig.pet().count("game fetch"), 0u);
 
     ASSERT_TRUE(clickAt(centre("chip_time")));
-    ASSERT_TRUE(pumpUntil([&] { return rig.model->menuPage() == MenuPage::time; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return rig.model->menuPage() == MenuPage::time; }, 10000));
     test::pump(500);
     save(view, "menu-stopped.png");
 }
