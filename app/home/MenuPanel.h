@@ -16,9 +16,6 @@ namespace pelorix {
 
 class AppModel;
 
-// Whether the desktop asks for dark colours: the portal's colour-scheme setting, else the palette.
-bool desktopDark();
-
 // A Text in the user's language (context "Menu"), its arguments in place.
 QString shownText(const Text& text);
 
@@ -64,10 +61,6 @@ class MenuPanel : public QObject {
     Q_INVOKABLE void footer(int index);
     // The glass plate's layers for the current scheme and a lift.
     Q_INVOKABLE QVariantMap glass(double lift) const;
-
-  public slots:
-    // The desktop's settings changed: the scheme is read again.
-    void schemeChanged() { setDark(desktopDark()); }
 
   signals:
     void lookChanged();

@@ -4,9 +4,6 @@
 #include "storage/Log.h"
 
 #include <QCursor>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -123,34 +119,6 @@ void GlassPlate::paint(QPainter* painter) {
     painter->drawRoundedRect(plate.adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5, r - 0.5);
 }
 
-// ---------------------------------------------------------------- colour scheme
-
-namespace {
-// Without a session bus address there is no portal to ask; asking would only start a bus.
-bool sessionBusKnown() {
-    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-}
-} // namespace
-
-bool desktopDark() {
-    if (!sessionBusKnown()) return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
-    ask << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
-    const QDBusMessage answer = QDBusConnection::sessionBus().call(ask, QDBus::Block, 300);
-    if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty()) {
-        // The value comes wrapped in one or two variants: 1 prefers dark, 2 prefers light.
-        QVariant value = answer.arguments().first();
-        for (int i = 0; i < 2 && value.canConvert<QDBusVariant>(); ++i) value = value.value<QDBusVariant>().variant();
-        bool ok = false;
-        const uint scheme = value.toUInt(&ok);
-        if (ok && scheme == 1) return true;
-        if (ok && scheme == 2) return false;
-    }
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-}
-
 // ---------------------------------------------------------------- the popup
 
 MenuPopup::MenuPopup(AppModel& model, MenuPanel::Actions actions, QObject* parent)
@@ -173,7 +141,7 @@ void MenuPopup::build() {
     view->setTitle(QStringLiteral("Pelorix"));
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     panel_ = new MenuPanel(model_, actions_, view);
-    panel_->setDark(desktopDark());
+    panel_->setDark(dark_);
     view->rootContext()->setContextProperty(QStringLiteral("panel"), panel_.data());
     view->setResizeMode(QQuickView::SizeViewToRootObject);
     view->setSource(QUrl(QStringLiteral("qrc:/home/qml/MenuPanel.qml")));
@@ -184,12 +152,6 @@ void MenuPopup::build() {
     view->installEventFilter(this);
     if (QQuickItem* root = view->rootObject())
         connect(root, &QQuickItem::heightChanged, this, [this] { fit(); });
-    // A change of the desktop's colour scheme while the panel exists.
-    if (sessionBusKnown())
-        QDBusConnection::sessionBus().connect(
-            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"), panel_.data(),
-            SLOT(schemeChanged()));
     view_ = view;
 }
 
@@ -219,12 +181,16 @@ void MenuPopup::fit() {
     view_->setPosition(placeFor(view_->size(), anchor_, pointer_, free));
 }
 
+void MenuPopup::setDark(bool dark) {
+    dark_ = dark;
+    if (panel_) panel_->setDark(dark);
+}
+
 void MenuPopup::open(const QRect& anchor) {
     build();
     if (!view_) return;
     anchor_ = anchor;
     pointer_ = QCursor::pos();
-    panel_->setDark(desktopDark());
     panel_->opened();
     view_->show();
     fit();

@@ -65,6 +65,10 @@ class MenuPopup : public QObject {
     void close();
     bool isOpen() const;
 
+    // The desktop's scheme, as whoever watches the desktop's look hands it on; the panel takes it now
+    // and when it is built.
+    void setDark(bool dark);
+
     QQuickView* view() const { return view_; }
     MenuPanel* panel() const { return panel_; }
     // Where a panel of that size opens for an anchor (or a pointer) on a screen's free area.
@@ -83,6 +87,7 @@ class MenuPopup : public QObject {
     QPointer<MenuPanel> panel_;
     QRect anchor_;
     QPoint pointer_;
+    bool dark_ = false;
 };
 
 } // namespace pelorix

@@ -3,6 +3,7 @@
 #include "home/MenuBarMark.h"
 #include "home/MenuPopup.h"
 #include "pet/PetController.h"
+#include "pet/qt/DesktopLookWatch.h"
 #include "pet/qt/NativeStageMaker.h"
 #include "pet/qt/WebStageHost.h"
 #include "pet/qt/QtPetDesktop.h"
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
     MenuBarMark mark(model, {nullptr, nullptr, [] { quitNow(); }});
     MenuPopup menu(model, {nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }});
     QObject::connect(&mark, &MenuBarMark::opened, &menu, [&menu](const QRect& place) { menu.toggle(place); });
+    DesktopLookWatch menuLook([&menu](DesktopLook look) { menu.setDark(look.dark); });
+    menu.setDark(menuLook.look().dark);
     SystemState state(model.lifecycle(), QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     state.watchDesktops();
 
