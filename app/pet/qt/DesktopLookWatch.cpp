@@ -36,13 +36,15 @@ QVariant unwrapped(QVariant value) {
 
 } // namespace
 
-DesktopLookWatch::DesktopLookWatch(std::function<void(DesktopLook)> changed) : changed_(std::move(changed)) {
+DesktopLookWatch::DesktopLookWatch(std::function<void(DesktopLook)> changed, QDBusConnection bus)
+    : changed_(std::move(changed)), bus_(std::move(bus)) {
     look_.dark = paletteDark();
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
-    bus.connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+    if (!bus_.isConnected()) return;
+    // The slot takes the whole message: a slot that named the value's variant type was never found
+    // by the bus, and no change reached it.
+    bus_.connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"), QStringLiteral("ssv"),
+                 this, SLOT(settingChanged(QDBusMessage)));
     read(appearanceGroup, schemeKey);
     read(interfaceGroup, animationsKey);
 }
@@ -76,7 +78,7 @@ std::optional<bool> DesktopLookWatch::truth(const QVariant& value) {
 void DesktopLookWatch::read(const QString& group, const QString& key) {
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, QStringLiteral("Read"));
     call << group << key;
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, portalWait), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, portalWait), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, group, key](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<QDBusVariant> reply = *w;
         // A desktop without the portal or without the setting keeps the look it has.
@@ -85,8 +87,10 @@ void DesktopLookWatch::read(const QString& group, const QString& key) {
     });
 }
 
-void DesktopLookWatch::settingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-    take(group, key, value.variant());
+void DesktopLookWatch::settingChanged(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() != 3) return;
+    take(arguments[0].toString(), arguments[1].toString(), arguments[2]);
 }
 
 void DesktopLookWatch::take(const QString& group, const QString& key, const QVariant& value) {

@@ -4,6 +4,7 @@
 // the application palette's, and hands every change of the look on.
 #include "pet/DesktopLook.h"
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -12,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class QDBusVariant;
+class QDBusMessage;
 
 namespace pelorix {
 
@@ -20,7 +21,9 @@ class DesktopLookWatch final : public QObject {
     Q_OBJECT
 
   public:
-    explicit DesktopLookWatch(std::function<void(DesktopLook)> changed);
+    // The bus is the session's, but for tests that give a private one.
+    explicit DesktopLookWatch(std::function<void(DesktopLook)> changed,
+                              QDBusConnection bus = QDBusConnection::sessionBus());
     ~DesktopLookWatch() override;
 
     DesktopLook look() const { return look_; }
@@ -34,7 +37,7 @@ class DesktopLookWatch final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    void settingChanged(const QDBusMessage& message);
 
   private:
     void read(const QString& group, const QString& key);
@@ -42,6 +45,7 @@ class DesktopLookWatch final : public QObject {
     void update();
 
     std::function<void(DesktopLook)> changed_;
+    QDBusConnection bus_;
     std::optional<std::int64_t> scheme_;
     std::optional<bool> animations_;
     DesktopLook look_;

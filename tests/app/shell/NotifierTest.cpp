@@ -1,6 +1,7 @@
 // Need notifications reach a stand-in notification server on a private bus: what it is sent, how a
 // repeat replaces and a met need withdraws, and what happens when the server is slow, refuses or is
 // not there at all.
+#include "PrivateBus.h"
 #include "Support.h"
 #include "shell/NeedsNotifier.h"
 
@@ -9,7 +10,6 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -17,32 +17,6 @@
 
 namespace pelorix::test {
 namespace {
-
-class Bus {
-  public:
-    Bus() {
-        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                      QStringLiteral("--print-address")});
-        if (!daemon_.waitForStarted(5000) || !daemon_.waitForReadyRead(5000)) return;
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~Bus() {
-        for (const auto& name : names_)
-            QDBusConnection::disconnectFromBus(name);
-        daemon_.terminate();
-        daemon_.waitForFinished(5000);
-    }
-    QDBusConnection connect(const QString& name) {
-        names_.push_back(name);
-        return QDBusConnection::connectToBus(address_, name);
-    }
-    bool ready() const { return !address_.isEmpty(); }
-
-  private:
-    QProcess daemon_;
-    QString address_;
-    QStringList names_;
-};
 
 // The notification server's side of the protocol, recording every call.
 class FakeServer final : public QDBusVirtualObject {
@@ -107,7 +81,7 @@ class FakeServer final : public QDBusVirtualObject {
 };
 
 struct Rig {
-    Bus bus;
+    PrivateBus bus;
     FakeServer server;
     QDBusConnection desktop = bus.connect(QStringLiteral("notify-desktop"));
     QDBusConnection app = bus.connect(QStringLiteral("notify-app"));

@@ -1,11 +1,11 @@
 // The watcher hears the desktop over D-Bus: a private bus stands in for both the system and the
 // session bus, with a stand-in for logind and the screensaver.
+#include "PrivateBus.h"
 #include "Support.h"
 #include "shell/SystemState.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -13,28 +13,6 @@ namespace pelorix::test {
 namespace {
 
 using Pair = std::pair<bool, bool>;
-
-class PrivateBus {
-  public:
-    PrivateBus() {
-        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                      QStringLiteral("--print-address")});
-        if (!daemon_.waitForStarted(5000) || !daemon_.waitForReadyRead(5000)) return;
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        QDBusConnection::disconnectFromBus(QStringLiteral("watcher"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
-        daemon_.terminate();
-        daemon_.waitForFinished(5000);
-    }
-    QDBusConnection connect(const QString& name) { return QDBusConnection::connectToBus(address_, name); }
-    bool ready() const { return !address_.isEmpty(); }
-
-  private:
-    QProcess daemon_;
-    QString address_;
-};
 
 void emitSignal(QDBusConnection& bus, const char* path, const char* interface, const char* name,
                 const QVariantList& arguments) {

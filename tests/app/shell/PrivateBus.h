@@ -1,0 +1,40 @@
+#pragma once
+// A private session bus of its own dbus-daemon, for tests in which the desktop's services answer:
+// connections are made and named by the test and closed with the bus.
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace pelorix::test {
+
+class PrivateBus {
+  public:
+    PrivateBus() {
+        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                      QStringLiteral("--print-address")});
+        if (!daemon_.waitForStarted(5000) || !daemon_.waitForReadyRead(5000)) return;
+        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    }
+    ~PrivateBus() {
+        for (const auto& name : names_)
+            QDBusConnection::disconnectFromBus(name);
+        daemon_.terminate();
+        daemon_.waitForFinished(5000);
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    QDBusConnection connect(const QString& name) {
+        names_.push_back(name);
+        return QDBusConnection::connectToBus(address_, name);
+    }
+    bool ready() const { return !address_.isEmpty(); }
+
+  private:
+    QProcess daemon_;
+    QString address_;
+    QStringList names_;
+};
+
+} // namespace pelorix::test
