@@ -203,7 +203,10 @@ TEST(WebStageHost, ThePageCanReachNothingButItsFolderAndCannotLeave) {
     ASSERT_TRUE(waitFor([&] { return h.host->core().refusedNavigations() == 1; }, 5000)) << h.host->core().refusedNavigations();
     h.host->view()->page()->load(QUrl(QStringLiteral("pelorix://stage/data/numbers.json")));
     ASSERT_TRUE(waitFor([&] { return h.host->core().refusedNavigations() == 2; }, 5000)) << h.host->core().refusedNavigations();
-    EXPECT_EQ(h.host->view()->url().toString().toStdString(), "pelorix://stage/index.html");
+    // The view names a requested address at once and goes back to the page's when the request is
+    // refused, a moment later on a loaded machine.
+    const auto shown = [&] { return h.host->view()->url().toString().toStdString(); };
+    EXPECT_TRUE(waitFor([&] { return shown() == "pelorix://stage/index.html"; }, 5000)) << shown();
     EXPECT_EQ(h.host->core().finishedLoads(), 1);
     h.host->load();
     ASSERT_TRUE(waitFor([&] { return h.host->core().finishedLoads() == 2; }));
