@@ -87,22 +87,12 @@ struct NativeEffectsLayer::Gl {
             bubbleLook = glGetUniformLocation(bubble, "look");
             bubblePicture = glGetUniformLocation(bubble, "picture");
         }
-        GLuint arrays[4];
-        glGenVertexArrays(4, arrays);
+        GLuint arrays[3];
+        glGenVertexArrays(3, arrays);
         instanceArray = arrays[0];
         flameArray = arrays[1];
         parcelArray = arrays[2];
-        quadArray = arrays[3];
-        // The overlay quad's corners come from an array: WebGL emulates a draw without an enabled
-        // attribute 0 at a cost, and warns on every one.
-        glGenBuffers(1, &quadCorners);
-        static const GLfloat unit[] = {0, 0, 1, 0, 0, 1, 1, 1};
-        glBindVertexArray(quadArray);
-        glBindBuffer(GL_ARRAY_BUFFER, quadCorners);
-        glBufferData(GL_ARRAY_BUFFER, sizeof unit, unit, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glBindVertexArray(0);
+        quadArray = gl::GlRenderer::pointsArray({0, 0, 1, 0, 0, 1, 1, 1}, quadCorners);
     }
 
     // The next buffer of a ring of three made once; a buffer is written only every third frame, while

@@ -436,6 +436,25 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::make() {
     return renderer;
 }
 
+GLuint GlRenderer::pointsArray(const std::vector<GLfloat>& points, GLuint& buffer) {
+    GLuint array = 0;
+    glGenVertexArrays(1, &array);
+    glGenBuffers(1, &buffer);
+    if (!array || !buffer) {
+        if (array) glDeleteVertexArrays(1, &array);
+        if (buffer) glDeleteBuffers(1, &buffer);
+        buffer = 0;
+        return 0;
+    }
+    glBindVertexArray(array);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(points.size() * sizeof(GLfloat)), points.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    return array;
+}
+
 bool GlRenderer::build() {
     const auto at = [&](const char* name) { return glGetUniformLocation(program_, name); };
     u_ = Uniforms{at("uModel"),          at("uNormalMatrix"), at("uViewProjection"), at("uBoneCount"),
@@ -451,16 +470,8 @@ bool GlRenderer::build() {
     glUseProgram(smoothProgram_);
     glUniform1i(glGetUniformLocation(smoothProgram_, "uFrame"), 0);
     smoothTexel_ = glGetUniformLocation(smoothProgram_, "uTexel");
-    glGenVertexArrays(1, &cornerArray_);
-    glGenBuffers(1, &cornerBuffer_);
-    if (!cornerArray_ || !cornerBuffer_) return false;
-    static const GLfloat corners[] = {-1, -1, 3, -1, -1, 3};
-    glBindVertexArray(cornerArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindVertexArray(0);
+    cornerArray_ = pointsArray({-1, -1, 3, -1, -1, 3}, cornerBuffer_);
+    if (!cornerArray_) return false;
     glGenTextures(1, &blank_);
     if (!blank_) return false;
     static const GLubyte white[] = {255, 255, 255, 255};

@@ -69,18 +69,6 @@ struct PairBench : StageBench {
             if (p.id == id) return &p;
         return nullptr;
     }
-    // The drawn window area, written as a picture.
-    draw::Image picture(const std::string& name) {
-        const auto pixels = stage->readBack(clock);
-        draw::Image image;
-        if (!pixels) return image;
-        image.width = pixels->width;
-        image.height = pixels->height;
-        image.premultiplied = true;
-        image.pixels = pixels->bytes;
-        gl::PngCodec::write(pictures() / (name + ".png"), image);
-        return image;
-    }
 };
 
 const Brain::Zones::FlatZone* widestPartnerZone(const std::vector<Brain::Zones::FlatZone>& zones, std::string_view id) {

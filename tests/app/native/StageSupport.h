@@ -42,6 +42,19 @@ struct StageBench {
         return true;
     }
 
+    // The drawn window area read back now (empty when nothing is drawn), written as NAME.png.
+    draw::Image picture(const std::string& name) {
+        draw::Image image;
+        const auto pixels = stage->readBack(clock);
+        if (!pixels) return image;
+        image.width = pixels->width;
+        image.height = pixels->height;
+        image.premultiplied = true;
+        image.pixels = pixels->bytes;
+        gl::PngCodec::write(pictures() / (name + ".png"), image);
+        return image;
+    }
+
     NativeStage::Loaded load(const std::string& character = "fox", double height = 140,
                              std::filesystem::path root = shippedStage()) {
         NativeStage::Loaded outcome = NativeStage::Loaded::superseded;

@@ -65,14 +65,8 @@ struct Scene : StageBench {
     }
 
     draw::Image shot(const std::string& name) {
-        draw::Image image;
-        const auto pixels = stage->readBack(clock);
-        if (!pixels) return image;
-        image.width = pixels->width;
-        image.height = pixels->height;
-        image.premultiplied = true;
-        image.pixels = pixels->bytes;
-        gl::PngCodec::write(pictures() / (name + ".png"), image);
+        const draw::Image image = picture(name);
+        if (!image.valid()) return image;
         // The same over a desktop-like backdrop, as a user sees it.
         draw::Image seen = image;
         seen.premultiplied = false;

@@ -88,14 +88,8 @@ TEST(ScreenDraw, TheScreenShowsOnItsPlaneInTheStage) {
         screen.update(true, 0, now, canvas);
         EXPECT_FALSE(plane->hidden);
         bench.clock = now;
-        const auto pixels = bench.stage->readBack(now);
-        ASSERT_TRUE(pixels);
-        draw::Image image;
-        image.width = pixels->width;
-        image.height = pixels->height;
-        image.premultiplied = true;
-        image.pixels = pixels->bytes;
-        gl::PngCodec::write(pictures() / ("effects-tv-" + std::string(show) + ".png"), image);
+        const draw::Image image = bench.picture("effects-tv-" + std::string(show));
+        ASSERT_TRUE(image.valid());
         // The screen's middle shows the picture's middle, unlit.
         const std::uint8_t* shown = image.at(2 * 230, 2 * (240 - 150));
         const std::uint8_t* painted = screen.screen.image->at(112, 74);
