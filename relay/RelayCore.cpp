@@ -1,4 +1,5 @@
 #include "RelayCore.h"
+#include "UsageRoutes.h"
 
 #include "pairing/JSONText.h"
 #include "pairing/KeptSeal.h"
@@ -119,6 +120,7 @@ bool RelayCore::socketPath(std::string_view path) {
 
 HttpAnswer RelayCore::http(std::string_view path, std::string_view body, const std::string& address,
                            std::int64_t now, Effects& out) {
+    if (settings_.usage && UsageRoutes::serves(path)) return settings_.usage->http(path, body, address, now);
     std::string name;
     for (const auto& [routeName, route] : RelayCatalog::http())
         if (route.path == path) name = routeName;

@@ -76,9 +76,12 @@ struct Limits {
     static Limits lenient();
 };
 
+class UsageRoutes;
+
 struct Settings {
     std::optional<std::string> fixedCode; // every invite gets this code (development only)
     Limits limits;
+    UsageRoutes* usage = nullptr; // the usage report routes; none: those paths are not found
 };
 
 class RelayCore {

@@ -1,4 +1,5 @@
 #include "RelayServer.h"
+#include "UsageRoutes.h"
 
 #include "platform/NumberText.h"
 
@@ -159,7 +160,7 @@ void RelayServer::answer(QSslSocket* socket, int status, const QByteArray& body,
 
 void RelayServer::readHead(QSslSocket* socket) {
     if (socket->property("answered").toBool() || socket->property("handed").toBool()) return;
-    const QByteArray data = socket->peek(headLimit + 4 + static_cast<qint64>(RelayCatalog::maxTextBytes));
+    const QByteArray data = socket->peek(headLimit + 4 + static_cast<qint64>(UsageRoutes::maxBodyBytes));
     const auto head = parseHead(data);
     if (!head) {
         if (data.size() > headLimit) answer(socket, 431, errorBody("bad_request"));
@@ -178,7 +179,7 @@ void RelayServer::readHead(QSslSocket* socket) {
     }
     if (head->method != "POST") return answer(socket, 405, errorBody("not_found"));
     if (head->badLength || !head->length) return answer(socket, 400, errorBody("bad_request"));
-    if (*head->length > static_cast<qint64>(RelayCatalog::maxTextBytes)) return answer(socket, 413, errorBody("bad_request"));
+    if (*head->length > static_cast<qint64>(UsageRoutes::maxBodyBytes)) return answer(socket, 413, errorBody("bad_request"));
     if (data.size() < head->size + *head->length) return;
     const QByteArray body = data.mid(head->size, *head->length);
     Effects told;

@@ -1,6 +1,8 @@
 // pelorix-relay: the relay server program. See RelayServer.h for the command line.
 #include "RelayServer.h"
 #include "SqliteStore.h"
+#include "UsageRoutes.h"
+#include "UsageSqlite.h"
 
 #include "pairing/Crypto.h"
 #include "pairing/RelayMessage.h"
@@ -54,7 +56,12 @@ int main(int argc, char** argv) {
                                         QStringLiteral("code"));
     const QCommandLineOption lenientOption(QStringLiteral("dev-lenient-limits"),
                                            QStringLiteral("Development: lift the per-address and global limits."));
-    parser.addOptions({listenOption, portOption, certOption, keyOption, storeOption, codeOption, lenientOption});
+    const QCommandLineOption usageOption(
+        QStringLiteral("usage-store"),
+        QStringLiteral("SQLite file of the daily usage totals (default: the store's name followed by \".usage\")."),
+        QStringLiteral("file"));
+    parser.addOptions(
+        {listenOption, portOption, certOption, keyOption, storeOption, usageOption, codeOption, lenientOption});
     parser.process(app);
 
     for (const auto* required : {&listenOption, &portOption, &certOption, &keyOption, &storeOption})
@@ -92,6 +99,14 @@ int main(int argc, char** argv) {
     std::string storeError;
     const auto store = pelorix::relay::SqliteStore::open(parser.value(storeOption).toStdString(), storeError);
     if (!store) return fail(QStringLiteral("cannot use the store: %1").arg(QString::fromStdString(storeError)));
+
+    const QString usagePath = parser.isSet(usageOption) ? parser.value(usageOption)
+                                                        : parser.value(storeOption) + QStringLiteral(".usage");
+    const auto usageStore = pelorix::relay::UsageSqlite::open(usagePath.toStdString(), storeError);
+    if (!usageStore)
+        return fail(QStringLiteral("cannot use the usage store: %1").arg(QString::fromStdString(storeError)));
+    pelorix::relay::UsageRoutes usage(*usageStore);
+    settings.usage = &usage;
 
     pelorix::relay::RelayCore core(*store, settings, [](std::size_t n) { return pelorix::Crypto::randomBytes(n); });
     pelorix::relay::RelayServer server(core, chain.first(), key);

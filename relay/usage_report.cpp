@@ -1,0 +1,60 @@
+// pelorix-usage-report: prints the usage totals a relay keeps, one line per day, name and value:
+//   day,name,value,reports,total
+// "reports" is how many reports carried the value; for a count (empty value) "total" adds up the
+// counts. The line "reports" counts the day's reports, "inst_age" how long the installations that
+// sent their install number had been reporting.
+#include "UsageSqlite.h"
+
+#include "platform/Civil.h"
+#include "platform/NumberText.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void appendTwo(std::string& out, int n) {
+    if (n < 10) out += '0';
+    pelorix::platform::appendInteger(out, n);
+}
+
+std::string dayText(std::int64_t day) {
+    const auto date = pelorix::civil::civilFromDays(day);
+    std::string out;
+    pelorix::platform::appendInteger(out, date.year);
+    out += '-';
+    appendTwo(out, date.month);
+    out += '-';
+    appendTwo(out, date.day);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: pelorix-usage-report <usage store file>\n");
+        return 2;
+    }
+    std::string error;
+    const auto store = pelorix::relay::UsageSqlite::openReading(argv[1], error);
+    if (!store) {
+        std::fprintf(stderr, "pelorix-usage-report: cannot open the store: %s\n", error.c_str());
+        return 2;
+    }
+    const auto totals = store->totals();
+    if (!totals) {
+        std::fprintf(stderr, "pelorix-usage-report: the store holds no usage totals\n");
+        return 1;
+    }
+    std::printf("day,name,value,reports,total\n");
+    for (const auto& line : *totals) {
+        std::string text = dayText(line.day);
+        text.append(",").append(line.name).append(",").append(line.value).append(",");
+        pelorix::platform::appendInteger(text, line.reports);
+        text += ',';
+        pelorix::platform::appendInteger(text, line.total);
+        std::printf("%s\n", text.c_str());
+    }
+    return 0;
+}
