@@ -2,7 +2,8 @@
 //   day,name,value,reports,total
 // "reports" is how many reports carried the value; for a count (empty value) "total" adds up the
 // counts. The line "reports" counts the day's reports, "inst_age" how long the installations that
-// sent their install number had been reporting.
+// sent their install number had been reporting. With --installs it prints only how many install
+// numbers are kept.
 #include "UsageSqlite.h"
 
 #include "platform/Civil.h"
@@ -32,15 +33,26 @@ std::string dayText(std::int64_t day) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: pelorix-usage-report <usage store file>\n");
+    const bool installs = argc == 3 && std::string(argv[1]) == "--installs";
+    if (argc != 2 && !installs) {
+        std::fprintf(stderr, "usage: pelorix-usage-report [--installs] <usage store file>\n");
         return 2;
     }
     std::string error;
-    const auto store = pelorix::relay::UsageSqlite::openReading(argv[1], error);
+    const auto store = pelorix::relay::UsageSqlite::openReading(argv[argc - 1], error);
     if (!store) {
         std::fprintf(stderr, "pelorix-usage-report: cannot open the store: %s\n", error.c_str());
         return 2;
+    }
+    if (installs) {
+        // Only how many install numbers are kept, never the numbers.
+        const auto count = store->installs();
+        if (!count) {
+            std::fprintf(stderr, "pelorix-usage-report: the store holds no install numbers\n");
+            return 1;
+        }
+        std::printf("%s\n", pelorix::platform::integerText(*count).c_str());
+        return 0;
     }
     const auto totals = store->totals();
     if (!totals) {
