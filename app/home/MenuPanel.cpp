@@ -81,6 +81,7 @@ void MenuPanel::setOnScreen(bool on) {
 }
 
 void MenuPanel::opened() {
+    model_.countUse("menu");
     // No friend's request can wait yet: the panel opens on the page the model holds.
     refresh();
 }

@@ -9,6 +9,7 @@
 #include "shell/Updates.h"
 #include "storage/DataFolder.h"
 #include "storage/Log.h"
+#include "together/RelayOrigin.h"
 
 #include <QPointer>
 
@@ -18,6 +19,21 @@ namespace pelorix {
 
 namespace {
 
+// The usage count of a care event: a game, a need's activity, or a two-pet scene.
+std::optional<std::string> usageOfCare(CareSource source, const std::optional<std::string>& detail) {
+    if (!detail) return std::nullopt;
+    if (source == CareSource::play && detail->rfind("game.", 0) == 0) return "p_" + detail->substr(5);
+    if (source == CareSource::needs && detail->rfind("activity.", 0) == 0) return "n_" + detail->substr(9);
+    if (source == CareSource::together) return std::string("scenes");
+    return std::nullopt;
+}
+
+std::string usageGesture(const std::string& gesture) {
+    std::string out = "g_";
+    for (const char c : gesture) out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return out;
+}
+
 std::optional<HourSet> taken(bool on, const HourSet& hours) {
     return on ? std::optional<HourSet>(hours) : std::nullopt;
 }
@@ -25,7 +41,8 @@ std::optional<HourSet> taken(bool on, const HourSet& hours) {
 } // namespace
 
 AppModel::AppModel(Services services, Updates* updates, QObject* parent)
-    : QObject(parent), services_(std::move(services)), updates_(updates) {
+    : QObject(parent), services_(std::move(services)), updates_(updates),
+      usage_(std::make_unique<UsageFeed>(UsageFeed::standard(services_.calendar, services_.now))) {
     today_ = PetTime::day(services_.now(), *services_.calendar);
 }
 
@@ -90,6 +107,21 @@ void AppModel::load(const LaunchOptions& options) {
         profile.launchAtLogin = services_.loginItem->enabled();
         setProfile(std::move(profile));
     }
+
+    UsageFeedCore& usage = usage_->core();
+    usage.folder = folder_;
+    usage.state = UsageFile::read(*folder_);
+    QPointer<AppModel> self(this);
+    usage.profile = [self] { return self ? self->profile_ : Profile{}; };
+    usage.onScreen = [self] { return self && self->shown_ && self->scene_ == SceneState::running; };
+    usage.context = [self]() -> std::optional<UsageContext> {
+        if (!self) return std::nullopt;
+        std::optional<std::int64_t> age;
+        if (self->dayWithPet_) age = *self->dayWithPet_ - 1;
+        // Nothing pairs yet, so no pair exists to report.
+        return UsageContext{UsageFeed::appVersion(), UsagePolicy::current.channel, UsageFeed::osMajor(),
+                            UsageFeed::language(), false, age};
+    };
 }
 
 void AppModel::save() {
@@ -136,6 +168,7 @@ void AppModel::startPet() {
     setScene(SceneState::starting);
     PetControl& pet = *pet_;
     configure(pet);
+    usage_->switched(writesFiles() && RelayOrigin::deployed().base.has_value());
     if (updates_) updates_->start(options_.mode == LaunchOptions::Mode::show);
 
     QPointer<AppModel> self(this);
@@ -176,6 +209,7 @@ void AppModel::started(PetControl* pet, bool started) {
 
 void AppModel::cared(CareSource source, const std::optional<std::string>& first, const std::string& showing) {
     if (options_.mode == LaunchOptions::Mode::measure) return;
+    if (const auto use = usageOfCare(source, first)) countUse(*use);
     const std::string day = PetTime::day(services_.now(), *services_.calendar);
     Growth growth = growth_;
     std::optional<std::string> reached = growth.add(source, 1, showing, day);
@@ -191,6 +225,12 @@ void AppModel::cared(CareSource source, const std::optional<std::string>& first,
 void AppModel::stop() {
     if (launchGuard_) launchGuard_->finish();
     if (pet_) pet_->keepNeeds();
+    if (writesFiles()) usage_->flush();
+}
+
+void AppModel::countUse(std::string_view name) {
+    // Only the real run counts: the hidden and measuring runs keep the pet but change nothing.
+    if (writesFiles()) usage_->count(name);
 }
 
 bool AppModel::writesFiles() const {
@@ -213,7 +253,9 @@ void AppModel::applyLoginItem() {
 std::vector<std::string> AppModel::deleteEverything() {
     if (!folder_ || !keys_) return {"folder"};
     const auto nowSeconds = static_cast<std::int64_t>(std::floor(services_.now()));
-    std::vector<std::string> left = DeleteEverything::run(*folder_, *keys_, nowSeconds, {});
+    DeleteEverything::Neighbours neighbours;
+    neighbours.forgetOnly = &UsageFile::forgetOnlyText;
+    std::vector<std::string> left = DeleteEverything::run(*folder_, *keys_, nowSeconds, neighbours);
     if (pet_) {
         pet_->setLoadsHeld(pet_->loadsHeld() + 1);
         pet_->forgetMemory();
@@ -222,6 +264,7 @@ std::vector<std::string> AppModel::deleteEverything() {
     fresh.seen = 0;
     setGrowth(std::move(fresh));
     setFoxSeconds(0);
+    usage_->deleted();
     if (updates_) updates_->deleted();
 
     const Profile old = profile_;
@@ -291,6 +334,9 @@ void AppModel::wire(PetControl& pet) {
     };
     pet.onKeep = [self](const std::map<std::string, double>& numbers, const std::string& showing) {
         if (self) self->kept(numbers, showing);
+    };
+    pet.onGesture = [self](const std::string& gesture) {
+        if (self) self->countUse(usageGesture(gesture));
     };
     pet.onCare = [self](CareSource source, const std::optional<std::string>& first, const std::string& showing) {
         if (self) self->cared(source, first, showing);

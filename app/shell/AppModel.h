@@ -19,6 +19,7 @@
 #include "storage/Profile.h"
 #include "storage/ProfileStore.h"
 #include "storage/ScenePlace.h"
+#include "weather/Usage.h"
 
 #include <QObject>
 #include <QString>
@@ -81,6 +82,9 @@ class AppModel : public QObject {
     void stop();
     // Empties the data folder and the key store; answers what could not be deleted.
     std::vector<std::string> deleteEverything();
+    // One use for the daily usage report (counted only while the feed is on and the user allows it).
+    void countUse(std::string_view name);
+    UsageFeed& usage() { return *usage_; }
 
     // One setting of the profile: saved, then the pet and the services brought in line.
     template <class T>
@@ -220,6 +224,7 @@ class AppModel : public QObject {
     std::optional<NeedsAlerts> alerts_;
     std::optional<StageShow::Moment> showMoment_ = StageShow::Moment::launch;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::unique_ptr<UsageFeed> usage_;
 };
 
 template <class T>
@@ -237,6 +242,7 @@ void AppModel::set(T Profile::*field, T value) {
     setProfile(changed.sanitized());
     save();
     applyFrom(old);
+    usage_->changed(old, profile_);
 }
 
 } // namespace pelorix

@@ -6,7 +6,9 @@
 #include "platform/AtomicFile.h"
 #include "together/RelayHTTP.h"
 
+#include <QLocale>
 #include <QPointer>
+#include <QSysInfo>
 
 namespace pelorix {
 
@@ -15,7 +17,10 @@ UsageFeed::Services UsageFeed::standard(std::shared_ptr<const UserCalendar> cale
     services.core.now = now;
     services.core.day = [calendar](double moment) { return PetTime::day(moment, *calendar); };
     services.core.wait = &UsageFeed::randomWait;
-    services.core.post = poster(RelayHTTP::shared());
+    // The shared poster is made at the first post, so a feed that never posts makes none.
+    services.core.post = [](const std::string& route, const std::string& body, UsageFeedCore::Done done) {
+        poster(RelayHTTP::shared())(route, body, std::move(done));
+    };
     return services;
 }
 
@@ -52,6 +57,25 @@ UsageWardrobe UsageFeed::readWardrobe(const std::filesystem::path& stage) {
     if (!raw) return out;
     for (const auto& item : Brain::Wardrobe::readOutfits(raw)) out.push_back({item.id, item.slot});
     return out;
+}
+
+std::string UsageFeed::appVersion() {
+    return PELORIX_APP_VERSION;
+}
+
+std::int64_t UsageFeed::osMajor() {
+    bool ok = false;
+    const int major = QSysInfo::kernelVersion().section('.', 0, 0).toInt(&ok);
+    return ok ? major : 0;
+}
+
+std::string UsageFeed::language() {
+    const QStringList languages = QLocale::system().uiLanguages();
+    if (languages.isEmpty()) return "en";
+    const std::string first = languages.first().left(2).toLower().toStdString();
+    for (const char* spoken : {"tr", "ja", "de", "es"})
+        if (first == spoken) return first;
+    return "en";
 }
 
 UsageFeed::UsageFeed(Services services, QObject* parent)

@@ -35,6 +35,13 @@ class UsageFeed : public QObject {
     // The outfit catalogue of a stage folder as the report reads it; empty when it cannot be read.
     static UsageWardrobe readWardrobe(const std::filesystem::path& stage);
 
+    // The facts of the installation a report starts with: the application's version, the major
+    // number of the running system's kernel, and the user's language when the application speaks
+    // it (else "en").
+    static std::string appVersion();
+    static std::int64_t osMajor();
+    static std::string language();
+
     explicit UsageFeed(Services services, QObject* parent = nullptr);
 
     UsageFeedCore& core() { return core_; }

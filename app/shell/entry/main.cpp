@@ -134,6 +134,8 @@ int main(int argc, char** argv) {
 
     Updates updates;
     AppModel model(std::move(services), &updates);
+    if (const auto resources = QtPetDesktop::resourceFolder())
+        model.usage().wardrobe = UsageFeed::readWardrobe(*resources / "stage");
     // The Welcome page names the update server; without a configured feed it names none.
     const QString updateHost = Updates::Build::ofThisProgram().feed.host();
     Windows windows(updateHost.isEmpty() ? std::string("the update server") : updateHost.toStdString());
