@@ -193,6 +193,27 @@ TEST_F(UsageFeedTest, AnAnswerAfterTheDayChangedSubtractsButMarksNoDay) {
     EXPECT_EQ(feed->state.day->tries, 0);
 }
 
+TEST_F(UsageFeedTest, ADayRecordOfAnotherDayGivesWayToToday) {
+    // A record from a clock that ran ahead (a file "from the future"), already sent and tried out.
+    UsageDay future("day-99999", 60);
+    future.tries = 3;
+    future.sent = true;
+    feed->state.day = future;
+    feed->switched(true);
+    minute();
+    ASSERT_TRUE(feed->state.day);
+    EXPECT_NE(feed->state.day->day, "day-99999");
+    EXPECT_FALSE(feed->state.day->sent);
+    minute();
+    EXPECT_EQ(posts.size(), 1u);
+    answer(200);
+
+    // The clock set back a day: that day is another day with its own record and report.
+    now -= 86400;
+    minute(2);
+    EXPECT_EQ(posts.size(), 1u);
+}
+
 TEST_F(UsageFeedTest, BothSwitchesOnMakeAnInstallNumberSavedAtOnce) {
     profile.usageInstall = true;
     feed->switched(true);
