@@ -129,6 +129,12 @@ HttpAnswer UsageRoutes::http(std::string_view path, std::string_view body, const
         return usageError("rate_limited", "address_usage", wait);
     if (const auto wait = count("g", limits_.globalPostsPerMinute, 60, now))
         return usageError("rate_limited", "global_usage", wait);
+    // Whatever a day's first request is, what has been kept too long goes first.
+    if (const std::int64_t day = civil::floorDiv(now, msPerDay); day != prunedDay_) {
+        if (!store_.prune(day - UsageCatalog::keepDaysTotals + 1, day - UsageCatalog::keepDaysInstalls + 1))
+            return usageError("unavailable", std::nullopt, 60);
+        prunedDay_ = day;
+    }
     const std::string name = path == "/v1/usage" ? "usage" : path == "/v1/usage/install" ? "usageInstall" : "usageForget";
     const auto object = JSONText::object(body);
     if (!object) return usageError("bad_request");
@@ -153,11 +159,6 @@ HttpAnswer UsageRoutes::report(std::string_view text, const std::optional<std::s
     auto entries = UsageRoutes::entries(text, install.has_value());
     if (!entries) return usageError("bad_request");
     const std::int64_t day = civil::floorDiv(now, msPerDay);
-    if (day != prunedDay_) {
-        if (!store_.prune(day - UsageCatalog::keepDaysTotals + 1, day - UsageCatalog::keepDaysInstalls + 1))
-            return usageError("unavailable", std::nullopt, 60);
-        prunedDay_ = day;
-    }
     // The day's versions are bounded: one past the limit is counted as "other".
     const auto versions = store_.versions(day);
     if (!versions) return usageError("unavailable", std::nullopt, 60);
