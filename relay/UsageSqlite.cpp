@@ -42,11 +42,13 @@ std::unique_ptr<UsageSqlite> UsageSqlite::open(const std::string& path, std::str
     }
     std::unique_ptr<UsageSqlite> store(new UsageSqlite(db));
     sqlite3_busy_timeout(db, 5000);
+    const char* totals = "CREATE TABLE IF NOT EXISTS usage_totals (day INTEGER NOT NULL, name TEXT NOT NULL, "
+                         "value TEXT NOT NULL, reports INTEGER NOT NULL, total INTEGER NOT NULL, "
+                         "PRIMARY KEY (day, name, value))";
     const char* setup[] = {
         "PRAGMA journal_mode=WAL",
         "PRAGMA synchronous=FULL",
-        "CREATE TABLE IF NOT EXISTS usage_totals (day INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL, "
-        "reports INTEGER NOT NULL, total INTEGER NOT NULL, PRIMARY KEY (day, name, value))",
+        totals,
         "CREATE TABLE IF NOT EXISTS usage_installs (install TEXT PRIMARY KEY, first_day INTEGER NOT NULL)",
     };
     for (const char* sql : setup)
