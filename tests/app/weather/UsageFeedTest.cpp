@@ -271,5 +271,20 @@ TEST(UsageFeedRelay, RefusalsAndAHangingRelay) {
     EXPECT_EQ(bench.feed->core().state.day->tries, 1);
 }
 
+TEST(UsageFeedFacts, TheShippedOutfitsAndTheInstallationsFacts) {
+    const UsageWardrobe wardrobe = UsageFeed::readWardrobe(std::filesystem::path(PELORIX_SOURCE_DIR) / "resources/stage");
+    EXPECT_NE(std::find(wardrobe.begin(), wardrobe.end(), UsageOutfitItem{"crown", "head"}), wardrobe.end());
+    EXPECT_TRUE(UsageFeed::readWardrobe("/nonexistent").empty());
+    // The version the build reports has the form a report may carry.
+    EXPECT_TRUE(UsageCatalog::isVersion(UsageFeed::appVersion())) << UsageFeed::appVersion();
+    const std::string language = UsageFeed::language();
+    EXPECT_TRUE(language == "en" || language == "tr" || language == "ja" || language == "de" || language == "es");
+    for (int i = 0; i < 200; ++i) {
+        const auto wait = UsageFeed::randomWait();
+        EXPECT_GE(wait, 60);
+        EXPECT_LE(wait, 3600);
+    }
+}
+
 } // namespace
 } // namespace pelorix
