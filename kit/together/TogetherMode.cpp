@@ -178,7 +178,7 @@ TogetherMode::Outputs TogetherMode::sceneRequest(const PartnerMessage& message, 
         scene_.reset();
     }
     if (!scenes_.take(1, at)) return out;
-    const std::int64_t startMs = millis::plus(localAt, *delay);
+    const std::int64_t startMs = std::min(millis::plus(localAt, *delay), millis::plus(at, latestStartMs));
     if (startMs >= at) {
         scene_ = Scene{*name, *seed, Role::follow, n, startMs, false};
         return {re("scene.ok", n)};

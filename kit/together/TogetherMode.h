@@ -30,6 +30,10 @@ class TogetherMode {
     static constexpr std::int64_t sceneDelayMs = 800;
     // The most a scene joined late may already have run.
     static constexpr std::int64_t lateJoinMs = 2000;
+    // The latest a partner's scene may start, counted from its arrival: the channel passes no partner
+    // time more than 5 s ahead, and a scene's delay is at most 3 s. A later start would hold the
+    // scene slot with a scene that never plays.
+    static constexpr std::int64_t latestStartMs = 8000;
     // The seed of a shared scene is below 2^32.
     static constexpr std::int64_t maxSeed = 4294967295;
 
