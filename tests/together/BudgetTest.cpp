@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-namespace pelorix {
+namespace pelorix::budget_test {
 namespace {
 
 TEST(Budget, RefillsContinuouslyAndRefusesWhatIsNotThere) {
@@ -96,4 +96,4 @@ TEST(TouchLimiter, AnotherSpotReplacesThePendingTouchAndALateAddDropsIt) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::budget_test

@@ -6,9 +6,10 @@
 #include "together/GameRoom.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <sodium.h>
 
-namespace pelorix {
+namespace pelorix::game_room_test {
 namespace {
 
 using test::acted;
@@ -410,8 +411,14 @@ TEST(BallGame, ALongRallyEndsAtTheLimitOnTheSideHoldingTheBall) {
     Duo duo;
     duo.start(R::Game::ball, 0);
     std::int64_t at = 0;
-    while (duo.rooms[0].playing() && at < 100000000) {
-        at += 100;
+    for (int events = 0; duo.rooms[0].playing() && events < 100000; ++events) {
+        // On to the next moment anything is due: a room's timer or a ball's arrival.
+        at = std::numeric_limits<std::int64_t>::max();
+        for (const R& room : duo.rooms) {
+            if (const auto wake = room.nextWake()) at = std::min(at, *wake);
+            const auto* play = std::get_if<R::BallPlay>(&room.phase());
+            if (play && std::holds_alternative<R::Ball::Coming>(play->ball.place)) at = std::min(at, play->ball.dueMs);
+        }
         for (int side = 0; side < 2; ++side) {
             auto* play = std::get_if<R::BallPlay>(&duo.rooms[side].phase());
             if (play && std::holds_alternative<R::Ball::Coming>(play->ball.place) && at >= play->ball.dueMs)
@@ -425,4 +432,4 @@ TEST(BallGame, ALongRallyEndsAtTheLimitOnTheSideHoldingTheBall) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::game_room_test

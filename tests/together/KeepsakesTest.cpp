@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace pelorix {
+namespace pelorix::keepsakes_test {
 namespace {
 
 using Box = KeepsakeBox;
@@ -224,4 +224,4 @@ TEST(GiftCatalog, OffersTheBasicsAndKnownExtrasOnce) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::keepsakes_test

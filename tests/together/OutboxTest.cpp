@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace pelorix {
+namespace pelorix::outbox_test {
 namespace {
 
 using fixture::TempFolder;
@@ -173,4 +173,4 @@ TEST(Outbox, AFileThatCannotBeReadIsAnErrorAndStaysAsItWas) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::outbox_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pelorix {
+namespace pelorix::presence_card_test {
 namespace {
 
 using Decision = PresencePolicy::Decision;
@@ -125,4 +125,4 @@ TEST(PartnerCard, ThePartnersCardIsReadSafely) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::presence_card_test

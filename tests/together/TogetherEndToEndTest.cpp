@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pelorix {
+namespace pelorix::together_end_to_end_test {
 namespace {
 
 using Events = RelayClient::Events;
@@ -270,4 +270,4 @@ TEST(TogetherEndToEnd, TwoPairedComputersAreTogetherPlayAndKeepAGift) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::together_end_to_end_test

@@ -7,7 +7,7 @@
 
 #include <limits>
 
-namespace pelorix {
+namespace pelorix::together_mode_test {
 namespace {
 
 using test::acted;
@@ -340,4 +340,4 @@ TEST(TogetherMode, MutePauseAndThePartnerLeavingStopWhatRuns) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::together_mode_test
