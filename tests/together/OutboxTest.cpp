@@ -65,7 +65,8 @@ TEST(Outbox, OnePostIsInFlightAtATimeOldestFirst) {
     EXPECT_EQ(box.next()->id, post(0).id);
 
     // A queued post stored out of turn leaves; the one in flight stays in flight.
-    EXPECT_EQ(box.posted(post(1).id), Outbox::Answer{Outbox::Delivered{box.entries()[1]}});
+    const auto second = box.entries()[1];
+    EXPECT_EQ(box.posted(post(1).id), Outbox::Answer{Outbox::Delivered{second}});
     EXPECT_EQ(box.inFlight(), post(0).id);
     EXPECT_EQ(box.posted(post(9).id), Outbox::Answer{Outbox::None{}});
     const auto first = box.entries()[0];
