@@ -32,8 +32,8 @@ std::vector<std::uint8_t> salt(std::uint8_t fill, std::size_t size = 16) {
     return std::vector<std::uint8_t>(size, fill);
 }
 
-// Two rooms on a wire without delay: every message one sends reaches the other at once, and what
-// each side shows is kept.
+// Two rooms on a wire without delay: every message one sends reaches the other at once, made
+// through the partner catalogue, and what each side shows is kept.
 struct Duo {
     R rooms[2];
     int sent[2] = {0, 0};
@@ -44,7 +44,12 @@ struct Duo {
         for (auto& output : outputs) {
             if (const auto* send = std::get_if<R::Send>(&output)) {
                 last[side] = num(side == 0 ? 'a' : 'b', ++sent[side]);
-                perform(1 - side, rooms[1 - side].received(test::onWire(*send, last[side]), at), at);
+                auto fields = send->fields;
+                fields["n"] = JSONText::Value{last[side]};
+                fields["at"] = JSONText::Value{at};
+                const auto message = PartnerMessage::make(send->t, std::move(fields));
+                ASSERT_TRUE(message) << send->t;
+                perform(1 - side, rooms[1 - side].received(*message, at), at);
             } else {
                 shown[side].push_back(output);
             }
