@@ -15,6 +15,19 @@ QString shownText(const Text& text) {
     return QString::fromStdString(fillIn(pattern.toStdString(), text.args));
 }
 
+QString shownPercent(double fraction, const QLocale& locale) {
+    const QString number = locale.toString(percentNumber(fraction));
+    return shownText(Text::of("%1%", "A percentage in the menu (a need's level, the volume): %1 is the number; put the "
+                                     "sign and any space as your language writes them",
+                              {number.toStdString()}));
+}
+
+QString shownDegrees(double celsius, bool fahrenheit, const QLocale& locale) {
+    const auto n = wholeDegrees(celsius, fahrenheit);
+    if (!n) return QStringLiteral("\u2013\u00B0");
+    return locale.toString(static_cast<qlonglong>(*n)) + QChar(0x00B0);
+}
+
 namespace {
 
 QString qs(const std::string& text) {
@@ -174,7 +187,7 @@ void MenuPanel::refresh() {
     QVariantList needs;
     for (const Need need : shownNeeds) {
         const NeedLook n = needCard(need, model_.needs());
-        needs << QVariantMap{{"symbol", qs(n.symbol)}, {"name", shownText(n.name)}, {"percent", qs(n.percent)},
+        needs << QVariantMap{{"symbol", qs(n.symbol)}, {"name", shownText(n.name)}, {"percent", shownPercent(n.level)},
                              {"level", n.level},       {"low", n.low},              {"color", ink(n.tone)}};
     }
     look["needs"] = needs;
@@ -228,7 +241,7 @@ void MenuPanel::refresh() {
                                 {"dim", sound.dim},
                                 {"label", shownText(sound.label)},
                                 {"enabled", sound.sliderEnabled},
-                                {"percent", qs(sound.percent)},
+                                {"percent", shownPercent(model_.profile().volume)},
                                 {"volume", clampedFraction(profile.volume)},
                                 {"volumeLabel", shownText(Text::of("Volume"))}};
 

@@ -173,7 +173,8 @@ std::string hourRuns(const HourSet& hours) {
     std::string out;
     for (const auto& run : hours.ranges()) {
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%02d:00\u2013%02d:00", run.start % 24, run.end % 24);
+        // Word joiners on both sides of the dash: a run is never broken across two lines.
+        std::snprintf(buffer, sizeof buffer, "%02d:00\u2060\u2013\u2060%02d:00", run.start % 24, run.end % 24);
         if (!out.empty()) out += ", ";
         out += buffer;
     }
@@ -335,9 +336,9 @@ Text careLine(CareSource source, int count) {
 }
 } // namespace
 
-VitalsLook vitals(const std::string& character, const Growth& growth, const std::string& day) {
+VitalsLook vitals(const std::string& character, const Growth& growth, const std::string& day, int damage) {
     VitalsLook look;
-    const Vitals::Bar hp = Vitals::hp(character, 0);
+    const Vitals::Bar hp = Vitals::hp(character, damage);
     look.hp.symbol = "heart.fill";
     look.hp.name = Text::of("HP", "The pet's health bar in the menu, as in games");
     look.hp.fraction = hp.max < 1 ? 0 : clampedFraction(static_cast<double>(hp.current) / hp.max);
@@ -388,8 +389,12 @@ Tone needTone(Need need) {
     return Tones::slate;
 }
 
+int percentNumber(double fraction) {
+    return static_cast<int>(std::lround(clampedFraction(fraction) * 100));
+}
+
 std::string percentText(double fraction) {
-    return whole(static_cast<std::int64_t>(std::lround(clampedFraction(fraction) * 100))) + "%";
+    return whole(percentNumber(fraction)) + "%";
 }
 
 NeedLook needCard(Need need, const Needs& needs) {
@@ -589,12 +594,16 @@ double nightShare(double hour) {
     return s((h - 18.5) / 2.5);
 }
 
-std::string degrees(double celsius, bool fahrenheit) {
-    if (!std::isfinite(celsius)) return "\u2013\u00B0";
+std::optional<std::int64_t> wholeDegrees(double celsius, bool fahrenheit) {
+    if (!std::isfinite(celsius)) return std::nullopt;
     const double value = fahrenheit ? celsius * 9 / 5 + 32 : celsius;
     const double rounded = std::round(value) + 0.0; // halves away from zero; no negative zero
-    const auto n = static_cast<std::int64_t>(rounded);
-    return whole(n) + "\u00B0";
+    return static_cast<std::int64_t>(rounded);
+}
+
+std::string degrees(double celsius, bool fahrenheit) {
+    const auto n = wholeDegrees(celsius, fahrenheit);
+    return n ? whole(*n) + "\u00B0" : "\u2013\u00B0";
 }
 
 std::vector<Text> spokenWeather(const WeatherNow& now, bool fahrenheit) {

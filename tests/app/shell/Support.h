@@ -89,6 +89,7 @@ class ScriptedPet final : public PetControl {
     bool unseen = false;
     bool held = false;
     std::optional<HourSet> bedtime;
+    bool reduceMotion = false;
     std::optional<HourSet> quiet;
     SeasonSetting seasons_ = SeasonSetting::automatic;
     int loadsHeld_ = 0;
@@ -129,6 +130,7 @@ class ScriptedPet final : public PetControl {
     void overFullScreen(bool o) override { note(o ? "overFullScreen on" : "overFullScreen off"); }
     void setOutfit(const std::vector<std::string>&) override { note("outfit"); }
     void setWanders(bool w) override { note(w ? "wanders on" : "wanders off"); }
+    void setReduceMotion(bool on) override { reduceMotion = on; }
     void setFastWalk(bool) override { note("fastWalk"); }
     void setSoundOn(bool) override { note("sound"); }
     void setVolume(double) override { note("volume"); }
