@@ -202,7 +202,7 @@ struct ModelRig {
     std::shared_ptr<ScriptedTeller> teller = std::make_shared<ScriptedTeller>();
     std::unique_ptr<AppModel> model;
 
-    ModelRig() {
+    explicit ModelRig(std::function<bool()> reduceMotion = [] { return false; }) {
         std::filesystem::create_directories(data);
         AppModel::Services services;
         services.folder = [this](const LaunchOptions&) -> std::optional<std::filesystem::path> {
@@ -218,7 +218,7 @@ struct ModelRig {
         };
         services.now = [this] { return now; };
         services.calendar = calendar;
-        services.reduceMotion = [] { return false; };
+        services.reduceMotion = std::move(reduceMotion);
         services.later = [this](double, std::function<void()> action) { delayed.push_back(std::move(action)); };
         services.notifier = teller;
         model = std::make_unique<AppModel>(std::move(services), nullptr);
