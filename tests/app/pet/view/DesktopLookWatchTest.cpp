@@ -130,6 +130,9 @@ TEST(DesktopLookWatch, TheDesktopsReduceMotionReachesThePetThroughTheModel) {
     test::ScriptedPet& pet = rig.pet();
     EXPECT_FALSE(pet.reduceMotion);
     const std::size_t wandering = pet.count("wanders on");
+    // The first reading is in before the desktop changes its mind.
+    ASSERT_TRUE(pumpUntil([&] { return portal.reads == 1; }));
+    pump(200);
 
     announce(desktop, interface, QStringLiteral("enable-animations"), false);
     ASSERT_TRUE(pumpUntil([&] { return rig.model->reduceMotion(); }));
