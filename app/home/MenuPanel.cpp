@@ -202,6 +202,21 @@ void MenuPanel::refresh() {
     look["titles"] = QVariantMap{{"needs", shownText(sectionTitle("needs")).toUpper()},
                                  {"games", shownText(sectionTitle("games")).toUpper()},
                                  {"pet", shownText(sectionTitle("pet")).toUpper()}};
+    // The "How it works" cards beside the section titles and the vitals.
+    const auto card = [this](HelpTopic topic) {
+        const HelpCard c = helpCard(topic);
+        QVariantList rows;
+        for (const HelpRow& row : c.rows) rows << QVariantMap{{"symbol", qs(row.symbol)}, {"text", shownText(row.text)}};
+        return QVariantMap{{"title", shownText(c.title)},
+                           {"tone", QColor::fromRgb(c.tone.in(dark_))},
+                           {"symbol", qs(c.symbol)},
+                           {"rows", rows},
+                           {"label", shownText(infoButtonLabel())}};
+    };
+    look["help"] = QVariantMap{{"needs", card(HelpTopic::needs)},
+                               {"games", card(HelpTopic::games)},
+                               {"pet", card(HelpTopic::pet)},
+                               {"grow", card(HelpTopic::grow)}};
 
     // Banners.
     look["sceneBanner"] = mood == Mood::stopped;

@@ -289,4 +289,20 @@ std::array<FooterButton, 4> footer(FooterRowChoice row);
 // The title line of a section ("NEEDS", "GAMES", "PET").
 Text sectionTitle(std::string_view topic);
 
+// --- help topics: the round "How it works" button beside a section's title, and its card ---
+enum class HelpTopic { touch, carry, needs, games, sleep, grow, pet, together };
+struct HelpRow {
+    std::string symbol;
+    Text text;
+};
+struct HelpCard {
+    Text title;
+    Tone tone;
+    std::string symbol;
+    std::vector<HelpRow> rows;
+};
+HelpCard helpCard(HelpTopic topic);
+// The button's accessible name.
+Text infoButtonLabel();
+
 } // namespace pelorix

@@ -242,6 +242,34 @@ TEST_F(MenuPanelView, APanelThatGrowsWhileOpenIsPlacedAgain) {
     EXPECT_EQ(view.geometry().bottom(), tray.top() - 4 - 1);
 }
 
+// Each section title carries its topic's "How it works" button: a click pins the topic's card open.
+TEST_F(MenuPanelView, SectionTitlesCarryTheirHowItWorksButtons) {
+    popup = std::make_unique<MenuPopup>(*rig.model, MenuPanel::Actions{});
+    popup->open(QRect());
+    QQuickView& view = *popup->view();
+    ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
+    test::pump(200);
+    for (const char* title : {"needsTitle", "gamesTitle", "petTitle"}) {
+        QQuickItem* row = item(title);
+        ASSERT_NE(row, nullptr) << title;
+        auto* info = row->property("info").value<QQuickItem*>();
+        ASSERT_NE(info, nullptr) << title;
+        EXPECT_FALSE(info->property("shown").toBool());
+        EXPECT_GE(info->property("card").toMap().value("rows").toList().size(), 2) << title;
+    }
+    EXPECT_EQ(item("needsTitle")->property("info").value<QQuickItem*>()->property("card").toMap().value("title").toString(),
+              QStringLiteral("Needs"));
+    ASSERT_NE(item("growInfo"), nullptr);
+
+    QQuickItem* info = item("gamesTitle")->property("info").value<QQuickItem*>();
+    const QPoint at = info->mapToGlobal(QPointF(info->width() / 2, info->height() / 2)).toPoint();
+    ASSERT_TRUE(clickAt(at));
+    ASSERT_TRUE(pumpUntil([&] { return info->property("pinned").toBool(); }, 5000));
+    EXPECT_TRUE(info->property("shown").toBool());
+    test::pump(300);
+    save(view, "menu-info.png");
+}
+
 TEST_F(MenuPanelView, AMarkupNameIsShownAsTyped) {
     popup = std::make_unique<MenuPopup>(*rig.model, MenuPanel::Actions{});
     const std::string typed = "<b>Big</b><img src=\"file:///etc/passwd\">&amp;";
