@@ -7,22 +7,22 @@ using pelorix::fixture::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
-constexpr double now = 1700000000;
+constexpr double launchedAt = 1700000000;
 } // namespace
 
 TEST(LaunchGuard, CountsLaunchesThatDidNotFinish) {
     TempFolder folder;
     const LaunchGuard guard(folder / "data");
     EXPECT_EQ(guard.unfinished(), 0);
-    EXPECT_FALSE(guard.begin(now).paused);
+    EXPECT_FALSE(guard.begin(launchedAt).paused);
     EXPECT_EQ(fixture::readText(guard.file()), R"({"unfinished":1})");
-    EXPECT_FALSE(guard.begin(now).paused);
+    EXPECT_FALSE(guard.begin(launchedAt).paused);
     EXPECT_EQ(fixture::readText(guard.file()), R"({"unfinished":2})");
-    EXPECT_TRUE(guard.begin(now).paused);
+    EXPECT_TRUE(guard.begin(launchedAt).paused);
     EXPECT_EQ(fixture::readText(guard.file()), R"({"unfinished":3})");
     guard.finish();
     EXPECT_EQ(fixture::readText(guard.file()), R"({"unfinished":0})");
-    EXPECT_FALSE(guard.begin(now).paused);
+    EXPECT_FALSE(guard.begin(launchedAt).paused);
 }
 
 TEST(LaunchGuard, StoredCountsAreBoundedAndBadFilesAreSetAsideAndCountAsNone) {
@@ -51,7 +51,7 @@ TEST(LaunchGuard, StoredCountsAreBoundedAndBadFilesAreSetAsideAndCountAsNone) {
         const LaunchGuard guard(folder.path());
         fixture::writeText(guard.file(), c.file);
         EXPECT_EQ(guard.unfinished(), c.unfinished);
-        const LaunchGuard::Begun begun = guard.begin(now);
+        const LaunchGuard::Begun begun = guard.begin(launchedAt);
         EXPECT_EQ(begun.paused, c.paused);
         EXPECT_EQ(begun.found, c.setAside ? FileFound::setAside : FileFound::read);
         EXPECT_EQ(fixture::readText(guard.file()), c.after);
@@ -68,7 +68,7 @@ TEST(LaunchGuard, AFileThatCannotBeMovedAsideIsNeverWrittenOver) {
     const LaunchGuard guard(folder.path());
     fixture::writeText(folder / "launches.json.corrupt-1700000000", "an earlier one");
     fixture::writeText(guard.file(), "{\"unfin");
-    const LaunchGuard::Begun begun = guard.begin(now);
+    const LaunchGuard::Begun begun = guard.begin(launchedAt);
     EXPECT_FALSE(begun.paused);
     EXPECT_EQ(begun.found, FileFound::inTheWay);
     guard.finish();
@@ -81,7 +81,7 @@ TEST(LaunchGuard, AGuardThatCannotWriteNeverPauses) {
     fixture::writeText(folder / "data", "a file where the folder should be");
     const LaunchGuard guard(folder / "data");
     for (int i = 0; i < 4; ++i)
-        EXPECT_FALSE(guard.begin(now).paused);
+        EXPECT_FALSE(guard.begin(launchedAt).paused);
     guard.finish();
     EXPECT_EQ(guard.unfinished(), 0);
 }
