@@ -3,6 +3,7 @@
 // matching accessible label, and which of its menu's commands can be used now.
 #include "petlife/Needs.h"
 
+#include <cstdint>
 #include <string>
 
 namespace pelorix::MenuBarLook {
@@ -26,6 +27,10 @@ struct Commands {
 // "Check for Updates…" needs a live checker that can check now; "Settings…" and "Send Feedback…"
 // need their windows.
 Commands commands(bool updatesLive, bool updatesCanCheck, bool hasSettings, bool hasFeedback);
+
+// The plain mark's colour (0xRRGGBB) on the tray's panel: near black on a light panel, near white
+// on a dark one, so it reads like the tray's other symbols.
+constexpr std::uint32_t markInk(bool darkPanel) { return darkPanel ? 0xF2F2F2 : 0x282828; }
 
 inline constexpr const char* checkForUpdatesTitle = "Check for Updates\u2026";
 inline constexpr const char* settingsTitle = "Settings\u2026";

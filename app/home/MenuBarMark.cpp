@@ -14,7 +14,7 @@ namespace pelorix {
 
 namespace {
 
-QIcon iconOf(QImage (*draw)(int)) {
+template <class Draw> QIcon iconOf(Draw draw) {
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64})
         icon.addPixmap(QPixmap::fromImage(draw(size)));
@@ -23,7 +23,7 @@ QIcon iconOf(QImage (*draw)(int)) {
 
 } // namespace
 
-QImage MenuBarMark::mark(int size) {
+QImage MenuBarMark::mark(int size, bool darkPanel) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -44,7 +44,7 @@ QImage MenuBarMark::mark(int size) {
     QPainterPath eyes;
     eyes.addEllipse(QPointF(11, 17), 1.8, 1.8);
     eyes.addEllipse(QPointF(21, 17), 1.8, 1.8);
-    painter.fillPath(head.subtracted(eyes), QColor(40, 40, 40));
+    painter.fillPath(head.subtracted(eyes), QColor::fromRgb(MenuBarLook::markInk(darkPanel)));
     return image;
 }
 
@@ -58,7 +58,7 @@ QImage MenuBarMark::red(int size) {
 
 MenuBarMark::MenuBarMark(AppModel& model, Actions actions, QObject* parent)
     : QObject(parent), model_(model), actions_(std::move(actions)), menu_(std::make_unique<QMenu>()) {
-    plain_ = iconOf(&MenuBarMark::mark);
+    plain_ = iconOf([](int size) { return mark(size, false); });
     redIcon_ = iconOf(&MenuBarMark::red);
 
     checkForUpdates_ = menu_->addAction(QString::fromUtf8(MenuBarLook::checkForUpdatesTitle));
@@ -98,6 +98,13 @@ MenuBarMark::MenuBarMark(AppModel& model, Actions actions, QObject* parent)
 
 MenuBarMark::~MenuBarMark() {
     if (tray_) tray_->hide();
+}
+
+void MenuBarMark::setDark(bool dark) {
+    if (dark == dark_) return;
+    dark_ = dark;
+    plain_ = iconOf([dark](int size) { return mark(size, dark); });
+    refresh();
 }
 
 void MenuBarMark::clicked() {

@@ -33,9 +33,14 @@ class MenuBarMark : public QObject {
     MenuBarMark(AppModel& model, Actions actions, QObject* parent = nullptr);
     ~MenuBarMark() override;
 
-    // The mark drawn at a size in pixels, and its red copy of the same shape.
-    static QImage mark(int size);
+    // The mark drawn at a size in pixels for a light or a dark panel, and its red copy of the same
+    // shape.
+    static QImage mark(int size, bool darkPanel = false);
     static QImage red(int size);
+
+    // The tray's panel is dark (the desktop's scheme): the plain mark is drawn light.
+    void setDark(bool dark);
+    const QIcon& plainIcon() const { return plain_; }
 
     bool trayAvailable() const;
     bool visible() const;
@@ -61,6 +66,7 @@ class MenuBarMark : public QObject {
     QIcon plain_;
     QIcon redIcon_;
     MenuBarLook::Look look_;
+    bool dark_ = false;
     bool toldNoTray_ = false;
 };
 

@@ -15,6 +15,19 @@ QString shownText(const Text& text) {
     return QString::fromStdString(fillIn(pattern.toStdString(), text.args));
 }
 
+QString shownPercent(double fraction, const QLocale& locale) {
+    const QString number = locale.toString(percentNumber(fraction));
+    return shownText(Text::of("%1%", "A percentage in the menu (a need's level, the volume): %1 is the number; put the "
+                                     "sign and any space as your language writes them",
+                              {number.toStdString()}));
+}
+
+QString shownDegrees(double celsius, bool fahrenheit, const QLocale& locale) {
+    const auto n = wholeDegrees(celsius, fahrenheit);
+    if (!n) return QStringLiteral("\u2013\u00B0");
+    return locale.toString(static_cast<qlonglong>(*n)) + QChar(0x00B0);
+}
+
 namespace {
 
 QString qs(const std::string& text) {
@@ -175,7 +188,7 @@ void MenuPanel::refresh() {
     QVariantList needs;
     for (const Need need : shownNeeds) {
         const NeedLook n = needCard(need, model_.needs());
-        needs << QVariantMap{{"symbol", qs(n.symbol)}, {"name", shownText(n.name)}, {"percent", qs(n.percent)},
+        needs << QVariantMap{{"symbol", qs(n.symbol)}, {"name", shownText(n.name)}, {"percent", shownPercent(n.level)},
                              {"level", n.level},       {"low", n.low},              {"color", ink(n.tone)}};
     }
     look["needs"] = needs;
@@ -190,6 +203,21 @@ void MenuPanel::refresh() {
     look["titles"] = QVariantMap{{"needs", shownText(sectionTitle("needs")).toUpper()},
                                  {"games", shownText(sectionTitle("games")).toUpper()},
                                  {"pet", shownText(sectionTitle("pet")).toUpper()}};
+    // The "How it works" cards beside the section titles and the vitals.
+    const auto card = [this](HelpTopic topic) {
+        const HelpCard c = helpCard(topic);
+        QVariantList rows;
+        for (const HelpRow& row : c.rows) rows << QVariantMap{{"symbol", qs(row.symbol)}, {"text", shownText(row.text)}};
+        return QVariantMap{{"title", shownText(c.title)},
+                           {"tone", QColor::fromRgb(c.tone.in(dark_))},
+                           {"symbol", qs(c.symbol)},
+                           {"rows", rows},
+                           {"label", shownText(infoButtonLabel())}};
+    };
+    look["help"] = QVariantMap{{"needs", card(HelpTopic::needs)},
+                               {"games", card(HelpTopic::games)},
+                               {"pet", card(HelpTopic::pet)},
+                               {"grow", card(HelpTopic::grow)}};
 
     // Banners.
     look["sceneBanner"] = mood == Mood::stopped;
@@ -229,7 +257,7 @@ void MenuPanel::refresh() {
                                 {"dim", sound.dim},
                                 {"label", shownText(sound.label)},
                                 {"enabled", sound.sliderEnabled},
-                                {"percent", qs(sound.percent)},
+                                {"percent", shownPercent(model_.profile().volume)},
                                 {"volume", clampedFraction(profile.volume)},
                                 {"volumeLabel", shownText(Text::of("Volume"))}};
 

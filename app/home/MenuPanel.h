@@ -6,6 +6,7 @@
 #include "home/MenuParts.h"
 
 #include <QColor>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -18,6 +19,11 @@ class AppModel;
 
 // A Text in the user's language (context "Menu"), its arguments in place.
 QString shownText(const Text& text);
+// Numbers shown to people, written as the user's locale writes them (its digits and minus sign), the
+// percent sign placed as the user's language places it. Numbers in files and messages never come
+// here.
+QString shownPercent(double fraction, const QLocale& locale = QLocale());
+QString shownDegrees(double celsius, bool fahrenheit, const QLocale& locale = QLocale());
 
 class MenuPanel : public QObject {
     Q_OBJECT

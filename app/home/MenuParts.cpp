@@ -173,7 +173,8 @@ std::string hourRuns(const HourSet& hours) {
     std::string out;
     for (const auto& run : hours.ranges()) {
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%02d:00\u2013%02d:00", run.start % 24, run.end % 24);
+        // Word joiners on both sides of the dash: a run is never broken across two lines.
+        std::snprintf(buffer, sizeof buffer, "%02d:00\u2060\u2013\u2060%02d:00", run.start % 24, run.end % 24);
         if (!out.empty()) out += ", ";
         out += buffer;
     }
@@ -335,9 +336,9 @@ Text careLine(CareSource source, int count) {
 }
 } // namespace
 
-VitalsLook vitals(const std::string& character, const Growth& growth, const std::string& day) {
+VitalsLook vitals(const std::string& character, const Growth& growth, const std::string& day, int damage) {
     VitalsLook look;
-    const Vitals::Bar hp = Vitals::hp(character, 0);
+    const Vitals::Bar hp = Vitals::hp(character, damage);
     look.hp.symbol = "heart.fill";
     look.hp.name = Text::of("HP", "The pet's health bar in the menu, as in games");
     look.hp.fraction = hp.max < 1 ? 0 : clampedFraction(static_cast<double>(hp.current) / hp.max);
@@ -388,8 +389,12 @@ Tone needTone(Need need) {
     return Tones::slate;
 }
 
+int percentNumber(double fraction) {
+    return static_cast<int>(std::lround(clampedFraction(fraction) * 100));
+}
+
 std::string percentText(double fraction) {
-    return whole(static_cast<std::int64_t>(std::lround(clampedFraction(fraction) * 100))) + "%";
+    return whole(percentNumber(fraction)) + "%";
 }
 
 NeedLook needCard(Need need, const Needs& needs) {
@@ -589,12 +594,16 @@ double nightShare(double hour) {
     return s((h - 18.5) / 2.5);
 }
 
-std::string degrees(double celsius, bool fahrenheit) {
-    if (!std::isfinite(celsius)) return "\u2013\u00B0";
+std::optional<std::int64_t> wholeDegrees(double celsius, bool fahrenheit) {
+    if (!std::isfinite(celsius)) return std::nullopt;
     const double value = fahrenheit ? celsius * 9 / 5 + 32 : celsius;
     const double rounded = std::round(value) + 0.0; // halves away from zero; no negative zero
-    const auto n = static_cast<std::int64_t>(rounded);
-    return whole(n) + "\u00B0";
+    return static_cast<std::int64_t>(rounded);
+}
+
+std::string degrees(double celsius, bool fahrenheit) {
+    const auto n = wholeDegrees(celsius, fahrenheit);
+    return n ? whole(*n) + "\u00B0" : "\u2013\u00B0";
 }
 
 std::vector<Text> spokenWeather(const WeatherNow& now, bool fahrenheit) {
@@ -638,6 +647,80 @@ Text sectionTitle(std::string_view topic) {
     if (topic == "pet") return Text::of("Pet");
     if (topic == "grow") return Text::of("Grow");
     return Text::asIs(capitalWords(std::string(topic)));
+}
+
+namespace {
+HelpRow helpRow(const char* symbol, const char* text, const char* note) {
+    return {symbol, Text::of(text, note)};
+}
+} // namespace
+
+HelpCard helpCard(HelpTopic topic) {
+    switch (topic) {
+    case HelpTopic::touch:
+        return {Text::of("Touch", "A help topic's title: touching the pet with the pointer"), {0xB5623E, 0xE69C7C},
+                "hand.tap.fill",
+                {helpRow("hand.tap.fill", "Pet it: move the cursor gently over its head. No click.", "Help, Touch"),
+                 helpRow("sparkles", "Wiggle on its neck to scratch, rub its belly to tickle.", "Help, Touch"),
+                 helpRow("fork.knife", "Treat: hold the cursor still at its mouth.", "Help, Touch"),
+                 helpRow("hand.tap.fill", "Poke: click it once.", "Help, Touch")}};
+    case HelpTopic::carry:
+        return {Text::of("Carry", "A help topic's title: picking the pet up and throwing it"), {0x2B827C, 0x5CC6BE},
+                "pawprint.fill",
+                {helpRow("pawprint.fill", "Press and drag to pick it up. Let go to put it down.", "Help, Carry"),
+                 helpRow("arrow.up.forward", "Let go while moving to throw it.", "Help, Carry"),
+                 helpRow("heart.fill", "A fast swipe into it is a kick or a slap. It hurts, and it sulks. Petting makes up.",
+                         "Help, Carry")}};
+    case HelpTopic::needs:
+        return {Text::of("Needs"), {0x3276B0, 0x77B6EC}, "fork.knife",
+                {helpRow("fork.knife", "Six bars: food, sleep, toilet, bath, fun and rest. They go down over time.",
+                         "Help, Needs"),
+                 helpRow("exclamationmark.circle.fill", "A low bar turns red, and the pet goes to fill it by itself.",
+                         "Help, Needs"),
+                 helpRow("hand.tap.fill", "Click a card in the menu to send it there now.", "Help, Needs")}};
+    case HelpTopic::games:
+        return {Text::of("Games"), {0x8D56A3, 0xC99CDD}, "tennisball.fill",
+                {helpRow("tennisball.fill", "Fetch, Copycat and Hide and Seek start from the menu while it is awake.",
+                         "Help, Games"),
+                 helpRow("sparkles", "Wave the cursor near its head, and it chases it.", "Help, Games")}};
+    case HelpTopic::sleep:
+        return {Text::of("Sleep"), {0x585EB3, 0x9DA2EE}, "moon.stars.fill",
+                {helpRow("moon.stars.fill", "It naps when your computer is idle, and goes to bed at bedtime.",
+                         "Help, Sleep"),
+                 helpRow("hand.tap.fill", "Click it to wake it up. It may grumble.", "Help, Sleep")}};
+    case HelpTopic::grow:
+        return {Text::of("Growing Up", "A help topic's title: how the pet grows with care"), Tones::exp, "star.fill",
+                {helpRow("heart.fill", "HP is its health. EXP fills up with care.",
+                         "Help, Growing Up: the menu's HP and EXP bars"),
+                 helpRow("sparkles", "Petting, games and needs give care, up to a full day each day.",
+                         "Help, Growing Up: the menu's Today bar"),
+                 helpRow("arrow.up.forward", "The dragon grows up as its EXP fills.", "Help, Growing Up"),
+                 helpRow("star.fill", "After 24 hours with the fox, the dragon is yours in the Collection.",
+                         "Help, Growing Up")}};
+    case HelpTopic::pet:
+        return {Text::of("Pet"), {0xB5623E, 0xE69C7C}, "pawprint.fill",
+                {helpRow("FoxMark", "Size: how big it stands on your desktop.", "Help, Pet: the menu's size row"),
+                 helpRow("pawprint.fill", "Character: click a name, and that pet comes to your desktop.",
+                         "Help, Pet: the menu's character row"),
+                 helpRow("square.grid.2x2",
+                         "Collection: every character, the ones you have and how to get the others. A locked name opens "
+                         "it too.",
+                         "Help, Pet: the menu's Collection\u2026 button and its locked characters"),
+                 helpRow("tshirt", "Wardrobe: the outfits and items it can wear, chosen in Settings.",
+                         "Help, Pet: the menu's Wardrobe\u2026 button"),
+                 helpRow("speaker.wave.3.fill", "Sound: its voice and sounds. Click the speaker to mute them.",
+                         "Help, Pet: the menu's sound row")}};
+    case HelpTopic::together:
+        return {Text::of("Together"), {0x5B7D38, 0x9CC273}, "person.2.fill",
+                {helpRow("person.2.fill", "Pair: one of you gets a code, the other types it in.", "Help, Together"),
+                 helpRow("eye", "Check that you both see the same four pictures, then pair.", "Help, Together"),
+                 helpRow("pawprint.fill", "Then your pets visit, play and send gifts.", "Help, Together")}};
+    }
+    return helpCard(HelpTopic::needs);
+}
+
+Text infoButtonLabel() {
+    return Text::of("How it works", "An info button's label: it shows how a part of the app works");
 }
 
 } // namespace pelorix

@@ -70,7 +70,7 @@ Text seasons(SeasonSetting setting);
 Text place(AppPlace place);
 Text size(PetSize size);
 Text hoursLine(const Profile& profile);
-// The runs of an hour set as "23:00–07:00", joined with ", ".
+// The runs of an hour set as "23:00–07:00" (word joiners around the dash), joined with ", ".
 std::string hourRuns(const HourSet& hours);
 } // namespace Names
 
@@ -132,7 +132,8 @@ struct VitalsLook {
     std::optional<VitalBarLook> exp;
     CareLook care;
 };
-VitalsLook vitals(const std::string& character, const Growth& growth, const std::string& day);
+// `damage`: the health the pet has lost (none is reported yet).
+VitalsLook vitals(const std::string& character, const Growth& growth, const std::string& day, int damage = 0);
 Tone careTone(CareSource source);
 // A fraction for a bar: 0 to 1, and 0 for what is not a number.
 double clampedFraction(double value);
@@ -149,6 +150,9 @@ struct NeedLook {
 };
 Tone needTone(Need need);
 NeedLook needCard(Need need, const Needs& needs);
+// A fraction as a whole percentage, 0 to 100 (0 for what is not a number), and as English text
+// ("42%"); the panel writes it in the user's locale (shownPercent).
+int percentNumber(double fraction);
 std::string percentText(double fraction);
 
 struct GameLook {
@@ -255,7 +259,10 @@ std::string weatherSymbol(const std::optional<WeatherNow>& now, bool night);
 bool multicolourSymbol(const std::string& symbol);
 // The sky's night share at an hour of the day (minutes as a fraction).
 double nightShare(double hour);
-// A temperature as shown: whole degrees in the unit given, never a negative zero, with "°".
+// A temperature in whole degrees of the unit given, never a negative zero; absent when not a number.
+std::optional<std::int64_t> wholeDegrees(double celsius, bool fahrenheit);
+// A temperature as English text: whole degrees in the unit given, with "°" ("–°" for no number). The
+// panel writes it in the user's locale (shownDegrees).
 std::string degrees(double celsius, bool fahrenheit);
 // The parts of the readout as read aloud, joined with ", " when shown.
 std::vector<Text> spokenWeather(const WeatherNow& now, bool fahrenheit);
@@ -281,5 +288,21 @@ std::array<FooterButton, 4> footer(FooterRowChoice row);
 
 // The title line of a section ("NEEDS", "GAMES", "PET").
 Text sectionTitle(std::string_view topic);
+
+// --- help topics: the round "How it works" button beside a section's title, and its card ---
+enum class HelpTopic { touch, carry, needs, games, sleep, grow, pet, together };
+struct HelpRow {
+    std::string symbol;
+    Text text;
+};
+struct HelpCard {
+    Text title;
+    Tone tone;
+    std::string symbol;
+    std::vector<HelpRow> rows;
+};
+HelpCard helpCard(HelpTopic topic);
+// The button's accessible name.
+Text infoButtonLabel();
 
 } // namespace pelorix

@@ -150,8 +150,12 @@ void MenuPopup::build() {
         for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
     }
     view->installEventFilter(this);
-    if (QQuickItem* root = view->rootObject())
-        connect(root, &QQuickItem::heightChanged, this, [this] { fit(); });
+    // The panel's height follows its page: placed again on every change, from the content's size
+    // (the window's own size reaches it only when the window system has answered the resize).
+    if (QQuickItem* root = view->rootObject()) {
+        connect(root, &QQuickItem::heightChanged, this, &MenuPopup::fit);
+        connect(root, &QQuickItem::widthChanged, this, &MenuPopup::fit);
+    }
     view_ = view;
 }
 
@@ -178,7 +182,10 @@ void MenuPopup::fit() {
     QScreen* screen = QGuiApplication::screenAt(anchor_.isValid() && !anchor_.isEmpty() ? anchor_.center() : pointer_);
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    view_->setPosition(placeFor(view_->size(), anchor_, pointer_, free));
+    QSize size = view_->size();
+    if (const QQuickItem* root = view_->rootObject(); root && root->width() > 0 && root->height() > 0)
+        size = QSize(static_cast<int>(std::ceil(root->width())), static_cast<int>(std::ceil(root->height())));
+    view_->setGeometry(QRect(placeFor(size, anchor_, pointer_, free), size));
 }
 
 void MenuPopup::setDark(bool dark) {

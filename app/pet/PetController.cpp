@@ -78,10 +78,18 @@ void PetController::start(std::function<void(bool)> done) {
         return;
     }
     folder_ = *folder;
-    memory_ = PetMemory::read(*folder_);
+    auto memory = PetMemory::load(*folder_, desktop_.now());
+    if (memory.found == FileFound::setAside)
+        Log::note(Log::Category::storage, "the pet memory file could not be read and was moved aside");
+    else if (!memory.writable())
+        Log::problem(Log::Category::storage, "the pet memory file cannot be read and is left as it is");
+    memory_ = std::move(memory.value);
     if (options_.mode == LaunchOptions::Mode::show) {
-        if (const auto read = NeedsFile::read(*folder_)) {
-            needs_ = *read;
+        auto needs = NeedsFile::load(*folder_, desktop_.now());
+        if (needs.found == FileFound::setAside)
+            Log::note(Log::Category::storage, "the needs file could not be read and was moved aside");
+        if (needs.value) {
+            needs_ = *needs.value;
             if (onNeeds) onNeeds(needs_);
         }
         startTime(*folder_);
@@ -109,6 +117,7 @@ void PetController::chooseStage(std::function<void(bool)> done) {
         if (options_.stage != LaunchOptions::Stage::native && root) {
             brain_ = maker_.brain(*native_, *root, Brain::Speech::speechLanguage(desktop_.preferredLanguages()));
             if (brain_) {
+                brain_->reducedMotion = [this] { return reduceMotion_; };
                 const std::weak_ptr<bool> alive = weak();
                 brain_->onMessage = [this, alive](const StageMessage& message) {
                     if (alive.lock()) received(message);

@@ -95,6 +95,9 @@ class PetController final : public PetControl {
     void overFullScreen(bool over) override;
     void setOutfit(const std::vector<std::string>& outfit) override;
     void setWanders(bool wanders) override;
+    // Read by the engine on every frame.
+    void setReduceMotion(bool on) override;
+    bool reduceMotion() const { return reduceMotion_; }
     void setFastWalk(bool fast) override;
     void setSoundOn(bool on) override { soundOn_ = on; }
     void setVolume(double volume) override { volume_ = volume; }
@@ -327,6 +330,7 @@ class PetController final : public PetControl {
     std::shared_ptr<PetSound> applause_;
     std::unique_ptr<StageUpShow> stageShow_;
     bool wanders_ = true;
+    bool reduceMotion_ = false;
     bool fastWalk_ = false;
     std::vector<std::string> outfit_;
     bool fellBack_ = false;

@@ -158,7 +158,12 @@ void PetController::writeTime() {
 
 void PetController::startTime(const std::filesystem::path& folder) {
     const double now = desktop_.now();
-    time_ = TimeFile::read(folder).value_or(PetTime{});
+    auto file = TimeFile::load(folder, now);
+    if (file.found == FileFound::setAside)
+        Log::note(Log::Category::storage, "the pet time file could not be read and was moved aside");
+    else if (!file.writable())
+        Log::problem(Log::Category::storage, "the pet time file cannot be read and is left as it is");
+    time_ = std::move(file.value).value_or(PetTime{});
     leftAt_ = time_.lastShown();
     driftedFrom_ = needs_;
     const double seconds = time_.secondsAway(now);

@@ -54,6 +54,10 @@ void PetController::setWanders(bool wanders) {
     if (changed) relay(ShellText::wander(wanders));
 }
 
+void PetController::setReduceMotion(bool on) {
+    reduceMotion_ = on;
+}
+
 void PetController::setFastWalk(bool fast) {
     const bool changed = fast != fastWalk_;
     fastWalk_ = fast;

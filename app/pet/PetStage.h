@@ -28,6 +28,8 @@ class StageChannel {
     virtual void teardown() = 0;
     // Admitted stage messages, in order.
     std::function<void(const StageMessage&)> onMessage;
+    // Whether the system asks for reduced motion; an in-process engine asks on every frame.
+    std::function<bool()> reducedMotion;
 };
 
 // The web stage's page: a channel whose page process may end, and whose calls may go unanswered.

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include <cstdlib>
 #include <variant>
 
 namespace pelorix {
@@ -21,9 +22,16 @@ std::optional<std::string> AppDelegate::refusal(const LaunchOptions& options) {
 std::optional<int> AppDelegate::launchFinished() {
     if (refusal(options_)) return 2;
     if (options_.mode != LaunchOptions::Mode::show) return std::nullopt;
-    if (!holdInstance()) {
+    switch (holdInstance()) {
+    case Hold::held: break;
+    case Hold::elsewhere:
         Log::note(Log::Category::lifecycle, "already running: this instance quits");
         return 0;
+    case Hold::impossible:
+        // Without the lock a second copy could start beside this one: two pets on the screen.
+        Log::problem(Log::Category::lifecycle, "the instance lock cannot be taken: this instance quits");
+        exitLine_ = Output::problemLine({"the data folder cannot be locked, so another copy may be running"});
+        return 1;
     }
     model_.start(options_);
     QPointer<AppDelegate> self(this);
@@ -36,13 +44,19 @@ std::optional<int> AppDelegate::launchFinished() {
     return std::nullopt;
 }
 
-bool AppDelegate::holdInstance() {
+AppDelegate::Hold AppDelegate::holdInstance() {
     const auto folder = Output::folder(options_);
-    if (!folder) return true;
-    auto outcome = InstanceLock::take(*folder);
-    if (std::holds_alternative<InstanceLock::Held>(outcome)) return false;
-    if (auto* taken = std::get_if<InstanceLock::Taken>(&outcome)) instanceLock_ = std::move(taken->lock);
-    return true;
+    // Without a data folder the model fails the scene and says so; there is nothing to keep apart.
+    if (!folder) return Hold::held;
+    std::optional<std::filesystem::path> runtime;
+    if (const char* place = std::getenv("XDG_RUNTIME_DIR"); place && place[0] == '/') runtime = place;
+    auto outcome = InstanceLock::take(*folder, runtime);
+    if (std::holds_alternative<InstanceLock::Held>(outcome)) return Hold::elsewhere;
+    if (auto* taken = std::get_if<InstanceLock::Taken>(&outcome)) {
+        instanceLock_ = std::move(taken->lock);
+        return Hold::held;
+    }
+    return Hold::impossible;
 }
 
 void AppDelegate::willTerminate() {

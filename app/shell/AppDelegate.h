@@ -27,6 +27,8 @@ class AppDelegate : public QObject {
 
     // Launch finished: answers the exit status when the process must end now.
     std::optional<int> launchFinished();
+    // The line for standard output when launchFinished() ended the run with a problem.
+    const std::optional<std::string>& exitLine() const { return exitLine_; }
     // The application is quitting.
     void willTerminate();
 
@@ -37,13 +39,15 @@ class AppDelegate : public QObject {
     void enteredAfterSplash();
 
   private:
-    bool holdInstance();
+    enum class Hold { held, elsewhere, impossible };
+    Hold holdInstance();
 
     AppModel& model_;
     LaunchOptions options_;
     std::function<void(std::function<void()>)> afterSplash_;
     std::unique_ptr<InstanceLock> instanceLock_;
     bool started_ = false;
+    std::optional<std::string> exitLine_;
 };
 
 } // namespace pelorix

@@ -82,9 +82,18 @@ void AppModel::load(const LaunchOptions& options) {
         Log::note(Log::Category::storage, "the profile could not be read and was moved aside");
     setProfile(std::move(loaded.profile));
 
-    Growth growth = GrowthFile::read(*folder_).value_or(Growth{});
+    const double now = services_.now();
+    auto growthFile = GrowthFile::load(*folder_, now);
+    if (growthFile.found == FileFound::setAside)
+        Log::note(Log::Category::storage, "the growth file could not be read and was moved aside");
+    else if (!growthFile.writable())
+        Log::problem(Log::Category::storage, "the growth file cannot be read and is left as it is");
+    Growth growth = std::move(growthFile.value).value_or(Growth{});
     if (!growth.seen) {
-        const auto memory = PetMemory::read(*folder_).value_or(PetMemory::Numbers{});
+        auto memoryFile = PetMemory::load(*folder_, now);
+        if (memoryFile.found == FileFound::setAside)
+            Log::note(Log::Category::storage, "the pet memory file could not be read and was moved aside");
+        const auto memory = std::move(memoryFile.value).value_or(PetMemory::Numbers{});
         const std::int64_t count = Growth::kindTouches(memory);
         growth.seen = count < 1 ? 0 : count;
     }
@@ -92,7 +101,10 @@ void AppModel::load(const LaunchOptions& options) {
 
     locks_ = options.mode == LaunchOptions::Mode::show;
 
-    const auto time = TimeFile::read(*folder_);
+    auto timeFile = TimeFile::load(*folder_, now);
+    if (timeFile.found == FileFound::setAside)
+        Log::note(Log::Category::storage, "the pet time file could not be read and was moved aside");
+    const auto& time = timeFile.value;
     setFoxSeconds(time ? time->total(DayCount::withFox) : 0);
 
     if (const std::string grown = growth_.resolve(profile_.character); grown != profile_.character) {
@@ -144,7 +156,12 @@ void AppModel::begin() {
         return;
     }
     launchBegun_ = true;
-    if (launchGuard_->begin()) {
+    const LaunchGuard::Begun begun = launchGuard_->begin(services_.now());
+    if (begun.found == FileFound::setAside)
+        Log::note(Log::Category::storage, "the launch count could not be read and was moved aside");
+    else if (begun.found == FileFound::inTheWay)
+        Log::problem(Log::Category::storage, "the launch count cannot be read and is left as it is");
+    if (begun.paused) {
         Log::note(Log::Category::lifecycle, "two launches did not finish: the scene starts paused");
         setScene(SceneState::pausedAtLaunch);
         return;
@@ -299,6 +316,7 @@ void AppModel::configure(PetControl& pet) {
         pet.loadStage();
     }
     pet.setOutfit(wornOutfit());
+    pet.setReduceMotion(reduceMotion_);
     pet.setWanders(profile_.wander && !reduceMotion_);
     pet.setFastWalk(profile_.walkPace == WalkPace::fast);
     pet.setSoundOn(profile_.sound);
@@ -547,7 +565,9 @@ void AppModel::saveGrowth() {
 
 void AppModel::reduceMotionSettingChanged() {
     setReduceMotion(services_.reduceMotion && services_.reduceMotion());
-    if (pet_) pet_->setWanders(profile_.wander && !reduceMotion_);
+    if (!pet_) return;
+    pet_->setReduceMotion(reduceMotion_);
+    pet_->setWanders(profile_.wander && !reduceMotion_);
 }
 
 // Observable values --------------------------------------------------------------------------

@@ -91,6 +91,8 @@ class AppModel : public QObject {
     void set(T Profile::*field, T value);
     void choose(const std::string& id);
     void renamePet(const std::string& name);
+    // The system's reduce-motion setting may have changed: read again and handed to the pet.
+    void reduceMotionSettingChanged();
     void setShown(bool shown);
     void setHeld(bool held);
     void startScene();
@@ -131,7 +133,7 @@ class AppModel : public QObject {
     int dayWithPetNumber() const { return dayWithPet_ ? static_cast<int>(*dayWithPet_) : 0; }
     QString diaryLineText() const { return diaryLine_ ? QString::fromStdString(*diaryLine_) : QString(); }
 
-  signals:
+  Q_SIGNALS:
     void profileChanged();
     void sceneChanged();
     void shownChanged();
@@ -157,7 +159,6 @@ class AppModel : public QObject {
     void startPet();
     void cared(CareSource source, const std::optional<std::string>& first, const std::string& showing);
     void applyLoginItem();
-    void reduceMotionSettingChanged();
 
     void configure(PetControl& pet);
     void wire(PetControl& pet);

@@ -36,7 +36,24 @@ void NeedsNotifier::take() {
                  QStringLiteral("NotificationClosed"), this, SLOT(closed(uint, uint)));
 }
 
+bool NeedsNotifier::reachable() {
+    if (bus_.isConnected()) return true;
+    if (!toldNoBus_) {
+        toldNoBus_ = true;
+        Log::problem(Log::Category::settings, "notifications cannot be posted: there is no session bus");
+    }
+    return false;
+}
+
 void NeedsNotifier::askPermission(std::function<void(bool granted)> answer) {
+    if (!reachable()) {
+        // No server can answer: refused, told on the next turn as any answer is.
+        denied_ = true;
+        QMetaObject::invokeMethod(this, [answer = std::move(answer)] {
+            if (answer) answer(false);
+        }, Qt::QueuedConnection);
+        return;
+    }
     take();
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call("GetServerInformation"), timeoutMs_), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -49,6 +66,7 @@ void NeedsNotifier::askPermission(std::function<void(bool granted)> answer) {
 }
 
 void NeedsNotifier::tell(Need need, const std::string& petName, bool sound) {
+    if (!reachable()) return;
     take();
     Slot& slot = slots_[need];
     if (slot.asking) {

@@ -55,6 +55,8 @@ class NeedsNotifier final : public QObject, public NeedTeller {
         std::optional<Post> again;
     };
 
+    // Whether there is a bus to reach a server on; without one, says so in the log once.
+    bool reachable();
     void take();
     void post(Need need, const Post& post);
     void answered(Need need, const QDBusMessage& reply);
@@ -64,6 +66,7 @@ class NeedsNotifier final : public QObject, public NeedTeller {
     int timeoutMs_;
     bool denied_ = false;
     bool taken_ = false;
+    bool toldNoBus_ = false;
     std::map<Need, Slot> slots_;
 };
 

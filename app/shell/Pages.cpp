@@ -23,8 +23,9 @@ std::array<std::string, 4> WelcomeTexts::never(const std::string& updateHost) {
             "Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage "
             "report: settings and counts, no name or address. Once a day the app also asks " +
                 updateHost +
-                " whether a newer version is out. You can turn the report and the update check off in Settings › "
-                "About, which links to the privacy policy. Nothing else leaves this computer unless you pair with a friend."};
+                " whether a newer version is out. You can turn the report and the update check off under About in the "
+                "settings, which the tray item's menu opens and which link to the privacy policy. Nothing else leaves "
+                "this computer unless you pair with a friend."};
 }
 
 std::string DeleteTexts::outcome(const std::vector<std::string>& left) {

@@ -40,7 +40,7 @@ namespace WelcomeTexts {
 inline constexpr const char* title = "Hello! Your pet has moved in.";
 inline constexpr const char* intro =
     "It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away "
-    "and answers when you click it. The menu bar hides it or pauses it.";
+    "and answers when you click it. The tray item's menu hides it or pauses it.";
 inline constexpr const char* neverHeading = "What it never does";
 inline constexpr const char* nameHeading = "Give it a name";
 inline constexpr const char* placeholder = "Your pet's name";
@@ -49,6 +49,17 @@ inline constexpr const char* done = "Done";
 // The four "never" sentences; the last names the update server's host.
 std::array<std::string, 4> never(const std::string& updateHost);
 } // namespace WelcomeTexts
+
+// The small window that offers to start a scene paused at launch where the desktop has no tray
+// (elsewhere the tray item's menu offers it).
+namespace PausedTexts {
+inline constexpr const char* title = "Paused: the last two launches did not finish";
+inline constexpr const char* explain =
+    "Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start "
+    "it here.";
+inline constexpr const char* later = "Not Now";
+inline constexpr const char* resume = "Start the Pet";
+} // namespace PausedTexts
 
 namespace DeleteTexts {
 inline constexpr const char* ask = "Delete everything?";

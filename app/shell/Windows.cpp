@@ -74,6 +74,15 @@ void WelcomePage::finish(const QString& name) {
     if (done_) done_();
 }
 
+void PausedPage::resume() {
+    model_.startScene();
+    close();
+}
+
+void PausedPage::close() {
+    if (close_) close_();
+}
+
 QString DeletePage::footnote() const {
     if (!left_) return {};
     const auto text = DeleteTexts::footnote(*left_);
@@ -96,7 +105,7 @@ Windows::Windows(std::string updateHost, QObject* parent) : QObject(parent), upd
 }
 
 Windows::~Windows() {
-    for (QQuickView* view : {splash_.data(), welcome_.data(), confirm_.data()})
+    for (QQuickView* view : {splash_.data(), welcome_.data(), confirm_.data(), paused_.data()})
         delete view;
 }
 
@@ -184,6 +193,20 @@ void Windows::confirmDelete(AppModel& model) {
     confirm_->requestActivate();
 }
 
+void Windows::afterEntering(AppModel& model, bool trayShown) {
+    if (!model.profile().welcomed) showWelcome(model);
+    if (model.scene() != SceneState::pausedAtLaunch || trayShown || paused_) return;
+    QPointer<Windows> self(this);
+    auto* page = new PausedPage(model, [self] {
+        if (self && self->paused_) self->paused_->close();
+    });
+    paused_ = build(QStringLiteral("qrc:/shell/qml/Paused.qml"), page, QStringLiteral("Pelorix"), QSize(400, 200));
+    if (const QScreen* screen = paused_->screen())
+        paused_->setPosition(screen->availableGeometry().center() - QPoint(200, 100));
+    paused_->show();
+    paused_->raise();
+}
+
 bool Windows::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close)
         if (auto* view = qobject_cast<QQuickView*>(watched)) closing(view);
@@ -197,6 +220,8 @@ void Windows::closing(QQuickView* view) {
         if (welcomeModel_ && !welcomeModel_->profile().welcomed) welcomeModel_->set(&Profile::welcomed, true);
     } else if (view == confirm_) {
         confirm_ = nullptr;
+    } else if (view == paused_) {
+        paused_ = nullptr;
     } else {
         return;
     }

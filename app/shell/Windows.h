@@ -1,6 +1,6 @@
 #pragma once
-// The one owner of the application's ordinary windows: the splash, Welcome and the delete
-// confirmation (the others join as they are built). At most one window of each kind: asking again
+// The one owner of the application's ordinary windows: the splash, Welcome, the paused-launch window
+// and the delete confirmation (the others join as they are built). At most one window of each kind: asking again
 // brings the same one forward; closing one forgets it, so the next request builds it anew. Views are
 // Qt Quick over the page objects below, whose texts and colours come from Pages.h.
 #include "shell/Pages.h"
@@ -82,6 +82,28 @@ class WelcomePage : public QObject {
     QString name_;
 };
 
+class PausedPage : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString explain READ explain CONSTANT)
+    Q_PROPERTY(QString laterText READ laterText CONSTANT)
+    Q_PROPERTY(QString resumeText READ resumeText CONSTANT)
+  public:
+    PausedPage(AppModel& model, std::function<void()> close, QObject* parent = nullptr)
+        : QObject(parent), model_(model), close_(std::move(close)) {}
+    QString title() const { return QString::fromUtf8(PausedTexts::title); }
+    QString explain() const { return QString::fromUtf8(PausedTexts::explain); }
+    QString laterText() const { return QString::fromUtf8(PausedTexts::later); }
+    QString resumeText() const { return QString::fromUtf8(PausedTexts::resume); }
+    // Starts the paused scene and closes the window.
+    Q_INVOKABLE void resume();
+    Q_INVOKABLE void close();
+
+  private:
+    AppModel& model_;
+    std::function<void()> close_;
+};
+
 class DeletePage : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool ran READ ran NOTIFY ranChanged)
@@ -131,10 +153,15 @@ class Windows : public QObject {
     void showWelcome(AppModel& model);
     // Closes an open confirmation and always builds a new one, so it starts without a result.
     void confirmDelete(AppModel& model);
+    // After the model entered: Welcome for a user not yet welcomed, and where no tray item is shown
+    // (the only other place that offers to start it) a scene paused at launch says so in a small
+    // window of its own that offers to start the pet.
+    void afterEntering(AppModel& model, bool trayShown);
 
     QQuickView* splash() const { return splash_; }
     QQuickView* welcome() const { return welcome_; }
     QQuickView* confirm() const { return confirm_; }
+    QQuickView* paused() const { return paused_; }
 
     // Whether the system's colours are dark.
     static bool darkScheme();
@@ -150,6 +177,7 @@ class Windows : public QObject {
     QPointer<QQuickView> splash_;
     QPointer<QQuickView> welcome_;
     QPointer<QQuickView> confirm_;
+    QPointer<QQuickView> paused_;
     AppModel* welcomeModel_ = nullptr;
 };
 

@@ -144,8 +144,13 @@ std::optional<Growth> read(const std::filesystem::path& folder) {
     return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
 }
 
+FileLoad<Growth> load(const std::filesystem::path& folder, double now) {
+    return loadFile<Growth>(folder / fileName, maxBytes, decode, now);
+}
+
 bool write(const Growth& growth, const std::filesystem::path& folder) {
-    return AtomicFile::writeEncoded(folder / fileName, encode(growth));
+    const auto file = folder / fileName;
+    return replaceable(file, maxBytes, decode) && AtomicFile::writeEncoded(file, encode(growth));
 }
 
 } // namespace pelorix::GrowthFile

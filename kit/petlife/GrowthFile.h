@@ -4,6 +4,8 @@
 // counts) are still read. Read and written whole in a given folder.
 #include "petlife/Growth.h"
 
+#include "petlife/FileLoad.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -25,8 +27,12 @@ std::optional<Growth> decode(std::string_view bytes);
 // The file "growth.json" of the folder, read whole and decoded; absent when it is missing, cannot be
 // read (a pipe or a device included, which is never waited on) or does not decode.
 std::optional<Growth> read(const std::filesystem::path& folder);
+// The file at start: read, or moved aside with `now` (seconds since 1970) in its name when it cannot
+// be decoded, so the old bytes are never written over; see FileLoad.
+FileLoad<Growth> load(const std::filesystem::path& folder, double now);
 // Encodes the value and puts it in the folder atomically; false when anything failed, the old file
-// then left as it was. The folder must exist: none is created.
+// then left as it was, and when a file this cannot read stands in the place (it is never written
+// over). The folder must exist: none is created.
 bool write(const Growth& growth, const std::filesystem::path& folder);
 
 } // namespace pelorix::GrowthFile

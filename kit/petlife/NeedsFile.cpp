@@ -46,8 +46,13 @@ std::optional<Needs> read(const std::filesystem::path& folder) {
     return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
 }
 
+FileLoad<Needs> load(const std::filesystem::path& folder, double now) {
+    return loadFile<Needs>(folder / fileName, maxBytes, decode, now);
+}
+
 bool write(const Needs& needs, const std::filesystem::path& folder) {
-    return AtomicFile::writeEncoded(folder / fileName, encode(needs));
+    const auto file = folder / fileName;
+    return replaceable(file, maxBytes, decode) && AtomicFile::writeEncoded(file, encode(needs));
 }
 
 } // namespace pelorix::NeedsFile

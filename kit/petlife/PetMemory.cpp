@@ -57,8 +57,13 @@ std::optional<Numbers> read(const std::filesystem::path& folder) {
     return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
 }
 
+FileLoad<Numbers> load(const std::filesystem::path& folder, double now) {
+    return loadFile<Numbers>(folder / fileName, maxBytes, decode, now);
+}
+
 bool write(const Numbers& numbers, const std::filesystem::path& folder) {
-    return AtomicFile::writeEncoded(folder / fileName, encode(numbers));
+    const auto file = folder / fileName;
+    return replaceable(file, maxBytes, decode) && AtomicFile::writeEncoded(file, encode(numbers));
 }
 
 } // namespace pelorix::PetMemory

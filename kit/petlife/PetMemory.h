@@ -1,6 +1,8 @@
 #pragma once
 // "pet-memory.json": the named numbers the stage keeps about the pet's life (running counts such as
 // the pets and treats it received), stored by the shell between runs without interpreting them.
+#include "petlife/FileLoad.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -31,8 +33,12 @@ std::optional<Numbers> decode(std::string_view bytes);
 // The file "pet-memory.json" of the folder, read whole and decoded; absent when it is missing, cannot be
 // read (a pipe or a device included, which is never waited on) or does not decode.
 std::optional<Numbers> read(const std::filesystem::path& folder);
+// The file at start: read, or moved aside with `now` (seconds since 1970) in its name when it cannot
+// be decoded, so the old bytes are never written over; see FileLoad.
+FileLoad<Numbers> load(const std::filesystem::path& folder, double now);
 // Encodes the value and puts it in the folder atomically; false when anything failed, the old file
-// then left as it was. The folder must exist: none is created.
+// then left as it was, and when a file this cannot read stands in the place (it is never written
+// over). The folder must exist: none is created.
 bool write(const Numbers& numbers, const std::filesystem::path& folder);
 
 } // namespace pelorix::PetMemory

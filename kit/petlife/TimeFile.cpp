@@ -117,8 +117,13 @@ std::optional<PetTime> read(const std::filesystem::path& folder) {
     return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
 }
 
+FileLoad<PetTime> load(const std::filesystem::path& folder, double now) {
+    return loadFile<PetTime>(folder / fileName, maxBytes, decode, now);
+}
+
 bool write(const PetTime& time, const std::filesystem::path& folder) {
-    return AtomicFile::writeEncoded(folder / fileName, encode(time));
+    const auto file = folder / fileName;
+    return replaceable(file, maxBytes, decode) && AtomicFile::writeEncoded(file, encode(time));
 }
 
 } // namespace pelorix::TimeFile

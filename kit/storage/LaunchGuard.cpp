@@ -10,20 +10,29 @@
 
 namespace pelorix {
 
-std::int64_t LaunchGuard::unfinished() const {
-    // The file is tiny; anything much larger was not written by this guard.
-    auto bytes = AtomicFile::read(file(), 65536);
-    if (!bytes) return 0;
-    const auto parsed = jsonText::parseJson(*bytes);
-    if (!parsed || !parsed->is_object()) return 0;
+namespace {
+// The file is tiny; anything much larger was not written by this guard.
+constexpr std::size_t largestGuardFile = 65536;
+} // namespace
+
+std::optional<std::int64_t> LaunchGuard::decode(std::string_view bytes) {
+    const auto parsed = jsonText::parseJson(bytes);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
     const auto count = jsonText::integerNumber(jsonText::member(*parsed, "unfinished"));
-    return count ? std::max<std::int64_t>(0, *count) : 0;
+    if (!count || *count < 0) return std::nullopt;
+    return count;
 }
 
-bool LaunchGuard::begin() const {
-    const std::int64_t n = unfinished();
+std::int64_t LaunchGuard::unfinished() const {
+    return AtomicFile::readDecoded(file(), largestGuardFile, decode).value_or(0);
+}
+
+LaunchGuard::Begun LaunchGuard::begin(double now) const {
+    const auto loaded = loadFile<std::int64_t>(file(), largestGuardFile, decode, now);
+    if (!loaded.writable()) return {false, loaded.found};
+    const std::int64_t n = loaded.value.value_or(0);
     write(n >= largest ? largest : n + 1);
-    return n >= threshold;
+    return {n >= threshold, loaded.found};
 }
 
 void LaunchGuard::finish() const {
@@ -35,8 +44,9 @@ void LaunchGuard::write(std::int64_t count) const {
     const std::string text = "{\"unfinished\":" + platform::integerText(count) + "}";
     std::error_code ignored;
     std::filesystem::create_directories(folder_, ignored);
-    // A guard that cannot write never pauses the scene; nothing to report.
-    (void)AtomicFile::write(file(), text);
+    // A guard that cannot write never pauses the scene; nothing to report. A file it cannot read
+    // is never written over.
+    if (replaceable(file(), largestGuardFile, decode)) (void)AtomicFile::write(file(), text);
 }
 
 bool LaunchSplash::shows(LaunchOptions::Mode mode) {

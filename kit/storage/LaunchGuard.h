@@ -1,10 +1,12 @@
 #pragma once
 // Counts the launches that never reached a ready stage, in "launches.json" of the data folder, so
 // that after two of them in a row the scene starts paused instead of crashing a third time.
+#include "petlife/FileLoad.h"
 #include "storage/LaunchOptions.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace pelorix {
@@ -20,12 +22,23 @@ class LaunchGuard {
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path file() const { return folder_ / fileName; }
 
+    // What begin() found and decided.
+    struct Begun {
+        bool paused = false;
+        FileFound found = FileFound::missing;
+    };
+
     // The stored count, never negative; 0 when the file is missing, unreadable or malformed.
     std::int64_t unfinished() const;
-    // Counts this launch; answers whether the scene must start paused.
-    bool begin() const;
+    // Counts this launch; answers whether the scene must start paused. A malformed file is set
+    // aside with `now` (seconds since 1970) in its name and counts as none; one that cannot be
+    // read or moved is left alone, and the guard then never writes nor pauses.
+    Begun begin(double now) const;
     // This launch reached a ready stage, or the application quits cleanly.
     void finish() const;
+
+    // The count of a file's bytes; absent when they are not the guard's file.
+    static std::optional<std::int64_t> decode(std::string_view bytes);
 
   private:
     void write(std::int64_t count) const;

@@ -22,6 +22,7 @@ struct NeedsCase {
     static Needs value() { return Needs({{Need::hunger, 0.25}, {Need::fun, 0.5}}); }
     static Needs other() { return Needs({{Need::rest, 0.75}}); }
     static auto read(const fs::path& folder) { return NeedsFile::read(folder); }
+    static auto load(const fs::path& folder, double now) { return NeedsFile::load(folder, now); }
     static bool write(const Needs& v, const fs::path& folder) { return NeedsFile::write(v, folder); }
 };
 
@@ -35,6 +36,7 @@ struct GrowthCase {
     }
     static Growth other() { return Growth{}; }
     static auto read(const fs::path& folder) { return GrowthFile::read(folder); }
+    static auto load(const fs::path& folder, double now) { return GrowthFile::load(folder, now); }
     static bool write(const Growth& v, const fs::path& folder) { return GrowthFile::write(v, folder); }
 };
 
@@ -43,6 +45,7 @@ struct MemoryCase {
     static PetMemory::Numbers value() { return {{"count.pets", 12}, {"count.treats", 3.5}}; }
     static PetMemory::Numbers other() { return {{"count.pets", 13}}; }
     static auto read(const fs::path& folder) { return PetMemory::read(folder); }
+    static auto load(const fs::path& folder, double now) { return PetMemory::load(folder, now); }
     static bool write(const PetMemory::Numbers& v, const fs::path& folder) { return PetMemory::write(v, folder); }
 };
 
@@ -57,6 +60,7 @@ struct TimeCase {
     }
     static PetTime other() { return PetTime{}; }
     static auto read(const fs::path& folder) { return TimeFile::read(folder); }
+    static auto load(const fs::path& folder, double now) { return TimeFile::load(folder, now); }
     static bool write(const PetTime& v, const fs::path& folder) { return TimeFile::write(v, folder); }
 };
 
@@ -84,7 +88,7 @@ TYPED_TEST(DataFile, AbsentWhenMissingUndecodableOrNotAFile) {
     const fs::path file = folder / std::string(TypeParam::name);
     fixture::writeText(file, "{\"schema\":");
     EXPECT_EQ(TypeParam::read(folder.path()), std::nullopt);
-    EXPECT_EQ(fixture::readText(file), "{\"schema\":"); // left for the next write to replace
+    EXPECT_EQ(fixture::readText(file), "{\"schema\":"); // reading alone moves nothing
     fs::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     EXPECT_EQ(TypeParam::read(folder.path()), std::nullopt); // refused, not waited on
@@ -101,6 +105,44 @@ TYPED_TEST(DataFile, AFailedWriteCreatesNoFolderAndKeepsWhatIsThere) {
     EXPECT_FALSE(TypeParam::write(TypeParam::value(), folder.path()));
     EXPECT_EQ(fixture::readText(inTheWay / "inside"), "kept");
     EXPECT_EQ(entries(folder.path()), std::vector<std::string>{std::string(TypeParam::name)});
+}
+
+TYPED_TEST(DataFile, ABrokenFileIsMovedAsideAtLoadAndNeverWrittenOver) {
+    TempFolder folder;
+    const std::string name(TypeParam::name);
+    const fs::path file = folder / name;
+    EXPECT_EQ(TypeParam::load(folder.path(), 1700000000.9).found, FileFound::missing);
+
+    // A file cut short by a crash: its bytes are kept under a stamped name, and a fresh start may
+    // write the file anew.
+    fixture::writeText(file, "{\"schema\":1,\"da");
+    auto loaded = TypeParam::load(folder.path(), 1700000000.9);
+    EXPECT_EQ(loaded.found, FileFound::setAside);
+    EXPECT_EQ(loaded.value, std::nullopt);
+    EXPECT_EQ(loaded.aside, name + ".corrupt-1700000000");
+    EXPECT_EQ(fixture::readText(folder / loaded.aside), "{\"schema\":1,\"da");
+    EXPECT_FALSE(fs::exists(file));
+    ASSERT_TRUE(TypeParam::write(TypeParam::value(), folder.path()));
+
+    // Read back: nothing moves.
+    loaded = TypeParam::load(folder.path(), 1700000000.9);
+    EXPECT_EQ(loaded.found, FileFound::read);
+    EXPECT_EQ(loaded.value, TypeParam::value());
+
+    // When the stamped name is taken the broken file stays, and no write replaces it.
+    fixture::writeText(file, "garbage");
+    loaded = TypeParam::load(folder.path(), 1700000000);
+    EXPECT_EQ(loaded.found, FileFound::inTheWay);
+    EXPECT_FALSE(TypeParam::write(TypeParam::value(), folder.path()));
+    EXPECT_EQ(fixture::readText(file), "garbage");
+    EXPECT_EQ(fixture::readText(folder / (name + ".corrupt-1700000000")), "{\"schema\":1,\"da");
+
+    // Something that cannot be read at all is left alone too.
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(TypeParam::load(folder.path(), 1700000001).found, FileFound::inTheWay);
+    EXPECT_FALSE(TypeParam::write(TypeParam::value(), folder.path()));
+    EXPECT_TRUE(fs::is_fifo(file));
 }
 
 TEST(DataFile, AGrowthThatCannotBeEncodedLeavesTheOldFile) {

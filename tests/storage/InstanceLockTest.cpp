@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 
 using namespace pelorix;
@@ -97,4 +98,56 @@ TEST(InstanceLock, AnExistingFileKeepsItsPermissionsAndContent) {
     ASSERT_TRUE(isTaken(InstanceLock::take(folder.path())));
     EXPECT_EQ(fixture::permissions(file), 0644u);
     EXPECT_EQ(fixture::readText(file), "left by someone");
+}
+
+// A data folder the user cannot write to: the lock moves to the file already there, or to a stand-in
+// file in the runtime folder, and a second holder is still refused. Run by an unprivileged user (a
+// child that gives up root first when the tests run as root, since root writes anywhere).
+TEST(InstanceLock, AReadOnlyFolderStillKeepsOneInstance) {
+    TempFolder folder;
+    const fs::path data = folder / "data";
+    const fs::path runtime = folder / "runtime";
+    fs::create_directories(data);
+    fs::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0777);
+    ::chmod(folder.path().c_str(), 0755);
+    const auto asUser = [](const std::function<void()>& body) {
+        return fixture::inChild([&] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+            body();
+        });
+    };
+    const auto expect = [](bool ok) {
+        if (!ok) ::_exit(1);
+    };
+
+    // No lock file yet: a stand-in in the runtime folder, named after the data folder.
+    ::chmod(data.c_str(), 0555);
+    int status = asUser([&] {
+        expect(std::holds_alternative<InstanceLock::Unavailable>(InstanceLock::take(data)));
+        auto first = InstanceLock::take(data, runtime);
+        expect(isTaken(first));
+        expect(isHeld(InstanceLock::take(data, runtime)));
+        expect(isHeld(InstanceLock::take(folder / "." / "data", runtime)));
+        expect(fs::exists(runtime / InstanceLock::standInName(data)));
+        ::_exit(0);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(data / "instance.lock"));
+
+    // The file left by an earlier start (made while the folder was writable) is locked as it is.
+    ::chmod(data.c_str(), 0755);
+    fixture::writeText(data / "instance.lock", "");
+    ::chmod((data / "instance.lock").c_str(), 0644);
+    ::chmod(data.c_str(), 0555);
+    auto writer = InstanceLock::take(data); // root, or the owner: the ordinary way
+    ASSERT_TRUE(isTaken(writer));
+    status = asUser([&] {
+        expect(isHeld(InstanceLock::take(data, runtime)));
+        ::_exit(0);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ::chmod(data.c_str(), 0755);
 }

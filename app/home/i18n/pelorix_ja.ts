@@ -4,6 +4,11 @@
 <context>
     <name>Menu</name>
     <message>
+        <source>%1%</source>
+        <extracomment>A percentage in the menu (a need's level, the volume): %1 is the number; put the sign and any space as your language writes them</extracomment>
+        <translation>%1%</translation>
+    </message>
+    <message>
         <source>Accessory</source>
         <translation>アクセサリー</translation>
     </message>
@@ -25,6 +30,7 @@
     </message>
     <message>
         <source>Bath</source>
+        <extracomment>A need's bar in the menu: having a bath</extracomment>
         <translation>お風呂</translation>
     </message>
     <message>
@@ -69,6 +75,7 @@
     </message>
     <message>
         <source>Copycat</source>
+        <extracomment>A game's card in the menu: the pet shows touches, the person does them back</extracomment>
         <translation>まねっこ</translation>
     </message>
     <message>
@@ -85,6 +92,7 @@
     </message>
     <message>
         <source>Do its touches back, in order</source>
+        <extracomment>Tooltip on the Copycat card in the menu</extracomment>
         <translation>タッチを順番にまねしよう</translation>
     </message>
     <message>
@@ -101,6 +109,7 @@
     </message>
     <message>
         <source>EXP</source>
+        <extracomment>The pet's experience bar in the menu, as in games: care toward the next stage</extracomment>
         <translation>EXP</translation>
     </message>
     <message>
@@ -109,6 +118,7 @@
     </message>
     <message>
         <source>Feedback</source>
+        <extracomment>The menu's button and its window: write to support</extracomment>
         <translation>フィードバック</translation>
     </message>
     <message>
@@ -121,18 +131,22 @@
     </message>
     <message>
         <source>Fetch</source>
+        <extracomment>A game's card in the menu: throw a ball, the pet brings it back</extracomment>
         <translation>ボール取り</translation>
     </message>
     <message>
         <source>First times %1/%2</source>
+        <extracomment>The care bar's tooltip: care from things done for the first time today, of its daily ceiling</extracomment>
         <translation>はじめて %1/%2</translation>
     </message>
     <message>
         <source>Fly Chase</source>
+        <extracomment>A game's card in the menu, for a pet that flies: it chases a fly through the air</extracomment>
         <translation>ハエ追い</translation>
     </message>
     <message>
         <source>Food</source>
+        <extracomment>A need's bar in the menu: eating</extracomment>
         <translation>ごはん</translation>
     </message>
     <message>
@@ -141,6 +155,7 @@
     </message>
     <message>
         <source>Fun</source>
+        <extracomment>A need's bar in the menu: playing, the television</extracomment>
         <translation>あそび</translation>
     </message>
     <message>
@@ -149,10 +164,12 @@
     </message>
     <message>
         <source>Games %1/%2</source>
+        <extracomment>The care bar's tooltip: care from games played today, of its daily ceiling</extracomment>
         <translation>ゲーム %1/%2</translation>
     </message>
     <message>
         <source>Gift sack</source>
+        <extracomment>A wardrobe item: Santa's sack with presents, carried on the back</extracomment>
         <translation>プレゼント袋</translation>
     </message>
     <message>
@@ -165,6 +182,7 @@
     </message>
     <message>
         <source>HP</source>
+        <extracomment>The pet's health bar in the menu, as in games</extracomment>
         <translation>HP</translation>
     </message>
     <message>
@@ -173,6 +191,7 @@
     </message>
     <message>
         <source>Help</source>
+        <extracomment>Settings' tab and the menu's button: how to play, short</extracomment>
         <translation>ヘルプ</translation>
     </message>
     <message>
@@ -185,6 +204,7 @@
     </message>
     <message>
         <source>Hide and Seek</source>
+        <extracomment>A game's card in the menu: the pet hides behind a prop, the person finds it</extracomment>
         <translation>かくれんぼ</translation>
     </message>
     <message>
@@ -193,18 +213,22 @@
     </message>
     <message>
         <source>Holly wreath</source>
+        <extracomment>A wardrobe item: a holly wreath with red berries worn round the neck</extracomment>
         <translation>ヒイラギのリース</translation>
     </message>
     <message>
         <source>It chases a fly in the air; will it catch it?</source>
+        <extracomment>Tooltip on the Fly Chase card in the menu</extracomment>
         <translation>空中のハエを追いかけます。つかまえられるかな?</translation>
     </message>
     <message>
         <source>It hides; click it to find it</source>
+        <extracomment>Tooltip on the Hide and Seek card in the menu</extracomment>
         <translation>隠れます。クリックして見つけよう</translation>
     </message>
     <message>
         <source>Knit scarf</source>
+        <extracomment>A wardrobe item: a chunky striped knitted scarf</extracomment>
         <translation>ニットのマフラー</translation>
     </message>
     <message>
@@ -213,10 +237,12 @@
     </message>
     <message>
         <source>Lv %1</source>
+        <extracomment>The pet's level beside the EXP bar in the menu, as in games</extracomment>
         <translation>Lv %1</translation>
     </message>
     <message>
         <source>Max</source>
+        <extracomment>The EXP bar in the menu at the last stage: fully grown</extracomment>
         <translation>MAX</translation>
     </message>
     <message>
@@ -241,6 +267,7 @@
     </message>
     <message>
         <source>Needs %1/%2</source>
+        <extracomment>The care bar's tooltip: care from needs seen to today, of its daily ceiling</extracomment>
         <translation>お世話 %1/%2</translation>
     </message>
     <message>
@@ -285,10 +312,12 @@
     </message>
     <message>
         <source>Petting %1/%2</source>
+        <extracomment>The care bar's tooltip: care from petting and treats today, of its daily ceiling</extracomment>
         <translation>なでなで %1/%2</translation>
     </message>
     <message>
         <source>Pick up the ball and throw it</source>
+        <extracomment>Tooltip on the Fetch card in the menu</extracomment>
         <translation>ボールを拾って投げよう</translation>
     </message>
     <message>
@@ -297,14 +326,17 @@
     </message>
     <message>
         <source>Red nose</source>
+        <extracomment>A wardrobe item: a round, glowing red nose</extracomment>
         <translation>赤い鼻</translation>
     </message>
     <message>
         <source>Reindeer antlers</source>
+        <extracomment>A wardrobe item: reindeer antlers on a band, with little bells</extracomment>
         <translation>トナカイの角</translation>
     </message>
     <message>
         <source>Rest</source>
+        <extracomment>A need's bar in the menu: sitting down on the bench</extracomment>
         <translation>休憩</translation>
     </message>
     <message>
@@ -317,14 +349,17 @@
     </message>
     <message>
         <source>Santa belt</source>
+        <extracomment>A wardrobe item: a wide black belt with a big gold buckle</extracomment>
         <translation>サンタのベルト</translation>
     </message>
     <message>
         <source>Santa hat</source>
+        <extracomment>A wardrobe item: a red Santa hat with a fur brim and a pompom</extracomment>
         <translation>サンタ帽</translation>
     </message>
     <message>
         <source>Send it there now</source>
+        <extracomment>Tooltip on a need's bar in the menu: a click sends the pet to that scene</extracomment>
         <translation>今すぐ行かせる</translation>
     </message>
     <message>
@@ -349,6 +384,7 @@
     </message>
     <message>
         <source>Sleep</source>
+        <extracomment>A need's bar in the menu: sleeping</extracomment>
         <translation>睡眠</translation>
     </message>
     <message>
@@ -389,6 +425,7 @@
     </message>
     <message>
         <source>Today</source>
+        <extracomment>The day's care bar in the menu: how much care the pet had today, out of a full day</extracomment>
         <translation>今日</translation>
     </message>
     <message>
@@ -397,6 +434,7 @@
     </message>
     <message>
         <source>Toilet</source>
+        <extracomment>A need's bar in the menu: the toilet</extracomment>
         <translation>トイレ</translation>
     </message>
     <message>
@@ -445,6 +483,7 @@
     </message>
     <message>
         <source>With a friend %1/%2</source>
+        <extracomment>The care bar's tooltip: care from time with a paired friend today, of its daily ceiling</extracomment>
         <translation>友だちと %1/%2</translation>
     </message>
     <message>

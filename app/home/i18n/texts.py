@@ -2,6 +2,7 @@
 # The menu panel's texts in German, Spanish, Japanese and Turkish; writes pelorix_<lang>.ts beside
 # this file (context "Menu", the English text as the source). Run it after changing a text.
 import os
+import re
 from xml.sax.saxutils import escape
 
 E = "\u2026"
@@ -119,14 +120,50 @@ T = {
  "Help": ("Hilfe", "Ayuda", "ヘルプ", "Yardım"),
  "Feedback": ("Feedback", "Comentarios", "フィードバック", "Geri Bildirim"),
  "Quit": ("Beenden", "Salir", "終了", "Çık"),
+ "%1%": ("%1\u00A0%", "%1\u00A0%", "%1%", "%%1"),
 }
 here = os.path.dirname(os.path.abspath(__file__))
+
+# The translators' notes are written beside the texts in the panel's C++ sources: Text::of("text",
+# "note", ...) and the wardrobe items' table rows {"id", "text", "icon", "note"}. They go into the
+# files as each message's <extracomment>, which a translator sees and the lookup ignores.
+LITERAL = r'"(?:[^"\\]|\\.)*"'
+LITERALS = rf'((?:{LITERAL}\s*)+)'
+
+
+def unquoted(literals):
+    text = "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', literals))
+    text = re.sub(r"\\u([0-9a-fA-F]{4})", lambda m: chr(int(m.group(1), 16)), text)
+    return re.sub(r"\\(.)", r"\1", text)
+
+
+def notes():
+    found = {}
+    sources = os.path.join(here, "..")
+    for name in sorted(os.listdir(sources)):
+        if not name.endswith((".cpp", ".h")):
+            continue
+        with open(os.path.join(sources, name), encoding="utf-8") as f:
+            code = f.read()
+        pairs = [(m.group(1), m.group(2)) for m in re.finditer(rf"Text::of\(\s*{LITERALS},\s*{LITERALS}", code)]
+        pairs += [(m.group(1), m.group(2)) for m in re.finditer(
+            rf'\{{\s*"\w+",\s*{LITERALS},\s*"\w+",\s*{LITERALS}\}}', code)]
+        for key, note in pairs:
+            key, note = unquoted(key), unquoted(note)
+            if note and key not in found:
+                found[key] = note
+    return found
+
+
+NOTES = notes()
 for i, lang in enumerate(("de", "es", "ja", "tr")):
     lines = ['<?xml version="1.0" encoding="utf-8"?>', "<!DOCTYPE TS>", f'<TS version="2.1" language="{lang}">',
              "<context>", "    <name>Menu</name>"]
     for source in sorted(T):
-        lines += ["    <message>", f"        <source>{escape(source)}</source>",
-                  f"        <translation>{escape(T[source][i])}</translation>", "    </message>"]
+        lines += ["    <message>", f"        <source>{escape(source)}</source>"]
+        if source in NOTES:
+            lines += [f"        <extracomment>{escape(NOTES[source])}</extracomment>"]
+        lines += [f"        <translation>{escape(T[source][i])}</translation>", "    </message>"]
     lines += ["</context>", "</TS>", ""]
     with open(os.path.join(here, f"pelorix_{lang}.ts"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines))

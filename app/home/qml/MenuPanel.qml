@@ -163,6 +163,7 @@ Rectangle {
                 width: parent.width
                 height: vitals.implicitHeight + 20
                 Glass { anchors.fill: parent; tint: faint(primary, 0.5); radius: 14 }
+                InfoButton { objectName: "growInfo"; card: look.help.grow; z: 2; x: parent.width - 9; y: -7 }
                 Column {
                     id: vitals
                     x: 12; y: 10
@@ -258,7 +259,7 @@ Rectangle {
                 width: parent.width
                 spacing: 8
                 visible: look.needs.length > 0
-                RowTitle { text: look.titles.needs }
+                InfoTitle { objectName: "needsTitle"; text: look.titles.needs; card: look.help.needs }
                 Grid {
                     id: needsGrid
                     width: parent.width
@@ -335,7 +336,7 @@ Rectangle {
             Column {
                 width: parent.width
                 spacing: 8
-                RowTitle { text: look.titles.games }
+                InfoTitle { objectName: "gamesTitle"; text: look.titles.games; card: look.help.games }
                 Row {
                     id: gamesRow
                     width: parent.width
@@ -414,7 +415,7 @@ Rectangle {
             Column {
                 width: parent.width
                 spacing: 6
-                RowTitle { text: look.titles.pet }
+                InfoTitle { objectName: "petTitle"; text: look.titles.pet; card: look.help.pet }
                 Column {
                     width: parent.width
                     spacing: 12

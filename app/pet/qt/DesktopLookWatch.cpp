@@ -1,5 +1,7 @@
 #include "pet/qt/DesktopLookWatch.h"
 
+#include "shell/AppModel.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -110,6 +112,15 @@ void DesktopLookWatch::update() {
     if (now == look_) return;
     look_ = now;
     if (changed_) changed_(look_);
+    Q_EMIT lookChanged(look_);
+}
+
+std::function<bool()> DesktopLookWatch::reduceMotionSetting() const {
+    return [this] { return look_.reduceMotion; };
+}
+
+void DesktopLookWatch::follow(AppModel& model) {
+    connect(this, &DesktopLookWatch::lookChanged, &model, [&model] { model.reduceMotionSettingChanged(); });
 }
 
 } // namespace pelorix

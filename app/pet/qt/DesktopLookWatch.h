@@ -1,7 +1,9 @@
 #pragma once
-// Keeps the desktop's look up to date for what the pet draws: reads the desktop portal's colour
+// Keeps the desktop's look up to date for the whole application: reads the desktop portal's colour
 // scheme and animation setting once (without waiting on the bus), follows the portal's changes and
-// the application palette's, and hands every change of the look on.
+// the application palette's, and hands every change of the look on. The program has one: the app
+// model takes its reduce-motion setting from it (and hands it to the pet, the menu panel and the
+// stage-up show), and the menu panel, the tray item and the stage's effects its scheme.
 #include "pet/DesktopLook.h"
 
 #include <QDBusConnection>
@@ -17,6 +19,8 @@ class QDBusMessage;
 
 namespace pelorix {
 
+class AppModel;
+
 class DesktopLookWatch final : public QObject {
     Q_OBJECT
 
@@ -28,10 +32,18 @@ class DesktopLookWatch final : public QObject {
 
     DesktopLook look() const { return look_; }
 
+    // The model's reduce-motion setting as this watch sees it (for its services), and the model told
+    // of every change; the watch must outlive the model's use of the setting.
+    std::function<bool()> reduceMotionSetting() const;
+    void follow(AppModel& model);
+
     // A portal value as the bus hands it (inside one or more variants) as a whole number or a truth
     // value; nothing for a value of another type.
     static std::optional<std::int64_t> number(const QVariant& value);
     static std::optional<bool> truth(const QVariant& value);
+
+  Q_SIGNALS:
+    void lookChanged(pelorix::DesktopLook look);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

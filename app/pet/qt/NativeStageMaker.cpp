@@ -19,18 +19,19 @@ namespace {
 
 class DrawnNative final : public DrawnStage {
   public:
-    DrawnNative(std::unique_ptr<NativeStage> stage, native::NativeStageView* view)
+    DrawnNative(std::unique_ptr<NativeStage> stage, native::NativeStageView* view, DesktopLookWatch* look)
         : stage_(std::move(stage)), view_(view) {
         // The effects follow the desktop's appearance and its reduce-motion setting.
-        if (auto* effects = dynamic_cast<scene::NativeEffectsLayer*>(stage_->effects())) {
+        auto* effects = dynamic_cast<scene::NativeEffectsLayer*>(stage_->effects());
+        if (effects && look) {
             NativeStage* drawn = stage_.get();
-            look_ = std::make_unique<DesktopLookWatch>([effects, drawn](DesktopLook look) {
-                effects->setDark(look.dark);
-                effects->setReduceMotion(look.reduceMotion);
+            look_ = QObject::connect(look, &DesktopLookWatch::lookChanged, [effects, drawn](DesktopLook now) {
+                effects->setDark(now.dark);
+                effects->setReduceMotion(now.reduceMotion);
                 drawn->drawSoon();
             });
-            effects->setDark(look_->look().dark);
-            effects->setReduceMotion(look_->look().reduceMotion);
+            effects->setDark(look->look().dark);
+            effects->setReduceMotion(look->look().reduceMotion);
         }
         view_->onWindow = [this] {
             if (onWindow) onWindow();
@@ -69,7 +70,7 @@ class DrawnNative final : public DrawnStage {
         tornDown_ = true;
         if (view_) view_->onWindow = nullptr;
         view_ = nullptr;
-        look_.reset();
+        QObject::disconnect(look_);
         stage_->teardown();
     }
 
@@ -78,7 +79,7 @@ class DrawnNative final : public DrawnStage {
     native::NativeStageView* view_;
     std::optional<WorldRect> page_;
     bool tornDown_ = false;
-    std::unique_ptr<DesktopLookWatch> look_; // ends before the stage whose effects it sets
+    QMetaObject::Connection look_; // ends before the stage whose effects it sets
 };
 
 class EngineChannel final : public StageChannel {
@@ -89,6 +90,7 @@ class EngineChannel final : public StageChannel {
         link_.onMessage = [this](const StageMessage& message) {
             if (onMessage) onMessage(message);
         };
+        link_.reducedMotion = [this] { return reducedMotion && reducedMotion(); };
     }
     ~EngineChannel() override { teardown(); }
     void load() override { link_.load(); }
@@ -107,7 +109,8 @@ class EngineChannel final : public StageChannel {
 
 } // namespace
 
-NativeStageMaker::NativeStageMaker() : tasks_(std::make_unique<native::QtStageTasks>()) {}
+NativeStageMaker::NativeStageMaker(DesktopLookWatch* look)
+    : tasks_(std::make_unique<native::QtStageTasks>()), look_(look) {}
 
 NativeStageMaker::~NativeStageMaker() = default;
 
@@ -125,7 +128,7 @@ std::unique_ptr<DrawnStage> NativeStageMaker::native(double width, double height
     stage->propsHolder().canvas = std::make_shared<paint::QtCanvas>();
     // The stage's view is the pet's window on this desktop: it takes the panels' flags and shape.
     if (auto* hosted = dynamic_cast<HostedPanel*>(&stagePanel)) hosted->windows().adopt(shown->window());
-    return std::make_unique<DrawnNative>(std::move(stage), shown);
+    return std::make_unique<DrawnNative>(std::move(stage), shown, look_);
 }
 
 std::unique_ptr<StageChannel> NativeStageMaker::brain(DrawnStage& stage, const std::filesystem::path& root,

@@ -11,10 +11,13 @@ namespace pelorix {
 namespace native {
 class StageTasks;
 }
+class DesktopLookWatch;
 
 class NativeStageMaker final : public StageMaker {
   public:
-    NativeStageMaker();
+    // `look`: the application's desktop-look watch, which the stage's effects follow (none: the
+    // light look with full motion). It outlives the maker's stages.
+    explicit NativeStageMaker(DesktopLookWatch* look = nullptr);
     ~NativeStageMaker() override;
 
     std::unique_ptr<DrawnStage> native(double width, double height, double scale, PetPanel& stagePanel,
@@ -26,6 +29,7 @@ class NativeStageMaker final : public StageMaker {
 
   private:
     std::unique_ptr<native::StageTasks> tasks_;
+    DesktopLookWatch* look_;
 };
 
 } // namespace pelorix

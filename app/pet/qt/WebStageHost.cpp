@@ -138,6 +138,20 @@ WebStageHost::~WebStageHost() {
     page_.reset();
 }
 
+const char* WebStageHost::errorDomainName(int domain) {
+    switch (static_cast<QWebEngineLoadingInfo::ErrorDomain>(domain)) {
+    case QWebEngineLoadingInfo::NoErrorDomain: return "none";
+    case QWebEngineLoadingInfo::InternalErrorDomain: return "internal";
+    case QWebEngineLoadingInfo::ConnectionErrorDomain: return "connection";
+    case QWebEngineLoadingInfo::CertificateErrorDomain: return "certificate";
+    case QWebEngineLoadingInfo::HttpErrorDomain: return "http";
+    case QWebEngineLoadingInfo::FtpErrorDomain: return "ftp";
+    case QWebEngineLoadingInfo::DnsErrorDomain: return "dns";
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain: return "http status";
+    }
+    return "other";
+}
+
 std::unique_ptr<WebStageHost> WebStageHost::make(const Options& options) {
     std::unique_ptr<WebStageHost> host(new WebStageHost(options));
     std::string problem;
@@ -228,10 +242,7 @@ bool WebStageHost::setUp(std::string& problem) {
                          if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
                              core_.finished();
                          } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
-                             static constexpr const char* domains[] = {"none", "internal", "connection", "http",
-                                                                       "certificate", "dns", "ftp", "http"};
-                             const int d = int(info.errorDomain());
-                             std::string error = d >= 0 && d < int(std::size(domains)) ? domains[d] : "other";
+                             std::string error = errorDomainName(int(info.errorDomain()));
                              error += ' ';
                              error += QByteArray::number(info.errorCode()).toStdString();
                              core_.failed(std::move(error));

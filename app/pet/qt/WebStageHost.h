@@ -52,6 +52,8 @@ class WebStageHost final : public WebStage {
     static void registerScheme();
     // The configured host, or nothing when the web view cannot be set up (a report run says why).
     static std::unique_ptr<WebStageHost> make(const Options& options);
+    // The name a failed load's error domain is reported under (QWebEngineLoadingInfo::ErrorDomain).
+    static const char* errorDomainName(int domain);
     ~WebStageHost() override;
 
     void load() override;

@@ -113,19 +113,24 @@ int main(int argc, char** argv) {
     if (translator->load(QLocale(), QStringLiteral("pelorix"), QStringLiteral("_"), QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(translator);
 
+    // The one watch of the desktop's look: the model's reduce-motion setting (and through it the pet,
+    // the menu panel and the stage-up show), the panel's and the tray mark's scheme, the stage's
+    // effects.
+    DesktopLookWatch look(nullptr);
+
     AppModel::Services services;
     services.folder = [](const LaunchOptions& run) { return Output::folder(run); };
     services.keys = [](const std::filesystem::path& folder) { return KeyStores::make(false, folder); };
-    services.makePet = [](const LaunchOptions& run, double alpha, bool takesClicks) -> std::unique_ptr<PetControl> {
+    services.makePet = [&look](const LaunchOptions& run, double alpha, bool takesClicks) -> std::unique_ptr<PetControl> {
         return std::make_unique<PetController>(run, alpha, takesClicks, std::make_unique<QtPetDesktop>(),
-                                               std::make_unique<NativeStageMaker>());
+                                               std::make_unique<NativeStageMaker>(&look));
     };
     services.now = [] { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
     services.calendar = std::make_shared<SystemCalendar>();
     if (const auto autostart = AutostartEntry::userFolder())
         services.loginItem = std::make_shared<AutostartEntry>(
             *autostart, QCoreApplication::applicationFilePath().toStdString());
-    services.reduceMotion = [] { return false; };
+    services.reduceMotion = look.reduceMotionSetting();
     services.later = [](double seconds, std::function<void()> action) {
         QTimer::singleShot(static_cast<int>(seconds * 1000), qApp, std::move(action));
     };
@@ -136,22 +141,30 @@ int main(int argc, char** argv) {
     AppModel model(std::move(services), &updates);
     if (const auto resources = QtPetDesktop::resourceFolder())
         model.usage().wardrobe = UsageFeed::readWardrobe(*resources / "stage");
+    look.follow(model);
     // The Welcome page names the update server; without a configured feed it names none.
     const QString updateHost = Updates::Build::ofThisProgram().feed.host();
     Windows windows(updateHost.isEmpty() ? std::string("the update server") : updateHost.toStdString());
     AppDelegate delegate(model, options, [&windows, &model](std::function<void()> action) {
         windows.showSplash(std::move(action), model.reduceMotion(), LaunchSplash::seconds);
     });
-    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows, [&windows, &model] {
-        if (!model.profile().welcomed) windows.showWelcome(model);
-    });
-    if (const auto status = delegate.launchFinished()) return *status;
+    if (const auto status = delegate.launchFinished()) {
+        if (const auto& line = delegate.exitLine()) writeOut(*line);
+        return *status;
+    }
 
     MenuBarMark mark(model, {nullptr, nullptr, [] { quitNow(); }});
     MenuPopup menu(model, {nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }});
+    // The splash's time runs in the event loop, so the tray item is there when it ends.
+    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows,
+                     [&windows, &model, &mark] { windows.afterEntering(model, mark.visible()); });
     QObject::connect(&mark, &MenuBarMark::opened, &menu, [&menu](const QRect& place) { menu.toggle(place); });
-    DesktopLookWatch menuLook([&menu](DesktopLook look) { menu.setDark(look.dark); });
-    menu.setDark(menuLook.look().dark);
+    QObject::connect(&look, &DesktopLookWatch::lookChanged, &menu, [&menu, &mark](DesktopLook now) {
+        menu.setDark(now.dark);
+        mark.setDark(now.dark);
+    });
+    menu.setDark(look.look().dark);
+    mark.setDark(look.look().dark);
     SystemState state(model.lifecycle(), QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     state.watchDesktops();
 

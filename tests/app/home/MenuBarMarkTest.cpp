@@ -48,5 +48,24 @@ TEST(MenuBarMark, TheRedMarkIsTheSameShapePaintedRed) {
     EXPECT_GT(painted, 100);
 }
 
+// The plain mark follows the tray's panel: dark ink on a light panel, light ink on a dark one, so it
+// stands out on either.
+TEST(MenuBarMark, ThePlainMarkIsLightOnADarkPanel) {
+    for (const bool dark : {false, true}) {
+        const QImage image = MenuBarMark::mark(32, dark);
+        const QColor panel = dark ? QColor(0x2B, 0x2B, 0x2E) : QColor(0xF0, 0xF0, 0xF0);
+        int solid = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() < 255) continue;
+                ++solid;
+                EXPECT_GT(std::abs(c.lightness() - panel.lightness()), 150) << dark << " at " << x << "," << y;
+            }
+        EXPECT_GT(solid, 100);
+    }
+    EXPECT_EQ(MenuBarLook::markInk(false), 0x282828u);
+}
+
 } // namespace
 } // namespace pelorix

@@ -1,5 +1,7 @@
 #include "home/MenuParts.h"
 
+#include <QTextBoundaryFinder>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -33,10 +35,10 @@ TEST(MenuNames, HoursLine) {
         std::string line;
     };
     const std::vector<Case> cases = {
-        {true, {23, 0, 1, 2, 3, 4, 5, 6}, false, {}, "Bedtime 23:00\u201307:00 \u00B7 Quiet hours off"},
-        {true, {}, true, {22, 23, 0, 1, 2, 3, 4, 5, 6, 7}, "Bedtime off \u00B7 Quiet 22:00\u201308:00"},
-        {true, {1, 2, 13}, false, {}, "Bedtime 01:00\u201303:00, 13:00\u201314:00 \u00B7 Quiet hours off"},
-        {true, HourSet::all().hours(), true, {9}, "Bedtime 00:00\u201300:00 \u00B7 Quiet 09:00\u201310:00"},
+        {true, {23, 0, 1, 2, 3, 4, 5, 6}, false, {}, "Bedtime 23:00\u2060\u2013\u206007:00 \u00B7 Quiet hours off"},
+        {true, {}, true, {22, 23, 0, 1, 2, 3, 4, 5, 6, 7}, "Bedtime off \u00B7 Quiet 22:00\u2060\u2013\u206008:00"},
+        {true, {1, 2, 13}, false, {}, "Bedtime 01:00\u2060\u2013\u206003:00, 13:00\u2060\u2013\u206014:00 \u00B7 Quiet hours off"},
+        {true, HourSet::all().hours(), true, {9}, "Bedtime 00:00\u2060\u2013\u206000:00 \u00B7 Quiet 09:00\u2060\u2013\u206010:00"},
         {false, {1}, false, {2}, "Bedtime and quiet hours are off"},
     };
     for (const auto& c : cases) {
@@ -47,6 +49,18 @@ TEST(MenuNames, HoursLine) {
         p.quietHours = HourSet::ofHours(c.quiet);
         EXPECT_EQ(english(Names::hoursLine(p)), c.line);
     }
+}
+
+TEST(MenuNames, NoLineBreaksInsideAnHourRun) {
+    const QString runs = QString::fromStdString(Names::hourRuns(HourSet::ofHours({22, 23, 0, 1, 2, 3, 4, 5, 6, 7, 13})));
+    // Each run spans from its first digit to its last: no line may break in between.
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    for (qsizetype dash = runs.indexOf(QChar(0x2013)); dash >= 0; dash = runs.indexOf(QChar(0x2013), dash + 1))
+        spans.push_back({runs.lastIndexOf(QStringLiteral(":00"), dash) - 2, runs.indexOf(QStringLiteral(":00"), dash) + 3});
+    ASSERT_EQ(spans.size(), 2u) << runs.toStdString();
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, runs);
+    for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary())
+        for (const auto& [from, to] : spans) EXPECT_FALSE(at > from && at < to) << "a break at " << at;
 }
 
 TEST(MenuGlass, GlowFollowsTheLift) {
@@ -107,6 +121,79 @@ TEST(MenuMood, PortraitAndDot) {
     EXPECT_EQ(statusDot(Mood::held), DotColour::secondary);
     EXPECT_TRUE(ripples(Mood::awake, false));
     EXPECT_FALSE(ripples(Mood::asleep, false));
+}
+
+TEST(MenuMood, EveryMoodHasItsDotColour) {
+    const std::vector<std::pair<Mood, DotColour>> cases = {
+        {Mood::awake, DotColour::green},      {Mood::asleep, DotColour::accent},    {Mood::away, DotColour::accent},
+        {Mood::stopped, DotColour::orange},   {Mood::held, DotColour::secondary},   {Mood::hidden, DotColour::secondary},
+        {Mood::starting, DotColour::secondary},
+    };
+    for (const auto& [mood, colour] : cases) EXPECT_EQ(statusDot(mood), colour) << static_cast<int>(mood);
+}
+
+TEST(MenuVitals, HealthIsLowBelowAQuarter) {
+    const struct {
+        int damage;
+        bool low;
+        std::string value;
+    } cases[] = {{0, false, "100/100"}, {75, false, "25/100"}, {76, true, "24/100"}, {100, true, "0/100"}};
+    for (const auto& c : cases) {
+        const VitalsLook look = vitals("fox", Growth{}, "2026-12-16", c.damage);
+        EXPECT_EQ(look.hp.low, c.low) << c.damage;
+        EXPECT_EQ(english(look.hp.value), c.value);
+    }
+}
+
+TEST(MenuVitals, TheSealComesWithTheTenthCarePoint) {
+    const struct {
+        int today;
+        std::string symbol;
+        std::string value;
+    } cases[] = {{9, "sparkles", "9/10"}, {10, "checkmark.seal.fill", "10/10"}, {11, "checkmark.seal.fill", "10/10"}};
+    for (const auto& c : cases) {
+        Growth growth;
+        auto& p = growth.progress["fox"];
+        p.day = "2026-12-16";
+        p.by = {{CareSource::play, std::min(c.today, Care::cap(CareSource::play))},
+                {CareSource::needs, c.today - std::min(c.today, Care::cap(CareSource::play))}};
+        p.today = c.today;
+        const CareLook care = vitals("fox", growth, "2026-12-16").care;
+        EXPECT_EQ(care.symbol, c.symbol) << c.today;
+        EXPECT_EQ(care.value, c.value) << c.today;
+    }
+}
+
+TEST(MenuTones, EachNeedAndCareSourceHasItsTone) {
+    const std::vector<std::pair<Need, Tone>> needs = {
+        {Need::hunger, {0xB5623E, 0xE69C7C}}, {Need::energy, {0x585EB3, 0x9DA2EE}},
+        {Need::bladder, {0x2B827C, 0x5CC6BE}}, {Need::hygiene, {0x3276B0, 0x77B6EC}},
+        {Need::fun, {0x8D56A3, 0xC99CDD}},     {Need::rest, {0x5B7D38, 0x9CC273}},
+    };
+    for (const auto& [need, tone] : needs) {
+        EXPECT_EQ(needTone(need).light, tone.light) << rawValue(need);
+        EXPECT_EQ(needTone(need).dark, tone.dark) << rawValue(need);
+        // A card takes its need's tone until the need runs low.
+        const NeedLook card = needCard(need, Needs({{need, 0.5}}));
+        EXPECT_EQ(card.tone.light, tone.light) << rawValue(need);
+        EXPECT_EQ(needCard(need, Needs({{need, 0.1}})).tone.dark, Tones::low.dark) << rawValue(need);
+    }
+    const std::vector<std::pair<CareSource, Tone>> sources = {
+        {CareSource::affection, Tones::hp}, {CareSource::play, Tones::play}, {CareSource::needs, Tones::needs},
+        {CareSource::discovery, Tones::exp}, {CareSource::together, Tones::together},
+    };
+    for (const auto& [source, tone] : sources) {
+        EXPECT_EQ(careTone(source).light, tone.light) << rawValue(source);
+        EXPECT_EQ(careTone(source).dark, tone.dark) << rawValue(source);
+    }
+}
+
+TEST(MenuNeeds, PercentagesRoundHalvesUpAndStayWithinTheBar) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {0.125, "13%"}, {0.124, "12%"}, {0.375, "38%"}, {0.004, "0%"}, {0.996, "100%"},
+        {-0.2, "0%"},   {1.5, "100%"},  {std::numeric_limits<double>::quiet_NaN(), "0%"},
+    };
+    for (const auto& [fraction, text] : cases) EXPECT_EQ(percentText(fraction), text) << fraction;
 }
 
 TEST(MenuVitals, HealthAndNoExperienceOutsideAGrowthLine) {
@@ -238,6 +325,8 @@ TEST(MenuPetSection, SizeRulerCharacterChipsAndSound) {
     EXPECT_DOUBLE_EQ(ruler[1].markScale, 1);
     EXPECT_DOUBLE_EQ(ruler[0].markScale, 0.9);
     EXPECT_DOUBLE_EQ(ruler[2].markSide, 18);
+    EXPECT_DOUBLE_EQ(ruler[1].markSide, 14);
+    EXPECT_DOUBLE_EQ(ruler[0].markSide, 11);
     EXPECT_EQ(petHeight(PetSize::large), 224);
 
     const auto chips = characterChips({"fox", "dragon_hatchling", "dragon_young", "fat_cat"}, "dragon_young");

@@ -62,6 +62,17 @@ TEST(PetControllerStart, NoDataFolderAnswersFalseAndShowsNothing) {
     EXPECT_EQ(p.pet->activityTimer(), nullptr);
 }
 
+TEST(PetControllerStart, TheEngineAsksTheReduceMotionSettingAsItStandsNow) {
+    Pet p;
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.brain().reducedMotion);
+    EXPECT_FALSE(p.brain().reducedMotion());
+    p.pet->setReduceMotion(true);
+    EXPECT_TRUE(p.brain().reducedMotion());
+    p.pet->setReduceMotion(false);
+    EXPECT_FALSE(p.brain().reducedMotion());
+}
+
 TEST(PetControllerStart, MakesTheNativeStageWithItsEngineAndShowsThePanels) {
     Pet p;
     ASSERT_TRUE(p.start());

@@ -169,6 +169,43 @@ TEST(AppModel, ACorruptProfileIsSetAsideAndTheDefaultsUsed) {
     EXPECT_TRUE(kept);
 }
 
+TEST(AppModel, BrokenDataFilesAreSetAsideAndOutliveTheFirstWrite) {
+    struct Case {
+        const char* file;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"growth.json", "note|storage|the growth file could not be read and was moved aside"},
+        {"pet-time.json", "note|storage|the pet time file could not be read and was moved aside"},
+        {"pet-memory.json", "note|storage|the pet memory file could not be read and was moved aside"},
+        {"launches.json", "note|storage|the launch count could not be read and was moved aside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Recording log;
+        ModelRig rig;
+        const std::string cut = "{\"schema\":2,\"lines\":{\"fox\":{\"care\":37,";
+        writeText(rig.file(c.file), cut);
+        rig.model->start(LaunchOptions());
+        rig.model->enter();
+        rig.pet().onCare(CareSource::play, std::nullopt, "fox");
+        EXPECT_EQ(log.recorder->count(c.line), 1u);
+        EXPECT_EQ(readText(rig.file(std::string(c.file) + ".corrupt-1750000000")), cut);
+    }
+}
+
+TEST(AppModel, AGrowthFileThatCannotBeMovedAsideIsNotReplacedByTheFirstCare) {
+    Recording log;
+    ModelRig rig;
+    writeText(rig.file("growth.json.corrupt-1750000000"), "earlier");
+    writeText(rig.file("growth.json"), "{\"schema\":2,\"li");
+    rig.model->start(LaunchOptions());
+    rig.model->enter();
+    rig.pet().onCare(CareSource::play, std::nullopt, "fox");
+    EXPECT_EQ(readText(rig.file("growth.json")), "{\"schema\":2,\"li");
+    EXPECT_EQ(log.recorder->count("problem|storage|the growth file cannot be read and is left as it is"), 1u);
+}
+
 TEST(AppModel, GrowthStartsFromThePetMemoryWhenItHasNoSeenCount) {
     const std::vector<std::pair<double, std::int64_t>> cases = {{12, 12}, {0, 0}, {-3, 0}};
     for (const auto& [pets, seen] : cases) {

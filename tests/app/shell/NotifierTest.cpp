@@ -252,6 +252,26 @@ TEST(NeedsNotifier, AServerThatTimesOutRefusesOrIsGoneIsLoggedAndNotDenied) {
     }
 }
 
+TEST(NeedsNotifier, WithoutASessionBusItSaysOnceThatNothingCanBePosted) {
+    Recording log;
+    const QDBusConnection none =
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent"), QStringLiteral("notify-no-bus"));
+    ASSERT_FALSE(none.isConnected());
+    NeedsNotifier notifier(none);
+    notifier.tell(Need::hunger, "A", true);
+    notifier.tell(Need::fun, "A", true);
+    std::optional<bool> answer;
+    notifier.askPermission([&](bool granted) { answer = granted; });
+    ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    notifier.tell(Need::hunger, "A", true);
+    pump(200);
+    EXPECT_EQ(log.recorder->count("notifications cannot be posted: there is no session bus"), 1u);
+    EXPECT_EQ(log.recorder->lines, std::vector<std::string>{
+                                       "problem|settings|notifications cannot be posted: there is no session bus"});
+    QDBusConnection::disconnectFromBus(QStringLiteral("notify-no-bus"));
+}
+
 TEST(NeedsNotifier, PermissionIsWhetherAServerAnswers) {
     Rig rig;
     ASSERT_TRUE(rig.bus.ready()) << "no private bus";

@@ -37,6 +37,12 @@ TEST(PageTexts, TheNeverListNamesTheUpdateServerAndTheDeleteResultListsWhatIsLef
     const auto never = WelcomeTexts::never("updates.example.org");
     EXPECT_NE(never[3].find("Once a day the app also asks updates.example.org whether a newer version is out."),
               std::string::npos);
+    // This desktop's words: a tray item and its menu, no menu bar, no "Settings ›" path.
+    for (const std::string& text : {std::string(WelcomeTexts::intro), never[3]}) {
+        EXPECT_EQ(text.find("menu bar"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\u203A"), std::string::npos) << text;
+        EXPECT_NE(text.find("tray item's menu"), std::string::npos) << text;
+    }
     EXPECT_EQ(DeleteTexts::outcome({}), "Everything was deleted.");
     EXPECT_FALSE(DeleteTexts::footnote({}));
     EXPECT_EQ(DeleteTexts::outcome({"a", "b"}), "Some of it could not be deleted.");
@@ -146,6 +152,38 @@ TEST_F(Views, EachDeleteRequestBuildsAFreshPage) {
     picture(windows.confirm(), "deleted.png");
     QMetaObject::invokeMethod(page, "close");
     EXPECT_EQ(windows.confirm(), nullptr);
+}
+
+TEST_F(Views, APausedLaunchWithoutATrayItemOffersToStartThePet) {
+    ModelRig rig;
+    fixture::writeText(rig.file("launches.json"), R"({"unfinished":2})");
+    rig.model->start(LaunchOptions());
+    rig.model->set(&Profile::welcomed, true);
+    rig.model->enter();
+    ASSERT_EQ(rig.model->scene(), SceneState::pausedAtLaunch);
+    Windows windows("updates.example.org");
+
+    // With a tray item, its menu offers the start: no window.
+    windows.afterEntering(*rig.model, true);
+    EXPECT_EQ(windows.paused(), nullptr);
+    EXPECT_EQ(windows.welcome(), nullptr);
+
+    windows.afterEntering(*rig.model, false);
+    QQuickView* view = windows.paused();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+    EXPECT_TRUE(view->isVisible());
+    pump(100);
+    picture(view, "paused.png");
+    ASSERT_NE(child(view, "resume"), nullptr);
+    QMetaObject::invokeMethod(child(view, "resume"), "clicked");
+    EXPECT_EQ(rig.model->scene(), SceneState::starting);
+    EXPECT_EQ(rig.pets.size(), 1u);
+    EXPECT_EQ(windows.paused(), nullptr);
+
+    // A scene that is not paused asks for nothing.
+    windows.afterEntering(*rig.model, false);
+    EXPECT_EQ(windows.paused(), nullptr);
 }
 
 } // namespace

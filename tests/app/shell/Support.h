@@ -89,6 +89,7 @@ class ScriptedPet final : public PetControl {
     bool unseen = false;
     bool held = false;
     std::optional<HourSet> bedtime;
+    bool reduceMotion = false;
     std::optional<HourSet> quiet;
     SeasonSetting seasons_ = SeasonSetting::automatic;
     int loadsHeld_ = 0;
@@ -129,6 +130,7 @@ class ScriptedPet final : public PetControl {
     void overFullScreen(bool o) override { note(o ? "overFullScreen on" : "overFullScreen off"); }
     void setOutfit(const std::vector<std::string>&) override { note("outfit"); }
     void setWanders(bool w) override { note(w ? "wanders on" : "wanders off"); }
+    void setReduceMotion(bool on) override { reduceMotion = on; }
     void setFastWalk(bool) override { note("fastWalk"); }
     void setSoundOn(bool) override { note("sound"); }
     void setVolume(double) override { note("volume"); }
@@ -200,7 +202,7 @@ struct ModelRig {
     std::shared_ptr<ScriptedTeller> teller = std::make_shared<ScriptedTeller>();
     std::unique_ptr<AppModel> model;
 
-    ModelRig() {
+    explicit ModelRig(std::function<bool()> reduceMotion = [] { return false; }) {
         std::filesystem::create_directories(data);
         AppModel::Services services;
         services.folder = [this](const LaunchOptions&) -> std::optional<std::filesystem::path> {
@@ -216,7 +218,7 @@ struct ModelRig {
         };
         services.now = [this] { return now; };
         services.calendar = calendar;
-        services.reduceMotion = [] { return false; };
+        services.reduceMotion = std::move(reduceMotion);
         services.later = [this](double, std::function<void()> action) { delayed.push_back(std::move(action)); };
         services.notifier = teller;
         model = std::make_unique<AppModel>(std::move(services), nullptr);

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include <fstream>
+#include <limits>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -135,7 +137,11 @@ TEST_F(MenuPanelView, OpensOnTheTrayClickAndActsOnThePet) {
     MenuPanel::Actions actions;
     actions.quit = [&quits] { ++quits; };
     popup = std::make_unique<MenuPopup>(*rig.model, actions);
-    QObject::connect(mark.get(), &MenuBarMark::opened, popup.get(), [this](const QRect& place) { popup->toggle(place); });
+    QRect trayPlace;
+    QObject::connect(mark.get(), &MenuBarMark::opened, popup.get(), [this, &trayPlace](const QRect& place) {
+        trayPlace = place;
+        popup->toggle(place);
+    });
 
     ASSERT_TRUE(moveTo({900, 30}));
     test::pump(100);
@@ -144,10 +150,13 @@ TEST_F(MenuPanelView, OpensOnTheTrayClickAndActsOnThePet) {
     QQuickView& view = *popup->view();
     ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
     test::pump(300);
-    // Under the pointer, whole on the screen.
+    // Whole on the screen: under the tray item where a tray host tells its place, else under the
+    // pointer.
     const QRect screen = view.screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(view.geometry())) << view.geometry().x() << "," << view.geometry().y();
-    EXPECT_LE(std::abs(view.geometry().center().x() - 900), 2);
+    const bool anchored = trayPlace.isValid() && !trayPlace.isEmpty();
+    const int expectedX = anchored ? MenuPopup::placeFor(view.size(), trayPlace, {}, screen).x() + view.width() / 2 : 900;
+    EXPECT_LE(std::abs(view.geometry().center().x() - expectedX), 2) << (anchored ? "under the tray item" : "at the pointer");
     save(view, "menu-light.png");
 
     // A click on the food card sends the pet to eat.
@@ -211,6 +220,54 @@ TEST_F(MenuPanelView, StoppedSceneAndTheTimePage) {
     ASSERT_TRUE(pumpUntil([&] { return rig.model->menuPage() == MenuPage::time; }, 10000));
     test::pump(500);
     save(view, "menu-stopped.png");
+}
+
+// A panel opened above a tray at the screen's bottom grows (a longer page): it is placed again, so
+// it stays whole on the screen and above the tray.
+TEST_F(MenuPanelView, APanelThatGrowsWhileOpenIsPlacedAgain) {
+    popup = std::make_unique<MenuPopup>(*rig.model, MenuPanel::Actions{});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect tray(screen.center().x() - 12, screen.bottom() - 23, 24, 24);
+    popup->open(tray);
+    QQuickView& view = *popup->view();
+    ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
+    test::pump(200);
+    QQuickItem* root = view.rootObject();
+    ASSERT_NE(root, nullptr);
+    const int grown = std::min(static_cast<int>(root->height()) + 120, screen.height() - 40);
+    root->setHeight(grown);
+    ASSERT_TRUE(pumpUntil([&] { return view.height() == grown && view.geometry().bottom() <= tray.top(); }, 5000))
+        << view.geometry().y() << " + " << view.height();
+    EXPECT_TRUE(screen.contains(view.geometry()));
+    EXPECT_EQ(view.geometry().bottom(), tray.top() - 4 - 1);
+}
+
+// Each section title carries its topic's "How it works" button: a click pins the topic's card open.
+TEST_F(MenuPanelView, SectionTitlesCarryTheirHowItWorksButtons) {
+    popup = std::make_unique<MenuPopup>(*rig.model, MenuPanel::Actions{});
+    popup->open(QRect());
+    QQuickView& view = *popup->view();
+    ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
+    test::pump(200);
+    for (const char* title : {"needsTitle", "gamesTitle", "petTitle"}) {
+        QQuickItem* row = item(title);
+        ASSERT_NE(row, nullptr) << title;
+        auto* info = row->property("info").value<QQuickItem*>();
+        ASSERT_NE(info, nullptr) << title;
+        EXPECT_FALSE(info->property("shown").toBool());
+        EXPECT_GE(info->property("card").toMap().value("rows").toList().size(), 2) << title;
+    }
+    EXPECT_EQ(item("needsTitle")->property("info").value<QQuickItem*>()->property("card").toMap().value("title").toString(),
+              QStringLiteral("Needs"));
+    ASSERT_NE(item("growInfo"), nullptr);
+
+    QQuickItem* info = item("gamesTitle")->property("info").value<QQuickItem*>();
+    const QPoint at = info->mapToGlobal(QPointF(info->width() / 2, info->height() / 2)).toPoint();
+    ASSERT_TRUE(clickAt(at));
+    ASSERT_TRUE(pumpUntil([&] { return info->property("pinned").toBool(); }, 5000));
+    EXPECT_TRUE(info->property("shown").toBool());
+    test::pump(300);
+    save(view, "menu-info.png");
 }
 
 TEST_F(MenuPanelView, AMarkupNameIsShownAsTyped) {
@@ -329,6 +386,86 @@ TEST(MenuTranslations, EveryTextIsTranslated) {
     EXPECT_EQ(shownText(statusText(SceneState::running, Mood::awake)), QString("Wach"));
     QCoreApplication::removeTranslator(&german);
     EXPECT_EQ(shownText(statusText(SceneState::running, Mood::awake)), QString("Awake"));
+}
+
+// Percentages and temperatures are written as the user's locale and language write them.
+TEST(MenuNumbers, PercentagesAndDegreesFollowTheUsersLocale) {
+    makeApplication();
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    EXPECT_EQ(shownPercent(0.424, english), QStringLiteral("42%"));
+    EXPECT_EQ(shownPercent(0.424, arabic), QString::fromUtf8("\u0664\u0662%"));
+    EXPECT_EQ(shownDegrees(20.5, false, english), QString::fromUtf8("21\u00B0"));
+    EXPECT_EQ(shownDegrees(20.5, false, arabic), QString::fromUtf8("\u0662\u0661\u00B0"));
+    EXPECT_EQ(shownDegrees(-0.4, false, arabic), QString::fromUtf8("\u0660\u00B0"));
+    EXPECT_EQ(shownDegrees(std::numeric_limits<double>::quiet_NaN(), true, english), QString::fromUtf8("\u2013\u00B0"));
+    const struct {
+        const char* language;
+        QLocale locale;
+        QString shown;
+    } cases[] = {{"de", QLocale(QLocale::German, QLocale::Germany), QString::fromUtf8("42\u00A0%")},
+                 {"tr", QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("%42")},
+                 {"ja", QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("42%")}};
+    for (const auto& c : cases) {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QString(":/i18n/pelorix_") + c.language));
+        QCoreApplication::installTranslator(&translator);
+        EXPECT_EQ(shownPercent(0.424, c.locale), c.shown) << c.language;
+        QCoreApplication::removeTranslator(&translator);
+    }
+}
+
+// Every translator's note written beside a text in the panel's sources reaches each language's file.
+TEST(MenuTranslations, TheTranslatorsNotesReachTheFiles) {
+    std::vector<Text> noted;
+    for (const Need need : shownNeeds) noted.push_back(needCard(need, Needs()).name);
+    for (const auto& game : gameCards("dragon_adult")) {
+        noted.push_back(game.name);
+        noted.push_back(game.hint);
+    }
+    Growth grown;
+    grown.progress["dragon"].care = Growth::maxCare;
+    const VitalsLook v = vitals("dragon_elder", grown, "2026-12-16");
+    for (const auto& t : v.care.tooltip) noted.push_back(t);
+    noted.push_back(v.hp.name);
+    noted.push_back(v.exp->name);
+    noted.push_back(Names::item("santa_hat"));
+    for (const auto& button : footer(footerRows[0])) noted.push_back(button.text);
+    std::erase_if(noted, [](const Text& t) { return t.note.empty(); });
+    ASSERT_GT(noted.size(), 10u);
+    const auto xml = [](std::string text) {
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}})
+            for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+                text.replace(at, from.size(), to);
+        return text;
+    };
+    for (const char* language : {"de", "es", "ja", "tr"}) {
+        std::ifstream in(std::string(PELORIX_SOURCE_DIR) + "/app/home/i18n/pelorix_" + language + ".ts");
+        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(file.empty()) << language;
+        for (const Text& t : noted)
+            EXPECT_NE(file.find("<source>" + xml(t.key) + "</source>\n        <extracomment>" + xml(t.note) +
+                                "</extracomment>"),
+                      std::string::npos)
+                << language << ": " << t.key;
+    }
+}
+
+TEST_F(MenuPanelView, TheTrayMarkFollowsThePanelsScheme) {
+    mark = std::make_unique<MenuBarMark>(*rig.model, MenuBarMark::Actions{});
+    const auto inkLightness = [this] {
+        const QImage image = mark->plainIcon().pixmap(32, 32).toImage();
+        int best = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() == 255) best = std::max(best, image.pixelColor(x, y).lightness());
+        return best;
+    };
+    EXPECT_LT(inkLightness(), 80);
+    mark->setDark(true);
+    EXPECT_GT(inkLightness(), 200);
+    mark->setDark(false);
+    EXPECT_LT(inkLightness(), 80);
 }
 
 TEST(MenuPopupPlace, KeptOnTheScreen) {

@@ -2,6 +2,7 @@
 // arrives without the watch waiting for it, the portal's announced changes follow, and a desktop
 // without the portal keeps the palette's look.
 #include "../../shell/PrivateBus.h"
+#include "../../shell/Support.h"
 #include "App.h"
 #include "pet/qt/DesktopLookWatch.h"
 
@@ -105,6 +106,51 @@ TEST(DesktopLookWatch, ReadsThePortalWithoutWaitingAndFollowsItsChanges) {
     pump(200);
     EXPECT_FALSE(watch.look().dark);
     EXPECT_EQ(told.size(), before + 2);
+}
+
+// The one watch drives the app model's reduce-motion setting (which the menu panel and the stage-up
+// show read), and the model hands each change to the pet: its engine and its wandering.
+TEST(DesktopLookWatch, TheDesktopsReduceMotionReachesThePetThroughTheModel) {
+    (void)viewtest::app();
+    PrivateBus bus;
+    ASSERT_TRUE(bus.ready()) << "no dbus-daemon";
+    QDBusConnection desktop = bus.connect(QStringLiteral("look-model-desktop"));
+    FakePortal portal;
+    portal.values[{interface, QStringLiteral("enable-animations")}] = true;
+    ASSERT_TRUE(desktop.registerVirtualObject(path, &portal));
+    ASSERT_TRUE(desktop.registerService(service));
+
+    DesktopLookWatch watch(nullptr, bus.connect(QStringLiteral("look-model-app")));
+    test::ModelRig rig(watch.reduceMotionSetting());
+    watch.follow(*rig.model);
+    int told = 0;
+    QObject::connect(rig.model.get(), &AppModel::reduceMotionChanged, [&told] { ++told; });
+    rig.model->start(LaunchOptions());
+    rig.model->enter();
+    test::ScriptedPet& pet = rig.pet();
+    EXPECT_FALSE(pet.reduceMotion);
+    const std::size_t wandering = pet.count("wanders on");
+    // The first reading is in before the desktop changes its mind.
+    ASSERT_TRUE(pumpUntil([&] { return portal.reads == 1; }));
+    pump(200);
+
+    announce(desktop, interface, QStringLiteral("enable-animations"), false);
+    ASSERT_TRUE(pumpUntil([&] { return rig.model->reduceMotion(); }));
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(pet.reduceMotion);
+    EXPECT_EQ(pet.count("wanders off"), 1u);
+    // The launch's stage-up show plays reduced.
+    pet.canShow = true;
+    pet.onReady();
+    for (auto& action : rig.delayed) action();
+    EXPECT_EQ(pet.count("stageShow fox reduced") + pet.count("stageShow dragon_hatchling reduced"),
+              pet.count("stageShow fox") + pet.count("stageShow dragon_hatchling") +
+                  pet.count("stageShow fox reduced") + pet.count("stageShow dragon_hatchling reduced"));
+
+    announce(desktop, interface, QStringLiteral("enable-animations"), true);
+    ASSERT_TRUE(pumpUntil([&] { return !rig.model->reduceMotion(); }));
+    EXPECT_FALSE(pet.reduceMotion);
+    EXPECT_EQ(pet.count("wanders on"), wandering + 1);
 }
 
 TEST(DesktopLookWatch, WithoutThePortalTheLookStaysThePalettes) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -233,6 +234,27 @@ TEST(WebStageHost, APageThatNeverAnswersIsFrozenAfterFiveSecondsAndALoadForgetsI
     EXPECT_EQ(h.host->core().calls().count(), 0u);
     EXPECT_FALSE(h.host->frozen(h.now + 100));
     ASSERT_TRUE(waitFor([&] { return h.host->core().finishedLoads() == 2; }));
+}
+
+} // namespace
+} // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+TEST(WebStageHost, LoadErrorsAreNamedByTheirDomain) {
+    const std::vector<std::pair<QWebEngineLoadingInfo::ErrorDomain, std::string>> cases = {
+        {QWebEngineLoadingInfo::NoErrorDomain, "none"},
+        {QWebEngineLoadingInfo::InternalErrorDomain, "internal"},
+        {QWebEngineLoadingInfo::ConnectionErrorDomain, "connection"},
+        {QWebEngineLoadingInfo::CertificateErrorDomain, "certificate"},
+        {QWebEngineLoadingInfo::HttpErrorDomain, "http"},
+        {QWebEngineLoadingInfo::FtpErrorDomain, "ftp"},
+        {QWebEngineLoadingInfo::DnsErrorDomain, "dns"},
+        {QWebEngineLoadingInfo::HttpStatusCodeDomain, "http status"},
+    };
+    for (const auto& [domain, name] : cases) EXPECT_EQ(WebStageHost::errorDomainName(int(domain)), name) << int(domain);
+    EXPECT_EQ(std::string(WebStageHost::errorDomainName(99)), "other");
 }
 
 } // namespace
