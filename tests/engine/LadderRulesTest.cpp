@@ -11,19 +11,30 @@ namespace {
 using namespace testing;
 using M = Bridge::ShellMessage;
 
+std::map<std::string, std::string, std::less<>> withTheLadder() {
+    auto files = goodFiles();
+    files["assets/props/ladder.glb"] = "glTF";
+    return files;
+}
+
+WorldDisplay clockOnTheRight() {
+    auto d = display(0, 0, 1440, 900);
+    d.clock = DisplayClock::right;
+    return d;
+}
+
 struct ClockStage : ChoreStage {
-    ClockStage()
-        : ChoreStage(
-              [] {
-                  auto files = goodFiles();
-                  files["assets/props/ladder.glb"] = "glTF";
-                  return files;
-              }(),
-              {[] {
-                  auto d = display(0, 0, 1440, 900);
-                  d.clock = DisplayClock::right;
-                  return d;
-              }()}) {}
+    ClockStage() : ChoreStage(withTheLadder(), {clockOnTheRight()}) {}
+    // The same stage drawing its numbers from another seed.
+    explicit ClockStage(std::uint32_t seed) : ClockStage() {
+        stage = stageFrom(withTheLadder(), false, seed);
+        if (!stage) return;
+        stage->receive(init(), 0);
+        stage->receive(world({clockOnTheRight()}), 0);
+        stage->receive(state("idle"), 0);
+        stage->receive(Bridge::ShellMessage::Wander{false}, 0);
+        frames(3);
+    }
 };
 
 // Whichever way the draw goes, the stage remembers the television: a "tv" that stayed the
@@ -32,22 +43,8 @@ TEST(LadderRules, ATelevisionNotTurnedIntoAGameMakesTheNextOneAGame) {
     int stayed = 0;
     for (std::uint32_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
-        ClockStage s;
-        s.stage = stageFrom(
-            [] {
-                auto files = goodFiles();
-                files["assets/props/ladder.glb"] = "glTF";
-                return files;
-            }(),
-            false, seed);
+        ClockStage s(seed);
         ASSERT_TRUE(s.stage);
-        auto d = display(0, 0, 1440, 900);
-        d.clock = DisplayClock::right;
-        s.stage->receive(init(), 0);
-        s.stage->receive(world({d}), 0);
-        s.stage->receive(state("idle"), 0);
-        s.stage->receive(Bridge::ShellMessage::Wander{false}, 0);
-        s.frames(3);
         ASSERT_EQ(s.ask("tv"), "started");
         if (s.chores().ladder) {
             EXPECT_EQ(s.chores().ladders.lastFun, "ladder");

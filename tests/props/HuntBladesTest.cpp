@@ -1,5 +1,5 @@
 // Every blade of the hunt's grass strip, recomputed from its eight draws: place, depth, height,
-// turn, lean, width and colour.
+// turn, lean, width and colour; and the fridge's food heap, which grows with the food cue.
 #include "props/Furniture.h"
 #include "props/HuntLook.h"
 
