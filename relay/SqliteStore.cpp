@@ -149,7 +149,7 @@ Outcome SqliteStore::deletePair(const std::string& pair) {
         drop.text(1, pair);
         ok = note(drop.step() == SQLITE_DONE);
         if (!ok) break;
-        changed = sqlite3_changes(db_);
+        changed += sqlite3_changes(db_);
     }
     if (!ok) {
         exec("ROLLBACK TO forget_pair");

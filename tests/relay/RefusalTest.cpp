@@ -521,3 +521,164 @@ TEST(RelayLimits, SocketsPerAddressAndDailyItemsPerMemberAreCounted) {
 
 } // namespace
 } // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+// A store that cannot answer is not a pair that is gone: the member must hear "unavailable" (and
+// keep its pair), never "pair_unknown", and the relay logs it.
+TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
+    const std::int64_t at = h.now / 1000;
+    const std::string unpairText =
+        RelayMessage::make("unpair", {{"at", at}, {"sig", *ids[0].sign(Wire::unpairLayout(pair, at))}})->text();
+    struct Case {
+        const char* name;
+        std::function<Strings()> attempt; // with the store failing; answers the texts the member got
+        bool closes;
+    };
+    const Case cases[] = {
+        {"authentication",
+         [&] {
+             const Connection c = h.open(path);
+             const Bytes nonce = nonceOf(h.texts(c).at(0));
+             h.store.failing = true;
+             h.text(c, authText(ids[0], pair, nonce));
+             auto kinds = h.kinds(c);
+             kinds.push_back(platform::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
+             return kinds;
+         },
+         true},
+        {"post",
+         [&] {
+             const Connection c = admit(0);
+             h.texts(c);
+             h.store.failing = true;
+             h.text(c, RelayMessage::make("post", {{"item", Crypto::randomBytes(120)}})->text());
+             auto kinds = h.kinds(c);
+             kinds.push_back(platform::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
+             return kinds;
+         },
+         false},
+        {"unpair on the link",
+         [&] {
+             const Connection c = admit(0);
+             h.texts(c);
+             h.store.failing = true;
+             h.text(c, unpairText);
+             auto kinds = h.kinds(c);
+             kinds.push_back(platform::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
+             return kinds;
+         },
+         false},
+        {"unpair route",
+         [&] {
+             h.store.failing = true;
+             const auto answer = h.post(
+                 "unpair", *RelayMessage::request("unpair", {{"v", std::int64_t{1}}, {"pair", pair}, {"sk", ids[0].sk()},
+                                                             {"at", at}, {"sig", *ids[0].sign(Wire::unpairLayout(pair, at))}}));
+             const auto error = RelayMessage::error(answer.body);
+             return Strings{error ? "error:" + *error->string("code") : answer.body, platform::integerText(answer.status)};
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        h.logged.clear();
+        const Strings got = c.attempt();
+        h.store.failing = false;
+        ASSERT_FALSE(got.empty()) << c.name;
+        EXPECT_EQ(got.front(), "error:unavailable") << c.name;
+        if (c.closes) EXPECT_EQ(got.back(), "1013") << c.name;
+        else EXPECT_NE(got.back(), "1013") << c.name;
+        ASSERT_FALSE(h.logged.empty()) << c.name;
+        EXPECT_NE(h.logged.front().find("store failed"), std::string::npos) << h.logged.front();
+        // Nothing was ended or forgotten.
+        const auto stored = h.store.pair(WireBytes::hex(pair));
+        ASSERT_TRUE(stored.found()) << c.name;
+        EXPECT_FALSE(stored.value.endedBy) << c.name;
+    }
+}
+
+// A post is answered, and handed to the partner, only once its write is made; a write that fails
+// is answered "unavailable".
+TEST_F(KnownPair, APostIsAnsweredOnlyOnceItsWriteIsMade) {
+    const Connection a = admit(0);
+    const Connection b = admit(1);
+    h.texts(a);
+    h.texts(b);
+    h.holdWrites = true;
+    const auto post = [](const Bytes& item) { return RelayMessage::make("post", {{"item", item}})->text(); };
+    const Bytes item = Crypto::randomBytes(120);
+    h.text(a, post(item));
+    h.text(a, post(item)); // sent again before the answer: one item
+    EXPECT_TRUE(h.texts(a).empty());
+    EXPECT_TRUE(h.texts(b).empty());
+    ASSERT_EQ(h.writes.size(), 2u);
+    h.finishWrites();
+    EXPECT_EQ(h.kinds(a), (Strings{"posted", "posted"}));
+    EXPECT_EQ(h.kinds(b), Strings{"item"});
+    EXPECT_EQ(h.store.itemCount(WireBytes::hex(pair), 1).value, 1);
+
+    // The posts on their way count against the items waiting.
+    relay::Settings settings;
+    settings.limits.itemsWaiting = 2;
+    CoreHarness few(settings);
+    few.store.addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk());
+    const Connection c = few.open(path);
+    few.text(c, authText(ids[0], pair, nonceOf(few.texts(c).at(0))));
+    few.texts(c);
+    few.holdWrites = true;
+    for (int i = 0; i < 3; ++i) few.text(c, post(Crypto::randomBytes(120)));
+    EXPECT_EQ(few.kinds(c), Strings{"error:rate_limited"});
+    few.store.failing = true;
+    few.finishWrites();
+    EXPECT_EQ(few.kinds(c), (Strings{"error:unavailable", "error:unavailable"}));
+    few.store.failing = false;
+    EXPECT_EQ(few.store.itemCount(WireBytes::hex(pair), 1).value, 0);
+}
+
+TEST(RelayLog, BlocksAndRefusalsAreLoggedOnceAMinuteWithoutCodes) {
+    CoreHarness h;
+    std::vector<std::string> codes;
+    for (int i = 0; i < 10; ++i) {
+        codes.push_back("0000000" + platform::integerText(i));
+        h.post("redeem", CoreHarness::redeemBody(codes.back()));
+    }
+    ASSERT_EQ(h.logged.size(), 1u);
+    EXPECT_NE(h.logged[0].find("blocked redemptions from 192.0.2.1"), std::string::npos) << h.logged[0];
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(h.post("redeem", CoreHarness::redeemBody("7K3M9QXR")).status, 429);
+    ASSERT_EQ(h.logged.size(), 2u);
+    EXPECT_NE(h.logged[1].find("refused a redemption from 192.0.2.1: blocked"), std::string::npos) << h.logged[1];
+    h.now += 60'000;
+    h.post("redeem", CoreHarness::redeemBody("7K3M9QXR"));
+    EXPECT_EQ(h.logged.size(), 3u);
+
+    const Identity id = Identity::generate();
+    const std::string invite = h.inviteBody(id);
+    const auto answer = h.post("invite", invite);
+    ASSERT_EQ(answer.status, 200);
+    h.post("invite", invite);
+    ASSERT_EQ(h.logged.size(), 4u);
+    EXPECT_NE(h.logged[3].find("replayed invite"), std::string::npos) << h.logged[3];
+    codes.push_back(std::get<std::string>(RelayMessage::response("invite", answer.body)->at("code")));
+    codes.push_back("7K3M9QXR");
+    for (const auto& line : h.logged) {
+        for (const auto& code : codes) EXPECT_EQ(line.find(code), std::string::npos) << line;
+        EXPECT_EQ(line.find(WireBytes::hex(id.sk())), std::string::npos) << line;
+    }
+}
+
+TEST(RelayAddress, KeysOfTheLimits) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"192.0.2.1", "192.0.2.1"},
+        {"::ffff:192.0.2.1", "192.0.2.1"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:0DB8:0001:0002::ffff", "2001:db8:1:2::/64"},
+        {"fe80::1%eth0", "fe80::/64"},
+        {"::1", "::/64"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& [address, key] : cases) EXPECT_EQ(RelayCore::addressKey(address), key) << address;
+}
+
+} // namespace
+} // namespace pelorix

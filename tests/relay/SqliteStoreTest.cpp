@@ -135,3 +135,100 @@ TEST_F(StoreFile, AnInviteIsRefusedAsAReplayAfterARestart) {
 
 } // namespace
 } // namespace pelorix::relay
+
+#include "HeldStore.h"
+
+#include <condition_variable>
+
+namespace pelorix::relay {
+namespace {
+
+TEST_F(StoreFile, SpentInvitesAreForgottenOnlyAfterTheirLastSecond) {
+    auto store = open();
+    EXPECT_EQ(store->addInvite("sig", 100), RelayStore::Added::added);
+    EXPECT_EQ(store->addInvite("sig", 100), RelayStore::Added::duplicate);
+    EXPECT_EQ(store->forgetInvites(100), Outcome::done);
+    EXPECT_TRUE(store->inviteSpent("sig").value);
+    EXPECT_EQ(store->forgetInvites(101), Outcome::done);
+    EXPECT_FALSE(store->inviteSpent("sig").value);
+    EXPECT_TRUE(store->inviteSpent("sig").found());
+}
+
+TEST_F(StoreFile, WritesBetweenBeginAndRollbackAreNotKept) {
+    auto store = open();
+    ASSERT_TRUE(store->begin());
+    EXPECT_EQ(store->addItem("p", 1, {"a", Bytes(10, 1)}), RelayStore::Added::added);
+    EXPECT_EQ(store->deletePair("p"), Outcome::done); // its savepoint nests in the transaction
+    store->rollback();
+    ASSERT_TRUE(store->begin());
+    EXPECT_EQ(store->addItem("p", 1, {"b", Bytes(10, 2)}), RelayStore::Added::added);
+    ASSERT_TRUE(store->commit());
+    EXPECT_FALSE(store->hasItem("p", 1, "a").value);
+    EXPECT_TRUE(store->hasItem("p", 1, "b").value);
+}
+
+// Collects what the writer reports, from its thread.
+struct Reports {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<Written> got;
+    std::function<void(std::vector<Written>)> sink() {
+        return [this](std::vector<Written> outcomes) {
+            std::lock_guard lock(mutex);
+            got.insert(got.end(), outcomes.begin(), outcomes.end());
+            wake.notify_all();
+        };
+    }
+    bool waitFor(std::size_t n) {
+        std::unique_lock lock(mutex);
+        return wake.wait_for(lock, std::chrono::seconds(30), [&] { return got.size() >= n; });
+    }
+};
+
+Write itemWrite(std::uint64_t ticket, const std::string& id) {
+    return Write{Write::Kind::addItem, ticket, "p", 1, {id, Bytes(10, 1)}, 0};
+}
+
+TEST(StoreWriter, WritesThatWaitTogetherShareOneTransaction) {
+    test::HeldStore store;
+    Reports reports;
+    {
+        StoreWriter writer(store, reports.sink());
+        store.hold();
+        writer.submit(itemWrite(1, "a"));
+        for (int i = 0; i < 200 && store.waiting.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(store.waiting.load(), 1);
+        // Nothing is reported while the first transaction is being made.
+        for (std::uint64_t t = 2; t <= 11; ++t) writer.submit(itemWrite(t, t == 11 ? "a" : "id" + platform::integerText(t)));
+        EXPECT_TRUE(reports.got.empty());
+        store.release();
+        ASSERT_TRUE(reports.waitFor(11));
+        EXPECT_EQ(writer.transactions(), 2u);
+    }
+    ASSERT_EQ(reports.got.size(), 11u);
+    for (std::size_t i = 0; i < reports.got.size(); ++i) EXPECT_EQ(reports.got[i].ticket, i + 1);
+    EXPECT_EQ(reports.got[1].outcome, RelayStore::Added::added);
+    EXPECT_EQ(reports.got[10].outcome, RelayStore::Added::duplicate);
+}
+
+TEST(StoreWriter, ATransactionThatCannotBeCommittedFailsEveryWriteInIt) {
+    test::HeldStore store;
+    store.failCommit = true;
+    Reports reports;
+    std::vector<std::string> logged;
+    std::mutex logMutex;
+    {
+        StoreWriter writer(store, reports.sink(), [&](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            logged.push_back(line);
+        });
+        writer.submit(itemWrite(1, "a"));
+        ASSERT_TRUE(reports.waitFor(1));
+    }
+    EXPECT_EQ(reports.got.at(0).outcome, RelayStore::Added::failed);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("failed 1 of 1"), std::string::npos) << logged[0];
+}
+
+} // namespace
+} // namespace pelorix::relay
