@@ -28,6 +28,7 @@ struct StoredPair {
 struct StoredItem {
     std::string id; // 32 lowercase hex digits
     Bytes item;
+    friend bool operator==(const StoredItem&, const StoredItem&) = default;
 };
 
 // How an operation of the store went. `absent` (nothing of that name is stored) is an answer;

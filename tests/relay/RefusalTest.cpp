@@ -413,6 +413,8 @@ namespace {
 TEST(RelayRoutes, AnInvitesSignatureStaysSpentWhileItsTimeIsStillTaken) {
     CoreHarness h;
     const Identity id = Identity::generate();
+    // Spent signatures are forgotten on the minute: one falls exactly on the last second taken.
+    h.now = 1'700'006'400'000;
     const std::int64_t start = h.now;
     const std::string ahead = h.inviteBody(id, start / 1000 + RelayCore::clockSkewSeconds);
     ASSERT_EQ(h.post("invite", ahead).status, 200);
@@ -487,6 +489,7 @@ TEST(RelayLimits, SocketsPerAddressAndDailyItemsPerMemberAreCounted) {
          }},
         {"member items", 500, 86'400'000, "error:daily_limit",
          [&](CoreHarness& h, int key) {
+             h.texts(members[key]); // what the partner's posts brought
              h.text(members[key], RelayMessage::make("post", {{"item", Crypto::randomBytes(120)}})->text());
              return h.kinds(members[key]);
          }},
@@ -513,7 +516,12 @@ TEST(RelayLimits, SocketsPerAddressAndDailyItemsPerMemberAreCounted) {
         EXPECT_EQ(refused.front(), c.refusal) << c.name;
         const auto other = c.attempt(h, 1);
         EXPECT_TRUE(other.empty() || other.front().rfind("error", 0) != 0) << c.name;
-        h.now += c.windowMs;
+        // Still refused in the window's last millisecond, let through in the next window.
+        h.now += c.windowMs - 1;
+        const auto last = c.attempt(h, 0);
+        ASSERT_FALSE(last.empty()) << c.name;
+        EXPECT_EQ(last.front(), c.refusal) << c.name;
+        h.now += 1;
         const auto later = c.attempt(h, 0);
         EXPECT_TRUE(later.empty() || later.front().rfind("error", 0) != 0) << c.name;
     }
