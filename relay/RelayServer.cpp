@@ -104,6 +104,8 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
         apply(core_.tick(now()));
         // Upgrades that never became web sockets.
         handed_.removeIf([](const auto& entry) { return entry.value().isNull(); });
+        const std::int64_t at = now();
+        loggedAt_.removeIf([at](const auto& entry) { return at - entry.value() >= 60000; });
         if (++ticks_ % statsEveryTicks == 0)
             std::fprintf(stderr, "pelorix-relay: %s sockets, %s rooms, %s pairs on the link\n",
                          platform::integerText(static_cast<std::int64_t>(core_.connections())).c_str(),
