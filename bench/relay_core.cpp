@@ -1,7 +1,10 @@
 // The relay core's own share of forwarding: one frame from an admitted member to its partner among
-// a thousand live pairs, and one kept post written to the store and answered. The sockets, TLS and
-// the event loop come on top (see pelorix-relay-load for the whole).
+// a thousand live pairs, one kept post written to the store and answered, and a group of posts
+// committed to a SQLite file by the store's writer in one transaction. The sockets, TLS and the
+// event loop come on top (see pelorix-relay-load for the whole).
 #include "RelayCore.h"
+#include "SqliteStore.h"
+#include "StoreWriter.h"
 
 #include "pairing/Crypto.h"
 #include "pairing/Identity.h"
@@ -10,6 +13,11 @@
 #include "pairing/WireBytes.h"
 
 #include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -70,14 +78,53 @@ void PostKeptItem(benchmark::State& state) {
         state.PauseTiming();
         const std::string post = RelayMessage::make("post", {{"item", Crypto::randomBytes(160)}})->text();
         // The partner acknowledges what it got, so the items waiting never reach their limit.
-        for (const auto& item : live.store.items(live.pairIds[0], 1)) live.store.removeItem(live.pairIds[0], 1, item.id);
+        for (const auto& item : live.store.items(live.pairIds[0], 1).value) live.store.removeItem(live.pairIds[0], 1, item.id);
         live.now += 1000;
         state.ResumeTiming();
+        // The post, its write (made at once here: the relay makes it on its writer thread) and its answer.
         auto effects = live.core.text(1, post, live.now);
+        for (const auto& effect : effects)
+            if (const auto* write = std::get_if<relay::Write>(&effect))
+                benchmark::DoNotOptimize(live.core.written(write->ticket, relay::perform(live.store, *write), live.now));
         benchmark::DoNotOptimize(effects);
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(PostKeptItem);
+
+// Posts that arrive together, made durable by the writer in one transaction on a SQLite file with
+// full synchronisation: the time until the last of them is reported, per group.
+void CommitPostsTogether(benchmark::State& state) {
+    const auto path = std::filesystem::temp_directory_path() / ("bench-relay-" + std::to_string(::getpid()) + ".sqlite");
+    std::string error;
+    auto store = relay::SqliteStore::open(path.string(), error);
+    if (!store) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::size_t reported = 0;
+    relay::StoreWriter writer(*store, [&](std::vector<relay::Written> outcomes) {
+        std::lock_guard lock(mutex);
+        reported += outcomes.size();
+        wake.notify_all();
+    });
+    const auto group = static_cast<std::size_t>(state.range(0));
+    std::size_t submitted = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < group; ++i) {
+            ++submitted;
+            writer.submit(relay::Write{relay::Write::Kind::addItem, submitted, "pair", 1,
+                                       {std::to_string(submitted), Bytes(400, 7)}, 0});
+        }
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return reported == submitted; });
+    }
+    state.counters["transactions"] = static_cast<double>(writer.transactions());
+    state.SetItemsProcessed(static_cast<std::int64_t>(submitted));
+    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + end);
+}
+BENCHMARK(CommitPostsTogether)->Arg(1)->Arg(16)->Arg(128)->UseRealTime();
 
 } // namespace

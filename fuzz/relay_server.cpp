@@ -2,7 +2,8 @@
 // random or real paths, genuine and random authentications, random texts and frames, catalogue
 // texts, invites and redemptions, closes and time passing. Nothing crashes, and the relay stays
 // consistent: it only ever speaks catalogue texts, addresses only open sockets, never closes one
-// twice, and forwards frames only between the two admitted members of a pair.
+// twice, and forwards frames only between the two admitted members of a pair. Writes for the store's
+// writer thread are made late, in order, sometimes failing.
 #include "RelayCore.h"
 
 #include "pairing/Identity.h"
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<relay::Connection, Bytes> nonces;
     std::vector<Bytes> rooms;
     std::vector<Bytes> tokens;
+    std::vector<relay::Write> writes; // waiting for the writer, which the input lets fall behind
     relay::Connection next = 1;
 
     const auto apply = [&](const relay::Effects& effects) {
@@ -77,13 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } else if (const auto* close = std::get_if<relay::Close>(&effect)) {
                 require(open.erase(close->to) == 1);
                 admitted.erase(close->to);
+            } else if (const auto* write = std::get_if<relay::Write>(&effect)) {
+                writes.push_back(*write);
             }
         }
     };
     const auto pick = [&]() -> relay::Connection { return open.empty() ? 0 : 1 + in.byte() % (next - 1); };
 
     while (in.more()) {
-        switch (in.byte() % 10) {
+        switch (in.byte() % 11) {
         case 0: { // a socket opens
             const relay::Connection c = next++;
             open.insert(c);
@@ -165,6 +169,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto answer = core.http(paths[in.byte() % 4], in.text(in.byte() * 5), "192.0.2.3", now, told);
             apply(told);
             require(answer.status == 200 || RelayMessage::error(answer.body).has_value());
+            break;
+        }
+        case 9: { // the writer catches up, or the store fails under it
+            store.failing = in.byte() % 8 == 0;
+            const std::vector<relay::Write> due = std::exchange(writes, {});
+            for (const auto& write : due) apply(core.written(write.ticket, relay::perform(store, write), now));
+            store.failing = false;
             break;
         }
         default: core.pong(pick(), now); break;

@@ -6,7 +6,12 @@
 #include "pairing/Wire.h"
 #include "pairing/WireBytes.h"
 
+#include "platform/NumberText.h"
+
 #include <algorithm>
+#include <cstring>
+
+#include <arpa/inet.h>
 
 namespace pelorix::relay {
 
@@ -86,6 +91,7 @@ Limits Limits::lenient() {
     limits.addressRedeemsPerHour = 1'000'000;
     limits.addressFailedRedeemsPerHour = 1'000'000;
     limits.globalRedeemsPerMinute = 1'000'000;
+    limits.addressPendingConnections = 1'000'000;
     return limits;
 }
 
@@ -97,6 +103,44 @@ std::size_t RelayCore::livePairs() const {
     for (const auto& [pair, live] : live_)
         if (live.members[0] && live.members[1]) ++n;
     return n;
+}
+
+std::string RelayCore::addressKey(const std::string& address) {
+    // A scope ("%eth0") says which interface, not who.
+    const std::string plain = address.substr(0, address.find('%'));
+    in_addr v4{};
+    if (inet_pton(AF_INET, plain.c_str(), &v4) == 1) return plain;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, plain.c_str(), &v6) != 1) return address;
+    char text[INET6_ADDRSTRLEN] = {};
+    static constexpr std::uint8_t mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::memcmp(v6.s6_addr, mapped, sizeof mapped) == 0) {
+        std::memcpy(&v4, v6.s6_addr + 12, 4);
+        inet_ntop(AF_INET, &v4, text, sizeof text);
+        return text;
+    }
+    std::memset(v6.s6_addr + 8, 0, 8);
+    inet_ntop(AF_INET6, &v6, text, sizeof text);
+    return std::string(text) + "/64";
+}
+
+void RelayCore::log(const std::string& line) {
+    if (log_) log_(line);
+}
+
+void RelayCore::logOnce(const std::string& key, const std::string& line, std::int64_t now) {
+    if (!count("log:" + key, 1, 60, now)) log(line);
+}
+
+// The answer to a request the store could not serve: the client tries again later.
+Effects RelayCore::unavailable(Connection connection, const std::string& what, bool close) {
+    log("the store failed (" + what + "): " + store_.lastError() + "; answered unavailable");
+    Effects out{SendText{connection, errorText("unavailable", std::nullopt, 60)}};
+    if (close) {
+        Effects gone = drop(connection, closeTryLater, "unavailable");
+        out.insert(out.end(), gone.begin(), gone.end());
+    }
+    return out;
 }
 
 std::optional<std::int64_t> RelayCore::count(const std::string& key, std::int64_t limit, std::int64_t windowSeconds,
@@ -132,8 +176,8 @@ HttpAnswer RelayCore::http(std::string_view path, std::string_view body, const s
     if (!fields) return httpError("bad_request");
     if (std::get<std::int64_t>(fields->at("v")) != Wire::version)
         return httpError("version_unsupported", std::nullopt, std::nullopt, true);
-    if (name == "invite") return invite(*fields, address, now);
-    if (name == "redeem") return redeem(*fields, address, now);
+    if (name == "invite") return invite(*fields, addressKey(address), now);
+    if (name == "redeem") return redeem(*fields, addressKey(address), now);
     return unpair(*fields, now, out);
 }
 
@@ -144,16 +188,38 @@ HttpAnswer RelayCore::invite(const RelayMessage::Fields& fields, const std::stri
     const std::int64_t t = std::get<std::int64_t>(fields.at("t"));
     if (t > seconds(now) + clockSkewSeconds || t < seconds(now) - clockSkewSeconds) return httpError("bad_request");
     if (!Wire::verify(sk, sig, Wire::inviteLayout(sk, static_cast<std::uint64_t>(t)))) return httpError("bad_request");
+    // A replay is refused before it is counted, so that replaying someone's invite cannot use up
+    // that identity's invites.
     const std::string sigKey = WireBytes::hex(sig);
-    if (inviteSignatures_.contains(sigKey)) return httpError("bad_request");
+    const auto spent = store_.inviteSpent(sigKey);
+    if (spent.failed()) {
+        log("the store failed (invite): " + store_.lastError() + "; answered unavailable");
+        return httpError("unavailable", std::nullopt, 60);
+    }
+    if (spent.value) {
+        logOnce("rp:" + address, "refused a replayed invite from " + address, now);
+        return httpError("bad_request");
+    }
+    const auto refused = [&](const std::string& key, const char* limit, std::int64_t wait) {
+        logOnce(key, std::string("refused invites from ") + address + ": " + limit, now);
+        return httpError("rate_limited", limit, wait);
+    };
     if (const auto wait = count("ai:" + address, limits.addressInvitesPerHour, 3600, now))
-        return httpError("rate_limited", "address_invites", wait);
+        return refused("ai:" + address, "address_invites", *wait);
     if (const auto wait = count("ii:" + WireBytes::hex(sk), limits.identityInvitesPerHour, 3600, now))
-        return httpError("rate_limited", "identity_invites", wait);
-    if (const auto wait = count("gi", limits.globalInvitesPerMinute, 60, now))
-        return httpError("rate_limited", "global_invites", wait);
-    if (static_cast<std::int64_t>(rooms_.size()) >= limits.maxRooms) return httpError("busy", std::nullopt, 60);
-    inviteSignatures_[sigKey] = seconds(now) + 2 * clockSkewSeconds;
+        return refused("ii:" + WireBytes::hex(sk), "identity_invites", *wait);
+    if (const auto wait = count("gi", limits.globalInvitesPerMinute, 60, now)) return refused("gi", "global_invites", *wait);
+    if (static_cast<std::int64_t>(rooms_.size()) >= limits.maxRooms) {
+        logOnce("rooms", "refused an invite: every room is taken", now);
+        return httpError("busy", std::nullopt, 60);
+    }
+    // Kept as long as its signed time would still be taken, across restarts.
+    const auto added = store_.addInvite(sigKey, t + clockSkewSeconds);
+    if (added == RelayStore::Added::failed) {
+        log("the store failed (invite): " + store_.lastError() + "; answered unavailable");
+        return httpError("unavailable", std::nullopt, 60);
+    }
+    if (added == RelayStore::Added::duplicate) return httpError("bad_request");
 
     std::string code;
     if (settings_.fixedCode) {
@@ -191,16 +257,24 @@ HttpAnswer RelayCore::invite(const RelayMessage::Fields& fields, const std::stri
 
 HttpAnswer RelayCore::redeem(const RelayMessage::Fields& fields, const std::string& address, std::int64_t now) {
     const Limits& limits = settings_.limits;
-    if (const auto wait = count("af:" + address, limits.addressFailedRedeemsPerHour, 3600, now, false))
+    if (const auto wait = count("af:" + address, limits.addressFailedRedeemsPerHour, 3600, now, false)) {
+        logOnce("af:" + address, "refused a redemption from " + address + ": blocked", now);
         return httpError("rate_limited", "blocked", wait);
+    }
+    const auto refused = [&](const std::string& key, const char* limit, std::int64_t wait) {
+        logOnce(key, std::string("refused redemptions from ") + address + ": " + limit, now);
+        return httpError("rate_limited", limit, wait);
+    };
     if (const auto wait = count("ar:" + address, limits.addressRedeemsPerHour, 3600, now))
-        return httpError("rate_limited", "address_redeems", wait);
-    if (const auto wait = count("gr", limits.globalRedeemsPerMinute, 60, now))
-        return httpError("rate_limited", "global_redeems", wait);
+        return refused("ar:" + address, "address_redeems", *wait);
+    if (const auto wait = count("gr", limits.globalRedeemsPerMinute, 60, now)) return refused("gr", "global_redeems", *wait);
     const std::string& code = std::get<std::string>(fields.at("code"));
     const auto found = codes_.find(code);
     if (found == codes_.end()) {
         count("af:" + address, limits.addressFailedRedeemsPerHour, 3600, now);
+        if (count("af:" + address, limits.addressFailedRedeemsPerHour, 3600, now, false))
+            log("blocked redemptions from " + address + " until the hour ends: " +
+                platform::integerText(limits.addressFailedRedeemsPerHour) + " codes that were not there");
         return httpError("invite_unavailable");
     }
     // A code is good for one redemption.
@@ -221,18 +295,25 @@ HttpAnswer RelayCore::unpair(const RelayMessage::Fields& fields, std::int64_t no
     const std::int64_t at = std::get<std::int64_t>(fields.at("at"));
     if (at > seconds(now) + clockSkewSeconds) return httpError("bad_request");
     const std::string pair = WireBytes::hex(pairBytes);
-    const auto stored = store_.pair(pair);
-    if (!stored) return httpError("pair_unknown");
+    const auto read = store_.pair(pair);
+    if (read.failed()) {
+        log("the store failed (unpair): " + store_.lastError() + "; answered unavailable");
+        return httpError("unavailable", std::nullopt, 60);
+    }
+    if (!read.found()) return httpError("pair_unknown");
+    const StoredPair& stored = read.value;
     int member = -1;
     for (int m = 0; m < 2; ++m)
-        if (WireBytes::equal(stored->sk[m], sk)) member = m;
+        if (WireBytes::equal(stored.sk[m], sk)) member = m;
     if (member < 0) return httpError("pair_unknown");
     if (!Wire::verify(sk, sig, Wire::unpairLayout(pairBytes, static_cast<std::uint64_t>(at))))
         return httpError("bad_request");
-    if (stored->endedBy == member) return HttpAnswer{200, "{}", {}};
+    if (stored.endedBy == member) return HttpAnswer{200, "{}", {}};
     Effects told = endPairing(pair, member, at, sig, {});
-    if (told.size() == 1 && std::holds_alternative<Close>(told[0]) && std::get<Close>(told[0]).to == 0)
+    if (told.size() == 1 && std::holds_alternative<Close>(told[0]) && std::get<Close>(told[0]).to == 0) {
+        log("the store failed (unpair): " + store_.lastError() + "; answered unavailable");
         return httpError("unavailable", std::nullopt, 60);
+    }
     for (auto& effect : told) out.push_back(std::move(effect));
     return HttpAnswer{200, "{}", {}};
 }
@@ -241,14 +322,15 @@ HttpAnswer RelayCore::unpair(const RelayMessage::Fields& fields, std::int64_t no
 // pair both members ended is forgotten. Answers a lone Close to connection 0 when the store failed.
 Effects RelayCore::endPairing(const std::string& pair, int member, std::int64_t at, const Bytes& sig, Effects out) {
     const auto stored = store_.pair(pair);
-    if (!stored) return out;
+    if (stored.failed()) return {Close{0, 0, {}}};
+    if (!stored.found()) return out;
     auto live = live_.find(pair);
-    if (stored->endedBy == 1 - member) {
-        if (!store_.deletePair(pair)) return {Close{0, 0, {}}};
+    if (stored.value.endedBy == 1 - member) {
+        if (store_.deletePair(pair) == Outcome::failed) return {Close{0, 0, {}}};
     } else {
         const std::string notice =
             messageText("unpaired", {{"pair", *WireBytes::fromHex(pair, 16)}, {"at", at}, {"sig", sig}});
-        if (!store_.endPair(pair, member, notice)) return {Close{0, 0, {}}};
+        if (store_.endPair(pair, member, notice) != Outcome::done) return {Close{0, 0, {}}};
         if (live != live_.end() && live->second.members[1 - member])
             out.push_back(SendText{*live->second.members[1 - member], notice});
     }
@@ -273,13 +355,16 @@ Effects RelayCore::opened(Connection connection, std::string_view path, const st
     if (!roomId && !pairId) return {Close{connection, closePolicy, "path"}};
     if (static_cast<std::int64_t>(connections_.size()) >= settings_.limits.maxConnections)
         return {SendText{connection, errorText("busy", std::nullopt, 60)}, Close{connection, closeTryLater, "busy"}};
-    if (const auto wait = count("ac:" + address, settings_.limits.addressConnectsPerMinute, 60, now))
+    const std::string key = addressKey(address);
+    if (const auto wait = count("ac:" + key, settings_.limits.addressConnectsPerMinute, 60, now)) {
+        logOnce("ac:" + key, "refused sockets from " + key + ": address_connects", now);
         return {SendText{connection, errorText("rate_limited", "address_connects", wait)},
                 Close{connection, closeTryLater, "rate"}};
+    }
     Link link;
     link.room = bool(roomId);
     link.id = roomId ? *roomId : *pairId;
-    link.address = address;
+    link.address = key;
     link.openedAt = now;
     link.lastHeard = now;
     link.tokens = static_cast<double>(2 * settings_.limits.memberMessagesPerSecond);
@@ -318,7 +403,10 @@ bool RelayCore::rate(Link& link, std::int64_t now) {
 
 // An input the relay cannot use: the socket may send a few, and is closed as flooding after that.
 Effects RelayCore::refuse(Connection connection, Link& link) {
-    if (++link.invalid > invalidLimit) return drop(connection, closeCodeOf("flooding"), "flooding");
+    if (++link.invalid > invalidLimit) {
+        log("closed a socket from " + link.address + ": flooding");
+        return drop(connection, closeCodeOf("flooding"), "flooding");
+    }
     return {SendText{connection, errorText("bad_request")}};
 }
 
@@ -329,11 +417,17 @@ Effects RelayCore::text(Connection connection, std::string_view text, std::int64
     link.lastHeard = std::max(link.lastHeard, now);
     link.pingedAt.reset();
     if (!rate(link, now)) {
-        if (++link.refusedForRate > floodLimit) return drop(connection, closeCodeOf("flooding"), "flooding");
+        if (++link.refusedForRate > floodLimit) {
+            log("closed a socket from " + link.address + ": flooding");
+            return drop(connection, closeCodeOf("flooding"), "flooding");
+        }
         return {SendText{connection, errorText("rate", "member_rate", 1)}};
     }
     if (text.size() > RelayCatalog::maxItemTextBytes) {
-        if (++link.invalid > invalidLimit) return drop(connection, closeCodeOf("flooding"), "flooding");
+        if (++link.invalid > invalidLimit) {
+            log("closed a socket from " + link.address + ": flooding");
+            return drop(connection, closeCodeOf("flooding"), "flooding");
+        }
         return {SendText{connection, errorText("frame_too_large", "frame_bytes")}};
     }
     return link.room ? roomText(connection, link, text, now) : pairText(connection, link, text, now);
@@ -417,8 +511,10 @@ Effects RelayCore::roomText(Connection connection, Link& link, std::string_view 
         mine.sig = sig;
         if (!theirs.sig) return {};
         const Bytes pair = Wire::pairId(transcript);
-        if (!store_.addPair(WireBytes::hex(pair), room.members[0].side->sk, room.members[1].side->sk))
+        if (!store_.addPair(WireBytes::hex(pair), room.members[0].side->sk, room.members[1].side->sk)) {
+            log("the store failed (pairing): " + store_.lastError() + "; the room was closed");
             return closeRoom(roomId, "interrupted");
+        }
         Effects out;
         for (int s = 0; s < 2; ++s) {
             const Connection to = *room.members[s].connection;
@@ -473,8 +569,11 @@ Effects RelayCore::pairText(Connection connection, Link& link, std::string_view 
             return out;
         };
         if (*message->integer("v") != Wire::version) return failWith("version_unsupported", true);
-        const auto stored = store_.pair(pair);
-        if (!stored) return failWith("pair_unknown");
+        const auto read = store_.pair(pair);
+        // A store that cannot answer is not a pair that is gone: the client must not forget its pair.
+        if (read.failed()) return unavailable(connection, "authentication", true);
+        if (!read.found()) return failWith("pair_unknown");
+        const StoredPair* stored = &read.value;
         const Bytes sk = *message->bytes("sk");
         int member = -1;
         for (int m = 0; m < 2; ++m)
@@ -484,6 +583,8 @@ Effects RelayCore::pairText(Connection connection, Link& link, std::string_view 
         if (member < 0 || nonce.empty() || !Wire::verify(sk, *message->bytes("sig"), Wire::authLayout(pairBytes, nonce)))
             return failWith("bad_signature");
         if (stored->endedBy == member) return failWith("pair_unknown");
+        const auto items = store_.items(pair, member);
+        if (items.failed()) return unavailable(connection, "authentication", true);
         Effects out;
         Live& live = live_[pair];
         // The member came back on a new socket: the old one is given up.
@@ -499,7 +600,7 @@ Effects RelayCore::pairText(Connection connection, Link& link, std::string_view 
         out.push_back(SendText{connection, messageText("ready", {{"here", here},
                                                                   {"keep", settings_.limits.itemsWaiting}})});
         if (here) out.push_back(SendText{*live.members[1 - member], messageText("peer", {{"here", true}})});
-        for (const auto& item : store_.items(pair, member))
+        for (const auto& item : items.value)
             out.push_back(SendText{connection, messageText("item", {{"id", *WireBytes::fromHex(item.id, 16)},
                                                                     {"item", item.item}})});
         if (stored->endedBy == 1 - member && stored->notice) out.push_back(SendText{connection, *stored->notice});
@@ -507,12 +608,14 @@ Effects RelayCore::pairText(Connection connection, Link& link, std::string_view 
     }
     const int me = *link.member;
     if (t == "got") {
-        store_.removeItem(pair, me, WireBytes::hex(*message->bytes("id")));
-        return {};
+        Write forget{Write::Kind::removeItem, 0, pair, me, {WireBytes::hex(*message->bytes("id")), {}}, 0};
+        return {std::move(forget)};
     }
-    const auto stored = store_.pair(pair);
+    const auto read = store_.pair(pair);
+    if (read.failed()) return unavailable(connection, t, false);
+    const std::optional<StoredPair> stored = read.found() ? std::optional(read.value) : std::nullopt;
     if (t == "seen") {
-        if (stored && stored->endedBy == 1 - me) store_.deletePair(pair);
+        if (stored && stored->endedBy == 1 - me) return {Write{Write::Kind::deletePair, 0, pair, 0, {}, 0}};
         return {};
     }
     if (!stored || stored->endedBy) {
@@ -525,18 +628,25 @@ Effects RelayCore::pairText(Connection connection, Link& link, std::string_view 
         const Limits& limits = settings_.limits;
         const Bytes item = *message->bytes("item");
         const std::string id = KeptSeal::id(item);
-        if (store_.itemCount(pair, 1 - me) >= limits.itemsWaiting)
+        // A post sent again (its answer was lost) is already durable: answered at once, counted nowhere.
+        const auto kept = store_.hasItem(pair, 1 - me, id);
+        if (kept.failed()) return unavailable(connection, "post", false);
+        if (kept.value) return {SendText{connection, messageText("posted", {{"id", *WireBytes::fromHex(id, 16)}})}};
+        const auto waiting = store_.itemCount(pair, 1 - me);
+        if (waiting.failed()) return unavailable(connection, "post", false);
+        // Posts still on their way to the disk count as waiting, each id once.
+        auto& flying = inFlight_[{pair, 1 - me}];
+        if (waiting.value + static_cast<std::int64_t>(flying.size()) >= limits.itemsWaiting) {
+            if (flying.empty()) inFlight_.erase({pair, 1 - me});
             return {SendText{connection, errorText("rate_limited", "items_waiting", 60)}};
+        }
         if (count("mi:" + pair + (me == 0 ? "a" : "b"), limits.memberItemsPerDay, 86400, now))
             return {SendText{connection, errorText("daily_limit", "member_items", toMidnight(now))}};
-        const auto added = store_.addItem(pair, 1 - me, {id, item});
-        if (added == RelayStore::Added::failed) return {SendText{connection, errorText("unavailable", std::nullopt, 5)}};
-        Effects out{SendText{connection, messageText("posted", {{"id", *WireBytes::fromHex(id, 16)}})}};
-        const auto live = live_.find(pair);
-        if (added == RelayStore::Added::added && live != live_.end() && live->second.members[1 - me])
-            out.push_back(SendText{*live->second.members[1 - me],
-                                   messageText("item", {{"id", *WireBytes::fromHex(id, 16)}, {"item", item}})});
-        return out;
+        // Answered by `written`, once the item is durable.
+        const std::uint64_t ticket = ++nextTicket_;
+        pending_[ticket] = Pending{connection, pair, me, id, item};
+        ++flying[id];
+        return {Write{Write::Kind::addItem, ticket, pair, 1 - me, {id, item}, 0}};
     }
     if (t == "unpair") {
         const std::int64_t at = *message->integer("at");
@@ -550,7 +660,7 @@ Effects RelayCore::pairText(Connection connection, Link& link, std::string_view 
         }
         Effects out = endPairing(pair, me, at, sig, {});
         if (out.size() == 1 && std::get_if<Close>(&out[0]) && std::get<Close>(out[0]).to == 0)
-            return {SendText{connection, errorText("unavailable", std::nullopt, 5)}};
+            return unavailable(connection, "unpair", false);
         return out;
     }
     return refuse(connection, link);
@@ -564,11 +674,17 @@ Effects RelayCore::frame(Connection connection, std::span<const std::uint8_t> fr
     link.pingedAt.reset();
     if (link.room || !link.member) return refuse(connection, link);
     if (!rate(link, now)) {
-        if (++link.refusedForRate > floodLimit) return drop(connection, closeCodeOf("flooding"), "flooding");
+        if (++link.refusedForRate > floodLimit) {
+            log("closed a socket from " + link.address + ": flooding");
+            return drop(connection, closeCodeOf("flooding"), "flooding");
+        }
         return {SendText{connection, errorText("rate", "member_rate", 1)}};
     }
     if (frame.size() > RelayCatalog::maxFrameBytes) {
-        if (++link.invalid > invalidLimit) return drop(connection, closeCodeOf("flooding"), "flooding");
+        if (++link.invalid > invalidLimit) {
+            log("closed a socket from " + link.address + ": flooding");
+            return drop(connection, closeCodeOf("flooding"), "flooding");
+        }
         return {SendText{connection, errorText("frame_too_large", "frame_bytes")}};
     }
     const auto live = live_.find(link.id);
@@ -586,6 +702,33 @@ Effects RelayCore::frame(Connection connection, std::span<const std::uint8_t> fr
         return {SendText{connection, errorText("daily_limit", "pair_daily_bytes", toMidnight(now))}};
     used += static_cast<std::int64_t>(frame.size());
     return {SendFrame{to, Bytes(frame.begin(), frame.end())}};
+}
+
+Effects RelayCore::written(std::uint64_t ticket, RelayStore::Added outcome, std::int64_t) {
+    const auto it = pending_.find(ticket);
+    if (it == pending_.end()) return {};
+    const Pending post = std::move(it->second);
+    pending_.erase(it);
+    const auto flying = inFlight_.find({post.pair, 1 - post.member});
+    if (flying != inFlight_.end()) {
+        const auto id = flying->second.find(post.id);
+        if (id != flying->second.end() && --id->second <= 0) flying->second.erase(id);
+        if (flying->second.empty()) inFlight_.erase(flying);
+    }
+    Effects out;
+    // A poster that left meanwhile posts again when it comes back, and learns then.
+    const bool here = connections_.contains(post.from);
+    if (outcome == RelayStore::Added::failed) {
+        log("the store failed (post); answered unavailable");
+        if (here) out.push_back(SendText{post.from, errorText("unavailable", std::nullopt, 5)});
+        return out;
+    }
+    if (here) out.push_back(SendText{post.from, messageText("posted", {{"id", *WireBytes::fromHex(post.id, 16)}})});
+    const auto live = live_.find(post.pair);
+    if (outcome == RelayStore::Added::added && live != live_.end() && live->second.members[1 - post.member])
+        out.push_back(SendText{*live->second.members[1 - post.member],
+                               messageText("item", {{"id", *WireBytes::fromHex(post.id, 16)}, {"item", post.item}})});
+    return out;
 }
 
 Effects RelayCore::closed(Connection connection, std::int64_t) {
@@ -649,9 +792,13 @@ Effects RelayCore::tick(std::int64_t now) {
         for (auto& effect : drop(connection, closePolicy, reason)) out.push_back(std::move(effect));
     }
     const std::int64_t nowSeconds = seconds(now);
-    std::erase_if(inviteSignatures_, [&](const auto& entry) { return entry.second < nowSeconds; });
+    // Spent invites are forgotten once a minute, by the writer.
+    if (nowSeconds >= nextPrune_) {
+        nextPrune_ = nowSeconds - nowSeconds % 60 + 60;
+        out.push_back(Write{Write::Kind::forgetInvites, 0, {}, 0, {}, nowSeconds});
+    }
     // A count whose window ended more than a day ago means nothing any more.
-    std::erase_if(counts_, [&](const auto& entry) { return entry.second.first + 2 * 86400 < nowSeconds; });
+    std::erase_if(counts_, [&](const auto& entry) { return entry.second.windowStart + 2 * 86400 < nowSeconds; });
     if (nowSeconds % 60 == 0)
         std::erase_if(dayBytes_, [&](const auto& entry) { return entry.second.first + 86400 <= nowSeconds; });
     return out;

@@ -7,6 +7,7 @@
 // Every effect `Close` is final for the core: when it is answered, the connection's state is
 // already gone (and its partner told), so a later `closed` for it does nothing.
 #include "RelayStore.h"
+#include "StoreWriter.h"
 #include "pairing/RelayMessage.h"
 #include "pairing/Wire.h"
 
@@ -46,7 +47,8 @@ struct Close {
     std::string reason;
     friend bool operator==(const Close&, const Close&) = default;
 };
-using Effect = std::variant<SendText, SendFrame, Ping, Close>;
+// `Write` goes to the store's writer; its outcome comes back through `RelayCore::written`.
+using Effect = std::variant<SendText, SendFrame, Ping, Close, Write>;
 using Effects = std::vector<Effect>;
 
 struct HttpAnswer {
@@ -70,6 +72,7 @@ struct Limits {
     std::int64_t memberItemsPerDay = 500;
     std::int64_t maxRooms = 20000;
     std::int64_t maxConnections = 50000;
+    std::int64_t addressPendingConnections = 32;   // still in their TLS handshake or request
 
     // For development and load runs on one machine: the per-address and global counts stop
     // mattering, the per-socket and per-pair ones stay.
@@ -102,6 +105,9 @@ class RelayCore {
                     Effects& out);
     // Whether a web socket may be opened at the path (checked before the upgrade).
     static bool socketPath(std::string_view path);
+    // What the per-address limits count: an IPv4 address itself, an IPv6 address by its /64
+    // (one subscriber's network), an IPv4 address mapped into IPv6 as that IPv4 address.
+    static std::string addressKey(const std::string& address);
 
     Effects opened(Connection connection, std::string_view path, const std::string& address, std::int64_t now);
     Effects text(Connection connection, std::string_view text, std::int64_t now);
@@ -110,6 +116,14 @@ class RelayCore {
     Effects closed(Connection connection, std::int64_t now);
     // Expires rooms, gives up silent sockets and prunes counters; run about once a second.
     Effects tick(std::int64_t now);
+    // A `Write` was made durable (or failed): the post it carried is answered now.
+    Effects written(std::uint64_t ticket, RelayStore::Added outcome, std::int64_t now);
+
+    // Hears refusals, blocks and store failures: one line each, never a code, key, token or frame.
+    void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+    const std::function<void(const std::string&)>& logSink() const { return log_; }
+    const Settings& settings() const { return settings_; }
+    RelayStore& store() { return store_; }
 
     std::size_t connections() const { return connections_.size(); }
     std::size_t rooms() const { return rooms_.size(); }
@@ -152,16 +166,34 @@ class RelayCore {
         std::optional<Connection> members[2];
     };
 
+    // A post waiting for its commit.
+    struct Pending {
+        Connection from;
+        std::string pair;
+        int member; // the poster
+        std::string id;
+        Bytes item;
+    };
+
+    struct Count {
+        std::int64_t windowStart = 0;
+        std::int64_t used = 0;
+    };
+
     Effects roomText(Connection connection, Link& link, std::string_view text, std::int64_t now);
     Effects pairText(Connection connection, Link& link, std::string_view text, std::int64_t now);
     Effects refuse(Connection connection, Link& link);
+    Effects unavailable(Connection connection, const std::string& what, bool close);
+    void log(const std::string& line);
+    // Logs the line at most once a minute for the key, so that a flood cannot fill the log.
+    void logOnce(const std::string& key, const std::string& line, std::int64_t now);
     Effects closeRoom(const std::string& room, const std::string& reason);
     Effects drop(Connection connection, int code, const std::string& reason);
     void detach(Connection connection, Effects& out);
     bool rate(Link& link, std::int64_t now);
     Effects endPairing(const std::string& pair, int member, std::int64_t at, const Bytes& sig, Effects out);
-    HttpAnswer invite(const RelayMessage::Fields& fields, const std::string& address, std::int64_t now);
-    HttpAnswer redeem(const RelayMessage::Fields& fields, const std::string& address, std::int64_t now);
+    HttpAnswer invite(const RelayMessage::Fields& fields, const std::string& addressKey, std::int64_t now);
+    HttpAnswer redeem(const RelayMessage::Fields& fields, const std::string& addressKey, std::int64_t now);
     HttpAnswer unpair(const RelayMessage::Fields& fields, std::int64_t now, Effects& out);
 
     // A fixed-window count; answers the seconds to wait when the count is used up.
@@ -171,12 +203,17 @@ class RelayCore {
     RelayStore& store_;
     Settings settings_;
     std::function<Bytes(std::size_t)> random_;
+    std::function<void(const std::string&)> log_;
     std::map<Connection, Link> connections_;
     std::map<std::string, Room> rooms_;
     std::map<std::string, std::string> codes_;
     std::unordered_map<std::string, Live> live_;
-    std::map<std::string, std::pair<std::int64_t, std::int64_t>> counts_; // key -> (window start, count)
-    std::map<std::string, std::int64_t> inviteSignatures_;                 // seen signature -> expiry
+    std::map<std::string, Count> counts_;
+    std::map<std::uint64_t, Pending> pending_;                  // by ticket
+    // (pair, to) -> the ids of posts not yet committed, with how many of each
+    std::map<std::pair<std::string, int>, std::map<std::string, int>> inFlight_;
+    std::uint64_t nextTicket_ = 0;
+    std::int64_t nextPrune_ = 0; // when spent invites are next forgotten, in seconds
     // pair -> (the day counted, in seconds since 1970 at its start; bytes forwarded that day)
     std::unordered_map<std::string, std::pair<std::int64_t, std::int64_t>> dayBytes_;
 };

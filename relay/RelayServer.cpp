@@ -80,15 +80,33 @@ QByteArray errorBody(const char* code) { return QByteArray("{\"error\":\"") + co
 
 } // namespace
 
-RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey key, QObject* parent)
+RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey key, RelayStore* writes, QObject* parent)
     : QObject(parent), core_(core), certificate_(std::move(certificate)), key_(std::move(key)),
       sockets_(new QWebSocketServer(QStringLiteral("pelorix-relay"), QWebSocketServer::NonSecureMode, this)) {
+    if (writes)
+        writer_ = std::make_unique<StoreWriter>(
+            *writes,
+            [this](std::vector<Written> outcomes) {
+                // Back on the event loop; dropped with the server when it is gone by then.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, outcomes = std::move(outcomes)] {
+                        for (const Written& written : outcomes) apply(core_.written(written.ticket, written.outcome, now()));
+                    },
+                    Qt::QueuedConnection);
+            },
+            core_.logSink());
+    listener_.setListenBacklogSize(listenBacklog);
     connect(&listener_, &TlsListener::socketDescriptor, this, &RelayServer::accept);
     connect(sockets_, &QWebSocketServer::newConnection, this, &RelayServer::upgraded);
     sockets_->setHandshakeTimeout(std::chrono::milliseconds(waitMs));
     ticker_.setInterval(1000);
     connect(&ticker_, &QTimer::timeout, this, [this] {
         apply(core_.tick(now()));
+        // Upgrades that never became web sockets.
+        handed_.removeIf([](const auto& entry) { return entry.value().isNull(); });
+        const std::int64_t at = now();
+        loggedAt_.removeIf([at](const auto& entry) { return at - entry.value() >= 60000; });
         if (++ticks_ % statsEveryTicks == 0)
             std::fprintf(stderr, "pelorix-relay: %s sockets, %s rooms, %s pairs on the link\n",
                          platform::integerText(static_cast<std::int64_t>(core_.connections())).c_str(),
@@ -98,6 +116,8 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
 }
 
 RelayServer::~RelayServer() {
+    // Makes what is still queued durable before the store goes.
+    writer_.reset();
     listener_.close();
     for (QWebSocket* socket : std::as_const(open_)) socket->disconnect(this);
 }
@@ -113,6 +133,37 @@ QString RelayServer::errorString() const { return listener_.errorString(); }
 
 std::int64_t RelayServer::now() { return QDateTime::currentMSecsSinceEpoch(); }
 
+void RelayServer::log(const std::string& line) {
+    if (core_.logSink()) core_.logSink()(line);
+}
+
+void RelayServer::unpend(QObject* socket) {
+    const auto it = pendingSockets_.find(socket);
+    if (it == pendingSockets_.end()) return;
+    const QString key = it.value();
+    pendingSockets_.erase(it);
+    --pending_;
+    if (--pendingByAddress_[key] <= 0) pendingByAddress_.remove(key);
+}
+
+qint64 RelayServer::queued(Connection id, QWebSocket* socket) const {
+    // The web socket's own buffer and, under it, what TLS has encrypted and the kernel not taken.
+    const QSslSocket* transport = transport_.value(id).data();
+    return socket->bytesToWrite() + (transport ? transport->encryptedBytesToWrite() : 0);
+}
+
+void RelayServer::overflow(Connection id) {
+    QWebSocket* socket = open_.take(id);
+    transport_.remove(id);
+    if (!socket) return;
+    log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
+        ": it took nothing of " + platform::integerText(queueLimit / 1024) + " KiB waiting for it");
+    apply(core_.closed(id, now()));
+    socket->close(static_cast<QWebSocketProtocol::CloseCode>(1013), QStringLiteral("backlog")); // try again later
+    // It reads nothing, so the close is not waited for long.
+    QTimer::singleShot(waitMs, socket, [socket] { socket->abort(); });
+}
+
 void RelayServer::accept(qintptr descriptor) {
     auto* socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
@@ -120,14 +171,29 @@ void RelayServer::accept(qintptr descriptor) {
         return;
     }
     // Connections still in their handshake or request are bounded, so a flood of them cannot
-    // take every descriptor; they last ten seconds at most.
-    if (pending_ >= pendingLimit) {
+    // take every descriptor; they last ten seconds at most. One address (an IPv6 /64) has a share
+    // of them only, so that it cannot take the pool from everyone else.
+    const std::string key = RelayCore::addressKey(socket->peerAddress().toString().toStdString());
+    const QString addressKey = QString::fromStdString(key);
+    const int fromThere = pendingByAddress_.value(addressKey);
+    if (pending_ >= pendingLimit || fromThere >= core_.settings().limits.addressPendingConnections) {
+        const std::int64_t at = now();
+        const QString logKey = fromThere > 0 ? addressKey : QStringLiteral("*");
+        if (at - loggedAt_.value(logKey, 0) >= 60000) {
+            loggedAt_.insert(logKey, at);
+            log(pending_ >= pendingLimit ? "refused connections: " + platform::integerText(pending_) +
+                                                 " are still in their handshake or request"
+                                           : "refused connections from " + key + ": " +
+                                                 platform::integerText(fromThere) + " are still in their handshake or request");
+        }
         socket->abort();
         socket->deleteLater();
         return;
     }
     ++pending_;
-    connect(socket, &QObject::destroyed, this, [this] { --pending_; });
+    ++pendingByAddress_[addressKey];
+    pendingSockets_.insert(socket, addressKey);
+    connect(socket, &QObject::destroyed, this, [this, socket] { unpend(socket); });
     socket->setLocalCertificate(certificate_);
     socket->setPrivateKey(key_);
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
@@ -153,7 +219,7 @@ void RelayServer::answer(QSslSocket* socket, int status, const QByteArray& body,
     if (retry) out += "Retry-After: " + QByteArray::number(*retry) + "\r\n";
     out += "\r\n" + body;
     socket->disconnect(this);
-    --pending_;
+    unpend(socket);
     socket->write(out);
     socket->disconnectFromHost();
 }
@@ -172,8 +238,9 @@ void RelayServer::readHead(QSslSocket* socket) {
             return answer(socket, 404, errorBody("not_found"));
         socket->setProperty("handed", true);
         socket->disconnect(this);
-        --pending_;
+        unpend(socket);
         disconnect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        handed_.insert({socket->peerAddress().toString(), socket->peerPort()}, socket);
         sockets_->handleConnection(socket);
         return;
     }
@@ -197,6 +264,8 @@ void RelayServer::upgraded() {
         socket->setMaxAllowedIncomingFrameSize(socketMessageLimit);
         socket->setMaxAllowedIncomingMessageSize(socketMessageLimit);
         open_.insert(id, socket);
+        // The TLS socket it runs on, for what is queued under the web socket's own buffer.
+        transport_.insert(id, handed_.take({socket->peerAddress().toString(), socket->peerPort()}));
         connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) {
             const QByteArray utf8 = text.toUtf8();
             apply(core_.text(id, std::string_view(utf8.constData(), utf8.size()), now()));
@@ -209,6 +278,7 @@ void RelayServer::upgraded() {
         connect(socket, &QWebSocket::pong, this, [this, id](quint64, const QByteArray&) { core_.pong(id, now()); });
         connect(socket, &QWebSocket::disconnected, this, [this, id, socket] {
             open_.remove(id);
+            transport_.remove(id);
             socket->deleteLater();
             apply(core_.closed(id, now()));
         });
@@ -220,16 +290,26 @@ void RelayServer::upgraded() {
 }
 
 void RelayServer::apply(const Effects& effects) {
+    std::vector<Connection> full;
     for (const Effect& effect : effects) {
         if (const auto* text = std::get_if<SendText>(&effect)) {
-            if (QWebSocket* socket = open_.value(text->to)) socket->sendTextMessage(QString::fromStdString(text->text));
+            if (QWebSocket* socket = open_.value(text->to)) {
+                socket->sendTextMessage(QString::fromStdString(text->text));
+                if (queued(text->to, socket) > queueLimit) full.push_back(text->to);
+            }
         } else if (const auto* frame = std::get_if<SendFrame>(&effect)) {
-            if (QWebSocket* socket = open_.value(frame->to))
+            if (QWebSocket* socket = open_.value(frame->to)) {
                 socket->sendBinaryMessage(QByteArray(reinterpret_cast<const char*>(frame->frame.data()),
                                                      static_cast<qsizetype>(frame->frame.size())));
+                if (queued(frame->to, socket) > queueLimit) full.push_back(frame->to);
+            }
+        } else if (const auto* write = std::get_if<Write>(&effect)) {
+            if (writer_) writer_->submit(*write);
+            else apply(core_.written(write->ticket, perform(core_.store(), *write), now()));
         } else if (const auto* ping = std::get_if<Ping>(&effect)) {
             if (QWebSocket* socket = open_.value(ping->to)) socket->ping();
         } else if (const auto* close = std::get_if<Close>(&effect)) {
+            transport_.remove(close->to);
             if (QWebSocket* socket = open_.take(close->to)) {
                 socket->close(static_cast<QWebSocketProtocol::CloseCode>(close->code),
                               QString::fromStdString(close->reason));
@@ -238,6 +318,7 @@ void RelayServer::apply(const Effects& effects) {
             }
         }
     }
+    for (const Connection id : full) overflow(id);
 }
 
 } // namespace pelorix::relay

@@ -1,6 +1,7 @@
 #pragma once
 // The relay on the network: one TLS port that answers the HTTP routes and upgrades the room and
-// pair paths to web sockets, all on one Qt event loop, driving a RelayCore.
+// pair paths to web sockets, all on one Qt event loop, driving a RelayCore. Kept posts and their
+// acknowledgements are made durable on a writer thread, so that no wait for the disk holds the loop.
 //
 // Starting it for a test:
 //   pelorix-relay --listen 127.0.0.1 --port 0 --cert cert.pem --key key.pem --store relay.sqlite
@@ -9,10 +10,12 @@
 // to stdout. --dev-invite-code <8 characters> gives every invite that code and
 // --dev-lenient-limits lifts the per-address and global counts; neither is ever on by default.
 #include "RelayCore.h"
+#include "StoreWriter.h"
 
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
@@ -40,7 +43,15 @@ class TlsListener : public QTcpServer {
 class RelayServer : public QObject {
     Q_OBJECT
   public:
-    RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey key, QObject* parent = nullptr);
+    // What one socket may have waiting to be sent (bytes written to it that the peer has not taken
+    // yet): a peer that stops reading is closed beyond it instead of growing the relay.
+    static constexpr qint64 queueLimit = 1024 * 1024;
+    static constexpr int listenBacklog = 1024;
+
+    // `writes`, when given, is the store object of the writer thread (the same file as the core's
+    // store, opened apart); without it the writes are made on the event loop.
+    RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey key, RelayStore* writes = nullptr,
+                QObject* parent = nullptr);
     ~RelayServer() override;
     // Starts listening; false when the address or port cannot be taken.
     bool listen(const QHostAddress& address, quint16 port);
@@ -53,6 +64,12 @@ class RelayServer : public QObject {
     void answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry = {});
     void upgraded();
     void apply(const Effects& effects);
+    // Takes the socket out of the count of those still in their handshake or request.
+    void unpend(QObject* socket);
+    // Closes a socket whose peer does not take what it is sent.
+    void overflow(Connection id);
+    qint64 queued(Connection id, QWebSocket* socket) const;
+    void log(const std::string& line);
     static std::int64_t now();
 
     RelayCore& core_;
@@ -65,6 +82,12 @@ class RelayServer : public QObject {
     int pending_ = 0;
     std::int64_t ticks_ = 0;
     QHash<Connection, QWebSocket*> open_;
+    QHash<Connection, QPointer<QSslSocket>> transport_;          // the TLS socket under each web socket
+    QHash<QPair<QString, quint16>, QPointer<QSslSocket>> handed_; // upgrading, by peer address and port
+    QHash<QObject*, QString> pendingSockets_;       // still in handshake or request, by address key
+    QHash<QString, int> pendingByAddress_;
+    QHash<QString, std::int64_t> loggedAt_;         // address key -> last refusal logged, ms
+    std::unique_ptr<StoreWriter> writer_;
 };
 
 } // namespace pelorix::relay

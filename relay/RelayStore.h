@@ -1,10 +1,13 @@
 #pragma once
-// What the relay keeps across restarts: the pairs it made, the sealed items waiting for a member
-// and the unpair notices waiting to be seen. Rooms, sockets and counters live in memory only. The
-// interface is small so that a store shared by several relay processes can take its place.
+// What the relay keeps across restarts: the pairs it made, the sealed items waiting for a member,
+// the unpair notices waiting to be seen and the invite signatures already spent. Rooms, sockets and
+// counters live in memory only. The interface is small so that a store shared by several relay
+// processes can take its place.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -25,76 +28,138 @@ struct StoredPair {
 struct StoredItem {
     std::string id; // 32 lowercase hex digits
     Bytes item;
+    friend bool operator==(const StoredItem&, const StoredItem&) = default;
 };
 
-// Every write returns only once it is durable; false when it could not be made.
+// How an operation of the store went. `absent` (nothing of that name is stored) is an answer;
+// `failed` means the store itself could not answer, and must never be taken for `absent`.
+enum class Outcome { done, absent, failed };
+
+// A read's answer: the value when `outcome` is `done`.
+template <class T> struct Read {
+    Outcome outcome = Outcome::absent;
+    T value{};
+    bool found() const { return outcome == Outcome::done; }
+    bool failed() const { return outcome == Outcome::failed; }
+};
+
+// Every write returns only once it is durable (or, between `begin` and `commit`, once the commit
+// is); `failed` when it could not be made.
 class RelayStore {
   public:
     virtual ~RelayStore() = default;
     virtual bool addPair(const std::string& pair, const Bytes& skA, const Bytes& skB) = 0;
-    virtual std::optional<StoredPair> pair(const std::string& pair) = 0;
+    virtual Read<StoredPair> pair(const std::string& pair) = 0;
     // Marks the pair ended by `member` and keeps the notice for the other member.
-    virtual bool endPair(const std::string& pair, int member, const std::string& notice) = 0;
+    virtual Outcome endPair(const std::string& pair, int member, const std::string& notice) = 0;
     // Forgets the pair with everything kept for it.
-    virtual bool deletePair(const std::string& pair) = 0;
+    virtual Outcome deletePair(const std::string& pair) = 0;
 
     enum class Added { added, duplicate, failed };
     // An item for member `to`; an id already waiting for that member is a duplicate.
     virtual Added addItem(const std::string& pair, int to, const StoredItem& item) = 0;
     // The items waiting for member `to`, oldest first.
-    virtual std::vector<StoredItem> items(const std::string& pair, int to) = 0;
-    virtual std::int64_t itemCount(const std::string& pair, int to) = 0;
-    virtual bool removeItem(const std::string& pair, int to, const std::string& id) = 0;
+    virtual Read<std::vector<StoredItem>> items(const std::string& pair, int to) = 0;
+    virtual Read<std::int64_t> itemCount(const std::string& pair, int to) = 0;
+    virtual Read<bool> hasItem(const std::string& pair, int to, const std::string& id) = 0;
+    virtual Outcome removeItem(const std::string& pair, int to, const std::string& id) = 0;
+
+    // The signatures of invites already taken, each kept until `until` (seconds since 1970): a
+    // duplicate is a replay.
+    virtual Added addInvite(const std::string& signature, std::int64_t until) = 0;
+    virtual Read<bool> inviteSpent(const std::string& signature) = 0;
+    // Forgets the signatures whose `until` lies before `now`.
+    virtual Outcome forgetInvites(std::int64_t now) = 0;
+
+    // Groups the writes up to `commit` into one transaction, made durable at once.
+    virtual bool begin() { return true; }
+    virtual bool commit() { return true; }
+    virtual void rollback() {}
+    // What went wrong last, for the log (no stored content): empty when nothing did.
+    virtual std::string lastError() const { return {}; }
 };
 
-// The store of the fuzz target and of tests that need no file.
+// The store of the fuzz target and of tests that need no file. `failing` makes every operation
+// fail as a damaged file would.
 class MemoryStore final : public RelayStore {
   public:
+    bool failing = false;
+
     bool addPair(const std::string& pair, const Bytes& skA, const Bytes& skB) override {
+        if (failing) return false;
         pairs_[pair] = StoredPair{{skA, skB}, std::nullopt, std::nullopt};
         return true;
     }
-    std::optional<StoredPair> pair(const std::string& pair) override {
+    Read<StoredPair> pair(const std::string& pair) override {
+        if (failing) return {Outcome::failed, {}};
         const auto it = pairs_.find(pair);
-        if (it == pairs_.end()) return std::nullopt;
-        return it->second;
+        if (it == pairs_.end()) return {};
+        return {Outcome::done, it->second};
     }
-    bool endPair(const std::string& pair, int member, const std::string& notice) override {
+    Outcome endPair(const std::string& pair, int member, const std::string& notice) override {
+        if (failing) return Outcome::failed;
         const auto it = pairs_.find(pair);
-        if (it == pairs_.end()) return false;
+        if (it == pairs_.end()) return Outcome::absent;
         it->second.endedBy = member;
         it->second.notice = notice;
-        return true;
+        return Outcome::done;
     }
-    bool deletePair(const std::string& pair) override {
-        pairs_.erase(pair);
+    Outcome deletePair(const std::string& pair) override {
+        if (failing) return Outcome::failed;
+        const bool had = pairs_.erase(pair) > 0;
         for (int to = 0; to < 2; ++to) items_.erase({pair, to});
-        return true;
+        return had ? Outcome::done : Outcome::absent;
     }
     Added addItem(const std::string& pair, int to, const StoredItem& item) override {
+        if (failing) return Added::failed;
         auto& list = items_[{pair, to}];
         for (const auto& kept : list)
             if (kept.id == item.id) return Added::duplicate;
         list.push_back(item);
         return Added::added;
     }
-    std::vector<StoredItem> items(const std::string& pair, int to) override {
+    Read<std::vector<StoredItem>> items(const std::string& pair, int to) override {
+        if (failing) return {Outcome::failed, {}};
         const auto it = items_.find({pair, to});
-        return it == items_.end() ? std::vector<StoredItem>{} : it->second;
+        return {Outcome::done, it == items_.end() ? std::vector<StoredItem>{} : it->second};
     }
-    std::int64_t itemCount(const std::string& pair, int to) override {
+    Read<std::int64_t> itemCount(const std::string& pair, int to) override {
+        if (failing) return {Outcome::failed, 0};
         const auto it = items_.find({pair, to});
-        return it == items_.end() ? 0 : static_cast<std::int64_t>(it->second.size());
+        return {Outcome::done, it == items_.end() ? 0 : static_cast<std::int64_t>(it->second.size())};
     }
-    bool removeItem(const std::string& pair, int to, const std::string& id) override {
+    Read<bool> hasItem(const std::string& pair, int to, const std::string& id) override {
+        if (failing) return {Outcome::failed, false};
         const auto it = items_.find({pair, to});
-        if (it == items_.end()) return false;
-        return std::erase_if(it->second, [&](const StoredItem& kept) { return kept.id == id; }) > 0;
+        return {Outcome::done, it != items_.end() && std::any_of(it->second.begin(), it->second.end(),
+                                                                 [&](const StoredItem& kept) { return kept.id == id; })};
     }
+    Outcome removeItem(const std::string& pair, int to, const std::string& id) override {
+        if (failing) return Outcome::failed;
+        const auto it = items_.find({pair, to});
+        if (it == items_.end()) return Outcome::absent;
+        return std::erase_if(it->second, [&](const StoredItem& kept) { return kept.id == id; }) > 0 ? Outcome::done
+                                                                                                   : Outcome::absent;
+    }
+    Added addInvite(const std::string& signature, std::int64_t until) override {
+        if (failing) return Added::failed;
+        return invites_.emplace(signature, until).second ? Added::added : Added::duplicate;
+    }
+    Read<bool> inviteSpent(const std::string& signature) override {
+        if (failing) return {Outcome::failed, false};
+        return {Outcome::done, invites_.contains(signature)};
+    }
+    Outcome forgetInvites(std::int64_t now) override {
+        if (failing) return Outcome::failed;
+        std::erase_if(invites_, [&](const auto& entry) { return entry.second < now; });
+        return Outcome::done;
+    }
+    std::size_t invitesKept() const { return invites_.size(); }
 
   private:
     std::map<std::string, StoredPair> pairs_;
     std::map<std::pair<std::string, int>, std::vector<StoredItem>> items_;
+    std::map<std::string, std::int64_t> invites_;
 };
 
 } // namespace pelorix::relay

@@ -42,7 +42,7 @@ class Statement {
 
 } // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error) {
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error, bool check) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -52,6 +52,17 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db));
     sqlite3_busy_timeout(db, 5000);
+    // A damaged file answers reads with errors that would otherwise pass for "no such pair": it is
+    // refused here, before anyone is told anything from it.
+    if (check) {
+        Statement quick(db, "PRAGMA quick_check(1)");
+        const int step = quick.ready() ? quick.step() : SQLITE_ERROR;
+        if (step != SQLITE_ROW || quick.textAt(0) != "ok") {
+            error = "the file is damaged (" + (step == SQLITE_ROW ? quick.textAt(0) : std::string(sqlite3_errmsg(db))) +
+                    "); restore it from a backup or move it away";
+            return nullptr;
+        }
+    }
     const char* setup[] = {
         "PRAGMA journal_mode=WAL",
         "PRAGMA synchronous=FULL",
@@ -59,6 +70,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
         "ended INTEGER, notice TEXT)",
         "CREATE TABLE IF NOT EXISTS items (seq INTEGER PRIMARY KEY AUTOINCREMENT, pair TEXT NOT NULL, "
         "member INTEGER NOT NULL, id TEXT NOT NULL, item BLOB NOT NULL, UNIQUE (pair, member, id))",
+        "CREATE TABLE IF NOT EXISTS invites (sig TEXT PRIMARY KEY, until INTEGER NOT NULL)",
     };
     for (const char* sql : setup)
         if (!store->exec(sql)) {
@@ -76,92 +88,154 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
 
 SqliteStore::~SqliteStore() { sqlite3_close(db_); }
 
-bool SqliteStore::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool SqliteStore::exec(const char* sql) { return note(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK); }
+
+bool SqliteStore::note(bool ok) {
+    if (!ok) lastError_ = sqlite3_errmsg(db_);
+    return ok;
+}
+
+bool SqliteStore::begin() { return exec("BEGIN IMMEDIATE"); }
+bool SqliteStore::commit() {
+    if (exec("COMMIT")) return true;
+    exec("ROLLBACK");
+    return false;
+}
+void SqliteStore::rollback() { exec("ROLLBACK"); }
 
 bool SqliteStore::addPair(const std::string& pair, const Bytes& skA, const Bytes& skB) {
     Statement put(db_, "INSERT OR REPLACE INTO pairs (pair, ska, skb, ended, notice) VALUES (?, ?, ?, NULL, NULL)");
-    if (!put.ready()) return false;
+    if (!note(put.ready())) return false;
     put.text(1, pair);
     put.blob(2, skA);
     put.blob(3, skB);
-    return put.step() == SQLITE_DONE;
+    return note(put.step() == SQLITE_DONE);
 }
 
-std::optional<StoredPair> SqliteStore::pair(const std::string& pair) {
+Read<StoredPair> SqliteStore::pair(const std::string& pair) {
     Statement get(db_, "SELECT ska, skb, ended, notice FROM pairs WHERE pair = ?");
-    if (!get.ready()) return std::nullopt;
+    if (!note(get.ready())) return {Outcome::failed, {}};
     get.text(1, pair);
-    if (get.step() != SQLITE_ROW) return std::nullopt;
+    const int step = get.step();
+    if (step == SQLITE_DONE) return {};
+    if (!note(step == SQLITE_ROW)) return {Outcome::failed, {}};
     StoredPair stored;
     stored.sk[0] = get.blobAt(0);
     stored.sk[1] = get.blobAt(1);
     if (!get.isNull(2)) stored.endedBy = static_cast<int>(get.integerAt(2));
     if (!get.isNull(3)) stored.notice = get.textAt(3);
-    return stored;
+    return {Outcome::done, std::move(stored)};
 }
 
-bool SqliteStore::endPair(const std::string& pair, int member, const std::string& notice) {
+Outcome SqliteStore::endPair(const std::string& pair, int member, const std::string& notice) {
     Statement end(db_, "UPDATE pairs SET ended = ?, notice = ? WHERE pair = ?");
-    if (!end.ready()) return false;
+    if (!note(end.ready())) return Outcome::failed;
     end.integer(1, member);
     end.text(2, notice);
     end.text(3, pair);
-    return end.step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+    if (!note(end.step() == SQLITE_DONE)) return Outcome::failed;
+    return sqlite3_changes(db_) == 1 ? Outcome::done : Outcome::absent;
 }
 
-bool SqliteStore::deletePair(const std::string& pair) {
-    if (!exec("BEGIN IMMEDIATE")) return false;
+Outcome SqliteStore::deletePair(const std::string& pair) {
+    // A savepoint, so that it also nests inside the writer's transaction.
+    if (!exec("SAVEPOINT forget_pair")) return Outcome::failed;
     bool ok = true;
+    int changed = 0;
     for (const char* sql : {"DELETE FROM items WHERE pair = ?", "DELETE FROM pairs WHERE pair = ?"}) {
         Statement drop(db_, sql);
-        ok = ok && drop.ready();
+        ok = note(drop.ready());
         if (!ok) break;
         drop.text(1, pair);
-        ok = drop.step() == SQLITE_DONE;
+        ok = note(drop.step() == SQLITE_DONE);
+        if (!ok) break;
+        changed += sqlite3_changes(db_);
     }
     if (!ok) {
-        exec("ROLLBACK");
-        return false;
+        exec("ROLLBACK TO forget_pair");
+        exec("RELEASE forget_pair");
+        return Outcome::failed;
     }
-    return exec("COMMIT");
+    if (!exec("RELEASE forget_pair")) return Outcome::failed;
+    return changed > 0 ? Outcome::done : Outcome::absent;
 }
 
 RelayStore::Added SqliteStore::addItem(const std::string& pair, int to, const StoredItem& item) {
     Statement put(db_, "INSERT OR IGNORE INTO items (pair, member, id, item) VALUES (?, ?, ?, ?)");
-    if (!put.ready()) return Added::failed;
+    if (!note(put.ready())) return Added::failed;
     put.text(1, pair);
     put.integer(2, to);
     put.text(3, item.id);
     put.blob(4, item.item);
-    if (put.step() != SQLITE_DONE) return Added::failed;
+    if (!note(put.step() == SQLITE_DONE)) return Added::failed;
     return sqlite3_changes(db_) == 1 ? Added::added : Added::duplicate;
 }
 
-std::vector<StoredItem> SqliteStore::items(const std::string& pair, int to) {
-    std::vector<StoredItem> out;
+Read<std::vector<StoredItem>> SqliteStore::items(const std::string& pair, int to) {
+    Read<std::vector<StoredItem>> out{Outcome::done, {}};
     Statement get(db_, "SELECT id, item FROM items WHERE pair = ? AND member = ? ORDER BY seq");
-    if (!get.ready()) return out;
+    if (!note(get.ready())) return {Outcome::failed, {}};
     get.text(1, pair);
     get.integer(2, to);
-    while (get.step() == SQLITE_ROW) out.push_back({get.textAt(0), get.blobAt(1)});
+    int step = SQLITE_ROW;
+    while ((step = get.step()) == SQLITE_ROW) out.value.push_back({get.textAt(0), get.blobAt(1)});
+    if (!note(step == SQLITE_DONE)) return {Outcome::failed, {}};
     return out;
 }
 
-std::int64_t SqliteStore::itemCount(const std::string& pair, int to) {
+Read<std::int64_t> SqliteStore::itemCount(const std::string& pair, int to) {
     Statement count(db_, "SELECT COUNT(*) FROM items WHERE pair = ? AND member = ?");
-    if (!count.ready()) return 0;
+    if (!note(count.ready())) return {Outcome::failed, 0};
     count.text(1, pair);
     count.integer(2, to);
-    return count.step() == SQLITE_ROW ? count.integerAt(0) : 0;
+    if (!note(count.step() == SQLITE_ROW)) return {Outcome::failed, 0};
+    return {Outcome::done, count.integerAt(0)};
 }
 
-bool SqliteStore::removeItem(const std::string& pair, int to, const std::string& id) {
+Read<bool> SqliteStore::hasItem(const std::string& pair, int to, const std::string& id) {
+    Statement get(db_, "SELECT 1 FROM items WHERE pair = ? AND member = ? AND id = ?");
+    if (!note(get.ready())) return {Outcome::failed, false};
+    get.text(1, pair);
+    get.integer(2, to);
+    get.text(3, id);
+    const int step = get.step();
+    if (!note(step == SQLITE_ROW || step == SQLITE_DONE)) return {Outcome::failed, false};
+    return {Outcome::done, step == SQLITE_ROW};
+}
+
+Outcome SqliteStore::removeItem(const std::string& pair, int to, const std::string& id) {
     Statement drop(db_, "DELETE FROM items WHERE pair = ? AND member = ? AND id = ?");
-    if (!drop.ready()) return false;
+    if (!note(drop.ready())) return Outcome::failed;
     drop.text(1, pair);
     drop.integer(2, to);
     drop.text(3, id);
-    return drop.step() == SQLITE_DONE && sqlite3_changes(db_) > 0;
+    if (!note(drop.step() == SQLITE_DONE)) return Outcome::failed;
+    return sqlite3_changes(db_) > 0 ? Outcome::done : Outcome::absent;
+}
+
+RelayStore::Added SqliteStore::addInvite(const std::string& signature, std::int64_t until) {
+    Statement put(db_, "INSERT OR IGNORE INTO invites (sig, until) VALUES (?, ?)");
+    if (!note(put.ready())) return Added::failed;
+    put.text(1, signature);
+    put.integer(2, until);
+    if (!note(put.step() == SQLITE_DONE)) return Added::failed;
+    return sqlite3_changes(db_) == 1 ? Added::added : Added::duplicate;
+}
+
+Read<bool> SqliteStore::inviteSpent(const std::string& signature) {
+    Statement get(db_, "SELECT 1 FROM invites WHERE sig = ?");
+    if (!note(get.ready())) return {Outcome::failed, false};
+    get.text(1, signature);
+    const int step = get.step();
+    if (!note(step == SQLITE_ROW || step == SQLITE_DONE)) return {Outcome::failed, false};
+    return {Outcome::done, step == SQLITE_ROW};
+}
+
+Outcome SqliteStore::forgetInvites(std::int64_t now) {
+    Statement drop(db_, "DELETE FROM invites WHERE until < ?");
+    if (!note(drop.ready())) return Outcome::failed;
+    drop.integer(1, now);
+    return note(drop.step() == SQLITE_DONE) ? Outcome::done : Outcome::failed;
 }
 
 } // namespace pelorix::relay

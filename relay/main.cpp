@@ -96,9 +96,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pelorix-relay: development: per-address and global limits lifted\n");
     }
 
+    // The whole file is read once before anything is served from it: a damaged store is refused
+    // here rather than answering "no such pair" to the pairs it can no longer read.
     std::string storeError;
-    const auto store = pelorix::relay::SqliteStore::open(parser.value(storeOption).toStdString(), storeError);
+    const std::string storePath = parser.value(storeOption).toStdString();
+    const auto store = pelorix::relay::SqliteStore::open(storePath, storeError);
     if (!store) return fail(QStringLiteral("cannot use the store: %1").arg(QString::fromStdString(storeError)));
+    // The writer thread's own connection to the same file.
+    const auto writes = pelorix::relay::SqliteStore::open(storePath, storeError, false);
+    if (!writes) return fail(QStringLiteral("cannot use the store: %1").arg(QString::fromStdString(storeError)));
 
     const QString usagePath = parser.isSet(usageOption) ? parser.value(usageOption)
                                                         : parser.value(storeOption) + QStringLiteral(".usage");
@@ -109,7 +115,8 @@ int main(int argc, char** argv) {
     settings.usage = &usage;
 
     pelorix::relay::RelayCore core(*store, settings, [](std::size_t n) { return pelorix::Crypto::randomBytes(n); });
-    pelorix::relay::RelayServer server(core, chain.first(), key);
+    core.setLog([](const std::string& line) { std::fprintf(stderr, "pelorix-relay: %s\n", line.c_str()); });
+    pelorix::relay::RelayServer server(core, chain.first(), key, writes.get());
     if (!server.listen(address, static_cast<quint16>(port)))
         return fail(QStringLiteral("cannot listen: %1").arg(server.errorString()));
     const std::string where = address.toString().toStdString() + ":" + pelorix::platform::integerText(server.port());
@@ -117,6 +124,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::fprintf(stderr, "pelorix-relay: listening on %s\n", where.c_str());
 
-    // Every acknowledged write is already durable, so the default end on SIGTERM loses nothing.
+    // Every acknowledged write is already durable, so the default end on SIGTERM loses nothing: a
+    // post whose commit had not ended was not answered, and its sender posts it again.
     return app.exec();
 }

@@ -43,9 +43,19 @@ class CoreHarness {
     std::map<Connection, std::deque<Delivery>> out;
     std::map<Connection, int> closedWith;
     std::vector<Connection> pinged;
+    std::vector<std::string> logged;
+    bool holdWrites = false;
+    std::vector<relay::Write> writes; // held, in order
+
+    // Makes the held writes, as the writer's next transaction would.
+    void finishWrites() {
+        for (const auto& write : std::exchange(writes, {})) apply(core.written(write.ticket, relay::perform(store, write), now));
+    }
 
     explicit CoreHarness(relay::Settings settings = {})
-        : core(store, std::move(settings), [](std::size_t n) { return Crypto::randomBytes(n); }) {}
+        : core(store, std::move(settings), [](std::size_t n) { return Crypto::randomBytes(n); }) {
+        core.setLog([this](const std::string& line) { logged.push_back(line); });
+    }
 
     void apply(const relay::Effects& effects) {
         for (const auto& effect : effects) {
@@ -59,6 +69,10 @@ class CoreHarness {
             } else if (const auto* close = std::get_if<relay::Close>(&effect)) {
                 closedWith[close->to] = close->code;
                 out[close->to].push_back(Closed{close->code});
+            } else if (const auto* write = std::get_if<relay::Write>(&effect)) {
+                // Made at once, as a writer that is never behind would, unless the test holds them.
+                if (holdWrites) writes.push_back(*write);
+                else apply(core.written(write->ticket, relay::perform(store, *write), now));
             }
         }
     }

@@ -50,7 +50,7 @@ TEST(RelayLink, PairTalkKeepAndUnpair) {
     EXPECT_EQ(p.records[0].pair, p.records[1].pair);
     EXPECT_EQ(p.records[0].role, Wire::Role::a);
     EXPECT_EQ(p.records[1].partnerSk, p.ids[0].sk());
-    ASSERT_TRUE(p.h.store.pair(WireBytes::hex(p.records[0].pair)));
+    ASSERT_TRUE(p.h.store.pair(WireBytes::hex(p.records[0].pair)).found());
 
     Events events[2];
     p.clients[0]->start(1000);
@@ -82,7 +82,7 @@ TEST(RelayLink, PairTalkKeepAndUnpair) {
     p.pump(&events[0]);
     EXPECT_EQ(events[0], (Events{PairChannel::Posted{sealed->second}, PairChannel::Posted{sealed->second}}));
     const std::string pair = WireBytes::hex(p.records[0].pair);
-    EXPECT_EQ(p.h.store.itemCount(pair, 1), 1);
+    EXPECT_EQ(p.h.store.itemCount(pair, 1).value, 1);
 
     // It returns: the letter arrives, is kept by the owner and acknowledged.
     events[1].clear();
@@ -91,10 +91,10 @@ TEST(RelayLink, PairTalkKeepAndUnpair) {
     const auto* kept = find<PairChannel::Kept>(events[1]);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->id, sealed->second);
-    EXPECT_EQ(p.h.store.itemCount(pair, 1), 1);
+    EXPECT_EQ(p.h.store.itemCount(pair, 1).value, 1);
     p.clients[1]->got(kept->id);
     p.pump();
-    EXPECT_EQ(p.h.store.itemCount(pair, 1), 0);
+    EXPECT_EQ(p.h.store.itemCount(pair, 1).value, 0);
     ASSERT_TRUE(p.clients[1]->isSecure());
 
     // The first ends the pairing on the link: the partner is told, answers "seen", and the relay
@@ -103,7 +103,7 @@ TEST(RelayLink, PairTalkKeepAndUnpair) {
     ASSERT_TRUE(p.clients[0]->unpair(1'700'000'000));
     p.pump(&events[0], &events[1]);
     EXPECT_TRUE(find<PairChannel::PartnerUnpaired>(events[1]));
-    EXPECT_FALSE(p.h.store.pair(pair));
+    EXPECT_FALSE(p.h.store.pair(pair).found());
 }
 
 TEST(RelayLink, UnpairNoticeWaitsForAnAbsentPartnerUntilSeen) {
@@ -129,7 +129,7 @@ TEST(RelayLink, UnpairNoticeWaitsForAnAbsentPartnerUntilSeen) {
     const auto* unpaired = find<PairChannel::PartnerUnpaired>(events[1]);
     ASSERT_TRUE(unpaired);
     EXPECT_EQ(unpaired->at, static_cast<std::uint64_t>(at));
-    EXPECT_FALSE(p.h.store.pair(pair));
+    EXPECT_FALSE(p.h.store.pair(pair).found());
     EXPECT_EQ(p.h.post("unpair", *body).status, 404);
 }
 

@@ -180,6 +180,9 @@ class Socket {
                          [this] { arrivals.push_back(Closed{static_cast<int>(socket.closeCode())}); });
     }
     void open(const RelayProcess& relay, const std::string& path) { socket.open(QUrl(relay.url("wss", path))); }
+    void open(quint16 port, const std::string& path) {
+        socket.open(QUrl("wss://127.0.0.1:" + QString::number(port) + QString::fromStdString(path)));
+    }
     void send(const std::string& text) { socket.sendTextMessage(QString::fromStdString(text)); }
     void send(const std::vector<std::uint8_t>& frame) {
         socket.sendBinaryMessage(QByteArray(reinterpret_cast<const char*>(frame.data()), static_cast<qsizetype>(frame.size())));

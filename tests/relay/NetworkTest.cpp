@@ -231,7 +231,7 @@ TEST(RelayNetwork, EveryAcknowledgedItemSurvivesAKillOnce) {
                 ++posted;
         }
         return posted == static_cast<int>(texts.size());
-    }));
+    })) << posted << " " << again.process.readAllStandardError().toStdString();
 
     Socket partner;
     ASSERT_TRUE(admit(partner, again, pair, ids[1]));
@@ -275,6 +275,185 @@ TEST(RelayNetwork, TheLoadToolPairsExchangesAndLosesNothing) {
     EXPECT_TRUE(out.contains("pairs held: 3 of 3")) << out.toStdString();
     EXPECT_TRUE(out.contains("nothing lost")) << out.toStdString();
     EXPECT_TRUE(out.contains("relay process: rss")) << out.toStdString();
+}
+
+} // namespace
+} // namespace pelorix
+
+// ---- the server in this process, on a store the test chooses ----
+
+#include "HeldStore.h"
+#include "RelayServer.h"
+
+#include <QSslKey>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace pelorix {
+namespace {
+
+// The relay's server on 127.0.0.1 in this process, driving a core on `store`.
+struct LocalRelay {
+    relay::RelayCore core;
+    relay::RelayServer server;
+
+    static QSslKey key() {
+        QFile file(test::Certificate::get().key);
+        file.open(QIODevice::ReadOnly);
+        return QSslKey(file.readAll(), QSsl::Ec, QSsl::Pem);
+    }
+    LocalRelay(relay::RelayStore& store, relay::Settings settings, relay::RelayStore* writes = nullptr)
+        : core((test::coreApp(), store), std::move(settings), [](std::size_t n) { return Crypto::randomBytes(n); }),
+          server(core, test::Certificate::get().certificate, key(), writes) {
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    }
+    quint16 port() const { return server.port(); }
+};
+
+bool admitOn(Socket& socket, quint16 port, const Bytes& pair, const Identity& id) {
+    socket.open(port, RelayCatalog::pairPath(pair));
+    const auto challenge = socket.nextText(15000);
+    if (!challenge) return false;
+    const auto message = RelayMessage::decode(*challenge, RelayCatalog::Sender::relay, RelayCatalog::Channel::pair);
+    if (!message || message->t() != "challenge") return false;
+    socket.send(RelayMessage::make("auth", {{"v", std::int64_t{1}}, {"sk", id.sk()},
+                                            {"sig", *id.sign(Wire::authLayout(pair, *message->bytes("nonce")))}})
+                    ->text());
+    const auto ready = socket.nextText(15000);
+    return ready && ready->find("\"ready\"") != std::string::npos;
+}
+
+// Whether a text of that type (and, for "peer", that presence) is among the arrivals, which are taken.
+bool heard(Socket& socket, const std::string& type, std::optional<bool> here = std::nullopt) {
+    bool found = false;
+    while (!socket.arrivals.empty()) {
+        const auto a = std::move(socket.arrivals.front());
+        socket.arrivals.pop_front();
+        const auto* t = std::get_if<Socket::Text>(&a);
+        if (!t) continue;
+        const auto m = RelayMessage::decode(t->text, RelayCatalog::Sender::relay, RelayCatalog::Channel::pair);
+        if (m && m->t() == type && (!here || m->boolean("here") == *here)) found = true;
+    }
+    return found;
+}
+
+// A member admitted on a thread of its own whose event loop then stops: from then on it reads
+// nothing, as a computer that hangs with its connection open would.
+class StuckMember {
+  public:
+    StuckMember(quint16 port, const Bytes& pair, const Identity& id) {
+        thread_.reset(QThread::create([this, port, pair, &id] {
+            Socket socket;
+            admitted_ = admitOn(socket, port, pair, id);
+            done_ = true;
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return released_; });
+        }));
+        thread_->start();
+    }
+    ~StuckMember() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        wake_.notify_all();
+        thread_->wait();
+    }
+    // Waits until the member said who it is; answers whether the relay admitted it.
+    bool admitted() {
+        test::waitFor([this] { return done_.load(); }, 20000);
+        return admitted_;
+    }
+
+  private:
+    std::unique_ptr<QThread> thread_;
+    std::atomic<bool> done_ = false;
+    std::atomic<bool> admitted_ = false;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool released_ = false;
+};
+
+TEST(RelayServer, AMemberThatNeverReadsIsClosedOnceItsQueueIsFull) {
+    relay::MemoryStore store;
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+    const Bytes pair = Crypto::randomBytes(16);
+    store.addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk());
+    relay::Settings settings;
+    settings.limits.memberMessagesPerSecond = 1'000'000; // the queue, not the rate, is what stops it here
+    LocalRelay relay(store, settings);
+    Socket sender;
+    ASSERT_TRUE(admitOn(sender, relay.port(), pair, ids[0]));
+    StuckMember stuck(relay.port(), pair, ids[1]);
+    ASSERT_TRUE(stuck.admitted());
+    ASSERT_TRUE(test::waitFor([&] { return heard(sender, "peer", true); }, 15000));
+
+    // Far more than the queue and the kernel's buffers hold together.
+    bool gone = false;
+    for (int i = 0; i < 8192 && !gone; ++i) {
+        sender.send(Bytes(1024, static_cast<std::uint8_t>(i)));
+        if (i % 256 == 255) test::waitFor([&] { return (gone = heard(sender, "peer", false)); }, 200);
+    }
+    EXPECT_TRUE(gone || test::waitFor([&] { return heard(sender, "peer", false); }, 30000));
+}
+
+TEST(RelayServer, OneAddressCannotFillThePoolOfUnansweredConnections) {
+    relay::MemoryStore store;
+    LocalRelay relay(store, relay::Settings{});
+    // Connections that never start their handshake, all from 127.0.0.1.
+    const int extra = 5;
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    int closed = 0;
+    for (int i = 0; i < relay::Limits{}.addressPendingConnections + extra; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QObject::connect(socket.get(), &QTcpSocket::disconnected, [&closed] { ++closed; });
+        socket->connectToHost(QHostAddress::LocalHost, relay.port());
+        idle.push_back(std::move(socket));
+    }
+    ASSERT_TRUE(test::waitFor([&] { return closed >= extra; }, 30000));
+    // Those within the address's share wait for their handshake (ten seconds).
+    EXPECT_EQ(closed, extra);
+    // Another address is still answered.
+    QTcpSocket other;
+    ASSERT_TRUE(other.bind(QHostAddress("127.0.0.2"), 0));
+    other.connectToHost(QHostAddress::LocalHost, relay.port());
+    ASSERT_TRUE(other.waitForConnected(5000));
+    bool otherClosed = false;
+    QObject::connect(&other, &QTcpSocket::disconnected, [&] { otherClosed = true; });
+    test::waitFor([] { return false; }, 300);
+    EXPECT_FALSE(otherClosed);
+}
+
+
+TEST(RelayServer, FramesFlowWhileAPostIsBeingMadeDurable) {
+    test::HeldStore store;
+    const Identity ids[4] = {Identity::generate(), Identity::generate(), Identity::generate(), Identity::generate()};
+    const Bytes posting = Crypto::randomBytes(16), talking = Crypto::randomBytes(16);
+    store.addPair(WireBytes::hex(posting), ids[0].sk(), ids[1].sk());
+    store.addPair(WireBytes::hex(talking), ids[2].sk(), ids[3].sk());
+    LocalRelay relay(store, relay::Settings{}, &store);
+    Socket sockets[4];
+    ASSERT_TRUE(admitOn(sockets[0], relay.port(), posting, ids[0]));
+    for (int s = 2; s < 4; ++s) ASSERT_TRUE(admitOn(sockets[s], relay.port(), talking, ids[s]));
+    sockets[2].arrivals.clear();
+
+    store.hold();
+    sockets[0].send(RelayMessage::make("post", {{"item", Crypto::randomBytes(200)}})->text());
+    ASSERT_TRUE(test::waitFor([&] { return store.waiting.load() > 0; }, 15000));
+    // Another pair's frame goes through while the post waits for its commit, which is not answered yet.
+    sockets[3].send(Bytes(64, 7));
+    const bool forwarded = test::waitFor([&] {
+        return std::any_of(sockets[2].arrivals.begin(), sockets[2].arrivals.end(),
+                           [](const Socket::Arrival& a) { return std::holds_alternative<Socket::Frame>(a); });
+    }, 15000);
+    EXPECT_TRUE(forwarded);
+    EXPECT_FALSE(heard(sockets[0], "posted"));
+    store.release();
+    EXPECT_TRUE(test::waitFor([&] { return heard(sockets[0], "posted"); }, 15000));
 }
 
 } // namespace

@@ -167,8 +167,8 @@ TEST_F(KnownPair, ForgedUnpairingIsRefusedAndTheLinkGoesOn) {
     EXPECT_EQ(h.kinds(a), Strings{"error:bad_signature"});
     EXPECT_EQ(h.closedWith[a], 4002);
     EXPECT_EQ(h.kinds(b), Strings{"peer"});
-    EXPECT_TRUE(h.store.pair(WireBytes::hex(pair)));
-    EXPECT_FALSE(h.store.pair(WireBytes::hex(pair))->endedBy);
+    EXPECT_TRUE(h.store.pair(WireBytes::hex(pair)).found());
+    EXPECT_FALSE(h.store.pair(WireBytes::hex(pair)).value.endedBy);
 }
 
 TEST_F(KnownPair, ItemsWaitUpToTheLimit) {
@@ -400,6 +400,292 @@ TEST(RelayDailyBytes, APairsFramesStopAtItsDailyBudgetUntilTheNextDay) {
     h.out[conns[1]].clear();
     h.frame(conns[0], Bytes(1, 3));
     EXPECT_EQ(h.out[conns[1]].size(), 1u);
+}
+
+} // namespace
+} // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+// The signed time of an invite may lie up to five minutes ahead; its signature must stay refused as
+// a replay for as long as that time would still be taken.
+TEST(RelayRoutes, AnInvitesSignatureStaysSpentWhileItsTimeIsStillTaken) {
+    CoreHarness h;
+    const Identity id = Identity::generate();
+    // Spent signatures are forgotten on the minute: one falls exactly on the last second taken.
+    h.now = 1'700'006'400'000;
+    const std::int64_t start = h.now;
+    const std::string ahead = h.inviteBody(id, start / 1000 + RelayCore::clockSkewSeconds);
+    ASSERT_EQ(h.post("invite", ahead).status, 200);
+    struct Case {
+        std::int64_t afterSeconds;
+        int status;
+    };
+    // 600 s on, the signed time is exactly five minutes old: still taken, so only the replay guard refuses it.
+    for (const Case c : {Case{1, 400}, Case{300, 400}, Case{599, 400}, Case{600, 400}, Case{601, 400}}) {
+        h.now = start + c.afterSeconds * 1000;
+        h.tick();
+        EXPECT_EQ(h.post("invite", ahead).status, c.status) << c.afterSeconds;
+    }
+    // A fresh signature of the same identity is a new invite.
+    EXPECT_EQ(h.post("invite", h.inviteBody(id)).status, 200);
+}
+
+TEST(RelayRoutes, AddressesAreCountedPerSlash64ForIPv6) {
+    CoreHarness h;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(h.post("invite", h.inviteBody(Identity::generate()), "2001:db8:1:2::" + platform::integerText(i + 1)).status,
+                  200);
+    // Another host of the same /64, even written in full: the same address for the limits.
+    const auto refused = h.post("invite", h.inviteBody(Identity::generate()), "2001:0db8:0001:0002:ffff:0:0:9");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_NE(refused.body.find("address_invites"), std::string::npos);
+    EXPECT_EQ(h.post("invite", h.inviteBody(Identity::generate()), "2001:db8:1:3::1").status, 200);
+    EXPECT_EQ(h.post("invite", h.inviteBody(Identity::generate()), "192.0.2.9").status, 200);
+}
+
+TEST(RelayRoutes, AnUnpairNoticeMayBeDatedUpToFiveMinutesAhead) {
+    struct Case {
+        std::int64_t ahead;
+        int status;
+    };
+    for (const Case c : {Case{-86400, 200}, Case{RelayCore::clockSkewSeconds, 200}, Case{RelayCore::clockSkewSeconds + 1, 400}}) {
+        CoreHarness h;
+        const Identity ids[2] = {Identity::generate(), Identity::generate()};
+        const Bytes pair = Crypto::randomBytes(16);
+        h.store.addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk());
+        const std::int64_t at = h.now / 1000 + c.ahead;
+        const auto body = RelayMessage::request(
+            "unpair", {{"v", std::int64_t{1}}, {"pair", pair}, {"sk", ids[0].sk()}, {"at", at},
+                       {"sig", *ids[0].sign(Wire::unpairLayout(pair, static_cast<std::uint64_t>(at)))}});
+        EXPECT_EQ(h.post("unpair", *body).status, c.status) << c.ahead;
+        EXPECT_EQ(h.store.pair(WireBytes::hex(pair)).value.endedBy.has_value(), c.status == 200) << c.ahead;
+    }
+}
+
+// A count of the limits table: so many are let through in a window, the next is refused with its
+// limit name, another key is not, and the next window starts afresh.
+TEST(RelayLimits, SocketsPerAddressAndDailyItemsPerMemberAreCounted) {
+    struct Case {
+        const char* name;
+        std::int64_t allowed;
+        std::int64_t windowMs;
+        std::string refusal;
+        // Does the n-th attempt of key 0 or 1; answers the texts of the attempt's connection.
+        std::function<Strings(CoreHarness&, int key)> attempt;
+    };
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+    const Bytes pair = Crypto::randomBytes(16);
+    relay::Connection members[2]{};
+    const Case cases[] = {
+        {"address connects", 60, 60'000, "error:rate_limited",
+         [&](CoreHarness& h, int key) {
+             const Connection c = h.open(RelayCatalog::pairPath(pair), key == 0 ? "192.0.2.1" : "192.0.2.2");
+             auto kinds = h.kinds(c);
+             if (h.closedWith.contains(c)) kinds.push_back("closed:" + platform::integerText(h.closedWith[c]));
+             h.close(c);
+             return kinds;
+         }},
+        {"member items", 500, 86'400'000, "error:daily_limit",
+         [&](CoreHarness& h, int key) {
+             h.texts(members[key]); // what the partner's posts brought
+             h.text(members[key], RelayMessage::make("post", {{"item", Crypto::randomBytes(120)}})->text());
+             return h.kinds(members[key]);
+         }},
+    };
+    for (const auto& c : cases) {
+        relay::Settings settings;
+        settings.limits.itemsWaiting = 1'000'000;
+        settings.limits.memberMessagesPerSecond = 1'000'000;
+        CoreHarness h(settings);
+        h.now = 1'700'006'400'000; // the start of a day and of a minute
+        h.store.addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk());
+        for (int m = 0; m < 2; ++m) {
+            members[m] = h.open(RelayCatalog::pairPath(pair), "198.51.100.1");
+            h.text(members[m], authText(ids[m], pair, nonceOf(h.texts(members[m]).at(0))));
+        }
+        h.texts(members[0]);
+        h.texts(members[1]);
+        for (std::int64_t i = 0; i < c.allowed; ++i) {
+            const auto got = c.attempt(h, 0);
+            ASSERT_TRUE(got.empty() || got.front().rfind("error", 0) != 0) << c.name << " " << i << " " << got.front();
+        }
+        const auto refused = c.attempt(h, 0);
+        ASSERT_FALSE(refused.empty()) << c.name;
+        EXPECT_EQ(refused.front(), c.refusal) << c.name;
+        const auto other = c.attempt(h, 1);
+        EXPECT_TRUE(other.empty() || other.front().rfind("error", 0) != 0) << c.name;
+        // Still refused in the window's last millisecond, let through in the next window.
+        h.now += c.windowMs - 1;
+        const auto last = c.attempt(h, 0);
+        ASSERT_FALSE(last.empty()) << c.name;
+        EXPECT_EQ(last.front(), c.refusal) << c.name;
+        h.now += 1;
+        const auto later = c.attempt(h, 0);
+        EXPECT_TRUE(later.empty() || later.front().rfind("error", 0) != 0) << c.name;
+    }
+}
+
+} // namespace
+} // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+// A store that cannot answer is not a pair that is gone: the member must hear "unavailable" (and
+// keep its pair), never "pair_unknown", and the relay logs it.
+TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
+    const std::int64_t at = h.now / 1000;
+    const std::string unpairText =
+        RelayMessage::make("unpair", {{"at", at}, {"sig", *ids[0].sign(Wire::unpairLayout(pair, at))}})->text();
+    struct Case {
+        const char* name;
+        std::function<Strings()> attempt; // with the store failing; answers the texts the member got
+        bool closes;
+    };
+    const Case cases[] = {
+        {"authentication",
+         [&] {
+             const Connection c = h.open(path);
+             const Bytes nonce = nonceOf(h.texts(c).at(0));
+             h.store.failing = true;
+             h.text(c, authText(ids[0], pair, nonce));
+             auto kinds = h.kinds(c);
+             kinds.push_back(platform::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
+             return kinds;
+         },
+         true},
+        {"post",
+         [&] {
+             const Connection c = admit(0);
+             h.texts(c);
+             h.store.failing = true;
+             h.text(c, RelayMessage::make("post", {{"item", Crypto::randomBytes(120)}})->text());
+             auto kinds = h.kinds(c);
+             kinds.push_back(platform::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
+             return kinds;
+         },
+         false},
+        {"unpair on the link",
+         [&] {
+             const Connection c = admit(0);
+             h.texts(c);
+             h.store.failing = true;
+             h.text(c, unpairText);
+             auto kinds = h.kinds(c);
+             kinds.push_back(platform::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
+             return kinds;
+         },
+         false},
+        {"unpair route",
+         [&] {
+             h.store.failing = true;
+             const auto answer = h.post(
+                 "unpair", *RelayMessage::request("unpair", {{"v", std::int64_t{1}}, {"pair", pair}, {"sk", ids[0].sk()},
+                                                             {"at", at}, {"sig", *ids[0].sign(Wire::unpairLayout(pair, at))}}));
+             const auto error = RelayMessage::error(answer.body);
+             return Strings{error ? "error:" + *error->string("code") : answer.body, platform::integerText(answer.status)};
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        h.logged.clear();
+        const Strings got = c.attempt();
+        h.store.failing = false;
+        ASSERT_FALSE(got.empty()) << c.name;
+        EXPECT_EQ(got.front(), "error:unavailable") << c.name;
+        if (c.closes) EXPECT_EQ(got.back(), "1013") << c.name;
+        else EXPECT_NE(got.back(), "1013") << c.name;
+        ASSERT_FALSE(h.logged.empty()) << c.name;
+        EXPECT_NE(h.logged.front().find("store failed"), std::string::npos) << h.logged.front();
+        // Nothing was ended or forgotten.
+        const auto stored = h.store.pair(WireBytes::hex(pair));
+        ASSERT_TRUE(stored.found()) << c.name;
+        EXPECT_FALSE(stored.value.endedBy) << c.name;
+    }
+}
+
+// A post is answered, and handed to the partner, only once its write is made; a write that fails
+// is answered "unavailable".
+TEST_F(KnownPair, APostIsAnsweredOnlyOnceItsWriteIsMade) {
+    const Connection a = admit(0);
+    const Connection b = admit(1);
+    h.texts(a);
+    h.texts(b);
+    h.holdWrites = true;
+    const auto post = [](const Bytes& item) { return RelayMessage::make("post", {{"item", item}})->text(); };
+    const Bytes item = Crypto::randomBytes(120);
+    h.text(a, post(item));
+    h.text(a, post(item)); // sent again before the answer: one item
+    EXPECT_TRUE(h.texts(a).empty());
+    EXPECT_TRUE(h.texts(b).empty());
+    ASSERT_EQ(h.writes.size(), 2u);
+    h.finishWrites();
+    EXPECT_EQ(h.kinds(a), (Strings{"posted", "posted"}));
+    EXPECT_EQ(h.kinds(b), Strings{"item"});
+    EXPECT_EQ(h.store.itemCount(WireBytes::hex(pair), 1).value, 1);
+
+    // The posts on their way count against the items waiting.
+    relay::Settings settings;
+    settings.limits.itemsWaiting = 2;
+    CoreHarness few(settings);
+    few.store.addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk());
+    const Connection c = few.open(path);
+    few.text(c, authText(ids[0], pair, nonceOf(few.texts(c).at(0))));
+    few.texts(c);
+    few.holdWrites = true;
+    for (int i = 0; i < 3; ++i) few.text(c, post(Crypto::randomBytes(120)));
+    EXPECT_EQ(few.kinds(c), Strings{"error:rate_limited"});
+    few.store.failing = true;
+    few.finishWrites();
+    EXPECT_EQ(few.kinds(c), (Strings{"error:unavailable", "error:unavailable"}));
+    few.store.failing = false;
+    EXPECT_EQ(few.store.itemCount(WireBytes::hex(pair), 1).value, 0);
+}
+
+TEST(RelayLog, BlocksAndRefusalsAreLoggedOnceAMinuteWithoutCodes) {
+    CoreHarness h;
+    std::vector<std::string> codes;
+    for (int i = 0; i < 10; ++i) {
+        codes.push_back("0000000" + platform::integerText(i));
+        h.post("redeem", CoreHarness::redeemBody(codes.back()));
+    }
+    ASSERT_EQ(h.logged.size(), 1u);
+    EXPECT_NE(h.logged[0].find("blocked redemptions from 192.0.2.1"), std::string::npos) << h.logged[0];
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(h.post("redeem", CoreHarness::redeemBody("7K3M9QXR")).status, 429);
+    ASSERT_EQ(h.logged.size(), 2u);
+    EXPECT_NE(h.logged[1].find("refused a redemption from 192.0.2.1: blocked"), std::string::npos) << h.logged[1];
+    h.now += 60'000;
+    h.post("redeem", CoreHarness::redeemBody("7K3M9QXR"));
+    EXPECT_EQ(h.logged.size(), 3u);
+
+    const Identity id = Identity::generate();
+    const std::string invite = h.inviteBody(id);
+    const auto answer = h.post("invite", invite);
+    ASSERT_EQ(answer.status, 200);
+    h.post("invite", invite);
+    ASSERT_EQ(h.logged.size(), 4u);
+    EXPECT_NE(h.logged[3].find("replayed invite"), std::string::npos) << h.logged[3];
+    codes.push_back(std::get<std::string>(RelayMessage::response("invite", answer.body)->at("code")));
+    codes.push_back("7K3M9QXR");
+    for (const auto& line : h.logged) {
+        for (const auto& code : codes) EXPECT_EQ(line.find(code), std::string::npos) << line;
+        EXPECT_EQ(line.find(WireBytes::hex(id.sk())), std::string::npos) << line;
+    }
+}
+
+TEST(RelayAddress, KeysOfTheLimits) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"192.0.2.1", "192.0.2.1"},
+        {"::ffff:192.0.2.1", "192.0.2.1"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:0DB8:0001:0002::ffff", "2001:db8:1:2::/64"},
+        {"fe80::1%eth0", "fe80::/64"},
+        {"::1", "::/64"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& [address, key] : cases) EXPECT_EQ(RelayCore::addressKey(address), key) << address;
 }
 
 } // namespace

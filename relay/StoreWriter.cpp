@@ -1,0 +1,80 @@
+#include "StoreWriter.h"
+
+#include "platform/NumberText.h"
+
+#include <algorithm>
+
+namespace pelorix::relay {
+
+RelayStore::Added perform(RelayStore& store, const Write& write) {
+    using Added = RelayStore::Added;
+    switch (write.kind) {
+    case Write::Kind::addItem: return store.addItem(write.pair, write.to, write.item);
+    case Write::Kind::removeItem:
+        return store.removeItem(write.pair, write.to, write.item.id) == Outcome::failed ? Added::failed : Added::added;
+    case Write::Kind::deletePair: return store.deletePair(write.pair) == Outcome::failed ? Added::failed : Added::added;
+    case Write::Kind::forgetInvites: return store.forgetInvites(write.at) == Outcome::failed ? Added::failed : Added::added;
+    }
+    return Added::failed;
+}
+
+StoreWriter::StoreWriter(RelayStore& store, std::function<void(std::vector<Written>)> done,
+                         std::function<void(const std::string&)> log)
+    : store_(store), done_(std::move(done)), log_(std::move(log)), thread_([this] { run(); }) {}
+
+StoreWriter::~StoreWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void StoreWriter::submit(Write write) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(write));
+    }
+    wake_.notify_one();
+}
+
+std::uint64_t StoreWriter::transactions() const {
+    std::lock_guard lock(mutex_);
+    return transactions_;
+}
+
+void StoreWriter::run() {
+    for (;;) {
+        std::vector<Write> batch;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return ending_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            while (!queue_.empty() && batch.size() < batchLimit) {
+                batch.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+        }
+        std::vector<Written> outcomes;
+        outcomes.reserve(batch.size());
+        const bool began = store_.begin();
+        for (const Write& write : batch)
+            outcomes.push_back({write.ticket, began ? perform(store_, write) : RelayStore::Added::failed});
+        if (began && !store_.commit())
+            for (auto& written : outcomes) written.outcome = RelayStore::Added::failed;
+        {
+            std::lock_guard lock(mutex_);
+            ++transactions_;
+        }
+        const auto failed = std::count_if(outcomes.begin(), outcomes.end(),
+                                          [](const Written& w) { return w.outcome == RelayStore::Added::failed; });
+        if (failed > 0 && log_)
+            log_("the store failed " + platform::integerText(failed) + " of " +
+                 platform::integerText(static_cast<std::int64_t>(outcomes.size())) + " writes (" + store_.lastError() +
+                 ")");
+        done_(std::move(outcomes));
+    }
+}
+
+} // namespace pelorix::relay

@@ -1,0 +1,71 @@
+#pragma once
+// The relay's writes that need not hold its event loop: kept posts, their acknowledgements and
+// forgotten pairs. They are made on a thread of their own, on a store object of their own; the
+// writes that are waiting when the thread comes round are made in one transaction, so one wait for
+// the disk serves them all, and each outcome is reported only once that transaction is durable.
+#include "RelayStore.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pelorix::relay {
+
+// A write handed to the writer; `ticket` names it when its outcome comes back.
+struct Write {
+    enum class Kind { addItem, removeItem, deletePair, forgetInvites };
+    Kind kind = Kind::addItem;
+    std::uint64_t ticket = 0;
+    std::string pair;
+    int to = 0;
+    StoredItem item; // removeItem uses only its id
+    std::int64_t at = 0; // forgetInvites: the time in seconds
+    friend bool operator==(const Write&, const Write&) = default;
+};
+
+// A write's outcome: for the writes other than addItem, `added` when it was made (or had nothing to do).
+struct Written {
+    std::uint64_t ticket = 0;
+    RelayStore::Added outcome = RelayStore::Added::failed;
+};
+
+// Makes one write on the store as it is (inside or outside a transaction).
+RelayStore::Added perform(RelayStore& store, const Write& write);
+
+class StoreWriter {
+  public:
+    // `done` is called on the writer's thread with the outcomes of each transaction, in the order
+    // the writes were submitted; `log` (also on that thread) hears of failures.
+    StoreWriter(RelayStore& store, std::function<void(std::vector<Written>)> done,
+                std::function<void(const std::string&)> log = {});
+    // Makes what is still waiting, then ends the thread.
+    ~StoreWriter();
+    StoreWriter(const StoreWriter&) = delete;
+    StoreWriter& operator=(const StoreWriter&) = delete;
+
+    void submit(Write write);
+    // Transactions made so far.
+    std::uint64_t transactions() const;
+
+    static constexpr std::size_t batchLimit = 512;
+
+  private:
+    void run();
+
+    RelayStore& store_;
+    std::function<void(std::vector<Written>)> done_;
+    std::function<void(const std::string&)> log_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Write> queue_;
+    bool ending_ = false;
+    std::uint64_t transactions_ = 0;
+    std::thread thread_;
+};
+
+} // namespace pelorix::relay
