@@ -163,6 +163,53 @@ std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, std::si
     return out;
 }
 
+// A sleeping pet lies curled: through the whole sleep clip the middle of its head stays below the top
+// of its back, so the nap never reads as a standing hunch.
+std::vector<std::string> unreadSleep(const pelorix::GLTFModel& model, std::size_t body, const std::string& prefix,
+                                     double height) {
+    std::vector<std::string> out;
+    const auto* clip = model.clip("sleep");
+    const auto head = model.node(prefix + "Head");
+    if (!clip || !head) return out;
+    const auto& prim = model.meshes()[*model.nodes()[body].mesh].primitives[0];
+    const auto& joints = model.skins()[*model.nodes()[body].skin].joints;
+    std::vector<std::size_t> heads, backs;
+    std::vector<std::size_t> trunk;
+    for (const char* name : {"Hips", "Spine", "Spine1", "Spine2"})
+        if (const auto node = model.node(prefix + name)) trunk.push_back(*node);
+    for (std::size_t v = 0; v < prim.vertexCount(); ++v)
+        for (std::size_t k = 0; k < 4; ++k) {
+            if ((*prim.weights)[4 * v + k] < 0.5f) continue;
+            const std::size_t joint = joints[(*prim.joints)[4 * v + k]];
+            if (joint == *head) heads.push_back(v);
+            // The back near the middle line only: a dragon's folded wings ride on its chest bone.
+            if (std::find(trunk.begin(), trunk.end(), joint) != trunk.end() &&
+                std::fabs(double(prim.positions[3 * v])) < 0.05 * height)
+                backs.push_back(v);
+        }
+    if (heads.empty() || backs.empty()) return out;
+    double worst = -1e9, when = 0;
+    const int steps = std::max(1, int(std::ceil(clip->length * samplesPerSecond / 4)));
+    for (int i = 0; i <= steps; ++i) {
+        const double t = clip->length * i / steps;
+        const auto posed = skinned(model, body, clip, t);
+        double headY = 0, backTop = -1e9;
+        for (std::size_t v : heads)
+            headY += double(posed[v].y);
+        headY /= double(heads.size());
+        for (std::size_t v : backs)
+            backTop = std::max(backTop, double(posed[v].y));
+        if (headY - backTop > worst) {
+            worst = headY - backTop;
+            when = t;
+        }
+    }
+    if (worst >= 0)
+        out.push_back("sleep holds its head " + pelorix::platform::fixedDecimals(worst / height, 3) +
+                      " pet heights above its back at " + pelorix::platform::fixedDecimals(when, 2) + " s");
+    return out;
+}
+
 // The greatest growth of a triangle edge over every clip, and where it comes.
 struct Stretch {
     double factor = 1;
@@ -276,8 +323,10 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
             if (at.is_array() && at.size() == 3 && at[0].is_number() && at[1].is_number() && at[2].is_number())
                 eyes.push_back({at[0].get<float>(), at[1].get<float>(), at[2].get<float>()});
     if (eyes.empty()) eyes.push_back({0, 0, 0});
-    const auto unread =
+    auto unread =
         unreadGestures(*model, body, hipsName.substr(0, hipsName.size() - 4), eyes, double(bounds->max.y - bounds->min.y));
+    for (auto& why : unreadSleep(*model, body, hipsName.substr(0, hipsName.size() - 4), double(bounds->max.y - bounds->min.y)))
+        unread.push_back(std::move(why));
     for (const auto& why : unread)
         fail("its clip " + why);
     const Stretch stretch = greatestStretch(*model, body);
