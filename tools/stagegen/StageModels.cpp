@@ -339,10 +339,10 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
 }
 
 // Worn items: each mesh closed and free of slivers; on every pet it fits, mounted on the idle pose,
-// an item spans between 3 % of a pet height and one pet height, touches the pet (no gap
+// an item spans between 8 % of a pet height (11 pixels on a pet 140 pixels tall) and one pet height, touches the pet (no gap
 // wider than 2 % of a pet height) and keeps most of itself in sight (at most 45 % of its surface
 // deeper than 1 % of a pet height inside the body).
-constexpr double smallestItem = 0.03, largestItem = 1.0, widestGap = 0.02, mostSunk = 0.45;
+constexpr double smallestItem = 0.08, largestItem = 1.0, widestGap = 0.02, mostSunk = 0.45;
 
 std::optional<pelorix::GLTFModel> readModel(const std::string& path) {
     const std::string bytes = readAll(path);
