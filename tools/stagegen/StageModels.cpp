@@ -107,11 +107,39 @@ std::vector<pelorix::Vec3f> skinned(const pelorix::GLTFModel& model, std::size_t
 }
 
 // Gestures a user must be able to read at a glance, each measured on its key bones over the clip: a
-// wave and a greeting lift the top of a paw 2.5 % of a pet height above the higher eye (the paw then
-// stands out beside the head, not low at the cheek); a clap brings the wrists within a tenth of a pet
-// height of each other.
-constexpr double waveRise = 0.025;
+// wave and a greeting lift the top of a paw to the height of the higher eye (within 5 % of a pet
+// height) while at least half of that paw shows from the front, beside the head rather than behind
+// it; a clap brings the wrists within a tenth of a pet height of each other.
+constexpr double waveRise = -0.05;
+constexpr double pawShown = 0.5;
 constexpr double clapReach = 0.10;
+
+// The share of the given vertices that no other part of the posed body hides from a viewer in front
+// (looking along -z): the rest of the body is binned on a grid in x and y, each cell keeping its
+// nearest depth, and a vertex counts as hidden when a cell around it holds the body in front of it.
+double shownFromFront(const std::vector<pelorix::Vec3f>& posed, const std::vector<std::size_t>& part,
+                      const std::vector<bool>& inPart, double cell) {
+    std::map<std::pair<long, long>, float> front;
+    auto key = [&](const pelorix::Vec3f& p) {
+        return std::pair<long, long>{long(std::floor(double(p.x) / cell)), long(std::floor(double(p.y) / cell))};
+    };
+    for (std::size_t v = 0; v < posed.size(); ++v) {
+        if (inPart[v]) continue;
+        auto [it, fresh] = front.emplace(key(posed[v]), posed[v].z);
+        if (!fresh) it->second = std::max(it->second, posed[v].z);
+    }
+    std::size_t shown = 0;
+    for (std::size_t v : part) {
+        const auto [cx, cy] = key(posed[v]);
+        bool hidden = false;
+        for (long dx = -1; dx <= 1 && !hidden; ++dx)
+            for (long dy = -1; dy <= 1 && !hidden; ++dy)
+                if (const auto it = front.find({cx + dx, cy + dy}); it != front.end() && it->second > posed[v].z + cell)
+                    hidden = true;
+        if (!hidden) ++shown;
+    }
+    return part.empty() ? 0 : double(shown) / double(part.size());
+}
 
 std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, std::size_t body, const std::string& prefix,
                                         const std::vector<pelorix::Vec3f>& eyes, double height) {
@@ -125,15 +153,27 @@ std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, std::si
     // The paws' vertices: those that follow a hand for the most part.
     const auto& prim = model.meshes()[*model.nodes()[body].mesh].primitives[0];
     const auto& joints = model.skins()[*model.nodes()[body].skin].joints;
-    std::vector<std::size_t> paws;
-    for (std::size_t v = 0; v < prim.vertexCount(); ++v)
-        for (std::size_t k = 0; k < 4; ++k) {
-            const std::size_t joint = joints[(*prim.joints)[4 * v + k]];
-            if ((joint == *left || joint == *right) && (*prim.weights)[4 * v + k] >= 0.5f) paws.push_back(v);
-        }
+    // Each paw's vertices: those that follow its hand for the most part; the arm that carries it
+    // (hand, forearm, arm) is no screen in front of it.
+    std::vector<std::size_t> paws[2];
+    std::vector<bool> arms[2] = {std::vector<bool>(prim.vertexCount()), std::vector<bool>(prim.vertexCount())};
+    const char* sides[2] = {"Left", "Right"};
+    for (int side = 0; side < 2; ++side) {
+        const auto hand = side == 0 ? left : right;
+        std::vector<std::size_t> chain{*hand};
+        for (const char* part : {"ForeArm", "Arm"})
+            if (const auto node = model.node(prefix + sides[side] + part)) chain.push_back(*node);
+        for (std::size_t v = 0; v < prim.vertexCount(); ++v)
+            for (std::size_t k = 0; k < 4; ++k) {
+                if ((*prim.weights)[4 * v + k] < 0.5f) continue;
+                const std::size_t joint = joints[(*prim.joints)[4 * v + k]];
+                if (joint == *hand) paws[side].push_back(v);
+                if (std::find(chain.begin(), chain.end(), joint) != chain.end()) arms[side][v] = true;
+            }
+    }
     for (const char* name : {"wave", "greet"})
         if (const auto* clip = model.clip(name)) {
-            double best = -1e9;
+            double best = -1e9, bestShown = 0;
             for (int i = 0, n = steps(*clip); i <= n; ++i) {
                 const double t = clip->length * i / n;
                 // The higher eye: a pet that leans away from its raised paw lowers the near one.
@@ -142,12 +182,21 @@ std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, std::si
                 for (const auto& eye : eyes)
                     eyeY = std::max(eyeY, double(w[*head].transformPoint(eye).y));
                 const auto posed = skinned(model, body, clip, t);
-                for (std::size_t v : paws)
-                    best = std::max(best, double(posed[v].y) - eyeY);
+                for (int side = 0; side < 2; ++side) {
+                    double top = -1e9;
+                    for (std::size_t v : paws[side])
+                        top = std::max(top, double(posed[v].y) - eyeY);
+                    best = std::max(best, top);
+                    if (top / height >= waveRise)
+                        bestShown = std::max(bestShown, shownFromFront(posed, paws[side], arms[side], 0.015 * height));
+                }
             }
             if (best / height < waveRise)
                 out.push_back(std::string(name) + " raises its paw only " + pelorix::platform::fixedDecimals(best / height, 3) +
                               " pet heights above the eyes");
+            else if (bestShown < pawShown)
+                out.push_back(std::string(name) + " shows at most " + pelorix::platform::fixedDecimals(100 * bestShown, 0) +
+                              " % of its raised paw from the front");
         }
     if (const auto* clip = model.clip("clap")) {
         double closest = 1e9;
