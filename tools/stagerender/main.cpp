@@ -10,7 +10,9 @@
 // first (three-quarter: by 45 degrees, side: by 90, its face to the right), and --floor keeps the
 // floor in the picture and draws it as a line, so a pose that sinks into it shows. --wear puts a worn
 // item of the outfits file on the pet, mounted on its bone by the item's fit for that character.
-// --prop draws the prop assets/props/PROP.glb instead of a character, as it stands.
+// --prop draws the prop assets/props/PROP.glb instead of a character, its moving parts set as the
+// stage sets them from the scene's cues (--cue NAME=VALUE, e.g. door=1, food=1, quilt=1; a cue not
+// given is the prop at rest).
 #include "character/Wardrobe.h"
 #include "draw/NativeScene.h"
 #include "draw/Node.h"
@@ -20,6 +22,7 @@
 #include "platform/gl/EglContext.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/PngCodec.h"
+#include "props/Furniture.h"
 
 #include <algorithm>
 #include <array>
@@ -43,7 +46,8 @@ namespace {
 constexpr const char* usage =
     "usage: stagerender STAGE_FOLDER CHARACTER [--clip NAME] [--at SECONDS] [--view front|three-quarter|side]\n"
     "                   [--floor] [--wear ITEM]... --size WxH --out FILE.png\n"
-    "       stagerender STAGE_FOLDER --prop PROP [--view front|three-quarter|side] [--floor] --size WxH --out FILE.png\n";
+    "       stagerender STAGE_FOLDER --prop PROP [--cue NAME=VALUE]... [--view front|three-quarter|side] [--floor]\n"
+    "                   --size WxH --out FILE.png\n";
 
 int refuse(const std::string& why) {
     std::string line = "stagerender: ";
@@ -63,6 +67,7 @@ struct Options {
     double turn = 0; // radians about the vertical, from the front view
     bool floor = false;
     std::vector<std::string> wear;
+    Furniture::Cues cues;
     int width = 0, height = 0;
     fs::path out;
 };
@@ -96,6 +101,12 @@ std::optional<Options> parse(int argc, char** argv, std::string& why) {
             o.floor = true;
         } else if (arg == "--prop" && hasValue) {
             o.prop = argv[++i];
+        } else if (arg == "--cue" && hasValue) {
+            const std::string_view cue = argv[++i];
+            const auto equals = cue.find('=');
+            const auto value = equals == std::string_view::npos ? std::nullopt : platform::parseNumber(cue.substr(equals + 1));
+            if (!value || !std::isfinite(*value) || equals == 0) return why = "--cue takes NAME=NUMBER", std::nullopt;
+            o.cues[std::string(cue.substr(0, equals))] = *value;
         } else if (arg == "--wear" && hasValue) {
             o.wear.emplace_back(argv[++i]);
         } else if (arg == "--size" && hasValue) {
@@ -259,6 +270,28 @@ int main(int argc, char** argv) {
     const std::vector<Mat4f> pose = model.local(clip, o.at);
     for (std::size_t i = 0; i < built.nodes.size() && i < pose.size(); ++i)
         built.nodes[i]->setTransform(pose[i]);
+    if (!o.prop && !o.cues.empty()) return refuse("only a prop takes cues");
+    if (o.prop) {
+        // The moving parts as the stage sets them for a prop one unit tall; the frame then fits the
+        // prop as it is drawn (a folded quilt, a heap at its share of the bowl) rather than as modelled.
+        const auto changes = Furniture::parts(*o.prop, o.cues, 0, 1);
+        for (std::size_t i = 0; i < built.nodes.size() && i < model.nodes().size(); ++i) {
+            const auto change = changes.find(model.nodes()[i].name);
+            if (change == changes.end()) continue;
+            draw::Node& part = *built.nodes[i];
+            const auto& c = change->second;
+            if (c.visible) part.hidden = !*c.visible;
+            if (c.yaw) part.setOrientation(Quatf::axisAngle({0, 1, 0}, float(*c.yaw)));
+            // A part the stage moves far behind the pet (the bed's near rail with nobody on it) is
+            // out of sight there: it is hidden here instead, so the frame does not reach for it.
+            if (c.z && *c.z < -10) part.hidden = true;
+            else if (c.z) part.setPosition({part.position().x, part.position().y, float(*c.z)});
+            if (c.scaleX) part.setScale({float(*c.scaleX), part.scale().y, part.scale().z});
+            if (c.scaleY) part.setScale({part.scale().x, float(*c.scaleY), part.scale().z});
+        }
+        const draw::Box drawn = built.ownedRoot->boundingBox();
+        if (!drawn.empty()) frame = {drawn.min, drawn.max};
+    }
     // Worn items hang under their bones, as the wardrobe mounts them on the rest pose.
     std::vector<GLTFModel> items;
     items.reserve(o.wear.size());
