@@ -259,6 +259,43 @@ std::vector<std::string> unreadSleep(const pelorix::GLTFModel& model, std::size_
     return out;
 }
 
+// A pet picked up plays the clip its drag reaction names: held in the air, its legs hang below its
+// hips (at least 80 % of the standing drop from hips to feet in the middle of the clip) rather than
+// staying folded as in sitting.
+constexpr double hangingShare = 0.8;
+
+std::vector<std::string> unreadHold(const std::string& folder, const std::string& id, const pelorix::GLTFModel& model,
+                                    const std::string& prefix) {
+    std::vector<std::string> out;
+    const auto reactions = pelorix::jsonText::parseJson(readAll(folder + "/data/reactions.json"));
+    const auto file = pelorix::jsonText::parseJson(readAll(folder + "/data/characters/" + id + ".json"));
+    if (!reactions || !file || !reactions->contains("rows") || !file->contains("slots")) return out;
+    std::string slot;
+    for (const auto& row : (*reactions)["rows"])
+        if (row.value("event", std::string()) == "drag" && row.contains("plan") && slot.empty())
+            for (const auto& step : row["plan"])
+                if (step.value("do", std::string()) == "play" && slot.empty()) slot = step.value("slot", std::string());
+    const auto& slots = (*file)["slots"];
+    if (slot.empty() || !slots.contains(slot)) return out;
+    const auto& named = slots[slot];
+    const std::string name = named.is_string() ? named.get<std::string>()
+                             : named.is_array() && !named.empty() && named[0].is_string() ? named[0].get<std::string>()
+                                                                                         : std::string();
+    const auto* clip = model.clip(name);
+    const auto hips = model.node(prefix + "Hips"), left = model.node(prefix + "LeftFoot"),
+               right = model.node(prefix + "RightFoot");
+    if (!clip || !hips || !left || !right) return out;
+    auto drop = [&](const pelorix::GLTFModel::Clip* c, double t) {
+        const auto w = model.world(model.local(c, t));
+        return double(w[*hips].position().y) - std::min(double(w[*left].position().y), double(w[*right].position().y));
+    };
+    const double standing = drop(model.clip("idle"), 0), held = drop(clip, clip->length / 2);
+    if (standing > 0 && held < hangingShare * standing)
+        out.push_back(name + ", played when the pet is picked up, folds its legs to " +
+                      pelorix::platform::fixedDecimals(100 * held / standing, 0) + " % of their standing drop");
+    return out;
+}
+
 // The greatest growth of a triangle edge over every clip, and where it comes.
 struct Stretch {
     double factor = 1;
@@ -374,6 +411,8 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
     if (eyes.empty()) eyes.push_back({0, 0, 0});
     auto unread =
         unreadGestures(*model, body, hipsName.substr(0, hipsName.size() - 4), eyes, double(bounds->max.y - bounds->min.y));
+    for (auto& why : unreadHold(folder, id, *model, hipsName.substr(0, hipsName.size() - 4)))
+        unread.push_back(std::move(why));
     for (auto& why : unreadSleep(*model, body, hipsName.substr(0, hipsName.size() - 4), double(bounds->max.y - bounds->min.y)))
         unread.push_back(std::move(why));
     for (const auto& why : unread)
