@@ -107,11 +107,39 @@ std::vector<pelorix::Vec3f> skinned(const pelorix::GLTFModel& model, std::size_t
 }
 
 // Gestures a user must be able to read at a glance, each measured on its key bones over the clip: a
-// wave and a greeting lift the top of a paw 2.5 % of a pet height above the higher eye (the paw then
-// stands out beside the head, not low at the cheek); a clap brings the wrists within a tenth of a pet
-// height of each other.
-constexpr double waveRise = 0.025;
+// wave and a greeting lift the top of a paw to the height of the higher eye (within 5 % of a pet
+// height) while at least half of that paw shows from the front, beside the head rather than behind
+// it; a clap brings the wrists within a tenth of a pet height of each other.
+constexpr double waveRise = -0.05;
+constexpr double pawShown = 0.5;
 constexpr double clapReach = 0.10;
+
+// The share of the given vertices that no other part of the posed body hides from a viewer in front
+// (looking along -z): the rest of the body is binned on a grid in x and y, each cell keeping its
+// nearest depth, and a vertex counts as hidden when a cell around it holds the body in front of it.
+double shownFromFront(const std::vector<pelorix::Vec3f>& posed, const std::vector<std::size_t>& part,
+                      const std::vector<bool>& inPart, double cell) {
+    std::map<std::pair<long, long>, float> front;
+    auto key = [&](const pelorix::Vec3f& p) {
+        return std::pair<long, long>{long(std::floor(double(p.x) / cell)), long(std::floor(double(p.y) / cell))};
+    };
+    for (std::size_t v = 0; v < posed.size(); ++v) {
+        if (inPart[v]) continue;
+        auto [it, fresh] = front.emplace(key(posed[v]), posed[v].z);
+        if (!fresh) it->second = std::max(it->second, posed[v].z);
+    }
+    std::size_t shown = 0;
+    for (std::size_t v : part) {
+        const auto [cx, cy] = key(posed[v]);
+        bool hidden = false;
+        for (long dx = -1; dx <= 1 && !hidden; ++dx)
+            for (long dy = -1; dy <= 1 && !hidden; ++dy)
+                if (const auto it = front.find({cx + dx, cy + dy}); it != front.end() && it->second > posed[v].z + cell)
+                    hidden = true;
+        if (!hidden) ++shown;
+    }
+    return part.empty() ? 0 : double(shown) / double(part.size());
+}
 
 std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, std::size_t body, const std::string& prefix,
                                         const std::vector<pelorix::Vec3f>& eyes, double height) {
@@ -125,15 +153,27 @@ std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, std::si
     // The paws' vertices: those that follow a hand for the most part.
     const auto& prim = model.meshes()[*model.nodes()[body].mesh].primitives[0];
     const auto& joints = model.skins()[*model.nodes()[body].skin].joints;
-    std::vector<std::size_t> paws;
-    for (std::size_t v = 0; v < prim.vertexCount(); ++v)
-        for (std::size_t k = 0; k < 4; ++k) {
-            const std::size_t joint = joints[(*prim.joints)[4 * v + k]];
-            if ((joint == *left || joint == *right) && (*prim.weights)[4 * v + k] >= 0.5f) paws.push_back(v);
-        }
+    // Each paw's vertices: those that follow its hand for the most part; the arm that carries it
+    // (hand, forearm, arm) is no screen in front of it.
+    std::vector<std::size_t> paws[2];
+    std::vector<bool> arms[2] = {std::vector<bool>(prim.vertexCount()), std::vector<bool>(prim.vertexCount())};
+    const char* sides[2] = {"Left", "Right"};
+    for (int side = 0; side < 2; ++side) {
+        const auto hand = side == 0 ? left : right;
+        std::vector<std::size_t> chain{*hand};
+        for (const char* part : {"ForeArm", "Arm"})
+            if (const auto node = model.node(prefix + sides[side] + part)) chain.push_back(*node);
+        for (std::size_t v = 0; v < prim.vertexCount(); ++v)
+            for (std::size_t k = 0; k < 4; ++k) {
+                if ((*prim.weights)[4 * v + k] < 0.5f) continue;
+                const std::size_t joint = joints[(*prim.joints)[4 * v + k]];
+                if (joint == *hand) paws[side].push_back(v);
+                if (std::find(chain.begin(), chain.end(), joint) != chain.end()) arms[side][v] = true;
+            }
+    }
     for (const char* name : {"wave", "greet"})
         if (const auto* clip = model.clip(name)) {
-            double best = -1e9;
+            double best = -1e9, bestShown = 0;
             for (int i = 0, n = steps(*clip); i <= n; ++i) {
                 const double t = clip->length * i / n;
                 // The higher eye: a pet that leans away from its raised paw lowers the near one.
@@ -142,12 +182,21 @@ std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, std::si
                 for (const auto& eye : eyes)
                     eyeY = std::max(eyeY, double(w[*head].transformPoint(eye).y));
                 const auto posed = skinned(model, body, clip, t);
-                for (std::size_t v : paws)
-                    best = std::max(best, double(posed[v].y) - eyeY);
+                for (int side = 0; side < 2; ++side) {
+                    double top = -1e9;
+                    for (std::size_t v : paws[side])
+                        top = std::max(top, double(posed[v].y) - eyeY);
+                    best = std::max(best, top);
+                    if (top / height >= waveRise)
+                        bestShown = std::max(bestShown, shownFromFront(posed, paws[side], arms[side], 0.015 * height));
+                }
             }
             if (best / height < waveRise)
                 out.push_back(std::string(name) + " raises its paw only " + pelorix::platform::fixedDecimals(best / height, 3) +
                               " pet heights above the eyes");
+            else if (bestShown < pawShown)
+                out.push_back(std::string(name) + " shows at most " + pelorix::platform::fixedDecimals(100 * bestShown, 0) +
+                              " % of its raised paw from the front");
         }
     if (const auto* clip = model.clip("clap")) {
         double closest = 1e9;
@@ -160,6 +209,90 @@ std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, std::si
             out.push_back("clap keeps its paws " + pelorix::platform::fixedDecimals(closest / height, 3) +
                           " pet heights apart");
     }
+    return out;
+}
+
+// A sleeping pet lies curled: through the whole sleep clip the middle of its head stays below the top
+// of its back, so the nap never reads as a standing hunch.
+std::vector<std::string> unreadSleep(const pelorix::GLTFModel& model, std::size_t body, const std::string& prefix,
+                                     double height) {
+    std::vector<std::string> out;
+    const auto* clip = model.clip("sleep");
+    const auto head = model.node(prefix + "Head");
+    if (!clip || !head) return out;
+    const auto& prim = model.meshes()[*model.nodes()[body].mesh].primitives[0];
+    const auto& joints = model.skins()[*model.nodes()[body].skin].joints;
+    std::vector<std::size_t> heads, backs;
+    std::vector<std::size_t> trunk;
+    for (const char* name : {"Hips", "Spine", "Spine1", "Spine2"})
+        if (const auto node = model.node(prefix + name)) trunk.push_back(*node);
+    for (std::size_t v = 0; v < prim.vertexCount(); ++v)
+        for (std::size_t k = 0; k < 4; ++k) {
+            if ((*prim.weights)[4 * v + k] < 0.5f) continue;
+            const std::size_t joint = joints[(*prim.joints)[4 * v + k]];
+            if (joint == *head) heads.push_back(v);
+            // The back near the middle line only: a dragon's folded wings ride on its chest bone.
+            if (std::find(trunk.begin(), trunk.end(), joint) != trunk.end() &&
+                std::fabs(double(prim.positions[3 * v])) < 0.05 * height)
+                backs.push_back(v);
+        }
+    if (heads.empty() || backs.empty()) return out;
+    double worst = -1e9, when = 0;
+    const int steps = std::max(1, int(std::ceil(clip->length * samplesPerSecond / 4)));
+    for (int i = 0; i <= steps; ++i) {
+        const double t = clip->length * i / steps;
+        const auto posed = skinned(model, body, clip, t);
+        double headY = 0, backTop = -1e9;
+        for (std::size_t v : heads)
+            headY += double(posed[v].y);
+        headY /= double(heads.size());
+        for (std::size_t v : backs)
+            backTop = std::max(backTop, double(posed[v].y));
+        if (headY - backTop > worst) {
+            worst = headY - backTop;
+            when = t;
+        }
+    }
+    if (worst >= 0)
+        out.push_back("sleep holds its head " + pelorix::platform::fixedDecimals(worst / height, 3) +
+                      " pet heights above its back at " + pelorix::platform::fixedDecimals(when, 2) + " s");
+    return out;
+}
+
+// A pet picked up plays the clip its drag reaction names: held in the air, its legs hang below its
+// hips (at least 80 % of the standing drop from hips to feet in the middle of the clip) rather than
+// staying folded as in sitting.
+constexpr double hangingShare = 0.8;
+
+std::vector<std::string> unreadHold(const std::string& folder, const std::string& id, const pelorix::GLTFModel& model,
+                                    const std::string& prefix) {
+    std::vector<std::string> out;
+    const auto reactions = pelorix::jsonText::parseJson(readAll(folder + "/data/reactions.json"));
+    const auto file = pelorix::jsonText::parseJson(readAll(folder + "/data/characters/" + id + ".json"));
+    if (!reactions || !file || !reactions->contains("rows") || !file->contains("slots")) return out;
+    std::string slot;
+    for (const auto& row : (*reactions)["rows"])
+        if (row.value("event", std::string()) == "drag" && row.contains("plan") && slot.empty())
+            for (const auto& step : row["plan"])
+                if (step.value("do", std::string()) == "play" && slot.empty()) slot = step.value("slot", std::string());
+    const auto& slots = (*file)["slots"];
+    if (slot.empty() || !slots.contains(slot)) return out;
+    const auto& named = slots[slot];
+    const std::string name = named.is_string() ? named.get<std::string>()
+                             : named.is_array() && !named.empty() && named[0].is_string() ? named[0].get<std::string>()
+                                                                                         : std::string();
+    const auto* clip = model.clip(name);
+    const auto hips = model.node(prefix + "Hips"), left = model.node(prefix + "LeftFoot"),
+               right = model.node(prefix + "RightFoot");
+    if (!clip || !hips || !left || !right) return out;
+    auto drop = [&](const pelorix::GLTFModel::Clip* c, double t) {
+        const auto w = model.world(model.local(c, t));
+        return double(w[*hips].position().y) - std::min(double(w[*left].position().y), double(w[*right].position().y));
+    };
+    const double standing = drop(model.clip("idle"), 0), held = drop(clip, clip->length / 2);
+    if (standing > 0 && held < hangingShare * standing)
+        out.push_back(name + ", played when the pet is picked up, folds its legs to " +
+                      pelorix::platform::fixedDecimals(100 * held / standing, 0) + " % of their standing drop");
     return out;
 }
 
@@ -276,8 +409,12 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
             if (at.is_array() && at.size() == 3 && at[0].is_number() && at[1].is_number() && at[2].is_number())
                 eyes.push_back({at[0].get<float>(), at[1].get<float>(), at[2].get<float>()});
     if (eyes.empty()) eyes.push_back({0, 0, 0});
-    const auto unread =
+    auto unread =
         unreadGestures(*model, body, hipsName.substr(0, hipsName.size() - 4), eyes, double(bounds->max.y - bounds->min.y));
+    for (auto& why : unreadHold(folder, id, *model, hipsName.substr(0, hipsName.size() - 4)))
+        unread.push_back(std::move(why));
+    for (auto& why : unreadSleep(*model, body, hipsName.substr(0, hipsName.size() - 4), double(bounds->max.y - bounds->min.y)))
+        unread.push_back(std::move(why));
     for (const auto& why : unread)
         fail("its clip " + why);
     const Stretch stretch = greatestStretch(*model, body);
@@ -290,10 +427,10 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
 }
 
 // Worn items: each mesh closed and free of slivers; on every pet it fits, mounted on the idle pose,
-// an item spans between 3 % of a pet height and one pet height, touches the pet (no gap
+// an item spans between 8 % of a pet height (11 pixels on a pet 140 pixels tall) and one pet height, touches the pet (no gap
 // wider than 2 % of a pet height) and keeps most of itself in sight (at most 45 % of its surface
 // deeper than 1 % of a pet height inside the body).
-constexpr double smallestItem = 0.03, largestItem = 1.0, widestGap = 0.02, mostSunk = 0.45;
+constexpr double smallestItem = 0.08, largestItem = 1.0, widestGap = 0.02, mostSunk = 0.45;
 
 std::optional<pelorix::GLTFModel> readModel(const std::string& path) {
     const std::string bytes = readAll(path);

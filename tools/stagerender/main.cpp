@@ -10,7 +10,9 @@
 // first (three-quarter: by 45 degrees, side: by 90, its face to the right), and --floor keeps the
 // floor in the picture and draws it as a line, so a pose that sinks into it shows. --wear puts a worn
 // item of the outfits file on the pet, mounted on its bone by the item's fit for that character.
-// --prop draws the prop assets/props/PROP.glb instead of a character, as it stands.
+// --prop draws the prop assets/props/PROP.glb instead of a character, its moving parts set as the
+// stage sets them from the scene's cues (--cue NAME=VALUE, e.g. door=1, food=1, quilt=1; a cue not
+// given is the prop at rest).
 #include "character/Wardrobe.h"
 #include "draw/NativeScene.h"
 #include "draw/Node.h"
@@ -20,6 +22,7 @@
 #include "platform/gl/EglContext.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/PngCodec.h"
+#include "props/Furniture.h"
 
 #include <algorithm>
 #include <array>
@@ -43,7 +46,8 @@ namespace {
 constexpr const char* usage =
     "usage: stagerender STAGE_FOLDER CHARACTER [--clip NAME] [--at SECONDS] [--view front|three-quarter|side]\n"
     "                   [--floor] [--wear ITEM]... --size WxH --out FILE.png\n"
-    "       stagerender STAGE_FOLDER --prop PROP [--view front|three-quarter|side] [--floor] --size WxH --out FILE.png\n";
+    "       stagerender STAGE_FOLDER --prop PROP [--cue NAME=VALUE]... [--view front|three-quarter|side] [--floor]\n"
+    "                   --size WxH --out FILE.png\n";
 
 int refuse(const std::string& why) {
     std::string line = "stagerender: ";
@@ -63,6 +67,8 @@ struct Options {
     double turn = 0; // radians about the vertical, from the front view
     bool floor = false;
     std::vector<std::string> wear;
+    Furniture::Cues cues;
+    bool sheet = false;
     int width = 0, height = 0;
     fs::path out;
 };
@@ -92,10 +98,18 @@ std::optional<Options> parse(int argc, char** argv, std::string& why) {
             else if (view == "three-quarter") o.turn = std::numbers::pi / 4;
             else if (view == "side") o.turn = std::numbers::pi / 2;
             else return why = "--view takes front, three-quarter or side", std::nullopt;
+        } else if (arg == "--sheet") {
+            o.sheet = true;
         } else if (arg == "--floor") {
             o.floor = true;
         } else if (arg == "--prop" && hasValue) {
             o.prop = argv[++i];
+        } else if (arg == "--cue" && hasValue) {
+            const std::string_view cue = argv[++i];
+            const auto equals = cue.find('=');
+            const auto value = equals == std::string_view::npos ? std::nullopt : platform::parseNumber(cue.substr(equals + 1));
+            if (!value || !std::isfinite(*value) || equals == 0) return why = "--cue takes NAME=NUMBER", std::nullopt;
+            o.cues[std::string(cue.substr(0, equals))] = *value;
         } else if (arg == "--wear" && hasValue) {
             o.wear.emplace_back(argv[++i]);
         } else if (arg == "--size" && hasValue) {
@@ -251,123 +265,203 @@ int main(int argc, char** argv) {
         if (idle) clip = model.clip(*idle);
         if (!clip && !model.clips().empty() && !o.prop) clip = &model.clips().front();
     }
-    const auto bounds = model.bounds(clip, o.at);
-    if (!bounds) return refuse(modelPath + ": model: malformed(\"no vertices\")");
-    auto frame = *bounds;
-    draw::Node scene;
-    NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
-    const std::vector<Mat4f> pose = model.local(clip, o.at);
-    for (std::size_t i = 0; i < built.nodes.size() && i < pose.size(); ++i)
-        built.nodes[i]->setTransform(pose[i]);
-    // Worn items hang under their bones, as the wardrobe mounts them on the rest pose.
-    std::vector<GLTFModel> items;
-    items.reserve(o.wear.size());
-    if (!o.wear.empty()) {
-        const auto outfitsText = readFile(o.stage / "data/outfits.json");
-        const auto raw = outfitsText ? Brain::Wardrobe::Raw::parse(*outfitsText) : std::nullopt;
-        const auto outfits = Brain::Wardrobe::readOutfits(raw);
-        const auto manifestText = readFile(o.stage / "assets/manifest.json");
-        const auto manifest = manifestText ? jsonText::parseJson(*manifestText) : std::nullopt;
-        const nlohmann::json* wearList = manifest && manifest->is_object() ? jsonText::member(*manifest, "wear") : nullptr;
-        const auto rest = model.world(model.local(nullptr, 0));
-        const auto posedWorld = model.world(pose);
-        const double petHeight = double(bounds->max.y - bounds->min.y);
-        for (const std::string& id : o.wear) {
-            if (!isCharacterId(id)) return refuse("no item id: " + id);
-            const auto item = std::find_if(outfits.begin(), outfits.end(), [&](const auto& i) { return i.id == id; });
-            if (item == outfits.end()) return refuse("data/outfits.json: no item " + id);
-            const auto fit = item->fits.find(o.character);
-            if (fit == item->fits.end()) return refuse("data/outfits.json: " + id + " has no fit for " + o.character);
-            const nlohmann::json* file = wearList && wearList->is_object() ? jsonText::member(*wearList, id) : nullptr;
-            if (!file || !file->is_string() || !isAssetPath("assets/" + file->get<std::string>()))
-                return refuse("assets/manifest.json: no model for " + id);
-            const std::string itemPath = "assets/" + file->get<std::string>();
-            const auto itemBytes = readFile(o.stage / itemPath);
-            if (!itemBytes) return refuse(itemPath + ": cannot be read");
-            auto itemModel = GLTFModel::fromGLB(
-                std::span(reinterpret_cast<const std::uint8_t*>(itemBytes->data()), itemBytes->size()));
-            if (!itemModel) return refuse(itemPath + ": model: " + itemModel.problem().describe());
-            static constexpr std::array<const char*, 4> bones = {"Head", "Neck", "Spine2", "Hips"};
-            const std::string boneName = bones[std::size_t(item->point)];
-            auto bone = model.node("mixamorig" + boneName);
-            if (!bone) bone = model.node(boneName);
-            if (!bone || *bone >= built.nodes.size()) return refuse(modelPath + ": no bone " + boneName + " for " + id);
-            const float* r = &rest[*bone].columns[0].x;
-            const auto mount = Brain::Wardrobe::mountMatrix(Brain::Wardrobe::Matrix(r, r + 16), petHeight, fit->second);
-            if (!mount) return refuse(modelPath + ": the bone of " + id + " cannot be inverted");
-            std::array<float, 16> m{};
-            for (std::size_t k = 0; k < 16; ++k)
-                m[k] = float((*mount)[k]);
-            items.push_back(std::move(*itemModel));
-            NativeScene worn(items.back(), nullptr, nullptr, gl::PngCodec::decode);
-            auto holder = std::make_unique<draw::Node>("outfit_" + id);
-            holder->setTransform(Mat4f::fromColumnMajor(m.data()));
-            holder->addChild(std::move(worn.ownedRoot));
-            built.nodes[*bone]->addChild(std::move(holder));
-            // The item's box, posed with the bone, widens the picture's frame.
-            if (const auto box = items.back().bounds(nullptr, 0)) {
-                const Mat4f placed = posedWorld[*bone] * Mat4f::fromColumnMajor(m.data());
-                for (int corner = 0; corner < 8; ++corner) {
-                    const Vec3f q = placed.transformPoint({corner & 1 ? box->max.x : box->min.x,
-                                                           corner & 2 ? box->max.y : box->min.y,
-                                                           corner & 4 ? box->max.z : box->min.z});
-                    frame.min = {std::min(frame.min.x, q.x), std::min(frame.min.y, q.y), std::min(frame.min.z, q.z)};
-                    frame.max = {std::max(frame.max.x, q.x), std::max(frame.max.y, q.y), std::max(frame.max.z, q.z)};
+    auto context = gl::EglContext::make();
+    if (!context) return refuse("no GL context: " + context.problem().text);
+    auto made = gl::GlRenderer::make();
+    if (!made) return refuse(made.problem().text);
+    gl::GlRenderer* renderer = &**made;
+    std::string failure;
+    // One picture: the model posed by a clip at a time, turned by the view, with a prop's cues.
+    auto render = [&](const GLTFModel::Clip* shown, double at, double turnAngle, const Furniture::Cues& cues, int width,
+                    int height) -> std::optional<draw::Image> {
+        auto fail = [&](const std::string& reason) {
+            failure = reason;
+            return std::nullopt;
+        };
+        const auto bounds = model.bounds(shown, at);
+        if (!bounds) return fail(modelPath + ": model: malformed(\"no vertices\")");
+        auto frame = *bounds;
+        draw::Node scene;
+        NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
+        const std::vector<Mat4f> pose = model.local(shown, at);
+        for (std::size_t i = 0; i < built.nodes.size() && i < pose.size(); ++i)
+            built.nodes[i]->setTransform(pose[i]);
+        if (!o.prop && !cues.empty()) return fail("only a prop takes cues");
+        if (o.prop) {
+            // The moving parts as the stage sets them for a prop one unit tall; the frame then fits the
+            // prop as it is drawn (a folded quilt, a heap at its share of the bowl) rather than as modelled.
+            const auto changes = Furniture::parts(*o.prop, cues, 0, 1);
+            for (std::size_t i = 0; i < built.nodes.size() && i < model.nodes().size(); ++i) {
+                const auto change = changes.find(model.nodes()[i].name);
+                if (change == changes.end()) continue;
+                draw::Node& part = *built.nodes[i];
+                const auto& c = change->second;
+                if (c.visible) part.hidden = !*c.visible;
+                if (c.yaw) part.setOrientation(Quatf::axisAngle({0, 1, 0}, float(*c.yaw)));
+                // A part the stage moves far behind the pet (the bed's near rail with nobody on it) is
+                // out of sight there: it is hidden here instead, so the frame does not reach for it.
+                if (c.z && *c.z < -10) part.hidden = true;
+                else if (c.z) part.setPosition({part.position().x, part.position().y, float(*c.z)});
+                if (c.scaleX) part.setScale({float(*c.scaleX), part.scale().y, part.scale().z});
+                if (c.scaleY) part.setScale({part.scale().x, float(*c.scaleY), part.scale().z});
+            }
+            const draw::Box drawn = built.ownedRoot->boundingBox();
+            if (!drawn.empty()) frame = {drawn.min, drawn.max};
+        }
+        // Worn items hang under their bones, as the wardrobe mounts them on the rest pose.
+        std::vector<GLTFModel> items;
+        items.reserve(o.wear.size());
+        if (!o.wear.empty()) {
+            const auto outfitsText = readFile(o.stage / "data/outfits.json");
+            const auto raw = outfitsText ? Brain::Wardrobe::Raw::parse(*outfitsText) : std::nullopt;
+            const auto outfits = Brain::Wardrobe::readOutfits(raw);
+            const auto manifestText = readFile(o.stage / "assets/manifest.json");
+            const auto manifest = manifestText ? jsonText::parseJson(*manifestText) : std::nullopt;
+            const nlohmann::json* wearList = manifest && manifest->is_object() ? jsonText::member(*manifest, "wear") : nullptr;
+            const auto rest = model.world(model.local(nullptr, 0));
+            const auto posedWorld = model.world(pose);
+            const double petHeight = double(bounds->max.y - bounds->min.y);
+            for (const std::string& id : o.wear) {
+                if (!isCharacterId(id)) return fail("no item id: " + id);
+                const auto item = std::find_if(outfits.begin(), outfits.end(), [&](const auto& i) { return i.id == id; });
+                if (item == outfits.end()) return fail("data/outfits.json: no item " + id);
+                const auto fit = item->fits.find(o.character);
+                if (fit == item->fits.end()) return fail("data/outfits.json: " + id + " has no fit for " + o.character);
+                const nlohmann::json* file = wearList && wearList->is_object() ? jsonText::member(*wearList, id) : nullptr;
+                if (!file || !file->is_string() || !isAssetPath("assets/" + file->get<std::string>()))
+                    return fail("assets/manifest.json: no model for " + id);
+                const std::string itemPath = "assets/" + file->get<std::string>();
+                const auto itemBytes = readFile(o.stage / itemPath);
+                if (!itemBytes) return fail(itemPath + ": cannot be read");
+                auto itemModel = GLTFModel::fromGLB(
+                    std::span(reinterpret_cast<const std::uint8_t*>(itemBytes->data()), itemBytes->size()));
+                if (!itemModel) return fail(itemPath + ": model: " + itemModel.problem().describe());
+                static constexpr std::array<const char*, 4> bones = {"Head", "Neck", "Spine2", "Hips"};
+                const std::string boneName = bones[std::size_t(item->point)];
+                auto bone = model.node("mixamorig" + boneName);
+                if (!bone) bone = model.node(boneName);
+                if (!bone || *bone >= built.nodes.size()) return fail(modelPath + ": no bone " + boneName + " for " + id);
+                const float* r = &rest[*bone].columns[0].x;
+                const auto mount = Brain::Wardrobe::mountMatrix(Brain::Wardrobe::Matrix(r, r + 16), petHeight, fit->second);
+                if (!mount) return fail(modelPath + ": the bone of " + id + " cannot be inverted");
+                std::array<float, 16> m{};
+                for (std::size_t k = 0; k < 16; ++k)
+                    m[k] = float((*mount)[k]);
+                items.push_back(std::move(*itemModel));
+                NativeScene worn(items.back(), nullptr, nullptr, gl::PngCodec::decode);
+                auto holder = std::make_unique<draw::Node>("outfit_" + id);
+                holder->setTransform(Mat4f::fromColumnMajor(m.data()));
+                holder->addChild(std::move(worn.ownedRoot));
+                built.nodes[*bone]->addChild(std::move(holder));
+                // The item's box, posed with the bone, widens the picture's frame.
+                if (const auto box = items.back().bounds(nullptr, 0)) {
+                    const Mat4f placed = posedWorld[*bone] * Mat4f::fromColumnMajor(m.data());
+                    for (int corner = 0; corner < 8; ++corner) {
+                        const Vec3f q = placed.transformPoint({corner & 1 ? box->max.x : box->min.x,
+                                                               corner & 2 ? box->max.y : box->min.y,
+                                                               corner & 4 ? box->max.z : box->min.z});
+                        frame.min = {std::min(frame.min.x, q.x), std::min(frame.min.y, q.y), std::min(frame.min.z, q.z)};
+                        frame.max = {std::max(frame.max.x, q.x), std::max(frame.max.y, q.y), std::max(frame.max.z, q.z)};
+                    }
                 }
             }
         }
-    }
-    // The box around the posed model's box as the view turns it.
-    const Quatf turn = Quatf::axisAngle({0, 1, 0}, float(o.turn));
-    Vec3f lo = frame.min, hi = frame.max;
-    if (o.turn != 0) {
-        const Vec3f from = lo, to = hi;
-        lo = {1e30f, 1e30f, 1e30f};
-        hi = {-1e30f, -1e30f, -1e30f};
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vec3f q = turn.rotate(Vec3f{corner & 1 ? to.x : from.x, corner & 2 ? to.y : from.y, corner & 4 ? to.z : from.z});
-            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
-            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+        // The box around the posed model's box as the view turns it.
+        const Quatf turn = Quatf::axisAngle({0, 1, 0}, float(turnAngle));
+        Vec3f lo = frame.min, hi = frame.max;
+        if (turnAngle != 0) {
+            const Vec3f from = lo, to = hi;
+            lo = {1e30f, 1e30f, 1e30f};
+            hi = {-1e30f, -1e30f, -1e30f};
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vec3f q = turn.rotate(Vec3f{corner & 1 ? to.x : from.x, corner & 2 ? to.y : from.y, corner & 4 ? to.z : from.z});
+                lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+                hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+            }
         }
+        if (o.floor) {
+            lo.y = std::min(lo.y, 0.0f);
+            hi.y = std::max(hi.y, 0.0f);
+        }
+
+        auto viewNode = std::make_unique<draw::Node>("view");
+        viewNode->setOrientation(turn);
+        viewNode->addChild(std::move(built.ownedRoot));
+        scene.addChild(std::move(viewNode));
+        light(scene);
+
+        // From the front, the posed model's box filling the picture with a small margin.
+        const double aspect = double(width) / double(height);
+        const double halfHeight = std::max(double(hi.y - lo.y) / 2, double(hi.x - lo.x) / 2 / aspect);
+        const double depth = double(hi.z - lo.z);
+        auto cameraNode = std::make_unique<draw::Node>("camera");
+        cameraNode->camera = draw::Camera{halfHeight > 0 ? halfHeight * 1.05 : 1, 1, depth + 2 + 1};
+        cameraNode->setPosition({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, hi.z + 2});
+        draw::Node* camera = scene.addChild(std::move(cameraNode));
+
+        if (!renderer->resize(width, height)) return fail("the GL driver refuses a target of that size");
+        renderer->render(scene, *camera);
+        draw::Image picture = renderer->read();
+        if (o.floor && picture.valid()) {
+            // The floor's row: the camera looks at the box's middle and shows 1.05 half heights above it.
+            const double scale = halfHeight > 0 ? halfHeight * 1.05 : 1;
+            const int row = int(std::lround(height / 2.0 * (1 + double(lo.y + hi.y) / 2 / scale)));
+            for (int y = std::max(0, row - 1); y <= std::min(height - 1, row); ++y)
+                for (int x = 0; x < width; ++x) {
+                    std::uint8_t* px = picture.pixels.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+                    px[0] = 40, px[1] = 40, px[2] = 40, px[3] = 255;
+                }
+        }
+        return picture;
+    };
+    if (!o.sheet) {
+        const auto picture = render(clip, o.at, o.turn, o.cues, o.width, o.height);
+        if (!picture) return refuse(failure);
+        if (!gl::PngCodec::write(o.out, *picture)) return refuse(o.out.string() + ": cannot be written");
+        return 0;
     }
-    if (o.floor) {
-        lo.y = std::min(lo.y, 0.0f);
-        hi.y = std::max(hi.y, 0.0f);
+
+    // A contact sheet: a row per clip (a prop: at rest, then in use), each row the three views at a
+    // few moments of the clip, every picture --size large; the rows' names go to the standard output.
+    constexpr double views[] = {0, std::numbers::pi / 4, std::numbers::pi / 2};
+    struct Row {
+        std::string name;
+        const GLTFModel::Clip* clip = nullptr;
+        Furniture::Cues cues;
+    };
+    std::vector<Row> rows;
+    std::vector<double> moments{0};
+    if (o.prop) {
+        rows.push_back({"rest", nullptr, o.cues});
+        Furniture::Cues used = o.cues;
+        for (const char* cue : {"door", "food", "quilt"})
+            used.emplace(cue, 1);
+        rows.push_back({"in use", nullptr, used});
+    } else {
+        for (const auto& c : model.clips())
+            rows.push_back({c.name, &c, {}});
+        moments = {0.2, 0.5, 0.8};
     }
-
-    auto context = gl::EglContext::make();
-    if (!context) return refuse("no GL context: " + context.problem().text);
-    auto renderer = gl::GlRenderer::make();
-    if (!renderer) return refuse(renderer.problem().text);
-    if (!(*renderer)->resize(o.width, o.height)) return refuse("the GL driver refuses a target of that size");
-
-    auto viewNode = std::make_unique<draw::Node>("view");
-    viewNode->setOrientation(turn);
-    viewNode->addChild(std::move(built.ownedRoot));
-    scene.addChild(std::move(viewNode));
-    light(scene);
-
-    // From the front, the posed model's box filling the picture with a small margin.
-    const double aspect = double(o.width) / double(o.height);
-    const double halfHeight = std::max(double(hi.y - lo.y) / 2, double(hi.x - lo.x) / 2 / aspect);
-    const double depth = double(hi.z - lo.z);
-    auto cameraNode = std::make_unique<draw::Node>("camera");
-    cameraNode->camera = draw::Camera{halfHeight > 0 ? halfHeight * 1.05 : 1, 1, depth + 2 + 1};
-    cameraNode->setPosition({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, hi.z + 2});
-    draw::Node* camera = scene.addChild(std::move(cameraNode));
-
-    (*renderer)->render(scene, *camera);
-    draw::Image picture = (*renderer)->read();
-    if (o.floor && picture.valid()) {
-        // The floor's row: the camera looks at the box's middle and shows 1.05 half heights above it.
-        const double scale = halfHeight > 0 ? halfHeight * 1.05 : 1;
-        const int row = int(std::lround(o.height / 2.0 * (1 + double(lo.y + hi.y) / 2 / scale)));
-        for (int y = std::max(0, row - 1); y <= std::min(o.height - 1, row); ++y)
-            for (int x = 0; x < o.width; ++x) {
-                std::uint8_t* px = picture.pixels.data() + (std::size_t(y) * std::size_t(o.width) + std::size_t(x)) * 4;
-                px[0] = 40, px[1] = 40, px[2] = 40, px[3] = 255;
+    const int columns = int(std::size(views) * moments.size());
+    if (long(o.width) * columns > gl::PngCodec::maxSide || long(o.height) * long(rows.size()) > gl::PngCodec::maxSide)
+        return refuse("the sheet would be larger than a picture may be");
+    draw::Image sheet{o.width * columns, o.height * int(rows.size()), false, {}};
+    sheet.pixels.assign(std::size_t(sheet.width) * std::size_t(sheet.height) * 4, 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::printf("%s\n", rows[r].name.c_str());
+        for (std::size_t m = 0; m < moments.size(); ++m)
+            for (std::size_t v = 0; v < std::size(views); ++v) {
+                const double at = rows[r].clip ? moments[m] * rows[r].clip->length : 0;
+                auto picture = render(rows[r].clip, at, views[v], rows[r].cues, o.width, o.height);
+                if (!picture) return refuse(failure);
+                // Every picture of one sheet is read back alike, so they share one kind of alpha.
+                sheet.premultiplied = picture->premultiplied;
+                const int x0 = int(m * std::size(views) + v) * o.width, y0 = int(r) * o.height;
+                for (int y = 0; y < o.height; ++y)
+                    std::copy_n(picture->pixels.data() + std::size_t(y) * std::size_t(o.width) * 4, std::size_t(o.width) * 4,
+                                sheet.pixels.data() + (std::size_t(y0 + y) * std::size_t(sheet.width) + std::size_t(x0)) * 4);
             }
     }
-    if (!gl::PngCodec::write(o.out, picture)) return refuse(o.out.string() + ": cannot be written");
+    if (!gl::PngCodec::write(o.out, sheet)) return refuse(o.out.string() + ": cannot be written");
     return 0;
 }
