@@ -49,6 +49,7 @@ NativeBrainLink::~NativeBrainLink() { teardown(); }
 
 void NativeBrainLink::load() {
     const int generation = ++loadGeneration_;
+    settingUp_ = true;
     brain_.reset();
     waiting_.clear();
     held_.clear();
@@ -76,6 +77,7 @@ void NativeBrainLink::load() {
 
 void NativeBrainLink::teardown() {
     ++loadGeneration_;
+    settingUp_ = false;
     if (stage_.onFrame || stage_.onDrawn) {
         stage_.onFrame = nullptr;
         stage_.onDrawn = nullptr;
@@ -128,11 +130,13 @@ void NativeBrainLink::hand(const ShellMessage& message) {
 }
 
 void NativeBrainLink::fail(const std::string& message) {
+    settingUp_ = false;
     post(Brain::Bridge::StageMessage::Error{"start", message});
 }
 
 void NativeBrainLink::begin(const ShellMessage::Init& init) {
     const int generation = ++loadGeneration_;
+    settingUp_ = true;
     brain_.reset();
     held_.clear();
     friendLoading_.reset();
@@ -173,6 +177,7 @@ void NativeBrainLink::begin(const ShellMessage::Init& init) {
                     }
                     engine->wantsTakenAtOnce = true;
                     brain_ = std::move(engine);
+                    settingUp_ = false;
                     if (hunts) measurePrey(brain_.get());
                     engineMade();
                 });

@@ -88,6 +88,10 @@ class NativeBrainLink {
     const StageInbox& inbox() const { return inbox_; }
     const std::optional<FrameDescription>& lastFrame() const { return lastFrame_; }
     int loadGeneration() const { return loadGeneration_; }
+    // Whether the session is still starting: from `load()` until its engine is made or its start
+    // failed. The character's files are read and the engine is built meanwhile, which takes long on
+    // a loaded machine.
+    bool settingUp() const { return settingUp_; }
 
   private:
     struct Probe {
@@ -131,6 +135,7 @@ class NativeBrainLink {
     double born_ = 0;
     bool readyPosted_ = false;
     int loadGeneration_ = 0;
+    bool settingUp_ = false;
     std::optional<FrameDescription> lastFrame_;
     std::set<std::string> friendsTried_;
     std::optional<std::string> friendLoading_;

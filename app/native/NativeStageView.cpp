@@ -181,6 +181,7 @@ bool NativeStageView::present(gl::GlRenderer& renderer, const std::optional<Worl
     glClear(GL_COLOR_BUFFER_BIT);
     if (!renderer.copyTo(target, at.x, at.y)) return false;
     impl_->context.swapBuffers(&w);
+    if (onPresented) onPresented();
     return true;
 }
 

@@ -29,6 +29,8 @@ class NativeStageView final : public StageSurface {
     // Called when the window comes onto a screen or leaves it: the owner then remakes the stage's
     // frame timer and asks its rate again.
     std::function<void()> onWindow;
+    // Called after each frame that reached the window.
+    std::function<void()> onPresented;
 
     bool inWindow() const override;
     double refreshRate() const override;

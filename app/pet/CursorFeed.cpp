@@ -23,6 +23,11 @@ void CursorFeed::reconsider() {
         const std::optional<WorldRect> ball = ballFrame ? ballFrame() : std::nullopt;
         rate = CursorFeedPolicy::rate(state_, screenPoint(cursor), screenRect(window->frame()),
                                       ball ? std::optional<ScreenRect>(screenRect(*ball)) : std::nullopt);
+    } else if (state_ == PetState::asleepIdle && window && last_ &&
+               screenRect(window->frame()).contains(screenPoint(*last_))) {
+        // The pet fell asleep under a pointer that rests on it (nobody moved for a minute): the
+        // stage keeps being asked at the heartbeat's pace, so the click that wakes it still lands.
+        rate = Rate::every(CursorFeedPolicy::heartbeat);
     }
     if (kind_ == LaunchOptions::Feed::mix) {
         // Without a watch on the pointer nothing would wake a sleeping feed: it stays awake instead.

@@ -22,13 +22,6 @@ class PetController::Watched final : public Lifecycle::Panel {
     PetPanel& panel_;
 };
 
-namespace {
-
-// Seconds the engine link or the web page may take to report ready after a load.
-constexpr double readyWithin = 10;
-
-} // namespace
-
 PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks, PetDesktop& desktop,
                              StageMaker& maker)
     : options_(options), desktop_(desktop), maker_(maker), takesClicks_(takesClicks),
@@ -133,6 +126,16 @@ void PetController::chooseStage(std::function<void(bool)> done) {
         if (done) done(false);
         return;
     }
+    if (!maker_.webInstalled(*root)) {
+        // A page without its program never says hello; better to say so at once.
+        lastError_ = "no stage";
+        if (drawsNatively(options_))
+            Log::problem(Log::Category::stage, "the native stage cannot draw here and the web stage is not installed");
+        else
+            Log::problem(Log::Category::stage, "the web stage is not installed");
+        if (done) done(false);
+        return;
+    }
     // The start keeps the controller's work going even when the app model dropped it meanwhile; the
     // model ignores that answer.
     const std::weak_ptr<bool> alive = weak();
@@ -223,7 +226,10 @@ void PetController::attach(std::unique_ptr<WebStage> host) {
     host_ = std::move(host);
 }
 
-void PetController::loading(double now) { link_.loading(now, loads_); }
+void PetController::loading(double now) {
+    link_.loading(now, loads_);
+    wait_.begin(now);
+}
 
 void PetController::loadStage() {
     if (!host_ && !native_ && !brain_) return;
@@ -265,7 +271,11 @@ void PetController::loadNative() {
 
 void PetController::fallBackToWeb() {
     const auto root = stageRoot();
-    if (!StageFallback::toWeb(options_.stage, options_.mode) || !native_ || fellBack_ || !folder_ || !root) return;
+    if (!StageFallback::toWeb(options_.stage, options_.mode) || !native_ || fellBack_ || stuck_ || !folder_) return;
+    if (!root || !maker_.webInstalled(*root)) {
+        stageStuck();
+        return;
+    }
     fellBack_ = true;
     Log::problem(Log::Category::stage, "the native stage could not start: the web view draws the pet");
     if (brain_) brain_->teardown();
@@ -287,6 +297,16 @@ void PetController::fallBackToWeb() {
                    attach(std::move(host));
                    loadStage();
                });
+}
+
+void PetController::stageStuck() {
+    // The native stage stays as it is; the app model shows the failure and its retry starts afresh.
+    stuck_ = true;
+    link_.forget();
+    wait_.end();
+    Log::problem(Log::Category::stage, "the native stage could not start and the web stage is not installed");
+    if (lastError_.empty()) lastError_ = "no stage";
+    if (onFailed) onFailed();
 }
 
 void PetController::sessionReset(double now) {
@@ -385,14 +405,17 @@ void PetController::checkStage() {
         apply(now, now, Flip::Cause::other);
     }
     const auto since = link_.loadingSince();
-    if (brain_ && !link_.recovery().paused && since && now - *since >= readyWithin &&
+    if (!since) wait_.end();
+    const double every = activityTimer_ ? activityTimer_->interval() : 1;
+    const bool overdue = since && wait_.overdue(now, brain_ && brain_->working(), every);
+    if (brain_ && !link_.recovery().paused && overdue && !stuck_ &&
         StageFallback::toWeb(options_.stage, options_.mode)) {
         ++counts_.stalls;
         fallBackToWeb();
         return;
     }
     if (host_ && !link_.recovery().paused) {
-        const bool stalled = since ? now - *since >= readyWithin : host_->frozen(now);
+        const bool stalled = since ? overdue : host_->frozen(now);
         if (stalled) {
             ++counts_.stalls;
             recover();

@@ -10,6 +10,7 @@
 #include "pet/CursorFeed.h"
 #include "pet/PetDesktop.h"
 #include "pet/PetStage.h"
+#include "pet/ReadyWait.h"
 #include "pet/StageUpShow.h"
 #include "petlife/Calendar.h"
 #include "petlife/Diary.h"
@@ -203,6 +204,9 @@ class PetController final : public PetControl {
     double reactingUntil() const { return reactingUntil_; }
     bool motionPlaying() const { return motionPlaying_; }
     bool fellBack() const { return fellBack_; }
+    // The stage could not start and nothing could take its place: the pet waits for a retry.
+    bool stuck() const { return stuck_; }
+    const ReadyWait& readyWait() const { return wait_; }
     bool wanders() const { return wanders_; }
     bool fastWalk() const { return fastWalk_; }
     const std::vector<std::string>& outfit() const { return outfit_; }
@@ -247,6 +251,7 @@ class PetController final : public PetControl {
     void attach(std::unique_ptr<WebStage> host);
     void loadNative();
     void fallBackToWeb();
+    void stageStuck();
     void recover();
     void scheduleActivity();
     void scheduleExpiry(double now);
@@ -334,6 +339,8 @@ class PetController final : public PetControl {
     bool fastWalk_ = false;
     std::vector<std::string> outfit_;
     bool fellBack_ = false;
+    bool stuck_ = false;
+    ReadyWait wait_;
     std::map<std::string, std::int64_t> gameScores_;
     std::optional<double> sentFun_;
     int revealing_ = 0;

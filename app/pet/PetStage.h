@@ -26,6 +26,9 @@ class StageChannel {
     virtual void load() = 0;
     virtual void send(std::string_view text) = 0;
     virtual void teardown() = 0;
+    // Whether the engine is still busy starting (reading the character, building itself); the wait
+    // for its first frame does not count that time.
+    virtual bool working() const { return false; }
     // Admitted stage messages, in order.
     std::function<void(const StageMessage&)> onMessage;
     // Whether the system asks for reduced motion; an in-process engine asks on every frame.
@@ -79,6 +82,8 @@ class StageMaker {
     // The in-process engine beside a native stage.
     virtual std::unique_ptr<StageChannel> brain(DrawnStage& stage, const std::filesystem::path& root,
                                                 const std::string& language) = 0;
+    // Whether the stage folder holds the web stage's page and the program it runs.
+    virtual bool webInstalled(const std::filesystem::path& root) const = 0;
     // The web stage, its view shown by the stage panel; `done` gets it, or nothing when it cannot be
     // made.
     virtual void web(const std::filesystem::path& root, const std::filesystem::path& folder, double width,

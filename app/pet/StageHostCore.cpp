@@ -96,6 +96,12 @@ constexpr std::string_view shim = R"JS(
 
 } // namespace
 
+bool installed(const std::filesystem::path& root) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(root / pageFile, error) &&
+           std::filesystem::is_regular_file(root / programFile, error);
+}
+
 bool loads(std::string_view url, bool debug) {
     if (startsWith(url, "blob:")) return true;
     if (!startsWith(url, "pelorix://stage/")) return false;

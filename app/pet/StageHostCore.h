@@ -8,6 +8,7 @@
 #include "protocol/StageMessage.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,12 @@ namespace StageRules {
 inline constexpr std::string_view pageAddress = "pelorix://stage/index.html";
 // The page's channel object and the handler name the page posts to.
 inline constexpr std::string_view handlerName = "stage";
+
+// The page and the program it runs, in the stage folder. The program is made by the web build; a
+// folder without it has no web stage.
+inline constexpr std::string_view pageFile = "index.html";
+inline constexpr std::string_view programFile = "stage.js";
+bool installed(const std::filesystem::path& root);
 
 // Whether the web view may load a URL at all: nothing but the stage scheme's own folder and blob
 // URLs; in debug runs the rule probe is blocked too, so that its being served shows the rules off.

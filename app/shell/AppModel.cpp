@@ -362,6 +362,9 @@ void AppModel::wire(PetControl& pet) {
     pet.onTime = [self](const PetTime& time) {
         if (self) self->told(time, self->services_.now());
     };
+    pet.onFailed = [self, raw] {
+        if (self && self->pet_.get() == raw) self->setScene(SceneState::failed);
+    };
     pet.onState = [self, raw](PetState state) {
         if (!self) return;
         self->setPetState(state);

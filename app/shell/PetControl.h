@@ -28,6 +28,8 @@ class PetControl {
     // Reports to the model; the model installs them before `start`.
     std::function<void()> onReady;
     std::function<void(PetState state)> onState;
+    // The stage could not start after the pet had started, and there is no other stage to draw it.
+    std::function<void()> onFailed;
     std::function<void(const Needs& needs)> onNeeds;
     std::function<void(const std::map<std::string, double>& numbers, const std::string& showing)> onKeep;
     std::function<void(CareSource source, const std::optional<std::string>& first, const std::string& showing)>

@@ -11,6 +11,7 @@
 #include "platform/paint/QtCanvas.h"
 #include "scene/NativeEffectsLayer.h"
 
+#include <QPointer>
 #include <QWebEngineView>
 
 namespace pelorix {
@@ -95,6 +96,7 @@ class EngineChannel final : public StageChannel {
     ~EngineChannel() override { teardown(); }
     void load() override { link_.load(); }
     void send(std::string_view text) override { link_.send(text); }
+    bool working() const override { return !tornDown_ && link_.settingUp(); }
     void teardown() override {
         if (tornDown_) return;
         tornDown_ = true;
@@ -127,7 +129,15 @@ std::unique_ptr<DrawnStage> NativeStageMaker::native(double width, double height
     stage->setWear(std::make_unique<NativeWear>(*tasks_));
     stage->propsHolder().canvas = std::make_shared<paint::QtCanvas>();
     // The stage's view is the pet's window on this desktop: it takes the panels' flags and shape.
-    if (auto* hosted = dynamic_cast<HostedPanel*>(&stagePanel)) hosted->windows().adopt(shown->window());
+    if (auto* hosted = dynamic_cast<HostedPanel*>(&stagePanel)) {
+        PetWindows& windows = hosted->windows();
+        windows.adopt(shown->window(), true);
+        // The window shows once the stage's first frame is on it.
+        QPointer<PetWindows> told(&windows);
+        shown->onPresented = [told] {
+            if (told) told->presented();
+        };
+    }
     return std::make_unique<DrawnNative>(std::move(stage), shown, look_);
 }
 
@@ -137,6 +147,8 @@ std::unique_ptr<StageChannel> NativeStageMaker::brain(DrawnStage& stage, const s
     if (!drawn) return nullptr;
     return std::make_unique<EngineChannel>(drawn->stage(), root, language, *tasks_);
 }
+
+bool NativeStageMaker::webInstalled(const std::filesystem::path& root) const { return StageRules::installed(root); }
 
 void NativeStageMaker::web(const std::filesystem::path& root, const std::filesystem::path&, double width,
                            double height, bool report, PetPanel& stagePanel,
@@ -152,9 +164,8 @@ void NativeStageMaker::web(const std::filesystem::path& root, const std::filesys
         if (auto* hosted = dynamic_cast<HostedPanel*>(&stagePanel)) {
             // The view's own native window is the stage panel's window.
             host->view()->winId();
-            QWindow* window = host->view()->windowHandle();
             hosted->windows().hostCoversStage = true;
-            hosted->windows().adopt(window);
+            hosted->windows().follow(host->view());
             hosted->windows().applyStageFrame();
         }
     }

@@ -24,6 +24,7 @@ class NativeStageMaker final : public StageMaker {
                                        PetPanel& panel) override;
     std::unique_ptr<StageChannel> brain(DrawnStage& stage, const std::filesystem::path& root,
                                         const std::string& language) override;
+    bool webInstalled(const std::filesystem::path& root) const override;
     void web(const std::filesystem::path& root, const std::filesystem::path& folder, double width, double height,
              bool report, PetPanel& stagePanel, std::function<void(std::unique_ptr<WebStage>)> done) override;
 

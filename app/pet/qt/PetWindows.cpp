@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlatformSurfaceEvent>
 #include <QTimer>
 #include <cmath>
 
@@ -45,8 +46,14 @@ void setInput(QWindow& window, const std::optional<WorldRect>& rect) {
 
 // ---- The shared windows ----
 
-void PetWindows::adopt(QWindow* host) {
+void PetWindows::adopt(QWindow* host, bool waitsForFrame) {
+    if (host_ && host_ != host) {
+        host_->removeEventFilter(this);
+        QObject::disconnect(host_, nullptr, this, nullptr);
+    }
     host_ = host;
+    waitsForFrame_ = waitsForFrame;
+    drawn_ = false;
     applied_.reset();
     if (!host) return;
     configurePanel(*host);
@@ -59,6 +66,23 @@ void PetWindows::adopt(QWindow* host) {
     applyShape();
     applyAlpha();
     applyShown();
+}
+
+void PetWindows::follow(QWidget* widget) {
+    if (widget_) widget_->removeEventFilter(this);
+    widget_ = widget;
+    if (!widget) {
+        adopt(nullptr);
+        return;
+    }
+    widget->installEventFilter(this);
+    adopt(widget->windowHandle());
+}
+
+void PetWindows::presented() {
+    if (drawn_) return;
+    drawn_ = true;
+    applyAlpha();
 }
 
 void PetWindows::applyShape() {
@@ -96,12 +120,33 @@ void PetWindows::applyStageFrame() {
 }
 
 void PetWindows::applyAlpha() {
-    if (host_) host_->setOpacity(std::clamp(alpha, 0.0, 1.0));
+    if (host_) host_->setOpacity(revealed() ? std::clamp(alpha, 0.0, 1.0) : 0.0);
 }
 
 bool PetWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (widget_ && watched == widget_) {
+        // The widget's native window was made anew: it starts with the full input region and would
+        // swallow every click on the screen it covers until it is adopted.
+        if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) {
+            QWindow* now = widget_->windowHandle();
+            if (now && now != host_) {
+                setInput(*now, std::nullopt);
+                QPointer<QWidget> widget = widget_;
+                QTimer::singleShot(0, this, [this, widget] {
+                    if (widget && widget == widget_ && widget->windowHandle() != host_) adopt(widget->windowHandle());
+                });
+            }
+        }
+        return false;
+    }
     if (watched != host_) return false;
-    // A new X window (made again by the platform, or mapped anew) starts with the full input region.
+    // A new X window (made again by the platform, or mapped anew) starts with the full input region;
+    // one made anew has none of the pet's pixels yet.
+    if (event->type() == QEvent::PlatformSurface && waitsForFrame_ && drawn_ &&
+        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+        drawn_ = false;
+        applyAlpha();
+    }
     if (event->type() == QEvent::PlatformSurface || event->type() == QEvent::Show || event->type() == QEvent::Expose) {
         applied_.reset();
         QTimer::singleShot(0, this, [this] {

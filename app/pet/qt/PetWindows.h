@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPainter>
 #include <QRasterWindow>
+#include <QWidget>
 #include <QWindow>
 #include <memory>
 #include <optional>
@@ -24,9 +25,17 @@ class PetWindows final : public QObject {
   public:
     PetWindows() = default;
 
-    // The window that draws the pet; it gets the panels' flags and shape.
-    void adopt(QWindow* host);
+    // The window that draws the pet; it gets the panels' flags and shape. One that `waitsForFrame`
+    // stays fully transparent each time it is shown until its first frame is on it (`presented`):
+    // until then its pixels are whatever the screen or a window closed before it left there.
+    void adopt(QWindow* host, bool waitsForFrame = false);
+    // A widget's window that draws the pet: Qt may make that window anew (a web view does when its
+    // page first draws), and each new one is adopted in turn.
+    void follow(QWidget* widget);
     QWindow* host() const { return host_; }
+    // The window's stage drew a frame onto it.
+    void presented();
+    bool revealed() const { return !waitsForFrame_ || drawn_; }
 
     // The pet panel's side.
     WorldRect petFrame;
@@ -54,6 +63,9 @@ class PetWindows final : public QObject {
 
   private:
     QPointer<QWindow> host_;
+    QPointer<QWidget> widget_;
+    bool waitsForFrame_ = false;
+    bool drawn_ = false;
     bool taking_ = false;
     // The region last given to the host, relative to it: the stage moves its view every frame while
     // the pet walks, and an unchanged region is not sent again.

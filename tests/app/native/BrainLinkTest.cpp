@@ -51,7 +51,9 @@ struct LinkBench : StageBench {
 
 TEST(BrainLink, TheFirstTextIsHelloAndTwoLoadsSendOne) {
     LinkBench bench;
+    EXPECT_FALSE(bench.link->settingUp());
     bench.link->load();
+    EXPECT_TRUE(bench.link->settingUp());
     bench.link->load();
     bench.tasks.run();
     ASSERT_EQ(bench.heard.size(), 1u);
@@ -176,7 +178,10 @@ TEST(BrainLink, OnlyTheLastOfTwoQuickInitsBuildsAnEngine) {
     bench.link->load();
     bench.send(init("fox"));
     bench.send(init("dragon_young"));
+    // Reading the character and building the engine is the session's start, however long it takes.
+    EXPECT_TRUE(bench.link->settingUp());
     bench.tasks.run();
+    EXPECT_FALSE(bench.link->settingUp());
     ASSERT_NE(bench.link->brain(), nullptr);
     EXPECT_EQ(bench.link->brain()->setup().character, "dragon_young");
     EXPECT_EQ(bench.stage->character(), "dragon_young");
@@ -198,6 +203,7 @@ TEST(BrainLink, AFailedLoadIsTheStartsErrorAndTextsKeepWaiting) {
     EXPECT_EQ(error->where, "start");
     EXPECT_EQ(error->message, "no character file");
     EXPECT_EQ(bench.link->waiting().size(), 2u);
+    EXPECT_FALSE(bench.link->settingUp());
 }
 
 TEST(BrainLink, TeardownEndsTheSessionAndDropsWhatIsUnderWay) {
@@ -205,6 +211,7 @@ TEST(BrainLink, TeardownEndsTheSessionAndDropsWhatIsUnderWay) {
     bench.link->load();
     bench.send(init());
     bench.link->teardown();
+    EXPECT_FALSE(bench.link->settingUp());
     bench.tasks.run();
     EXPECT_EQ(bench.link->brain(), nullptr);
     EXPECT_FALSE(bench.stage->brainDriven);

@@ -58,6 +58,36 @@ TEST_F(Clicks, APositiveHitOpensALeaseThatExpiresWithoutAPress) {
     EXPECT_NEAR(pet->flips[1].latency, 0, 0.01);
 }
 
+TEST_F(Clicks, APointerRestingOnThePetKeepsItClickableWhileItFallsAsleep) {
+    // A stand-in engine that sees the pet under every sample.
+    maker.lastBrain->onSent = [this](std::string_view text) {
+        if (text.rfind("{\"t\":\"cursor\"", 0) == 0)
+            pet->received({StageMessage::Hit{true, "none", std::int64_t(pet->link().seq())}});
+    };
+    desktop.pointer = centre();
+    desktop.advance(1);
+    ASSERT_TRUE(pet->decided());
+    // Nobody touches anything for a minute: the pet falls asleep under the still pointer.
+    desktop.idle = 61;
+    desktop.advance(1.5);
+    ASSERT_EQ(pet->state(), PetState::asleepIdle);
+    int taking = 0;
+    for (int i = 0; i < 100; ++i) {
+        desktop.advance(0.05);
+        if (!pet->petPanel().ignoresMouse()) ++taking;
+    }
+    EXPECT_EQ(taking, 100);
+    // The click that wakes it lands on the pet.
+    desktop.idle = 0;
+    pet->button(true, 10, 20);
+    EXPECT_TRUE(pet->link().lease().pressed);
+    pet->button(false, 10, 20);
+    // Moved away, clicks pass again.
+    desktop.pointer = {10, 10};
+    desktop.advance(0.5);
+    EXPECT_TRUE(pet->petPanel().ignoresMouse());
+}
+
 TEST_F(Clicks, APressDuringTheLeaseHoldsTheClicksUntilTheRelease) {
     point(centre());
     hit(true);

@@ -5,6 +5,7 @@
 #include "petlife/NeedsFile.h"
 #include "petlife/PetMemory.h"
 #include "petlife/TimeFile.h"
+#include "storage/Log.h"
 
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
@@ -202,16 +203,119 @@ TEST(PetControllerRecovery, FallingBackToTheWebStageCountsNoLossAgainstIt) {
     EXPECT_EQ(p.maker.webAsks, 1);
 }
 
-TEST(PetControllerRecovery, AnEngineNotReadyTenSecondsAfterItsLoadFallsBackOnce) {
+TEST(PetControllerRecovery, AnEngineIdleTenSecondsWithoutReadyFallsBackToTheWebStageOnce) {
     Pet p;
-    p.maker.canWeb = false;
+    p.maker.canWeb = true;
     ASSERT_TRUE(p.start());
-    p.desktop.advance(10.5);
+    p.desktop.advance(9.5);
+    EXPECT_FALSE(p.pet->fellBack());
+    p.desktop.advance(1);
     EXPECT_EQ(p.pet->counts().stalls, 1);
     EXPECT_TRUE(p.pet->fellBack());
-    // No web stage on this desktop: the pet has no stage left.
-    EXPECT_EQ(p.pet->lastError(), "no stage");
     EXPECT_EQ(p.pet->nativeStage(), nullptr);
+    ASSERT_NE(p.pet->webHost(), nullptr);
+    EXPECT_EQ(p.maker.webAsks, 1);
+}
+
+TEST(PetControllerRecovery, AnEngineStillStartingIsWaitedForHoweverLongItTakes) {
+    Pet p;
+    p.maker.canWeb = true;
+    ASSERT_TRUE(p.start());
+    // A loaded machine reads the character and builds the engine slowly.
+    p.brain().busy = true;
+    p.desktop.advance(300);
+    EXPECT_EQ(p.pet->counts().stalls, 0);
+    EXPECT_FALSE(p.pet->fellBack());
+    // Built, the engine has its own ten seconds for the first frame.
+    p.brain().busy = false;
+    p.desktop.advance(9.5);
+    EXPECT_FALSE(p.pet->fellBack());
+    p.desktop.advance(1);
+    EXPECT_TRUE(p.pet->fellBack());
+}
+
+TEST(PetControllerRecovery, AStageCheckHeldUpByABusyMachineCountsTwoIntervalsAtMost) {
+    Pet p;
+    p.maker.canWeb = true;
+    ASSERT_TRUE(p.start());
+    // The main loop was held up for half a minute (a long first draw): the late check counts as 2 s.
+    p.desktop.clock.uptime += 30;
+    p.desktop.advance(0.01);
+    EXPECT_FALSE(p.pet->fellBack());
+    EXPECT_DOUBLE_EQ(p.pet->readyWait().waited, 2);
+    p.desktop.advance(7.5);
+    EXPECT_FALSE(p.pet->fellBack());
+    p.desktop.advance(1);
+    EXPECT_TRUE(p.pet->fellBack());
+}
+
+struct LogLines final : Log::Sink {
+    std::vector<std::string> lines;
+    void write(const Log::Line& line) override { lines.push_back(Log::text(line)); }
+};
+
+struct Logged {
+    std::shared_ptr<LogLines> sink = std::make_shared<LogLines>();
+    Logged() { Log::setSink(sink); }
+    ~Logged() { Log::setSink(nullptr); }
+    std::size_t count(const std::string& text) const {
+        return std::size_t(std::count(sink->lines.begin(), sink->lines.end(), text));
+    }
+};
+
+TEST(PetControllerRecovery, WithoutAnInstalledWebStageANativeStageThatCannotStartFailsVisibly) {
+    // The engine stalls, or reports that it could not set itself up.
+    for (const bool stall : {true, false}) {
+        SCOPED_TRACE(stall ? "stall" : "start error");
+        Logged log;
+        Pet p;
+        p.maker.canWeb = true;
+        p.maker.webThere = false;
+        p.make();
+        int failed = 0;
+        p.pet->onFailed = [&] { ++failed; };
+        ASSERT_TRUE(p.start());
+        if (stall) {
+            p.desktop.advance(10.5);
+        } else {
+            p.pet->received(hello());
+            p.pet->received({StageMessage::Error{"start", "the stage's files"}});
+        }
+        EXPECT_TRUE(p.pet->stuck());
+        EXPECT_FALSE(p.pet->fellBack());
+        EXPECT_EQ(p.maker.webAsks, 0);
+        EXPECT_EQ(p.pet->webHost(), nullptr);
+        EXPECT_NE(p.pet->nativeStage(), nullptr);
+        EXPECT_FALSE(p.pet->lastError().empty());
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(log.count("the native stage could not start and the web stage is not installed"), 1u);
+        // Said once: later checks leave it there.
+        p.desktop.advance(60);
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(log.count("the native stage could not start and the web stage is not installed"), 1u);
+    }
+}
+
+TEST(PetControllerStart, AWebStageThatIsNotInstalledIsNeverMade) {
+    struct Case {
+        LaunchOptions::Stage stage;
+        const char* line;
+    };
+    for (const Case& c : {Case{LaunchOptions::Stage::web, "the web stage is not installed"},
+                          Case{LaunchOptions::Stage::brain,
+                               "the native stage cannot draw here and the web stage is not installed"}}) {
+        SCOPED_TRACE(c.line);
+        Logged log;
+        Pet p;
+        p.options.stage = c.stage;
+        p.maker.canDraw = false;
+        p.maker.canWeb = true;
+        p.maker.webThere = false;
+        EXPECT_FALSE(p.start());
+        EXPECT_EQ(p.pet->lastError(), "no stage");
+        EXPECT_EQ(p.maker.webAsks, 0);
+        EXPECT_EQ(log.count(c.line), 1u);
+    }
 }
 
 TEST(PetControllerRecovery, OnlyTheRealRunFallsBack) {

@@ -25,6 +25,27 @@ struct Feed : ::testing::Test {
     }
 };
 
+TEST_F(Feed, APointerRestingOnAPetAsleepWithNobodyThereIsReadAtTheHeartbeat) {
+    for (auto kind : {LaunchOptions::Feed::mix, LaunchOptions::Feed::f2}) {
+        auto feed = make(kind);
+        desktop.pointer = {1100, 900};
+        feed->setState(PetState::active);
+        desktop.advance(0.5);
+        feed->setState(PetState::asleepIdle);
+        EXPECT_EQ(feed->rate(), Rate::every(CursorFeedPolicy::heartbeat));
+        const auto reads = feed->counts().reads;
+        desktop.advance(1);
+        EXPECT_NEAR(double(feed->counts().reads - reads), 10, 1);
+        // The first read that finds it gone stops the feed; a hidden pet is never read.
+        desktop.pointer = {10, 10};
+        desktop.advance(0.15);
+        EXPECT_EQ(feed->rate(), Rate::stopped());
+        desktop.pointer = {1100, 900};
+        feed->setState(PetState::hidden);
+        EXPECT_EQ(feed->rate(), Rate::stopped());
+    }
+}
+
 TEST_F(Feed, HiddenOrAsleepWithNobodyThereReadsNothing) {
     for (auto kind : {LaunchOptions::Feed::mix, LaunchOptions::Feed::f2})
         for (auto state : {PetState::hidden, PetState::asleepIdle}) {

@@ -272,12 +272,19 @@ struct FakeChannel final : WebStage {
     bool isFrozen = false;
     bool* tornDownSeen = nullptr;
     void load() override { ++loads; }
-    void send(std::string_view text) override { sent.emplace_back(text); }
+    // Told of each text after it was recorded: a stand-in engine may answer it.
+    std::function<void(std::string_view)> onSent;
+    void send(std::string_view text) override {
+        sent.emplace_back(text);
+        if (onSent) onSent(text);
+    }
     void teardown() override {
         tornDown = true;
         if (tornDownSeen) *tornDownSeen = true;
     }
     bool frozen(double) const override { return isFrozen; }
+    bool busy = false;
+    bool working() const override { return busy; }
     // The texts sent whose type is `t`.
     std::vector<std::string> of(const std::string& t) const {
         std::vector<std::string> found;
@@ -290,6 +297,8 @@ struct FakeChannel final : WebStage {
 struct FakeMaker final : StageMaker {
     bool canDraw = true;
     bool canWeb = false;
+    // Whether the stage folder has the web stage's program.
+    bool webThere = true;
     FakeNative* lastNative = nullptr;
     FakeChannel* lastBrain = nullptr;
     FakeChannel* lastWeb = nullptr;
@@ -309,6 +318,7 @@ struct FakeMaker final : StageMaker {
         lastBrain = c.get();
         return c;
     }
+    bool webInstalled(const std::filesystem::path&) const override { return webThere; }
     void web(const std::filesystem::path&, const std::filesystem::path&, double, double, bool, PetPanel&,
              std::function<void(std::unique_ptr<WebStage>)> done) override {
         ++webAsks;

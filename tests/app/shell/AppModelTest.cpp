@@ -305,6 +305,44 @@ TEST(AppModel, TheFirstReadyStageOffersTheLaunchShowOnce) {
     EXPECT_EQ(rig.delayed.size(), 1u); // a reload offers no second show
 }
 
+TEST(AppModel, AnOwedShowPlaysOneAndAHalfSecondsAfterLaunchAndAThirdOfASecondAfterAChoice) {
+    ModelRig rig;
+    // The young dragon was reached and its show is still owed.
+    Growth growth;
+    growth.progress["dragon"].care = 50;
+    growth.shown["dragon"] = 0;
+    ASSERT_TRUE(GrowthFile::write(growth, rig.data));
+    rig.model->start(LaunchOptions());
+    rig.model->set(&Profile::character, std::string("dragon_young"));
+    rig.model->enter();
+    ScriptedPet& pet = rig.pet();
+    pet.canShow = true;
+    pet.onReady();
+    ASSERT_EQ(rig.delays, std::vector<double>{1.5});
+    EXPECT_EQ(pet.count("stageShow dragon_young"), 0u); // nothing before the delay
+    rig.delayed.back()();
+    EXPECT_EQ(pet.count("stageShow dragon_young"), 1u);
+
+    // After a choice of character the show is offered sooner.
+    rig.model->choose("fox");
+    pet.onReady();
+    ASSERT_EQ(rig.delays.size(), 2u);
+    EXPECT_DOUBLE_EQ(rig.delays.back(), 0.3);
+}
+
+TEST(AppModel, AStageThatCannotStartFailsTheSceneAndTheRetryMakesANewPet) {
+    ModelRig rig;
+    rig.model->start(LaunchOptions());
+    rig.model->enter();
+    rig.pet().answerStart(true);
+    ASSERT_TRUE(rig.pet().onFailed);
+    rig.pet().onFailed();
+    EXPECT_EQ(rig.model->scene(), SceneState::failed);
+    rig.model->startScene();
+    EXPECT_EQ(rig.pets.size(), 2u);
+    EXPECT_EQ(rig.model->scene(), SceneState::starting);
+}
+
 TEST(AppModel, DeleteEverythingKeepsTheLockAndTheLaunchCountAndReleasesTheLoadHold) {
     ModelRig rig;
     rig.model->start(LaunchOptions());

@@ -196,6 +196,7 @@ struct ModelRig {
     std::vector<ScriptedPet*> pets;
     std::vector<std::shared_ptr<std::vector<std::string>>> journals;
     std::vector<std::function<void()>> delayed;
+    std::vector<double> delays;
     double now = 1'750'000'000; // a June day of 2025
     std::shared_ptr<OffsetCalendar> calendar = std::make_shared<OffsetCalendar>(0);
     bool folderAvailable = true;
@@ -219,7 +220,10 @@ struct ModelRig {
         services.now = [this] { return now; };
         services.calendar = calendar;
         services.reduceMotion = std::move(reduceMotion);
-        services.later = [this](double, std::function<void()> action) { delayed.push_back(std::move(action)); };
+        services.later = [this](double seconds, std::function<void()> action) {
+            delays.push_back(seconds);
+            delayed.push_back(std::move(action));
+        };
         services.notifier = teller;
         model = std::make_unique<AppModel>(std::move(services), nullptr);
     }

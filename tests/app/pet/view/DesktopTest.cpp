@@ -7,6 +7,7 @@
 #include "pet/PetController.h"
 #include "pet/qt/NativeStageMaker.h"
 #include "pet/qt/QtPetDesktop.h"
+#include "platform/x11/X11Input.h"
 #include "petlife/NeedsFile.h"
 #include "petlife/TimeFile.h"
 
@@ -92,6 +93,7 @@ class Below final : public QRasterWindow {
 struct Desktop : ::testing::Test {
     std::unique_ptr<Below> below;
     std::unique_ptr<PetController> pet;
+    QtPetDesktop* desktop = nullptr;
     std::vector<std::string> heard;
     std::vector<std::string> gestures;
     std::vector<std::string> motions;
@@ -117,7 +119,9 @@ struct Desktop : ::testing::Test {
         LaunchOptions options;
         options.mode = mode;
         options.run = run;
-        pet = std::make_unique<PetController>(options, 1.0, true, std::make_unique<QtPetDesktop>(),
+        auto made = std::make_unique<QtPetDesktop>();
+        desktop = made.get();
+        pet = std::make_unique<PetController>(options, 1.0, true, std::move(made),
                                               std::make_unique<NativeStageMaker>());
         pet->heard = [this](const StageMessage& m) {
         heard.emplace_back(m.kind());
@@ -138,6 +142,15 @@ struct Desktop : ::testing::Test {
         if (!r) return std::nullopt;
         const WorldRect f = const_cast<PetController&>(*pet).petPanel().frame();
         return WorldPoint{f.x + r->body.x, f.y + r->body.y};
+    }
+    // Whether the pet's window takes clicks anywhere, by the input region the X server holds for it.
+    std::optional<bool> takesClicks() const {
+        QWindow* host = desktop ? desktop->windows()->host() : nullptr;
+        if (!host) return std::nullopt;
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        const auto boxes = x11::inputRegion(x11->connection(), xcb_window_t(host->winId()));
+        if (!boxes) return std::nullopt;
+        return std::any_of(boxes->begin(), boxes->end(), [](const x11::Box& b) { return b.w > 0 && b.h > 0; });
     }
     // Hovers over the pet until the stage confirmed it under the pointer.
     bool hover() {
@@ -201,6 +214,34 @@ TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
     moveTo(40, 40);
     ASSERT_TRUE(waitFor([&] { return !p.decided(); }, 10));
     EXPECT_TRUE(p.petPanel().ignoresMouse());
+}
+
+TEST_F(Desktop, APointerRestingOnThePetKeepsItClickableAfterThePetFallsAsleep) {
+    auto& p = start(LaunchOptions::Mode::show, "desktop-rest");
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
+    pump(1.5);
+    ASSERT_TRUE(hover()) << "the stage never confirmed the pet under the pointer";
+    // The pointer stays where it is; after a minute without input the pet falls asleep under it. The
+    // window's input region is sampled as the server holds it, until the pet has slept a while.
+    int taking = 0, samples = 0, asleep = 0;
+    for (int i = 0; i < 400 && asleep < 12; ++i) {
+        pump(0.25);
+        const auto now = takesClicks();
+        ASSERT_TRUE(now.has_value());
+        ++samples;
+        if (*now) ++taking;
+        if (p.state() == PetState::asleepIdle) ++asleep;
+    }
+    std::printf("input region held in %d of %d samples of a resting pointer\n", taking, samples);
+    ASSERT_EQ(asleep, 12) << "the pet never fell asleep";
+    // The pet breathes and blinks under the still pointer; it does not walk away (it does not wander).
+    EXPECT_GE(taking, samples - 2);
+    // A click there reaches the sleeping pet, not the window below, and wakes it.
+    const int pressesBefore = below->presses;
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    EXPECT_TRUE(waitFor([&] { return !p.activity().asleep; }, 5));
+    pump(0.5);
+    EXPECT_EQ(below->presses, pressesBefore);
 }
 
 // Not a timed test: it prints how often the pointer is read far from the pet and near it, for the

@@ -1,16 +1,23 @@
 // The web stage host with real pages in the web engine: the stage session's first messages both
 // ways, what the page may not do (navigate, open windows, reach other hosts, use what the injected
 // script takes away), bad posts, and a page that stops answering its calls.
+#include "pet/PetController.h"
+#include "pet/qt/NativeStageMaker.h"
+#include "pet/qt/QtPetDesktop.h"
 #include "pet/qt/WebStageHost.h"
+#include "platform/x11/X11Input.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <fstream>
 #include <unistd.h>
@@ -234,6 +241,115 @@ TEST(WebStageHost, APageThatNeverAnswersIsFrozenAfterFiveSecondsAndALoadForgetsI
     EXPECT_EQ(h.host->core().calls().count(), 0u);
     EXPECT_FALSE(h.host->frozen(h.now + 100));
     ASSERT_TRUE(waitFor([&] { return h.host->core().finishedLoads() == 2; }));
+}
+
+// A stage folder among the resources whose page stands in for the stage: it greets, reports its first
+// frame, and answers every pointer sample inside the pet window with a hit.
+const char* const hitPage = R"JS(
+const post = (m) => globalThis.messageHandlers.stage.postMessage(JSON.stringify(m));
+globalThis.stageReceive = async (text) => {
+  const m = JSON.parse(text);
+  if (m.t === 'init') {
+    return JSON.stringify({ t: 'ready', firstFrameMs: 12, body: { x: 1, y: 2 }, outside: { x: 3, y: 4 }, aims: [] });
+  }
+  if (m.t === 'cursor') return JSON.stringify({ t: 'hit', on: true, zone: 'none', seq: m.seq });
+  return '';
+};
+post({ t: 'hello', v: 1, three: 'webgl2' });
+)JS";
+
+struct Resources {
+    fs::path root = fs::temp_directory_path() / ("pelorix-web-region-" + std::to_string(::getpid()));
+    Resources() {
+        fs::remove_all(root);
+        fs::create_directories(root / "stage");
+        std::ofstream(root / "stage" / "index.html")
+            << "<!doctype html><html><head><meta charset=\"utf-8\">"
+               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'self'\">"
+               "</head><body><script src=\"stage.js\"></script></body></html>";
+        std::ofstream(root / "stage" / "stage.js") << hitPage;
+        ::setenv("PELORIX_RESOURCES", root.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    }
+    ~Resources() {
+        ::unsetenv("PELORIX_RESOURCES");
+        fs::remove_all(root);
+    }
+};
+
+bool pointerTo(double x, double y) {
+    QProcess run;
+    run.start("xdotool", {"mousemove", QString::number(int(x)), QString::number(int(y))});
+    return run.waitForFinished(5000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+}
+
+// The window's input region, as the X server holds it, relative to the window.
+std::optional<std::vector<x11::Box>> region(QWindow& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return std::nullopt;
+    auto boxes = x11::inputRegion(x11->connection(), xcb_window_t(window.winId()));
+    if (boxes) std::erase_if(*boxes, [](const x11::Box& b) { return b.w <= 0 || b.h <= 0; });
+    return boxes;
+}
+
+TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
+    makeWebApp();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X display";
+    if (!pointerTo(5, 5)) GTEST_SKIP() << "no xdotool";
+    Resources resources;
+    LaunchOptions options;
+    options.stage = LaunchOptions::Stage::web;
+    options.mode = LaunchOptions::Mode::hidden;
+    options.run = "web-region";
+    options.feed = LaunchOptions::Feed::f2;
+    auto made = std::make_unique<QtPetDesktop>();
+    QtPetDesktop& desktop = *made;
+    PetController pet(options, 1.0, true, std::move(made), std::make_unique<NativeStageMaker>());
+    bool ready = false;
+    pet.onReady = [&] { ready = true; };
+    pet.setWanders(false);
+    std::optional<bool> started;
+    pet.start([&](bool s) { started = s; });
+    ASSERT_TRUE(waitFor([&] { return started.has_value(); })) << pet.lastError();
+    ASSERT_TRUE(*started) << pet.lastError();
+    ASSERT_TRUE(waitFor([&] { return ready; }, 60000)) << pet.lastError();
+    auto* host = dynamic_cast<WebStageHost*>(pet.webHost());
+    ASSERT_NE(host, nullptr);
+
+    // The view covers the display; away from the pet it takes no click at all, whatever window its
+    // widget ended up with.
+    const auto window = [&]() -> QWindow* { return host->view()->windowHandle(); };
+    const auto empty = [&] {
+        QWindow* w = window();
+        const auto boxes = w ? region(*w) : std::nullopt;
+        return boxes && boxes->empty();
+    };
+    ASSERT_TRUE(waitFor([&] { return window() && window()->isExposed(); }));
+    EXPECT_GT(window()->width(), pet.petPanel().frame().w);
+    EXPECT_TRUE(waitFor(empty, 5000));
+    EXPECT_EQ(desktop.windows()->host(), window());
+
+    // Over the pet, where the stage answers a hit, it takes clicks within the pet window only.
+    const WorldRect frame = pet.petPanel().frame();
+    const WorldRect body = pet.link().bodyBox();
+    ASSERT_TRUE(pointerTo(frame.x + body.x + body.w / 2, frame.y + body.y + body.h / 2));
+    ASSERT_TRUE(waitFor([&] { return pet.decided(); }, 10000));
+    const auto pets = [&] {
+        QWindow* w = window();
+        const auto boxes = w ? region(*w) : std::nullopt;
+        if (!boxes || boxes->size() != 1) return false;
+        const x11::Box b = boxes->front();
+        const QPoint at = w->position();
+        return b.x == int(frame.x) - at.x() && b.y == int(frame.y) - at.y() && b.w == int(frame.w) &&
+               b.h == int(frame.h);
+    };
+    EXPECT_TRUE(waitFor(pets, 5000));
+
+    // Away again, every click passes.
+    ASSERT_TRUE(pointerTo(5, 5));
+    EXPECT_TRUE(waitFor([&] { return !pet.decided(); }, 10000));
+    EXPECT_TRUE(waitFor(empty, 5000));
+    pet.discard();
 }
 
 } // namespace
