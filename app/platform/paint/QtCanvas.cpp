@@ -241,6 +241,9 @@ class QtPainter final : public draw::Painter {
             const int mx = reach(ox, image_.width()), my = reach(oy, image_.height());
             QImage mask(image_.width() + 2 * mx, image_.height() + 2 * my, QImage::Format_ARGB32_Premultiplied);
             mask.fill(Qt::transparent);
+            // Fonts are sized by the picture's dots per inch: the silhouette's text must match it.
+            mask.setDotsPerMeterX(image_.dotsPerMeterX());
+            mask.setDotsPerMeterY(image_.dotsPerMeterY());
             {
                 QPainter m(&mask);
                 m.setRenderHints(p_.renderHints());
