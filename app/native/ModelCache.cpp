@@ -7,6 +7,14 @@
 
 namespace pelorix::native {
 
+int ModelCache::listen(std::function<void()> listener) {
+    const int id = nextListener_++;
+    listeners_.emplace(id, std::move(listener));
+    return id;
+}
+
+void ModelCache::forget(int listener) { listeners_.erase(listener); }
+
 std::shared_ptr<const GLTFModel> ModelCache::find(const std::string& path) const {
     const auto it = models_.find(path);
     return it == models_.end() ? nullptr : it->second;
@@ -31,7 +39,10 @@ void ModelCache::fetch(const std::string& path, const std::filesystem::path& roo
             loading_.erase(path);
             if (*result) models_[path] = *result;
             else failed_.insert(path);
-            if (changed) changed();
+            // A listener may forget itself or another one: call those listening now, as they are now.
+            const auto listeners = listeners_;
+            for (const auto& [id, listener] : listeners)
+                if (listeners_.contains(id) && listener) listener();
         });
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Models of the stage folder read once each in the background: a path is loading, loaded or failed,
-// and a failed path is never read again. The props holder and the worn items each keep one.
+// and a failed path is never read again. One cache serves a stage's props holder and its worn items.
 #include "model/GLTFModel.h"
 #include "native/StageTasks.h"
 
@@ -25,8 +25,10 @@ class ModelCache {
     // one of the folder's model paths (paths come from files anyone may have written).
     void fetch(const std::string& path, const std::filesystem::path& root);
 
-    // Called on the main thread after every load, whether it succeeded or not.
-    std::function<void()> changed;
+    // Each listener is called on the main thread after every load, whether it succeeded or not, until
+    // it is forgotten.
+    int listen(std::function<void()> listener);
+    void forget(int listener);
 
     const std::map<std::string, std::shared_ptr<const GLTFModel>>& models() const { return models_; }
     const std::set<std::string>& loading() const { return loading_; }
@@ -38,6 +40,8 @@ class ModelCache {
     std::map<std::string, std::shared_ptr<const GLTFModel>> models_;
     std::set<std::string> loading_;
     std::set<std::string> failed_;
+    std::map<int, std::function<void()>> listeners_;
+    int nextListener_ = 0;
 };
 
 } // namespace pelorix::native

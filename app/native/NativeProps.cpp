@@ -47,6 +47,24 @@ float bounded(double v) {
 
 std::string kindOf(const FrameDescription::Prop& prop) { return prop.kind ? *prop.kind : prop.id; }
 
+// A prop's numbers as the posing may take them: a huge one (past any display, from a fault) becomes the
+// largest length a scene has, before any sum or product of it can overflow; what is no number stays so
+// for the posing's own defaults. The height bounds only what is finite: an infinite one is not shown.
+constexpr double mostLength = 1e6;
+double tame(double v) { return std::isnan(v) ? v : std::clamp(v, -mostLength, mostLength); }
+
+FrameDescription::Prop tamed(const FrameDescription::Prop& prop) {
+    FrameDescription::Prop out = prop;
+    out.x = tame(prop.x);
+    out.y = tame(prop.y);
+    out.yaw = tame(prop.yaw);
+    if (std::isfinite(prop.height)) out.height = tame(prop.height);
+    if (out.numbers)
+        for (auto& [key, value] : *out.numbers)
+            value = tame(value);
+    return out;
+}
+
 Quatf euler(double x, double y, double z) {
     return Quatf::axisAngle({0, 1, 0}, bounded(y)) * Quatf::axisAngle({1, 0, 0}, bounded(x)) *
            Quatf::axisAngle({0, 0, 1}, bounded(z));
@@ -124,12 +142,13 @@ const std::set<std::string, std::less<>>& NativeProps::coded() {
 }
 
 NativeProps::NativeProps(draw::Node& root, native::StageTasks& tasks) : root_(root), tasks_(tasks) {
-    models_.changed = [this] {
+    listening_ = models_->listen([this] {
         if (changed) changed();
-    };
+    });
 }
 
 NativeProps::~NativeProps() {
+    models_->forget(listening_);
     for (auto& [id, built] : built_)
         drop(*built);
 }
@@ -153,8 +172,9 @@ void NativeProps::hang(const std::string& id, std::unique_ptr<Built> built) {
 void NativeProps::show(const std::vector<Prop>& props, double windowHeight, double now, const fs::path& root) {
     // The props may be the holder's own last list, when a load calls back: map into a new list.
     std::vector<Prop> mappedProps;
+    windowHeight = std::isfinite(windowHeight) ? tame(windowHeight) : 0;
     for (const Prop& prop : props) {
-        Prop mapped = prop;
+        Prop mapped = tamed(prop);
         mapped.model = Furniture::modelPath(kindOf(prop), prop.model);
         mappedProps.push_back(std::move(mapped));
     }
@@ -210,13 +230,13 @@ void NativeProps::show(const std::vector<Prop>& props, double windowHeight, doub
         }
         record = built_.find(prop.id);
         if (record == built_.end() && (modelled || kind == "ladder")) {
-            if (const auto model = models_.find(prop.model)) {
+            if (const auto model = models_->find(prop.model)) {
                 hang(prop.id, kind == "ladder" ? makeLadder(prop.model, *model, prop.height)
                                                : make(kind, prop.model, *model, prop.height));
             } else {
                 // Prop models come from frames that other programs write: the cache reads only the
                 // stage folder's own model paths.
-                models_.fetch(prop.model, root);
+                models_->fetch(prop.model, root);
                 continue;
             }
             record = built_.find(prop.id);

@@ -102,9 +102,11 @@ class NativeProps {
 
     const std::vector<Prop>& asked() const { return asked_; }
     const std::map<std::string, std::unique_ptr<Built>>& built() const { return built_; }
-    const std::map<std::string, std::shared_ptr<const GLTFModel>>& models() const { return models_.models(); }
-    const std::set<std::string>& loading() const { return models_.loading(); }
-    const std::set<std::string>& failed() const { return models_.failed(); }
+    const std::map<std::string, std::shared_ptr<const GLTFModel>>& models() const { return models_->models(); }
+    const std::set<std::string>& loading() const { return models_->loading(); }
+    const std::set<std::string>& failed() const { return models_->failed(); }
+    // The model cache, which the stage's worn items share.
+    const std::shared_ptr<native::ModelCache>& modelCache() const { return models_; }
     const std::set<std::string>& figuresLoading() const { return figuresLoading_; }
     const std::set<std::string>& figuresFailed() const { return figuresFailed_; }
     std::size_t figuresHeld() const { return figures_.size(); }
@@ -128,7 +130,8 @@ class NativeProps {
     draw::Node& root_;
     native::StageTasks& tasks_;
     native::Alive alive_ = native::makeAlive();
-    native::ModelCache models_{tasks_};
+    std::shared_ptr<native::ModelCache> models_ = std::make_shared<native::ModelCache>(tasks_);
+    int listening_ = -1;
     std::map<std::string, std::unique_ptr<Built>> built_;
     std::map<std::string, std::shared_ptr<NativeFigure>> figures_;
     std::set<std::string> figuresLoading_;

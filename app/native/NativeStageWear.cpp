@@ -126,6 +126,8 @@ void NativeStage::setWear(std::unique_ptr<native::WornItems> wear) {
     if (wear_) wear_->undress();
     wear_ = std::move(wear);
     if (!wear_) return;
+    // The worn items read their models through the props holder's cache: one copy of each model.
+    if (propsHolder_) wear_->shareModels(propsHolder_->modelCache());
     std::weak_ptr<const bool> alive = alive_;
     wear_->changed = [this, alive] {
         if (!alive.lock()) return;

@@ -31,10 +31,19 @@ void walk(draw::Node& node, const std::function<void(draw::Node&)>& visit) {
 
 } // namespace
 
-NativeWear::NativeWear(native::StageTasks& tasks) : models_(tasks) {
-    models_.changed = [this] {
+NativeWear::NativeWear(native::StageTasks& tasks) : models_(std::make_shared<native::ModelCache>(tasks)) {
+    shareModels(models_);
+}
+
+NativeWear::~NativeWear() { models_->forget(listening_); }
+
+void NativeWear::shareModels(std::shared_ptr<native::ModelCache> models) {
+    if (!models) return;
+    models_->forget(listening_);
+    models_ = std::move(models);
+    listening_ = models_->listen([this] {
         if (changed) changed();
-    };
+    });
 }
 
 std::unique_ptr<draw::Node> NativeWear::make(const GLTFModel& model) {
@@ -96,7 +105,7 @@ void NativeWear::dress(const std::vector<FrameDescription::Wear>& wear, const Mo
         if (wear.empty()) return;
         bool arrived = false;
         for (const auto& w : wear)
-            if (!worn_.contains(w.item) && models_.find(w.model)) {
+            if (!worn_.contains(w.item) && models_->find(w.model)) {
                 arrived = true;
                 break;
             }
@@ -138,7 +147,7 @@ void NativeWear::dress(const std::vector<FrameDescription::Wear>& wear, const Mo
             worn->second.node->removeFromParent();
             worn_.erase(worn);
         }
-        if (const auto model = models_.find(w.model)) {
+        if (const auto model = models_->find(w.model)) {
             auto node = make(*model);
             node->name = "wear_" + w.item;
             draw::Node* held = at->addChild(std::move(node));
@@ -147,7 +156,7 @@ void NativeWear::dress(const std::vector<FrameDescription::Wear>& wear, const Mo
         } else {
             // Only a model path of the stage folder's assets is read: a worn item's path comes from
             // files that anyone may have written.
-            models_.fetch(w.model, root);
+            models_->fetch(w.model, root);
         }
     }
 }

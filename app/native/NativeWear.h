@@ -20,6 +20,10 @@ namespace pelorix {
 class NativeWear final : public native::WornItems {
   public:
     explicit NativeWear(native::StageTasks& tasks);
+    ~NativeWear() override;
+    NativeWear(const NativeWear&) = delete;
+    NativeWear& operator=(const NativeWear&) = delete;
+    void shareModels(std::shared_ptr<native::ModelCache> models) override;
 
     void dress(const std::vector<FrameDescription::Wear>& asked, const Mount& mount,
                const std::filesystem::path& root, double now) override;
@@ -35,14 +39,15 @@ class NativeWear final : public native::WornItems {
         Mat4f base;
     };
     const std::map<std::string, Worn>& worn() const { return worn_; }
-    const std::set<std::string>& failed() const { return models_.failed(); }
-    const std::set<std::string>& loading() const { return models_.loading(); }
-    const std::map<std::string, std::shared_ptr<const GLTFModel>>& models() const { return models_.models(); }
+    const std::set<std::string>& failed() const { return models_->failed(); }
+    const std::set<std::string>& loading() const { return models_->loading(); }
+    const std::map<std::string, std::shared_ptr<const GLTFModel>>& models() const { return models_->models(); }
 
   private:
     void size(const std::string& item, double now);
 
-    native::ModelCache models_;
+    std::shared_ptr<native::ModelCache> models_;
+    int listening_ = -1;
     std::map<std::string, Worn> worn_;
     std::map<std::string, double> pops_;
     std::optional<std::vector<FrameDescription::Wear>> asked_;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ class GlRenderer;
 }
 
 namespace pelorix::native {
+
+class ModelCache;
 
 // The effects over the pet: they take every frame's effect commands (with the flame, smoke and
 // parcel the stage filled in), run their simulations and draw themselves into the frame.
@@ -53,6 +56,8 @@ class WornItems {
     virtual void undress() = 0;
     // Advances the items' pop-in; true while one still moves.
     virtual bool step(double now) = 0;
+    // Takes the stage's one model cache in place of its own.
+    virtual void shareModels(std::shared_ptr<ModelCache> models) { (void)models; }
     // Called whenever an item's model has arrived or failed.
     std::function<void()> changed;
 };

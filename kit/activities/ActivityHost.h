@@ -32,6 +32,13 @@ class Host {
     // Everyday life flies the pet or has it lying knocked down.
     virtual bool downOrFlying() const = 0;
     virtual bool growing() const = 0;
+    // A partner pet stands beside ours, or the partner side of a visit is busy.
+    virtual bool partnerAround() const = 0;
+    // The pet's own window for a pet of this height: wider while a partner pet stands beside it.
+    virtual Placement::Size windowFor(double petHeight) const = 0;
+    // The window is grown into the effects room; the room given up for a window of the hunt's own.
+    virtual bool roomOpen() const = 0;
+    virtual void closeRoom() = 0;
     virtual bool lowPower() const = 0;
     virtual double framesPerSecond() const = 0;
     virtual const Random& random() const = 0;

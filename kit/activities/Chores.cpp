@@ -63,8 +63,8 @@ void StageChores::sound(Orders& o, std::string_view name) { o.apply(Order::Sound
 void StageChores::occupy(const View&, Orders& o, Occupant by) { o.apply(Order::Occupy{by}); }
 
 void StageChores::release(const View& v, Orders& o) {
-    const auto by = v.occupancy().by;
-    if (by == Occupant::chore || by == Occupant::nap || by == Occupant::ladder) o.apply(Order::Occupy{Occupant::free});
+    for (const auto by : {Occupant::chore, Occupant::nap, Occupant::ladder})
+        if (v.occupancy().has(by)) o.apply(Order::Occupy{by, false});
 }
 
 StageChores::Point StageChores::feetPoint(const View& v) const {
@@ -153,7 +153,7 @@ void StageChores::choreLater(const View& v, Orders& o, Host& h) {
     const auto q = *chores.queued;
     const double now = v.now();
     const auto a = choreNow(v, o, h, q.kind);
-    const double f = afterWait(chore && chore->nap);
+    const double f = afterWait(!(chore && chore->nap));
     if (a == "after") {
         const double deadline = std::max(q.last, q.at + f);
         if (now < deadline) {
@@ -239,7 +239,7 @@ void StageChores::endChore(const View& v, Orders& o, Host& h, std::string_view r
     if (r.hunt) {
         o.apply(Order::Stop{});
         o.apply(Order::Motion{"idle"});
-        const auto size = Placement::windowSize(H, 1);
+        const auto size = h.windowFor(H);
         h.setSize(size);
         chores.shrink.reset();
         const auto& walker = v.walker();
@@ -255,7 +255,7 @@ void StageChores::endChore(const View& v, Orders& o, Host& h, std::string_view r
         h.forgetWant();
         o.apply(Order::Window{});
     } else if (r.prop && r.prop->tall) {
-        h.setSize(Placement::windowSize(H, 1));
+        h.setSize(h.windowFor(H));
         h.forgetWant();
         o.apply(Order::Window{});
     }
@@ -314,9 +314,19 @@ bool StageChores::placed(double w, double h) {
 
 std::optional<Placement::Size> StageChores::ownShape(const View& v) const {
     const auto& walker = v.walker();
-    if (!walker || !chores.shrink || !(chores.shrink->size == v.size())) return std::nullopt;
-    const auto& s = *chores.shrink;
-    return Placement::Size{s.w, v.size().h, walker->px - s.left, v.size().ay};
+    if (walker && chores.shrink && chores.shrink->size == v.size()) {
+        const auto& s = *chores.shrink;
+        return Placement::Size{s.w, v.size().h, walker->px - s.left, v.size().ay};
+    }
+    // A scene that seats the pet on its prop's edge draws it up to a pet height right of its feet:
+    // the window takes that room while the scene plays, or the pet would sit cut off beyond it.
+    if (chore && chore->step == ChoreRun::Step::play && !chore->hunt) {
+        if (const Scene* scene = sceneNamed(chore->scene); scene && scene->edge) {
+            const auto& s = v.size();
+            return Placement::Size{s.w + std::ceil(v.shownHeight()), s.h, s.ax, s.ay};
+        }
+    }
+    return std::nullopt;
 }
 
 bool StageChores::hidesPet() const { return chore && chore->phase == "inside" && !chore->shaking; }

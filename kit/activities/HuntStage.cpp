@@ -72,7 +72,8 @@ void StageChores::beginHunt(const View& v, Orders& o, Host& h) {
     h.setSize(Placement::Size{W, one.h, hunt.side > 0 ? one.ax : W - one.ax, one.ay});
     double x0 = 0;
     double w0 = 0;
-    if (const auto& asked = v.asked()) {
+    // A window grown into the effects room is no place to measure from: the pet's own window is.
+    if (const auto& asked = v.asked(); asked && !h.roomOpen()) {
         x0 = asked->x;
         w0 = asked->w;
     } else {
@@ -86,6 +87,7 @@ void StageChores::beginHunt(const View& v, Orders& o, Host& h) {
     hunt.left = hunt.side > 0 ? x0 : x0 + w0 - W;
     chore->step = ChoreRun::Step::play;
     chores.shrink.reset();
+    h.closeRoom();
     h.forgetWant();
     o.apply(Order::Window{});
     o.apply(Order::Turn{signOf(hunt.side)});

@@ -56,14 +56,15 @@ bool StageChores::ladderFree(const View& v, Host& h) const {
     const auto& occ = v.occupancy();
     if (occ.chore() || occ.ladder() || occ.game() || chore || ladder) return false;
     if (!h.lifeFree() || h.sulking()) return false;
-    if (occ.scene()) return false;
+    if (occ.scene() || h.partnerAround()) return false;
     return !chores.shrink && chores.heldSize == 0;
 }
 
 bool StageChores::startLadder(const View& v, Orders& o, Host& h, bool fun) {
     const auto& walker = v.walker();
     if (!v.body().has("climb") || !walker || !v.initial()) return false;
-    if (chore || ladder || v.occupancy().scene() || v.occupancy().game() || h.growing()) return false;
+    if (chore || ladder || v.occupancy().scene() || v.occupancy().game() || h.growing() || h.partnerAround())
+        return false;
     if (chores.shrink || chores.heldSize != 0 || h.weatherPlays()) return false;
     using Mode = Placement::Walker::Mode;
     if (walker->mode() != Mode::stand && walker->mode() != Mode::walk) return false;
@@ -149,7 +150,7 @@ void StageChores::endLadder(const View& v, Orders& o, Host& h, bool done) {
     const auto& walker = v.walker();
     if (began && walker) {
         if (run.column && run.feet && walker->mode() == Placement::Walker::Mode::stand) h.placeAt(run.feet->first);
-        h.setSize(Placement::windowSize(v.shownHeight(), 1));
+        h.setSize(h.windowFor(v.shownHeight()));
         h.forgetWant();
         o.apply(Order::Window{});
     }
@@ -167,7 +168,7 @@ void StageChores::ladderStow(const View& v, Host& h) {
     ladder->pin = 0;
     ladder->ramp = 0;
     if (feet) h.placeAt(feet->first);
-    h.setSize(Placement::windowSize(v.shownHeight(), 1));
+    h.setSize(h.windowFor(v.shownHeight()));
     h.forgetWant();
 }
 

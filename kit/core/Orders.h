@@ -130,9 +130,10 @@ struct Gesture {
 // looks like the window asked for last.
 struct Window {};
 
-// What occupies the pet.
+// What occupies the pet: a feature takes its own fact and later lets go of it (on false).
 struct Occupy {
     Occupant by;
+    bool on = true;
 };
 
 } // namespace Order

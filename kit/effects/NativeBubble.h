@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <tuple>
 
 namespace pelorix {
@@ -40,19 +42,31 @@ class NativeBubble {
     static constexpr double padX = 10, padY = 6, corner = 10, margin = 6, tailWidth = 10, tailHeight = 5;
     static constexpr double lineHeight = 1.3;
     // The most lines a bubble shows; a longer text is cut after them (the bubble would not fit on
-    // any screen, nor its picture in a texture).
+    // any screen, nor its picture in a texture), its last line ending in an ellipsis.
     static constexpr int mostLines = 40;
+    static constexpr std::string_view ellipsis = "\u2026";
+
+    // A text's lines at a wrapping width (text only), at most mostLines, and whether more were cut.
+    struct Wrapped {
+        std::vector<draw::TextLine> lines;
+        bool cut = false;
+    };
+    static Wrapped wrap(draw::Canvas& canvas, const std::string& text, bool shout, double width);
 
     static draw::Font font(bool shout);
     // The box's size for a text wrapped within maxWidth (padding included).
     static Measured measure(draw::Canvas& canvas, const std::string& text, bool shout, double maxWidth);
+    static Measured measure(const Wrapped& wrapped, bool shout, double maxWidth);
     // Lays the bubble out for the frame's record on a stage `width` points wide, painting a new
     // picture when the look changed; the placement (always given).
     std::optional<BubbleSpot::Spot> layout(const FrameDescription::Bubble& bubble, double width, double scale,
                                            draw::Canvas& canvas);
     // The picture of a look with a box of that size: margin, box, tail and text; absent when it
     // cannot be made.
-    static std::optional<draw::Image> draw(const Look& look, Size box, draw::Canvas& canvas);
+    static std::optional<draw::Image> draw(const Look& look, Size box, draw::Canvas& canvas,
+                                           const Wrapped* laid = nullptr);
+    // The wrapping width draw lays a look's text out at in a box of that size.
+    static double drawnWrap(const Look& look, Size box);
     // Forgets the placement (no bubble is shown).
     void forget() {
         side.reset();
@@ -68,6 +82,19 @@ class NativeBubble {
     int made = 0;
     std::optional<bool> forceDark;
     bool systemDark = false; // the desktop's appearance, kept up to date by the owner
+    int wrapped = 0;         // texts laid out into lines
+
+  private:
+    // The shown text's lines, laid out once per text, tone and width: a long text is not laid out
+    // again at every frame.
+    const Wrapped& keptWrap(draw::Canvas& canvas, const std::string& text, bool shout, double width);
+    struct Kept {
+        bool shout = false;
+        double width = 0;
+        Wrapped wrapped;
+    };
+    std::string keptText_;
+    std::vector<Kept> kept_;
 };
 
 // The giggle words' pictures: a word with a soft glow, cached by text, appearance and scale.

@@ -372,7 +372,8 @@ std::optional<draw::Image> NativeScreen::picture(const Episode& e, double t, dra
 }
 
 bool NativeScreen::update(bool onNow, double channelNow, double now, draw::Canvas& canvas) {
-    if (!(channelNow == channel)) {
+    // A channel that is no number says nothing new: the show on screen stays.
+    if (std::isfinite(channelNow) && channelNow != channel) {
         channel = channelNow;
         show = Episode(Episode::nextSeed(random, show.show));
         shownFrom = drawnAt = -1;

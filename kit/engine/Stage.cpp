@@ -71,6 +71,8 @@ StageRoom::Facts Stage::roomFacts() const {
     facts.lastSize = lastSize_;
     facts.lowPower = lowPower_;
     facts.flying = parts_.games.air.flight.has_value();
+    // A hunt lays out its own wide window, which the room must not take over.
+    facts.hunt = parts_.chores.chore && parts_.chores.chore->hunt;
     return facts;
 }
 
@@ -86,7 +88,12 @@ GameFacts Stage::gameFacts() {
     facts.mouth = sight_.mouth;
     facts.pick = sight_.pick;
     auto& life = parts_.life;
-    facts.busy = life.running || life.calling || life.pressHeld() || weather_.active() || grow_.active;
+    const auto& chores = parts_.chores.chores;
+    facts.busy = life.running || life.calling || occupancy_.scene() || life.pressHeld() || weather_.active() ||
+                 grow_.active || chores.shrink.has_value() || chores.heldSize != 0;
+    facts.choreQueued = chores.queued.has_value();
+    facts.partnerBusy = togetherActive();
+    facts.partnerShown = partnerShown();
     facts.bodyBusy = body_.busy(false);
     facts.sulks = [this] {
         parts_.life.mood.step(now_);
@@ -150,12 +157,14 @@ Answer Stage::apply(AnyOrder order) {
                     body_.mouth.stop(Driver::speech);
             },
             [&](Order::Burst& o) {
-                if (o.at)
+                if (o.at) {
+                    roomFor(o.name, o.count, *o.at);
                     effects_.emplace_back(o.name, o.at->first, o.at->second,
                                           o.partner ? FrameDescription::Numbers{{"count", o.count}, {"partner", 1}}
                                                     : FrameDescription::Numbers{{"count", o.count}});
-                else
+                } else {
                     burst(o.name, o.count, o.shift);
+                }
             },
             [&](Order::Fade& o) {
                 effects_.emplace_back("fade:" + o.name, 0, 0, FrameDescription::Numbers{{"seconds", o.seconds}});
@@ -166,7 +175,7 @@ Answer Stage::apply(AnyOrder order) {
                 if (!parts_.speech.voiceTakes(*this, *this, o.name, true)) queue(Bridge::StageMessage::Sound{o.name});
             },
             [&](Order::Heard& o) {
-                saidLines_.push_back(o.moment);
+                logSaid(o.moment);
                 parts_.speech.heard(*this, *this, o.moment);
             },
             [&](Order::Window&) {
@@ -176,7 +185,10 @@ Answer Stage::apply(AnyOrder order) {
             [&](Order::Occupy& o) {
                 // A two-pet scene takes the stage from everyday life and gives it back.
                 const bool staged = occupancy_.scene();
-                occupancy_.by = o.by;
+                if (o.on)
+                    occupancy_.take(o.by);
+                else
+                    occupancy_.release(o.by);
                 if (staged != occupancy_.scene()) parts_.life.staged(occupancy_.scene(), now_);
             },
             [&](Order::Fly& o) {
@@ -193,7 +205,7 @@ Answer Stage::apply(AnyOrder order) {
                 effects_.emplace_back(o.name, o.x, o.y, FrameDescription::Numbers{{"count", o.count}});
             },
             [&](Order::Line& o) {
-                saidLines_.push_back(o.moment);
+                logSaid(o.moment);
                 parts_.speech.said(*this, *this, o.moment, o.first);
             },
             [&](Order::Say& o) { parts_.speech.say(*this, *this, o.text, o.tone); },
@@ -241,7 +253,7 @@ std::string_view Stage::clipName(std::string_view slot) const {
 
 std::optional<StageView::Room> Stage::knockRoom() const {
     if (!walker_ || grow_.active || partnerShown() || togetherActive() || occupancy_.chore() || occupancy_.ladder() ||
-        occupancy_.game() || roomKept())
+        occupancy_.game() || parts_.chores.chores.shrink || roomKept())
         return std::nullopt;
     const double half = std::max(size_.ax, size_.w - size_.ax);
     const auto& v = walker_->display().visible;
@@ -258,6 +270,18 @@ void Stage::queue(Bridge::StageMessage message) {
 std::vector<Bridge::StageMessage> Stage::takeMessages() { return std::exchange(outbox_, {}); }
 
 std::vector<std::string> Stage::takeSaid() { return std::exchange(saidLines_, {}); }
+
+void Stage::logSaid(std::string_view moment) {
+    // An owner that never takes the log must not make it grow for the life of the stage.
+    if (saidLines_.size() >= saidKept) saidLines_.erase(saidLines_.begin());
+    saidLines_.emplace_back(moment);
+}
+
+bool Stage::roomKept() const {
+    for (const auto& [kind, until] : parts_.room.liveUntil)
+        if (until > now_) return true;
+    return false;
+}
 
 void Stage::see(Sight sight) { sight_ = std::move(sight); }
 

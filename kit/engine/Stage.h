@@ -63,7 +63,9 @@ class Stage final : public StageView, private Orders {
     // Messages.
     std::optional<Bridge::StageMessage> receive(const Bridge::ShellMessage& message, double now);
     std::vector<Bridge::StageMessage> takeMessages();
+    // The moments said since the owner last took them; only the latest saidKept are kept.
     std::vector<std::string> takeSaid();
+    static constexpr std::size_t saidKept = 256;
     void see(Sight sight);
     void know(std::vector<Prey> prey);
     // Partners' clip lengths by slot, which two-pet scenes time their moves by: whether the stage
@@ -115,9 +117,9 @@ class Stage final : public StageView, private Orders {
     bool voiceTakes(std::string_view sound, bool own) { return parts_.speech.voiceTakes(*this, *this, sound, own); }
 
     // What occupies the pet. The feature parts take the pet by an order and give it back with
-    // Occupant::free; everyday life takes it while the user carries it.
+    // their own fact again; everyday life takes it while the user carries it. Occupant::free lets go of all.
     const Occupancy& occupancy() const override { return occupancy_; }
-    void occupy(Occupant by) { (void)apply(Order::Occupy{by}); }
+    void occupy(Occupant by, bool on = true) { (void)apply(Order::Occupy{by, on}); }
 
     // The view the parts read.
     std::optional<PetState> state() const override { return state_; }
@@ -202,7 +204,9 @@ class Stage final : public StageView, private Orders {
     bool partnerShown() const { return parts_.scenes.shown(); }
     // A partner arrived or left: the window takes the shape for one pet or two.
     void partnerWindow();
-    bool roomKept() const { return false; }
+    // An effect still keeps the room alive.
+    bool roomKept() const;
+    void logSaid(std::string_view moment);
 
     Setup setup_;
     Body body_;

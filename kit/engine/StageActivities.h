@@ -12,8 +12,12 @@ struct Stage::ActivityLink final : Activity::Host {
 
     bool lifeFree() const override {
         const auto& l = s.parts_.life;
-        return !l.running && !l.calling && !s.occupancy_.carried() && !l.pressHeld();
+        return !l.running && !l.calling && !s.occupancy_.carried() && !s.occupancy_.scene() && !l.pressHeld();
     }
+    bool partnerAround() const override { return s.partnerShown() || s.togetherActive(); }
+    Placement::Size windowFor(double petHeight) const override { return s.windowFor(petHeight); }
+    bool roomOpen() const override { return s.parts_.room.course.rect().has_value(); }
+    void closeRoom() override { s.parts_.room.course = {}; }
     bool sulking() override {
         auto& mood = s.parts_.life.mood;
         mood.step(s.now_);
@@ -40,11 +44,11 @@ struct Stage::ActivityLink final : Activity::Host {
     const std::vector<Activity::ChoreSetup::Prey>& preyKnown() const override { return s.preyKnown_; }
 
     void say(std::string_view moment, bool first) override {
-        s.saidLines_.emplace_back(moment);
+        s.logSaid(moment);
         s.said(moment, first);
     }
     void saySoon(std::string_view moment) override {
-        s.saidLines_.emplace_back(moment);
+        s.logSaid(moment);
         s.saidSoon(moment);
     }
     void asleep(bool on, bool drawing) override { s.asleep(on, drawing); }

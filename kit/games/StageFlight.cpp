@@ -120,7 +120,7 @@ void StageGames::flightMaybe(const StageView& stage, Orders& orders, const GameF
     const double now = stage.now();
     const auto& o = stage.occupancy();
     const bool busy = facts.bodyBusy || facts.busy || facts.sulking() || !o.free() || game.has_value() ||
-                      facts.lowPower || facts.restUntil > now;
+                      facts.partnerBusy || facts.partnerShown || facts.lowPower || facts.restUntil > now;
     if (!air.wait) air.wait = Flight::flightGap(facts.random ? *facts.random : Random([] { return 0.0; }));
     const bool standing = flightWalkerIs(stage, Mode::stand);
     if (stage.state() == PetState::idle && standing && !o.chore() && !facts.choreQueued && !busy && !facts.night &&

@@ -57,7 +57,7 @@ std::string_view StageGames::gameNow(const StageView& stage, Orders& orders, con
     const auto& occupancy = stage.occupancy();
     const bool busy = facts.busy || occupancy.carried();
     const bool scene = occupancy.chore() || occupancy.ladder() || occupancy.scene() || occupancy.game() ||
-                       game.has_value() || facts.choreQueued;
+                       game.has_value() || facts.choreQueued || facts.partnerBusy;
     switch (Games::gameAnswer(initial->mode, state, standing, busy, scene, facts.sulking())) {
     case Games::Answer::go:
         return begin(stage, orders, facts, name) ? started : declined;
@@ -167,7 +167,7 @@ void StageGames::end(const StageView& stage, Orders& orders, std::optional<Activ
     }
     const ActivityPhase word =
         phase == ActivityPhase::declined ? ActivityPhase::declined : ok ? ActivityPhase::done : ActivityPhase::declined;
-    if (stage.occupancy().game()) orders.apply(Order::Occupy{Occupant::free});
+    if (stage.occupancy().game()) orders.apply(Order::Occupy{Occupant::game, false});
     report(orders, run.name, word, std::min(score, 99));
 }
 

@@ -51,6 +51,9 @@ struct GameFacts {
     std::function<bool()> sulks;
     // A chore waits for the pet to be free.
     bool choreQueued = false;
+    // The partner side of a visit is busy, and a partner pet stands beside ours.
+    bool partnerBusy = false;
+    bool partnerShown = false;
     // Life lets the pet wander now, and it is bedtime or night.
     bool night = false;
     bool lowPower = false;

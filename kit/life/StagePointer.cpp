@@ -95,7 +95,7 @@ void StageLife::cursor(const StageView& stage, Orders& orders, const Gestures::S
                 orders.apply(Order::Carry{grip.first + world.first, grip.second + world.second});
             } else {
                 // The button came up without a drop or a throw: the pet falls from where it is.
-                orders.apply(Order::Occupy{Occupant::free});
+                orders.apply(Order::Occupy{Occupant::carried, false});
                 orders.apply(Order::Release{0, 0, -inf});
             }
         }
@@ -158,7 +158,7 @@ void StageLife::gesture(const StageView& stage, Orders& orders, Gestures::Event 
             orders.apply(Order::Carry{walker->px, walker->py});
         }
     } else if ((event.name == "drop" || event.name == "throw") && walker && stage.occupancy().carried()) {
-        orders.apply(Order::Occupy{Occupant::free});
+        orders.apply(Order::Occupy{Occupant::carried, false});
         const auto room = stage.knockRoom();
         const auto answer = orders.apply(Order::Release{event.vx.value_or(0), event.vy.value_or(0),
                                                         room ? room->top : -inf});

@@ -190,7 +190,7 @@ void StageScenes::finishScene(const StageView& stage, Orders& orders) {
     }
     run.back = {offset, slideHome};
     if (stage.occupancy().scene()) {
-        orders.apply(Order::Occupy{Occupant::free});
+        orders.apply(Order::Occupy{Occupant::scene, false});
         orders.apply(Order::Hold{false});
     }
 }

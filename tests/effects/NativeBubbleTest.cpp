@@ -9,6 +9,29 @@ using namespace pelorix;
 
 namespace {
 
+// A painter that keeps only the texts it is asked to draw.
+class TextTaker final : public draw::Painter {
+  public:
+    explicit TextTaker(std::vector<std::string>& texts) : texts_(texts) {}
+    void save() override {}
+    void restore() override {}
+    void translate(double, double) override {}
+    void rotate(double) override {}
+    void scale(double, double) override {}
+    void setAlpha(double) override {}
+    void setShadow(draw::Rgba, double, double, double) override {}
+    void fill(const draw::Path&, draw::Rgba) override {}
+    void fillGradient(const draw::Path&, double, double, double, double, draw::Rgba, draw::Rgba) override {}
+    void stroke(const draw::Path&, draw::Rgba, double) override {}
+    void text(std::string_view text, const draw::Font&, draw::Rgba, double, double) override {
+        texts_.emplace_back(text);
+    }
+    void image(const draw::Image&, double, double, double, double, double, double, double, double) override {}
+
+  private:
+    std::vector<std::string>& texts_;
+};
+
 // Every byte is 6 points wide at size 12 (scaled with the size); lines break at spaces, a word
 // longer than the width inside itself.
 class FakeCanvas final : public draw::Canvas {
@@ -44,8 +67,13 @@ class FakeCanvas final : public draw::Canvas {
         }
         return out;
     }
-    std::optional<draw::Image> paint(int w, int h, double, const std::function<void(draw::Painter&)>&) override {
+    // The texts the last picture drew.
+    std::vector<std::string> drawn;
+    std::optional<draw::Image> paint(int w, int h, double, const std::function<void(draw::Painter&)>& draw) override {
         ++paints;
+        drawn.clear();
+        TextTaker taker(drawn);
+        draw(taker);
         draw::Image image;
         image.width = w;
         image.height = h;
@@ -189,4 +217,30 @@ TEST(NativeGiggleText, SizeAndPixels) {
     EXPECT_EQ(c.fonts.back(), (draw::Font{12, 600, 0.24}));
     // Nothing to draw at no scale.
     EXPECT_FALSE(g.texture("ha", 0, c));
+}
+
+TEST(NativeBubble, ALongTextIsLaidOutOnceAndItsCutEndsInAnEllipsis) {
+    FakeCanvas c;
+    NativeBubble b;
+    std::string text;
+    while (text.size() < 10000) text += "word ";
+    b.layout(said(text), 400, 1, c);
+    const std::size_t asked = c.widths.size();
+    for (int frame = 0; frame < 5; ++frame) b.layout(said(text), 400, 1, c);
+    // The same text at the same place is neither laid out nor painted again.
+    EXPECT_EQ(c.widths.size(), asked);
+    EXPECT_EQ(c.paints, 1);
+    ASSERT_EQ(c.drawn.size(), std::size_t(NativeBubble::mostLines));
+    const std::string& last = c.drawn.back();
+    ASSERT_GE(last.size(), NativeBubble::ellipsis.size());
+    EXPECT_EQ(last.substr(last.size() - NativeBubble::ellipsis.size()), NativeBubble::ellipsis);
+    // The ellipsis still fits the line: the text drawn before it is no wider than the box's inside.
+    EXPECT_LE(double(last.size()) * 6, b.box.width - 2 * NativeBubble::padX + 0.5);
+    for (std::size_t i = 0; i + 1 < c.drawn.size(); ++i)
+        EXPECT_EQ(c.drawn[i].find(NativeBubble::ellipsis), std::string::npos);
+
+    // A text that fits is drawn whole, without an ellipsis.
+    b.layout(said("hello there"), 400, 1, c);
+    ASSERT_EQ(c.drawn.size(), 1u);
+    EXPECT_EQ(c.drawn[0], "hello there");
 }

@@ -173,10 +173,16 @@ TEST(NativeScreen, RepaintsAtMostEveryTwelfthOfASecondWhileOn) {
     EXPECT_EQ(s.painted, 3);
     EXPECT_TRUE(s.update(true, 5, 5, c));
     EXPECT_EQ(s.shownFrom, 5);
-    // A channel that is no number counts as a change every time.
+    // A channel that is no number is no change: the show on screen stays, frame after frame.
     const Episode before = s.show;
-    s.update(true, std::nan(""), 6, c);
-    EXPECT_NE(s.show.seed, before.seed);
+    for (const double odd : {std::nan(""), std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        s.update(true, odd, 6, c);
+        EXPECT_EQ(s.show, before);
+        EXPECT_EQ(s.shownFrom, 5);
+    }
+    // The next number that differs from the last one is a new channel again.
+    s.update(true, 6, 7, c);
+    EXPECT_NE(s.show, before);
 }
 
 TEST(NativeScreen, AClipFrameShowsItsCellOrADarkPicture) {

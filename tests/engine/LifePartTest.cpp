@@ -140,7 +140,7 @@ TEST(LifePart, ASoundGoesToTheStageWhichLetsTheVoiceTakeItFirst) {
 
 TEST(LifePart, APetInASceneAnswersNoEventAndGivesNoOrder) {
     auto p = part();
-    p.stage->occupied.by = Occupant::scene;
+    p.stage->occupied.take(Occupant::scene);
     EXPECT_FALSE(p.life->happen(*p.stage, *p.stage, "poke", 0));
     EXPECT_TRUE(p.stage->given.empty());
 }

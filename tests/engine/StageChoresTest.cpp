@@ -152,6 +152,20 @@ TEST(StageChores, RequestsDuringAChoreQueueOrDecline) {
     EXPECT_TRUE(s.activityPhases("tv").empty());
 }
 
+TEST(StageChores, ARequestDuringAGameWaitsForTheGameUpToTenMinutes) {
+    ChoreStage s;
+    s.stage->occupy(Occupant::game);
+    ASSERT_EQ(s.ask("bench"), "started");
+    EXPECT_TRUE(s.saidLine("need.after"));
+    // Past the two minutes a nap would allow, the request still waits for the game.
+    s.frames(300);
+    EXPECT_TRUE(s.chores().chores.queued);
+    EXPECT_TRUE(s.activityPhases("bench").empty());
+    s.frames(301);
+    EXPECT_FALSE(s.chores().chores.queued);
+    EXPECT_EQ(s.activityPhases("bench"), std::vector<std::string>{"declined"});
+}
+
 TEST(StageChores, ARequestRightAfterWakingWaitsLongerAndSaysSo) {
     ChoreStage s;
     s.send(state("asleepIdle"));

@@ -277,5 +277,30 @@ TEST(StageLife, AKnockNeedsARiseOfAtLeastFifteenHundredthsOfTheHeight) {
     }
 }
 
+TEST(StageLife, AKnockWaitsWhileABurstKeepsTheRoomAlive) {
+    auto stage = settled(Json::array());
+    ASSERT_TRUE(stage);
+    ASSERT_TRUE(stage->knockRoom());
+    EXPECT_EQ(stage->perform(step({{"do", "particle"}, {"kind", "hearts"}, {"count", 10}}), stage->now()), 0);
+    (void)stage->frame(stage->now() + 1.0 / 60, 16.6);
+    EXPECT_FALSE(stage->knockRoom()) << "the hearts still fly";
+    double t = stage->now();
+    for (int i = 0; i < 60 * 10 && !stage->knockRoom(); ++i) (void)stage->frame(t += 1.0 / 60, 16.6);
+    EXPECT_TRUE(stage->knockRoom()) << "the room is free again once the hearts are gone";
+}
+
+TEST(StageLife, TheSaidLogKeepsOnlyTheLatestMomentsUntilTaken) {
+    auto stage = settled(Json::array());
+    ASSERT_TRUE(stage);
+    (void)stage->takeSaid();
+    const std::size_t many = Stage::saidKept * 4 + 3;
+    for (std::size_t i = 0; i < many; ++i) stage->heard("moment." + std::to_string(i));
+    const auto said = stage->takeSaid();
+    ASSERT_EQ(said.size(), Stage::saidKept);
+    EXPECT_EQ(said.back(), "moment." + std::to_string(many - 1));
+    EXPECT_EQ(said.front(), "moment." + std::to_string(many - Stage::saidKept));
+    EXPECT_TRUE(stage->takeSaid().empty());
+}
+
 } // namespace
 } // namespace pelorix::Brain

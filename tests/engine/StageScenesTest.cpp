@@ -219,6 +219,44 @@ TEST(StageScenes, ALateStartShortensTheSceneAndAFollowPlaysTheOtherPlan) {
     EXPECT_TRUE(pair.stage->occupancy().free());
 }
 
+TEST(StageScenes, AnActivityAskedDuringASceneWaitsAndNeverTakesThePet) {
+    ScenePair pair;
+    pair.send(M::Partner{true, "fox", true});
+    pair.frames(0.1);
+    pair.send(M::Scene{"greet", 7, "lead", 0});
+    pair.frames(0.5);
+    ASSERT_TRUE(pair.stage->occupancy().scene());
+    const auto answer = pair.stage->receive(M::Activity{"fridge"}, pair.t);
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(answer->as<StageActivity>());
+    EXPECT_EQ(answer->as<StageActivity>()->phase, ActivityPhase::started) << "queued";
+    // While the scene plays the request waits; the scene ends on its own time, not the chore's.
+    const double asked = pair.t;
+    while (pair.stage->occupancy().scene() && pair.t - asked < 30) {
+        ASSERT_FALSE(pair.stage->chores().chore) << "at " << pair.t;
+        ASSERT_FALSE(pair.stage->occupancy().chore());
+        pair.frames(0.02);
+    }
+    EXPECT_FALSE(pair.stage->occupancy().scene());
+    EXPECT_LT(pair.t - asked, 10);
+}
+
+TEST(StageScenes, APetLiftedInASceneIsStillInItWhenPutDown) {
+    ScenePair pair;
+    pair.send(M::Partner{true, "fox", true});
+    pair.frames(0.1);
+    pair.send(M::Scene{"greet", 7, "lead", 0});
+    pair.frames(0.5);
+    ASSERT_TRUE(pair.stage->occupancy().scene());
+    pair.stage->occupy(Occupant::carried);
+    EXPECT_TRUE(pair.stage->occupancy().carried());
+    EXPECT_TRUE(pair.stage->occupancy().scene());
+    pair.stage->occupy(Occupant::carried, false);
+    EXPECT_TRUE(pair.stage->occupancy().scene());
+    EXPECT_FALSE(pair.stage->occupancy().carried());
+    EXPECT_TRUE(pair.run().play);
+}
+
 TEST(StageScenes, ThePartnerLeavingMidSceneEndsItAndFreesThePet) {
     ScenePair pair;
     pair.send(M::Partner{true, "fox", true});
@@ -259,8 +297,6 @@ TEST(StageScenes, ASceneEndsTheRunningGameChoreOrLadder) {
          [](const Stage& s) { return s.games().game.has_value(); }},
         {"chore", [](ScenePair& p) { p.send(M::Activity{"toilet"}); },
          [](const Stage& s) { return s.chores().chore.has_value(); }},
-        {"ladder", [](ScenePair& p) { p.send(M::Ladder{}); },
-         [](const Stage& s) { return s.chores().ladder.has_value(); }},
     };
     for (const auto& c : cases) {
         ScenePair pair(false, 400, DisplayClock::right);
@@ -281,16 +317,20 @@ TEST(StageScenes, ASceneEndsTheRunningGameChoreOrLadder) {
             if (const auto* a = m.as<S::Activity>()) told = a->phase;
             if (const auto* g = m.as<S::Game>()) told = g->phase;
         }
-        if (c.what == "ladder") {
-            EXPECT_FALSE(told) << c.what;
-        } else {
-            EXPECT_EQ(told, ActivityPhase::declined) << c.what;
-        }
+        EXPECT_EQ(told, ActivityPhase::declined) << c.what;
         // The scene runs to its end with nothing of the old activity coming back.
         pair.frames(pair.run().play->seconds + 0.1);
         EXPECT_FALSE(c.running(*pair.stage)) << c.what;
         EXPECT_FALSE(pair.run().play) << c.what;
     }
+    // A ladder never starts beside a partner pet, so no scene finds one to put away.
+    ScenePair pair(false, 400, DisplayClock::right);
+    pair.send(M::Partner{true, "fox", true});
+    pair.frames(0.2);
+    pair.send(M::Ladder{});
+    pair.frames(2);
+    EXPECT_FALSE(pair.stage->chores().ladder);
+    EXPECT_FALSE(pair.stage->occupancy().ladder());
 }
 
 TEST(StageScenes, APartnerArrivingPutsTheLadderAway) {

@@ -11,6 +11,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -223,20 +224,34 @@ class QtPainter final : public draw::Painter {
         return q;
     }
 
-    // Draws with the shadow set: the shape's silhouette, blurred, tinted and offset, goes under it.
+    // Draws with the shadow set: the shape's silhouette, blurred, tinted and offset, goes under it. The
+    // silhouette is drawn on a margin around the picture as wide as the blur reaches and the offset
+    // moves, so that a glow near the edge, or a shadow cast in from a shape outside, is not cut off.
     template <class Draw> void withShadow(const Draw& draw) {
         if (state_.shadow.a > 0) {
-            QImage mask(image_.size(), QImage::Format_ARGB32_Premultiplied);
+            const double k = std::sqrt(std::fabs(p_.transform().determinant()));
+            const double sigma = state_.blur * k / 2;
+            // The offset is in points, not turned by the painter's transform (as a canvas's shadow).
+            const double sx = p_.transform().m11() != 0 ? std::fabs(p_.transform().m11()) : k;
+            const double sy = p_.transform().m22() != 0 ? std::fabs(p_.transform().m22()) : k;
+            const double ox = state_.dx * sx, oy = state_.dy * sy;
+            const auto reach = [&](double offset, int side) {
+                return int(std::ceil(std::clamp(3 * sigma + std::fabs(offset), 0.0, double(side))));
+            };
+            const int mx = reach(ox, image_.width()), my = reach(oy, image_.height());
+            QImage mask(image_.width() + 2 * mx, image_.height() + 2 * my, QImage::Format_ARGB32_Premultiplied);
             mask.fill(Qt::transparent);
+            // Fonts are sized by the picture's dots per inch: the silhouette's text must match it.
+            mask.setDotsPerMeterX(image_.dotsPerMeterX());
+            mask.setDotsPerMeterY(image_.dotsPerMeterY());
             {
                 QPainter m(&mask);
                 m.setRenderHints(p_.renderHints());
-                m.setTransform(p_.transform());
+                m.setTransform(p_.transform() * QTransform::fromTranslate(mx, my));
                 m.setOpacity(p_.opacity());
                 draw(m);
             }
-            const double k = std::sqrt(std::fabs(p_.transform().determinant()));
-            blurAlpha(mask, state_.blur * k / 2);
+            blurAlpha(mask, sigma);
             QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
             tinted.fill(colour({state_.shadow.r, state_.shadow.g, state_.shadow.b, 1}));
             {
@@ -244,55 +259,66 @@ class QtPainter final : public draw::Painter {
                 t.setCompositionMode(QPainter::CompositionMode_DestinationIn);
                 t.drawImage(0, 0, mask);
             }
-            // The offset is in points, not turned by the painter's transform (as a canvas's shadow).
-            const double sx = p_.transform().m11() != 0 ? std::fabs(p_.transform().m11()) : k;
-            const double sy = p_.transform().m22() != 0 ? std::fabs(p_.transform().m22()) : k;
             p_.save();
             p_.resetTransform();
             p_.setOpacity(std::clamp(state_.shadow.a, 0.0, 1.0));
-            p_.drawImage(QPointF(state_.dx * sx, state_.dy * sy), tinted);
+            p_.drawImage(QPointF(ox - mx, oy - my), tinted);
             p_.restore();
         }
         draw(p_);
+    }
+
+    // The box widths of three passes whose sum of variances is sigma squared: the lower odd width for
+    // the first passes and the next odd width for the rest, as many of each as bring the sum closest.
+    static std::array<int, 3> boxRadii(double sigma) {
+        constexpr int n = 3;
+        const double ideal = std::sqrt(12 * sigma * sigma / n + 1);
+        int lower = int(std::floor(ideal));
+        if (lower % 2 == 0) --lower;
+        const int upper = lower + 2;
+        const double m = (12 * sigma * sigma - n * lower * lower - 4 * n * lower - 3 * n) / (-4 * lower - 4);
+        const int low = std::clamp(int(std::lround(m)), 0, n);
+        std::array<int, 3> radii{};
+        for (int i = 0; i < n; ++i) radii[std::size_t(i)] = ((i < low ? lower : upper) - 1) / 2;
+        return radii;
     }
 
     // Three box blurs, close to a Gaussian of that standard deviation in pixels, on the alpha channel.
     static void blurAlpha(QImage& image, double sigma) {
         if (!(sigma > 0.3)) return;
         const int w = image.width(), h = image.height();
-        const int r = std::max(1, int(std::lround(sigma * std::sqrt(3.0))));
         std::vector<int> a(std::size_t(w) * std::size_t(h)), tmp(a.size());
         for (int y = 0; y < h; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             for (int x = 0; x < w; ++x) a[std::size_t(y) * std::size_t(w) + std::size_t(x)] = qAlpha(row[x]);
         }
-        const auto pass = [&](std::vector<int>& from, std::vector<int>& to, bool across) {
+        const auto pass = [&](std::vector<int>& from, std::vector<int>& to, bool across, int r) {
             const int lines = across ? h : w, len = across ? w : h;
             for (int l = 0; l < lines; ++l) {
                 const auto at = [&](int i) -> int& {
-                    const int c = std::clamp(i, 0, len - 1);
-                    return from[across ? std::size_t(l) * std::size_t(w) + std::size_t(c)
-                                       : std::size_t(c) * std::size_t(w) + std::size_t(l)];
+                    return from[across ? std::size_t(l) * std::size_t(w) + std::size_t(i)
+                                       : std::size_t(i) * std::size_t(w) + std::size_t(l)];
                 };
                 int sum = 0;
-                for (int i = -r; i <= r; ++i) sum += (i < 0 || i >= len) ? 0 : at(i);
+                for (int i = 0; i <= r && i < len; ++i) sum += at(i);
                 for (int i = 0; i < len; ++i) {
                     to[across ? std::size_t(l) * std::size_t(w) + std::size_t(i)
-                              : std::size_t(i) * std::size_t(w) + std::size_t(l)] = sum / (2 * r + 1);
+                              : std::size_t(i) * std::size_t(w) + std::size_t(l)] = (sum + r) / (2 * r + 1);
                     const int out = i - r, in = i + r + 1;
                     if (out >= 0) sum -= at(out);
                     if (in < len) sum += at(in);
                 }
             }
         };
-        for (int k = 0; k < 3; ++k) {
-            pass(a, tmp, true);
-            pass(tmp, a, false);
+        for (const int r : boxRadii(sigma)) {
+            if (r < 1) continue;
+            pass(a, tmp, true, r);
+            pass(tmp, a, false, r);
         }
         for (int y = 0; y < h; ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < w; ++x) {
-                const int v = a[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+                const int v = std::clamp(a[std::size_t(y) * std::size_t(w) + std::size_t(x)], 0, 255);
                 row[x] = qRgba(v, v, v, v);
             }
         }

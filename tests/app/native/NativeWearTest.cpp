@@ -1,6 +1,7 @@
 // The worn items: one load per model, the pop-in of items put on later, the model-path rule, and
 // items that come off.
 #include "StageSupport.h"
+#include "native/NativeProps.h"
 #include "native/NativeWear.h"
 
 #include <functional>
@@ -98,6 +99,47 @@ TEST(NativeWear, MaterialsAreRetunedByName) {
     EXPECT_FLOAT_EQ(byName["metal"]->roughness, 0.3f);
     EXPECT_EQ(byName["metal"]->transparency, 1);
     EXPECT_NE(byName["glow"]->emission, (Vec3f{0, 0, 0})) << "lit by its own colour";
+}
+
+} // namespace
+} // namespace pelorix::testing
+
+namespace pelorix::testing {
+namespace {
+
+// The props holder and the worn items read one cache: a model either of them loaded is not loaded
+// again, and each hears of the loads it waits for.
+TEST(NativeWear, TheWornItemsShareThePropsHoldersModels) {
+    native::ManualTasks tasks;
+    draw::Node root{"props"}, head{"head"};
+    NativeProps props{root, tasks};
+    int propsChanges = 0, wearChanges = 0;
+    props.changed = [&] { ++propsChanges; };
+    {
+        NativeWear wear{tasks};
+        wear.changed = [&] { ++wearChanges; };
+        wear.shareModels(props.modelCache());
+        const auto mount = [&](std::string_view point) -> draw::Node* { return point == "head" ? &head : nullptr; };
+        const Wear crown("crown", "assets/wear/crown.glb", "head", identity());
+        wear.dress({crown}, mount, shippedStage(), 0);
+        EXPECT_EQ(tasks.backgroundQueued(), 1u);
+        tasks.run();
+        EXPECT_EQ(wearChanges, 1);
+        EXPECT_EQ(&wear.models(), &props.models());
+        EXPECT_TRUE(props.models().contains("assets/wear/crown.glb"));
+        // A second wardrobe on the same cache finds the model at once.
+        NativeWear again{tasks};
+        again.shareModels(props.modelCache());
+        draw::Node other{"head"};
+        again.dress({crown}, [&](std::string_view) { return &other; }, shippedStage(), 1);
+        EXPECT_TRUE(tasks.idle());
+        EXPECT_EQ(again.worn().size(), 1u);
+    }
+    // A wardrobe gone no longer listens; the holder still hears its own loads.
+    props.show({FrameDescription::Prop("toilet", "", 100, 290, 0, 140)}, 300, 0, shippedStage());
+    tasks.run();
+    EXPECT_EQ(propsChanges, 2);
+    EXPECT_EQ(wearChanges, 1);
 }
 
 } // namespace

@@ -257,6 +257,77 @@ TEST(PropsHolder, WildNumbersNeverReachTheSceneAsNaN) {
     }
 }
 
+// Every number of every kind, alone wild among sane ones: none may grow into an infinity in the scene.
+TEST(PropsHolder, OneWildNumberAtATimeNeverReachesTheSceneAsAnInfinity) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Kind {
+        const char* kind;
+        const char* model;
+        std::vector<const char*> keys;
+    };
+    const std::vector<Kind> kinds{
+        {"bed", "", {"fade", "shake", "quilt", "lift"}},
+        {"fridge", "", {"fade", "shake", "door", "food"}},
+        {"tv", "", {"fade", "screen", "channel"}},
+        {"ladder", "assets/props/ladder.glb", {"top", "rung", "show", "behind"}},
+        {"ball", "yarn", {"spin"}},
+        {"standin", "", {"facing", "walking", "sitting", "hopAt", "hop", "hopSeconds", "squashAt", "squash",
+                         "wobbleAt", "wobbleSeconds"}},
+        {"field", "", {"grass", "from", "to", "side", "fire", "power"}},
+        {"rock", "", {"prop", "fade", "mound", "progress", "shake"}},
+        {"bug", "bug", {"seen", "z", "facing"}},
+        {"blanket", "", {"fade", "prop"}},
+        {"basket", "", {"fade", "prop"}},
+        {"prey", "sheep", {"shown", "speed", "eaten", "burn", "glow", "clipAt", "facing", "scale", "fade"}},
+        {"friend", "fox", {"facing", "walking", "clipAt"}},
+        {"falls", "", {"water.head", "water.tail", "wet", "pet.step", "spray", "fade"}},
+    };
+    // Sane values for every key, so that only the wild one can go wrong.
+    const auto sane = [](const Kind& k) {
+        Numbers n;
+        for (const char* key : k.keys)
+            n[key] = 0.5;
+        if (std::string(k.kind) == "ladder") n["top"] = 100;
+        return n;
+    };
+    Holder h;
+    const auto check = [&](const std::string& what) {
+        std::function<void(const draw::Node&)> finite = [&](const draw::Node& n) {
+            if (!n.hidden) {
+                const Mat4f m = n.worldTransform();
+                for (std::size_t c = 0; c < 4; ++c)
+                    for (std::size_t r = 0; r < 4; ++r)
+                        ASSERT_TRUE(std::isfinite(m.columns[c][r])) << n.name << ": " << what;
+            }
+            for (const auto& child : n.children())
+                finite(*child);
+        };
+        finite(h.root);
+        for (const auto& [id, built] : h.props.built())
+            for (const auto& m : built->materials)
+                EXPECT_TRUE(std::isfinite(m->transparency)) << what;
+    };
+    for (const Kind& k : kinds) {
+        for (const double wild : {1e300, -1e300, 1e30, inf, -inf, nan}) {
+            const std::string at = std::string(k.kind) + " with ";
+            for (const char* key : k.keys) {
+                Numbers n = sane(k);
+                n[key] = wild;
+                h.settle({prop(k.kind, k.kind, 140, n, k.model, std::string("cover"))});
+                check(at + key + " " + std::to_string(wild));
+            }
+            h.settle({prop(k.kind, k.kind, 140, sane(k), k.model, std::string("cover"), wild, 290)});
+            check(at + "x " + std::to_string(wild));
+            h.settle({prop(k.kind, k.kind, 140, sane(k), k.model, std::string("cover"), 100, wild)});
+            check(at + "y " + std::to_string(wild));
+            if (std::isfinite(wild) && wild > 0) {
+                h.settle({prop(k.kind, k.kind, wild, sane(k), k.model, std::string("cover"))});
+                check(at + "height " + std::to_string(wild));
+            }
+        }
+    }
+}
+
 TEST(PropsHolder, CodedPropsPoseFromTheirNumbers) {
     Holder h;
     h.show({prop("rock", "rock", 140, {{"prop", 0.5}}, "", std::string("cover")),
