@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +45,18 @@ enum class ParseFailure {
 
 Result<Object, ParseFailure> object(std::string_view bytes);
 Result<Object, ParseFailure> object(std::span<const std::uint8_t> bytes);
+
+// How strictly a whole document is read. The defaults are the wire's; readers of other files
+// (signed packs) set a shallower nesting and keys of ASCII only, and take numbers as doubles.
+struct Limits {
+    std::size_t depth = maxDepth; // containers nested, the top-level one counted
+    bool asciiKeys = false;       // refuse a key holding any character beyond U+007F, escaped or not
+    bool doubles = false;         // every number a double, integers beyond maxSafe included
+};
+
+// The whole document, checked like object() (one object, no duplicate key at any depth) and under
+// the limits, kept as a tree. Numbers stay as the parser read them unless `doubles` is set.
+Result<nlohmann::json, ParseFailure> document(std::string_view bytes, const Limits& limits);
 
 // Compact text of one object with the pairs in the given order; equal keys are all written.
 std::string write(const Pairs& pairs);
