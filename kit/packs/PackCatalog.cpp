@@ -14,9 +14,10 @@ namespace {
 
 using Json = nlohmann::json;
 
+// An optional text member: missing or null is none, any other type spoils the manifest.
 std::optional<std::string> text(const Json& object, const char* key, bool& bad) {
     const auto found = object.find(key);
-    if (found == object.end()) return std::nullopt;
+    if (found == object.end() || found->is_null()) return std::nullopt;
     if (!found->is_string()) {
         bad = true;
         return std::nullopt;

@@ -58,6 +58,9 @@ TEST(PackCatalog, RightsAsTextOrObjectReadAlike) {
     const auto text = catalogOf(R"([{"id":"a","characters":["fox"],"rights":"own"}])");
     const auto object = catalogOf(R"([{"id":"a","characters":["fox"],"rights":{"kind":"own"}}])");
     EXPECT_EQ(text, object);
+    const auto nulls =
+        catalogOf(R"([{"id":"a","characters":["fox"],"rights":{"kind":"own","credit":null},"credit":null,"end":null}])");
+    EXPECT_EQ(nulls, object);
 }
 
 TEST(PackCatalog, AnyMisshapenEntryMakesTheManifestUnreadable) {

@@ -45,7 +45,6 @@ std::optional<PetCollection::Standing> standingOf(std::string_view character, st
 } // namespace
 
 TEST(ShippedStage, EveryCharacterHasItsStandingFromThePetsGrowth) {
-    using Kind = PetCollection::Standing::Kind;
     using Standing = PetCollection::Standing;
     const auto catalog = PackCatalog::read(shippedBytes("assets/manifest.json"));
     ASSERT_TRUE(catalog);
@@ -61,9 +60,9 @@ TEST(ShippedStage, EveryCharacterHasItsStandingFromThePetsGrowth) {
         std::optional<Standing> day;          // a day with the fox, no dragon care
         std::optional<Standing> caredDragon;  // care given to the dragon before
     };
-    const Standing waitingHour{Kind::waiting, 86400 - 3600};
-    const Standing ready{Kind::ready, 0};
-    const Standing taken{Kind::taken, 0};
+    const Standing waitingHour{Standing::Kind::waiting, 86400 - 3600};
+    const Standing ready{Standing::Kind::ready, 0};
+    const Standing taken{Standing::Kind::taken, 0};
     const Expected dragonStage{true, 4, false, waitingHour, ready, taken};
     const std::map<std::string, Expected> expected{
         {"fox", {true, 1, true, std::nullopt, std::nullopt, std::nullopt}},
