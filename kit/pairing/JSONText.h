@@ -9,7 +9,7 @@
 
 #include <cstdint>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,7 +39,7 @@ using Pairs = std::vector<std::pair<std::string, Value>>;
 
 enum class ParseFailure {
     notUTF8,   // the bytes are not valid UTF-8
-    notJSON,   // not valid JSON, too deep, a number out of range or a duplicate key
+    notJSON,   // not valid JSON, too deep, a number out of range, a duplicate key or a refused one
     notObject, // valid JSON whose top-level value is not an object
 };
 
@@ -55,7 +55,8 @@ struct Limits {
 };
 
 // The whole document, checked like object() (one object, no duplicate key at any depth) and under
-// the limits, kept as a tree. Numbers stay as the parser read them unless `doubles` is set.
+// the limits, kept as a tree. Numbers stay as the parser read them unless `doubles` is set. A
+// caller includes <nlohmann/json.hpp> to use it.
 Result<nlohmann::json, ParseFailure> document(std::string_view bytes, const Limits& limits);
 
 // Compact text of one object with the pairs in the given order; equal keys are all written.
