@@ -4,6 +4,7 @@
 #include "platform/NumberText.h"
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -17,7 +18,7 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // Whether brackets and braces outside strings nest deeper than maxDepth. The parser would manage
 // any depth, but no caller means one this deep and the walk keeps memory in bounds.
-bool tooDeep(std::string_view text) {
+bool tooDeep(std::string_view text, std::size_t limit) {
     std::size_t depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -30,7 +31,7 @@ bool tooDeep(std::string_view text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return true;
+            if (++depth > limit) return true;
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
@@ -46,10 +47,14 @@ std::optional<std::string> keyText(std::string_view literal) {
     return parsed->get<std::string>();
 }
 
+bool isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The parser keeps the last of equal keys; a partner must not be able to say one thing to one
-// reader and another to the next, so equal keys in one object refuse the whole text. Runs on text
-// the parser has accepted.
-bool hasDuplicateKey(std::string_view text) {
+// reader and another to the next, so equal keys in one object refuse the whole text. With
+// asciiKeys, a key beyond ASCII refuses it too. Runs on text the parser has accepted.
+bool hasBadKey(std::string_view text, bool asciiKeys) {
     struct Level {
         bool object = false;
         bool expectKey = false;
@@ -65,7 +70,8 @@ bool hasDuplicateKey(std::string_view text) {
             if (close >= text.size()) return true; // cannot happen in parsed text; refuse all the same
             if (!levels.empty() && levels.back().object && levels.back().expectKey) {
                 auto key = keyText(text.substr(i, close - i + 1));
-                if (!key || !levels.back().keys.insert(std::move(*key)).second) return true;
+                if (!key || (asciiKeys && !isASCII(*key))) return true;
+                if (!levels.back().keys.insert(std::move(*key)).second) return true;
                 levels.back().expectKey = false;
             }
             i = close;
@@ -126,18 +132,37 @@ void appendValue(std::string& out, const Value& value) {
 
 } // namespace
 
-Result<Object, ParseFailure> object(std::string_view bytes) {
+namespace {
+
+void toDoubles(nlohmann::json& value) {
+    if (value.is_number_integer() || value.is_number_unsigned())
+        value = value.get<double>();
+    else if (value.is_structured())
+        for (auto& inner : value)
+            toDoubles(inner);
+}
+
+} // namespace
+
+Result<nlohmann::json, ParseFailure> document(std::string_view bytes, const Limits& limits) {
     if (!utf::isValidUtf8(bytes)) return fail(ParseFailure::notUTF8);
     std::string_view text = bytes;
     if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
     // Only one mark is dropped; the parser would skip a second one itself.
-    if (text.starts_with(byteOrderMark) || tooDeep(text)) return fail(ParseFailure::notJSON);
+    if (text.starts_with(byteOrderMark) || tooDeep(text, limits.depth)) return fail(ParseFailure::notJSON);
     // The parser refuses a number beyond a double's range ("1e400") at any depth itself, and a
     // NUL byte, which is never valid outside a string and never unescaped inside one.
-    const auto parsed = jsonText::parseJson(text);
+    auto parsed = jsonText::parseJson(text);
     if (!parsed) return fail(ParseFailure::notJSON);
-    if (hasDuplicateKey(text)) return fail(ParseFailure::notJSON);
+    if (hasBadKey(text, limits.asciiKeys)) return fail(ParseFailure::notJSON);
     if (!parsed->is_object()) return fail(ParseFailure::notObject);
+    if (limits.doubles) toDoubles(*parsed);
+    return std::move(*parsed);
+}
+
+Result<Object, ParseFailure> object(std::string_view bytes) {
+    auto parsed = document(bytes, Limits{});
+    if (!parsed) return fail(parsed.problem());
     Object out;
     for (const auto& [key, value] : parsed->items())
         out.emplace(key, reduce(value));

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,12 +39,25 @@ using Pairs = std::vector<std::pair<std::string, Value>>;
 
 enum class ParseFailure {
     notUTF8,   // the bytes are not valid UTF-8
-    notJSON,   // not valid JSON, too deep, a number out of range or a duplicate key
+    notJSON,   // not valid JSON, too deep, a number out of range, a duplicate key or a refused one
     notObject, // valid JSON whose top-level value is not an object
 };
 
 Result<Object, ParseFailure> object(std::string_view bytes);
 Result<Object, ParseFailure> object(std::span<const std::uint8_t> bytes);
+
+// How strictly a whole document is read. The defaults are the wire's; readers of other files
+// (signed packs) set a shallower nesting and keys of ASCII only, and take numbers as doubles.
+struct Limits {
+    std::size_t depth = maxDepth; // containers nested, the top-level one counted
+    bool asciiKeys = false;       // refuse a key holding any character beyond U+007F, escaped or not
+    bool doubles = false;         // every number a double, integers beyond maxSafe included
+};
+
+// The whole document, checked like object() (one object, no duplicate key at any depth) and under
+// the limits, kept as a tree. Numbers stay as the parser read them unless `doubles` is set. A
+// caller includes <nlohmann/json.hpp> to use it.
+Result<nlohmann::json, ParseFailure> document(std::string_view bytes, const Limits& limits);
 
 // Compact text of one object with the pairs in the given order; equal keys are all written.
 std::string write(const Pairs& pairs);

@@ -122,3 +122,52 @@ TEST(JSONText, WrittenTextReadsBack) {
 
 } // namespace
 } // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+using JSONText::Other;
+using JSONText::ParseFailure;
+
+std::string nestedArrays(std::size_t arrays) {
+    return R"({"a":)" + std::string(arrays, '[') + std::string(arrays, ']') + "}";
+}
+
+} // namespace
+
+TEST(JSONTextLimits, TheWiresDefaultsKeepWhatThePackSettingRefuses) {
+    const JSONText::Limits packs{64, true, true};
+    const std::vector<std::string> onlyTheWire{nestedArrays(64), R"({"\u00e9":1})", "{\"o\":{\"\xC3\xA9\":1}}"};
+    for (const auto& bytes : onlyTheWire) {
+        EXPECT_TRUE(JSONText::document(bytes, JSONText::Limits{})) << bytes;
+        const auto refused = JSONText::document(bytes, packs);
+        ASSERT_FALSE(refused) << bytes;
+        EXPECT_EQ(refused.problem(), ParseFailure::notJSON);
+    }
+    EXPECT_TRUE(JSONText::document(nestedArrays(63), packs));
+    EXPECT_TRUE(JSONText::object(std::string_view("{\"\xC3\xA9\":1}")));
+    EXPECT_FALSE(JSONText::document(nestedArrays(JSONText::maxDepth), JSONText::Limits{}));
+}
+
+TEST(JSONTextLimits, NumbersStayIntegersUnlessDoublesAreAsked) {
+    const std::string bytes = R"({"i":9007199254740993,"n":[2]})";
+    const auto wire = JSONText::document(bytes, JSONText::Limits{});
+    ASSERT_TRUE(wire);
+    EXPECT_EQ((*wire)["i"].get<std::uint64_t>(), 9007199254740993u);
+    EXPECT_EQ(*JSONText::object(bytes), (JSONText::Object{{"i", Other{}}, {"n", Other{}}}));
+    const auto packs = JSONText::document(bytes, JSONText::Limits{64, true, true});
+    ASSERT_TRUE(packs);
+    EXPECT_TRUE((*packs)["i"].is_number_float());
+    EXPECT_TRUE((*packs)["n"][0].is_number_float());
+    EXPECT_EQ((*packs)["i"].get<double>(), 9007199254740992.0);
+}
+
+TEST(JSONTextLimits, BothSettingsRefuseDuplicatesAndNonObjects) {
+    for (const auto& limits : {JSONText::Limits{}, JSONText::Limits{64, true, true}}) {
+        EXPECT_EQ(JSONText::document(R"({"o":{"k":1,"\u006b":2}})", limits).problem(), ParseFailure::notJSON);
+        EXPECT_EQ(JSONText::document("[]", limits).problem(), ParseFailure::notObject);
+        EXPECT_EQ(JSONText::document("{\"a\":\"\xFF\"}", limits).problem(), ParseFailure::notUTF8);
+    }
+}
+
+} // namespace pelorix
