@@ -34,8 +34,10 @@ bool isDigit(char c) {
 
 // One piece of a temperature list: an optional sign and at least one digit, nothing else.
 std::optional<std::int64_t> readInteger(std::string_view piece) {
-    if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
-    const std::size_t digitsFrom = !piece.empty() && piece.front() == '-' ? 1 : 0;
+    // from_chars takes a minus but no plus: the plus is dropped here, and only one sign is allowed.
+    const bool plus = !piece.empty() && piece.front() == '+';
+    if (plus) piece.remove_prefix(1);
+    const std::size_t digitsFrom = !plus && !piece.empty() && piece.front() == '-' ? 1 : 0;
     if (piece.size() <= digitsFrom) return std::nullopt;
     if (!std::all_of(piece.begin() + static_cast<std::ptrdiff_t>(digitsFrom), piece.end(), isDigit))
         return std::nullopt;
