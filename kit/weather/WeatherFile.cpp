@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
@@ -15,12 +16,15 @@ namespace {
 
 using nlohmann::json;
 
-// Whole seconds of a moment, cut toward zero; absent when it is not finite or beyond 64 bits.
+// Whole seconds of a moment, cut toward zero; absent when it is not finite. A moment beyond 64 bits
+// is held at the nearest end: the largest integer read back is 2^63 as a double, so a file of that
+// moment writes back to itself.
 std::optional<std::int64_t> wholeSeconds(double moment) {
     if (!std::isfinite(moment)) return std::nullopt;
     const double whole = std::trunc(moment);
     // 2^63 is the first double above every signed 64-bit integer.
-    if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0) return std::nullopt;
+    if (whole >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+    if (whole < -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(whole);
 }
 

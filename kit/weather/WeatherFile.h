@@ -20,7 +20,7 @@ inline constexpr std::size_t maxBytes = 4096;
 
 // The file's compact bytes, keys sorted at every level, moments as whole seconds (the fraction cut
 // toward zero). Absent only for a day made by hand that cannot be written: a moment that is not a
-// finite number of seconds, or a place that is not UTF-8.
+// finite number, or a place that is not UTF-8.
 std::optional<std::string> encode(const WeatherDay& day);
 // The day of a file, or absent when the bytes are refused.
 std::optional<WeatherDay> decode(std::string_view bytes);

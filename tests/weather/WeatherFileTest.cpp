@@ -64,8 +64,16 @@ TEST(WeatherFile, ADayThatCannotBeWrittenGivesNoBytes) {
     day.asked = std::nan("");
     EXPECT_EQ(WeatherFile::encode(day), std::nullopt);
     day = fullDay();
-    day.spells[1].start = 1e300;
+    day.spells[1].start = -std::numeric_limits<double>::infinity();
     EXPECT_EQ(WeatherFile::encode(day), std::nullopt);
+}
+
+TEST(WeatherFile, TheFarthestMomentsWriteBackToThemselves) {
+    const std::string far = edited(R"("asked":1700000000)", R"("asked":9223372036854775807)");
+    const auto day = WeatherFile::decode(far);
+    ASSERT_TRUE(day);
+    EXPECT_EQ(WeatherFile::encode(*day), far);
+    EXPECT_EQ(WeatherFile::decode(*WeatherFile::encode(*day)), day);
 }
 
 TEST(WeatherFile, ReadsWhatItIsLenientAbout) {
