@@ -12,6 +12,7 @@ namespace pelorix::weatherFixture {
 
 // 2023-11-14 22:13:20 UTC.
 inline constexpr double asked = 1700000000;
+inline constexpr double hour = 3600;
 
 // Member name to its JSON text; an empty text leaves the member out.
 using Members = std::map<std::string, std::string>;

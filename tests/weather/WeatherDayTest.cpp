@@ -209,7 +209,6 @@ TEST(WeatherTemperatures, AReadingHoldsForItsHourAndLooksADayAhead) {
     }
     air[0] = 300; // the warmest hour is the first
     const Temperatures temps = *Temperatures::make(noon, air, felt);
-    const double hour = 3600;
 
     EXPECT_EQ(temps.reading(noon - 60), std::nullopt);
     EXPECT_EQ(temps.reading(noon), (Temperatures::Reading{30, -7, 30, -4}));

@@ -15,8 +15,6 @@ using Spell = WeatherDay::Spell;
 
 namespace {
 
-constexpr double hour = 3600;
-
 struct Lines : Log::Sink {
     std::vector<std::string> written;
     void write(const Log::Line& line) override { written.push_back(Log::text(line)); }

@@ -1,5 +1,7 @@
 #include "weather/WeatherSchedule.h"
 
+#include "Answers.h"
+
 #include <gtest/gtest.h>
 
 namespace pelorix {
@@ -11,14 +13,14 @@ inline void PrintTo(const WeatherSchedule::Step& step, std::ostream* out) {
 } // namespace pelorix
 
 using namespace pelorix;
+using weatherFixture::hour;
 using Step = WeatherSchedule::Step;
 using Spell = WeatherDay::Spell;
 
 namespace {
 
 constexpr double T = 1700000000;
-constexpr double hour = 3600;
-constexpr double day = 86400;
+constexpr double aDay = 86400;
 
 WeatherDay answeredAt(double at, std::vector<Spell> spells = {}) {
     if (spells.empty()) spells.emplace_back(WeatherKind::clear, 1, at);
@@ -38,7 +40,7 @@ TEST(WeatherSchedule, AFreshScheduleAsksAtOnceButNeverTwice) {
     const WeatherSchedule schedule;
     EXPECT_EQ(schedule.step(std::nullopt, T, false), Step::ask());
     EXPECT_EQ(schedule.step(std::nullopt, T, true), Step::wait());
-    EXPECT_EQ(schedule.step(answeredAt(T - 2 * day), T, false), Step::ask()); // a stale day counts for nothing
+    EXPECT_EQ(schedule.step(answeredAt(T - 2 * aDay), T, false), Step::ask()); // a stale day counts for nothing
 }
 
 TEST(WeatherSchedule, AnAnsweredDayStaysFreshForEightHoursAndWakesForItsSpells) {
@@ -72,11 +74,11 @@ TEST(WeatherSchedule, FailuresBackOff) {
         {"one failure", {T}, std::nullopt, T + hour},
         {"retry-after of two hours", {T}, 7200, T + 7200},
         {"retry-after shorter than an hour", {T}, 60, T + hour},
-        {"retry-after beyond a day", {T}, 200000, T + day},
+        {"retry-after beyond a day", {T}, 200000, T + aDay},
         {"retry-after zero", {T}, 0, T + hour},
         {"retry-after negative", {T}, -5, T + hour},
         {"two failures", {T, T + hour}, std::nullopt, T + 2 * hour},
-        {"three failures within a day", {T, T + hour, T + 2 * hour}, std::nullopt, T + day},
+        {"three failures within a day", {T, T + hour, T + 2 * hour}, std::nullopt, T + aDay},
     };
     for (const auto& c : cases) {
         const WeatherSchedule schedule = failedAt(c.failures, c.retryAfter);
@@ -88,12 +90,12 @@ TEST(WeatherSchedule, FailuresBackOff) {
 
 TEST(WeatherSchedule, AFailureStopsCountingAfterADay) {
     const WeatherSchedule schedule = failedAt({T, T + hour, T + 2 * hour});
-    EXPECT_EQ(schedule.step(std::nullopt, T + day - 1, false), Step::wake(T + day));
-    EXPECT_EQ(schedule.step(std::nullopt, T + day, false), Step::ask()); // two remain, an hour is long past
+    EXPECT_EQ(schedule.step(std::nullopt, T + aDay - 1, false), Step::wake(T + aDay));
+    EXPECT_EQ(schedule.step(std::nullopt, T + aDay, false), Step::ask()); // two remain, an hour is long past
 
     WeatherSchedule dropping = failedAt({T, T + hour});
-    dropping.failed(T + day + hour, std::nullopt);
-    EXPECT_EQ(dropping.failures, (std::vector<double>{T + day + hour}));
+    dropping.failed(T + aDay + hour, std::nullopt);
+    EXPECT_EQ(dropping.failures, (std::vector<double>{T + aDay + hour}));
 }
 
 TEST(WeatherSchedule, AGoodAnswerForgetsTheRetryAfterButNotTheFailures) {
@@ -105,7 +107,7 @@ TEST(WeatherSchedule, AGoodAnswerForgetsTheRetryAfterButNotTheFailures) {
     schedule.failed(T + 11 * hour, std::nullopt);
     // Fresh until T + 10 h, but the third failure within a day holds the next ask to T + 24 h; the
     // day stops counting at T + 26 h, later than that.
-    EXPECT_EQ(schedule.step(answered, T + 12 * hour, false), Step::wake(T + day));
+    EXPECT_EQ(schedule.step(answered, T + 12 * hour, false), Step::wake(T + aDay));
 }
 
 TEST(WeatherSchedule, ANewRetryAfterReplacesAnEarlierOne) {
@@ -120,8 +122,8 @@ TEST(WeatherSchedule, WakesWhenTheKeptDayStopsCounting) {
     // Three failures push the next ask past the end of the day answered just before them.
     WeatherSchedule schedule = failedAt({T + 20 * hour, T + 21 * hour, T + 22 * hour});
     const WeatherDay kept = answeredAt(T + hour);
-    EXPECT_EQ(schedule.next(kept, T + 22 * hour + 5), T + 20 * hour + day);
-    EXPECT_EQ(schedule.step(kept, T + 22 * hour + 5, false), Step::wake(T + hour + day));
+    EXPECT_EQ(schedule.next(kept, T + 22 * hour + 5), T + 20 * hour + aDay);
+    EXPECT_EQ(schedule.step(kept, T + 22 * hour + 5, false), Step::wake(T + hour + aDay));
 }
 
 TEST(WeatherSchedule, StepsChangeNothing) {

@@ -11,7 +11,7 @@ namespace {
 constexpr double ten = 1700042400;      // 2023-11-15 10:00 UTC
 constexpr double fifteen = ten + 5 * 3600;
 
-WeatherDay dayOf(std::vector<Spell> spells, double asked = ten) {
+WeatherDay storyDay(std::vector<Spell> spells, double asked = ten) {
     return WeatherDay::make(std::move(spells), asked, std::nullopt, "Bergen");
 }
 
@@ -29,14 +29,14 @@ TEST(WeatherStory, TellsTheWeatherInForceAndWhatIsToCome) {
         std::vector<Line> lines;
     };
     const std::vector<Case> cases = {
-        {"one spell", dayOf({Spell(WeatherKind::clear, 2, ten)}), ten, {Now{WeatherKind::clear, 2, true}}},
-        {"rain now, clouds later", dayOf({rain0, clouds}), ten, {Now{WeatherKind::rain, 1, false}, Changes{{clouds}}}},
-        {"told when the change has come", dayOf({rain0, clouds}), fifteen, {Now{WeatherKind::clouds, 2, true}}},
-        {"none now, snow later", dayOf({Spell(WeatherKind::none, 0, ten), snow}), ten, {Changes{{snow}}}},
-        {"none all day", dayOf({Spell(WeatherKind::none, 0, ten)}), ten, {}},
-        {"two changes", dayOf({rain0, clouds, clear0}), ten + 60, {Now{WeatherKind::rain, 1, false}, Changes{{clouds, clear0}}}},
-        {"a coming spell keeps level 0", dayOf({rain0, clouds, clear0}), fifteen, {Now{WeatherKind::clouds, 2, false}, Changes{{clear0}}}},
-        {"before the first spell began", dayOf({Spell(WeatherKind::fog, 3, ten), clouds}), ten - 30,
+        {"one spell", storyDay({Spell(WeatherKind::clear, 2, ten)}), ten, {Now{WeatherKind::clear, 2, true}}},
+        {"rain now, clouds later", storyDay({rain0, clouds}), ten, {Now{WeatherKind::rain, 1, false}, Changes{{clouds}}}},
+        {"told when the change has come", storyDay({rain0, clouds}), fifteen, {Now{WeatherKind::clouds, 2, true}}},
+        {"none now, snow later", storyDay({Spell(WeatherKind::none, 0, ten), snow}), ten, {Changes{{snow}}}},
+        {"none all day", storyDay({Spell(WeatherKind::none, 0, ten)}), ten, {}},
+        {"two changes", storyDay({rain0, clouds, clear0}), ten + 60, {Now{WeatherKind::rain, 1, false}, Changes{{clouds, clear0}}}},
+        {"a coming spell keeps level 0", storyDay({rain0, clouds, clear0}), fifteen, {Now{WeatherKind::clouds, 2, false}, Changes{{clear0}}}},
+        {"before the first spell began", storyDay({Spell(WeatherKind::fog, 3, ten), clouds}), ten - 30,
          {Now{WeatherKind::fog, 3, false}, Changes{{Spell(WeatherKind::fog, 3, ten), clouds}}}},
     };
     for (const auto& c : cases)
