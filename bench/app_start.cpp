@@ -34,6 +34,7 @@ class NoPet final : public PetControl {
     void overFullScreen(bool) override {}
     void setOutfit(const std::vector<std::string>&) override {}
     void setWanders(bool) override {}
+    void setReduceMotion(bool) override {}
     void setFastWalk(bool) override {}
     void setSoundOn(bool) override {}
     void setVolume(double) override {}
