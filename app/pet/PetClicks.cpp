@@ -190,14 +190,20 @@ void PetController::pin() {
     }
     if (!(stagePanel_->frame() == target)) {
         ++counts_.pageMoves;
-        stagePanel_->setAlpha(0);
+        // The native stage's panel is the pet's own window, which the stage places and draws in one
+        // go: its page only moves where its numbers start, and a fade would blank the pet for every
+        // frame of the wait (a pet thrown or walking across screens). A web page needs the wait.
+        const bool fades = !native_;
+        if (fades) stagePanel_->setAlpha(0);
         stagePanel_->setFrame(target);
-        const int generation = ++revealing_;
-        const std::weak_ptr<bool> alive = weak();
-        // The stage gets time to draw for its new page before it shows.
-        desktop_.later(0.15, [this, alive, generation] {
-            if (alive.lock() && revealing_ == generation) stagePanel_->setAlpha(panel_->alpha());
-        });
+        if (fades) {
+            const int generation = ++revealing_;
+            const std::weak_ptr<bool> alive = weak();
+            // The stage gets time to draw for its new page before it shows.
+            desktop_.later(0.15, [this, alive, generation] {
+                if (alive.lock() && revealing_ == generation) stagePanel_->setAlpha(panel_->alpha());
+            });
+        }
     }
     relay(ShellText::page(target));
 }

@@ -225,8 +225,12 @@ void HostedPanel::setIgnoresMouse(bool ignores) {
 }
 
 void HostedPanel::setAlpha(double alpha) {
+    if (!stage_) {
+        windows_->petAlpha = alpha;
+        return;
+    }
     windows_->alpha = alpha;
-    if (stage_) windows_->applyAlpha();
+    windows_->applyAlpha();
 }
 
 // ---- The ball's window ----

@@ -37,8 +37,10 @@ class PetWindows final : public QObject {
     void presented();
     bool revealed() const { return !waitsForFrame_ || drawn_; }
 
-    // The pet panel's side.
+    // The pet panel's side. Its alpha is its own: the window shows the stage panel's, and the pet
+    // panel's is what the stage panel returns to after a page move's fade.
     WorldRect petFrame;
+    double petAlpha = 1;
     bool petShown = false;
     bool ignores = true;
     std::function<void(bool down, double x, double y)>* onButton = nullptr;
@@ -85,7 +87,7 @@ class HostedPanel final : public PetPanel {
     void orderOut() override;
     bool ignoresMouse() const override { return stage_ || windows_->ignores; }
     void setIgnoresMouse(bool ignores) override;
-    double alpha() const override { return windows_->alpha; }
+    double alpha() const override { return stage_ ? windows_->alpha : windows_->petAlpha; }
     void setAlpha(double alpha) override;
     bool overFullScreen() const override { return over_; }
     void setOverFullScreen(bool over) override { over_ = over; }

@@ -233,6 +233,22 @@ TEST_F(Clicks, ScreensAddedRemovedOrResizedKeepThePetVisible) {
     EXPECT_TRUE(pet->petPanel().visible());
 }
 
+TEST_F(Clicks, ANativePetCrossingScreensStaysVisibleThroughThePageMove) {
+    // The native stage draws into the pet's own window and places it itself: a new page only moves
+    // where its numbers start, so the window must not be faded out while the pet flies across.
+    ASSERT_NE(maker.lastNative, nullptr);
+    desktop.screens.push_back({2, {1920, 0, 1280, 1024}, {1920, 0, 1280, 1024}, 1, DisplayClock::none});
+    desktop.onScreens();
+    const int moves = pet->counts().pageMoves;
+    pet->received({StageWant{2500, 600, 100, 190, 200, 200, 1}});
+    ASSERT_EQ(pet->pinned(), (WorldRect{1920, 0, 1280, 1024}));
+    EXPECT_EQ(pet->counts().pageMoves, moves + 1);
+    EXPECT_EQ(pet->stagePanel().alpha(), 1);
+    pet->received({StageWant{1800, 600, 100, 190, 200, 200, 1}});
+    EXPECT_EQ(pet->counts().pageMoves, moves + 2);
+    EXPECT_EQ(pet->stagePanel().alpha(), 1);
+}
+
 TEST_F(Clicks, PinningToTheSameScreenSendsNoPage) {
     maker.lastBrain->sent.clear();
     pet->pin();

@@ -45,5 +45,23 @@ TEST(PetWindows, AStageWindowStaysTransparentUntilItsFirstFrame) {
     windows.adopt(nullptr);
 }
 
+TEST(PetWindows, AStagePanelFadedForAPageMoveShowsAgainAtThePetPanelsAlpha) {
+    (void)viewtest::app();
+    QWindow window;
+    window.resize(64, 64);
+    auto windows = std::make_shared<PetWindows>();
+    HostedPanel pet(windows, false), stage(windows, true);
+    pet.setAlpha(1);
+    stage.setAlpha(1);
+    windows->stageShown = true;
+    windows->adopt(&window);
+    stage.setAlpha(0);
+    EXPECT_EQ(window.opacity(), 0);
+    EXPECT_EQ(pet.alpha(), 1);
+    stage.setAlpha(pet.alpha());
+    EXPECT_DOUBLE_EQ(window.opacity(), 1);
+    windows->adopt(nullptr);
+}
+
 } // namespace
 } // namespace pelorix
