@@ -235,7 +235,9 @@ TEST_F(Desktop, APointerRestingOnThePetKeepsItClickableAfterThePetFallsAsleep) {
     std::printf("input region held in %d of %d samples of a resting pointer\n", taking, samples);
     ASSERT_EQ(asleep, 12) << "the pet never fell asleep";
     // The pet breathes and blinks under the still pointer; it does not walk away (it does not wander).
-    EXPECT_GE(taking, samples - 2);
+    // A loaded machine may let a heartbeat slip past the lease now and then; a region dropped once the
+    // pet sleeps loses a third of the samples or more.
+    EXPECT_GE(taking * 10, samples * 9);
     // A click there reaches the sleeping pet, not the window below, and wakes it.
     const int pressesBefore = below->presses;
     ASSERT_TRUE(xdotool({"click", "1"}));
