@@ -53,7 +53,6 @@ Claims namedDragon() {
     return claims;
 }
 
-} // namespace
 
 TEST(ClaimsFile, EncodesSortedAndCompactAndReadsItBack) {
     const auto claims = namedDragon();
@@ -180,3 +179,5 @@ TEST_F(ClaimsFolder, AFileThatCannotBeOpenedIsLeftWhereItIs) {
     EXPECT_TRUE(fs::is_directory(folder / "claims.json"));
     EXPECT_FALSE(ClaimsFile::write(namedDragon(), folder));
 }
+
+} // namespace
