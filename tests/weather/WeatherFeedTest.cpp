@@ -86,7 +86,6 @@ const std::string rainThenClouds = answer({{"kind", R"("rain")"}, {"level", "1"}
                                            {"tempsAt", secondsText(asked - 600)}, {"temps", R"("120,80")"},
                                            {"feels", R"("100,60")"}, {"place", R"("Bergen")"}});
 
-} // namespace
 
 TEST_F(Feed, AnAnswerReachesTheStageTheWindowsAndThePetOnce) {
     start();
@@ -342,3 +341,5 @@ TEST(WeatherFeedStory, PhrasesEveryKindAndLevel) {
     EXPECT_EQ(WeatherFeed::phrase(WeatherKind::snow, 2), "snow");
     EXPECT_EQ(WeatherFeed::phrase(WeatherKind::fog, 9), "thick fog");
 }
+
+} // namespace
