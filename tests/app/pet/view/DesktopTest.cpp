@@ -152,12 +152,13 @@ struct Desktop : ::testing::Test {
         if (!boxes) return std::nullopt;
         return std::any_of(boxes->begin(), boxes->end(), [](const x11::Box& b) { return b.w > 0 && b.h > 0; });
     }
-    // Hovers over the pet until the stage confirmed it under the pointer.
-    bool hover() {
+    // Hovers over the pet, `down` points under its body point, until the stage confirmed it under the
+    // pointer.
+    bool hover(double down = 0) {
         for (int tries = 0; tries < 5; ++tries) {
             const auto p = body();
             if (!p) return false;
-            moveTo(p->x + tries, p->y);
+            moveTo(p->x + tries, p->y + down);
             if (waitFor([&] { return pet->decided(); }, 1.5)) return true;
         }
         return false;
@@ -220,7 +221,9 @@ TEST_F(Desktop, APointerRestingOnThePetKeepsItClickableAfterThePetFallsAsleep) {
     auto& p = start(LaunchOptions::Mode::show, "desktop-rest");
     ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
     pump(1.5);
-    ASSERT_TRUE(hover()) << "the stage never confirmed the pet under the pointer";
+    // The body point of the standing fox lies on the top edge of its back once it curls up to sleep:
+    // a little under it, the pointer is over the pet standing and asleep.
+    ASSERT_TRUE(hover(10)) << "the stage never confirmed the pet under the pointer";
     // The pointer stays where it is; after a minute without input the pet falls asleep under it. The
     // window's input region is sampled as the server holds it, until the pet has slept a while.
     int taking = 0, samples = 0, asleep = 0;
