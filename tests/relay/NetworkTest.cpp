@@ -406,8 +406,10 @@ TEST(RelayServer, OneAddressCannotFillThePoolOfUnansweredConnections) {
     LocalRelay relay(store, relay::Settings{});
     // Connections that never start their handshake, all from 127.0.0.1.
     const int extra = 5;
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    // Counted before the sockets, which still say they are disconnected as they are destroyed.
     int closed = 0;
+    bool otherClosed = false;
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
     for (int i = 0; i < relay::Limits{}.addressPendingConnections + extra; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
         QObject::connect(socket.get(), &QTcpSocket::disconnected, [&closed] { ++closed; });
@@ -422,7 +424,6 @@ TEST(RelayServer, OneAddressCannotFillThePoolOfUnansweredConnections) {
     ASSERT_TRUE(other.bind(QHostAddress("127.0.0.2"), 0));
     other.connectToHost(QHostAddress::LocalHost, relay.port());
     ASSERT_TRUE(other.waitForConnected(5000));
-    bool otherClosed = false;
     QObject::connect(&other, &QTcpSocket::disconnected, [&] { otherClosed = true; });
     test::waitFor([] { return false; }, 300);
     EXPECT_FALSE(otherClosed);
