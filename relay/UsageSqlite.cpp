@@ -1,36 +1,10 @@
 #include "UsageSqlite.h"
 
+#include "SqliteStatement.h"
+
 #include <sqlite3.h>
 
 namespace pelorix::relay {
-
-namespace {
-
-class Query {
-  public:
-    Query(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Query() { sqlite3_finalize(stmt_); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-    bool ready() const { return stmt_ != nullptr; }
-    void text(int at, const std::string& value) {
-        sqlite3_bind_text(stmt_, at, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    }
-    void integer(int at, std::int64_t value) { sqlite3_bind_int64(stmt_, at, value); }
-    int step() { return sqlite3_step(stmt_); }
-    std::string textAt(int column) {
-        const auto* data = sqlite3_column_text(stmt_, column);
-        return data ? std::string(reinterpret_cast<const char*>(data),
-                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
-                    : std::string();
-    }
-    std::int64_t integerAt(int column) { return sqlite3_column_int64(stmt_, column); }
-
-  private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-} // namespace
 
 std::unique_ptr<UsageSqlite> UsageSqlite::open(const std::string& path, std::string& error) {
     sqlite3* db = nullptr;
@@ -83,7 +57,7 @@ bool UsageSqlite::addReport(std::int64_t day, const std::vector<UsageEntry>& ent
         return false;
     };
     for (const auto& entry : entries) {
-        Query one(db_, "INSERT INTO usage_totals (day, name, value, reports, total) VALUES (?1, ?2, ?3, 1, ?4) "
+        Statement one(db_, "INSERT INTO usage_totals (day, name, value, reports, total) VALUES (?1, ?2, ?3, 1, ?4) "
                        "ON CONFLICT (day, name, value) DO UPDATE SET reports = reports + 1, total = total + ?4");
         if (!one.ready()) return fail();
         one.integer(1, day);
@@ -93,7 +67,7 @@ bool UsageSqlite::addReport(std::int64_t day, const std::vector<UsageEntry>& ent
         if (one.step() != SQLITE_DONE) return fail();
     }
     if (install) {
-        Query keep(db_, "INSERT INTO usage_installs (install, first_day) VALUES (?1, ?2) ON CONFLICT (install) DO NOTHING");
+        Statement keep(db_, "INSERT INTO usage_installs (install, first_day) VALUES (?1, ?2) ON CONFLICT (install) DO NOTHING");
         if (!keep.ready()) return fail();
         keep.text(1, *install);
         keep.integer(2, day);
@@ -104,7 +78,7 @@ bool UsageSqlite::addReport(std::int64_t day, const std::vector<UsageEntry>& ent
 }
 
 bool UsageSqlite::firstDay(const std::string& install, std::optional<std::int64_t>& day) {
-    Query query(db_, "SELECT first_day FROM usage_installs WHERE install = ?1");
+    Statement query(db_, "SELECT first_day FROM usage_installs WHERE install = ?1");
     if (!query.ready()) return false;
     query.text(1, install);
     const int step = query.step();
@@ -117,7 +91,7 @@ bool UsageSqlite::firstDay(const std::string& install, std::optional<std::int64_
 }
 
 std::optional<std::vector<std::string>> UsageSqlite::versions(std::int64_t day) {
-    Query query(db_, "SELECT value FROM usage_totals WHERE day = ?1 AND name = 'ver' ORDER BY value");
+    Statement query(db_, "SELECT value FROM usage_totals WHERE day = ?1 AND name = 'ver' ORDER BY value");
     if (!query.ready()) return std::nullopt;
     query.integer(1, day);
     std::vector<std::string> out;
@@ -128,15 +102,15 @@ std::optional<std::vector<std::string>> UsageSqlite::versions(std::int64_t day) 
 }
 
 bool UsageSqlite::forget(const std::string& install) {
-    Query query(db_, "DELETE FROM usage_installs WHERE install = ?1");
+    Statement query(db_, "DELETE FROM usage_installs WHERE install = ?1");
     if (!query.ready()) return false;
     query.text(1, install);
     return query.step() == SQLITE_DONE;
 }
 
 bool UsageSqlite::prune(std::int64_t totalsFrom, std::int64_t installsFrom) {
-    Query totals(db_, "DELETE FROM usage_totals WHERE day < ?1");
-    Query installs(db_, "DELETE FROM usage_installs WHERE first_day < ?1");
+    Statement totals(db_, "DELETE FROM usage_totals WHERE day < ?1");
+    Statement installs(db_, "DELETE FROM usage_installs WHERE first_day < ?1");
     if (!totals.ready() || !installs.ready()) return false;
     totals.integer(1, totalsFrom);
     installs.integer(1, installsFrom);
@@ -144,7 +118,7 @@ bool UsageSqlite::prune(std::int64_t totalsFrom, std::int64_t installsFrom) {
 }
 
 std::optional<std::vector<UsageTotal>> UsageSqlite::totals() {
-    Query query(db_, "SELECT day, name, value, reports, total FROM usage_totals ORDER BY day, name, value");
+    Statement query(db_, "SELECT day, name, value, reports, total FROM usage_totals ORDER BY day, name, value");
     if (!query.ready()) return std::nullopt;
     std::vector<UsageTotal> out;
     int step = SQLITE_ROW;
@@ -155,7 +129,7 @@ std::optional<std::vector<UsageTotal>> UsageSqlite::totals() {
 }
 
 std::optional<std::int64_t> UsageSqlite::installs() {
-    Query query(db_, "SELECT COUNT(*) FROM usage_installs");
+    Statement query(db_, "SELECT COUNT(*) FROM usage_installs");
     if (!query.ready() || query.step() != SQLITE_ROW) return std::nullopt;
     return query.integerAt(0);
 }
