@@ -1,11 +1,13 @@
-// Arbitrary bytes through the readers of the wardrobe, the character packs, the claims file and the
-// pack files' JSON: none crashes, and what each keeps holds its promises (valid ids, packs in
-// range, claims that read back as written, numbers as doubles no deeper than the limit).
+// Arbitrary bytes through the readers of the wardrobe, the character packs, the claims file, the
+// pack files' JSON, the signed catalogue, a signed pack's "pack.json" and the content rules: none
+// crashes, and what each keeps holds its promises (valid ids, packs in range, claims that read back
+// as written, numbers as doubles no deeper than the limit, entries within their ranges).
 #include "FuzzInput.h"
 #include "packs/ClaimsFile.h"
 #include "packs/JSONReader.h"
 #include "packs/Outfits.h"
 #include "packs/PackCatalog.h"
+#include "packs/PackV2.h"
 #include "storage/Profile.h"
 
 #include <algorithm>
@@ -77,12 +79,96 @@ void checkJSON(std::string_view bytes) {
     require(object->is_object() && depthOf(*object) <= 64 && onlyDoubles(*object));
 }
 
+const nlohmann::json* memberOf(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+void checkSignedCatalog(std::string_view bytes) {
+    // No signature verifies here, so the entries are also read on their own.
+    static const pelorix::PackV2::Keys keys{{"test", "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo="}};
+    const std::string signature(86, 'A');
+    const auto verified = pelorix::PackV2::verifyCatalog(bytes, signature + "==", true, keys);
+    require(std::holds_alternative<pelorix::PackV2::Refusal>(verified));
+    const auto document = pelorix::JSONReader::object(bytes);
+    const auto* packs = document ? memberOf(*document, "packs") : nullptr;
+    if (packs == nullptr || !packs->is_array()) return;
+    for (const auto& element : *packs) {
+        const auto entry = pelorix::PackV2::entry(element);
+        if (!entry) continue;
+        require(pelorix::Identifier::isValid(entry->id) && entry->version >= 1 && entry->version <= 999999);
+        require(entry->bytes >= 1 && entry->bytes <= pelorix::PackV2::Known::packBytes && !entry->characters.empty());
+        require(pelorix::PackV2::isHash(entry->sha256));
+    }
+}
+
+// The entry that pins the bytes as a "pack.json", so that the checks past its hash are reached.
+pelorix::PackV2::Entry entryFor(std::string_view bytes, const nlohmann::json& document) {
+    pelorix::PackV2::Entry entry;
+    entry.sha256 = pelorix::PackV2::sha256(bytes);
+    entry.bytes = static_cast<std::int64_t>(bytes.size());
+    if (const auto* id = memberOf(document, "id"); id != nullptr && id->is_string()) entry.id = id->get<std::string>();
+    entry.version = pelorix::PackV2::whole(memberOf(document, "version")).value_or(0);
+    if (const auto* files = memberOf(document, "files"); files != nullptr && files->is_array())
+        for (const auto& file : *files)
+            entry.bytes += pelorix::PackV2::whole(memberOf(file, "bytes")).value_or(0);
+    entry.needs.bridge = 1;
+    std::set<std::string> rigs, scenes, effects;
+    if (const auto* characters = memberOf(document, "characters"); characters != nullptr && characters->is_array())
+        for (const auto& character : *characters) {
+            if (const auto* id = memberOf(character, "id"); id != nullptr && id->is_string())
+                entry.characters.push_back(id->get<std::string>());
+            const auto* needs = memberOf(character, "needs");
+            if (needs == nullptr) continue;
+            if (const auto* rig = memberOf(*needs, "rig"); rig != nullptr && rig->is_string())
+                rigs.insert(rig->get<std::string>());
+            for (const auto& name : pelorix::PackV2::ids(memberOf(*needs, "scenes")).value_or(std::vector<std::string>{}))
+                scenes.insert(name);
+            for (const auto& name : pelorix::PackV2::ids(memberOf(*needs, "effects")).value_or(std::vector<std::string>{}))
+                effects.insert(name);
+        }
+    entry.needs.rigs.assign(rigs.begin(), rigs.end());
+    entry.needs.scenes.assign(scenes.begin(), scenes.end());
+    entry.needs.effects.assign(effects.begin(), effects.end());
+    return entry;
+}
+
+void checkSignedPack(std::string_view bytes) {
+    // The "pack.json" up to the first NUL; every listed file reads as what follows it.
+    const auto cut = bytes.find('\0');
+    const std::string_view data = bytes.substr(0, cut);
+    const std::string rest(cut == std::string_view::npos ? std::string_view() : bytes.substr(cut + 1));
+    const auto document = pelorix::JSONReader::object(data);
+    const auto entry = entryFor(data, document.value_or(nlohmann::json::object()));
+    std::size_t asked = 0;
+    const auto verified = pelorix::PackV2::verifyPack(entry, data, [&](const std::string&) {
+        ++asked;
+        return std::optional<std::string>(rest);
+    });
+    if (const auto* pack = std::get_if<pelorix::PackV2::Pack>(&verified)) {
+        require(pack->id == entry.id && !pack->characters.empty() && pack->files.size() == asked);
+        for (const auto& character : pack->characters)
+            require(pelorix::PackV2::isName(character.english, 40) && pelorix::PackV2::isName(character.turkish, 40));
+    }
+}
+
+void checkContentRules(std::string_view bytes) {
+    if (const auto owner = pelorix::PackV2::owner(bytes)) require(pelorix::Identifier::isValid(*owner));
+    if (pelorix::PackV2::linked(bytes)) require(!bytes.empty());
+    if (const auto chunk = pelorix::PackV2::modelJSON(bytes)) {
+        require(chunk->size() + 20 <= bytes.size());
+        if (const auto model = pelorix::JSONReader::object(*chunk)) (void)pelorix::PackV2::holdsKey(*model, "uri");
+    }
+    (void)pelorix::PackV2::isName(bytes, 40);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 7) {
     case 0:
         checkWardrobe(bytes);
         break;
@@ -92,8 +178,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 2:
         checkClaims(bytes);
         break;
-    default:
+    case 3:
         checkJSON(bytes);
+        break;
+    case 4:
+        checkSignedCatalog(bytes);
+        break;
+    case 5:
+        checkSignedPack(bytes);
+        break;
+    default:
+        checkContentRules(bytes);
         break;
     }
     return 0;
