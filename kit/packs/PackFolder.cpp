@@ -223,7 +223,10 @@ Result<PackV2::Pack, Why> keep(const PackV2::Entry& entry, const std::string& so
 
     std::optional<Refusal> why;
     const auto data = folder::readBelow(top.get(), "pack.json", PackV2::Known::packJsonBytes + 1, why);
-    if (!data) return fail(Why{why.value_or(Refusal::open)});
+    if (!data) {
+        if (why) return fail(Why{*why});
+        return fail(Why{PackV2::Refusal::fileMissing});
+    }
 
     const std::string staging = ".staging-" + PackV2::hex(Crypto::randomBytes(8));
     if (::mkdirat(kept.get(), staging.c_str(), 0700) != 0) return fail(Why{Refusal::keepFailed});

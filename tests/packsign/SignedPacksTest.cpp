@@ -462,6 +462,13 @@ TEST_F(PackFolderTest, AFolderWithLinksDevicesOrExtraFilesIsRefusedAndLeavesNoth
         {"a missing file", [](const fs::path& p) { fs::remove(p / "characters/pup.json"); }, "file.missing"},
         {"a changed file", [](const fs::path& p) { std::ofstream(p / "pup/zones.json", std::ios::app) << " "; }, "file.size"},
         {"no pack folder", [](const fs::path& p) { fs::remove_all(p); }, "folder.open"},
+        {"no pack.json", [](const fs::path& p) { fs::remove(p / "pack.json"); }, "file.missing"},
+        {"pack.json as a link",
+         [](const fs::path& p) {
+             fs::rename(p / "pack.json", p / "../zones.json");
+             fs::create_symlink(p / "../zones.json", p / "pack.json");
+         },
+         "folder.link"},
     };
     for (const auto& c : cases) {
         fs::remove_all(root / "pack");
