@@ -1,8 +1,10 @@
 // Arbitrary bytes through the readers of the wardrobe, the character packs, the claims file, the
-// pack files' JSON, the signed catalogue, a signed pack's "pack.json" and the content rules: none
+// pack files' JSON, the signed catalogue, a signed pack's "pack.json", the content rules and the
+// relay's login replies: none
 // crashes, and what each keeps holds its promises (valid ids, packs in range, claims that read back
 // as written, numbers as doubles no deeper than the limit, entries within their ranges).
 #include "FuzzInput.h"
+#include "packs/Account.h"
 #include "packs/ClaimsFile.h"
 #include "packs/JSONReader.h"
 #include "packs/Outfits.h"
@@ -163,12 +165,24 @@ void checkContentRules(std::string_view bytes) {
     (void)pelorix::PackV2::isName(bytes, 40);
 }
 
+void checkLogin(std::string_view bytes) {
+    static constexpr int statuses[] = {200, 400, 401, 426, 429, 503};
+    const int status = bytes.empty() ? 200 : statuses[static_cast<unsigned char>(bytes[0]) % 6];
+    const auto body = bytes.empty() ? bytes : bytes.substr(1);
+    const auto outcome = pelorix::LoginOutcome::read(status, body);
+    if (const auto* signedIn = std::get_if<pelorix::LoginOutcome::SignedIn>(&outcome)) {
+        // What is kept reads back as the same session.
+        const auto again = pelorix::LoginOutcome::read(200, signedIn->session.stored());
+        require(again == outcome && signedIn->session.token.size() == 64);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 7) {
+    switch (data[0] % 8) {
     case 0:
         checkWardrobe(bytes);
         break;
@@ -187,8 +201,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5:
         checkSignedPack(bytes);
         break;
-    default:
+    case 6:
         checkContentRules(bytes);
+        break;
+    default:
+        checkLogin(bytes);
         break;
     }
     return 0;
