@@ -557,6 +557,110 @@ bool checkProps(const std::string& folder) {
     return passed;
 }
 
+// The stages of one line (ids sharing their text before the first "_", such as the dragon's four)
+// must read apart at a glance: every two of them, drawn at the same height in the idle pose, overlap
+// by at most 85 % (intersection over union) in their silhouettes from the front and the side taken
+// together. Stages that are one body with longer horns overlap by 87 % and more.
+constexpr double sameSilhouette = 0.85;
+constexpr int silhouetteCells = 96; // per pet height
+
+// A model's idle silhouettes, front (x, y) and side (z, y), on a grid of silhouetteCells per pet
+// height, its feet on the bottom row and its hips in the middle column.
+struct Silhouette {
+    std::string id;
+    std::vector<bool> front, side;
+};
+
+std::optional<Silhouette> silhouetteOf(const std::string& folder, const std::string& id, const nlohmann::json& entry) {
+    const std::string bytes = readAll(folder + "/assets/" + entry.value("model", std::string()));
+    auto model = pelorix::GLTFModel::fromGLB(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!model) return std::nullopt;
+    const auto* idle = model->clip("idle");
+    const auto box = model->bounds(idle, 0);
+    std::optional<std::size_t> body;
+    for (std::size_t i = 0; i < model->nodes().size(); ++i)
+        if (model->nodes()[i].mesh && model->nodes()[i].skin) body = i;
+    const std::string hipsName = entry.contains("bones") ? entry["bones"].value("hips", std::string()) : "mixamorigHips";
+    const auto hips = model->node(hipsName);
+    if (!box || !body || !hips) return std::nullopt;
+    const double height = double(box->max.y - box->min.y);
+    const auto hipsAt = model->world(model->local(idle, 0))[*hips].position();
+    const auto posed = skinned(*model, *body, idle, 0);
+    const auto& indices = model->meshes()[*model->nodes()[*body].mesh].primitives[0].indices;
+    constexpr int n = silhouetteCells, wide = 2 * silhouetteCells;
+    Silhouette out{id, std::vector<bool>(std::size_t(wide * n)), std::vector<bool>(std::size_t(wide * n))};
+    // Fills the cells whose centres a projected triangle covers.
+    auto fill = [&](std::vector<bool>& grid, const double (&u)[3], const double (&v)[3]) {
+        const int u0 = std::max(0, int(std::floor(std::min({u[0], u[1], u[2]})))),
+                  u1 = std::min(wide - 1, int(std::ceil(std::max({u[0], u[1], u[2]})))),
+                  v0 = std::max(0, int(std::floor(std::min({v[0], v[1], v[2]})))),
+                  v1 = std::min(n - 1, int(std::ceil(std::max({v[0], v[1], v[2]}))));
+        const double area = (u[1] - u[0]) * (v[2] - v[0]) - (u[2] - u[0]) * (v[1] - v[0]);
+        if (std::fabs(area) < 1e-12) return;
+        for (int y = v0; y <= v1; ++y)
+            for (int x = u0; x <= u1; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                const double a = ((u[1] - px) * (v[2] - py) - (u[2] - px) * (v[1] - py)) / area,
+                             b = ((u[2] - px) * (v[0] - py) - (u[0] - px) * (v[2] - py)) / area;
+                if (a >= 0 && b >= 0 && a + b <= 1) grid[std::size_t(y * wide + x)] = true;
+            }
+    };
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        double fx[3], fz[3], fy[3];
+        for (int k = 0; k < 3; ++k) {
+            const auto& p = posed[indices[t + std::size_t(k)]];
+            fx[k] = (double(p.x) - double(hipsAt.x)) / height * n + n;
+            fz[k] = (double(p.z) - double(hipsAt.z)) / height * n + n;
+            fy[k] = (double(p.y) - double(box->min.y)) / height * n;
+        }
+        fill(out.front, fx, fy);
+        fill(out.side, fz, fy);
+    }
+    return out;
+}
+
+double overlap(const Silhouette& a, const Silhouette& b) {
+    std::size_t both = 0, either = 0;
+    for (const auto& [p, q] : {std::pair{&a.front, &b.front}, std::pair{&a.side, &b.side}})
+        for (std::size_t i = 0; i < p->size() && i < q->size(); ++i) {
+            both += (*p)[i] && (*q)[i];
+            either += (*p)[i] || (*q)[i];
+        }
+    return either == 0 ? 1 : double(both) / double(either);
+}
+
+bool checkStages(const std::string& folder, const nlohmann::json& manifest) {
+    std::map<std::string, std::vector<Silhouette>> lines;
+    for (auto it = manifest["characters"].begin(); it != manifest["characters"].end(); ++it) {
+        const auto cut = it.key().find('_');
+        if (cut == std::string::npos || it.value().contains("role")) continue;
+        if (auto s = silhouetteOf(folder, it.key(), it.value())) lines[it.key().substr(0, cut)].push_back(std::move(*s));
+    }
+    bool passed = true;
+    for (const auto& [line, stages] : lines) {
+        double most = 0;
+        std::string closest;
+        for (std::size_t i = 0; i < stages.size(); ++i)
+            for (std::size_t k = i + 1; k < stages.size(); ++k) {
+                const double shared = overlap(stages[i], stages[k]);
+                if (shared > most) {
+                    most = shared;
+                    closest = stages[i].id + " and " + stages[k].id;
+                }
+                if (shared > sameSilhouette) {
+                    std::printf("%s and %s: their silhouettes overlap by %s %%\n", stages[i].id.c_str(),
+                                stages[k].id.c_str(), pelorix::platform::fixedDecimals(100 * shared, 1).c_str());
+                    passed = false;
+                }
+            }
+        if (passed)
+            std::printf("%s stages: ok (%zu stages, the closest %s overlapping by %s %%)\n", line.c_str(), stages.size(),
+                        closest.c_str(), pelorix::platform::fixedDecimals(100 * most, 1).c_str());
+    }
+    return passed;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -573,6 +677,7 @@ int main(int argc, char** argv) {
     bool passed = true;
     for (auto it = (*manifest)["characters"].begin(); it != (*manifest)["characters"].end(); ++it)
         passed = checkCharacter(folder, it.key(), it.value()) && passed;
+    passed = checkStages(folder, *manifest) && passed;
     passed = checkWear(folder, *manifest) && passed;
     passed = checkProps(folder) && passed;
     return passed ? 0 : 1;

@@ -12,7 +12,7 @@
 // item of the outfits file on the pet, mounted on its bone by the item's fit for that character.
 // --prop draws the prop assets/props/PROP.glb instead of a character, its moving parts set as the
 // stage sets them from the scene's cues (--cue NAME=VALUE, e.g. door=1, food=1, quilt=1; a cue not
-// given is the prop at rest).
+// given is the prop at rest); the ladder is drawn assembled, four rungs high, its foot on the floor.
 #include "character/Wardrobe.h"
 #include "draw/NativeScene.h"
 #include "draw/Node.h"
@@ -217,6 +217,31 @@ void light(draw::Node& scene) {
     }
 }
 
+// The ladder's model is a kit the stage stacks: its top, one rung and its foot, each one rung step
+// to the unit. Laid out as the stage lays a ladder of a few rungs (the top above the highest rung,
+// the foot below the lowest), the foot's bottom standing on the floor.
+void layLadder(const GLTFModel& model, NativeScene& built) {
+    constexpr int rungs = 4;
+    const auto top = model.node("top"), rung = model.node("rung"), foot = model.node("foot");
+    const auto whole = model.bounds(nullptr, 0);
+    if (!top || !rung || !foot || !whole || *rung >= built.nodes.size() || *top >= built.nodes.size() ||
+        *foot >= built.nodes.size())
+        return;
+    const float ground = float(rungs + Furniture::ladderTop) - whole->min.y;
+    built.nodes[*top]->setPosition({0, float(-Furniture::ladderTop) + ground, 0});
+    built.nodes[*foot]->setPosition({0, float(-(rungs + Furniture::ladderTop)) + ground, 0});
+    built.nodes[*rung]->setPosition({0, float(-(1 + Furniture::ladderTop)) + ground, 0});
+    const auto holders = built.holders.find(*rung);
+    if (holders == built.holders.end() || holders->second.empty()) return;
+    for (int i = 1; i < rungs; ++i) {
+        auto copy = std::make_unique<draw::Node>("rung");
+        copy->geometry = holders->second.front()->geometry;
+        copy->setPosition({0, float(-(i + 1 + Furniture::ladderTop)) + ground, 0});
+        if (draw::Node* holder = built.nodes[*rung]->parent()) holder->addChild(std::move(copy));
+        else built.ownedRoot->addChild(std::move(copy));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -305,6 +330,7 @@ int main(int argc, char** argv) {
                 if (c.scaleX) part.setScale({float(*c.scaleX), part.scale().y, part.scale().z});
                 if (c.scaleY) part.setScale({part.scale().x, float(*c.scaleY), part.scale().z});
             }
+            if (*o.prop == "ladder") layLadder(model, built);
             const draw::Box drawn = built.ownedRoot->boundingBox();
             if (!drawn.empty()) frame = {drawn.min, drawn.max};
         }
