@@ -100,20 +100,26 @@ void PetController::chooseStage(std::function<void(bool)> done) {
                       : nullptr;
     if (native) {
         attach(std::move(native));
-        const auto root = stageRoot();
-        if (options_.stage != LaunchOptions::Stage::native && root) {
-            brain_ = maker_.brain(*native_, *root, Brain::Speech::speechLanguage(desktop_.preferredLanguages()));
-            if (brain_) {
-                brain_->reducedMotion = [this] { return choices_.reduceMotion; };
-                const std::weak_ptr<bool> alive = weak();
-                brain_->onMessage = [this, alive](const StageMessage& message) {
-                    if (alive.lock()) received(message);
-                };
-            }
-        }
+        linkBrain();
         finishStart(std::move(done));
         return;
     }
+    startWeb(std::move(done));
+}
+
+void PetController::linkBrain() {
+    const auto root = stageRoot();
+    if (options_.stage == LaunchOptions::Stage::native || !root) return;
+    brain_ = maker_.brain(*native_, *root, Brain::Speech::speechLanguage(desktop_.preferredLanguages()));
+    if (!brain_) return;
+    brain_->reducedMotion = [this] { return choices_.reduceMotion; };
+    const std::weak_ptr<bool> alive = weak();
+    brain_->onMessage = [this, alive](const StageMessage& message) {
+        if (alive.lock()) received(message);
+    };
+}
+
+void PetController::startWeb(std::function<void(bool)> done) {
     const auto root = stageRoot();
     if (!root) {
         lastError_ = "no stage";

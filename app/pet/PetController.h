@@ -77,8 +77,6 @@ class PetController final : public PetControl {
     PetController(const PetController&) = delete;
     PetController& operator=(const PetController&) = delete;
 
-    static bool drawsNatively(const LaunchOptions& options);
-
     // ---- Start, stage and teardown ----
     void start(std::function<void(bool started)> done) override;
     void discard() override;
@@ -131,11 +129,7 @@ class PetController final : public PetControl {
     void play(const std::string& name);
     void speakAloud(const std::string& id, const std::string& sound);
     void playApplause();
-    std::shared_ptr<PetSound> chirp(const std::string& name) { return sounds_.chirp(name); }
-    std::shared_ptr<PetSound> voiceClip(const std::string& id) { return sounds_.voiceClip(id); }
     std::optional<std::filesystem::path> voiceFile(const std::string& id) const { return sounds_.voiceFile(id); }
-    float chirpLevel() const { return sounds_.chirpLevel(); }
-    float voiceLevel() const { return sounds_.voiceLevel(); }
     const std::map<std::string, std::shared_ptr<PetSound>>& chirps() const { return sounds_.chirps(); }
     const std::map<std::string, std::shared_ptr<PetSound>>& voices() const { return sounds_.voices(); }
     // The stage-up show while it runs.
@@ -145,33 +139,22 @@ class PetController final : public PetControl {
     void sendNeed(Need need) override;
     void playGame(SoloGame game) override;
     void playChirp(const std::string& name) override { play(name); }
-    // The power or thermal state changed; the screens changed.
-    void powerChanged() { sendState(); }
-    void screensChanged();
 
     // ---- Clicks, the ball and placement ----
-    void answer(bool on, std::uint64_t seq, double now);
     void button(bool down, double x, double y);
     void apply(double now, double from, Flip::Cause cause);
     void sample(WorldPoint p, double now);
-    void showBall(const std::optional<StageBall>& ball);
     void ballButton(bool down, WorldPoint p);
-    void sendPinned(const std::vector<std::string>& texts);
     void pin();
     void move(const WorldPlacement& placement);
 
     // ---- The activity tick ----
     void tick();
     void checkStage();
-    void tickNeeds();
-    void tickTime();
+    // The fun level to the ready stage, when it changed or `again`.
     void sendFun(bool again);
-    std::optional<std::string> sendAway();
-    void celebrateIfDue(double date);
-    void writeTime() { upkeep_.writeTime(); }
 
     // ---- What the owner, the measurements and the tests read ----
-    const LaunchOptions& options() const { return options_; }
     PetPanel& petPanel() { return *panel_; }
     PetPanel& stagePanel() { return *stagePanel_; }
     CursorFeed& feed() { return *feed_; }
@@ -181,20 +164,15 @@ class PetController final : public PetControl {
     const std::string& lastError() const { return lastError_; }
     const Needs& needs() const { return upkeep_.needs(); }
     const PetTime& time() const { return upkeep_.time(); }
-    const std::optional<DayTime>& daytime() const { return upkeep_.daytime(); }
     const std::optional<std::map<std::string, double>>& memory() const { return upkeep_.memory(); }
     const std::optional<std::filesystem::path>& folder() const { return upkeep_.folder(); }
     bool decided() const { return clicks_.taking; }
     bool inside() const { return inside_; }
     const std::optional<WorldRect>& pinned() const { return pinned_; }
-    const std::optional<StageBall>& ball() const { return ball_.ball(); }
     bool ballPressed() const { return ball_.pressed(); }
-    bool ballTaking() const { return ball_.taking(); }
     PetPanel* ballPanel() const { return ball_.panel(); }
-    const BallLook& ballLook() const { return ball_.look(); }
     const std::optional<PendingAway>& pendingAway() const { return upkeep_.pendingAway(); }
     const std::optional<double>& leftAt() const { return upkeep_.leftAt(); }
-    const std::optional<double>& readyAt() const { return session_.readyAt; }
     const std::map<std::string, std::int64_t>& gameScores() const { return session_.gameScores; }
     double reactingUntil() const { return session_.reactingUntil; }
     bool motionPlaying() const { return session_.motionPlaying; }
@@ -202,16 +180,11 @@ class PetController final : public PetControl {
     // The stage could not start and nothing could take its place: the pet waits for a retry.
     bool stuck() const { return stuck_; }
     const ReadyWait& readyWait() const { return session_.wait; }
-    bool wanders() const { return choices_.wanders; }
-    bool fastWalk() const { return choices_.fastWalk; }
-    const std::vector<std::string>& outfit() const { return choices_.outfit; }
     const PetActivity& activity() const { return activity_; }
     DrawnStage* nativeStage() const { return native_.get(); }
     StageChannel* brainLink() const { return brain_.get(); }
     WebStage* webHost() const { return host_.get(); }
     const PetTimer* activityTimer() const { return activityTimer_.get(); }
-    const PetTimer* expiryTimer() const { return expiry_.get(); }
-    const std::optional<double>& sentFun() const { return upkeep_.sentFun(); }
 
     // Measurement switches, off in the system's own runs.
     bool recordFlips = false;
@@ -228,6 +201,7 @@ class PetController final : public PetControl {
   private:
     class Watched;
 
+    static bool drawsNatively(const LaunchOptions& options);
     std::weak_ptr<bool> weak() const { return alive_; }
     // The stage text rule: to the web host, then to the engine link, each when present.
     void relay(std::string_view text);
@@ -240,6 +214,9 @@ class PetController final : public PetControl {
     bool realRun() const { return options_.mode == LaunchOptions::Mode::show; }
 
     void chooseStage(std::function<void(bool)> done);
+    // The engine of a native stage, unless the stage draws alone; the web stage, when it is installed.
+    void linkBrain();
+    void startWeb(std::function<void(bool)> done);
     void finishStart(std::function<void(bool)> done);
     void attach(std::unique_ptr<DrawnStage> native);
     void attach(std::unique_ptr<WebStage> host);
@@ -250,6 +227,14 @@ class PetController final : public PetControl {
     void scheduleActivity();
     void scheduleExpiry(double now);
     void sendCursor(WorldPoint p, const WorldRect& frame, double now);
+    void answer(bool on, std::uint64_t seq, double now);
+    void showBall(const std::optional<StageBall>& ball);
+    void sendPinned(const std::vector<std::string>& texts);
+    void screensChanged();
+    void tickNeeds();
+    void tickTime();
+    std::optional<std::string> sendAway();
+    void celebrateIfDue(double date);
     void sendState();
     void timeState(PetState from, PetState to);
     void observe();
