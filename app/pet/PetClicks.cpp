@@ -3,7 +3,6 @@
 
 #include "protocol/ShellText.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace pelorix {
@@ -12,8 +11,8 @@ namespace pelorix {
 
 void PetController::sample(WorldPoint p, double now) {
     const WorldRect frame = panel_->frame();
-    ballLease(p);
-    const bool in = screenRect(frame).contains(screenPoint(p)) || link_.lease().pressed || ballPressed_;
+    ball_.lease(p);
+    const bool in = screenRect(frame).contains(screenPoint(p)) || session_.link.lease().pressed || ball_.pressed();
     if (in) {
         inside_ = true;
         lastPoint_ = p;
@@ -25,7 +24,7 @@ void PetController::sample(WorldPoint p, double now) {
         sendCursor(p, frame, now);
         policy_.reset();
     }
-    link_.leave();
+    session_.link.leave();
     apply(now, now, Flip::Cause::left);
 }
 
@@ -33,7 +32,7 @@ void PetController::sendCursor(WorldPoint p, const WorldRect& frame, double now)
     const double x = p.x - frame.x, y = p.y - frame.y;
     if (!brain_ && native_) native_->aim(x, y);
     if (!brain_ && !host_) return;
-    const auto text = link_.cursor(x, y, now, now - born_);
+    const auto text = session_.link.cursor(x, y, now, now - born_);
     if (!text) return;
     ++counts_.cursorSent;
     relay(*text);
@@ -42,14 +41,10 @@ void PetController::sendCursor(WorldPoint p, const WorldRect& frame, double now)
 // ---- Answers, presses and the click state ----
 
 void PetController::answer(bool on, std::uint64_t seq, double now) {
-    const auto answered = link_.hit(on, seq);
+    const auto answered = session_.link.hit(on, seq);
     if (!answered.applied) {
         ++counts_.staleAnswers;
         return;
-    }
-    if (on) {
-        lastHitSample_ = answered.sampledAt;
-        lastHitAnswer_ = now;
     }
     apply(now, answered.sampledAt, Flip::Cause::answer);
 }
@@ -57,10 +52,10 @@ void PetController::answer(bool on, std::uint64_t seq, double now) {
 void PetController::button(bool down, double x, double y) {
     const double now = desktop_.uptime();
     if (down) {
-        link_.press(now);
+        session_.link.press(now);
         touch(now);
     } else {
-        link_.release();
+        session_.link.release();
     }
     relay(ShellText::button(down, x, y));
     apply(now, now, Flip::Cause::other);
@@ -68,9 +63,8 @@ void PetController::button(bool down, double x, double y) {
 }
 
 void PetController::apply(double now, double from, Flip::Cause cause) {
-    const bool taking = link_.lease().isTaking(now);
-    if (taking != decided_) {
-        decided_ = taking;
+    if (const auto turned = clicks_.decide(session_.link.lease(), now)) {
+        const bool taking = *turned;
         if (takesClicks_) panel_->setIgnoresMouse(!taking);
         const double t = desktop_.uptime();
         if (recordFlips) flips.push_back({taking, t - from, t, cause});
@@ -81,9 +75,7 @@ void PetController::apply(double now, double from, Flip::Cause cause) {
 }
 
 void PetController::scheduleExpiry(double now) {
-    const ClickLease& lease = link_.lease();
-    double in = std::numeric_limits<double>::infinity();
-    if (decided_ && !lease.pressed && lease.expiresAt) in = std::max(0.0, *lease.expiresAt - now);
+    const double in = clicks_.expiresIn(session_.link.lease(), now);
     if (expiry_ && expiry_->valid()) {
         expiry_->fireIn(in);
         return;
@@ -94,79 +86,35 @@ void PetController::scheduleExpiry(double now) {
         if (!alive.lock()) return;
         ++counts_.timerFires;
         const double t = desktop_.uptime();
-        apply(t, link_.lease().expiresAt.value_or(t), Flip::Cause::expiry);
+        apply(t, session_.link.lease().expiresAt.value_or(t), Flip::Cause::expiry);
     });
     expiry_->fireIn(in);
 }
 
 // ---- The ball ----
 
-void PetController::ballLease(WorldPoint p) {
-    if (!ball_) {
-        if (ballTaking_) {
-            ballTaking_ = false;
-            if (takesClicks_ && ballPanel_) ballPanel_->setIgnoresMouse(true);
-        }
-        return;
-    }
-    bool taking = ballTaking_;
-    if (ballPressed_)
-        taking = true;
-    else
-        taking = ball_->takes(p.x, p.y);
-    if (taking == ballTaking_) return;
-    ballTaking_ = taking;
-    if (takesClicks_ && ballPanel_) ballPanel_->setIgnoresMouse(!ballTaking_);
-}
-
 void PetController::showBall(const std::optional<StageBall>& ball) {
-    const std::optional<StageBall> old = ball_;
-    const bool hide = !ball || !ball->on || !(ball->r > 0) || !std::isfinite(ball->r) || !std::isfinite(ball->x) ||
-                      !std::isfinite(ball->y) || !panel_->visible();
-    if (hide) {
-        ball_.reset();
-        ballLook_.hidden();
-        if (ballPressed_) ballButton(false, lastPoint_ ? *lastPoint_ : desktop_.mouse());
-        if (ballPanel_) ballPanel_->orderOut();
-        if (ballTaking_) {
-            ballTaking_ = false;
-            if (takesClicks_ && ballPanel_) ballPanel_->setIgnoresMouse(true);
-        }
-        if (old) feed_->wake();
+    if (PetBall::hides(ball, panel_->visible())) {
+        const bool had = ball_.forget();
+        if (ball_.pressed()) ballButton(false, lastPoint_ ? *lastPoint_ : desktop_.mouse());
+        ball_.close();
+        if (had) feed_->wake();
         return;
     }
-    ball_ = ball;
-    if (!ballPanel_) {
-        ballPanel_ = desktop_.makePanel(PetDesktop::PanelKind::ball, {0, 0, 24, 24}, panel_->alpha());
-        const std::weak_ptr<bool> alive = weak();
-        ballPanel_->onButton = [this, alive](bool down, double, double) {
-            if (alive.lock()) ballButton(down, desktop_.mouse());
-        };
-    }
-    const double reach = std::max(12.0, 1.8 * ball->r);
-    const double side = 2 * reach;
-    const WorldRect frame{ball->x - reach, ball->y - reach, side, side};
-    if (!(ballPanel_->frame() == frame)) ballPanel_->setFrame(frame);
-    ballLook_.show(*ball);
-    ballPanel_->drawBall(ballLook_);
-    if (!ballPanel_->visible()) ballPanel_->orderFront();
-    if (!old || !old->on) feed_->wake();
-    ballLease(desktop_.mouse());
+    if (ball_.show(*ball, panel_->alpha())) feed_->wake();
+    ball_.lease(desktop_.mouse());
 }
 
 void PetController::ballButton(bool down, WorldPoint p) {
     const double now = desktop_.uptime();
+    if (!ball_.press(down)) return;
     if (down) {
-        ballPressed_ = true;
         touch(now);
         feed_->wake();
-    } else {
-        if (!ballPressed_) return;
-        ballPressed_ = false;
     }
     const WorldRect frame = panel_->frame();
     relay(ShellText::button(down, p.x - frame.x, p.y - frame.y));
-    ballLease(p);
+    ball_.lease(p);
     reconsiderState();
 }
 
@@ -180,7 +128,7 @@ void PetController::sendPinned(const std::vector<std::string>& texts) {
 }
 
 void PetController::pin() {
-    const WorldRect target = StagePage::rect(link_.placement().rect, link_.displays());
+    const WorldRect target = StagePage::rect(session_.link.placement().rect, session_.link.displays());
     if (pinned_ && *pinned_ == target) return;
     pinned_ = target;
     if (native_) {

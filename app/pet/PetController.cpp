@@ -2,12 +2,8 @@
 
 #include "life/SpeechLines.h"
 #include "platform/SafeText.h"
-#include "petlife/NeedsFile.h"
-#include "petlife/PetMemory.h"
 #include "protocol/ShellText.h"
 #include "storage/Log.h"
-
-#include <cmath>
 
 namespace pelorix {
 
@@ -25,10 +21,13 @@ class PetController::Watched final : public Lifecycle::Panel {
 PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks, PetDesktop& desktop,
                              StageMaker& maker)
     : options_(options), desktop_(desktop), maker_(maker), takesClicks_(takesClicks),
-      link_(options.mode, false, options.petHeight, desktop.displays()), born_(desktop.uptime()) {
-    const WorldRect rect = link_.placement().rect;
+      session_(options.mode, options.petHeight, desktop.displays()), born_(desktop.uptime()),
+      ball_(desktop, takesClicks), upkeep_(desktop, options.mode == LaunchOptions::Mode::show),
+      sounds_(desktop, session_.link, options.mode == LaunchOptions::Mode::show) {
+    const WorldRect rect = session_.link.placement().rect;
     panel_ = desktop_.makePanel(PetDesktop::PanelKind::pet, rect, alpha);
-    stagePanel_ = desktop_.makePanel(PetDesktop::PanelKind::stage, StagePage::rect(rect, link_.displays()), alpha);
+    stagePanel_ =
+        desktop_.makePanel(PetDesktop::PanelKind::stage, StagePage::rect(rect, session_.link.displays()), alpha);
     watched_ = std::make_shared<Watched>(*panel_);
     // The system-state watcher hears of the pet panel's changes through its own callback.
     panel_->changed = [watched = watched_.get()] {
@@ -37,6 +36,17 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
     feed_ = std::make_unique<CursorFeed>(options.feed, desktop_);
     feed_->petHeight = options.petHeight;
     feed_->setPaceHeight(options.petHeight);
+    // The pieces' hooks hold the controller weakly, as every other callback does.
+    const std::weak_ptr<bool> alive = weak();
+    upkeep_.needsChanged = [this, alive](const Needs& needs) {
+        if (alive.lock() && onNeeds) onNeeds(needs);
+    };
+    upkeep_.timeChanged = [this, alive](const PetTime& time) {
+        if (alive.lock() && onTime) onTime(time);
+    };
+    ball_.onButton = [this, alive](bool down) {
+        if (alive.lock()) ballButton(down, desktop_.mouse());
+    };
 }
 
 PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks,
@@ -55,12 +65,6 @@ bool PetController::drawsNatively(const LaunchOptions& options) {
     return options.stage == LaunchOptions::Stage::native || options.stage == LaunchOptions::Stage::brain;
 }
 
-std::optional<std::filesystem::path> PetController::stageRoot() const {
-    const auto resources = desktop_.resources();
-    if (!resources) return std::nullopt;
-    return *resources / "stage";
-}
-
 // ---- Start ----
 
 void PetController::start(std::function<void(bool)> done) {
@@ -70,23 +74,13 @@ void PetController::start(std::function<void(bool)> done) {
         if (done) done(false);
         return;
     }
-    folder_ = *folder;
-    auto memory = PetMemory::load(*folder_, desktop_.now());
-    if (memory.found == FileFound::setAside)
-        Log::note(Log::Category::storage, "the pet memory file could not be read and was moved aside");
-    else if (!memory.writable())
-        Log::problem(Log::Category::storage, "the pet memory file cannot be read and is left as it is");
-    memory_ = std::move(memory.value);
-    if (options_.mode == LaunchOptions::Mode::show) {
-        auto needs = NeedsFile::load(*folder_, desktop_.now());
-        if (needs.found == FileFound::setAside)
-            Log::note(Log::Category::storage, "the needs file could not be read and was moved aside");
-        if (needs.value) {
-            needs_ = *needs.value;
-            if (onNeeds) onNeeds(needs_);
-        }
-        startTime(*folder_);
-        prepareChirps();
+    upkeep_.open(*folder);
+    if (realRun()) {
+        upkeep_.loadNeeds();
+        const double date = desktop_.now();
+        upkeep_.startTime(date);
+        refreshDaytime(date);
+        sounds_.prepare();
     }
     const std::weak_ptr<bool> alive = weak();
     panel_->onButton = [this, alive](bool down, double x, double y) {
@@ -102,24 +96,30 @@ void PetController::start(std::function<void(bool)> done) {
 void PetController::chooseStage(std::function<void(bool)> done) {
     const WorldRect rect = panel_->frame();
     auto native = drawsNatively(options_)
-                      ? maker_.native(rect.w, rect.h, link_.placement().scale, *stagePanel_, *panel_)
+                      ? maker_.native(rect.w, rect.h, session_.link.placement().scale, *stagePanel_, *panel_)
                       : nullptr;
     if (native) {
         attach(std::move(native));
-        const auto root = stageRoot();
-        if (options_.stage != LaunchOptions::Stage::native && root) {
-            brain_ = maker_.brain(*native_, *root, Brain::Speech::speechLanguage(desktop_.preferredLanguages()));
-            if (brain_) {
-                brain_->reducedMotion = [this] { return reduceMotion_; };
-                const std::weak_ptr<bool> alive = weak();
-                brain_->onMessage = [this, alive](const StageMessage& message) {
-                    if (alive.lock()) received(message);
-                };
-            }
-        }
+        linkBrain();
         finishStart(std::move(done));
         return;
     }
+    startWeb(std::move(done));
+}
+
+void PetController::linkBrain() {
+    const auto root = stageRoot();
+    if (options_.stage == LaunchOptions::Stage::native || !root) return;
+    brain_ = maker_.brain(*native_, *root, Brain::Speech::speechLanguage(desktop_.preferredLanguages()));
+    if (!brain_) return;
+    brain_->reducedMotion = [this] { return choices_.reduceMotion; };
+    const std::weak_ptr<bool> alive = weak();
+    brain_->onMessage = [this, alive](const StageMessage& message) {
+        if (alive.lock()) received(message);
+    };
+}
+
+void PetController::startWeb(std::function<void(bool)> done) {
     const auto root = stageRoot();
     if (!root) {
         lastError_ = "no stage";
@@ -140,7 +140,7 @@ void PetController::chooseStage(std::function<void(bool)> done) {
     // model ignores that answer.
     const std::weak_ptr<bool> alive = weak();
     const WorldRect content = stagePanel_->frame();
-    maker_.web(*root, *folder_, content.w, content.h, options_.mode != LaunchOptions::Mode::show,
+    maker_.web(*root, *upkeep_.folder(), content.w, content.h, options_.mode != LaunchOptions::Mode::show,
                *stagePanel_, [this, alive, done = std::move(done)](std::unique_ptr<WebStage> host) mutable {
                    if (!alive.lock()) {
                        if (done) done(false);
@@ -164,8 +164,7 @@ void PetController::finishStart(std::function<void(bool)> done) {
     };
     feed_->ballFrame = [this, alive]() -> std::optional<WorldRect> {
         if (!alive.lock()) return std::nullopt;
-        if (ball_ && ball_->on && ballPanel_ && ballPanel_->visible()) return ballPanel_->frame();
-        return std::nullopt;
+        return ball_.frame();
     };
     observe();
     if (forcedState != PetState::hidden) {
@@ -197,11 +196,12 @@ void PetController::observe() {
 // ---- Stages ----
 
 void PetController::attach(std::unique_ptr<DrawnStage> native) {
-    const WorldRect page = pinned_ ? *pinned_ : StagePage::rect(link_.placement().rect, link_.displays());
+    const WorldRect page =
+        pinned_ ? *pinned_ : StagePage::rect(session_.link.placement().rect, session_.link.displays());
     const auto before = native->page();
     native->setPage(page);
     if ((!before || !(*before == page)) && native->framesPerSecond() == 0) native->drawSoon();
-    native->place(link_.placement());
+    native->place(session_.link.placement());
     DrawnStage* stage = native.get();
     native->onWindow = [stage] {
         if (stage->inWindow()) {
@@ -226,11 +226,6 @@ void PetController::attach(std::unique_ptr<WebStage> host) {
     host_ = std::move(host);
 }
 
-void PetController::loading(double now) {
-    link_.loading(now, loads_);
-    wait_.begin(now);
-}
-
 void PetController::loadStage() {
     if (!host_ && !native_ && !brain_) return;
     if (loadsHeld_ > 0) {
@@ -238,12 +233,12 @@ void PetController::loadStage() {
         return;
     }
     if (brain_) {
-        loading(desktop_.uptime());
+        session_.loading(desktop_.uptime());
         brain_->load();
     } else if (native_) {
         loadNative();
     } else if (host_) {
-        loading(desktop_.uptime());
+        session_.loading(desktop_.uptime());
         host_->load();
     }
 }
@@ -253,11 +248,11 @@ void PetController::loadNative() {
     if (!root || !native_) return;
     const std::weak_ptr<bool> alive = weak();
     DrawnStage* stage = native_.get();
-    native_->load(link_.character, link_.petHeight(), *root, [this, alive, stage](DrawnStage::Loaded outcome) {
+    native_->load(session_.link.character, session_.link.petHeight(), *root, [this, alive, stage](DrawnStage::Loaded outcome) {
         if (!alive.lock() || native_.get() != stage) return;
         switch (outcome) {
         case DrawnStage::Loaded::loaded:
-            native_->place(link_.placement());
+            native_->place(session_.link.placement());
             break;
         case DrawnStage::Loaded::failed:
             ++counts_.errors;
@@ -271,7 +266,8 @@ void PetController::loadNative() {
 
 void PetController::fallBackToWeb() {
     const auto root = stageRoot();
-    if (!StageFallback::toWeb(options_.stage, options_.mode) || !native_ || fellBack_ || stuck_ || !folder_) return;
+    const auto& folder = upkeep_.folder();
+    if (!StageFallback::toWeb(options_.stage, options_.mode) || !native_ || fellBack_ || stuck_ || !folder) return;
     if (!root || !maker_.webInstalled(*root)) {
         stageStuck();
         return;
@@ -284,10 +280,10 @@ void PetController::fallBackToWeb() {
     native_.reset();
     // The native stage's session ends here without counting as a loss: losses of the stage that gave
     // way must not pause the one that replaces it.
-    link_.forget();
+    session_.link.forget();
     const std::weak_ptr<bool> alive = weak();
     const WorldRect frame = stagePanel_->frame();
-    maker_.web(*root, *folder_, frame.w, frame.h, options_.mode != LaunchOptions::Mode::show,
+    maker_.web(*root, *folder, frame.w, frame.h, options_.mode != LaunchOptions::Mode::show,
                *stagePanel_, [this, alive](std::unique_ptr<WebStage> host) {
                    if (!alive.lock()) return;
                    if (!host) {
@@ -302,25 +298,24 @@ void PetController::fallBackToWeb() {
 void PetController::stageStuck() {
     // The native stage stays as it is; the app model shows the failure and its retry starts afresh.
     stuck_ = true;
-    link_.forget();
-    wait_.end();
+    session_.link.forget();
+    session_.wait.end();
     Log::problem(Log::Category::stage, "the native stage could not start and the web stage is not installed");
     if (lastError_.empty()) lastError_ = "no stage";
     if (onFailed) onFailed();
 }
 
 void PetController::sessionReset(double now) {
-    readyAt_.reset();
     inside_ = false;
     showBall(std::nullopt);
-    motionPlaying_ = false;
+    session_.reset();
     policy_.reset();
     apply(now, now, Flip::Cause::other);
 }
 
 void PetController::recover() {
     const double now = desktop_.uptime();
-    const auto action = link_.lost(now);
+    const auto action = session_.link.lost(now);
     sessionReset(now);
     if (action == StageRecovery::Action::pause) {
         reconsiderState();
@@ -332,7 +327,7 @@ void PetController::recover() {
 }
 
 void PetController::restart() {
-    link_.restart();
+    session_.link.restart();
     sessionReset(desktop_.uptime());
     loadStage();
     reconsiderState();
@@ -357,7 +352,7 @@ void PetController::discard() {
     showBall(std::nullopt);
     // A show still running ends with the pet: its window closes, its swap still runs.
     if (stageShow_) stageShow_->cancel();
-    if (const auto voice = voicePlaying_.lock()) voice->stop();
+    sounds_.hush();
 }
 
 // ---- Sending ----
@@ -395,26 +390,27 @@ void PetController::tick() {
 void PetController::checkStage() {
     const double now = desktop_.uptime();
     const bool buttonsUp = desktop_.pressedButtons() == 0;
-    if (ballPressed_ && buttonsUp) ballButton(false, lastPoint_ ? *lastPoint_ : desktop_.mouse());
-    if (link_.lease().pressed && buttonsUp) {
+    StageLink& link = session_.link;
+    if (ball_.pressed() && buttonsUp) ballButton(false, lastPoint_ ? *lastPoint_ : desktop_.mouse());
+    if (link.lease().pressed && buttonsUp) {
         ++counts_.pressesEnded;
-        link_.release();
+        link.release();
         const WorldPoint p = lastPoint_ ? *lastPoint_ : desktop_.mouse();
         const WorldRect frame = panel_->frame();
         relay(ShellText::button(false, p.x - frame.x, p.y - frame.y));
         apply(now, now, Flip::Cause::other);
     }
-    const auto since = link_.loadingSince();
-    if (!since) wait_.end();
+    const auto since = link.loadingSince();
+    if (!since) session_.wait.end();
     const double every = activityTimer_ ? activityTimer_->interval() : 1;
-    const bool overdue = since && wait_.overdue(now, brain_ && brain_->working(), every);
-    if (brain_ && !link_.recovery().paused && overdue && !stuck_ &&
+    const bool overdue = since && session_.wait.overdue(now, brain_ && brain_->working(), every);
+    if (brain_ && !link.recovery().paused && overdue && !stuck_ &&
         StageFallback::toWeb(options_.stage, options_.mode)) {
         ++counts_.stalls;
         fallBackToWeb();
         return;
     }
-    if (host_ && !link_.recovery().paused) {
+    if (host_ && !link.recovery().paused) {
         const bool stalled = since ? overdue : host_->frozen(now);
         if (stalled) {
             ++counts_.stalls;

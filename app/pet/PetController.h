@@ -6,20 +6,28 @@
 // time, writes their files (only in the real run, mode show), and lets clicks through the pet panel
 // except where the stage says the pet is.
 //
+// It owns one piece per job: the click-through decision, the stage session, the pet's upkeep (needs,
+// time and their files), the ball, the sounds and the app model's choices; it wires them to the
+// desktop and the stage, and hands each stage message to the pieces it concerns.
+//
 // Main-thread only. Its callbacks (panels, feed, stages, timers) hold it weakly through `alive_`.
+#include "pet/ClickThrough.h"
 #include "pet/CursorFeed.h"
+#include "pet/PetBall.h"
+#include "pet/PetChoices.h"
 #include "pet/PetDesktop.h"
+#include "pet/PetSounds.h"
 #include "pet/PetStage.h"
+#include "pet/PetUpkeep.h"
 #include "pet/ReadyWait.h"
+#include "pet/StageSession.h"
 #include "pet/StageUpShow.h"
 #include "petlife/Calendar.h"
 #include "petlife/Diary.h"
 #include "petlife/Needs.h"
-#include "petlife/NeedsUpkeep.h"
 #include "petlife/PetState.h"
 #include "petlife/PetTime.h"
 #include "protocol/CursorFeedPolicy.h"
-#include "protocol/StageInbox.h"
 #include "protocol/StageLink.h"
 #include "shell/PetControl.h"
 #include "storage/LaunchOptions.h"
@@ -27,13 +35,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace pelorix {
@@ -60,12 +66,7 @@ class PetController final : public PetControl {
         double at = 0;
         friend bool operator==(const Event&, const Event&) = default;
     };
-    struct PendingAway {
-        Absence absence;
-        std::optional<std::string> story;
-    };
-
-    static constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
+    using PendingAway = PetUpkeep::PendingAway;
 
     PetController(const LaunchOptions& options, double alpha, bool takesClicks, PetDesktop& desktop,
                   StageMaker& maker);
@@ -76,8 +77,6 @@ class PetController final : public PetControl {
     PetController(const PetController&) = delete;
     PetController& operator=(const PetController&) = delete;
 
-    static bool drawsNatively(const LaunchOptions& options);
-
     // ---- Start, stage and teardown ----
     void start(std::function<void(bool started)> done) override;
     void discard() override;
@@ -86,10 +85,10 @@ class PetController final : public PetControl {
     void received(const StageMessage& message);
 
     // ---- The app model's steering ----
-    std::string character() const override { return link_.character; }
-    void setCharacter(const std::string& character) override { link_.character = character; }
-    bool stagePaused() const override { return link_.recovery().paused; }
-    void setPartnerShown(bool shown) override { link_.partnerShown = shown; }
+    std::string character() const override { return session_.link.character; }
+    void setCharacter(const std::string& character) override { session_.link.character = character; }
+    bool stagePaused() const override { return session_.link.recovery().paused; }
+    void setPartnerShown(bool shown) override { session_.link.partnerShown = shown; }
     void send(const std::string& text) override;
     void resize(double petHeight) override;
     void show(bool shown) override;
@@ -98,21 +97,21 @@ class PetController final : public PetControl {
     void setWanders(bool wanders) override;
     // Read by the engine on every frame.
     void setReduceMotion(bool on) override;
-    bool reduceMotion() const { return reduceMotion_; }
+    bool reduceMotion() const { return choices_.reduceMotion; }
     void setFastWalk(bool fast) override;
-    void setSoundOn(bool on) override { soundOn_ = on; }
-    void setVolume(double volume) override { volume_ = volume; }
+    void setSoundOn(bool on) override { sounds_.setOn(on); }
+    void setVolume(double volume) override { sounds_.setVolume(volume); }
     void setChirpVolumes() override;
-    void setSleepsWhenIdle(bool sleeps) override { sleepsWhenIdle_ = sleeps; }
-    std::optional<HourSet> bedtimeHours() const override { return bedtimeHours_; }
-    void setBedtimeHours(std::optional<HourSet> hours) override { bedtimeHours_ = hours; }
-    std::optional<HourSet> quietHours() const override { return quietHours_; }
-    void setQuietHours(std::optional<HourSet> hours) override { quietHours_ = hours; }
-    SeasonSetting seasons() const override { return seasons_; }
-    void setSeasons(SeasonSetting seasons) override { seasons_ = seasons; }
-    void setHeld(bool held) override { held_ = held; }
+    void setSleepsWhenIdle(bool sleeps) override { choices_.sleepsWhenIdle = sleeps; }
+    std::optional<HourSet> bedtimeHours() const override { return choices_.bedtimeHours; }
+    void setBedtimeHours(std::optional<HourSet> hours) override { choices_.bedtimeHours = hours; }
+    std::optional<HourSet> quietHours() const override { return choices_.quietHours; }
+    void setQuietHours(std::optional<HourSet> hours) override { choices_.quietHours = hours; }
+    SeasonSetting seasons() const override { return choices_.seasons; }
+    void setSeasons(SeasonSetting seasons) override { choices_.seasons = seasons; }
+    void setHeld(bool held) override { choices_.held = held; }
     void setPersonAway(bool away) override;
-    void setUnseen(bool unseen) override { unseen_ = unseen; }
+    void setUnseen(bool unseen) override { choices_.unseen = unseen; }
     void reconsiderState() override;
     void refreshDaytime(double now) override;
     void noteKindTouches(std::int64_t count) override;
@@ -127,20 +126,12 @@ class PetController final : public PetControl {
     std::weak_ptr<Lifecycle::Panel> panel() override { return watched_; }
 
     // ---- Sounds and voice ----
-    // The voice clips' folder among the resources, and the extension their files carry.
-    static constexpr const char* voiceFolder = "voices";
-    static constexpr const char* voiceExtension = ".ogg";
     void play(const std::string& name);
     void speakAloud(const std::string& id, const std::string& sound);
     void playApplause();
-    std::shared_ptr<PetSound> chirp(const std::string& name);
-    std::shared_ptr<PetSound> voiceClip(const std::string& id);
-    // The file of a clip id, when the id is one and its file lies inside the voices folder.
-    std::optional<std::filesystem::path> voiceFile(const std::string& id) const;
-    float chirpLevel() const;
-    float voiceLevel() const;
-    const std::map<std::string, std::shared_ptr<PetSound>>& chirps() const { return chirps_; }
-    const std::map<std::string, std::shared_ptr<PetSound>>& voices() const { return voices_; }
+    std::optional<std::filesystem::path> voiceFile(const std::string& id) const { return sounds_.voiceFile(id); }
+    const std::map<std::string, std::shared_ptr<PetSound>>& chirps() const { return sounds_.chirps(); }
+    const std::map<std::string, std::shared_ptr<PetSound>>& voices() const { return sounds_.voices(); }
     // The stage-up show while it runs.
     StageUpShow* stageShow() const { return stageShow_.get(); }
 
@@ -148,75 +139,52 @@ class PetController final : public PetControl {
     void sendNeed(Need need) override;
     void playGame(SoloGame game) override;
     void playChirp(const std::string& name) override { play(name); }
-    // The power or thermal state changed; the screens changed.
-    void powerChanged() { sendState(); }
-    void screensChanged();
 
     // ---- Clicks, the ball and placement ----
-    void answer(bool on, std::uint64_t seq, double now);
     void button(bool down, double x, double y);
     void apply(double now, double from, Flip::Cause cause);
     void sample(WorldPoint p, double now);
-    void showBall(const std::optional<StageBall>& ball);
     void ballButton(bool down, WorldPoint p);
-    void sendPinned(const std::vector<std::string>& texts);
     void pin();
     void move(const WorldPlacement& placement);
 
     // ---- The activity tick ----
     void tick();
     void checkStage();
-    void tickNeeds();
-    void tickTime();
+    // The fun level to the ready stage, when it changed or `again`.
     void sendFun(bool again);
-    std::optional<std::string> sendAway();
-    void celebrateIfDue(double date);
-    void writeTime();
-    static std::string words(const AwayStory& story);
-    static std::string words(const Occasion& occasion);
 
     // ---- What the owner, the measurements and the tests read ----
-    const LaunchOptions& options() const { return options_; }
     PetPanel& petPanel() { return *panel_; }
     PetPanel& stagePanel() { return *stagePanel_; }
     CursorFeed& feed() { return *feed_; }
-    const StageLink& link() const { return link_; }
+    const StageLink& link() const { return session_.link; }
     PetState state() const { return state_; }
     const Counts& counts() const { return counts_; }
     const std::string& lastError() const { return lastError_; }
-    const Needs& needs() const { return needs_; }
-    const PetTime& time() const { return time_; }
-    const std::optional<DayTime>& daytime() const { return daytime_; }
-    const std::optional<std::map<std::string, double>>& memory() const { return memory_; }
-    const std::optional<std::filesystem::path>& folder() const { return folder_; }
-    bool decided() const { return decided_; }
+    const Needs& needs() const { return upkeep_.needs(); }
+    const PetTime& time() const { return upkeep_.time(); }
+    const std::optional<std::map<std::string, double>>& memory() const { return upkeep_.memory(); }
+    const std::optional<std::filesystem::path>& folder() const { return upkeep_.folder(); }
+    bool decided() const { return clicks_.taking; }
     bool inside() const { return inside_; }
     const std::optional<WorldRect>& pinned() const { return pinned_; }
-    const std::optional<StageBall>& ball() const { return ball_; }
-    bool ballPressed() const { return ballPressed_; }
-    bool ballTaking() const { return ballTaking_; }
-    PetPanel* ballPanel() const { return ballPanel_.get(); }
-    const BallLook& ballLook() const { return ballLook_; }
-    const std::optional<PetController::PendingAway>& pendingAway() const { return pendingAway_; }
-    const std::optional<double>& leftAt() const { return leftAt_; }
-    const std::optional<double>& readyAt() const { return readyAt_; }
-    const std::map<std::string, std::int64_t>& gameScores() const { return gameScores_; }
-    double reactingUntil() const { return reactingUntil_; }
-    bool motionPlaying() const { return motionPlaying_; }
+    bool ballPressed() const { return ball_.pressed(); }
+    PetPanel* ballPanel() const { return ball_.panel(); }
+    const std::optional<PendingAway>& pendingAway() const { return upkeep_.pendingAway(); }
+    const std::optional<double>& leftAt() const { return upkeep_.leftAt(); }
+    const std::map<std::string, std::int64_t>& gameScores() const { return session_.gameScores; }
+    double reactingUntil() const { return session_.reactingUntil; }
+    bool motionPlaying() const { return session_.motionPlaying; }
     bool fellBack() const { return fellBack_; }
     // The stage could not start and nothing could take its place: the pet waits for a retry.
     bool stuck() const { return stuck_; }
-    const ReadyWait& readyWait() const { return wait_; }
-    bool wanders() const { return wanders_; }
-    bool fastWalk() const { return fastWalk_; }
-    const std::vector<std::string>& outfit() const { return outfit_; }
+    const ReadyWait& readyWait() const { return session_.wait; }
     const PetActivity& activity() const { return activity_; }
     DrawnStage* nativeStage() const { return native_.get(); }
     StageChannel* brainLink() const { return brain_.get(); }
     WebStage* webHost() const { return host_.get(); }
     const PetTimer* activityTimer() const { return activityTimer_.get(); }
-    const PetTimer* expiryTimer() const { return expiry_.get(); }
-    const std::optional<double>& sentFun() const { return sentFun_; }
 
     // Measurement switches, off in the system's own runs.
     bool recordFlips = false;
@@ -233,6 +201,7 @@ class PetController final : public PetControl {
   private:
     class Watched;
 
+    static bool drawsNatively(const LaunchOptions& options);
     std::weak_ptr<bool> weak() const { return alive_; }
     // The stage text rule: to the web host, then to the engine link, each when present.
     void relay(std::string_view text);
@@ -241,11 +210,13 @@ class PetController final : public PetControl {
     void touch(double now);
     void sessionReset(double now);
     bool visible() const;
-    bool mayPlay() const;
-    void prepareChirps();
-    bool ready() const { return link_.ready().has_value(); }
+    bool ready() const { return session_.ready(); }
+    bool realRun() const { return options_.mode == LaunchOptions::Mode::show; }
 
     void chooseStage(std::function<void(bool)> done);
+    // The engine of a native stage, unless the stage draws alone; the web stage, when it is installed.
+    void linkBrain();
+    void startWeb(std::function<void(bool)> done);
     void finishStart(std::function<void(bool)> done);
     void attach(std::unique_ptr<DrawnStage> native);
     void attach(std::unique_ptr<WebStage> host);
@@ -255,14 +226,39 @@ class PetController final : public PetControl {
     void recover();
     void scheduleActivity();
     void scheduleExpiry(double now);
-    void ballLease(WorldPoint p);
     void sendCursor(WorldPoint p, const WorldRect& frame, double now);
+    void answer(bool on, std::uint64_t seq, double now);
+    void showBall(const std::optional<StageBall>& ball);
+    void sendPinned(const std::vector<std::string>& texts);
+    void screensChanged();
+    void tickNeeds();
+    void tickTime();
+    std::optional<std::string> sendAway();
+    void celebrateIfDue(double date);
     void sendState();
     void timeState(PetState from, PetState to);
-    void startTime(const std::filesystem::path& folder);
-    void loading(double now);
     void observe();
-    std::optional<std::filesystem::path> stageRoot() const;
+    std::optional<std::filesystem::path> stageRoot() const { return stageFolder(desktop_); }
+
+    // Each stage message, handed to the pieces it concerns.
+    void handle(const StageMessage::Hello& hello, double now);
+    void handle(const StageReady& ready, double now);
+    void handle(const StageMessage::Hit& hit, double now);
+    void handle(const StageWant& want, double now);
+    void handle(const StageBall& ball, double now);
+    void handle(const StageMessage::Gesture& gesture, double now);
+    void handle(const StageMessage::Touch& touched, double now);
+    void handle(const StageMessage::Motion& motion, double now);
+    void handle(const StageMessage::Sound& sound, double now);
+    void handle(const StageMessage::Voice& voice, double now);
+    void handle(const StageMessage::Keep& keep, double now);
+    void handle(const StageMessage::Lost& lost, double now);
+    void handle(const StageMessage::Report&, double) {}
+    void handle(const StageMessage::Stats&, double) {}
+    void handle(const StageMessage::Activity& activity, double now);
+    void handle(const StageMessage::Game& game, double now);
+    void handle(const StageMessage::Error& error, double now);
+    void handle(const StageMessage::Speak& speak, double now);
 
     // Declared first, so that they go last.
     std::unique_ptr<PetDesktop> ownedDesktop_;
@@ -279,70 +275,27 @@ class PetController final : public PetControl {
     std::unique_ptr<DrawnStage> native_;
     std::unique_ptr<StageChannel> brain_;
     bool takesClicks_;
-    StageLink link_;
-    StageInbox loads_;
+    StageSession session_;
     PetActivity activity_;
     CursorFeedPolicy policy_;
-    bool decided_ = false;
+    ClickThrough clicks_;
     PetState state_ = PetState::hidden;
     double born_;
     bool inside_ = false;
-    std::unique_ptr<PetPanel> ballPanel_;
-    std::optional<StageBall> ball_;
-    BallLook ballLook_;
-    bool ballPressed_ = false;
-    bool ballTaking_ = false;
+    PetBall ball_;
     std::optional<WorldPoint> lastPoint_;
-    double lastHitSample_ = minusInfinity;
-    double lastHitAnswer_ = minusInfinity;
-    std::optional<std::pair<std::int64_t, std::string>> stageVersion_;
-    std::optional<double> readyAt_;
     Counts counts_;
     std::string lastError_;
-    double reactingUntil_ = 0;
-    bool motionPlaying_ = false;
     std::unique_ptr<PetTimer> expiry_;
     std::unique_ptr<PetTimer> activityTimer_;
-    std::optional<std::filesystem::path> folder_;
-    std::optional<std::map<std::string, double>> memory_;
-    Needs needs_;
-    NeedsTicker needsTicker_;
-    NeedsAutonomy autonomy_;
-    PetTime time_;
-    std::optional<double> leftAt_;
-    std::optional<Needs> driftedFrom_;
-    std::optional<PendingAway> pendingAway_;
-    double timeWrittenAt_ = minusInfinity;
-    LookClock foxClock_;
-    std::optional<DayTime> daytime_;
+    PetUpkeep upkeep_;
+    PetChoices choices_;
+    PetSounds sounds_;
     int loadsHeld_ = 0;
     bool loadOwed_ = false;
-    bool held_ = false;
-    bool unseen_ = false;
-    bool personAway_ = false;
-    bool sleepsWhenIdle_ = true;
-    std::optional<HourSet> bedtimeHours_ = HourSet::bedtime();
-    std::optional<HourSet> quietHours_ = HourSet::quiet();
-    SeasonSetting seasons_ = SeasonSetting::automatic;
-    bool soundOn_ = true;
-    double volume_ = 0.5;
-    std::map<std::string, std::shared_ptr<PetSound>> chirps_;
-    // The long noises, made ahead on a worker thread at start (see prepareChirps).
-    std::map<std::string, std::future<std::optional<std::vector<std::uint8_t>>>, std::less<>> prepared_;
-    std::map<std::string, std::shared_ptr<PetSound>> voices_;
-    std::weak_ptr<PetSound> voicePlaying_;
-    bool voicePlayingIsLine_ = false;
-    std::shared_ptr<PetSound> applause_;
     std::unique_ptr<StageUpShow> stageShow_;
-    bool wanders_ = true;
-    bool reduceMotion_ = false;
-    bool fastWalk_ = false;
-    std::vector<std::string> outfit_;
     bool fellBack_ = false;
     bool stuck_ = false;
-    ReadyWait wait_;
-    std::map<std::string, std::int64_t> gameScores_;
-    std::optional<double> sentFun_;
     int revealing_ = 0;
     bool discarded_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -174,4 +174,11 @@ class PetDesktop {
     virtual std::shared_ptr<PetSound> soundFile(const std::filesystem::path&) { return nullptr; }
 };
 
+// The stage folder among the desktop's resources, when it has any.
+inline std::optional<std::filesystem::path> stageFolder(const PetDesktop& desktop) {
+    const auto resources = desktop.resources();
+    if (!resources) return std::nullopt;
+    return *resources / "stage";
+}
+
 } // namespace pelorix

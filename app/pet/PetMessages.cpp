@@ -1,27 +1,12 @@
-// What the controller does with each message of the stage.
+// What the controller does with each message of the stage: each goes to the pieces it concerns.
 #include "pet/PetController.h"
 
 #include "platform/SafeText.h"
-#include "petlife/NeedsFile.h"
-#include "petlife/PetMemory.h"
 #include "protocol/ShellText.h"
 
 #include <cmath>
 
 namespace pelorix {
-
-namespace {
-
-template <class... F> struct Overload : F... {
-    using F::operator()...;
-};
-template <class... F> Overload(F...) -> Overload<F...>;
-
-bool isShortReaction(const std::string& name) {
-    return name == "eager" || name == "boop" || name == "shake" || name == "stretch" || name == "tremble";
-}
-
-} // namespace
 
 void PetController::touch(double now) { activity_.touch(now); }
 
@@ -37,138 +22,143 @@ void PetController::say(const std::optional<std::string>& text) {
 void PetController::received(const StageMessage& message) {
     if (heard) heard(message);
     const double now = desktop_.uptime();
-    const bool show = options_.mode == LaunchOptions::Mode::show;
-    std::visit(
-        Overload{
-            [&](const StageMessage::Hello& hello) {
-                ++counts_.hellos;
-                stageVersion_ = std::make_pair(hello.version, hello.three);
-                const auto texts = link_.hello(now);
-                sessionReset(now);
-                pinned_.reset();
-                sendPinned(texts);
-                relay(ShellText::wander(wanders_));
-                relay(ShellText::pace(fastWalk_));
-                if (!outfit_.empty()) relay(ShellText::outfit(outfit_));
-            },
-            [&](const StageReady& ready) {
-                ++counts_.readies;
-                link_.readied(ready);
-                readyAt_ = now;
-                const auto story = sendAway();
-                if (daytime_) relay(ShellText::daytime(daytime_->hour, daytime_->week, daytime_->season, daytime_->bed));
-                sendState();
-                if (memory_) relay(ShellText::kept(*memory_));
-                sendFun(true);
-                if (onReady) onReady();
-                say(story);
-                if (stageShow_) stageShow_->stageReady();
-            },
-            [&](const StageMessage::Hit& hit) {
-                // No cursor sample is ever numbered below 1: a negative number answers none.
-                if (hit.seq < 0) {
-                    ++counts_.staleAnswers;
-                    return;
-                }
-                answer(hit.on, std::uint64_t(hit.seq), now);
-            },
-            [&](const StageWant& want) {
-                ++counts_.wants;
-                if (recordWants) wantArrivals.push_back(now);
-                // A wish that is not a number anywhere has no place on the desktop: the pet stays.
-                for (const double v : {want.x, want.y, want.ax, want.ay, want.w, want.h})
-                    if (!std::isfinite(v)) return;
-                if (auto moved = link_.want(want)) {
-                    sendPinned({moved->text});
-                    move(moved->placement);
-                }
-            },
-            [&](const StageBall& ball) { showBall(ball); },
-            [&](const StageMessage::Gesture& gesture) {
-                touch(now);
-                record(gesture.name, now);
-                reconsiderState();
-                if (onGesture) onGesture(gesture.name);
-            },
-            [&](const StageMessage::Touch& touched) {
-                touch(now);
-                record("touch." + touched.gesture, now);
-                if (onTouch) onTouch(touched.gesture, touched.zone);
-            },
-            [&](const StageMessage::Motion& motion) {
-                if (motion.name == "idle" || motion.name == "doze")
-                    motionPlaying_ = false;
-                else if (isShortReaction(motion.name))
-                    reactingUntil_ = now + 1.5;
-                else
-                    motionPlaying_ = true;
-                record("motion." + motion.name, now);
-                reconsiderState();
-            },
-            [&](const StageMessage::Sound& sound) {
-                ++counts_.sounds;
-                record("sound." + sound.name, now);
-                play(sound.name);
-            },
-            [&](const StageMessage::Voice& voice) {
-                ++counts_.voices;
-                record("voice." + voice.id, now);
-                if (voice.sound != "none") {
-                    ++counts_.sounds;
-                    record("sound." + voice.sound, now);
-                }
-                speakAloud(voice.id, voice.sound);
-            },
-            [&](const StageMessage::Keep& keep) {
-                ++counts_.keeps;
-                if (link_.refusesKeeps()) return;
-                memory_ = keep.numbers;
-                // The memory file is the real run's: a trial or a measurement never writes it.
-                if (folder_ && show && PetMemory::write(keep.numbers, *folder_)) ++counts_.keepWrites;
-                if (onKeep) onKeep(keep.numbers, link_.character);
-            },
-            [&](const StageMessage::Lost&) {
-                ++counts_.lost;
-                recover();
-            },
-            [&](const StageMessage::Report&) {},
-            [&](const StageMessage::Stats&) {},
-            [&](const StageMessage::Activity& activity) {
-                record("activity." + std::string(rawValue(activity.kind)) + "." +
-                           std::string(rawValue(activity.phase)),
-                       now);
-                if (activity.phase != ActivityPhase::done) return;
-                if (!show || link_.refusesKeeps()) return;
-                const Need filled = need(activity.kind);
-                needs_.met(filled);
-                autonomy_.forget(filled);
-                if (folder_) NeedsFile::write(needs_, *folder_);
-                if (onNeeds) onNeeds(needs_);
-                sendFun(false);
-                const double date = desktop_.now();
-                time_.count(DayCount::needs, 1, date, desktop_.calendar());
-                time_.count(dayCount(activity.kind), 1, date, desktop_.calendar());
-                writeTime();
-                if (onCare) onCare(CareSource::needs, "activity." + std::string(rawValue(activity.kind)), link_.character);
-            },
-            [&](const StageMessage::Game& game) {
-                record("game." + std::string(rawValue(game.name)) + "." + std::string(rawValue(game.phase)), now);
-                if (game.phase != ActivityPhase::done) return;
-                gameScores_[std::string(rawValue(game.name))] = game.score;
-                if (options_.mode == LaunchOptions::Mode::measure || link_.refusesKeeps()) return;
-                if (onCare) onCare(CareSource::play, "game." + std::string(rawValue(game.name)), link_.character);
-            },
-            [&](const StageMessage::Error& error) {
-                ++counts_.errors;
-                lastError_ = SafeText::clean(error.where + ": " + error.message, 200);
-                if (brain_ && error.where == "start") fallBackToWeb();
-            },
-            [&](const StageMessage::Speak&) {
-                record("speak.busy", now);
-                if (const auto text = ShellText::say("Busy!", ShellText::Tone::shout)) relay(*text);
-            },
-        },
-        message.value);
+    std::visit([&](const auto& value) { handle(value, now); }, message.value);
+}
+
+// ---- The stage session ----
+
+void PetController::handle(const StageMessage::Hello& hello, double now) {
+    ++counts_.hellos;
+    const auto texts = session_.hello(hello, now);
+    sessionReset(now);
+    pinned_.reset();
+    sendPinned(texts);
+    for (const std::string& text : choices_.greeting())
+        relay(text);
+}
+
+void PetController::handle(const StageReady& ready, double now) {
+    ++counts_.readies;
+    session_.readied(ready, now);
+    const auto story = sendAway();
+    if (const auto& daytime = upkeep_.daytime())
+        relay(ShellText::daytime(daytime->hour, daytime->week, daytime->season, daytime->bed));
+    sendState();
+    if (const auto& memory = upkeep_.memory()) relay(ShellText::kept(*memory));
+    sendFun(true);
+    if (onReady) onReady();
+    say(story);
+    if (stageShow_) stageShow_->stageReady();
+}
+
+void PetController::handle(const StageMessage::Lost&, double) {
+    ++counts_.lost;
+    recover();
+}
+
+void PetController::handle(const StageMessage::Error& error, double) {
+    ++counts_.errors;
+    lastError_ = SafeText::clean(error.where + ": " + error.message, 200);
+    if (brain_ && error.where == "start") fallBackToWeb();
+}
+
+void PetController::handle(const StageMessage::Motion& motion, double now) {
+    session_.motion(motion, now);
+    record("motion." + motion.name, now);
+    reconsiderState();
+}
+
+void PetController::handle(const StageMessage::Game& game, double now) {
+    record("game." + std::string(rawValue(game.name)) + "." + std::string(rawValue(game.phase)), now);
+    if (game.phase != ActivityPhase::done) return;
+    session_.scored(game);
+    if (options_.mode == LaunchOptions::Mode::measure || session_.link.refusesKeeps()) return;
+    if (onCare) onCare(CareSource::play, "game." + std::string(rawValue(game.name)), session_.link.character);
+}
+
+// ---- Click-through and placement ----
+
+void PetController::handle(const StageMessage::Hit& hit, double now) {
+    // No cursor sample is ever numbered below 1: a negative number answers none.
+    if (hit.seq < 0) {
+        ++counts_.staleAnswers;
+        return;
+    }
+    answer(hit.on, std::uint64_t(hit.seq), now);
+}
+
+void PetController::handle(const StageWant& want, double now) {
+    ++counts_.wants;
+    if (recordWants) wantArrivals.push_back(now);
+    // A wish that is not a number anywhere has no place on the desktop: the pet stays.
+    for (const double v : {want.x, want.y, want.ax, want.ay, want.w, want.h})
+        if (!std::isfinite(v)) return;
+    if (auto moved = session_.link.want(want)) {
+        sendPinned({moved->text});
+        move(moved->placement);
+    }
+}
+
+// ---- The ball ----
+
+void PetController::handle(const StageBall& ball, double) { showBall(ball); }
+
+// ---- The pet's activity ----
+
+void PetController::handle(const StageMessage::Gesture& gesture, double now) {
+    touch(now);
+    record(gesture.name, now);
+    reconsiderState();
+    if (onGesture) onGesture(gesture.name);
+}
+
+void PetController::handle(const StageMessage::Touch& touched, double now) {
+    touch(now);
+    record("touch." + touched.gesture, now);
+    if (onTouch) onTouch(touched.gesture, touched.zone);
+}
+
+// ---- Sounds ----
+
+void PetController::handle(const StageMessage::Sound& sound, double now) {
+    ++counts_.sounds;
+    record("sound." + sound.name, now);
+    play(sound.name);
+}
+
+void PetController::handle(const StageMessage::Voice& voice, double now) {
+    ++counts_.voices;
+    record("voice." + voice.id, now);
+    if (voice.sound != "none") {
+        ++counts_.sounds;
+        record("sound." + voice.sound, now);
+    }
+    speakAloud(voice.id, voice.sound);
+}
+
+void PetController::handle(const StageMessage::Speak&, double now) {
+    record("speak.busy", now);
+    if (const auto text = ShellText::say("Busy!", ShellText::Tone::shout)) relay(*text);
+}
+
+// ---- Upkeep ----
+
+void PetController::handle(const StageMessage::Keep& keep, double) {
+    ++counts_.keeps;
+    if (session_.link.refusesKeeps()) return;
+    if (upkeep_.keepNumbers(keep.numbers)) ++counts_.keepWrites;
+    if (onKeep) onKeep(keep.numbers, session_.link.character);
+}
+
+void PetController::handle(const StageMessage::Activity& activity, double now) {
+    record("activity." + std::string(rawValue(activity.kind)) + "." + std::string(rawValue(activity.phase)), now);
+    if (activity.phase != ActivityPhase::done) return;
+    if (!realRun() || session_.link.refusesKeeps()) return;
+    upkeep_.met(activity.kind);
+    sendFun(false);
+    upkeep_.countCare(activity.kind, desktop_.now());
+    if (onCare)
+        onCare(CareSource::needs, "activity." + std::string(rawValue(activity.kind)), session_.link.character);
 }
 
 } // namespace pelorix

@@ -1,8 +1,7 @@
-// The app model's steering of the pet: showing, size, settings, requests, the state message, the
-// screens, and the pet's sentences.
+// The app model's steering of the pet: showing, size, settings, sounds, requests, the state message
+// and the screens.
 #include "pet/PetController.h"
 
-#include "platform/NumberText.h"
 #include "protocol/ShellText.h"
 
 namespace pelorix {
@@ -18,9 +17,7 @@ void PetController::show(bool shown) {
     } else {
         panel_->orderOut();
         stagePanel_->orderOut();
-        if (const auto voice = voicePlaying_.lock()) voice->stop();
-        voicePlaying_.reset();
-        voicePlayingIsLine_ = false;
+        sounds_.hush();
         showBall(std::nullopt);
         if (stageShow_) stageShow_->cancel();
     }
@@ -34,45 +31,40 @@ void PetController::overFullScreen(bool over) {
 }
 
 void PetController::resize(double h) {
-    if (h == link_.petHeight()) return;
+    StageLink& link = session_.link;
+    if (h == link.petHeight()) return;
     feed_->petHeight = h;
     feed_->setPaceHeight(h);
     if (loadsHeld_ == 0) {
-        if (const auto text = link_.grow(h)) {
+        if (const auto text = link.grow(h)) {
             relay(*text);
             return;
         }
     }
-    link_.resize(h);
-    move(link_.placement());
+    link.resize(h);
+    move(link.placement());
     loadStage();
 }
 
 void PetController::setWanders(bool wanders) {
-    const bool changed = wanders != wanders_;
-    wanders_ = wanders;
-    if (changed) relay(ShellText::wander(wanders));
+    if (const auto text = choices_.setWanders(wanders)) relay(*text);
 }
 
 void PetController::setReduceMotion(bool on) {
-    reduceMotion_ = on;
+    choices_.reduceMotion = on;
 }
 
 void PetController::setFastWalk(bool fast) {
-    const bool changed = fast != fastWalk_;
-    fastWalk_ = fast;
-    if (changed) relay(ShellText::pace(fast));
+    if (const auto text = choices_.setFastWalk(fast)) relay(*text);
 }
 
 void PetController::setOutfit(const std::vector<std::string>& outfit) {
-    if (outfit == outfit_) return;
-    outfit_ = outfit;
-    relay(ShellText::outfit(outfit_));
+    if (const auto text = choices_.setOutfit(outfit)) relay(*text);
 }
 
 void PetController::sendNeed(Need need) {
     if (options_.mode == LaunchOptions::Mode::measure || !ready() || state_ == PetState::hidden ||
-        link_.recovery().paused)
+        session_.link.recovery().paused)
         return;
     const double now = desktop_.uptime();
     if (PetActivity::wakesFor(state_)) {
@@ -86,7 +78,7 @@ void PetController::sendNeed(Need need) {
 
 void PetController::playGame(SoloGame game) {
     if (options_.mode == LaunchOptions::Mode::measure || !ready() || state_ == PetState::hidden ||
-        link_.recovery().paused)
+        session_.link.recovery().paused)
         return;
     record("game." + std::string(rawValue(game)) + ".asked", desktop_.uptime());
     relay(ShellText::game(game));
@@ -101,43 +93,24 @@ void PetController::sendState() {
 
 void PetController::screensChanged() {
     ++counts_.worlds;
-    sendPinned(link_.world(desktop_.displays()));
-    move(link_.placement());
+    sendPinned(session_.link.world(desktop_.displays()));
+    move(session_.link.placement());
 }
 
-std::string PetController::words(const AwayStory& story) {
-    using Kind = AwayStory::Gone::Kind;
-    const std::string n = platform::formatNumber(double(story.gone.count));
-    std::string text;
-    switch (story.gone.kind) {
-    case Kind::days: text = n + " days without you! Welcome back."; break;
-    case Kind::weeks: text = n + " weeks without you! I'm so glad you're back."; break;
-    case Kind::hours: text = "You were gone a while. Welcome back!"; break;
-    case Kind::overnight: text = "You were away all night. Welcome back!"; break;
-    case Kind::oneDay: text = "A whole day without you! Welcome back."; break;
-    case Kind::oneWeek: text = "You were away a whole week!"; break;
-    case Kind::longer: text = "It's been so long! You're back at last."; break;
-    }
-    if (story.feel) {
-        switch (*story.feel) {
-        case Need::hunger: text += " I got hungry."; break;
-        case Need::energy: text += " I got sleepy."; break;
-        case Need::bladder: text += " I really need the toilet."; break;
-        case Need::hygiene: text += " I got a bit dusty."; break;
-        case Need::fun: text += " I got bored."; break;
-        case Need::rest: text += " I'm tired."; break;
-        }
-    }
-    return text;
+// ---- Sounds ----
+
+void PetController::play(const std::string& name) {
+    if (sounds_.play(name)) ++counts_.soundsPlayed;
 }
 
-std::string PetController::words(const Occasion& occasion) {
-    if (const auto* birthday = std::get_if<Occasion::Birthday>(&occasion.value)) {
-        if (birthday->years == 1) return "It's my birthday! One year with you today.";
-        return "It's my birthday! " + platform::formatNumber(double(birthday->years)) + " years with you today.";
-    }
-    const auto& milestone = std::get<Occasion::Milestone>(occasion.value);
-    return "Day " + platform::formatNumber(double(milestone.days)) + " together! Thank you for having me.";
+void PetController::speakAloud(const std::string& id, const std::string& sound) {
+    if (sounds_.speakAloud(id, sound)) ++counts_.soundsPlayed;
 }
+
+void PetController::playApplause() {
+    if (sounds_.playApplause()) ++counts_.soundsPlayed;
+}
+
+void PetController::setChirpVolumes() { sounds_.setLevels(); }
 
 } // namespace pelorix

@@ -1,6 +1,4 @@
-// The pet's sounds: synthesised chirps kept once made, recorded voice clips from the stage folder,
-// and the applause of the stage-up show. Levels follow the user's volume, softer in quiet hours.
-#include "pet/PetController.h"
+#include "pet/PetSounds.h"
 
 #include "petlife/Chirp.h"
 #include "petlife/VoicePick.h"
@@ -10,27 +8,22 @@
 
 namespace pelorix {
 
-namespace {
+PetSounds::PetSounds(PetDesktop& desktop, const StageLink& link, bool realRun)
+    : desktop_(desktop), link_(link), realRun_(realRun) {}
 
-float quietFactor(const std::optional<DayTime>& daytime) {
-    return daytime && daytime->quiet ? 0.3f : 1.0f;
+float PetSounds::chirpLevel() const {
+    return Chirp::playVolume(volume_) * (quiet_ ? 0.3f : 1.0f);
 }
 
-} // namespace
-
-float PetController::chirpLevel() const {
-    return Chirp::playVolume(volume_) * quietFactor(daytime_);
+float PetSounds::voiceLevel() const {
+    return Chirp::voiceVolume(volume_) * (quiet_ ? 0.3f : 1.0f);
 }
 
-float PetController::voiceLevel() const {
-    return Chirp::voiceVolume(volume_) * quietFactor(daytime_);
+bool PetSounds::mayPlay() const {
+    return realRun_ && on_ && volume_ > 0;
 }
 
-bool PetController::mayPlay() const {
-    return options_.mode == LaunchOptions::Mode::show && soundOn_ && volume_ > 0;
-}
-
-std::shared_ptr<PetSound> PetController::chirp(const std::string& name) {
+std::shared_ptr<PetSound> PetSounds::chirp(const std::string& name) {
     double pitch = 1;
     std::string key = name;
     if (name == "laugh") {
@@ -58,7 +51,7 @@ std::shared_ptr<PetSound> PetController::chirp(const std::string& name) {
     return sound;
 }
 
-void PetController::prepareChirps() {
+void PetSounds::prepare() {
     // A noise seconds long takes tens of milliseconds to make, more than a frame: made on demand,
     // its first play would start late. The short chirps take well under a millisecond.
     for (const auto& [name, seconds] : Chirp::noises())
@@ -66,21 +59,21 @@ void PetController::prepareChirps() {
             prepared_.emplace(name, std::async(std::launch::async, [name = name] { return Chirp::wav(name); }));
 }
 
-void PetController::play(const std::string& name) {
-    if (!mayPlay()) return;
+bool PetSounds::play(const std::string& name) {
+    if (!mayPlay()) return false;
     const auto sound = chirp(name);
-    if (!sound) return;
+    if (!sound) return false;
     sound->stop();
     sound->play();
-    ++counts_.soundsPlayed;
+    return true;
 }
 
-std::optional<std::filesystem::path> PetController::voiceFile(const std::string& id) const {
+std::optional<std::filesystem::path> PetSounds::voiceFile(const std::string& id) const {
     // The id comes from the stage: only a well-formed clip id becomes a file name, and only a file
     // that stays inside the voices folder is read.
     if (!VoicePick::isClipId(id) || id.find('/') != std::string::npos || id.find('\0') != std::string::npos)
         return std::nullopt;
-    const auto root = stageRoot();
+    const auto root = stageFolder(desktop_);
     if (!root) return std::nullopt;
     std::error_code error;
     const auto folder = std::filesystem::canonical(*root / voiceFolder, error);
@@ -90,7 +83,7 @@ std::optional<std::filesystem::path> PetController::voiceFile(const std::string&
     return file;
 }
 
-std::shared_ptr<PetSound> PetController::voiceClip(const std::string& id) {
+std::shared_ptr<PetSound> PetSounds::voiceClip(const std::string& id) {
     if (const auto found = voices_.find(id); found != voices_.end()) return found->second;
     const auto file = voiceFile(id);
     if (!file) return nullptr;
@@ -101,29 +94,35 @@ std::shared_ptr<PetSound> PetController::voiceClip(const std::string& id) {
     return sound;
 }
 
-void PetController::speakAloud(const std::string& id, const std::string& sound) {
-    if (!mayPlay()) return;
+bool PetSounds::speakAloud(const std::string& id, const std::string& sound) {
+    if (!mayPlay()) return false;
     const auto playingNow = voicePlaying_.lock();
     const bool linePlaying = voicePlayingIsLine_ && playingNow && playingNow->playing();
     const VoicePick pick = VoicePick::choose(
         id, sound, [this](std::string_view clip) { return voiceFile(std::string(clip)).has_value(); }, Chirp::names,
         linePlaying);
     switch (pick.kind) {
-    case VoicePick::Kind::nothing: return;
-    case VoicePick::Kind::chirp: play(pick.name); return;
+    case VoicePick::Kind::nothing: return false;
+    case VoicePick::Kind::chirp: return play(pick.name);
     case VoicePick::Kind::clip: break;
     }
     const auto clip = voiceClip(id);
-    if (!clip) return;
+    if (!clip) return false;
     if (playingNow) playingNow->stop();
     clip->stop();
     clip->play();
     voicePlaying_ = clip;
     voicePlayingIsLine_ = VoicePick::isLine(id);
-    ++counts_.soundsPlayed;
+    return true;
 }
 
-void PetController::setChirpVolumes() {
+void PetSounds::hush() {
+    if (const auto voice = voicePlaying_.lock()) voice->stop();
+    voicePlaying_.reset();
+    voicePlayingIsLine_ = false;
+}
+
+void PetSounds::setLevels() {
     const float chirps = chirpLevel();
     const float voices = voiceLevel();
     for (auto& [key, sound] : chirps_)
@@ -132,15 +131,15 @@ void PetController::setChirpVolumes() {
         sound->setVolume(voices);
 }
 
-void PetController::playApplause() {
-    if (!mayPlay()) return;
+bool PetSounds::playApplause() {
+    if (!mayPlay()) return false;
     auto sound = desktop_.sound(Applause::wav());
-    if (!sound) return;
+    if (!sound) return false;
     sound->setVolume(chirpLevel());
     sound->play();
     // Not kept with the chirps: it is heard once per show and held only while it plays.
     applause_ = std::move(sound);
-    ++counts_.soundsPlayed;
+    return true;
 }
 
 } // namespace pelorix

@@ -265,13 +265,13 @@ TEST(PetMessagesOfTheStage, APokeRaisesAReactionAndActivatesThePet) {
 }
 
 TEST(PetWords, TheSentencesOfThePet) {
-    EXPECT_EQ(PetController::words(Occasion{Occasion::Birthday{1}}), "It's my birthday! One year with you today.");
-    EXPECT_EQ(PetController::words(Occasion{Occasion::Birthday{3}}), "It's my birthday! 3 years with you today.");
-    EXPECT_EQ(PetController::words(Occasion{Occasion::Milestone{100}}), "Day 100 together! Thank you for having me.");
+    EXPECT_EQ(PetUpkeep::words(Occasion{Occasion::Birthday{1}}), "It's my birthday! One year with you today.");
+    EXPECT_EQ(PetUpkeep::words(Occasion{Occasion::Birthday{3}}), "It's my birthday! 3 years with you today.");
+    EXPECT_EQ(PetUpkeep::words(Occasion{Occasion::Milestone{100}}), "Day 100 together! Thank you for having me.");
     AwayStory story;
     story.gone = {AwayStory::Gone::Kind::days, 3};
     story.feel = Need::hunger;
-    EXPECT_EQ(PetController::words(story), "3 days without you! Welcome back. I got hungry.");
+    EXPECT_EQ(PetUpkeep::words(story), "3 days without you! Welcome back. I got hungry.");
 }
 
 } // namespace
