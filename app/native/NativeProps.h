@@ -10,6 +10,7 @@
 #include "native/ModelCache.h"
 #include "native/NativeFigure.h"
 #include "native/StageTasks.h"
+#include "native/propkinds/PropKind.h"
 #include "props/StandIn.h"
 #include "scene/NativeFalls.h"
 #include "scene/NativeScreenNode.h"
@@ -34,34 +35,8 @@ class NativeProps {
   public:
     using Prop = FrameDescription::Prop;
 
-    // One built prop. Its node hangs under the holder's root while the record lives.
-    struct Built {
-        Built(std::string kind, std::string model, double height);
-        std::string kind;
-        std::string model;
-        double height;
-        std::unique_ptr<draw::Node> owned; // until the holder hangs it
-        draw::Node* node = nullptr;
-        std::map<std::string, draw::Node*> named;
-        std::vector<std::shared_ptr<draw::Material>> materials;
-        std::vector<draw::Node*> rungs;
-        std::string laid;
-        StandIn standIn;
-        std::optional<double> moved;
-        draw::Node* squash = nullptr;
-        draw::Node* turn = nullptr;
-        std::shared_ptr<NativeFigure> figure;
-        std::string act;
-        bool walking = false;
-        std::string look;
-        std::vector<std::shared_ptr<const draw::Image>> pictures;
-        int beat = 0;
-        std::shared_ptr<scene::NativeFalls> falls;
-        std::shared_ptr<scene::NativeScreenNode> screen;
-        draw::Node* pane = nullptr; // the television's glass, shown while its screen is off
-        // What a model's scene held besides the parts shown, kept so that named nodes stay valid.
-        std::unique_ptr<draw::Node> unshown;
-    };
+    // One built prop, as its kind of the catalogue builds and poses it.
+    using Built = BuiltProp;
 
     // The tallest waterfall built; a taller prop scales one of this height.
     static constexpr double tallestFalls = 1e5;
@@ -91,9 +66,7 @@ class NativeProps {
     // Called after every model or figure load, whether it succeeded or not.
     std::function<void()> changed;
     // The pet's head and hips, scene x and y, when it has them; read when posing the waterfall.
-    struct PetPoints {
-        std::array<double, 2> head, hips;
-    };
+    using PetPoints = pelorix::PetPoints;
     std::function<std::optional<PetPoints>()> petPoints;
     // Paints the television's pictures; without one its screen stays dark.
     std::shared_ptr<draw::Canvas> canvas;

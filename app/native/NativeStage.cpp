@@ -79,22 +79,15 @@ void NativeStage::resize(Size s, double k) {
     targetHolds_ = -1;
     camera_->camera->orthographicScale = s.height * 0.5;
     camera_->setPosition({float(s.width * 0.5), float(s.height * 0.5), 2000});
-    if (!page_) {
-        laid_ = {s, {0, 0}};
-        // Without a page the view is the pet window itself and has its size.
-        const Rect was = view_.value_or(Rect{});
-        view_ = Rect{was.x, was.y, s.width, s.height};
-    } else if (!(laid_.inView.x + s.width <= laid_.size.width + 0.5 &&
-                 laid_.inView.y + s.height <= laid_.size.height + 0.5)) {
-        laid_ = {s, {0, 0}};
-    }
+    framing_.resized(s);
 }
 
 double NativeStage::pixelScale() const {
     const double k = std::isfinite(scale_) && scale_ > 0 ? scale_ : 1;
     int most = largestSide;
     if (surface_ && surface_->largestSide() > 0) most = std::min(most, surface_->largestSide());
-    const double w = std::max(laid_.size.width, size_.width), h = std::max(laid_.size.height, size_.height);
+    const Laid& laid = framing_.laid();
+    const double w = std::max(laid.size.width, size_.width), h = std::max(laid.size.height, size_.height);
     if (!(w > 0) || !(h > 0)) return 0;
     return std::min({k, (most - 1) / w, (most - 1) / h, std::sqrt(largestArea / (w * h))});
 }
@@ -106,7 +99,7 @@ native::PixelSize NativeStage::framePixels() const {
 
 native::PixelSize NativeStage::viewPixels() const {
     const double k = pixelScale();
-    return {int(laid_.size.width * k), int(laid_.size.height * k)};
+    return {int(framing_.laid().size.width * k), int(framing_.laid().size.height * k)};
 }
 
 // ---- The frame timer ----
@@ -156,17 +149,6 @@ void NativeStage::step(double t) {
     advance(std::clamp(std::isfinite(dt) ? dt : 0.0, 0.0, 0.1));
 }
 
-WorldRect NativeStage::toWorld(const Rect& frame) const {
-    const WorldRect page = page_.value_or(WorldRect{0, 0, 0, size_.height});
-    return {page.x + frame.x, page.y + page.h - frame.maxY(), frame.width, frame.height};
-}
-
-std::optional<NativeStage::Rect> NativeStage::windowRect() const {
-    if (!page_ || !corner_ || !(size_.width > 0) || !(size_.height > 0)) return std::nullopt;
-    return Rect{corner_->x - page_->x, page_->h - (corner_->y - page_->y) - size_.height, size_.width,
-                size_.height};
-}
-
 void NativeStage::draw(double t) {
     if (!built_ || tornDown_) return;
     if (!std::isfinite(t)) t = lastFrame_.value_or(0);
@@ -175,26 +157,21 @@ void NativeStage::draw(double t) {
     if (!built_ || tornDown_) return;
     step(at);
 
-    const std::optional<Rect> window = windowRect();
-    const bool viewLaid = view_ && view_->size() == laid_.size;
-    if (viewLaid && holds()) {
+    const std::optional<Rect> window = framing_.windowRect(size_);
+    if (framing_.viewLaid() && holds()) {
         ++framesHeld_;
-        if (window) {
-            lastWindow_ = window;
-            const Rect frame{window->minX() - laid_.inView.x, window->maxY() + laid_.inView.y - laid_.size.height,
-                             laid_.size.width, laid_.size.height};
-            if (!view_ || *view_ != frame) moveView(frame);
-        }
+        if (window)
+            if (const auto frame = framing_.follow(*window)) moveView(*frame);
         if (onDrawn) onDrawn();
         return;
     }
 
-    const Laid before = laid_;
+    const Laid before = framing_.laid();
     std::optional<Rect> frame;
     if (window) frame = viewFrame(*window, at);
     gl::GlRenderer* renderer = surface_ ? surface_->begin() : nullptr;
     if (!renderer) {
-        laid_ = before;
+        framing_.setLaid(before);
         return;
     }
     if (!encode(*renderer, at)) return;
@@ -202,15 +179,16 @@ void NativeStage::draw(double t) {
     const double k = pixelScale();
     const native::PixelSize view = viewPixels();
     const native::PixelSize area = framePixels();
-    const native::PixelPoint origin{int(std::lround(laid_.inView.x * k)), int(std::lround(laid_.inView.y * k))};
-    if (effects_) effects_->drawOverlays(*renderer, origin, area);
-    const std::optional<Rect> moveTo = frame && (!view_ || *view_ != *frame) ? frame : std::nullopt;
+    const Point inView = framing_.laid().inView;
+    const native::PixelPoint origin{int(std::lround(inView.x * k)), int(std::lround(inView.y * k))};
+    if (effectsFeed_.layer()) effectsFeed_.layer()->drawOverlays(*renderer, origin, area);
+    const std::optional<Rect> moveTo = frame && framing_.view() != *frame ? frame : std::nullopt;
     const native::PixelPoint lowerLeft{std::max(0, origin.x), std::max(0, view.height - origin.y - area.height)};
-    if (!surface_->present(*renderer, moveTo ? std::optional(toWorld(*moveTo)) : std::nullopt, view, lowerLeft)) {
-        laid_ = before;
+    if (!surface_->present(*renderer, moveTo ? std::optional(framing_.toWorld(*moveTo, size_.height)) : std::nullopt, view, lowerLeft)) {
+        framing_.setLaid(before);
         return;
     }
-    if (moveTo) view_ = moveTo;
+    if (moveTo) framing_.setView(*moveTo);
 
     ++framesDrawn_;
     targetHolds_ = framesDrawn_;
@@ -238,7 +216,7 @@ bool NativeStage::holds() const {
     if (!now.effects.empty() || now.weather || now.grow || now.levelup || now.smoke || now.flame || now.air ||
         now.partner || now.bubble || now.place.walking)
         return false;
-    if (effects_ && effects_->active()) return false;
+    if (effectsFeed_.layer() && effectsFeed_.layer()->active()) return false;
     // A prop that moves by itself (a screen that is on, running water) changes the picture while
     // the record stays the same.
     if (propsHolder_->animated()) return false;

@@ -22,12 +22,16 @@
 #include "core/FrameDescription.h"
 #include "model/ClipMixer.h"
 #include "model/GLTFModel.h"
+#include "native/BodyCues.h"
+#include "native/EffectsFeed.h"
 #include "native/NativeProps.h"
+#include "native/PartnerSight.h"
 #include "native/StageGeometry.h"
 #include "native/StageLayers.h"
 #include "native/StageSurface.h"
 #include "native/OpenedModel.h"
 #include "native/StageTasks.h"
+#include "native/ViewFraming.h"
 #include "petlife/PetState.h"
 #include "protocol/World.h"
 #include "rig/CharacterRig.h"
@@ -67,11 +71,7 @@ class NativeStage {
     enum class Loaded { loaded, failed, superseded };
 
     // The view's size in points and the window area's offset inside it, from the view's top left.
-    struct Laid {
-        Size size;
-        Point inView;
-        friend bool operator==(const Laid&, const Laid&) = default;
-    };
+    using Laid = native::Laid;
     // The engine's leave to hold unchanged frames, and whether the pet is out of sight.
     struct MayHold {
         bool allowed = true;
@@ -86,13 +86,7 @@ class NativeStage {
         std::map<std::string, double> paces;
     };
     // What a chore prop asks of the body.
-    struct ChoreBody {
-        double turned = 0;
-        double laid = 0;
-        double before = 0;
-        double scale = 1;
-        friend bool operator==(const ChoreBody&, const ChoreBody&) = default;
-    };
+    using ChoreBody = native::ChoreBody;
     struct BellyBone {
         std::string name; // as the lying table names it, without the rig's prefix
         std::size_t index = 0;
@@ -181,7 +175,6 @@ class NativeStage {
     // Loads a character of the stage folder; `done` runs on the main thread with the outcome.
     void load(const std::string& character, double petHeight, const std::filesystem::path& root,
               std::function<void(Loaded)> done = {});
-    void fitModel();
     SlotClips slotClips() const;
     static void light(draw::Node& scene);
     // A character id names files of the stage folder: only lowercase letters, digits and "_".
@@ -190,26 +183,20 @@ class NativeStage {
     // ---- Frame description and pet state ----
     void apply(const FrameDescription& frame);
     void show(PetState state, bool stepped);
-    std::vector<FrameDescription::Wear> wearFrom(const std::vector<std::string>& outfits) const;
 
     // ---- Animation step ----
     void advance(double dt);
     static BodyPose bodyPose(const FrameDescription::Poses& poses, double petHeight);
 
-    // ---- Body placement and rig points ----
-    void placeBody();
-    void restAfterFall(double dt, bool snap);
-    std::optional<float> lowestInSquash() const;
-    void placeAlarm();
+    // ---- Rig points ----
     double turnBackFade(const ClipMixer::Action& action) const;
     std::optional<std::vector<double>> boneWorld(std::string_view bone) const;
     std::optional<Point> windowPoint(std::string_view rigPoint) const;
     std::optional<double> climbRise() const;
 
-    // ---- Effects ----
-    void takeEffects(double dt, bool snap);
+    // ---- Effects and worn items ----
     void setEffects(std::unique_ptr<native::EffectsLayer> effects);
-    native::EffectsLayer* effects() const { return effects_.get(); }
+    native::EffectsLayer* effects() const { return effectsFeed_.layer(); }
     void setWear(std::unique_ptr<native::WornItems> wear);
 
     // ---- Framing and placement ----
@@ -217,20 +204,14 @@ class NativeStage {
     void moveView(const Rect& frame);
     void place(const WorldPlacement& placement);
     void aim(Point cursor);
-    void setPage(std::optional<WorldRect> page) { page_ = page; }
-    // The pixels per point frames are drawn at: the backing scale, lowered when the laid view would be
-    // larger than the largest frame; 0 when nothing can be drawn.
-    double pixelScale() const;
+    void setPage(std::optional<WorldRect> page) { framing_.setPage(page); }
 
     // ---- The partner beside the pet ----
-    // Where the partner pet was drawn in the last frame: its touch zones flattened into the window
-    // (from its figure's zones file, or the placeholder figure's body and head) and its head's middle.
-    // Empty while no partner is drawn.
-    struct PartnerSight {
-        std::vector<Brain::Zones::FlatZone> zones;
-        std::optional<Point> head;
-    };
-    PartnerSight partnerSight() const;
+    // Where the partner pet was drawn in the last frame; empty while no partner is drawn.
+    using PartnerSight = native::PartnerSight;
+    PartnerSight partnerSight() const {
+        return propsHolder_ ? PartnerSight::of(*propsHolder_, size_.height) : PartnerSight{};
+    }
 
     // ---- Picking ----
     bool pick(double x, double y);
@@ -249,16 +230,13 @@ class NativeStage {
     draw::Node& scene() { return *scene_; }
     const draw::Node& feetNode() const { return *feet_; }
     const draw::Node& squashNode() const { return *squash_; }
-    const draw::Node& turnNode() const { return *turn_; }
     const draw::Node& fitNode() const { return *fit_; }
     const draw::Node& cameraNode() const { return *camera_; }
-    const draw::Node& propsNode() const { return *props_; }
     const draw::Node& alarmNode() const { return *alarm_; }
     NativeProps& propsHolder() const { return *propsHolder_; }
     Size size() const { return size_; }
     double scale() const { return scale_; }
-    const Laid& laid() const { return laid_; }
-    std::optional<Rect> viewFrameNow() const { return view_; }
+    const Laid& laid() const { return framing_.laid(); }
     int framesPerSecond() const { return framesPerSecond_; }
     std::int64_t framesDrawn() const { return framesDrawn_; }
     std::int64_t framesHeld() const { return framesHeld_; }
@@ -280,54 +258,35 @@ class NativeStage {
     double lidNow() const { return lidNow_; }
     double lidWant() const { return lidWant_; }
     bool lidsMoving() const { return lidsMoving_; }
-    double mouthOpen() const { return mouthOpen_; }
     double sleeping() const { return sleeping_; }
     double turnAngle() const { return turnAngle_; }
     double clock() const { return stageClock_; }
     int facing() const { return facing_; }
     const Procedural::Look& look() const { return look_; }
-    const std::optional<Point>& corner() const { return corner_; }
+    const std::optional<Point>& corner() const { return framing_.corner(); }
     std::array<float, 2> feetAt() const { return feetAt_; }
-    const std::optional<ChoreBody>& choreBody() const { return choreBody_; }
-    double lying() const { return lying_; }
-    double belly() const { return belly_; }
-    double edging() const { return edging_; }
-    double airAmount() const { return airAmount_; }
-    const std::optional<Wings::Drive>& flyDrive() const { return flyDrive_; }
-    bool bodyShown() const { return bodyShown_; }
-    bool carried() const { return carried_; }
-    double ladderTurn() const { return ladderTurn_; }
-    double ladderTip() const { return ladderTip_; }
-    double alarmShare() const { return alarmShare_; }
-    std::optional<double> floorLine() const { return floorLine_; }
+    const std::optional<ChoreBody>& choreBody() const { return cues_.chore; }
+    double lying() const { return cues_.lying; }
+    double belly() const { return cues_.belly; }
+    double edging() const { return cues_.edging; }
+    bool bodyShown() const { return cues_.shown; }
+    bool carried() const { return cues_.carried; }
+    double ladderTurn() const { return cues_.ladderTurn; }
+    double ladderTip() const { return cues_.ladderTip; }
+    double alarmShare() const { return cues_.alarmShare; }
     double rollNow() const { return rollNow_; }
     double tiltNow() const { return tiltNow_; }
-    std::optional<float> sinkBase() const { return sinkBase_; }
     const std::vector<BellyBone>& bellyBones() const { return bellyBones_; }
-    const std::vector<ArmClip>& armClips() const { return armClips_; }
-    const std::vector<ArmBone>& armBones() const { return armBones_; }
     const std::set<std::string>& fallClips() const { return fallClips_; }
-    const std::map<std::string, ClimbLoop>& climbLoops() const { return climbLoops_; }
     bool hasFlame() const { return hasFlame_; }
-    double flamePower() const { return flamePower_; }
-    bool breathingFire() const { return breathingFire_; }
     const std::optional<MouthZone>& mouthZone() const { return mouthZone_; }
     const std::optional<Lips>& lips() const { return lips_; }
-    const std::map<std::string, std::vector<Brain::Slots::FireWindow>>& fireWindows() const {
-        return fireWindows_;
-    }
     const std::vector<Brain::Wardrobe::Item>& wearItems() const { return wearItems_; }
     const std::map<std::string, std::string>& wearPaths() const { return wearPaths_; }
     const std::vector<FrameDescription::Wear>& wornAsked() const { return wornAsked_; }
-    const std::optional<std::vector<std::string>>& outfitsWorn() const { return outfitsWorn_; }
-    const std::vector<std::pair<std::string, std::vector<draw::Node*>>>& outfitNodes() const {
-        return outfitNodes_;
-    }
     const std::optional<FrameDescription>& lastApplied() const { return lastApplied_; }
-    const std::optional<FrameDescription>& drawnDescription() const { return drawnDescription_; }
-    const std::optional<FrameDescription>& effectsFrame() const { return effectsFrame_; }
+    const std::optional<FrameDescription>& effectsFrame() const { return effectsFeed_.queued(); }
     const FrameDescription::Poses& poses() const { return poses_; }
-    std::optional<Vec3f> aimAt() const { return aimAt_; }
     const std::optional<Procedural::WingPose>& tuck() const { return tuck_; }
     const Wings& wings() const { return wings_; }
     PetState state() const { return state_; }
@@ -338,10 +297,21 @@ class NativeStage {
   private:
     friend struct NativeStageTestAccess;
 
+    // Loading, placement and effects.
+    void fitModel();
+    std::vector<FrameDescription::Wear> wearFrom(const std::vector<std::string>& outfits) const;
+    void placeBody();
+    void restAfterFall(double dt, bool snap);
+    std::optional<float> lowestInSquash() const;
+    void placeAlarm();
+    void takeEffects(double dt, bool snap);
+    // The pixels per point frames are drawn at: the backing scale, lowered when the laid view would be
+    // larger than the largest frame; 0 when nothing can be drawn.
+    double pixelScale() const;
+
     // The frame loop.
     void resize(Size size, double scale);
     void step(double t);
-    std::optional<Rect> windowRect() const;
     // Renders the scene into the surface's renderer at time t: true when the renderer now holds it.
     bool encode(gl::GlRenderer& renderer, double t);
     // The frame's pixel size (the window area at pixelScale()).
@@ -351,8 +321,6 @@ class NativeStage {
     void mark();
     std::vector<Vec3f> samplePoints() const;
     std::vector<Mat4f> nodeWorlds() const;
-    // A rectangle of the page (y upward from its bottom) in world points (y downward).
-    WorldRect toWorld(const Rect& frame) const;
 
     // Loading.
     // The opened model, or why there is none: "unreadable" for a file that cannot be read, else the
@@ -367,6 +335,15 @@ class NativeStage {
     void readFire(std::string_view characterFile, std::string_view manifest, const CharacterSlots& slots);
     void readWardrobe(std::string_view manifest, const std::filesystem::path& root);
     void dressWear();
+
+    // The frame description's handlers.
+    void applyPlace(const FrameDescription& frame);
+    void scrubClimb(const FrameDescription& frame);
+    void applyMotion(const FrameDescription& frame);
+    void applyClip(const FrameDescription& frame);
+    void applyBody(const FrameDescription& frame);
+    void applyOutfits(const FrameDescription& frame);
+    void applyProps(const FrameDescription& frame);
 
     // Animation.
     void breathe(double dt);
@@ -384,9 +361,7 @@ class NativeStage {
     std::optional<double> lastFrame_;
     Size size_{0, 0};
     double scale_ = 2;
-    Laid laid_;
-    std::optional<WorldRect> page_;
-    std::optional<Rect> view_; // the view's frame as last set (page points)
+    native::ViewFraming framing_;
     std::int64_t framesDrawn_ = 0;
     std::int64_t framesHeld_ = 0;
     bool tornDown_ = false;
@@ -464,8 +439,7 @@ class NativeStage {
     Procedural::Mouth fireMouth_;
     bool breathingFire_ = false;
     std::optional<Vec3f> aimAt_;
-    std::optional<FrameDescription> effectsFrame_;
-    std::unique_ptr<native::EffectsLayer> effects_;
+    native::EffectsFeed effectsFeed_;
     Procedural::Look look_;
     int facing_ = -1;
     PetState state_ = PetState::hidden;
@@ -473,28 +447,12 @@ class NativeStage {
     std::optional<std::vector<std::string>> wearFor_;
 
     // Body placement, falls, rig points.
-    double ladderTurn_ = 0;
-    double ladderTip_ = 0;
-    std::optional<double> floorLine_;
-    double alarmShare_ = 0;
-    std::optional<ChoreBody> choreBody_;
-    double lying_ = 0;
-    double belly_ = 0;
-    double edging_ = 0;
-    bool carried_ = false;
+    native::BodyCues cues_;
     double rollNow_ = 0;
     double tiltNow_ = 0;
     std::set<std::string> fallClips_;
-    double airAmount_ = 0;
-    std::optional<Wings::Drive> flyDrive_;
-    bool bodyShown_ = true;
     std::array<float, 2> feetAt_{0, 0};
     std::map<std::string, ClimbLoop> climbLoops_;
-
-    // View framing and window placement.
-    std::optional<Point> corner_;
-    std::optional<Rect> lastWindow_;
-    Point movedAt_{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
 };
 
 } // namespace pelorix

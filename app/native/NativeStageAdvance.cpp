@@ -160,22 +160,22 @@ void NativeStage::advance(double dt) {
         if (built_->jawNode) built_->jawNode->setOrientation(Procedural::axisAngle(jaw_->axis, a).as<float>());
     }
 
-    if (lying_ > 0 && has(rig.neck) && has(rig.head)) {
-        pose.rotation[rig.neck] = (rotationOf(pose, rig.neck) * Procedural::axisAngle(rig.axes.neck.roll, -0.2 * lying_)).vec();
-        pose.rotation[rig.head] = (rotationOf(pose, rig.head) * Procedural::axisAngle(rig.axes.head.roll, -0.3 * lying_)).vec();
+    if (cues_.lying > 0 && has(rig.neck) && has(rig.head)) {
+        pose.rotation[rig.neck] = (rotationOf(pose, rig.neck) * Procedural::axisAngle(rig.axes.neck.roll, -0.2 * cues_.lying)).vec();
+        pose.rotation[rig.head] = (rotationOf(pose, rig.head) * Procedural::axisAngle(rig.axes.head.roll, -0.3 * cues_.lying)).vec();
     }
 
     if (!bellyBones_.empty()) {
         std::vector<std::pair<std::string, double>> angles;
-        if (belly_ > 0) {
-            angles = Brain::Lie::bellyPose(belly_);
-        } else if (edging_ > 0) {
-            angles = Brain::Lie::edgePose(edging_);
-        } else if (airAmount_ > 0) {
+        if (cues_.belly > 0) {
+            angles = Brain::Lie::bellyPose(cues_.belly);
+        } else if (cues_.edging > 0) {
+            angles = Brain::Lie::edgePose(cues_.edging);
+        } else if (cues_.air > 0) {
             std::vector<std::string> names;
             for (const BellyBone& b : bellyBones_)
                 names.push_back(b.name);
-            angles = Brain::Flight::airPose(airAmount_, names);
+            angles = Brain::Flight::airPose(cues_.air, names);
         }
         for (const BellyBone& b : bellyBones_) {
             if (!has(b.index)) continue;
@@ -215,15 +215,15 @@ void NativeStage::advance(double dt) {
 
     if (!wingChains_.empty()) {
         std::string mode = "rest";
-        if (belly_ > 0.3) {
+        if (cues_.belly > 0.3) {
             mode = "tuck";
         } else if (!(p.current() == p.home() && !p.asleep())) {
             const auto& bySlot = Procedural::wingBySlot();
             if (const auto m = bySlot.find(p.playing()); m != bySlot.end()) mode = m->second;
         }
         wings_.set(mode);
-        wings_.driven = flyDrive_;
-        if (flyDrive_) wings_.flown = flyDrive_->phase;
+        wings_.driven = cues_.flyDrive;
+        if (cues_.flyDrive) wings_.flown = cues_.flyDrive->phase;
         const auto turns = wings_.update(dt, snap);
         for (std::size_t j = 0; j < built_->wingNodes.size(); ++j) {
             const std::size_t chain = j / 3, joint = j % 3;
@@ -244,12 +244,12 @@ void NativeStage::advance(double dt) {
     wearMoving_ = wear_ ? wear_->step(stageClock_) : false;
     if (wearMoving_ && framesPerSecond_ == 0) drawSoon();
 
-    const double k = p.walking() || airAmount_ > 0.5 ? 1.25 : 0.5;
-    const double turnTarget = facing_ * k + (facing_ < 0 ? -1 : 1) * 0.6 * belly_;
+    const double k = p.walking() || cues_.air > 0.5 ? 1.25 : 0.5;
+    const double turnTarget = facing_ * k + (facing_ < 0 ? -1 : 1) * 0.6 * cues_.belly;
     turnAngle_ = snap ? turnTarget : turnTarget + (turnAngle_ - turnTarget) * std::exp(-8 * dt);
     turn_->setOrientation(Quatf::axisAngle({0, 1, 0}, float(turnAngle_)));
 
-    const double sway = carried_ ? 0.07 * std::sin(2 * pi * 1.1 * stageClock_) : 0;
+    const double sway = cues_.carried ? 0.07 * std::sin(2 * pi * 1.1 * stageClock_) : 0;
     squash_->setPosition({float(bp.sway), float(bp.lift), 0});
     squash_->setOrientation(Quatf::axisAngle({0, 0, 1}, float(finiteOr(bp.shake + poses_.roll + sway, 0))));
     restAfterFall(dt, snap);

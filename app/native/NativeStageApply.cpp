@@ -17,22 +17,10 @@ const FrameDescription::Prop* firstOfKind(const std::vector<FrameDescription::Pr
     return nullptr;
 }
 
-const FrameDescription::Prop* firstWithId(const std::vector<FrameDescription::Prop>& props, std::string_view id) {
-    for (const auto& p : props)
-        if (p.id == id) return &p;
-    return nullptr;
-}
-
 std::optional<double> number(const Numbers& numbers, const char* key) {
     const auto it = numbers.find(key);
     if (it == numbers.end()) return std::nullopt;
     return it->second;
-}
-
-// A number of the frame as the stage uses it: absent reads as 0, and so does one that is no number.
-double read(const Numbers& numbers, const char* key) {
-    const auto v = number(numbers, key);
-    return v && std::isfinite(*v) ? *v : 0;
 }
 
 double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0; }
@@ -48,11 +36,27 @@ double bounded(double v) {
 
 void NativeStage::apply(const FrameDescription& d) {
     if (!player_) return;
-    ClipPlayer& p = *player_;
-
     lastApplied_ = d;
+    applyPlace(d);
+    cues_ = native::BodyCues::read(d, !bellyBones_.empty());
+    scrubClimb(d);
+    applyMotion(d);
+    applyClip(d);
+    if (d.look) {
+        look_.targetYaw = finiteOr(d.look->yaw, 0);
+        look_.targetPitch = finiteOr(d.look->pitch, 0);
+        look_.quiet = 0;
+    }
+    applyBody(d);
+    applyOutfits(d);
+    applyProps(d);
+    effectsFeed_.queue(d);
+}
+
+// The window's corner and size, the pet's facing and feet, and the named pose's offsets.
+void NativeStage::applyPlace(const FrameDescription& d) {
     if (d.place.windowX && d.place.windowY && std::isfinite(*d.place.windowX) && std::isfinite(*d.place.windowY))
-        corner_ = Point{*d.place.windowX, *d.place.windowY};
+        framing_.setCorner(Point{*d.place.windowX, *d.place.windowY});
     if (d.place.windowW && d.place.windowH && *d.place.windowW > 0 && *d.place.windowH > 0)
         resize({*d.place.windowW, *d.place.windowH}, scale_);
     facing_ = int(std::clamp<std::int64_t>(d.place.facing, -1, 1));
@@ -61,28 +65,27 @@ void NativeStage::apply(const FrameDescription& d) {
     feetAt_ = {float(feetX), float(feetY)};
     feet_->setPosition({feetAt_[0], feetAt_[1], 0});
     poses_ = d.poses;
+}
 
-    // The ladder: its turn and tip, the alarm clock's share, and the climbing clip scrubbed by the climb.
+// The climbing clip, scrubbed by the ladder's climb.
+void NativeStage::scrubClimb(const FrameDescription& d) {
     const FrameDescription::Prop* ladder = firstOfKind(d.props, "ladder");
-    if (!ladder || !ladder->numbers) {
-        ladderTurn_ = ladderTip_ = alarmShare_ = 0;
-    } else {
-        const Numbers& n = *ladder->numbers;
-        ladderTurn_ = read(n, "turn");
-        ladderTip_ = read(n, "tip");
-        alarmShare_ = read(n, "clock");
-        const auto climb = number(n, "climb"), into = number(n, "into");
-        if (climb && into && p.playing() == "climb" && p.current()) {
-            if (const auto loop = climbLoops_.find(p.current()->clip.name); loop != climbLoops_.end()) {
-                const double from = loop->second.from, to = loop->second.to;
-                const double t = *into < 1 ? std::max(*into, 0.0) * from
-                                           : from + (to - from) * clamp01(*climb);
-                if (std::isfinite(t)) p.current()->time = t;
-            }
+    if (!ladder || !ladder->numbers) return;
+    ClipPlayer& p = *player_;
+    const Numbers& n = *ladder->numbers;
+    const auto climb = number(n, "climb"), into = number(n, "into");
+    if (climb && into && p.playing() == "climb" && p.current()) {
+        if (const auto loop = climbLoops_.find(p.current()->clip.name); loop != climbLoops_.end()) {
+            const double from = loop->second.from, to = loop->second.to;
+            const double t = *into < 1 ? std::max(*into, 0.0) * from : from + (to - from) * clamp01(*climb);
+            if (std::isfinite(t)) p.current()->time = t;
         }
     }
-    floorLine_ = d.place.floor && std::isfinite(*d.place.floor) ? std::optional(bounded(*d.place.floor)) : std::nullopt;
+}
 
+// The rest, sleep, gait, holding and flight the frame asks of the clip player.
+void NativeStage::applyMotion(const FrameDescription& d) {
+    ClipPlayer& p = *player_;
     switch (d.rest.which()) {
     case FrameDescription::Rest::Case::slot:
         p.rest(d.rest.name());
@@ -109,12 +112,6 @@ void NativeStage::apply(const FrameDescription& d) {
     const bool held = d.held.value_or(false);
     if (held != p.holding()) p.hold(held);
     if (p.idle()) p.idle()->timeScale = finiteOr(d.idleRate.value_or(1), 1);
-    carried_ = d.carried.value_or(false);
-
-    airAmount_ = bellyBones_.empty() || !d.air ? 0 : clamp01(d.air->amount);
-    flyDrive_.reset();
-    if (d.air && d.air->open && d.air->raise && d.air->beat && d.air->phase)
-        flyDrive_ = Wings::Drive{*d.air->open, *d.air->raise, *d.air->beat, *d.air->phase};
 
     if (slots_ && slots_->slots.count("fly")) {
         if (!d.air || !(d.air->amount > 0.5)) {
@@ -126,59 +123,38 @@ void NativeStage::apply(const FrameDescription& d) {
             p.looping("fly", 1);
         }
     }
+}
 
-    if (d.clip) {
-        const auto& c = *d.clip;
-        const std::optional<int> variant = c.variant ? std::optional<int>(int(std::clamp<std::int64_t>(
-                                                           *c.variant, 0, std::numeric_limits<int>::max())))
-                                                     : std::nullopt;
-        const double rate = finiteOr(c.rate, 1);
-        switch (c.kind) {
-        case FrameDescription::ClipRequest::Kind::loop:
-            p.looping(c.name, rate, variant);
-            break;
-        case FrameDescription::ClipRequest::Kind::clip:
-            p.preview(c.name);
-            p.queue = c.then;
-            break;
-        case FrameDescription::ClipRequest::Kind::slot: {
-            const double fade = c.fade ? finiteOr(*c.fade, 0.2) : c.name == "home" ? 0.3 : 0.2;
-            p.perform(c.name, fade, finiteOr(c.from.value_or(0), 0), rate, variant);
-            p.queue = c.then;
-            break;
-        }
-        }
+// The clip the frame asks for.
+void NativeStage::applyClip(const FrameDescription& d) {
+    if (!d.clip) return;
+    ClipPlayer& p = *player_;
+    const auto& c = *d.clip;
+    const std::optional<int> variant =
+        c.variant ? std::optional<int>(int(std::clamp<std::int64_t>(*c.variant, 0, std::numeric_limits<int>::max())))
+                  : std::nullopt;
+    const double rate = finiteOr(c.rate, 1);
+    switch (c.kind) {
+    case FrameDescription::ClipRequest::Kind::loop:
+        p.looping(c.name, rate, variant);
+        break;
+    case FrameDescription::ClipRequest::Kind::clip:
+        p.preview(c.name);
+        p.queue = c.then;
+        break;
+    case FrameDescription::ClipRequest::Kind::slot: {
+        const double fade = c.fade ? finiteOr(*c.fade, 0.2) : c.name == "home" ? 0.3 : 0.2;
+        p.perform(c.name, fade, finiteOr(c.from.value_or(0), 0), rate, variant);
+        p.queue = c.then;
+        break;
     }
+    }
+}
 
-    if (d.look) {
-        look_.targetYaw = finiteOr(d.look->yaw, 0);
-        look_.targetPitch = finiteOr(d.look->pitch, 0);
-        look_.quiet = 0;
-    }
-
-    const FrameDescription::Prop* chore = firstWithId(d.props, "chore");
-    const Numbers* c = chore && chore->numbers ? &*chore->numbers : nullptr;
-    const auto shownNumber = c ? number(*c, "pet.shown") : std::nullopt;
-    bodyShown_ = shownNumber ? *shownNumber > 0 : !d.hidden.value_or(false);
-    if (built_ && built_->root) built_->root->hidden = !bodyShown_;
-    double shut = 0;
-    if (c) {
-        const double lie = clamp01(read(*c, "pet.lie"));
-        const bool self = read(*c, "pet.lieSelf") == 1;
-        const double laid = self && bellyBones_.empty() ? lie : clamp01(read(*c, "pet.laid"));
-        const auto scale = number(*c, "pet.scale");
-        // A body moved before its prop by more than a few heights, or grown a hundredfold, is a fault.
-        choreBody_ = ChoreBody{read(*c, "pet.turned"), laid, std::clamp(read(*c, "pet.before"), -10.0, 10.0),
-                               scale && std::isfinite(*scale) && *scale > 0 ? std::min(*scale, 100.0) : 1};
-        lying_ = self ? 0 : lie;
-        belly_ = self && !bellyBones_.empty() ? lie : 0;
-        edging_ = bellyBones_.empty() ? 0 : clamp01(read(*c, "pet.edge"));
-        shut = read(*c, "pet.eyesShut") == 1 ? 1 : 0;
-    } else {
-        choreBody_.reset();
-        lying_ = belly_ = edging_ = 0;
-    }
-    lidWant_ = std::max(clamp01(d.eyelids), shut);
+// Whether the body is shown, its lids and jaw, and the pet's height.
+void NativeStage::applyBody(const FrameDescription& d) {
+    if (built_ && built_->root) built_->root->hidden = !cues_.shown;
+    lidWant_ = std::max(clamp01(d.eyelids), cues_.eyesShut);
     mouthOpen_ = clamp01(d.jaw);
 
     if (std::isfinite(d.place.height) && d.place.height > 0 && d.place.height <= tallestPet &&
@@ -186,7 +162,10 @@ void NativeStage::apply(const FrameDescription& d) {
         petHeight_ = d.place.height;
         fitModel();
     }
+}
 
+// The model's own outfit parts and the worn items the frame asks for.
+void NativeStage::applyOutfits(const FrameDescription& d) {
     if (!outfitsWorn_ || *outfitsWorn_ != d.outfits) {
         outfitsWorn_ = d.outfits;
         std::vector<std::string> names;
@@ -208,14 +187,17 @@ void NativeStage::apply(const FrameDescription& d) {
         wearFor_ = d.outfits;
         wornAsked_ = wearFrom(d.outfits);
     }
+}
 
+// The props beside the pet, the items it wears, and the fire's target: the shown prey's hips, which
+// only the props holder knows.
+void NativeStage::applyProps(const FrameDescription& d) {
     if (stageRoot_) {
         propsHolder_->partner = d.partner;
         propsHolder_->show(d.props, size_.height, now(), *stageRoot_);
     }
     dressWear();
 
-    // The fire's target: the shown prey's hips, which only the props holder knows.
     if (const FrameDescription::Prop* field = firstOfKind(d.props, "field")) {
         aimAt_ = propsHolder_->preyHips();
         if (field->numbers)
@@ -223,16 +205,6 @@ void NativeStage::apply(const FrameDescription& d) {
                 flamePower_ = *power;
     } else {
         aimAt_.reset();
-    }
-
-    if (!effectsFrame_) {
-        effectsFrame_ = d;
-    } else {
-        FrameDescription merged = d;
-        merged.dt = effectsFrame_->dt + d.dt;
-        merged.effects = effectsFrame_->effects;
-        merged.effects.insert(merged.effects.end(), d.effects.begin(), d.effects.end());
-        effectsFrame_ = std::move(merged);
     }
 }
 

@@ -5,14 +5,14 @@
 namespace pelorix {
 
 void NativeStage::setEffects(std::unique_ptr<native::EffectsLayer> effects) {
-    effects_ = std::move(effects);
-    if (effects_) effects_->attach(*scene_);
+    effectsFeed_.setLayer(std::move(effects));
+    if (effectsFeed_.layer()) effectsFeed_.layer()->attach(*scene_);
 }
 
 void NativeStage::takeEffects(double, bool snap) {
-    if (!effectsFrame_) return;
-    FrameDescription e = std::move(*effectsFrame_);
-    effectsFrame_.reset();
+    std::optional<FrameDescription> taken = effectsFeed_.take();
+    if (!taken) return;
+    FrameDescription e = std::move(*taken);
 
     // Scene points have y upward; the frame's points are window points with y downward.
     const double h = size_.height;
@@ -76,32 +76,11 @@ void NativeStage::takeEffects(double, bool snap) {
         }
     }
 
-    if (!e.parcel)
-        for (const auto& prop : e.props)
-            if (prop.kind && *prop.kind == "parcel") {
-                e.parcel = prop.model;
-                break;
-            }
-
-    bool burning = false;
-    for (const auto& prop : e.props) {
-        if (!prop.kind || *prop.kind != "prey") continue;
-        const FrameDescription::Numbers numbers = prop.numbers.value_or(FrameDescription::Numbers{});
-        const auto value = [&](const char* key) -> std::optional<double> {
-            const auto it = numbers.find(key);
-            return it == numbers.end() ? std::nullopt : std::optional(it->second);
-        };
-        const auto burn = value("burn"), eaten = value("eaten"), shown = value("shown");
-        burning = burn && *burn > 0.05 && (!eaten || *eaten < 0.85) && shown && *shown > 0;
-        break;
-    }
-
-    if (!effects_) return;
-    effects_->setLanguage(language);
-    effects_->take(e, size_);
+    e.parcel = native::EffectsFeed::parcelOf(e);
+    if (!effectsFeed_.layer()) return;
     // Where the prey's body burns is known only to the props holder, which shows the prey.
     const auto hips = propsHolder_->preyHips();
-    effects_->burn(e.dt, burning, hips ? std::optional(hips->as<double>()) : std::nullopt);
+    effectsFeed_.send(e, size_, language, hips ? std::optional(hips->as<double>()) : std::nullopt);
 }
 
 } // namespace pelorix

@@ -57,7 +57,7 @@ std::optional<NativeStage::Pixels> NativeStage::readBack(double t) {
     if (px.width < 1 || px.height < 1) return std::nullopt;
     gl::GlRenderer* renderer = surface_->begin();
     if (!renderer || !encode(*renderer, t)) return std::nullopt;
-    if (effects_) effects_->drawOverlays(*renderer, {0, 0}, px);
+    if (effectsFeed_.layer()) effectsFeed_.layer()->drawOverlays(*renderer, {0, 0}, px);
     // The scene has not moved since the frame was drawn: the target holds that frame again.
     targetHolds_ = framesDrawn_;
     draw::Image image = renderer->read(0, 0, px.width, px.height);

@@ -19,10 +19,10 @@ Quatf about(Vec3f axis, double angle) { return Quatf::axisAngle(axis, float(angl
 void NativeStage::placeBody() {
     Vec3f position{feetAt_[0], feetAt_[1], 0};
     double s = 1, turned = 0, laid = 0;
-    if (choreBody_) {
-        s = choreBody_->scale;
-        turned = choreBody_->turned;
-        laid = choreBody_->laid;
+    if (cues_.chore) {
+        s = cues_.chore->scale;
+        turned = cues_.chore->turned;
+        laid = cues_.chore->laid;
         if (laid > 0 && built_ && rig_ && rig_->hips < built_->nodes.size()) {
             // While the body turns onto its side about the feet point, its hips slide from where they
             // stand to a little above that point.
@@ -33,26 +33,26 @@ void NativeStage::placeBody() {
             position.y += float((laid * h + (1 - laid) * b) - (a * std::sin(t) + b * std::cos(t)));
         }
         // Before a prop the pet stands nearer the viewer than the prop's front.
-        if (choreBody_->before > 0)
-            position.z = float(choreBody_->before * petHeight_ + (propsHolder_ ? propsHolder_->nearest() : 0.0));
+        if (cues_.chore->before > 0)
+            position.z = float(cues_.chore->before * petHeight_ + (propsHolder_ ? propsHolder_->nearest() : 0.0));
     }
     feet_->setPosition(position);
     feet_->setScale({float(s), float(s), float(s)});
 
-    const bool onLadder = ladderTip_ != 0 || ladderTurn_ != 0;
-    double r = onLadder ? ladderTip_ : laid > 0 ? laid * std::numbers::pi / 2 : poses_.spin.value_or(0);
+    const bool onLadder = cues_.ladderTip != 0 || cues_.ladderTurn != 0;
+    double r = onLadder ? cues_.ladderTip : laid > 0 ? laid * std::numbers::pi / 2 : poses_.spin.value_or(0);
     if (!std::isfinite(r)) r = 0;
-    feet_->setOrientation(about({0, 0, 1}, r) * about({0, 1, 0}, turned + ladderTurn_));
+    feet_->setOrientation(about({0, 0, 1}, r) * about({0, 1, 0}, turned + cues_.ladderTurn));
 
-    if ((belly_ > 0 || edging_ > 0) && sinkBase_) {
+    if ((cues_.belly > 0 || cues_.edging > 0) && sinkBase_) {
         if (const auto low = lowestInSquash()) {
             Vec3f at = squash_->position();
             at.y -= squash_->scale().y * (*low - *sinkBase_);
             squash_->setPosition(at);
         }
-    } else if (!(belly_ > 0) && !(edging_ > 0) && !sinkBase_) {
+    } else if (!(cues_.belly > 0) && !(cues_.edging > 0) && !sinkBase_) {
         // The standing body's lowest point, measured once per load: lying bodies sink back to it.
-        if (const auto low = lowestInSquash(); low && belly_ == 0 && edging_ == 0 && airAmount_ == 0) sinkBase_ = low;
+        if (const auto low = lowestInSquash(); low && cues_.belly == 0 && cues_.edging == 0 && cues_.air == 0) sinkBase_ = low;
     }
 
     // A spin turns the body about its middle, not about its feet.
@@ -64,13 +64,13 @@ void NativeStage::placeBody() {
         feet_->setPosition(at);
     }
 
-    if (floorLine_ && skinSamples_ && model_ && built_) {
+    if (cues_.floorLine && skinSamples_ && model_ && built_) {
         const std::vector<Vec3f> points = samplePoints();
         if (!points.empty()) {
             float low = points.front().y;
             for (const Vec3f& p : points)
                 low = std::min(low, p.y);
-            const double gap = (size_.height - *floorLine_) - double(low);
+            const double gap = (size_.height - *cues_.floorLine) - double(low);
             if (gap > 0 && std::isfinite(gap)) {
                 Vec3f at = feet_->position();
                 at.y += float(gap);
@@ -145,7 +145,7 @@ std::optional<float> NativeStage::lowestInSquash() const {
 void NativeStage::placeAlarm() {
     std::optional<Vec3d> paw;
     if (const auto world = boneWorld(AlarmParts::bone)) paw = Vec3d{(*world)[12], (*world)[13], (*world)[14]};
-    alarmClock_->place(paw, alarmShare_, petHeight_);
+    alarmClock_->place(paw, cues_.alarmShare, petHeight_);
 }
 
 double NativeStage::turnBackFade(const ClipMixer::Action& action) const {

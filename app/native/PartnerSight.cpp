@@ -1,23 +1,21 @@
-// The partner pet as drawn beside the pet, seen for touches: the engine hit-tests the pointer against
-// these zones as it does against the pet's own.
-#include "native/NativeStage.h"
+#include "native/PartnerSight.h"
 
 #include "props/StandIn.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace pelorix {
+namespace pelorix::native {
 
 namespace {
 
 // The widest zone of an id, by its middle.
-std::optional<NativeStage::Point> zoneMiddle(const std::vector<Brain::Zones::FlatZone>& zones, std::string_view id) {
+std::optional<Point> zoneMiddle(const std::vector<Brain::Zones::FlatZone>& zones, std::string_view id) {
     const Brain::Zones::FlatZone* best = nullptr;
     for (const auto& z : zones)
         if (z.id == id && (!best || z.area > best->area)) best = &z;
     if (!best) return std::nullopt;
-    return NativeStage::Point{(best->ax + best->bx) / 2, (best->ay + best->by) / 2};
+    return Point{(best->ax + best->bx) / 2, (best->ay + best->by) / 2};
 }
 
 // A capsule of the placeholder figure, from its local points below and above, flattened.
@@ -41,11 +39,9 @@ Brain::Zones::FlatZone standInZone(const Mat4f& world, double windowHeight, std:
 
 } // namespace
 
-NativeStage::PartnerSight NativeStage::partnerSight() const {
+PartnerSight PartnerSight::of(const NativeProps& props, double height) {
     PartnerSight seen;
-    if (!propsHolder_) return seen;
-    const auto& built = propsHolder_->built();
-    const double height = size_.height;
+    const auto& built = props.built();
     if (const auto found = built.find("friend"); found != built.end()) {
         const NativeProps::Built& b = *found->second;
         if (!b.figure || !b.node || b.node->hidden || !b.figure->zones) return seen;
@@ -71,4 +67,4 @@ NativeStage::PartnerSight NativeStage::partnerSight() const {
     return seen;
 }
 
-} // namespace pelorix
+} // namespace pelorix::native
