@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace pelorix::native {
@@ -46,6 +47,31 @@ QSurfaceFormat format(bool es) {
     return f;
 }
 
+// A rectangle of the window in GL's pixels (rows from the bottom).
+struct Band {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+struct Bands {
+    std::array<Band, 4> bands{};
+    int count = 0;
+};
+
+// The parts of a window of `window` pixels that a frame of `frame` pixels copied with its lower
+// left corner at `at` leaves uncovered: the rows below and above it, the columns beside it.
+Bands bandsAround(PixelSize window, PixelPoint at, PixelSize frame) {
+    Bands out;
+    const auto add = [&out](int x, int y, int w, int h) {
+        if (w > 0 && h > 0) out.bands[std::size_t(out.count++)] = {x, y, w, h};
+    };
+    const int x0 = std::clamp(at.x, 0, window.width), x1 = std::clamp(at.x + frame.width, x0, window.width);
+    const int y0 = std::clamp(at.y, 0, window.height), y1 = std::clamp(at.y + frame.height, y0, window.height);
+    add(0, 0, window.width, y0);
+    add(0, y1, window.width, window.height - y1);
+    add(0, y0, x0, y1 - y0);
+    add(x1, y0, window.width - x1, y1 - y0);
+    return out;
+}
+
 } // namespace
 
 struct NativeStageView::Impl {
@@ -53,7 +79,8 @@ struct NativeStageView::Impl {
     QOpenGLContext context;
     QTimer timer;
     Clock clock;
-    std::function<void(double)> tick;
+    // Shared, so that a tick can run on a copy (it may drop the link) without copying the function.
+    std::shared_ptr<const std::function<void(double)>> tick;
     std::unique_ptr<gl::GlRenderer> renderer;
     bool rendererFailed = false;
     int largest = 0;
@@ -91,9 +118,9 @@ std::unique_ptr<NativeStageView> NativeStageView::make(Size size, Clock clock) {
     };
     QObject::connect(&self->impl_->timer, &QTimer::timeout, [self] {
         if (!self->impl_->tick) return;
-        // The tick may drop the timer; it runs on a copy.
-        auto tick = self->impl_->tick;
-        tick(self->impl_->clock ? self->impl_->clock() : 0);
+        // The tick may drop the timer and its function; this reference keeps the function alive.
+        const auto tick = self->impl_->tick;
+        (*tick)(self->impl_->clock ? self->impl_->clock() : 0);
     });
     return view;
 }
@@ -127,7 +154,7 @@ int NativeStageView::largestSide() const { return impl_->largest; }
 
 void NativeStageView::makeLink(std::function<void(double)> tick) {
     impl_->timer.stop();
-    impl_->tick = std::move(tick);
+    impl_->tick = tick ? std::make_shared<const std::function<void(double)>>(std::move(tick)) : nullptr;
 }
 
 bool NativeStageView::hasLink() const { return bool(impl_->tick); }
@@ -175,10 +202,20 @@ bool NativeStageView::present(gl::GlRenderer& renderer, const std::optional<Worl
     const GLuint target = impl_->context.defaultFramebufferObject();
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, pixels.width, pixels.height);
-    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The copy replaces every pixel it covers, transparent ones included: only the window's pixels
+    // outside the frame are cleared. On a software rasterizer every pass over the window counts.
+    const Bands around = bandsAround(pixels, at, {renderer.width(), renderer.height()});
+    if (around.count > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        for (int i = 0; i < around.count; ++i) {
+            const Band& b = around.bands[std::size_t(i)];
+            glScissor(b.x, b.y, b.width, b.height);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
     if (!renderer.copyTo(target, at.x, at.y)) return false;
     impl_->context.swapBuffers(&w);
     if (onPresented) onPresented();

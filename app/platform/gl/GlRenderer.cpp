@@ -155,6 +155,8 @@ const char* const smoothFragmentShader = R"(
 precision highp float;
 uniform sampler2D uFrame;
 uniform vec2 uTexel;
+// Where the frame's lower left pixel lies in the framebuffer drawn to.
+uniform ivec2 uOrigin;
 out vec4 fragColor;
 
 // Brightness and coverage both: a dark outline on the transparent ground is an edge too.
@@ -168,7 +170,7 @@ vec4 pixel(ivec2 p) {
 }
 
 void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 p = ivec2(gl_FragCoord.xy) - uOrigin;
     vec4 m = texelFetch(uFrame, p, 0);
     float lm = weight(m);
     // The four diagonal neighbours; the direction below runs along the edge they show.
@@ -187,7 +189,7 @@ void main() {
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
     // Two filtered samples a short way either side along the edge: a long reach would smear small
     // highlights such as the glint in an eye.
-    vec2 uv = gl_FragCoord.xy * uTexel;
+    vec2 uv = (gl_FragCoord.xy - vec2(uOrigin)) * uTexel;
     fragColor = 0.5 * (texture(uFrame, uv - dir * (1.0 / 6.0)) + texture(uFrame, uv + dir * (1.0 / 6.0)));
 }
 )";
@@ -470,6 +472,7 @@ bool GlRenderer::build() {
     glUseProgram(smoothProgram_);
     glUniform1i(glGetUniformLocation(smoothProgram_, "uFrame"), 0);
     smoothTexel_ = glGetUniformLocation(smoothProgram_, "uTexel");
+    smoothOrigin_ = glGetUniformLocation(smoothProgram_, "uOrigin");
     cornerArray_ = pointsArray({-1, -1, 3, -1, -1, 3}, cornerBuffer_);
     if (!cornerArray_) return false;
     glGenTextures(1, &blank_);
@@ -875,26 +878,31 @@ GLuint GlRenderer::resolved(int x, int y, int width, int height) {
         constexpr int reach = 4;
         const int x0 = std::max(x - reach, 0), y0 = std::max(y - reach, 0);
         const int x1 = std::min(x + width + reach, width_), y1 = std::min(y + height + reach, height_);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, colorCopy_);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x0, y0, x1 - x0, y1 - y0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer_);
-        glViewport(0, 0, width_, height_);
+        smooth(readFramebuffer_, 0, 0, x0, y0, x1 - x0, y1 - y0);
         glEnable(GL_SCISSOR_TEST);
         glScissor(x, y, width, height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glUseProgram(smoothProgram_);
-        glUniform2f(smoothTexel_, 1.0f / float(width_), 1.0f / float(height_));
-        glBindVertexArray(cornerArray_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDisable(GL_SCISSOR_TEST);
     }
     resolvedWhole_ = x == 0 && y == 0 && width == width_ && height == height_;
     return readFramebuffer_;
+}
+
+void GlRenderer::smooth(GLuint framebuffer, int x, int y, int copyX, int copyY, int copyWidth, int copyHeight) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, colorCopy_);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, copyX, copyY, copyX, copyY, copyWidth, copyHeight);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glViewport(x, y, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(smoothProgram_);
+    glUniform2f(smoothTexel_, 1.0f / float(width_), 1.0f / float(height_));
+    glUniform2i(smoothOrigin_, x, y);
+    glBindVertexArray(cornerArray_);
 }
 
 bool GlRenderer::inside(int x, int y, int width, int height) const {
@@ -937,6 +945,12 @@ bool GlRenderer::pick(double x, double y, double ratio) {
 bool GlRenderer::copyTo(GLuint framebuffer, int x, int y) {
     if (!drawFramebuffer_) return false;
     const CallerState caller;
+    if (colorCopy_ && !resolvedWhole_) {
+        // The smoothing pass writes straight into the framebuffer: a copy of the whole frame less.
+        smooth(framebuffer, x, y, 0, 0, width_, height_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        return true;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved(0, 0, width_, height_));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glBlitFramebuffer(0, 0, width_, height_, x, y, x + width_, y + height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);

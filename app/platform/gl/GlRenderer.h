@@ -114,6 +114,9 @@ class GlRenderer {
     void draw(const draw::DrawList::Item& item, int paletteRow);
     // The framebuffer to read a rectangle (in GL's rows from the bottom) of the drawn pixels from.
     GLuint resolved(int x, int y, int width, int height);
+    // Readies the smoothing pass (its draw call left to the caller) into a framebuffer, the frame's
+    // lower left corner at (x, y) there, after copying a rectangle of the drawn pixels for it to read.
+    void smooth(GLuint framebuffer, int x, int y, int copyX, int copyY, int copyWidth, int copyHeight);
     bool inside(int x, int y, int width, int height) const;
     // Reads a rectangle that lies inside the target, rows from the top.
     void readInto(int x, int y, int width, int height, std::uint8_t* out);
@@ -121,7 +124,7 @@ class GlRenderer {
     GLuint program_ = 0;
     Uniforms u_{};
     GLuint smoothProgram_ = 0, cornerArray_ = 0, cornerBuffer_ = 0;
-    GLint smoothTexel_ = -1;
+    GLint smoothTexel_ = -1, smoothOrigin_ = -1;
     GLuint palette_ = 0;
     GLuint blank_ = 0; // one white pixel, bound where a material has no map
     int paletteRows_ = 0;

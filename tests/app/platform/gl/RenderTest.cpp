@@ -174,6 +174,52 @@ TEST_P(RenderTest, ASlantedOutlineIsSmoothedWhateverTheSampleCount) {
     EXPECT_EQ(at(image, -1.3f, -0.3f).a, 0);
 }
 
+// The window's copy of a frame is the frame as read back, pixel for pixel, wherever in the window
+// it lands; the window's pixels around it are left as they were.
+TEST_P(RenderTest, AFrameCopiedIntoALargerFramebufferIsTheFrameReadBack) {
+    Node* slanted = place(*scene, flat({1, 0.5f, 0}), {0, 1, 0});
+    slanted->setOrientation(Quatf::axisAngle({0, 0, 1}, 0.5f));
+    slanted->setScale({1.5f, 1.5f, 1});
+    renderer_->render(*scene, *camera);
+    constexpr int margin = 7, wide = side + 2 * margin + 3;
+    GLuint colour = 0, target = 0;
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, wide, wide);
+    glGenFramebuffers(1, &target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glViewport(0, 0, wide, wide);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    ASSERT_TRUE(renderer_->copyTo(target, margin, margin + 3));
+    std::vector<std::uint8_t> window(std::size_t(wide) * wide * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glReadPixels(0, 0, wide, wide, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &target);
+    glDeleteRenderbuffers(1, &colour);
+
+    const draw::Image read = renderer_->read();
+    ASSERT_EQ(read.width, side);
+    int differing = 0, untouched = 0;
+    for (int y = 0; y < wide; ++y)
+        for (int x = 0; x < wide; ++x) {
+            const std::uint8_t* w = &window[(std::size_t(y) * wide + std::size_t(x)) * 4];
+            const int fx = x - margin, fy = y - margin - 3; // rows from the bottom, as GL counts
+            if (fx >= 0 && fx < side && fy >= 0 && fy < side) {
+                const std::uint8_t* f = &read.pixels[(std::size_t(side - 1 - fy) * side + std::size_t(fx)) * 4];
+                differing += !std::equal(w, w + 4, f);
+            } else {
+                untouched += w[0] == 0 && w[1] == 0 && w[2] == 255 && w[3] == 255;
+            }
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(untouched, wide * wide - side * side);
+}
+
 TEST_P(RenderTest, TranslucentDrawsBlendOverWhatIsBehindWhateverTheTreeOrder) {
     auto glass = flat({0, 0, 1});
     glass->transparency = 0.5f;
