@@ -21,11 +21,6 @@ StageSetup withSources(StageSetup setup) {
     return setup;
 }
 
-template <class... Fn> struct Cases : Fn... {
-    using Fn::operator()...;
-};
-template <class... Fn> Cases(Fn...) -> Cases<Fn...>;
-
 // Where a burst of particles starts.
 enum class Start { mouth, feet, sky, head };
 
@@ -134,7 +129,7 @@ Answer Stage::apply(AnyOrder order) {
     Answer answer;
     bool looped = false;
     std::visit(
-        Cases{
+        StageSlots::Cases{
             [&](Order::Walk& o) {
                 if (!walker_) return;
                 answer.event = changeWalker([&](W& w) { return w.walkTo(o.x, o.how); }, Keep::whenAnswered);

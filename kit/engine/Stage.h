@@ -257,8 +257,8 @@ class Stage final : public StageView, private Orders {
     Point feetShift_{0, 0};
     std::vector<Prey> preyKnown_;
 
-    // The feature parts, in the order the stage reaches them at every step. A slot is empty until its
-    // feature joins the engine; the comments at the stage's steps say which of them it takes there.
+    // The feature parts' own state, which the stage reaches through their slots (order_); the comments
+    // say what each slot takes. A slot is empty until its feature joins the engine.
     struct EmptySlot {};
     struct Parts {
         Life life;

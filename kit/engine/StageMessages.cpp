@@ -9,15 +9,6 @@
 
 namespace pelorix::Brain {
 
-namespace {
-
-template <class... Fn> struct Cases : Fn... {
-    using Fn::operator()...;
-};
-template <class... Fn> Cases(Fn...) -> Cases<Fn...>;
-
-} // namespace
-
 std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& message, double now) {
     if (now > now_) now_ = now;
     using M = Bridge::ShellMessage;
@@ -30,7 +21,7 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
         return reply;
     };
     return std::visit(
-        Cases{
+        StageSlots::Cases{
             [&](const M::Init& m) -> Reply {
                 // A pet height that is no usable number would size every window after it.
                 if (initial_ || !(m.petHeight > 0) || !std::isfinite(m.petHeight)) return std::nullopt;
