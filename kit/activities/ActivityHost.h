@@ -1,9 +1,7 @@
 #pragma once
-// What the activities ask of the stage beyond its view and its orders: facts that belong to everyday
-// life and speech (whether the pet is free of them, its mood, whether speech is quiet), what the
-// renderer last drew, the random source, and the few changes of the shared core that no order names:
-// a line said, sleep, the window's size, a held height applied, the feet shifted, an effect at a
-// point, the walker put down at a place and the body's loop.
+// What the activities read of the stage beyond its view: facts that belong to everyday life and speech
+// (whether the pet is free of them, its mood, whether speech is quiet), what the renderer last drew,
+// the random source and the setup's tables. Every change they make goes through their orders.
 #include "activities/ChoreSetup.h"
 #include "activities/LadderSetup.h"
 #include "core/FrameDescription.h"
@@ -36,9 +34,8 @@ class Host {
     virtual bool partnerAround() const = 0;
     // The pet's own window for a pet of this height: wider while a partner pet stands beside it.
     virtual Placement::Size windowFor(double petHeight) const = 0;
-    // The window is grown into the effects room; the room given up for a window of the hunt's own.
+    // The window is grown into the effects room.
     virtual bool roomOpen() const = 0;
-    virtual void closeRoom() = 0;
     virtual bool lowPower() const = 0;
     virtual double framesPerSecond() const = 0;
     virtual const Random& random() const = 0;
@@ -54,25 +51,6 @@ class Host {
     virtual const ChoreSetup& chores() const = 0;
     virtual const Ladder::LadderSetup& ladders() const = 0;
     virtual const std::vector<ChoreSetup::Prey>& preyKnown() const = 0;
-
-    // A moment's line now (first: the run's first line of it), or once the bubble is free.
-    virtual void say(std::string_view moment, bool first) = 0;
-    virtual void saySoon(std::string_view moment) = 0;
-    virtual void asleep(bool on, bool drawing) = 0;
-    // The window takes this size; the next wish is sent even when it looks like the last.
-    virtual void setSize(const Placement::Size& size) = 0;
-    virtual void forgetWant() = 0;
-    // The random walk rests until then.
-    virtual void restUntil(double t) = 0;
-    // A pet height held back while an activity ran.
-    virtual void applyHeight(double height) = 0;
-    virtual void shiftFeet(double dx, double dy) = 0;
-    virtual void effect(FrameDescription::Effect effect) = 0;
-    virtual void placeAt(double x) = 0;
-    virtual bool loop(std::string_view slot, double rate, std::optional<std::int64_t> variant) = 0;
-    // The body settles at once on its pose: no frame will follow.
-    virtual void snap() = 0;
-    virtual void sleepIn(std::optional<std::string> slot) = 0;
 
   protected:
     ~Host() = default;

@@ -55,7 +55,7 @@ void StageChores::choreFrame(const View& v, Orders& o, Host& h, double dt) {
                 endChore(v, o, h, "declined");
                 return;
             }
-            wayLine(h);
+            wayLine(o, h);
         } else if (mode == Mode::stand) {
             if (std::abs(walker->px - chore->spot) > 2) {
                 endChore(v, o, h, "declined");
@@ -106,12 +106,12 @@ void StageChores::playStep(const View& v, Orders& o, Host& h, double dt) {
     const double hs = r.headShift.value_or(0);
     const double sx = H * ((1 - std::cos(r.turned) * hs / 0.3) * pet.edge + pet.aside);
     const double sy = H * -pet.lift;
-    h.shiftFeet(sx, sy);
+    o.apply(Order::Shift{sx, sy});
     r.drawn = Point{fx + sx, feet.second + sy};
     if (pet.rest != r.rest) {
         r.rest = pet.rest;
         if (r.nap && v.body().asleep)
-            h.sleepIn(r.rest == "idle" ? std::nullopt : std::optional<std::string>(r.rest));
+            o.apply(Order::SleepIn{r.rest == "idle" ? std::nullopt : std::optional<std::string>(r.rest)});
         else
             o.apply(Order::Rest{r.rest});
     }
@@ -175,20 +175,20 @@ void StageChores::moment(const View& v, Orders& o, Host& h, std::string_view nam
         sound(o, "happy");
     } else if (name == "puff") {
         const double n = r ? 1 : 2;
-        h.effect({"puff", A.first - 0.12 * H, A.second - 0.5 * H, Numbers{{"count", n}}});
+        o.apply(Order::Effect{FrameDescription::Effect{"puff", A.first - 0.12 * H, A.second - 0.5 * H, Numbers{{"count", n}}}});
     } else if (name == "sand") {
         const double n = r ? 1 : 4;
         const double x = A.first + 0.24 * H;
         const double y = A.second - 0.1 * H;
-        h.effect({"sand", x, y, Numbers{{"count", n}}});
-        h.effect({"dust", x, y, Numbers{{"count", 1}}});
+        o.apply(Order::Effect{FrameDescription::Effect{"sand", x, y, Numbers{{"count", n}}}});
+        o.apply(Order::Effect{FrameDescription::Effect{"dust", x, y, Numbers{{"count", 1}}}});
     }
 }
 
-void StageChores::wayLine(Host& h) {
+void StageChores::wayLine(Orders& o, Host& h) {
     if (!chore || !h.speechQuiet() || chore->way > 1) return;
     ++chore->way;
-    h.saySoon(Speech::LINES::way);
+    o.apply(Order::LineSoon{std::string(Speech::LINES::way)});
 }
 
 void StageChores::props(const View& v, Host& h, std::vector<FrameDescription::Prop>& out) const {
@@ -265,7 +265,7 @@ bool StageChores::button(const View& v, Orders& o, Host& h, bool down, double x,
     const double now = v.now();
     const bool prop = onProp(v, h, x, y);
     if ((prop || choreOnPet(h, x, y)) && chore->play && chore->play->rouse(now)) {
-        h.say(Speech::LINES::woken, false);
+        o.apply(Order::Line{std::string(Speech::LINES::woken), false});
         sound(o, "grumble");
         return true;
     }
@@ -284,7 +284,7 @@ bool StageChores::button(const View& v, Orders& o, Host& h, bool down, double x,
 std::optional<bool> StageChores::cursor(const View& v, Orders& o, Host& h, double x, double y, double at) {
     if (ladder && ladder->step == LadderRun::Step::play) {
         const bool on = h.pick(x, y);
-        ladderSwipe(v, o, h, x, at, on);
+        ladderSwipe(v, o, x, at, on);
         return on;
     }
     if (chore && chore->step == ChoreRun::Step::play) {

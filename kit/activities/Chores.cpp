@@ -81,10 +81,10 @@ std::string StageChores::activity(const View& v, Orders& o, Host& h, std::string
     if (answer != "wait" && answer != "after") return answer;
     double window = choreWait;
     if (woke < 1.5) {
-        h.say(Speech::LINES::roused, true);
+        o.apply(Order::Line{std::string(Speech::LINES::roused), true});
         window = sceneWait;
     } else if (answer == "after") {
-        h.say(Speech::LINES::after, false);
+        o.apply(Order::Line{std::string(Speech::LINES::after), false});
     }
     chores.queued = ChoreState::Queued{std::string(kind), now, now + window, now + sceneWait, woke < 1.5};
     chores.poll = now + 0.2;
@@ -109,7 +109,7 @@ std::string StageChores::choreNow(const View& v, Orders& o, Host& h, std::string
             return "declined";
         return "after";
     case Answer::sulk:
-        h.say(Speech::LINES::sulking, false);
+        o.apply(Order::Line{std::string(Speech::LINES::sulking), false});
         return "declined";
     case Answer::no:
         return "declined";
@@ -122,7 +122,7 @@ std::string StageChores::choreNow(const View& v, Orders& o, Host& h, std::string
     std::string scene = sceneFor(kind, setup.rig, OwnScenes(setup.scenes.begin(), setup.scenes.end()));
     if (scene == "hunt") {
         if (startHunt(v, o, h, kind)) {
-            h.saySoon(Speech::LINES::hunt);
+            o.apply(Order::LineSoon{std::string(Speech::LINES::hunt)});
             return "started";
         }
         scene = std::string(kind);
@@ -139,7 +139,7 @@ std::string StageChores::choreNow(const View& v, Orders& o, Host& h, std::string
     run.setOff = v.now();
     chore = std::move(run);
     occupy(v, o, Occupant::chore);
-    h.saySoon(scene == "hoard" ? std::string(Speech::LINES::hoard) : std::string(kind) + ".go");
+    o.apply(Order::LineSoon{scene == "hoard" ? std::string(Speech::LINES::hoard) : std::string(kind) + ".go"});
     if (std::abs(chore->spot - px) < 1) {
         o.apply(Order::Stop{});
     } else {
@@ -165,7 +165,7 @@ void StageChores::choreLater(const View& v, Orders& o, Host& h) {
     chores.queued.reset();
     if (a == "started") return;
     sendActivity(o, q.kind, "declined");
-    if (a == "wait") h.say(Speech::LINES::declined, false);
+    if (a == "wait") o.apply(Order::Line{std::string(Speech::LINES::declined), false});
 }
 
 void StageChores::state(const View& v, Orders& o, Host& h, std::optional<PetState> was) {
@@ -207,7 +207,7 @@ void StageChores::beginChore(const View& v, Orders& o, Host& h) {
         if (chore->nap) {
             chore.reset();
             release(v, o);
-            h.asleep(asleepState(v.state()), h.framesPerSecond() > 0);
+            o.apply(Order::Asleep{asleepState(v.state()), h.framesPerSecond() > 0});
         } else {
             endChore(v, o, h, "declined");
         }
@@ -218,13 +218,13 @@ void StageChores::beginChore(const View& v, Orders& o, Host& h) {
     chore->prop = *prop;
     if (!chore->nap) {
         const auto line = Speech::LINES::play.find(chore->kind);
-        if (line != Speech::LINES::play.end()) h.say(line->second, false);
+        if (line != Speech::LINES::play.end()) o.apply(Order::Line{std::string(line->second), false});
     }
     o.apply(Order::Turn{0});
     o.apply(Order::Motion{"idle"});
     if (prop->tall) {
-        h.setSize(Placement::tallSize(v.shownHeight()));
-        h.forgetWant();
+        o.apply(Order::Shape{Placement::tallSize(v.shownHeight())});
+        o.apply(Order::Resend{});
         o.apply(Order::Window{});
     }
 }
@@ -240,7 +240,7 @@ void StageChores::endChore(const View& v, Orders& o, Host& h, std::string_view r
         o.apply(Order::Stop{});
         o.apply(Order::Motion{"idle"});
         const auto size = h.windowFor(H);
-        h.setSize(size);
+        o.apply(Order::Shape{size});
         chores.shrink.reset();
         const auto& walker = v.walker();
         const auto& asked = v.asked();
@@ -252,40 +252,40 @@ void StageChores::endChore(const View& v, Orders& o, Host& h, std::string_view r
             if (d > 0 && d < asked->w)
                 chores.shrink = ChoreState::Shrink{size, l <= m ? asked->x : n.x, d, now + 0.4};
         }
-        h.forgetWant();
+        o.apply(Order::Resend{});
         o.apply(Order::Window{});
     } else if (r.prop && r.prop->tall) {
-        h.setSize(h.windowFor(H));
-        h.forgetWant();
+        o.apply(Order::Shape{h.windowFor(H)});
+        o.apply(Order::Resend{});
         o.apply(Order::Window{});
     }
-    if (r.nap) h.sleepIn(std::nullopt);
+    if (r.nap) o.apply(Order::SleepIn{std::nullopt});
     if (r.rest != "idle") o.apply(Order::Rest{"idle"});
     if (r.walking) o.apply(Order::Motion{"idle"});
-    h.restUntil(now + 6);
+    o.apply(Order::Calm{now + 6});
     if (r.nap) {
         if (v.state() != PetState::hidden) sleepFollows(v, o, h, h.framesPerSecond() > 0);
     } else {
         sendActivity(o, r.kind, reason);
-        if (reason == "done") h.saySoon(r.hunt ? std::string(Speech::LINES::huntGot) : r.kind + ".done");
+        if (reason == "done") o.apply(Order::LineSoon{r.hunt ? std::string(Speech::LINES::huntGot) : r.kind + ".done"});
     }
     // The height held back while the hunt ran is applied now, and then no longer held.
     if (r.hunt && chores.heldSize != 0 && !chore && !chores.shrink && !ladder && !v.occupancy().game()) {
         const double held = chores.heldSize;
         chores.heldSize = 0;
-        h.applyHeight(held);
+        o.apply(Order::Height{held});
     }
 }
 
-void StageChores::huntSizeAfter(const View& v, Host& h) {
+void StageChores::huntSizeAfter(const View& v, Orders& o) {
     if (chores.shrink && v.now() > chores.shrink->until) {
         chores.shrink.reset();
-        h.forgetWant();
+        o.apply(Order::Resend{});
     }
     if (chores.heldSize != 0 && !chore && !chores.shrink && !ladder && !v.occupancy().game()) {
         const double held = chores.heldSize;
         chores.heldSize = 0;
-        h.applyHeight(held);
+        o.apply(Order::Height{held});
     }
 }
 

@@ -69,7 +69,7 @@ void StageChores::beginHunt(const View& v, Orders& o, Host& h) {
     const double now = v.now();
     const auto one = Placement::windowSize(H, 1);
     const double W = jsRound(layout->far + one.ax + 0.3 * H);
-    h.setSize(Placement::Size{W, one.h, hunt.side > 0 ? one.ax : W - one.ax, one.ay});
+    o.apply(Order::Shape{Placement::Size{W, one.h, hunt.side > 0 ? one.ax : W - one.ax, one.ay}});
     double x0 = 0;
     double w0 = 0;
     // A window grown into the effects room is no place to measure from: the pet's own window is.
@@ -87,8 +87,8 @@ void StageChores::beginHunt(const View& v, Orders& o, Host& h) {
     hunt.left = hunt.side > 0 ? x0 : x0 + w0 - W;
     chore->step = ChoreRun::Step::play;
     chores.shrink.reset();
-    h.closeRoom();
-    h.forgetWant();
+    o.apply(Order::CloseRoom{});
+    o.apply(Order::Resend{});
     o.apply(Order::Window{});
     o.apply(Order::Turn{signOf(hunt.side)});
 }
@@ -125,11 +125,11 @@ void StageChores::huntFrame(const View& v, Orders& o, Host& h) {
         if (m == "bite") {
             moment(v, o, h, "bite");
             moment(v, o, h, "crumbs");
-            preyMoment(v, h, "bite", calm);
+            preyMoment(v, o, h, "bite", calm);
         } else if (m == "glad") {
             moment(v, o, h, "glad");
         } else {
-            preyMoment(v, h, m, calm);
+            preyMoment(v, o, h, m, calm);
         }
     }
     if (f.done && chore) endChore(v, o, h, "done");
@@ -161,7 +161,7 @@ void StageChores::huntProps(const View& v, Host& h, std::vector<FrameDescription
                      std::move(prey));
 }
 
-void StageChores::preyMoment(const View& v, Host& h, std::string_view name, bool calm) {
+void StageChores::preyMoment(const View& v, Orders& o, Host& h, std::string_view name, bool calm) {
     if (!chore || !chore->hunt || !chore->hunt->frame) return;
     const auto& hunt = *chore->hunt;
     const auto& p = hunt.frame->prey;
@@ -172,7 +172,7 @@ void StageChores::preyMoment(const View& v, Host& h, std::string_view name, bool
     const double headX = hunt.preyAt.first + f * hunt.prey.headAhead * d;
     const double headY = hunt.preyAt.second - hunt.prey.headUp * d;
     const auto add = [&](std::string kind, double x, double y, double count) {
-        h.effect({std::move(kind), x, y, FrameDescription::Numbers{{"count", count}}});
+        o.apply(Order::Effect{FrameDescription::Effect{std::move(kind), x, y, FrameDescription::Numbers{{"count", count}}}});
     };
     const double power = h.chores().firePower;
     if (name == "embers") {

@@ -36,7 +36,7 @@ std::string_view ladderLine(std::string_view key) {
 
 void StageChores::frameAfterSpeech(const View& v, Orders& o, Host& h) {
     ladderClockFrame(v, o, h);
-    huntSizeAfter(v, h);
+    huntSizeAfter(v, o);
 }
 
 void StageChores::ladderClockFrame(const View& v, Orders& o, Host& h) {
@@ -128,10 +128,10 @@ void StageChores::beginLadder(const View& v, Orders& o, Host& h) {
     run.column = true;
     run.feet = Point{walker->px, walker->py};
     run.centre = walker->px;
-    h.setSize(Placement::columnSize(H, walker->display(), Placement::windowSize(H, 1).ax));
+    o.apply(Order::Shape{Placement::columnSize(H, walker->display(), Placement::windowSize(H, 1).ax)});
     o.apply(Order::Turn{0});
     o.apply(Order::Motion{"idle"});
-    h.forgetWant();
+    o.apply(Order::Resend{});
     o.apply(Order::Window{});
 }
 
@@ -149,17 +149,17 @@ void StageChores::endLadder(const View& v, Orders& o, Host& h, bool done) {
     if (v.body().home().slot != "idle") o.apply(Order::Rest{"idle"});
     const auto& walker = v.walker();
     if (began && walker) {
-        if (run.column && run.feet && walker->mode() == Placement::Walker::Mode::stand) h.placeAt(run.feet->first);
-        h.setSize(h.windowFor(v.shownHeight()));
-        h.forgetWant();
+        if (run.column && run.feet && walker->mode() == Placement::Walker::Mode::stand) o.apply(Order::Place{run.feet->first});
+        o.apply(Order::Shape{h.windowFor(v.shownHeight())});
+        o.apply(Order::Resend{});
         o.apply(Order::Window{});
     }
-    h.restUntil(v.now() + 6);
-    huntSizeAfter(v, h);
+    o.apply(Order::Calm{v.now() + 6});
+    huntSizeAfter(v, o);
     if (run.fun) sendActivity(o, "tv", done ? "done" : "declined");
 }
 
-void StageChores::ladderStow(const View& v, Host& h) {
+void StageChores::ladderStow(const View& v, Orders& o, Host& h) {
     if (!ladder || !v.walker()) return;
     const auto feet = ladder->feet;
     ladder->prop = false;
@@ -167,9 +167,9 @@ void StageChores::ladderStow(const View& v, Host& h) {
     ladder->feet.reset();
     ladder->pin = 0;
     ladder->ramp = 0;
-    if (feet) h.placeAt(feet->first);
-    h.setSize(h.windowFor(v.shownHeight()));
-    h.forgetWant();
+    if (feet) o.apply(Order::Place{feet->first});
+    o.apply(Order::Shape{h.windowFor(v.shownHeight())});
+    o.apply(Order::Resend{});
 }
 
 void StageChores::ladderFrame(const View& v, Orders& o, Host& h, double dt) {
@@ -228,16 +228,16 @@ void StageChores::ladderFrame(const View& v, Orders& o, Host& h, double dt) {
         run.laid = LadderRun::Laid{spot.x - origin.first, spot.top - origin.second, spot.ground - origin.second};
         run.floor = among(ladderDown, f.phase) ? std::optional<double>(run.laid->ground) : std::nullopt;
         run.shown = f.ladder;
-        climbFrame(v, h, f, dt);
-        h.shiftFeet(0, H * run.ramp);
+        climbFrame(v, o, h, f, dt);
+        o.apply(Order::Shift{0, H * run.ramp});
         const double target =
             ladders.hips && run.drawn && among(ladderHeld, f.phase) ? *ladders.hips - *run.drawn : 0;
         run.pin = target + std::exp(-40 * dt) * (run.pin - target);
-        h.shiftFeet(-run.pin, 0);
+        o.apply(Order::Shift{-run.pin, 0});
     }
     const double back = f.back * std::numbers::pi;
     run.turned = back + std::exp(-12 * dt) * (run.turned - back);
-    if (f.tip != 0) h.shiftFeet(std::sin(f.tip) * 0.45 * H, -(1 - std::cos(f.tip)) * 0.45 * H);
+    if (f.tip != 0) o.apply(Order::Shift{std::sin(f.tip) * 0.45 * H, -(1 - std::cos(f.tip)) * 0.45 * H});
     const auto drawnAt = v.drawnNow();
     run.drawn = (drawnAt ? drawnAt->ax : v.size().ax) + h.feetShift().first;
     run.tip = f.tip;
@@ -253,19 +253,19 @@ void StageChores::ladderFrame(const View& v, Orders& o, Host& h, double dt) {
         if (attempt >= Ladder::tries && m == "mount") continue;
         if (attempt >= Ladder::tries && m == "top") key = "sure";
         const auto line = ladderLine(key);
-        if (!line.empty()) h.say(line, m == "knocked" || m == "missed" || m == "got");
+        if (!line.empty()) o.apply(Order::Line{std::string(line), m == "knocked" || m == "missed" || m == "got"});
     }
     if (f.done && ladder) endLadder(v, o, h, true);
 }
 
-void StageChores::climbFrame(const View& v, Host& h, const Ladder::Frame& f, double dt) {
+void StageChores::climbFrame(const View& v, Orders& o, Host& h, const Ladder::Frame& f, double dt) {
     auto& run = *ladder;
     const double H = v.shownHeight();
     if (f.phase == "mount" || f.climbing) {
         const double into = f.phase == "mount" ? f.into : 1;
         const auto& setup = h.ladders();
         if (v.body().has("climb") && setup.climbLoop) {
-            h.loop("climb", 0, std::nullopt);
+            o.apply(Order::Loop{"climb", 0, std::nullopt});
             const auto share = Ladder::climbShare(f.lift, *setup.climbLoop);
             run.lap = LadderRun::Lap{share.share, into};
             run.ramp = into < 1 ? 0 : share.ramp;
@@ -273,7 +273,7 @@ void StageChores::climbFrame(const View& v, Host& h, const Ladder::Frame& f, dou
             double rate = 1;
             if (run.timeline && setup.climbSpeed * H > 0)
                 rate = std::clamp(run.timeline->speed() / setup.climbSpeed, 0.25, 3.5);
-            h.loop("climb", rate, std::nullopt);
+            o.apply(Order::Loop{"climb", rate, std::nullopt});
             run.lap.reset();
             run.ramp = 0;
         }
@@ -303,7 +303,7 @@ void StageChores::ladderMoment(const View& v, Orders& o, Host& h, std::string_vi
         const auto shift = h.feetShift();
         const double x = (d ? d->ax : v.size().ax) + shift.first;
         const double y = (d ? d->ay : v.size().ay) + shift.second - 0.05 * H;
-        h.effect({"dust", x, y, FrameDescription::Numbers{{"count", r ? 1.0 : 4.0}}});
+        o.apply(Order::Effect{FrameDescription::Effect{"dust", x, y, FrameDescription::Numbers{{"count", r ? 1.0 : 4.0}}}});
     } else if (name == "dizzy") {
         o.apply(Order::Burst{"daze", r ? 1.0 : 4.0});
     } else if (name == "up") {
@@ -321,7 +321,7 @@ void StageChores::ladderMoment(const View& v, Orders& o, Host& h, std::string_vi
         const auto found = slots.find("dance");
         const std::vector<double> durations = found == slots.end() ? std::vector<double>{} : found->second;
         const auto index = Ladder::danceClip(durations, ladders.lastDance, drawRandom(h));
-        if (index && h.loop("dance", 1, static_cast<std::int64_t>(*index))) {
+        if (index && o.apply(Order::Loop{"dance", 1, static_cast<std::int64_t>(*index)}).taken) {
             ladders.lastDance = index;
             if (ladder) ladder->dancing = true;
         } else {
@@ -331,7 +331,7 @@ void StageChores::ladderMoment(const View& v, Orders& o, Host& h, std::string_vi
     }
 }
 
-void StageChores::ladderHit(const View& v, Orders& o, Host& h, double side) {
+void StageChores::ladderHit(const View& v, Orders& o, double side) {
     if (!ladder || !ladder->timeline) return;
     const auto answer = ladder->timeline->hit(v.now(), side);
     const bool r = v.reducedMotion();
@@ -339,7 +339,7 @@ void StageChores::ladderHit(const View& v, Orders& o, Host& h, double side) {
         sound(o, "strain");
         auto line = ladderLine(answer);
         if (line.empty()) line = answer == "strain" ? "ladder.hit" : "ladder.unshaken";
-        h.say(line, false);
+        o.apply(Order::Line{std::string(line), false});
         if (!r) o.apply(Order::Pose{"squash", 0.25, 0.3});
     } else if (answer == "knocked") {
         sound(o, "surprise");
@@ -361,15 +361,15 @@ void StageChores::ladderClick(const View& v, Orders& o, Host& h, double x, doubl
         petX = *ladder->drawn;
     else if (const auto d = v.drawnNow())
         petX = d->ax;
-    ladderHit(v, o, h, x >= petX ? 1 : -1);
+    ladderHit(v, o, x >= petX ? 1 : -1);
 }
 
-void StageChores::ladderSwipe(const View& v, Orders& o, Host& h, double x, double at, bool on) {
+void StageChores::ladderSwipe(const View& v, Orders& o, double x, double at, bool on) {
     if (!ladder) return;
     const Ladder::Reading reading{x, at, on};
     const int side = Ladder::swipeSide(ladder->cursor, reading, v.shownHeight());
     ladder->cursor = reading;
-    if (side != 0) ladderHit(v, o, h, side);
+    if (side != 0) ladderHit(v, o, side);
 }
 
 void StageChores::ladderProps(const View& v, std::vector<FrameDescription::Prop>& out) const {

@@ -38,7 +38,7 @@ void StageChores::sleepFollows(const View& v, Orders& o, Host& h, bool drawing) 
         }
     }
     if (chore && chore->nap && !asleep) wakeNap(v, o, h);
-    if (asleep || !(chore && chore->nap)) h.asleep(asleep, drawing);
+    if (asleep || !(chore && chore->nap)) o.apply(Order::Asleep{asleep, drawing});
     napBegin(v, o, h);
 }
 
@@ -68,7 +68,7 @@ void StageChores::napBegin(const View& v, Orders& o, Host& h) {
     if (!chore || !chore->nap || chore->step != ChoreRun::Step::go || chore->ready) return;
     chore->ready = true;
     beginChore(v, o, h);
-    if (h.framesPerSecond() == 0 && v.state() != PetState::hidden) h.snap();
+    if (h.framesPerSecond() == 0 && v.state() != PetState::hidden) o.apply(Order::Snap{});
 }
 
 void StageChores::wakeNap(const View& v, Orders& o, Host& h) {

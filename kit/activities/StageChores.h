@@ -228,8 +228,8 @@ struct StageChores {
     // Operations other parts and tests reach.
     void endChore(const View& v, Orders& o, Host& h, std::string_view reason);
     void endLadder(const View& v, Orders& o, Host& h, bool done);
-    void huntSizeAfter(const View& v, Host& h);
-    void ladderStow(const View& v, Host& h);
+    void huntSizeAfter(const View& v, Orders& o);
+    void ladderStow(const View& v, Orders& o, Host& h);
     void seeLadderHips(std::optional<double> x) { ladders.hips = x; }
     bool startLadder(const View& v, Orders& o, Host& h, bool fun);
     void moment(const View& v, Orders& o, Host& h, std::string_view name);
@@ -240,7 +240,7 @@ struct StageChores {
     void beginChore(const View& v, Orders& o, Host& h);
     void choreFrame(const View& v, Orders& o, Host& h, double dt);
     void playStep(const View& v, Orders& o, Host& h, double dt);
-    void wayLine(Host& h);
+    void wayLine(Orders& o, Host& h);
     bool onProp(const View& v, Host& h, double x, double y) const;
     bool choreOnPet(Host& h, double x, double y) const;
     Point feetPoint(const View& v) const;
@@ -257,18 +257,18 @@ struct StageChores {
     void beginHunt(const View& v, Orders& o, Host& h);
     void huntFrame(const View& v, Orders& o, Host& h);
     void huntProps(const View& v, Host& h, std::vector<FrameDescription::Prop>& out) const;
-    void preyMoment(const View& v, Host& h, std::string_view name, bool calm);
+    void preyMoment(const View& v, Orders& o, Host& h, std::string_view name, bool calm);
 
     void ladderClockFrame(const View& v, Orders& o, Host& h);
     bool ladderFree(const View& v, Host& h) const;
     bool ladderForFun(const View& v, Orders& o, Host& h, std::string_view kind);
     void beginLadder(const View& v, Orders& o, Host& h);
     void ladderFrame(const View& v, Orders& o, Host& h, double dt);
-    void climbFrame(const View& v, Host& h, const Ladder::Frame& f, double dt);
+    void climbFrame(const View& v, Orders& o, Host& h, const Ladder::Frame& f, double dt);
     void ladderMoment(const View& v, Orders& o, Host& h, std::string_view name);
-    void ladderHit(const View& v, Orders& o, Host& h, double side);
+    void ladderHit(const View& v, Orders& o, double side);
     void ladderClick(const View& v, Orders& o, Host& h, double x, double y);
-    void ladderSwipe(const View& v, Orders& o, Host& h, double x, double at, bool on);
+    void ladderSwipe(const View& v, Orders& o, double x, double at, bool on);
     void ladderProps(const View& v, std::vector<FrameDescription::Prop>& out) const;
 };
 

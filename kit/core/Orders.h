@@ -5,10 +5,12 @@
 // An order is applied the moment it is given and its answer comes back at once, because a part's own
 // next step often waits on it: a reaction's plan holds for the length of the clip it just started, and
 // a knock only flies when the walker took the launch.
+#include "core/FrameDescription.h"
 #include "core/Occupancy.h"
 #include "core/Placement.h"
 #include "protocol/Bridge.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,6 +51,10 @@ struct Alight {};
 struct Calm {
     double until;
 };
+// The walker is put down at this x, whatever it was doing.
+struct Place {
+    double x;
+};
 
 // The body.
 struct Clip {
@@ -76,6 +82,27 @@ struct Sleep {
 struct Mouth {
     std::optional<double> open;
 };
+// A clip looped at this rate (one of its variants when given); taken when the body has the clip.
+struct Loop {
+    std::string slot;
+    double rate;
+    std::optional<std::int64_t> variant;
+};
+// The body settles at once on its pose: no frame will follow.
+struct Snap {};
+// The clip the body rests in while it sleeps; none gives the sleeping rest back.
+struct SleepIn {
+    std::optional<std::string> slot;
+};
+// Everyday life falls asleep or wakes (drawing: frames will be drawn).
+struct Asleep {
+    bool on;
+    bool drawing;
+};
+// The feet are drawn this far from where the walker stands, for this frame.
+struct Shift {
+    double dx, dy;
+};
 
 // Effects drawn with the pet: a burst of particles starts where its kind starts (the mouth, the feet,
 // the sky, above the head); a fade lets one kind die out; a clear takes every effect away. A two-pet
@@ -99,6 +126,10 @@ struct BurstAt {
     double count;
     double x, y;
 };
+// An effect exactly as the record carries it; the room does not grow for it.
+struct Effect {
+    FrameDescription::Effect effect;
+};
 
 // The shell. A sound may be taken by the voice; a moment everyday life reached may bring a line.
 struct Message {
@@ -116,6 +147,10 @@ struct Line {
     std::string moment;
     bool first;
 };
+// A moment's line once the bubble is free.
+struct LineSoon {
+    std::string moment;
+};
 struct Say {
     std::string text;
     std::string tone;
@@ -129,6 +164,18 @@ struct Gesture {
 // The window: the stage asks the shell for it again after a part changed its shape, even when it
 // looks like the window asked for last.
 struct Window {};
+// The window takes this shape; the next wish is sent even when it looks like the last.
+struct Shape {
+    Placement::Size size;
+};
+// The next wish is sent even when it looks like the last, without asking now.
+struct Resend {};
+// A pet height held back while a part ran is taken now.
+struct Height {
+    double height;
+};
+// The effects room is given up (a part lays out a wide window of its own).
+struct CloseRoom {};
 
 // What occupies the pet: a feature takes its own fact and later lets go of it (on false).
 struct Occupy {
@@ -142,9 +189,12 @@ using AnyOrder = std::variant<Order::Walk, Order::Stop, Order::Launch, Order::Ca
                               Order::Clip, Order::Motion, Order::Hold, Order::Pose, Order::Rest, Order::Sleep,
                               Order::Mouth, Order::Burst, Order::Fade, Order::Clear, Order::Message, Order::Sound,
                               Order::Heard, Order::Window, Order::Occupy, Order::Fly, Order::Alight, Order::Calm,
-                              Order::BurstAt, Order::Line, Order::Say, Order::Hush, Order::Gesture>;
+                              Order::BurstAt, Order::Line, Order::Say, Order::Hush, Order::Gesture, Order::Place,
+                              Order::Loop, Order::Snap, Order::SleepIn, Order::Asleep, Order::Shift, Order::Effect,
+                              Order::LineSoon, Order::Shape, Order::Resend, Order::Height, Order::CloseRoom>;
 
-// The answer to an order: whether it was taken, the walker's event it caused, and the seconds of a clip.
+// The answer to an order: whether it was taken (the walker's event it caused, or a loop the body
+// had), the walker's event, and the seconds of a clip.
 struct Answer {
     bool taken = false;
     std::optional<Placement::Walker::Event> event;

@@ -1,9 +1,10 @@
 #pragma once
 // What a feature part may read of the stage: the clock, the walker, the body, the window, what
-// occupies the pet, the pet's state and the run mode, and what the running features show. Read-only;
+// occupies the pet, the pet's state and the run mode, and the facts the running features show. Read-only;
 // a part changes the stage only through its orders.
 #include "core/Occupancy.h"
 #include "core/Placement.h"
+#include "core/StageFacts.h"
 #include "protocol/Bridge.h"
 #include "protocol/Kinds.h"
 
@@ -43,15 +44,8 @@ class StageView {
     };
     virtual std::optional<Room> knockRoom() const = 0;
 
-    // What the running features show. Whether the pet is out of sight inside a chore's prop, the
-    // chore's lift and the height of its prop in pet heights, and the side of a ladder from the pet.
-    virtual bool choreHidesPet() const = 0;
-    virtual std::optional<double> choreLift() const = 0;
-    virtual std::optional<double> choreShownPropHeight() const = 0;
-    virtual std::optional<double> ladderToward() const = 0;
-    // The partner side of a two-pet visit is busy: a scene, the walk home after it, a flying ball or
-    // the partner pet acting.
-    virtual bool togetherActive() const = 0;
+    // What the running features show one another, as of now.
+    virtual StageFacts facts() const = 0;
 
   protected:
     ~StageView() = default;

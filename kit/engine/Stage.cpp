@@ -2,6 +2,7 @@
 // operations around its stored state: the outbox, what was drawn, the worn items and whether the pet
 // is free to start something of its own.
 #include "engine/Stage.h"
+#include "engine/StageParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,11 +20,6 @@ StageSetup withSources(StageSetup setup) {
     if (!setup.timeZone) setup.timeZone = [](double) { return 0.0; };
     return setup;
 }
-
-template <class... Fn> struct Cases : Fn... {
-    using Fn::operator()...;
-};
-template <class... Fn> Cases(Fn...) -> Cases<Fn...>;
 
 // Where a burst of particles starts.
 enum class Start { mouth, feet, sky, head };
@@ -62,6 +58,20 @@ Stage::Stage(Setup setup, Body body)
     if (kinds && kinds->object())
         for (const auto& [name, value] : *kinds->object())
             if (const auto n = value.number()) particleKinds_[name] = *n;
+    order_.push_back(std::make_unique<LifeSlot>(*this));
+    order_.push_back(std::make_unique<SpeechSlot>(*this));
+    order_.push_back(std::make_unique<GamesSlot>(*this));
+    order_.push_back(std::make_unique<ChoresSlot>(*this));
+    order_.push_back(std::make_unique<ScenesSlot>(*this));
+    order_.push_back(std::make_unique<RoomSlot>(*this));
+}
+
+void Stage::walk(StagePart::Step step, const StagePart::Tick& tick) {
+    for (const auto& part : order_) part->step(step, tick);
+}
+
+void Stage::share(StagePart::Share share, FrameDescription& record) {
+    for (const auto& part : order_) part->record(share, record);
 }
 
 StageRoom::Facts Stage::roomFacts() const {
@@ -92,7 +102,7 @@ GameFacts Stage::gameFacts() {
     facts.busy = life.running || life.calling || occupancy_.scene() || life.pressHeld() || weather_.active() ||
                  grow_.active || chores.shrink.has_value() || chores.heldSize != 0;
     facts.choreQueued = chores.queued.has_value();
-    facts.partnerBusy = togetherActive();
+    facts.partnerBusy = partnerBusy();
     facts.partnerShown = partnerShown();
     facts.bodyBusy = body_.busy(false);
     facts.sulks = [this] {
@@ -117,8 +127,9 @@ Stage::Life Stage::lifeAt(double height, double now) const {
 Answer Stage::apply(AnyOrder order) {
     using W = Placement::Walker;
     Answer answer;
+    bool looped = false;
     std::visit(
-        Cases{
+        StageSlots::Cases{
             [&](Order::Walk& o) {
                 if (!walker_) return;
                 answer.event = changeWalker([&](W& w) { return w.walkTo(o.x, o.how); }, Keep::whenAnswered);
@@ -214,9 +225,29 @@ Answer Stage::apply(AnyOrder order) {
                 parts_.speech.speak(*this, *this, false);
             },
             [&](Order::Gesture& o) { parts_.games.gesture(*this, *this, o.name); },
+            [&](Order::Place& o) {
+                if (walker_) (void)walker_->place(o.x);
+            },
+            [&](Order::Loop& o) { looped = body_.loop(o.slot, o.rate, o.variant); },
+            [&](Order::Snap&) { body_.update(0, true); },
+            [&](Order::SleepIn& o) { body_.sleepIn(std::move(o.slot)); },
+            [&](Order::Asleep& o) { parts_.life.sleep(*this, *this, o.on, o.drawing); },
+            [&](Order::Shift& o) {
+                feetShift_.first += o.dx;
+                feetShift_.second += o.dy;
+            },
+            [&](Order::Effect& o) { effects_.push_back(std::move(o.effect)); },
+            [&](Order::LineSoon& o) {
+                logSaid(o.moment);
+                parts_.speech.saidSoon(*this, *this, o.moment);
+            },
+            [&](Order::Shape& o) { size_ = o.size; },
+            [&](Order::Resend&) { lastWant_.clear(); },
+            [&](Order::Height& o) { resize(o.height); },
+            [&](Order::CloseRoom&) { parts_.room.course = {}; },
         },
         order);
-    answer.taken = answer.event.has_value();
+    answer.taken = looped || answer.event.has_value();
     return answer;
 }
 
@@ -246,13 +277,19 @@ void Stage::burst(std::string_view name, double count, double shift) {
     effects_.emplace_back(std::string(name), at.first, at.second, std::move(numbers));
 }
 
+StageFacts Stage::facts() const {
+    StageFacts facts;
+    for (const auto& part : order_) part->show(facts);
+    return facts;
+}
+
 std::string_view Stage::clipName(std::string_view slot) const {
     const auto clip = setup_.clipNames.find(slot);
     return clip != setup_.clipNames.end() ? std::string_view(clip->second) : std::string_view();
 }
 
 std::optional<StageView::Room> Stage::knockRoom() const {
-    if (!walker_ || grow_.active || partnerShown() || togetherActive() || occupancy_.chore() || occupancy_.ladder() ||
+    if (!walker_ || grow_.active || partnerShown() || partnerBusy() || occupancy_.chore() || occupancy_.ladder() ||
         occupancy_.game() || parts_.chores.chores.shrink || roomKept())
         return std::nullopt;
     const double half = std::max(size_.ax, size_.w - size_.ax);

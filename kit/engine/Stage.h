@@ -6,10 +6,10 @@
 // The stage is a conductor. It owns the shared core (the walker, the body, the window, the clock, the
 // weather and the outbox) and an ordered list of feature parts, each a type of its own subsystem that
 // reads the stage through its view (StageView) and changes it only by orders, which the stage applies
-// in one place (apply). The parts, in the order the stage reaches them at every step: everyday life,
-// speech, then the slots of chores and naps, games and flight, two-pet scenes and the effects room
-// (Parts, below). Where a slot's feature joins a step, the step says so: "(activities)", "(games)",
-// "(two-pet scenes)", "(the effects room)".
+// in one place (apply). Every part is reached through the one part interface (engine/StagePart.h), in
+// the order of the list: everyday life, speech, games and flight, chores and naps, two-pet scenes and
+// the effects room. What is left by name at the stage's steps are the rules between features: which
+// of them end when another starts, and the window and the walker they shape.
 #include "activities/StageChores.h"
 #include "character/Body.h"
 #include "core/FrameDescription.h"
@@ -19,6 +19,7 @@
 #include "core/StageView.h"
 #include "effects/StageRoom.h"
 #include "effects/WeatherClock.h"
+#include "engine/StagePart.h"
 #include "engine/StageSetup.h"
 #include "engine/StageSight.h"
 #include "games/StageGames.h"
@@ -130,11 +131,7 @@ class Stage final : public StageView, private Orders {
     bool reducedMotion() const override { return setup_.reducedMotion; }
     std::string_view clipName(std::string_view slot) const override;
     std::optional<Room> knockRoom() const override;
-    bool choreHidesPet() const override { return parts_.chores.hidesPet(); }
-    std::optional<double> choreLift() const override { return parts_.chores.lift(); }
-    std::optional<double> choreShownPropHeight() const override { return parts_.chores.shownPropHeight(); }
-    std::optional<double> ladderToward() const override { return parts_.chores.ladderToward(); }
-    bool togetherActive() const override { return parts_.scenes.active(now_); }
+    StageFacts facts() const override;
     // The window for a pet of this height: wider while a partner pet shows beside it.
     Placement::Size windowFor(double petHeight) const;
     bool wantsTakenAtOnce = false;
@@ -199,9 +196,22 @@ class Stage final : public StageView, private Orders {
     std::map<std::string, double, std::less<>> particleKinds_;
     // The activities' way into the core (engine/StageActivities.h).
     struct ActivityLink;
+    // The parts behind the one part interface (engine/StageParts.h), and the list the stage asks them
+    // in: everyday life, speech, games and flight, chores, two-pet scenes, the effects room.
+    struct LifeSlot;
+    struct SpeechSlot;
+    struct GamesSlot;
+    struct ChoresSlot;
+    struct ScenesSlot;
+    struct RoomSlot;
+    std::vector<std::unique_ptr<StagePart>> order_;
+    // Every part in order takes a step, or adds its share to the record.
+    void walk(StagePart::Step step, const StagePart::Tick& tick);
+    void share(StagePart::Share share, FrameDescription& record);
 
-    // A partner pet beside ours holds the room.
+    // A partner pet beside ours holds the room; the partner side of a visit is busy.
     bool partnerShown() const { return parts_.scenes.shown(); }
+    bool partnerBusy() const { return parts_.scenes.active(now_); }
     // A partner arrived or left: the window takes the shape for one pet or two.
     void partnerWindow();
     // An effect still keeps the room alive.
@@ -247,8 +257,8 @@ class Stage final : public StageView, private Orders {
     Point feetShift_{0, 0};
     std::vector<Prey> preyKnown_;
 
-    // The feature parts, in the order the stage reaches them at every step. A slot is empty until its
-    // feature joins the engine; the comments at the stage's steps say which of them it takes there.
+    // The feature parts' own state, which the stage reaches through their slots (order_); the comments
+    // say what each slot takes. A slot is empty until its feature joins the engine.
     struct EmptySlot {};
     struct Parts {
         Life life;

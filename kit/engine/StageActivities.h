@@ -1,7 +1,6 @@
 #pragma once
 // The activities' way into the stage (see activities/ActivityHost.h): the facts of everyday life and
-// speech they read, and the few changes of the core they make beyond orders. Only the stage's own
-// files include this.
+// speech they read. Only the stage's own files include this.
 #include "engine/Stage.h"
 
 namespace pelorix::Brain {
@@ -14,10 +13,9 @@ struct Stage::ActivityLink final : Activity::Host {
         const auto& l = s.parts_.life;
         return !l.running && !l.calling && !s.occupancy_.carried() && !s.occupancy_.scene() && !l.pressHeld();
     }
-    bool partnerAround() const override { return s.partnerShown() || s.togetherActive(); }
+    bool partnerAround() const override { return s.partnerShown() || s.partnerBusy(); }
     Placement::Size windowFor(double petHeight) const override { return s.windowFor(petHeight); }
     bool roomOpen() const override { return s.parts_.room.course.rect().has_value(); }
-    void closeRoom() override { s.parts_.room.course = {}; }
     bool sulking() override {
         auto& mood = s.parts_.life.mood;
         mood.step(s.now_);
@@ -42,33 +40,6 @@ struct Stage::ActivityLink final : Activity::Host {
     const Activity::ChoreSetup& chores() const override { return s.setup_.chores; }
     const Ladder::LadderSetup& ladders() const override { return s.setup_.ladders; }
     const std::vector<Activity::ChoreSetup::Prey>& preyKnown() const override { return s.preyKnown_; }
-
-    void say(std::string_view moment, bool first) override {
-        s.logSaid(moment);
-        s.said(moment, first);
-    }
-    void saySoon(std::string_view moment) override {
-        s.logSaid(moment);
-        s.saidSoon(moment);
-    }
-    void asleep(bool on, bool drawing) override { s.asleep(on, drawing); }
-    void setSize(const Placement::Size& size) override { s.size_ = size; }
-    void forgetWant() override { s.lastWant_.clear(); }
-    void restUntil(double t) override { s.restUntil_ = t; }
-    void applyHeight(double height) override { s.resize(height); }
-    void shiftFeet(double dx, double dy) override {
-        s.feetShift_.first += dx;
-        s.feetShift_.second += dy;
-    }
-    void effect(FrameDescription::Effect e) override { s.effects_.push_back(std::move(e)); }
-    void placeAt(double x) override {
-        if (s.walker_) (void)s.walker_->place(x);
-    }
-    bool loop(std::string_view slot, double rate, std::optional<std::int64_t> variant) override {
-        return s.body_.loop(slot, rate, variant);
-    }
-    void snap() override { s.body_.update(0, true); }
-    void sleepIn(std::optional<std::string> slot) override { s.body_.sleepIn(std::move(slot)); }
 };
 
 } // namespace pelorix::Brain

@@ -3,7 +3,7 @@
 //
 // Later subsystems join the step at the places marked for them, in the order given there.
 #include "engine/Stage.h"
-#include "engine/StageActivities.h"
+#include "engine/StageParts.h"
 
 #include "engine/FramePolicy.h"
 #include "protocol/BridgeCatalog.h"
@@ -49,25 +49,18 @@ FrameDescription Stage::frame(double now, double refreshMs) {
         if (g.done) settle();
     }
 
-    // 3, 4. Everyday life.
+    // 3, 4, 5. Everyday life, then speech, the ladder's clock and a hunt's size, and the effects room.
+    using Step = StagePart::Step;
+    using Share = StagePart::Share;
     feetShift_ = {0, 0};
-    const bool freeShow = free(false);
-    const bool calm = free(true);
-    parts_.life.step(*this, *this, now_, dt, freeShow, calm, std::exchange(pendingWelcome_, false));
-    // 5. Speech, then the ladder's clock (activities), the effects room and a hunt's size (activities)
-    // join here, in this order.
-    parts_.speech.frame(*this, *this);
-    ActivityLink link(*this);
-    parts_.chores.frameAfterSpeech(*this, *this, link);
-    if (parts_.room.frame(*this, roomFacts(), effects_)) lastWant_.clear();
+    StagePart::Tick tick;
+    tick.dt = dt;
+    walk(Step::live, tick);
 
     // 6. The walker.
     if (walker_) {
-        // Flight may start and steps here (games and flight).
-        {
-            const auto facts = gameFacts();
-            parts_.games.flightStep(*this, *this, facts, dt);
-        }
+        // Flight may start and steps here.
+        walk(Step::beforeWalker, tick);
         wander();
         if (walker_) {
             const auto stride = walkPace(refreshMs);
@@ -84,14 +77,11 @@ FrameDescription Stage::frame(double now, double refreshMs) {
         want();
     }
     // 7. The partner run's feet offset.
-    feetShift_.first += parts_.scenes.step(*this, *this, dt);
-    // 8. Chores, the ladder, games, the bug and a loose ball step here, in this order; then carrying.
-    if (walker_) parts_.chores.frameAfterWalker(*this, *this, link, dt);
-    if (walker_ || parts_.games.game) {
-        const auto facts = gameFacts();
-        parts_.games.frame(*this, *this, facts, dt);
-    }
-    parts_.scenes.carryFrame(*this, feetShift_);
+    walk(Step::partnerRun, tick);
+    // 8. Chores and the ladder, then games, the bug and a loose ball; then carrying.
+    walk(Step::afterWalker, tick);
+    walk(Step::play, tick);
+    walk(Step::carry, tick);
 
     // 9. Weather.
     const double hour = hourOf(setup_.wall(), setup_.timeZone);
@@ -110,16 +100,17 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 10. The weather cue.
     const std::string cue =
         weather && weather->reaction ? std::string(rawValue(weather->reaction->name)) : std::string();
-    if (!cue.empty() && cue != lastCue_ && cue == "shiver") parts_.life.shiver(*this, *this);
+    if (!cue.empty() && cue != lastCue_ && cue == "shiver") walk(Step::shiver, tick);
     lastCue_ = cue;
 
     // 11. The body.
     body_.update(dt, false);
 
-    // 12. The anchor; the ladder's floor follows it here (activities).
+    // 12. The anchor; the ladder's floor follows it here.
     const auto drawn = drawnNow();
     const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{size_.ax, size_.ay};
-    parts_.chores.onFloor(*this, link, anchor.second);
+    tick.anchorY = anchor.second;
+    walk(Step::anchor, tick);
 
     // 13. Clip and motions.
     auto [clip, motions] = body_.take();
@@ -153,10 +144,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     record.outfits = outfit_;
     record.effects = std::exchange(effects_, {});
     // Props of chores, the ladder and games join here, then the partner run's.
-    parts_.chores.props(*this, link, record.props);
-    auto visit = parts_.scenes.togetherProps(*this);
-    record.props.insert(record.props.end(), std::make_move_iterator(visit.begin()),
-                        std::make_move_iterator(visit.end()));
+    share(Share::props, record);
     if (weather) {
         FrameDescription::Weather w;
         w.effect = std::string(rawValue(weather->effect));
@@ -173,19 +161,17 @@ FrameDescription Stage::frame(double now, double refreshMs) {
         record.weather = std::move(w);
     }
     record.grow = growRing;
-    record.bubble = parts_.speech.record(*this);
+    share(Share::bubble, record);
     // The partner, then the level-up ring.
-    record.partner = parts_.scenes.partnerFrame(*this);
-    if (auto friendProp = parts_.scenes.friendProp(record.partner, now_)) record.props.push_back(std::move(*friendProp));
-    record.levelup = parts_.chores.levelRecord(now_);
+    share(Share::partner, record);
+    share(Share::levelup, record);
     if (body_.holding) record.held = true;
     if (body_.carried) record.carried = true;
     if (body_.attention && body_.attention->rate < 1) record.idleRate = body_.attention->rate;
     if (body_.walking && body_.gait == "run") record.gait = "run";
 
     // The spin of a toss or a knock's wobble, laid over the body unless a chore or a climb runs.
-    parts_.life.record(*this, record);
-    parts_.games.record(*this, record);
+    share(Share::overlay, record);
     return record;
 }
 

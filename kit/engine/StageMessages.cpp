@@ -1,6 +1,6 @@
 // The shell's messages, dispatched one at a time in arrival order. The clock never runs backwards.
 #include "engine/Stage.h"
-#include "engine/StageActivities.h"
+#include "engine/StageParts.h"
 
 #include "character/Zones.h"
 
@@ -9,26 +9,19 @@
 
 namespace pelorix::Brain {
 
-namespace {
-
-template <class... Fn> struct Cases : Fn... {
-    using Fn::operator()...;
-};
-template <class... Fn> Cases(Fn...) -> Cases<Fn...>;
-
-} // namespace
-
 std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& message, double now) {
     if (now > now_) now_ = now;
     using M = Bridge::ShellMessage;
     using Reply = std::optional<Bridge::StageMessage>;
-    // The messages everyday life answers go to it whole.
-    const auto toLife = [&](const auto&) -> Reply {
-        parts_.life.receive(*this, *this, message, now_);
-        return std::nullopt;
+    // The messages no step of the stage's own answers go to every part in order; the ones a part
+    // takes are its own.
+    const auto toParts = [&](const auto&) -> Reply {
+        Reply reply;
+        for (const auto& part : order_) part->receive(message, reply);
+        return reply;
     };
     return std::visit(
-        Cases{
+        StageSlots::Cases{
             [&](const M::Init& m) -> Reply {
                 // A pet height that is no usable number would size every window after it.
                 if (initial_ || !(m.petHeight > 0) || !std::isfinite(m.petHeight)) return std::nullopt;
@@ -63,10 +56,6 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 weather_.set(m.kind, static_cast<double>(m.level), now_);
                 return std::nullopt;
             },
-            [&](const M::Say& m) -> Reply {
-                parts_.speech.say(*this, *this, m.text, m.tone);
-                return std::nullopt;
-            },
             [&](const M::Outfit& m) -> Reply {
                 dressed(m.items);
                 return std::nullopt;
@@ -93,23 +82,7 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 if (parts_.life.call(*this, *this, m.x)) restUntil_ = now_;
                 return std::nullopt;
             },
-            [&](const M::Kept& m) -> Reply { return toLife(m); },
             [&](const M::Tune&) -> Reply { return std::nullopt; },
-            [&](const M::Activity& m) -> Reply {
-                // A kind the catalogue does not know could not be answered.
-                const auto kind = fromRaw<NeedActivity>(m.kind);
-                if (!kind) return std::nullopt;
-                ActivityLink link(*this);
-                const auto phase = fromRaw<ActivityPhase>(parts_.chores.activity(*this, *this, link, m.kind));
-                return Bridge::StageMessage(StageActivity{*kind, phase.value_or(ActivityPhase::declined)});
-            },
-            [&](const M::Game& m) -> Reply {
-                // A game the catalogue does not know could not be answered.
-                const auto name = fromRaw<SoloGame>(m.name);
-                if (!name) return std::nullopt;
-                const auto facts = gameFacts();
-                return Bridge::StageMessage(parts_.games.start(*this, *this, facts, *name));
-            },
             [&](const M::Partner& m) -> Reply {
                 // A ladder climb ends when a partner arrives: the window is about to hold two pets.
                 if (m.on && walker_) {
@@ -131,34 +104,6 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 parts_.scenes.scene(*this, *this, m.name, m.seed, m.role, m.into);
                 return std::nullopt;
             },
-            // A touch from the partner comes from the side it stands on.
-            [&](const M::Felt& m) -> Reply {
-                parts_.life.feltFrom(*this, *this, m, parts_.scenes.side());
-                return std::nullopt;
-            },
-            [&](const M::Emote& m) -> Reply { return toLife(m); },
-            [&](const M::Away& m) -> Reply { return toLife(m); },
-            [&](const M::Daytime& m) -> Reply { return toLife(m); },
-            [&](const M::Fun& m) -> Reply { return toLife(m); },
-            [&](const M::Celebrate& m) -> Reply { return toLife(m); },
-            // The activities show the level-up; everyday life celebrates its arrival.
-            [&](const M::Levelup& m) -> Reply {
-                parts_.chores.levelUp(*this, m.phase, lowPower_);
-                return toLife(m);
-            },
-            [&](const M::Shower& m) -> Reply {
-                ActivityLink link(*this);
-                parts_.chores.shower(*this, *this, link, m.kind);
-                return std::nullopt;
-            },
-            [&](const M::Carry& m) -> Reply {
-                parts_.scenes.carry(*this, *this, m.what);
-                return std::nullopt;
-            },
-            [&](const M::Duo& m) -> Reply {
-                parts_.scenes.duo(*this, *this, Duo::Message{m.what, m.ms, m.height, m.outcome});
-                return std::nullopt;
-            },
             [&](const M::Clip& m) -> Reply {
                 parts_.games.halt(*this, *this);
                 const auto found = setup_.clips.find(m.name);
@@ -175,26 +120,9 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 return std::nullopt;
             },
             [&](const M::Freeze&) -> Reply { return std::nullopt; },
-            [&](const M::DebugSwitch& m) -> Reply {
-                parts_.games.debugSwitch(m.name, m.on);
-                if (m.name == "room" && parts_.room.debugSwitch(*this, m.on)) lastWant_.clear();
-                return std::nullopt;
-            },
-            [&](const M::Ask& m) -> Reply { return toLife(m); },
-            [&](const M::SceneStop&) -> Reply {
-                parts_.scenes.sceneStop(*this, *this);
-                return std::nullopt;
-            },
-            [&](const M::FlyNow&) -> Reply {
-                const auto facts = gameFacts();
-                parts_.games.flyNow(*this, *this, facts);
-                return std::nullopt;
-            },
-            [&](const M::Ladder&) -> Reply {
-                ActivityLink link(*this);
-                parts_.chores.ladderAsked(*this, *this, link);
-                return std::nullopt;
-            },
+            // Everyday life's own messages, speech's "say", the games', chores', two-pet scenes' and the
+            // effects room's.
+            [&](const auto& m) -> Reply { return toParts(m); },
         },
         message.value);
 }

@@ -1,7 +1,7 @@
 // The pointer, the button, the pet state, the walker's placement, the window the stage asks for and
 // size changes.
 #include "engine/Stage.h"
-#include "engine/StageActivities.h"
+#include "engine/StageParts.h"
 
 #include "engine/FramePolicy.h"
 #include "platform/NumberText.h"
@@ -20,21 +20,9 @@ double hundredths(double v) { return std::floor(v * 100 + 0.5) / 100; }
 
 bool attends(std::string_view zone) { return zone == "head" || zone == "cheek" || zone == "mouth"; }
 
-std::optional<double> mouthDistance(const std::vector<Zones::FlatZone>& zones, double x, double y) {
-    for (const auto& z : zones)
-        if (z.id == "mouth") return Zones::distance(z, x, y);
-    return std::nullopt;
-}
-
 // Whether the point is on the drawn pet or on the partner beside it, and which zone.
 Zones::PairHit hitAt(const StageSight& sight, const std::vector<Zones::FlatZone>& partner, double x, double y) {
     return Zones::pairHit(sight.zones, partner, x, y, sight.pick(x, y));
-}
-
-const std::vector<std::string>& zoneList(const Gestures::Table& table, std::string_view name) {
-    static const std::vector<std::string> none;
-    const auto found = table.zones.find(name);
-    return found == table.zones.end() ? none : found->second;
 }
 
 double treatRadius(const Gestures::Table& table) {
@@ -50,18 +38,12 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
     using Hit = Bridge::StageMessage::Hit;
     // A point that is no number is nowhere on the pet and must not reach the look or the recognizer.
     if (!initial_ || !std::isfinite(x) || !std::isfinite(y)) return Hit{false, "none", seq};
-    // Games, a ladder climb and a chore take the pointer first (games, activities).
-    if (parts_.games.game) {
-        const auto facts = gameFacts();
-        if (auto taken = parts_.games.cursor(*this, facts, x, y, at)) {
+    // A running game, a ladder climb and a chore take the pointer first.
+    for (const auto& part : order_)
+        if (auto taken = part->claimCursor(x, y, at)) {
             taken->seq = seq;
             return *taken;
         }
-    }
-    {
-        ActivityLink link(*this);
-        if (const auto on = parts_.chores.cursor(*this, *this, link, x, y, at)) return Hit{*on, "none", seq};
-    }
     const auto hit = hitAt(sight_, parts_.scenes.partnerZones(), x, y);
 
     const auto head = sight_.head.value_or(Point{x, y});
@@ -71,7 +53,7 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
     body_.look.targetPitch = std::clamp(std::atan2(-dy, 2 * shownHeight_), -0.45, 0.45);
     body_.look.quiet = 0;
     const std::string zone = hit.on == Zones::On::partner ? "none" : Zones::zoneAt(sight_.zones, x, y);
-    const auto mouth = mouthDistance(sight_.zones, x, y);
+    const auto mouth = StageSlots::mouthDistance(sight_.zones, x, y);
     // The recognizer's table is scaled to the pet, as the mouth distance is.
     const auto& table = parts_.life.gestures.table();
     const double radius = treatRadius(table);
@@ -89,82 +71,63 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
         sample.zone = zone;
         sample.mouth = mouth;
         sample.head = std::hypot(dx, dy);
-        sample.face = Zones::nearest(sight_.zones, zoneList(table, "face"), x, y);
+        sample.face = Zones::nearest(sight_.zones, StageSlots::zoneList(table, "face"), x, y);
         const auto mode = walker_ ? walker_->mode() : Placement::Walker::Mode::stand;
         sample.grounded = mode == Placement::Walker::Mode::stand || mode == Placement::Walker::Mode::walk;
-        parts_.life.cursor(*this, *this, sample, {windowRect_.x + x, windowRect_.y + y});
-        // The partner pet's recognizer takes the same pointer, made out for the partner.
-        if (parts_.scenes.shown() && !occupancy_.carried()) {
-            const auto& zones = parts_.scenes.partnerZones();
-            const auto partnerHead = parts_.scenes.together->head.value_or(Point{x, y});
-            Gestures::Sample beside = sample;
-            beside.zone = hit.on == Zones::On::partner ? hit.zone : "none";
-            beside.mouth = mouthDistance(zones, x, y);
-            beside.head = std::hypot(x - partnerHead.first, y - partnerHead.second);
-            beside.face = Zones::nearest(zones, zoneList(table, "face"), x, y);
-            parts_.scenes.cursor(*this, *this, beside, parts_.life.table, parts_.life.height);
-        }
+        // Everyday life's recognizer, then the partner pet's, take the pointer.
+        StagePart::Pointer pointer;
+        pointer.x = x;
+        pointer.y = y;
+        pointer.partnerZone = hit.on == Zones::On::partner ? hit.zone : "none";
+        pointer.sample = std::move(sample);
+        pointer.world = {windowRect_.x + x, windowRect_.y + y};
+        for (const auto& part : order_) part->pointer(pointer);
     }
     // A point off the pet may still be on a sleeping pet's den.
-    if (!hit.inside) {
-        ActivityLink link(*this);
-        if (parts_.chores.cursorOnNapProp(*this, link, x, y)) return Hit{true, "none", seq};
-    }
+    if (!hit.inside)
+        for (const auto& part : order_)
+            if (part->claimOffPet(x, y)) return Hit{true, "none", seq};
     return Hit{hit.inside, hit.zone, seq};
 }
 
 void Stage::button(bool down, double x, double y) {
     if (!initial_) return;
-    // Games, a ladder climb and a chore take the button first (games, activities).
-    if (parts_.games.game) {
-        const auto facts = gameFacts();
-        if (parts_.games.button(*this, *this, facts, down, x, y)) return;
-    }
-    {
-        ActivityLink link(*this);
-        if (parts_.chores.button(*this, *this, link, down, x, y)) return;
-    }
-    std::optional<std::string> zone;
-    std::string partnerZone = "none";
+    // A running game, a ladder climb and a chore take the button first.
+    for (const auto& part : order_)
+        if (part->claimButton(down, x, y)) return;
+    StagePart::Pointer press;
+    press.press = true;
+    press.down = down;
+    press.x = x;
+    press.y = y;
     if (std::isfinite(x) && std::isfinite(y)) {
         const auto hit = hitAt(sight_, parts_.scenes.partnerZones(), x, y);
-        if (hit.on == Zones::On::pet) zone = hit.zone;
-        if (hit.on == Zones::On::partner) partnerZone = hit.zone;
+        if (hit.on == Zones::On::pet) press.zone = hit.zone;
+        if (hit.on == Zones::On::partner) press.partnerZone = hit.zone;
     }
-    parts_.life.button(*this, *this, down, x, y, std::move(zone));
-    // The partner pet's recognizer takes the press or release too, unless the user carries the pet.
-    if (parts_.scenes.shown() && !occupancy_.carried()) {
-        Gestures::Sample beside;
-        beside.t = parts_.life.shellAt + (now_ - parts_.life.pageAt);
-        beside.x = x;
-        beside.y = y;
-        beside.zone = partnerZone;
-        parts_.scenes.button(*this, *this, down, beside, parts_.life.table, parts_.life.height);
-    }
+    // Everyday life's recognizer, then the partner pet's, take the press or release.
+    for (const auto& part : order_) part->pointer(press);
     petPressed_ = down;
 }
 
 void Stage::setState(std::optional<PetState> state, bool lowPower, bool thermal) {
-    const auto was = state_;
+    using Step = StagePart::Step;
+    StagePart::Tick tick;
+    tick.was = state_;
     state_ = state;
-    if (state_ == PetState::hidden && was != PetState::hidden) parts_.life.hidden(*this);
     lowPower_ = lowPower;
     thermal_ = thermal;
     if (!awake() || lowPower_ || thermal_) (void)weather_.step(now_, false, 0);
-    // Chores and games hear the change here (activities, games).
-    if (state_ != was) {
-        const auto facts = gameFacts();
-        parts_.games.stateChanged(*this, *this, facts);
-    }
-    ActivityLink link(*this);
-    parts_.chores.state(*this, *this, link, was);
-    // The state decides whether bubbles may show.
-    parts_.speech.speak(*this, *this, false);
+    // The parts hear the change (everyday life marks when the pet went out of sight), then the state
+    // decides whether bubbles may show.
+    walk(Step::stateHeard, tick);
+    walk(Step::stateSpoken, tick);
     if (state_ == PetState::hidden) return;
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
-    // Naps and sleep follow the new state here (activities).
-    parts_.chores.sleepFollows(*this, *this, link, fps > 0);
-    if (parts_.life.shown(*this, *this, was == PetState::hidden)) pendingWelcome_ = true;
+    // Naps and sleep follow the new state, then the pet shows itself again.
+    tick.drawing = fps > 0;
+    walk(Step::stateSleep, tick);
+    walk(Step::stateShown, tick);
     if (fps == 0) body_.update(0, true);
 }
 

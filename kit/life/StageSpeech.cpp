@@ -118,7 +118,7 @@ void SpeechState::startVoice(const StageView& stage, Orders& orders, const Voice
 }
 
 void SpeechState::talkWithout(const StageView& stage, const std::optional<Voice::Clip>& clip, bool over) {
-    if (!clip || stage.choreHidesPet()) return;
+    if (!clip || stage.facts().petHidden) return;
     if (voicing) {
         if (!over) return;
         // A recorded clip plays to its end; a made-up track gives way to the next text.
@@ -167,11 +167,12 @@ std::optional<FrameDescription::Bubble> SpeechState::record(const StageView& sta
     const double height = stage.shownHeight();
     const auto& walker = stage.walker();
     const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{size.ax, size.ay};
-    double raised = height * (1 + stage.choreLift().value_or(0));
-    if (const auto prop = stage.choreShownPropHeight()) raised = std::max(raised, *prop * height);
+    const auto facts = stage.facts();
+    double raised = height * (1 + facts.lift.value_or(0));
+    if (facts.propHeight) raised = std::max(raised, *facts.propHeight * height);
     double ceiling = 0;
     if (drawn && walker && (stage.windowRect().w > 0 || stage.asked())) ceiling = walker->display().visible.y - drawn->y;
-    const auto toward = stage.ladderToward();
+    const auto& toward = facts.ladderToward;
     // The renderer places the bubble from these numbers; one that is no number would put it nowhere.
     return FrameDescription::Bubble(shown->text, shown->tone == "shout", repeat, finiteOr0(anchor.first),
                                     finiteOr0(anchor.second - raised), finiteOr0(ceiling),

@@ -46,7 +46,7 @@ TEST(StageChores, TheToiletFlushesOutOfSightAndItsPropIsInTheRecord) {
     bool propShown = false;
     while (s.chores().chore && s.t < 200) {
         const auto record = s.frame();
-        if (s.stage->choreHidesPet()) {
+        if (s.stage->facts().petHidden) {
             gone = true;
             unseenHold = unseenHold || s.stage->mayHold() == std::pair<bool, bool>{true, true};
         }

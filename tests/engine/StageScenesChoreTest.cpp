@@ -28,7 +28,7 @@ TEST(StageScenesChore, APartnerArrivingLeavesATallPropsWindowAlone) {
         if (c.tall) {
             EXPECT_EQ(s.stage->size(), during);
         } else {
-            EXPECT_EQ(s.stage->size(), Placement::pairSize(140, s.stage->scenes().side(), s.stage->scenes().gap()));
+            EXPECT_EQ(s.stage->size(), Placement::pairSize(140, s.stage->facts().partnerSide, s.stage->scenes().gap()));
         }
     }
 }

@@ -196,7 +196,7 @@ TEST(StageScenes, EachShippedSceneRunsItsTimelineAndGivesThePetBack) {
             EXPECT_EQ(widest > 1, name == "tag") << name;
             pair.frames(0.7);
             EXPECT_NEAR(pair.last.place.feetX, home, 1e-9) << name;
-            EXPECT_FALSE(pair.stage->scenes().active(pair.t)) << name;
+            EXPECT_FALSE(pair.stage->facts().partnerBusy) << name;
         }
     }
 }
@@ -414,7 +414,7 @@ TEST(StageScenes, TheBallFliesBetweenThePetsAndARoundWonMakesThemCheer) {
     EXPECT_NEAR(held.x, pair.last.place.feetX + 0.35 * 140, 1e-9);
     EXPECT_NEAR(held.y, pair.last.place.feetY - 0.45 * 140, 1e-9);
     pair.send(M::Duo{"throw", 1000, "high", "none"});
-    EXPECT_TRUE(pair.stage->togetherActive());
+    EXPECT_TRUE(pair.stage->facts().partnerBusy);
     pair.frames(0.5);
     ASSERT_TRUE(sceneProp(pair.last, "ball"));
     const auto flying = *sceneProp(pair.last, "ball");
