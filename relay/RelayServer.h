@@ -61,7 +61,8 @@ class RelayServer : public QObject {
   private:
     void accept(qintptr descriptor);
     void readHead(QSslSocket* socket);
-    void answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry = {});
+    void answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry = {},
+                const char* type = "application/json");
     void upgraded();
     void apply(const Effects& effects);
     // Takes the socket out of the count of those still in their handshake or request.
