@@ -30,7 +30,9 @@ struct Account {
 struct AccountLimits {
     std::int64_t addressLoginsPerHour = 30;    // every login post of one address
     std::int64_t usernameFailuresPerHour = 10; // failed logins of one name, then the name waits
-    std::int64_t globalLoginsPerMinute = 600;  // password checks are costly on purpose
+    // Password checks are costly on purpose and run on the relay's one loop: at most one a second
+    // keeps the pairs' traffic flowing under a flood of logins.
+    std::int64_t globalLoginsPerMinute = 60;
     std::int64_t addressFilesPerMinute = 600;
     std::int64_t sessionSeconds = 12 * 3600;
     std::size_t sessionsPerAccount = 16;       // the oldest ends when one more is made

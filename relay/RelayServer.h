@@ -9,6 +9,8 @@
 //   pelorix-relay listening on 127.0.0.1:<port>
 // to stdout. --dev-invite-code <8 characters> gives every invite that code and
 // --dev-lenient-limits lifts the per-address and global counts; neither is ever on by default.
+// --accounts <file> turns on sign-in for the accounts of that file and --packs <folder> serves
+// their preview packs' files.
 #include "RelayCore.h"
 #include "StoreWriter.h"
 
