@@ -5,6 +5,7 @@
 #include "pairing/RelayCatalog.h"
 #include "pairing/RelayMessage.h"
 #include "pairing/WireBytes.h"
+#include "platform/NumberText.h"
 
 #include <nlohmann/json.hpp>
 #include <sodium.h>
@@ -81,7 +82,7 @@ std::optional<std::vector<Account>> AccountRoutes::readAccounts(std::string_view
     std::vector<Account> accounts;
     std::set<std::string> names;
     for (const auto& item : json["accounts"]) {
-        const std::string at = "account " + std::to_string(accounts.size() + 1) + ": ";
+        const std::string at = "account " + platform::integerText(static_cast<std::int64_t>(accounts.size() + 1)) + ": ";
         if (!item.is_object()) {
             error = at + "not an object";
             return std::nullopt;
