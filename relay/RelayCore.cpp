@@ -1,4 +1,5 @@
 #include "RelayCore.h"
+#include "AccountRoutes.h"
 #include "UsageRoutes.h"
 
 #include "pairing/JSONText.h"
@@ -162,9 +163,18 @@ bool RelayCore::socketPath(std::string_view path) {
 
 // ---- HTTP routes ----
 
+bool RelayCore::filePath(std::string_view path) { return AccountRoutes::servesFiles(path); }
+
+HttpAnswer RelayCore::get(std::string_view path, std::string_view authorization, const std::string& address,
+                          std::int64_t now) {
+    if (!settings_.accounts || !AccountRoutes::servesFiles(path)) return httpError("not_found");
+    return settings_.accounts->file(path, authorization, address, now);
+}
+
 HttpAnswer RelayCore::http(std::string_view path, std::string_view body, const std::string& address,
                            std::int64_t now, Effects& out) {
     if (settings_.usage && UsageRoutes::serves(path)) return settings_.usage->http(path, body, address, now);
+    if (settings_.accounts && AccountRoutes::serves(path)) return settings_.accounts->http(path, body, address, now);
     std::string name;
     for (const auto& [routeName, route] : RelayCatalog::http())
         if (route.path == path) name = routeName;

@@ -80,11 +80,13 @@ struct Limits {
 };
 
 class UsageRoutes;
+class AccountRoutes;
 
 struct Settings {
     std::optional<std::string> fixedCode; // every invite gets this code (development only)
     Limits limits;
     UsageRoutes* usage = nullptr; // the usage report routes; none: those paths are not found
+    AccountRoutes* accounts = nullptr; // sign-in and pack files; none: those paths are not found
 };
 
 class RelayCore {
@@ -103,6 +105,11 @@ class RelayCore {
     // concern a member on the link: what it must be told goes to `out`.
     HttpAnswer http(std::string_view path, std::string_view body, const std::string& address, std::int64_t now,
                     Effects& out);
+    // One GET of a file path with the request's Authorization header (empty when none).
+    HttpAnswer get(std::string_view path, std::string_view authorization, const std::string& address,
+                   std::int64_t now);
+    // Whether a GET is answered at the path (not a web socket's).
+    static bool filePath(std::string_view path);
     // Whether a web socket may be opened at the path (checked before the upgrade).
     static bool socketPath(std::string_view path);
     // What the per-address limits count: an IPv4 address itself, an IPv6 address by its /64

@@ -44,6 +44,7 @@ struct Head {
     QByteArray method;
     QByteArray path;
     bool upgrade = false;
+    QByteArray authorization;
     std::optional<qint64> length;
     bool badLength = false;
     qsizetype size = 0; // bytes of the head with its blank line
@@ -72,6 +73,7 @@ std::optional<Head> parseHead(const QByteArray& data) {
             else head.length = n;
         }
         if (name == "transfer-encoding") head.badLength = true;
+        if (name == "authorization") head.authorization = value;
     }
     return head;
 }
@@ -211,10 +213,11 @@ void RelayServer::accept(qintptr descriptor) {
     socket->startServerEncryption();
 }
 
-void RelayServer::answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry) {
+void RelayServer::answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry,
+                         const char* type) {
     socket->setProperty("answered", true);
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
-                     "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                     "\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(body.size()) +
                      "\r\nConnection: close\r\n";
     if (retry) out += "Retry-After: " + QByteArray::number(*retry) + "\r\n";
     out += "\r\n" + body;
@@ -243,6 +246,15 @@ void RelayServer::readHead(QSslSocket* socket) {
         handed_.insert({socket->peerAddress().toString(), socket->peerPort()}, socket);
         sockets_->handleConnection(socket);
         return;
+    }
+    const std::string_view path(head->path.constData(), head->path.size());
+    if (head->method == "GET" && RelayCore::filePath(path)) {
+        // A GET carries no body; one that says it does is refused rather than read as the next request.
+        if (head->badLength || head->length.value_or(0) != 0) return answer(socket, 400, errorBody("bad_request"));
+        const HttpAnswer result = core_.get(path, std::string_view(head->authorization.constData(), head->authorization.size()),
+                                            socket->peerAddress().toString().toStdString(), now());
+        return answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds,
+                      result.status == 200 ? "application/octet-stream" : "application/json");
     }
     if (head->method != "POST") return answer(socket, 405, errorBody("not_found"));
     if (head->badLength || !head->length) return answer(socket, 400, errorBody("bad_request"));

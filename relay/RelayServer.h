@@ -9,6 +9,8 @@
 //   pelorix-relay listening on 127.0.0.1:<port>
 // to stdout. --dev-invite-code <8 characters> gives every invite that code and
 // --dev-lenient-limits lifts the per-address and global counts; neither is ever on by default.
+// --accounts <file> turns on sign-in for the accounts of that file and --packs <folder> serves
+// their preview packs' files.
 #include "RelayCore.h"
 #include "StoreWriter.h"
 
@@ -61,7 +63,8 @@ class RelayServer : public QObject {
   private:
     void accept(qintptr descriptor);
     void readHead(QSslSocket* socket);
-    void answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry = {});
+    void answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry = {},
+                const char* type = "application/json");
     void upgraded();
     void apply(const Effects& effects);
     // Takes the socket out of the count of those still in their handshake or request.

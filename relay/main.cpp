@@ -1,4 +1,6 @@
 // pelorix-relay: the relay server program. See RelayServer.h for the command line.
+#include "AccountRoutes.h"
+#include "PackFolder.h"
 #include "RelayServer.h"
 #include "SqliteStore.h"
 #include "UsageRoutes.h"
@@ -12,7 +14,11 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <sodium.h>
+
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -60,9 +66,30 @@ int main(int argc, char** argv) {
         QStringLiteral("usage-store"),
         QStringLiteral("SQLite file of the daily usage totals (default: the store's name followed by \".usage\")."),
         QStringLiteral("file"));
-    parser.addOptions(
-        {listenOption, portOption, certOption, keyOption, storeOption, usageOption, codeOption, lenientOption});
+    const QCommandLineOption accountsOption(
+        QStringLiteral("accounts"),
+        QStringLiteral("JSON file of the accounts that may sign in and the packs each may see (none: no sign-in)."),
+        QStringLiteral("file"));
+    const QCommandLineOption packsOption(QStringLiteral("packs"),
+                                         QStringLiteral("Folder of the preview packs' files, one folder per pack."),
+                                         QStringLiteral("folder"));
+    const QCommandLineOption hashOption(
+        QStringLiteral("hash-password"),
+        QStringLiteral("Read a password from standard input and print its hash for the accounts file."));
+    parser.addOptions({listenOption, portOption, certOption, keyOption, storeOption, usageOption, accountsOption,
+                       packsOption, codeOption, lenientOption, hashOption});
     parser.process(app);
+
+    if (parser.isSet(hashOption)) {
+        std::string password;
+        std::getline(std::cin, password);
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+        auto hash = pelorix::relay::AccountRoutes::hashPassword(password);
+        sodium_memzero(password.data(), password.size());
+        if (!hash) return fail(QStringLiteral("a password must be 12 to 128 printable ASCII characters"));
+        std::printf("%s\n", hash->c_str());
+        return 0;
+    }
 
     for (const auto* required : {&listenOption, &portOption, &certOption, &keyOption, &storeOption})
         if (!parser.isSet(*required)) return fail(QStringLiteral("--%1 is required").arg(required->names().first()));
@@ -113,6 +140,27 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot use the usage store: %1").arg(QString::fromStdString(storeError)));
     pelorix::relay::UsageRoutes usage(*usageStore);
     settings.usage = &usage;
+
+    std::unique_ptr<pelorix::relay::PackFolder> packFolder;
+    if (parser.isSet(packsOption)) {
+        packFolder = pelorix::relay::PackFolder::open(parser.value(packsOption).toStdString(), storeError);
+        if (!packFolder)
+            return fail(QStringLiteral("cannot open the packs folder: %1").arg(QString::fromStdString(storeError)));
+    }
+    std::optional<pelorix::relay::AccountRoutes> accounts;
+    if (parser.isSet(accountsOption)) {
+        const QByteArray text = readAll(parser.value(accountsOption), error);
+        if (text.isEmpty() && !error.isEmpty())
+            return fail(QStringLiteral("cannot read the accounts file: %1").arg(error));
+        auto list = pelorix::relay::AccountRoutes::readAccounts(std::string_view(text.constData(), text.size()),
+                                                                  storeError);
+        if (!list) return fail(QStringLiteral("the accounts file is refused: %1").arg(QString::fromStdString(storeError)));
+        std::fprintf(stderr, "pelorix-relay: %zu accounts may sign in\n", list->size());
+        accounts.emplace(std::move(*list), packFolder.get(),
+                         [](std::size_t n) { return pelorix::Crypto::randomBytes(n); });
+        accounts->setLog([](const std::string& line) { std::fprintf(stderr, "pelorix-relay: %s\n", line.c_str()); });
+        settings.accounts = &*accounts;
+    }
 
     pelorix::relay::RelayCore core(*store, settings, [](std::size_t n) { return pelorix::Crypto::randomBytes(n); });
     core.setLog([](const std::string& line) { std::fprintf(stderr, "pelorix-relay: %s\n", line.c_str()); });

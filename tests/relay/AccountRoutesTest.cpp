@@ -1,0 +1,295 @@
+// The relay's sign-in and pack-file routes without sockets: what a login answers is what the app's
+// sign-in values read, a session reaches only its account's packs and nothing outside the packs
+// folder, the login limits hold, and no log line carries a secret.
+#include "AccountRoutes.h"
+#include "PackFolder.h"
+
+#include "packs/Account.h"
+#include "pairing/WireBytes.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace pelorix::relay::signin_test {
+
+constexpr std::int64_t nowMs = 1'800'000'000'000;
+const std::string adaPassword = "correct horse battery";
+const std::string bobPassword = "another long secret";
+
+// Fast hashes: the routes read the cost from the hash itself.
+std::string quickHash(const std::string& password) {
+    char out[crypto_pwhash_STRBYTES];
+    EXPECT_EQ(crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
+                                crypto_pwhash_MEMLIMIT_MIN),
+              0);
+    return out;
+}
+
+std::string loginBody(const std::string& name, const std::string& password) {
+    return R"({"v":1,"username":")" + name + R"(","password":")" + password + "\"}";
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct SignIn : ::testing::Test {
+    QTemporaryDir dir;
+    std::filesystem::path root = std::filesystem::path(dir.path().toStdString()) / "packs";
+    std::unique_ptr<PackFolder> folder;
+    std::unique_ptr<AccountRoutes> routes;
+    std::vector<std::string> logged;
+    std::uint8_t drawn = 0;
+    AccountLimits limits;
+
+    void SetUp() override {
+        std::filesystem::create_directories(root / "autumn");
+        std::filesystem::create_directories(root / "winter");
+        writeFile(root / "autumn" / "fox_coat.glb", "glTF autumn coat");
+        writeFile(root / "winter" / "scarf.json", "{\"winter\":true}");
+        writeFile(std::filesystem::path(dir.path().toStdString()) / "secret.json", "outside");
+        std::filesystem::create_symlink("../../secret.json", root / "autumn" / "link.json");
+        std::filesystem::create_directory_symlink(root / "winter", root / "linked");
+        ASSERT_EQ(::mkfifo((root / "autumn" / "pipe.bin").c_str(), 0600), 0);
+        make();
+    }
+
+    void make() {
+        std::string error;
+        folder = PackFolder::open(root.string(), error);
+        ASSERT_TRUE(folder) << error;
+        std::vector<Account> accounts{
+            {"ada.tester", quickHash(adaPassword), "tester", {"autumn", "linked"}},
+            {"bob", quickHash(bobPassword), "brand", {}},
+        };
+        routes = std::make_unique<AccountRoutes>(
+            std::move(accounts), folder.get(),
+            [this](std::size_t n) { return Bytes(n, ++drawn); }, limits);
+        routes->setLog([this](const std::string& line) { logged.push_back(line); });
+    }
+
+    HttpAnswer login(const std::string& name, const std::string& password, const std::string& from = "192.0.2.1",
+                     std::int64_t at = nowMs) {
+        return routes->http("/v1/login", loginBody(name, password), from, at);
+    }
+    AccountSession signIn(std::int64_t at = nowMs) {
+        const HttpAnswer answer = login("ada.tester", adaPassword, "192.0.2.1", at);
+        const auto outcome = LoginOutcome::read(answer.status, answer.body);
+        const auto* in = std::get_if<LoginOutcome::SignedIn>(&outcome);
+        if (!in) {
+            ADD_FAILURE() << answer.status << " " << answer.body;
+            return {};
+        }
+        return in->session;
+    }
+    HttpAnswer fetch(const std::string& path, const std::string& authorization, std::int64_t at = nowMs) {
+        return routes->file(path, authorization, "192.0.2.1", at);
+    }
+};
+
+TEST_F(SignIn, ALoginIsReadAsASessionThatFetchesItsPacksAndEndsOnLogout) {
+    const AccountSession session = signIn();
+    EXPECT_EQ(session.role, AccountRole::tester);
+    EXPECT_EQ(session.packs, (std::vector<std::string>{"autumn", "linked"}));
+    EXPECT_EQ(session.expires, nowMs / 1000 + limits.sessionSeconds);
+
+    const HttpAnswer coat = fetch(*session.packFilePath("autumn", "fox_coat.glb"), session.authorization());
+    EXPECT_EQ(coat.status, 200);
+    EXPECT_EQ(coat.body, "glTF autumn coat");
+    // A pack the account does not list, though its files are there.
+    const HttpAnswer scarf = fetch("/v1/packs/winter/scarf.json", session.authorization());
+    EXPECT_EQ(scarf.status, 403);
+    EXPECT_EQ(RelayError::read(scarf.body, scarf.status)->code, "forbidden");
+
+    const HttpAnswer out = routes->http("/v1/logout", session.logoutBody(), "192.0.2.1", nowMs);
+    EXPECT_EQ(out.status, 200);
+    EXPECT_EQ(routes->sessions(), 0u);
+    const HttpAnswer after = fetch("/v1/packs/autumn/fox_coat.glb", session.authorization());
+    EXPECT_EQ(after.status, 401);
+    EXPECT_EQ(RelayError::read(after.body, after.status)->code, "unauthorized");
+    // Ending it again is no error.
+    EXPECT_EQ(routes->http("/v1/logout", session.logoutBody(), "192.0.2.1", nowMs).status, 200);
+}
+
+TEST_F(SignIn, BadLoginsAreRefusedWithTheCodeTheAppReads) {
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string body;
+        int status;
+        LoginOutcome::Outcome outcome;
+    };
+    const std::vector<Case> cases{
+        {"not JSON", "/v1/login", "{\"v\":1,", 400, LoginOutcome::Refused{}},
+        {"a JSON list", "/v1/login", "[1]", 400, LoginOutcome::Refused{}},
+        {"a duplicate key", "/v1/login", R"({"v":1,"v":1,"username":"ada.tester","password":")" + adaPassword + "\"}",
+         400, LoginOutcome::Refused{}},
+        {"no password", "/v1/login", R"({"v":1,"username":"ada.tester"})", 400, LoginOutcome::Refused{}},
+        {"a short password", "/v1/login", loginBody("ada.tester", "short"), 400, LoginOutcome::Refused{}},
+        {"an upper-case name", "/v1/login", loginBody("Ada.Tester", adaPassword), 400, LoginOutcome::Refused{}},
+        {"a later version", "/v1/login",
+         R"({"v":2,"username":"ada.tester","password":")" + adaPassword + "\"}", 426, LoginOutcome::NeedsUpdate{}},
+        {"the wrong password", "/v1/login", loginBody("ada.tester", bobPassword), 401, LoginOutcome::Failed{}},
+        {"another account's password", "/v1/login", loginBody("bob", adaPassword), 401, LoginOutcome::Failed{}},
+        {"an unknown name", "/v1/login", loginBody("nobody", adaPassword), 401, LoginOutcome::Failed{}},
+        {"too long a body", "/v1/login", std::string(AccountRoutes::maxBodyBytes + 1, ' '), 400,
+         LoginOutcome::Refused{}},
+        {"a logout without a session", "/v1/logout", R"({"v":1})", 400, LoginOutcome::Refused{}},
+        {"a logout with a short session", "/v1/logout", R"({"v":1,"session":"AAAA"})", 400, LoginOutcome::Refused{}},
+    };
+    for (const Case& c : cases) {
+        const HttpAnswer answer = routes->http(c.path, c.body, "192.0.2.1", nowMs);
+        EXPECT_EQ(answer.status, c.status) << c.what;
+        EXPECT_EQ(LoginOutcome::read(answer.status, answer.body), c.outcome) << c.what << ": " << answer.body;
+    }
+    EXPECT_EQ(routes->sessions(), 0u);
+}
+
+TEST_F(SignIn, PackFilesOnlyByTheTemplateAndNeverOutsideTheFolder) {
+    const AccountSession session = signIn();
+    const std::string bearer = session.authorization();
+    const std::string other(86, 'A');
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string authorization;
+        int status;
+        const char* code;
+    };
+    const std::vector<Case> cases{
+        {"no authorization", "/v1/packs/autumn/fox_coat.glb", "", 401, "unauthorized"},
+        {"another scheme", "/v1/packs/autumn/fox_coat.glb", "Basic " + bearer.substr(7), 401, "unauthorized"},
+        {"a short token", "/v1/packs/autumn/fox_coat.glb", "Bearer AAAA", 401, "unauthorized"},
+        {"a token never given", "/v1/packs/autumn/fox_coat.glb", "Bearer " + other, 401, "unauthorized"},
+        {"a dot-dot file", "/v1/packs/autumn/../winter/scarf.json", bearer, 400, "bad_request"},
+        {"a dot-dot pack", "/v1/packs/../secret.json", bearer, 400, "bad_request"},
+        {"an encoded dot-dot", "/v1/packs/autumn/%2e%2e%2fsecret.json", bearer, 400, "bad_request"},
+        {"an encoded slash", "/v1/packs/autumn%2ffox_coat.glb", bearer, 400, "bad_request"},
+        {"a query", "/v1/packs/autumn/fox_coat.glb?x=1", bearer, 400, "bad_request"},
+        {"an upper-case extension", "/v1/packs/autumn/fox_coat.GLB", bearer, 400, "bad_request"},
+        {"another level", "/v1/packs/autumn/a/fox_coat.glb", bearer, 400, "bad_request"},
+        {"a pack not listed", "/v1/packs/winter/scarf.json", bearer, 403, "forbidden"},
+        {"a missing file", "/v1/packs/autumn/hat.glb", bearer, 404, "not_found"},
+        {"a file that is a link", "/v1/packs/autumn/link.json", bearer, 404, "not_found"},
+        {"a pack folder that is a link", "/v1/packs/linked/scarf.json", bearer, 404, "not_found"},
+        {"a pipe", "/v1/packs/autumn/pipe.bin", bearer, 404, "not_found"},
+    };
+    for (const Case& c : cases) {
+        const HttpAnswer answer = fetch(c.path, c.authorization);
+        EXPECT_EQ(answer.status, c.status) << c.what;
+        const auto error = RelayError::read(answer.body, answer.status);
+        ASSERT_TRUE(error) << c.what << ": " << answer.body;
+        EXPECT_EQ(error->code, c.code) << c.what;
+    }
+    // The scheme's name is not case-sensitive.
+    EXPECT_EQ(fetch("/v1/packs/autumn/fox_coat.glb", "bearer " + bearer.substr(7)).status, 200);
+}
+
+TEST_F(SignIn, ASessionEndsAtItsExpiryAndAnAccountKeepsItsNewestSessions) {
+    const AccountSession session = signIn();
+    const std::string path = "/v1/packs/autumn/fox_coat.glb";
+    EXPECT_EQ(fetch(path, session.authorization(), session.expires * 1000 - 1).status, 200);
+    EXPECT_EQ(fetch(path, session.authorization(), session.expires * 1000).status, 401);
+
+    limits.sessionsPerAccount = 2;
+    make();
+    const AccountSession first = signIn(nowMs);
+    const AccountSession second = signIn(nowMs + 1);
+    const AccountSession third = signIn(nowMs + 2);
+    EXPECT_EQ(fetch(path, first.authorization()).status, 401);
+    EXPECT_EQ(fetch(path, second.authorization()).status, 200);
+    EXPECT_EQ(fetch(path, third.authorization()).status, 200);
+}
+
+TEST_F(SignIn, FailedLoginsOfOneNameAndLoginsOfOneAddressAreLimited) {
+    limits.usernameFailuresPerHour = 3;
+    limits.addressLoginsPerHour = 8;
+    make();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(login("ada.tester", bobPassword, "192.0.2.9").status, 401);
+    // Now even the right password waits, from any address, while other names do not.
+    const HttpAnswer limited = login("ada.tester", adaPassword, "198.51.100.1");
+    EXPECT_EQ(limited.status, 429);
+    const auto error = RelayError::read(limited.body, limited.status);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->limit, "username_logins");
+    EXPECT_EQ(limited.retrySeconds, std::optional<std::int64_t>(3600 - (nowMs / 1000) % 3600));
+    EXPECT_EQ(LoginOutcome::read(limited.status, limited.body),
+              LoginOutcome::Outcome(LoginOutcome::Limited{limited.retrySeconds}));
+    EXPECT_EQ(login("bob", bobPassword, "198.51.100.1").status, 200);
+    // The hour over, the name may try again.
+    EXPECT_EQ(login("ada.tester", adaPassword, "198.51.100.1", nowMs + 3600 * 1000).status, 200);
+
+    // Unknown names are counted the same way as known ones.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(login("nobody", adaPassword, "198.51.100.2").status, 401);
+    EXPECT_EQ(login("nobody", adaPassword, "198.51.100.2").status, 429);
+
+    // Every post of one address counts, bad ones too.
+    for (int i = 0; i < 8; ++i) routes->http("/v1/login", "{", "203.0.113.5", nowMs);
+    const HttpAnswer address = login("bob", bobPassword, "203.0.113.5");
+    EXPECT_EQ(address.status, 429);
+    EXPECT_EQ(RelayError::read(address.body, address.status)->limit, "address_logins");
+}
+
+TEST_F(SignIn, NoLogLineHoldsATokenAPasswordOrAFailedName) {
+    const AccountSession session = signIn();
+    limits.usernameFailuresPerHour = 1;
+    make();
+    const AccountSession again = signIn();
+    login("typed.password.here", adaPassword);
+    login("typed.password.here", adaPassword);
+    fetch("/v1/packs/autumn/link.json", again.authorization());
+    routes->http("/v1/logout", again.logoutBody(), "192.0.2.1", nowMs);
+    ASSERT_FALSE(logged.empty());
+    for (const std::string& line : logged) {
+        EXPECT_EQ(line.find(adaPassword), std::string::npos) << line;
+        EXPECT_EQ(line.find(again.authorization().substr(7)), std::string::npos) << line;
+        EXPECT_EQ(line.find(session.authorization().substr(7)), std::string::npos) << line;
+        EXPECT_EQ(line.find("typed.password.here"), std::string::npos) << line;
+    }
+}
+
+TEST(SignInAccounts, TheAccountsFileIsCheckedWhole) {
+    const std::string hash = quickHash(adaPassword);
+    const auto account = [&](const std::string& fields) { return R"({"accounts":[{)" + fields + "}]}"; };
+    std::string error;
+    const auto good = AccountRoutes::readAccounts(
+        account(R"("username":"ada.tester","passwordHash":")" + hash + R"(","role":"team","packs":["autumn"])"),
+        error);
+    ASSERT_TRUE(good) << error;
+    EXPECT_EQ(good->at(0).packs, std::vector<std::string>{"autumn"});
+    EXPECT_EQ(good->at(0).role, "team");
+
+    const std::string named = R"("username":"ada.tester","passwordHash":")" + hash + "\"";
+    const std::vector<std::pair<const char*, std::string>> bad{
+        {"not JSON", "{\"accounts\":["},
+        {"no list", R"({"accounts":{}})"},
+        {"a bad name", account(R"("username":"A","passwordHash":")" + hash + R"(","role":"team")")},
+        {"no role", account(named)},
+        {"an unknown role", account(named + R"(,"role":"owner")")},
+        {"a password in the clear", account(R"("username":"ada.tester","passwordHash":"hunter2hunter2","role":"team")")},
+        {"a bad pack id", account(named + R"(,"role":"team","packs":["../up"])")},
+        {"an unknown key", account(named + R"(,"role":"team","password":"x")")},
+        {"a name twice", R"({"accounts":[{)" + named + R"(,"role":"team"},{)" + named + R"(,"role":"brand"}]})"},
+    };
+    for (const auto& [what, text] : bad) {
+        error.clear();
+        EXPECT_FALSE(AccountRoutes::readAccounts(text, error)) << what;
+        EXPECT_FALSE(error.empty()) << what;
+    }
+}
+
+TEST(SignInAccounts, APasswordHashIsMadeOnlyForAPasswordTheAppCanSend) {
+    EXPECT_FALSE(AccountRoutes::hashPassword("eleven char"));
+    EXPECT_FALSE(AccountRoutes::hashPassword("twelve chars\n"));
+    const auto hash = AccountRoutes::hashPassword("twelve chars");
+    ASSERT_TRUE(hash);
+    EXPECT_EQ(crypto_pwhash_str_verify(hash->c_str(), "twelve chars", 12), 0);
+}
+
+} // namespace pelorix::relay::signin_test

@@ -1,0 +1,136 @@
+// Account sign-in at the relay program over TLS: an account of its accounts file, with a password
+// hashed by the program itself, signs in, fetches a file of a pack it may see and is refused the
+// rest, runs into the login limit, and after logging out is refused again.
+#include "Network.h"
+
+#include "packs/Account.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <QSslSocket>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+
+namespace pelorix::relay::signin_network_test {
+
+using test::RelayProcess;
+
+// One request written exactly as given, so that paths reach the relay unnormalised.
+RelayProcess::Answer exactRequest(const RelayProcess& relay, const std::string& request) {
+    QSslSocket socket;
+    socket.setSslConfiguration(test::Certificate::get().trusting());
+    QByteArray received;
+    QObject::connect(&socket, &QSslSocket::readyRead, [&] { received += socket.readAll(); });
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), relay.port);
+    if (!test::waitFor([&] { return socket.isEncrypted(); })) return {};
+    socket.write(QByteArray::fromStdString(request));
+    test::waitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
+    received += socket.readAll();
+    const qsizetype blank = received.indexOf("\r\n\r\n");
+    if (!received.startsWith("HTTP/1.1 ") || blank < 0) return {};
+    return {received.mid(9, 3).toInt(), received.mid(blank + 4).toStdString()};
+}
+
+RelayProcess::Answer getFile(const RelayProcess& relay, const std::string& path, const std::string& authorization) {
+    std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    if (!authorization.empty()) request += "Authorization: " + authorization + "\r\n";
+    return exactRequest(relay, request + "\r\n");
+}
+
+// The password's hash as the program prints it for an accounts file.
+std::string programHash(const std::string& password) {
+    QProcess tool;
+    tool.start(PELORIX_RELAY_PROGRAM, {"--hash-password"});
+    tool.write(QByteArray::fromStdString(password + "\n"));
+    tool.closeWriteChannel();
+    tool.waitForFinished(30000);
+    return tool.readAllStandardOutput().trimmed().toStdString();
+}
+
+std::string quickHashOf(const std::string& password) {
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN))
+        return {};
+    return out;
+}
+
+TEST(RelaySignIn, SignsInFetchesWhatItMaySeeHitsTheLimitAndLogsOut) {
+    test::coreApp();
+    QTemporaryDir dir;
+    const std::filesystem::path root(dir.path().toStdString());
+    std::filesystem::create_directories(root / "packs" / "autumn");
+    std::filesystem::create_directories(root / "packs" / "winter");
+    const std::string coat = std::string("glTF\x02\x00\x00\x00", 8) + std::string(70000, 'c');
+    std::ofstream(root / "packs" / "autumn" / "fox_coat.glb", std::ios::binary) << coat;
+    std::ofstream(root / "packs" / "winter" / "scarf.json") << "{}";
+    std::ofstream(root / "secret.json") << "outside";
+
+    const std::string password = "correct horse battery";
+    const std::string hash = programHash(password);
+    ASSERT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
+    // A quick hash keeps the many failed logins below short; the routes read the cost from it.
+    std::ofstream(root / "accounts.json")
+        << R"({"accounts":[{"username":"quick","passwordHash":")" << quickHashOf("quick password one")
+        << R"(","role":"brand"},{"username":"ada.tester","passwordHash":")" << hash
+        << R"(","role":"tester","packs":["autumn"]}]})";
+
+    RelayProcess relay;
+    ASSERT_TRUE(relay.start(QString::fromStdString((root / "relay.sqlite").string()),
+                            {"--accounts", QString::fromStdString((root / "accounts.json").string()), "--packs",
+                             QString::fromStdString((root / "packs").string())}))
+        << relay.process.readAllStandardError().toStdString();
+
+    const auto request = LoginRequest::make("  Ada.Tester ", password);
+    ASSERT_TRUE(request);
+    const auto reply = relay.post(LoginRequest::path(), request->body());
+    const auto outcome = LoginOutcome::read(reply.status, reply.body);
+    const auto* in = std::get_if<LoginOutcome::SignedIn>(&outcome);
+    ASSERT_TRUE(in) << reply.status << " " << reply.body;
+    const AccountSession& session = in->session;
+    EXPECT_EQ(session.packs, std::vector<std::string>{"autumn"});
+
+    const auto file = getFile(relay, *session.packFilePath("autumn", "fox_coat.glb"), session.authorization());
+    EXPECT_EQ(file.status, 200);
+    EXPECT_TRUE(file.body == coat) << file.body.size();
+
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string authorization;
+        int status;
+    };
+    const std::vector<Case> refused{
+        {"a pack it may not see", "/v1/packs/winter/scarf.json", session.authorization(), 403},
+        {"no token", "/v1/packs/autumn/fox_coat.glb", "", 401},
+        {"a dot-dot path", "/v1/packs/autumn/../../secret.json", session.authorization(), 400},
+        {"an encoded dot-dot", "/v1/packs/autumn/%2e%2e%2f%2e%2e%2fsecret.json", session.authorization(), 400},
+        {"a missing file", "/v1/packs/autumn/hat.glb", session.authorization(), 404},
+    };
+    for (const Case& c : refused) EXPECT_EQ(getFile(relay, c.path, c.authorization).status, c.status) << c.what;
+
+    EXPECT_EQ(relay.post("/v1/login", "{\"v\":1,\"username\":").status, 400);
+    EXPECT_EQ(relay.post("/v1/login", LoginRequest::make("nobody", password)->body()).status, 401);
+
+    // Failed logins of one name, then the name waits even with its right password.
+    const auto wrong = LoginRequest::make("quick", "not the password");
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(relay.post(LoginRequest::path(), wrong->body()).status, 401) << i;
+    const auto limited = relay.post(LoginRequest::path(), LoginRequest::make("quick", "quick password one")->body());
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_TRUE(std::holds_alternative<LoginOutcome::Limited>(LoginOutcome::read(limited.status, limited.body)));
+    EXPECT_EQ(RelayError::read(limited.body, limited.status)->limit, "username_logins");
+
+    // The session still works until it is ended.
+    EXPECT_EQ(relay.post("/v1/logout", session.logoutBody()).status, 200);
+    EXPECT_EQ(getFile(relay, "/v1/packs/autumn/fox_coat.glb", session.authorization()).status, 401);
+
+    relay.kill();
+    const std::string log = relay.process.readAllStandardError().toStdString();
+    EXPECT_NE(log.find("signed in ada.tester"), std::string::npos) << log;
+    EXPECT_EQ(log.find(password), std::string::npos);
+    EXPECT_EQ(log.find(session.authorization().substr(7)), std::string::npos);
+}
+
+} // namespace pelorix::relay::signin_network_test
