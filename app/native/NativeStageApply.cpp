@@ -1,5 +1,6 @@
 #include "native/NativeStage.h"
 
+#include "platform/Numeric.h"
 #include "rig/NativeStagePlan.h"
 
 #include <algorithm>
@@ -34,10 +35,6 @@ double read(const Numbers& numbers, const char* key) {
     const auto v = number(numbers, key);
     return v && std::isfinite(*v) ? *v : 0;
 }
-
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0; }
-
-double finiteOr(double v, double otherwise) { return std::isfinite(v) ? v : otherwise; }
 
 // A point of the window as the scene can hold it: no number reads as 0, a huge one as the largest.
 double bounded(double v) {
@@ -76,7 +73,7 @@ void NativeStage::apply(const FrameDescription& d) {
             if (const auto loop = climbLoops_.find(p.current()->clip.name); loop != climbLoops_.end()) {
                 const double from = loop->second.from, to = loop->second.to;
                 const double t = *into < 1 ? std::max(*into, 0.0) * from
-                                           : from + (to - from) * clamp01(*climb);
+                                           : from + (to - from) * clamp01(finiteOr(*climb, 0));
                 if (std::isfinite(t)) p.current()->time = t;
             }
         }
@@ -111,7 +108,7 @@ void NativeStage::apply(const FrameDescription& d) {
     if (p.idle()) p.idle()->timeScale = finiteOr(d.idleRate.value_or(1), 1);
     carried_ = d.carried.value_or(false);
 
-    airAmount_ = bellyBones_.empty() || !d.air ? 0 : clamp01(d.air->amount);
+    airAmount_ = bellyBones_.empty() || !d.air ? 0 : clamp01(finiteOr(d.air->amount, 0));
     flyDrive_.reset();
     if (d.air && d.air->open && d.air->raise && d.air->beat && d.air->phase)
         flyDrive_ = Wings::Drive{*d.air->open, *d.air->raise, *d.air->beat, *d.air->phase};
@@ -178,8 +175,8 @@ void NativeStage::apply(const FrameDescription& d) {
         choreBody_.reset();
         lying_ = belly_ = edging_ = 0;
     }
-    lidWant_ = std::max(clamp01(d.eyelids), shut);
-    mouthOpen_ = clamp01(d.jaw);
+    lidWant_ = std::max(clamp01(finiteOr(d.eyelids, 0)), shut);
+    mouthOpen_ = clamp01(finiteOr(d.jaw, 0));
 
     if (std::isfinite(d.place.height) && d.place.height > 0 && d.place.height <= tallestPet &&
         d.place.height != petHeight_) {
