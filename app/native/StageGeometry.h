@@ -7,8 +7,8 @@
 
 namespace pelorix::native {
 
-using Size = pelorix::Size;
-using Point = pelorix::Point;
+using Size = plane::Size;
+using Point = plane::Point;
 
 struct Rect {
     double x = 0;

@@ -25,7 +25,7 @@ struct Stage {
     double to;
 };
 
-using Point = pelorix::Point;
+using Point = plane::Point;
 
 // Bone name (without the rig's prefix) to pitch, in the order of the belly table.
 using Pose = std::vector<std::pair<std::string, double>>;

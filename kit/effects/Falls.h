@@ -9,7 +9,7 @@
 
 namespace pelorix::Brain::Falls {
 
-using Point = pelorix::Point;
+using Point = plane::Point;
 
 struct Lip {
     double left, right, under, top;

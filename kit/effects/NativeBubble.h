@@ -21,7 +21,7 @@ namespace pelorix {
 
 class NativeBubble {
   public:
-    using Size = pelorix::Size;
+    using Size = plane::Size;
     struct Measured {
         Size drawn;  // the box
         Size placed; // the box in whole points

@@ -45,7 +45,7 @@ class Recognizer {
         std::vector<std::string> ends;   // zones in which it may end
         friend bool operator==(const Armed&, const Armed&) = default;
     };
-    using Point = pelorix::Point;
+    using Point = plane::Point;
 
     explicit Recognizer(Table scaled);
 

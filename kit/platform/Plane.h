@@ -2,8 +2,9 @@
 // The plain values of the flat plane every subsystem passes around: a point, a size and an
 // axis-aligned rectangle, in whatever unit and orientation their user states. Coordinates with a
 // meaning of their own (the world's, a screen's, a message's) keep types of their own, so that one
-// cannot be handed where the other is meant.
-namespace pelorix {
+// cannot be handed where the other is meant. They live in a namespace of their own, so that a
+// `using namespace pelorix` never meets them where a subsystem has a Size or a Point of its own.
+namespace pelorix::plane {
 
 struct Point {
     double x = 0, y = 0;
@@ -21,4 +22,4 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-} // namespace pelorix
+} // namespace pelorix::plane
