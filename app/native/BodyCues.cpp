@@ -1,5 +1,6 @@
 #include "native/BodyCues.h"
 
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,8 @@ double cue(const CueNumbers& numbers, const char* key) {
     return v && std::isfinite(*v) ? *v : 0;
 }
 
-double cueShare(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0; }
+// A share of the frame: no number reads as none.
+double cueShare(double v) { return clamp01(finiteOr(v, 0)); }
 
 // No display is larger, in points: a point beyond comes from a fault elsewhere.
 constexpr double cueLargestPoints = 1e6;

@@ -2,6 +2,7 @@
 
 #include "draw/ColorSpace.h"
 #include "native/StageFolderFiles.h"
+#include "platform/Numeric.h"
 #include "platform/gl/PngCodec.h"
 #include "rig/Eyelids.h"
 
@@ -15,8 +16,6 @@ namespace pelorix {
 namespace {
 
 namespace fs = std::filesystem;
-
-double finiteOr(double v, double otherwise) { return std::isfinite(v) ? v : otherwise; }
 
 std::vector<double> columns(const Mat4f& m) {
     std::vector<double> out;

@@ -130,19 +130,6 @@ class NativeStage {
         int height = 0;
     };
 
-    // The key light and the sky-and-ground hemisphere, in linear colours.
-    struct Hemisphere {
-        Vec3d sky, ground;
-        double intensity;
-    };
-    static constexpr Hemisphere hemisphere{{1, 1, 1},
-                                           {0.1946178304415758, 0.1589608350608804, 0.13286832155381798},
-                                           1.8};
-    struct KeyLight {
-        double intensity;
-        Vec3d from;
-    };
-    static constexpr KeyLight keyLight{2.2, {-1, 1.6, 2}};
     // The largest side and area, in pixels, of a frame (a 4K display's area); larger windows are drawn
     // at a lower scale, so that no record can make the targets take unbounded memory.
     static constexpr int largestSide = 4096;

@@ -2,6 +2,7 @@
 
 #include "character/Lie.h"
 #include "games/Flight.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,6 @@ namespace pelorix {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-
-double finiteOr(double v, double otherwise) { return std::isfinite(v) ? v : otherwise; }
 
 Quatd rotationOf(const ClipMixer::Pose& pose, std::size_t i) { return Quatd::of(pose.rotation[i]); }
 

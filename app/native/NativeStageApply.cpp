@@ -1,5 +1,6 @@
 #include "native/NativeStage.h"
 
+#include "platform/Numeric.h"
 #include "rig/NativeStagePlan.h"
 
 #include <algorithm>
@@ -22,10 +23,6 @@ std::optional<double> number(const Numbers& numbers, const char* key) {
     if (it == numbers.end()) return std::nullopt;
     return it->second;
 }
-
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0; }
-
-double finiteOr(double v, double otherwise) { return std::isfinite(v) ? v : otherwise; }
 
 // A point of the window as the scene can hold it: no number reads as 0, a huge one as the largest.
 double bounded(double v) {
@@ -77,7 +74,7 @@ void NativeStage::scrubClimb(const FrameDescription& d) {
     if (climb && into && p.playing() == "climb" && p.current()) {
         if (const auto loop = climbLoops_.find(p.current()->clip.name); loop != climbLoops_.end()) {
             const double from = loop->second.from, to = loop->second.to;
-            const double t = *into < 1 ? std::max(*into, 0.0) * from : from + (to - from) * clamp01(*climb);
+            const double t = *into < 1 ? std::max(*into, 0.0) * from : from + (to - from) * clamp01(finiteOr(*climb, 0));
             if (std::isfinite(t)) p.current()->time = t;
         }
     }
@@ -154,8 +151,8 @@ void NativeStage::applyClip(const FrameDescription& d) {
 // Whether the body is shown, its lids and jaw, and the pet's height.
 void NativeStage::applyBody(const FrameDescription& d) {
     if (built_ && built_->root) built_->root->hidden = !cues_.shown;
-    lidWant_ = std::max(clamp01(d.eyelids), cues_.eyesShut);
-    mouthOpen_ = clamp01(d.jaw);
+    lidWant_ = std::max(clamp01(finiteOr(d.eyelids, 0)), cues_.eyesShut);
+    mouthOpen_ = clamp01(finiteOr(d.jaw, 0));
 
     if (std::isfinite(d.place.height) && d.place.height > 0 && d.place.height <= tallestPet &&
         d.place.height != petHeight_) {

@@ -1,6 +1,7 @@
 #include "native/NativeStage.h"
 
 #include "character/Lie.h"
+#include "draw/StageLights.h"
 #include "native/StageFolderFiles.h"
 #include "platform/gl/PngCodec.h"
 
@@ -14,16 +15,6 @@ namespace pelorix {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The rotation that turns a node's -z axis to a direction.
-Quatf along(Vec3d direction) {
-    const Vec3d from{0, 0, -1};
-    const Vec3d to = direction * (1 / length(direction));
-    const double d = dot(from, to);
-    if (d < -0.999999) return Quatf::axisAngle({0, 1, 0}, float(std::numbers::pi));
-    const Vec3d axis = cross(from, to);
-    return QuatT<double>{axis.x, axis.y, axis.z, 1 + d}.normalized().as<float>();
-}
 
 std::vector<double> columns(const Mat4f& m) {
     std::vector<double> out;
@@ -53,30 +44,7 @@ NativeScene::Jaw sceneJaw(const Jaw::Made& made) {
 
 bool NativeStage::isCharacterId(std::string_view id) { return native::isCharacterId(id); }
 
-void NativeStage::light(draw::Node& scene) {
-    constexpr double unit = 1000 / std::numbers::pi;
-    const Vec3d sky = hemisphere.sky, ground = hemisphere.ground;
-    const Vec3f mean = ((sky + ground) * 0.5).as<float>(), half = ((sky - ground) * 0.5).as<float>();
-    const struct {
-        const char* name;
-        draw::Light::Kind kind;
-        Vec3f colour;
-        double intensity;
-        Vec3d toward;
-    } lamps[] = {
-        {"key", draw::Light::Kind::directional, {1, 1, 1}, keyLight.intensity * unit, -keyLight.from},
-        {"hemisphere", draw::Light::Kind::ambient, mean, hemisphere.intensity * unit, {}},
-        {"hemisphere.sky", draw::Light::Kind::directional, half, hemisphere.intensity * unit, {0, -1, 0}},
-        // Taking light away from surfaces that face down: the ground's share below.
-        {"hemisphere.ground", draw::Light::Kind::directional, half, -hemisphere.intensity * unit, {0, 1, 0}},
-    };
-    for (const auto& l : lamps) {
-        auto node = std::make_unique<draw::Node>(l.name);
-        node->light = draw::Light{l.kind, l.colour, float(l.intensity)};
-        if (l.kind == draw::Light::Kind::directional) node->setOrientation(along(l.toward));
-        scene.addChild(std::move(node));
-    }
-}
+void NativeStage::light(draw::Node& scene) { draw::addStageLights(scene); }
 
 // ---- Load ----
 

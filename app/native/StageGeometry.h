@@ -1,21 +1,14 @@
 #pragma once
 // The small geometric values the stage passes around: sizes and points in points, rectangles of the
 // page (y upward from its bottom, as the view framing works) and whole pixel sizes.
+#include "platform/Plane.h"
+
 #include <cmath>
 
 namespace pelorix::native {
 
-struct Size {
-    double width = 0;
-    double height = 0;
-    friend bool operator==(const Size&, const Size&) = default;
-};
-
-struct Point {
-    double x = 0;
-    double y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
+using Size = plane::Size;
+using Point = plane::Point;
 
 struct Rect {
     double x = 0;

@@ -1,5 +1,7 @@
 #include "shell/SystemState.h"
 
+#include "platform/x11/QtConnection.h"
+
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -104,9 +106,8 @@ void SystemState::askActive() {
 }
 
 void SystemState::watchDesktops() {
-    if (!qGuiApp || filtering_ || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (filtering_) return;
+    xcb_connection_t* connection = x11::qtConnection();
     if (!connection) return;
     static constexpr char name[] = "_NET_CURRENT_DESKTOP";
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, sizeof name - 1, name);

@@ -2,6 +2,7 @@
 #include "activities/Hunt.h"
 
 #include "activities/Activity.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +12,6 @@ namespace pelorix::Brain::Hunt {
 namespace {
 
 constexpr double tolerance = 0.000000001;
-
-double clamp01(double v) {
-    return std::min(std::max(v, 0.0), 1.0);
-}
 
 // A walk of `distance` at `speed` with its slack, never shorter than the least phase.
 double walkTime(double distance, double speed) {

@@ -1,18 +1,12 @@
 #include "activities/LadderClimb.h"
 
+#include "platform/Numeric.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace pelorix::Brain::Ladder {
-
-namespace {
-
-double finiteOr(double v, double otherwise) {
-    return std::isfinite(v) ? v : otherwise;
-}
-
-} // namespace
 
 Climb::Climb(double t0, double rise, double toward, std::optional<double> away, bool clip, double walkSpeed)
     : t0_(finiteOr(t0, 0)), rise_(rise > 0 && std::isfinite(rise) ? rise : 0), speed_(climbSpeed(rise_)),

@@ -1,5 +1,7 @@
 #include "character/Body.h"
 
+#include "platform/Numeric.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,9 +14,6 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // Time steps, lengths and speeds come from outside; a value that is not a number must never reach the
 // frame record, where it would make every frame differ from the last.
-double finiteOr(double v, double fallback) {
-    return std::isfinite(v) ? v : fallback;
-}
 std::optional<double> fadeOf(double fade) {
     if (!std::isfinite(fade) || fade < 0) return std::nullopt;
     return fade;

@@ -1,6 +1,7 @@
 #pragma once
 // Lying down, posed procedurally for humanoid rigs: fixed bones turned by fixed angles about their
 // pitch axes, each part of the body moving over its own stretch of the progress (0 standing, 1 down).
+#include "platform/Plane.h"
 #include "platform/RawEnum.h"
 
 #include <array>
@@ -24,10 +25,7 @@ struct Stage {
     double to;
 };
 
-struct Point {
-    double x = 0, y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
+using Point = plane::Point;
 
 // Bone name (without the rig's prefix) to pitch, in the order of the belly table.
 using Pose = std::vector<std::pair<std::string, double>>;

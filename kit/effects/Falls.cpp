@@ -1,5 +1,7 @@
 #include "effects/Falls.h"
 
+#include "platform/Numeric.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +10,6 @@ namespace pelorix::Brain::Falls {
 namespace {
 constexpr double sheet = 0.028; // thickness of the water on the ledge
 constexpr double fallHeight = 1.47; // from the brink down to the pool's surface
-
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 } // namespace
 
 Stream streamAt(double u) {

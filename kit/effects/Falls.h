@@ -3,14 +3,13 @@
 // curve into the pool, the sheet's width and thickness along it, where the water lands (on the pet's
 // head when the head is in the stream) and how strongly the spray is spawned. The scene's own units,
 // x to the right and y upward from the floor; the course runs from u = 0 (source) to 1 (pool).
+#include "platform/Plane.h"
+
 #include <optional>
 
 namespace pelorix::Brain::Falls {
 
-struct Point {
-    double x = 0, y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
+using Point = plane::Point;
 
 struct Lip {
     double left, right, under, top;

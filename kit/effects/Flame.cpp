@@ -1,5 +1,7 @@
 #include "effects/Flame.h"
 
+#include "platform/Numeric.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,10 +10,7 @@
 namespace pelorix {
 
 namespace {
-constexpr double twoPi = 2 * std::numbers::pi;
 constexpr int jetSlots = Flame::Tune::pool - 1; // flame and sparks; the last slot is the glow
-
-float f32(double v) { return static_cast<float>(v); }
 
 Vec3d unitOrAsIs(Vec3d v) {
     const double len = length(v);

@@ -7,6 +7,7 @@
 #include "draw/Painter.h"
 #include "effects/BubbleSpot.h"
 #include "core/FrameDescription.h"
+#include "platform/Plane.h"
 
 #include <map>
 #include <memory>
@@ -20,10 +21,7 @@ namespace pelorix {
 
 class NativeBubble {
   public:
-    struct Size {
-        double width = 0, height = 0;
-        friend bool operator==(const Size&, const Size&) = default;
-    };
+    using Size = plane::Size;
     struct Measured {
         Size drawn;  // the box
         Size placed; // the box in whole points

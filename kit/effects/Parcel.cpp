@@ -1,5 +1,7 @@
 #include "effects/Parcel.h"
 
+#include "platform/Numeric.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,7 +10,6 @@
 namespace pelorix::Parcel {
 
 namespace {
-constexpr double twoPi = 2 * std::numbers::pi;
 
 struct Part {
     std::uint32_t color;

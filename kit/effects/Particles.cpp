@@ -1,5 +1,7 @@
 #include "effects/Particles.h"
 
+#include "platform/Numeric.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,13 +11,10 @@
 namespace pelorix {
 
 namespace {
-constexpr double twoPi = 2 * std::numbers::pi;
 // The drawing side's flicker constant: 6.2832, not 2π.
 constexpr double flicker = 6.2832;
 // Sky bursts make their firework centres on the stack; the catalogue's kinds use at most 3.
 constexpr int mostCentres = 16;
-
-float f32(double v) { return static_cast<float>(v); }
 } // namespace
 
 Particles::Pool::Pool(std::string nameIn, ParticleKind kindIn, int sizeIn)

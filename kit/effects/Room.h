@@ -6,6 +6,8 @@
 //
 // The engine's room and the effects module's room (EffectsRoom) are this one implementation; they
 // differ only in how long the room stays open after the last particle, the grace of their limits.
+#include "platform/Plane.h"
+
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -25,10 +27,7 @@ struct Limits {
 // The engine's limits.
 inline constexpr Limits room{};
 
-struct Rect {
-    double x = 0, y = 0, w = 0, h = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+using Rect = plane::Rect;
 
 // How far a burst reaches from its birth point, points; side counts left and right alike.
 struct Span {

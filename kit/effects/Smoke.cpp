@@ -1,6 +1,7 @@
 #include "effects/Smoke.h"
 
 #include "effects/EffectsAlphaCap.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +10,6 @@
 namespace pelorix {
 
 const Smoke::Look Smoke::Look::burn{70, 22, 2.2, 0.12, 0.3, 0.1, 1.4, 0.6, {0.05, 0.22}, 1.5, {0.2, 0.19, 0.18}};
-
-namespace {
-float f32(double v) { return static_cast<float>(v); }
-} // namespace
 
 Smoke::Smoke(double height, Look lookIn, Brain::Random randomIn)
     : look(lookIn), petHeight(height), x(std::size_t(std::max(lookIn.pool, 1))), y(x.size()), z(x.size()),

@@ -2,6 +2,7 @@
 
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +14,6 @@
 namespace pelorix {
 
 namespace {
-constexpr double twoPi = 2 * std::numbers::pi;
-
-float f32(double v) { return static_cast<float>(v); }
 
 double shareOf(int level) {
     return level >= 0 && level <= 3 ? WeatherParticles::levelShare[std::size_t(level)] : 0;

@@ -1,5 +1,6 @@
 #include "games/Fetch.h"
 
+#include "platform/Numeric.h"
 #include "protocol/Brain.h"
 
 #include <cmath>
@@ -79,10 +80,6 @@ void Fetch::delay(double by) {
     began += by;
     since += by;
 }
-
-namespace {
-double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
-} // namespace
 
 Roll rollBall(Ball ball, double dt, const Area& area) {
     const double h = finiteOr(area.height, 0);

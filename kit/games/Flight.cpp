@@ -1,5 +1,7 @@
 #include "games/Flight.h"
 
+#include "platform/Numeric.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -9,7 +11,6 @@ namespace pelorix::Brain::Flight {
 namespace {
 constexpr double pi = std::numbers::pi;
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 } // namespace
 

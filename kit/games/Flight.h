@@ -4,6 +4,8 @@
 // pure functions around a flight (take-off, window, air space, route, timing, the flying pose).
 // Lengths are world points (y downward, so a negative vertical speed climbs); length constants are
 // multiples of the pet's height h; times in seconds; angles in radians.
+#include "core/Placement.h"
+#include "platform/Plane.h"
 #include "protocol/Brain.h"
 #include "protocol/World.h"
 
@@ -72,12 +74,7 @@ struct Out {
     friend bool operator==(const Out&, const Out&) = default;
 };
 
-struct Point {
-    double x = 0;
-    double y = 0;
-
-    friend bool operator==(const Point&, const Point&) = default;
-};
+using Point = plane::Point;
 
 struct Flyer {
     double x = 0;
@@ -121,14 +118,7 @@ Takeoff takeoff(double seconds);
 
 Rhythm rhythmOf(std::string_view character);
 
-struct WindowSize {
-    double w = 0;
-    double h = 0;
-    double ax = 0;
-    double ay = 0;
-
-    friend bool operator==(const WindowSize&, const WindowSize&) = default;
-};
+using WindowSize = Placement::Size;
 WindowSize flightSize(double petHeight, const WindowSize& own, double tallest);
 
 struct Air {

@@ -8,6 +8,7 @@
 #include "life/GestureMeasures.h"
 #include "life/GestureShaker.h"
 #include "life/GesturesTable.h"
+#include "platform/Plane.h"
 #include "platform/RawEnum.h"
 
 #include <array>
@@ -44,10 +45,7 @@ class Recognizer {
         std::vector<std::string> ends;   // zones in which it may end
         friend bool operator==(const Armed&, const Armed&) = default;
     };
-    struct Point {
-        double x = 0, y = 0;
-        friend bool operator==(const Point&, const Point&) = default;
-    };
+    using Point = plane::Point;
 
     explicit Recognizer(Table scaled);
 

@@ -2,6 +2,7 @@
 
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
+#include "platform/Numeric.h"
 #include "platform/ScriptSpace.h"
 
 #include <cmath>
@@ -21,10 +22,6 @@ int hexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 bool equalsLower(std::string_view text, std::string_view lower) {

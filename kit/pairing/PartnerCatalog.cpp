@@ -1,5 +1,7 @@
 #include "pairing/PartnerCatalog.h"
 
+#include "platform/Numeric.h"
+
 namespace pelorix::PartnerCatalog {
 
 namespace {
@@ -7,9 +9,6 @@ namespace {
 constexpr std::int64_t maxSafe = 9007199254740991;
 constexpr std::int64_t max32 = 4294967295;
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool isHexDigit(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'f');
 }

@@ -1,6 +1,7 @@
 #include "petlife/Calendar.h"
 
 #include "platform/JsonText.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +31,6 @@ void appendPadded(std::string& out, std::int64_t value, int width) {
     for (int i = static_cast<int>(digits.size()); i < width; ++i)
         out += '0';
     out += digits;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "protocol/StageFiles.h"
 
+#include "platform/Numeric.h"
 #include "platform/Utf.h"
 
 #include <vector>
@@ -9,9 +10,6 @@ namespace {
 
 bool isAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 int hexValue(char c) {

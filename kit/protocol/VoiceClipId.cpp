@@ -1,5 +1,7 @@
 #include "protocol/VoiceClipId.h"
 
+#include "platform/Numeric.h"
+
 namespace pelorix::Brain::Voice {
 
 namespace {
@@ -7,10 +9,6 @@ namespace {
 bool isLower(char c) {
     return c >= 'a' && c <= 'z';
 }
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 } // namespace
 
 bool isClipId(std::string_view id) {

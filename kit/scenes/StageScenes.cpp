@@ -4,6 +4,7 @@
 #include "scenes/StageScenes.h"
 
 #include "life/Reactions.h"
+#include "platform/Numeric.h"
 #include "protocol/Bridge.h"
 #include "scenes/Cast.h"
 #include "scenes/Timeline.h"
@@ -25,9 +26,6 @@ Scenes::Value::Object slotValuesOf(const Body& body) {
     for (const auto& [name, lengths] : body.slots()) slots.insert_or_assign(name, Scenes::Value(true));
     return slots;
 }
-
-// What a scene's numbers may not be: a length or a place that is no number counts as none.
-double finiteOr(double v, double otherwise) { return std::isfinite(v) ? v : otherwise; }
 
 // A facing as the body and the record hold it: -1, 0 or 1, and 0 for one that is no number.
 std::int64_t wholeFacing(double facing) {

@@ -1,6 +1,7 @@
 #include "storage/UpdatePolicy.h"
 
 #include "platform/JsonText.h"
+#include "platform/Numeric.h"
 #include "storage/DataFolder.h"
 
 #include <filesystem>
@@ -35,10 +36,6 @@ std::size_t pieceCount(std::string_view rest) {
         }
     }
     return count;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // Compares two runs of digits as numbers of any length.

@@ -1,6 +1,7 @@
 #include "weather/WeatherDay.h"
 
 #include "pairing/RelayCatalog.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,10 +27,6 @@ std::optional<WeatherKind> answerKind(const RelayMessage::Fields& fields, const 
     const std::string* text = answerText(fields, name);
     if (!text) return std::nullopt;
     return fromRaw<WeatherKind>(*text);
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // One piece of a temperature list: an optional sign and at least one digit, nothing else.

@@ -16,6 +16,7 @@
 #include "character/Wardrobe.h"
 #include "draw/NativeScene.h"
 #include "draw/Node.h"
+#include "draw/StageLights.h"
 #include "model/GLTFModel.h"
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
@@ -179,42 +180,6 @@ std::optional<std::string> firstClip(const nlohmann::json& file, std::string_vie
     if (value->is_string()) return value->get<std::string>();
     if (value->is_array() && !value->empty() && (*value)[0].is_string()) return (*value)[0].get<std::string>();
     return std::nullopt;
-}
-
-// The rotation that turns a node's -z axis to a direction.
-Quatf along(Vec3f direction) {
-    const Vec3d from{0, 0, -1};
-    const Vec3d to = direction.as<double>() * (1 / length(direction.as<double>()));
-    const double d = dot(from, to);
-    if (d < -0.999999) return Quatf::axisAngle({0, 1, 0}, float(M_PI));
-    const Vec3d axis = cross(from, to);
-    return QuatT<double>{axis.x, axis.y, axis.z, 1 + d}.normalized().as<float>();
-}
-
-// The native stage's lights: a key light from the upper left front and a sky-and-ground hemisphere
-// made of an ambient light and two opposed directional lights, the lower one taking light away.
-void light(draw::Node& scene) {
-    constexpr double unit = 1000 / M_PI;
-    const Vec3d sky{1, 1, 1}, ground{0.1946178304415758, 0.1589608350608804, 0.13286832155381798};
-    const Vec3f mean = ((sky + ground) * 0.5).as<float>(), half = ((sky - ground) * 0.5).as<float>();
-    const struct {
-        const char* name;
-        draw::Light::Kind kind;
-        Vec3f colour;
-        double intensity;
-        Vec3f toward;
-    } lamps[] = {
-        {"key", draw::Light::Kind::directional, {1, 1, 1}, 2.2 * unit, {1, -1.6f, -2}},
-        {"hemisphere", draw::Light::Kind::ambient, mean, 1.8 * unit, {}},
-        {"hemisphere.sky", draw::Light::Kind::directional, half, 1.8 * unit, {0, -1, 0}},
-        {"hemisphere.ground", draw::Light::Kind::directional, half, -1.8 * unit, {0, 1, 0}},
-    };
-    for (const auto& l : lamps) {
-        auto node = std::make_unique<draw::Node>(l.name);
-        node->light = draw::Light{l.kind, l.colour, float(l.intensity)};
-        if (l.kind == draw::Light::Kind::directional) node->setOrientation(along(l.toward));
-        scene.addChild(std::move(node));
-    }
 }
 
 // The ladder's model is a kit the stage stacks: its top, one rung and its foot, each one rung step
@@ -414,7 +379,7 @@ int main(int argc, char** argv) {
         viewNode->setOrientation(turn);
         viewNode->addChild(std::move(built.ownedRoot));
         scene.addChild(std::move(viewNode));
-        light(scene);
+        draw::addStageLights(scene);
 
         // From the front, the posed model's box filling the picture with a small margin.
         const double aspect = double(width) / double(height);

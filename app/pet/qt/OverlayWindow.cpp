@@ -1,6 +1,7 @@
 #include "pet/qt/OverlayWindow.h"
 
 #include "pet/qt/PetWindows.h"
+#include "platform/x11/QtConnection.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -21,12 +22,6 @@ QRect screenAt(WorldPoint at) {
         if (screen->geometry().contains(point)) return screen->geometry();
     if (const QScreen* primary = QGuiApplication::primaryScreen()) return primary->geometry();
     return QRect(0, 0, 800, 600);
-}
-
-xcb_connection_t* connection() {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
 }
 
 // The white particle images, at two pixels a point.
@@ -62,7 +57,7 @@ QImage whiteImage(ParticleImage image) {
 } // namespace
 
 bool OverlayWindow::composited() {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = x11::qtConnection();
     if (!c) return false;
     // The compositing manager owns the selection of the (one) X screen.
     const QByteArray name = "_NET_WM_CM_S0";

@@ -1,5 +1,6 @@
 #include "pet/qt/PetWindows.h"
 
+#include "platform/x11/QtConnection.h"
 #include "platform/x11/X11Input.h"
 
 #include <QGuiApplication>
@@ -12,22 +13,12 @@
 
 namespace pelorix {
 
-namespace {
-
-xcb_connection_t* connection() {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-} // namespace
-
 void configurePanel(QWindow& window) {
     window.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
 }
 
 void setInput(QWindow& window, const std::optional<WorldRect>& rect) {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = x11::qtConnection();
     if (!c) return;
     std::vector<x11::Box> boxes;
     if (rect) {
@@ -272,7 +263,7 @@ void BallWindow::setIgnoresMouse(bool ignores) {
 }
 
 void BallWindow::applyShape() {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = x11::qtConnection();
     if (!c || !handle()) return;
     // Clicks are taken within the reach of the centre only: one box per pixel row of that circle.
     std::vector<x11::Box> boxes;

@@ -3,6 +3,7 @@
 #include "pet/qt/MarkWindow.h"
 #include "pet/qt/OverlayWindow.h"
 #include "pet/qt/QtPetSound.h"
+#include "platform/x11/QtConnection.h"
 #include "platform/x11/X11Input.h"
 #include "storage/Output.h"
 
@@ -25,12 +26,6 @@
 namespace pelorix {
 
 namespace {
-
-xcb_connection_t* connection() {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 xcb_window_t rootWindow(xcb_connection_t* c) {
     if (!c) return 0;
@@ -100,7 +95,7 @@ class RawWatch final : public PointerWatch, public QAbstractNativeEventFilter {
     ~RawWatch() override {
         *alive_ = false;
         if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
-        motion_.stop(connection());
+        motion_.stop(x11::qtConnection());
     }
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t" || posted_) return false;
@@ -171,18 +166,18 @@ WorldPoint QtPetDesktop::mouse() const {
 }
 
 std::uint32_t QtPetDesktop::pressedButtons() const {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = x11::qtConnection();
     if (const auto held = x11::pressedButtons(c, rootWindow(c))) return *held;
     return std::uint32_t(QGuiApplication::mouseButtons());
 }
 
 double QtPetDesktop::idleSeconds() const {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = x11::qtConnection();
     return x11::idleSeconds(c, rootWindow(c)).value_or(0);
 }
 
 std::unique_ptr<PointerWatch> QtPetDesktop::watchPointer(std::function<void()> moved) {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = x11::qtConnection();
     const auto motion = x11::RawMotion::start(c, rootWindow(c));
     if (!motion) return nullptr;
     xcb_flush(c);

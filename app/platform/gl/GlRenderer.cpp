@@ -211,10 +211,12 @@ GLuint compile(GLenum kind, const std::string& text, std::string& log) {
     return shader;
 }
 
-GLuint link(const std::string& version, const char* vertex, const char* fragment, std::string& log) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, version + vertex, log);
+} // namespace
+
+GLuint linkProgram(const std::string& vertex, const std::string& fragment, std::string& log) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, log);
     if (!vs) return 0;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, version + fragment, log);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, log);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -236,6 +238,8 @@ GLuint link(const std::string& version, const char* vertex, const char* fragment
     }
     return program;
 }
+
+namespace {
 
 std::string versionLine() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -426,9 +430,9 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::make() {
     const CallerState caller;
     const std::string version = versionLine();
     std::string log;
-    renderer->program_ = link(version, vertexShader, fragmentShader, log);
+    renderer->program_ = linkProgram(version + vertexShader, version + fragmentShader, log);
     if (!renderer->program_) return fail("the shaders do not build: " + log);
-    renderer->smoothProgram_ = link(version, smoothVertexShader, smoothFragmentShader, log);
+    renderer->smoothProgram_ = linkProgram(version + smoothVertexShader, version + smoothFragmentShader, log);
     if (!renderer->smoothProgram_) return fail("the edge smoothing shaders do not build: " + log);
     if (!renderer->build()) return fail("the bone palette texture cannot be made");
     GLint maxSamples = 0;

@@ -21,11 +21,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace pelorix::gl {
+
+// Compiles the two shaders and links them in the current context: the program, or 0 with the
+// driver's message in `log` when either does not compile or the link fails.
+GLuint linkProgram(const std::string& vertex, const std::string& fragment, std::string& log);
 
 class GlRenderer {
   public:
