@@ -1,0 +1,24 @@
+# The portable stage drawing, PelorixStageDrawing: the native stage with its engine link and frame
+# loop, the scene's drawing parts, the effects and props drawing, and the GL renderer over OpenGL
+# ES 3. It is plain C++ over the framework module, so the app, the tools and the web stage's page
+# build it from this one list: app/CMakeLists.txt and web/CMakeLists.txt include this file.
+#
+# Every .cpp under native/ and scene/ and in platform/gl/ belongs to it, but for the files that
+# need the desktop: the native stage's Qt window and task queue (PelorixStageWindow, app/native)
+# and the EGL context and libpng pictures (PelorixGl, app/platform). The headless surface over that
+# context is in the app's library only: the page brings its own surface, tasks and picture decoding.
+set(stage_drawing_desktop native/NativeStageView.cpp native/QtStageTasks.cpp
+                          platform/gl/EglContext.cpp platform/gl/PngCodec.cpp)
+if(PELORIX_WEB)
+  list(APPEND stage_drawing_desktop native/HeadlessSurface.cpp)
+endif()
+# The scene's files, the falls and the renderer each compile in a unity group of their own, apart
+# from the native stage's.
+pelorix_library(PelorixStageDrawing SOURCES native/**/*.cpp scene/**/*.cpp platform/gl/*.cpp
+                EXCLUDE ${stage_drawing_desktop}
+                PUBLIC kit_engine kit_activities kit_games kit_petlife kit_draw kit_rig kit_effects kit_core kit_props
+                APART native/NativeProps.cpp=3 native/NativeWear.cpp=4 native/NativeStageLoad.cpp=6
+                      scene/=7 scene/NativeFalls.cpp=8 platform/gl/=9)
+if(NOT PELORIX_WEB)
+  target_link_libraries(PelorixStageDrawing PUBLIC PelorixGl)
+endif()
