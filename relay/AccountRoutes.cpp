@@ -186,6 +186,14 @@ std::optional<std::int64_t> AccountRoutes::count(const std::string& key, std::in
 
 HttpAnswer AccountRoutes::http(std::string_view path, std::string_view body, const std::string& address,
                                std::int64_t now) {
+    auto begun = begin(path, body, address, now);
+    if (auto* answer = std::get_if<HttpAnswer>(&begun)) return std::move(*answer);
+    const auto& check = std::get<PasswordCheck>(begun);
+    return finish(check, verify(check), now);
+}
+
+std::variant<HttpAnswer, PasswordCheck> AccountRoutes::begin(std::string_view path, std::string_view body,
+                                                             const std::string& address, std::int64_t now) {
     if (!serves(path)) return accountError("not_found");
     if (body.size() > maxBodyBytes) return accountError("bad_request", "frame_bytes");
     const std::string route = path == "/v1/login" ? "login" : "logout";
@@ -196,10 +204,12 @@ HttpAnswer AccountRoutes::http(std::string_view path, std::string_view body, con
     auto request = accountRequest(route, body);
     if (auto* refusal = std::get_if<HttpAnswer>(&request)) return std::move(*refusal);
     const auto& fields = std::get<RelayMessage::Fields>(request);
-    return route == "login" ? login(fields, key, now) : logout(fields, now);
+    if (route == "login") return login(fields, key, now);
+    return logout(fields, now);
 }
 
-HttpAnswer AccountRoutes::login(const RelayMessage::Fields& fields, const std::string& address, std::int64_t now) {
+std::variant<HttpAnswer, PasswordCheck> AccountRoutes::login(const RelayMessage::Fields& fields,
+                                                             const std::string& address, std::int64_t now) {
     const std::string& name = std::get<std::string>(fields.at("username"));
     const std::string& password = std::get<std::string>(fields.at("password"));
     // Failures are counted per name whether or not the name is an account's, so that the
@@ -208,24 +218,63 @@ HttpAnswer AccountRoutes::login(const RelayMessage::Fields& fields, const std::s
         reinterpret_cast<const std::uint8_t*>(name.data()), name.size())}));
     if (const auto wait = count(nameKey, limits_.usernameFailuresPerHour, 3600, now, false))
         return accountError("rate_limited", "username_logins", wait);
+    // Checks still under way may all fail: counted with the failures, they cannot carry one name
+    // past its limit by arriving together.
+    if (const auto under = checking_.find(nameKey); under != checking_.end()) {
+        const std::int64_t start = now / 1000 / 3600 * 3600;
+        const auto kept = counts_.find(nameKey);
+        const std::int64_t failed = kept != counts_.end() && kept->second.first == start ? kept->second.second : 0;
+        if (failed + under->second >= limits_.usernameFailuresPerHour)
+            return accountError("rate_limited", "username_logins", start + 3600 - now / 1000);
+    }
     if (const auto wait = count("global_logins:all", limits_.globalLoginsPerMinute, 60, now))
         return accountError("rate_limited", "global_logins", wait);
     const auto found = std::find_if(accounts_.begin(), accounts_.end(),
                                     [&](const Account& account) { return account.username == name; });
-    bool good = false;
-    if (found != accounts_.end()) {
-        good = crypto_pwhash_str_verify(found->passwordHash.c_str(), password.c_str(), password.size()) == 0;
-    } else if (!accounts_.empty()) {
-        // An unknown name costs the same check as a known one.
-        const int spent =
-            crypto_pwhash_str_verify(accounts_.front().passwordHash.c_str(), password.c_str(), password.size());
-        static_cast<void>(spent);
-    }
-    if (!good) {
+    if (found == accounts_.end() && accounts_.empty()) {
         count(nameKey, limits_.usernameFailuresPerHour, 3600, now);
         return accountError("login_failed");
     }
-    const std::size_t account = static_cast<std::size_t>(found - accounts_.begin());
+    PasswordCheck check;
+    // An unknown name costs the same check as a known one.
+    check.hash = found != accounts_.end() ? found->passwordHash : accounts_.front().passwordHash;
+    check.password = password;
+    if (found != accounts_.end()) check.account = static_cast<std::size_t>(found - accounts_.begin());
+    check.nameKey = nameKey;
+    check.address = address;
+    ++checking_[nameKey];
+    return check;
+}
+
+bool AccountRoutes::verify(const PasswordCheck& check) {
+    const bool good =
+        crypto_pwhash_str_verify(check.hash.c_str(), check.password.c_str(), check.password.size()) == 0;
+    return good && check.account;
+}
+
+void AccountRoutes::settle(const PasswordCheck& check) {
+    const auto under = checking_.find(check.nameKey);
+    if (under != checking_.end() && --under->second <= 0) checking_.erase(under);
+}
+
+HttpAnswer AccountRoutes::busy(const PasswordCheck& check) {
+    settle(check);
+    return accountError("rate_limited", "global_logins", 1);
+}
+
+void AccountRoutes::abandon(const PasswordCheck& check, bool good, std::int64_t now) {
+    settle(check);
+    if (!good || !check.account) count(check.nameKey, limits_.usernameFailuresPerHour, 3600, now);
+}
+
+HttpAnswer AccountRoutes::finish(const PasswordCheck& check, bool good, std::int64_t now) {
+    settle(check);
+    if (!good || !check.account || *check.account >= accounts_.size()) {
+        count(check.nameKey, limits_.usernameFailuresPerHour, 3600, now);
+        return accountError("login_failed");
+    }
+    const std::size_t account = *check.account;
+    const Account& found = accounts_[account];
     const std::int64_t seconds = now / 1000;
     std::erase_if(sessions_, [seconds](const Session& session) { return session.expires <= seconds; });
     // One more session than an account may have ends its oldest.
@@ -243,12 +292,12 @@ HttpAnswer AccountRoutes::login(const RelayMessage::Fields& fields, const std::s
     const std::int64_t expires = seconds + limits_.sessionSeconds;
     sessions_.push_back(Session{Crypto::sha256({token}), account, expires, now});
     std::string packs;
-    for (const auto& pack : found->packs) packs += (packs.empty() ? "" : ",") + pack;
+    for (const auto& pack : found.packs) packs += (packs.empty() ? "" : ",") + pack;
     const std::string body = RelayMessage::write(
         std::nullopt, RelayCatalog::http().at("login").response,
-        {{"session", token}, {"expires", expires}, {"role", found->role}, {"packs", packs}});
+        {{"session", token}, {"expires", expires}, {"role", found.role}, {"packs", packs}});
     sodium_memzero(token.data(), token.size());
-    log("signed in " + found->username + " from " + address);
+    log("signed in " + found.username + " from " + check.address);
     return HttpAnswer{200, body, std::nullopt};
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace pelorix::relay {
@@ -30,12 +31,22 @@ struct Account {
 struct AccountLimits {
     std::int64_t addressLoginsPerHour = 30;    // every login post of one address
     std::int64_t usernameFailuresPerHour = 10; // failed logins of one name, then the name waits
-    // Password checks are costly on purpose and run on the relay's one loop: at most one a second
-    // keeps the pairs' traffic flowing under a flood of logins.
+    // Password checks are costly on purpose: at most one a second keeps a flood of logins from
+    // taking the machine, though they run beside the relay's loop rather than on it.
     std::int64_t globalLoginsPerMinute = 60;
     std::int64_t addressFilesPerMinute = 600;
     std::int64_t sessionSeconds = 12 * 3600;
     std::size_t sessionsPerAccount = 16;       // the oldest ends when one more is made
+};
+
+// A login waiting for its password check, which is made apart from the routes (see `verify`) so
+// that it need not hold the loop that asked.
+struct PasswordCheck {
+    std::string hash; // the account's, or a stand-in's for an unknown name
+    std::string password;
+    std::optional<std::size_t> account; // none: the name is no account's
+    std::string nameKey;
+    std::string address; // the address key
 };
 
 class AccountRoutes {
@@ -62,12 +73,30 @@ class AccountRoutes {
 
     // One POST to "/v1/login" or "/v1/logout"; `now` in milliseconds since 1970.
     HttpAnswer http(std::string_view path, std::string_view body, const std::string& address, std::int64_t now);
+    // Like `http`, but a login whose password is to be checked comes back as that check: it is made
+    // with `verify` anywhere, then exactly one of `finish`, `abandon` or `busy` takes it back.
+    std::variant<HttpAnswer, PasswordCheck> begin(std::string_view path, std::string_view body,
+                                                  const std::string& address, std::int64_t now);
+    // Touches nothing of the routes, so it may run on any thread.
+    static bool verify(const PasswordCheck& check);
+    // The login's answer once its password was checked.
+    HttpAnswer finish(const PasswordCheck& check, bool good, std::int64_t now);
+    // The one who asked is gone: a failure still counts, but no session is made for no one.
+    void abandon(const PasswordCheck& check, bool good, std::int64_t now);
+    // The check could not be queued: the asker is told to try again shortly.
+    HttpAnswer busy(const PasswordCheck& check);
     // One GET of a pack file with the request's Authorization header (empty when none).
     HttpAnswer file(std::string_view path, std::string_view authorization, const std::string& address,
                     std::int64_t now);
 
     void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
     std::size_t sessions() const { return sessions_.size(); }
+    // Password checks begun and not yet taken back.
+    std::size_t checking() const {
+        std::size_t under = 0;
+        for (const auto& [name, checks] : checking_) under += static_cast<std::size_t>(checks);
+        return under;
+    }
 
   private:
     struct Session {
@@ -77,7 +106,10 @@ class AccountRoutes {
         std::int64_t made;
     };
 
-    HttpAnswer login(const RelayMessage::Fields& fields, const std::string& address, std::int64_t now);
+    std::variant<HttpAnswer, PasswordCheck> login(const RelayMessage::Fields& fields, const std::string& address,
+                                                  std::int64_t now);
+    // Takes a check out of those under way.
+    void settle(const PasswordCheck& check);
     HttpAnswer logout(const RelayMessage::Fields& fields, std::int64_t now);
     // The live session of the token, or null.
     const Session* session(const Bytes& token, std::int64_t now);
@@ -92,7 +124,8 @@ class AccountRoutes {
     std::function<void(const std::string&)> log_;
     std::vector<Session> sessions_;
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> counts_; // key -> (window start, count)
-    std::string unknownHash_; // checked for unknown names, so they take as long as known ones
+    // name key -> checks under way, which count against the name's failures until they are known
+    std::map<std::string, std::int64_t> checking_;
 };
 
 } // namespace pelorix::relay

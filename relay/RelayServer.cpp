@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+#include <sodium.h>
+
 namespace pelorix::relay {
 
 namespace {
@@ -98,6 +100,11 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
                     Qt::QueuedConnection);
             },
             core_.logSink());
+    if (core_.settings().accounts)
+        checker_ = std::make_unique<PasswordChecker>([this](std::uint64_t ticket, bool good) {
+            // Back on the event loop; dropped with the server when it is gone by then.
+            QMetaObject::invokeMethod(this, [this, ticket, good] { checked(ticket, good); }, Qt::QueuedConnection);
+        });
     listener_.setListenBacklogSize(listenBacklog);
     connect(&listener_, &TlsListener::socketDescriptor, this, &RelayServer::accept);
     connect(sockets_, &QWebSocketServer::newConnection, this, &RelayServer::upgraded);
@@ -118,6 +125,8 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
 }
 
 RelayServer::~RelayServer() {
+    // Waits for the checks under way; their askers are closed with the server.
+    checker_.reset();
     // Makes what is still queued durable before the store goes.
     writer_.reset();
     listener_.close();
@@ -228,7 +237,9 @@ void RelayServer::answer(QSslSocket* socket, int status, const QByteArray& body,
 }
 
 void RelayServer::readHead(QSslSocket* socket) {
-    if (socket->property("answered").toBool() || socket->property("handed").toBool()) return;
+    if (socket->property("answered").toBool() || socket->property("handed").toBool() ||
+        socket->property("checking").toBool())
+        return;
     const QByteArray data = socket->peek(headLimit + 4 + static_cast<qint64>(UsageRoutes::maxBodyBytes));
     const auto head = parseHead(data);
     if (!head) {
@@ -261,12 +272,47 @@ void RelayServer::readHead(QSslSocket* socket) {
     if (*head->length > static_cast<qint64>(UsageRoutes::maxBodyBytes)) return answer(socket, 413, errorBody("bad_request"));
     if (data.size() < head->size + *head->length) return;
     const QByteArray body = data.mid(head->size, *head->length);
+    AccountRoutes* accounts = core_.settings().accounts;
+    if (checker_ && accounts && !UsageRoutes::serves(path) && AccountRoutes::serves(path)) {
+        auto begun = accounts->begin(path, std::string_view(body.constData(), body.size()),
+                                     socket->peerAddress().toString().toStdString(), now());
+        if (auto* waiting = std::get_if<PasswordCheck>(&begun)) return check(socket, std::move(*waiting));
+        const HttpAnswer& result = std::get<HttpAnswer>(begun);
+        return answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
+    }
     Effects told;
     const HttpAnswer result = core_.http(std::string_view(head->path.constData(), head->path.size()),
                                          std::string_view(body.constData(), body.size()),
                                          socket->peerAddress().toString().toStdString(), now(), told);
     answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
     apply(told);
+}
+
+void RelayServer::check(QSslSocket* socket, PasswordCheck check) {
+    const std::uint64_t ticket = nextCheck_++;
+    PasswordCheck kept = check;
+    sodium_memzero(kept.password.data(), kept.password.size());
+    kept.password.clear();
+    if (!checker_->submit(ticket, std::move(check))) {
+        const HttpAnswer result = core_.settings().accounts->busy(kept);
+        return answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
+    }
+    socket->setProperty("checking", true);
+    checking_.insert(ticket, Checking{socket, std::move(kept)});
+}
+
+void RelayServer::checked(std::uint64_t ticket, bool good) {
+    const auto it = checking_.find(ticket);
+    if (it == checking_.end()) return;
+    const Checking done = it.value();
+    checking_.erase(it);
+    AccountRoutes* accounts = core_.settings().accounts;
+    QSslSocket* socket = done.socket.data();
+    // A socket that closed meanwhile is answered nothing, and gets no session.
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState || socket->property("answered").toBool())
+        return accounts->abandon(done.check, good, now());
+    const HttpAnswer result = accounts->finish(done.check, good, now());
+    answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
 }
 
 void RelayServer::upgraded() {

@@ -10,7 +10,10 @@
 // to stdout. --dev-invite-code <8 characters> gives every invite that code and
 // --dev-lenient-limits lifts the per-address and global counts; neither is ever on by default.
 // --accounts <file> turns on sign-in for the accounts of that file and --packs <folder> serves
-// their preview packs' files.
+// their preview packs' files. A login's password is checked on a thread of its own and the login
+// answered once it is done, so a check holds up no other request and no link.
+#include "AccountRoutes.h"
+#include "PasswordChecker.h"
 #include "RelayCore.h"
 #include "StoreWriter.h"
 
@@ -65,6 +68,9 @@ class RelayServer : public QObject {
     void readHead(QSslSocket* socket);
     void answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry = {},
                 const char* type = "application/json");
+    // Checks a login's password off the loop; the login is answered from `checked`.
+    void check(QSslSocket* socket, PasswordCheck check);
+    void checked(std::uint64_t ticket, bool good);
     void upgraded();
     void apply(const Effects& effects);
     // Takes the socket out of the count of those still in their handshake or request.
@@ -91,6 +97,13 @@ class RelayServer : public QObject {
     QHash<QString, int> pendingByAddress_;
     QHash<QString, std::int64_t> loggedAt_;         // address key -> last refusal logged, ms
     std::unique_ptr<StoreWriter> writer_;
+    struct Checking {
+        QPointer<QSslSocket> socket;
+        PasswordCheck check; // without its password
+    };
+    QHash<std::uint64_t, Checking> checking_; // by ticket
+    std::uint64_t nextCheck_ = 0;
+    std::unique_ptr<PasswordChecker> checker_;
 };
 
 } // namespace pelorix::relay

@@ -3,6 +3,7 @@
 // folder, the login limits hold, and no log line carries a secret.
 #include "AccountRoutes.h"
 #include "PackFolder.h"
+#include "PasswordChecker.h"
 
 #include "packs/Account.h"
 #include "pairing/WireBytes.h"
@@ -12,7 +13,9 @@
 
 #include <QTemporaryDir>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -252,6 +255,91 @@ TEST_F(SignIn, NoLogLineHoldsATokenAPasswordOrAFailedName) {
         EXPECT_EQ(line.find(session.authorization().substr(7)), std::string::npos) << line;
         EXPECT_EQ(line.find("typed.password.here"), std::string::npos) << line;
     }
+}
+
+TEST_F(SignIn, ChecksUnderWayCountAgainstTheNameAndALeftLoginMakesNoSession) {
+    // Logins of one name that arrive together cannot carry it past its failures between them.
+    std::vector<PasswordCheck> under;
+    for (std::int64_t i = 0; i < limits.usernameFailuresPerHour; ++i) {
+        auto begun = routes->begin("/v1/login", loginBody("ada.tester", "wrong password " + std::to_string(i)),
+                                   "192.0.2." + std::to_string(i + 1), nowMs);
+        ASSERT_TRUE(std::holds_alternative<PasswordCheck>(begun)) << i;
+        under.push_back(std::get<PasswordCheck>(std::move(begun)));
+    }
+    EXPECT_EQ(routes->checking(), under.size());
+    auto one_more = routes->begin("/v1/login", loginBody("ada.tester", adaPassword), "198.51.100.7", nowMs);
+    ASSERT_TRUE(std::holds_alternative<HttpAnswer>(one_more));
+    EXPECT_EQ(RelayError::read(std::get<HttpAnswer>(one_more).body, 429)->limit, "username_logins");
+
+    // Each check is taken back once: answered, left by its asker, or turned away.
+    EXPECT_EQ(routes->finish(under[0], AccountRoutes::verify(under[0]), nowMs).status, 401);
+    routes->abandon(under[1], false, nowMs);
+    EXPECT_EQ(RelayError::read(routes->busy(under[2]).body, 429)->limit, "global_logins");
+    for (std::size_t i = 3; i < under.size(); ++i) routes->finish(under[i], false, nowMs);
+    EXPECT_EQ(routes->checking(), 0u);
+
+    // An asker that left with the right password gets no session in its name.
+    auto good = routes->begin("/v1/login", loginBody("bob", bobPassword), "192.0.2.1", nowMs);
+    ASSERT_TRUE(std::holds_alternative<PasswordCheck>(good));
+    const auto& check = std::get<PasswordCheck>(good);
+    ASSERT_TRUE(AccountRoutes::verify(check));
+    routes->abandon(check, true, nowMs);
+    EXPECT_EQ(routes->sessions(), 0u);
+    EXPECT_EQ(routes->checking(), 0u);
+}
+
+TEST_F(SignIn, AnUnknownNameIsCheckedAgainstAStandInAndNeverPasses) {
+    auto begun = routes->begin("/v1/login", loginBody("nobody", adaPassword), "192.0.2.1", nowMs);
+    ASSERT_TRUE(std::holds_alternative<PasswordCheck>(begun));
+    const auto& check = std::get<PasswordCheck>(begun);
+    // The same full check as a known name's, with the first account's hash.
+    EXPECT_FALSE(check.hash.empty());
+    EXPECT_FALSE(AccountRoutes::verify(check));
+    EXPECT_EQ(routes->finish(check, true, nowMs).status, 401);
+}
+
+TEST(PasswordChecks, AFullQueueTurnsChecksAwayUntilItHasRoomAgain) {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<std::pair<std::uint64_t, bool>> heard;
+    bool hold = true;
+    PasswordCheck check{quickHash(adaPassword), adaPassword, 0, "username_logins:x", "192.0.2.1"};
+    {
+        PasswordChecker checker(
+            [&](std::uint64_t ticket, bool good) {
+                std::unique_lock lock(mutex);
+                heard.emplace_back(ticket, good);
+                wake.notify_all();
+                // The one thread stays here while the test fills the queue behind it.
+                wake.wait(lock, [&] { return !hold; });
+            },
+            1, 1);
+        ASSERT_TRUE(checker.submit(1, check));
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [&] { return heard.size() == 1; });
+        }
+        EXPECT_TRUE(checker.submit(2, check));
+        EXPECT_FALSE(checker.submit(3, check));
+        {
+            std::lock_guard lock(mutex);
+            hold = false;
+        }
+        wake.notify_all();
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return heard.size() == 2; });
+        hold = true;
+        lock.unlock();
+        EXPECT_TRUE(checker.submit(4, check));
+        lock.lock();
+        wake.wait(lock, [&] { return heard.size() == 3; });
+        // Room again once the queue was taken; the end waits for the check under way.
+        hold = false;
+        wake.notify_all();
+        lock.unlock();
+    }
+    const std::vector<std::pair<std::uint64_t, bool>> expected{{1, true}, {2, true}, {4, true}};
+    EXPECT_EQ(heard, expected);
 }
 
 TEST(SignInAccounts, TheAccountsFileIsCheckedWhole) {

@@ -282,8 +282,13 @@ TEST(RelayNetwork, TheLoadToolPairsExchangesAndLosesNothing) {
 
 // ---- the server in this process, on a store the test chooses ----
 
+#include "AccountRoutes.h"
 #include "HeldStore.h"
 #include "RelayServer.h"
+
+#include "packs/Account.h"
+
+#include <sodium.h>
 
 #include <QSslKey>
 #include <QTcpSocket>
@@ -455,6 +460,95 @@ TEST(RelayServer, FramesFlowWhileAPostIsBeingMadeDurable) {
     EXPECT_FALSE(heard(sockets[0], "posted"));
     store.release();
     EXPECT_TRUE(test::waitFor([&] { return heard(sockets[0], "posted"); }, 15000));
+}
+
+// A hash whose check takes long enough that a request made meanwhile is plainly answered first.
+std::string slowHash(const std::string& password) {
+    char out[crypto_pwhash_STRBYTES];
+    EXPECT_EQ(crypto_pwhash_str(out, password.data(), password.size(), 16, crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+    return out;
+}
+
+// One HTTP request on a TLS connection of its own, answered while the test runs the loop.
+struct RawRequest {
+    QSslSocket socket;
+    QByteArray received;
+    bool closed = false;
+
+    RawRequest(quint16 port, const QByteArray& request) {
+        socket.setSslConfiguration(test::Certificate::get().trusting());
+        QObject::connect(&socket, &QSslSocket::encrypted, [this, request] { socket.write(request); });
+        QObject::connect(&socket, &QSslSocket::readyRead, [this] { received += socket.readAll(); });
+        QObject::connect(&socket, &QSslSocket::disconnected, [this] {
+            received += socket.readAll();
+            closed = true;
+        });
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    }
+    static QByteArray login(const std::string& name, const std::string& password) {
+        const QByteArray body = QByteArray::fromStdString(LoginRequest::make(name, password)->body());
+        return "POST " + QByteArray::fromStdString(LoginRequest::path()) +
+               " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+    int status() const { return received.startsWith("HTTP/1.1 ") ? received.mid(9, 3).toInt() : 0; }
+    std::string body() const {
+        const qsizetype blank = received.indexOf("\r\n\r\n");
+        return blank < 0 ? std::string() : received.mid(blank + 4).toStdString();
+    }
+};
+
+struct SlowSignIn : ::testing::Test {
+    const std::string password = "a password slow to check";
+    test::HeldStore store;
+    relay::AccountRoutes accounts{{{"slow", slowHash(password), "tester", {}}},
+                                  nullptr,
+                                  [](std::size_t n) { return Crypto::randomBytes(n); }};
+    relay::Settings settings = [this] {
+        relay::Settings made;
+        made.accounts = &accounts;
+        return made;
+    }();
+    LocalRelay relay{store, settings};
+};
+
+TEST_F(SlowSignIn, OtherRequestsAreAnsweredWhileALoginsPasswordIsChecked) {
+    RawRequest login(relay.port(), RawRequest::login("slow", password));
+    ASSERT_TRUE(waitFor([&] { return accounts.checking() == 1; }, 15000));
+    RawRequest other(relay.port(), "GET /v1/packs/autumn/a.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_TRUE(waitFor([&] { return other.closed; }, 15000));
+    EXPECT_EQ(other.status(), 401);
+    // The login is still waiting for its check, which held up nothing.
+    EXPECT_EQ(accounts.checking(), 1u);
+    EXPECT_TRUE(login.received.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return login.closed; }, 30000));
+    const auto outcome = LoginOutcome::read(login.status(), login.body());
+    EXPECT_TRUE(std::holds_alternative<LoginOutcome::SignedIn>(outcome)) << login.status() << " " << login.body();
+    EXPECT_EQ(accounts.sessions(), 1u);
+}
+
+TEST_F(SlowSignIn, ALoginWhoseAskerLeavesDuringItsCheckIsAnsweredNothingAndMakesNoSession) {
+    {
+        RawRequest gone(relay.port(), RawRequest::login("slow", password));
+        ASSERT_TRUE(waitFor([&] { return accounts.checking() == 1; }, 15000));
+        gone.socket.abort();
+    }
+    ASSERT_TRUE(waitFor([&] { return accounts.checking() == 0; }, 30000));
+    EXPECT_EQ(accounts.sessions(), 0u);
+    // The relay goes on answering, and the same login made again signs in.
+    RawRequest again(relay.port(), RawRequest::login("slow", password));
+    ASSERT_TRUE(waitFor([&] { return again.closed; }, 30000));
+    EXPECT_EQ(again.status(), 200) << again.body();
+    EXPECT_EQ(accounts.sessions(), 1u);
+}
+
+TEST_F(SlowSignIn, TheServerEndsWithALoginStillBeingChecked) {
+    auto local = std::make_unique<LocalRelay>(store, settings);
+    RawRequest login(local->port(), RawRequest::login("slow", password));
+    ASSERT_TRUE(waitFor([&] { return accounts.checking() == 1; }, 15000));
+    local.reset();
+    ASSERT_TRUE(waitFor([&] { return login.closed; }, 15000));
+    EXPECT_EQ(login.status(), 0);
 }
 
 } // namespace
