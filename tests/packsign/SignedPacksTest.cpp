@@ -404,7 +404,6 @@ std::string readAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-} // namespace
 
 TEST_F(PackFolderTest, KeepsExactlyTheVerifiedBytesInAPrivateFolder) {
     ASSERT_EQ(keepIt(), "kept");
@@ -481,3 +480,5 @@ TEST_F(PackFolderTest, AFolderWithLinksDevicesOrExtraFilesIsRefusedAndLeavesNoth
         EXPECT_TRUE(keptNames().empty()) << c.name;
     }
 }
+
+} // namespace
