@@ -1,5 +1,6 @@
 // The pelorix program: reads its launch options, keeps one instance, loads the user's data, shows
 // its tray item and starts the pet, and quits cleanly on Quit or a termination signal.
+#include "collection/AccountOwner.h"
 #include "home/MenuBarMark.h"
 #include "home/MenuPopup.h"
 #include "pet/PetController.h"
@@ -165,6 +166,11 @@ int main(int argc, char** argv) {
     });
     menu.setDark(look.look().dark);
     mark.setDark(look.look().dark);
+    // The account session kept from an earlier run, read off the main thread. There is nothing to
+    // sign in to without a relay, and a run on other data than the user's leaves the keychain's
+    // session alone (reading it may remove an expired one).
+    AccountOwner account(AccountOwner::standard(std::make_shared<KeychainKeyStore>()));
+    if (RelayOrigin::deployed().base && Output::usesRealData(options)) account.keeper().start();
     SystemState state(model.lifecycle(), QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     state.watchDesktops();
 
