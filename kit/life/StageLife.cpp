@@ -138,7 +138,10 @@ void StageLife::pump(const StageView& stage, Orders& orders, double now) {
             orders.apply(Order::Stop{});
             orders.apply(Order::Motion{"idle"});
         }
-        if (!tossed) orders.apply(Order::Hold{false});
+        // Still carried, the pet keeps the pose its reaction left (the drag's dangle) until the drop,
+        // rather than going back to its resting pose in mid-air.
+        carriedHold = !tossed && walkerIn(stage, Mode::carry);
+        if (!tossed && !carriedHold) orders.apply(Order::Hold{false});
     }
 }
 

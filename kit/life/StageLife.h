@@ -100,6 +100,8 @@ struct StageLife {
     bool running = false;
     std::optional<Flight> flight;
     bool tossed = false;
+    // A plan ended while the pet was carried and its pose is kept held until the drop.
+    bool carriedHold = false;
     double tossLeanNow = 0;
     std::optional<Down> down;
     bool dazed = false;

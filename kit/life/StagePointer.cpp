@@ -97,6 +97,7 @@ void StageLife::cursor(const StageView& stage, Orders& orders, const Gestures::S
                 // The button came up without a drop or a throw: the pet falls from where it is.
                 orders.apply(Order::Occupy{Occupant::carried, false});
                 orders.apply(Order::Release{0, 0, -inf});
+                if (std::exchange(carriedHold, false) && !running) orders.apply(Order::Hold{false});
             }
         }
     }
@@ -151,6 +152,7 @@ void StageLife::gesture(const StageView& stage, Orders& orders, Gestures::Event 
     orders.apply(Order::Gesture{event.name});
     mood.note(event.name, now);
     alone.reset(now);
+    bool dropped = false;
     if (event.name == "drag" && walker) {
         if (!asleep && !stage.occupancy().nap()) {
             orders.apply(Order::Occupy{Occupant::carried});
@@ -158,6 +160,7 @@ void StageLife::gesture(const StageView& stage, Orders& orders, Gestures::Event 
             orders.apply(Order::Carry{walker->px, walker->py});
         }
     } else if ((event.name == "drop" || event.name == "throw") && walker && stage.occupancy().carried()) {
+        dropped = true;
         orders.apply(Order::Occupy{Occupant::carried, false});
         const auto room = stage.knockRoom();
         const auto answer = orders.apply(Order::Release{event.vx.value_or(0), event.vy.value_or(0),
@@ -165,6 +168,8 @@ void StageLife::gesture(const StageView& stage, Orders& orders, Gestures::Event 
         tossed = answer.event == Placement::Walker::Event::fall && event.name == "throw";
     }
     if (!stage.occupancy().nap()) (void)happen(stage, orders, event.name, event.side);
+    // A carry kept the drag's pose held past its reaction; a drop that starts no reaction lets it go.
+    if (dropped && std::exchange(carriedHold, false) && !running && !tossed) orders.apply(Order::Hold{false});
     if (tossed) {
         orders.apply(Order::Hold{true});
         orders.apply(Order::Clip{"hurt", 0.15, 0, 1});

@@ -212,6 +212,40 @@ TEST(StageGestures, ADragLiftsThePetAndTheReleaseDropsOrThrowsIt) {
     }
 }
 
+TEST(StageGestures, APetCarriedPastItsDragReactionKeepsThatPoseUntilTheDrop) {
+    // One plain drag reaction, shorter than the carry, and none for the drop.
+    auto files = goodFiles();
+    auto table = nlohmann::json::parse(files["data/reactions.json"]);
+    auto& rows = table["rows"];
+    for (auto it = rows.begin(); it != rows.end();)
+        it = (*it)["event"] == "drag" || (*it)["event"] == "drop" ? rows.erase(it) : it + 1;
+    rows.push_back({{"id", "drag"}, {"event", "drag"}, {"priority", 2}, {"cooldown", 3},
+                    {"plan", {{{"do", "play"}, {"slot", "scared"}, {"seconds", 1.2}}}}});
+    files["data/reactions.json"] = table.dump();
+    auto stage = readyStage(files);
+    ASSERT_TRUE(stage);
+    Shell shell{*stage, stage->now()};
+    shell.grab();
+    ASSERT_TRUE(stage->occupancy().carried());
+    EXPECT_EQ(stage->body().current().slot, "scared");
+    // Held up for three times the reaction's length, the pet still dangles: no resting pose in mid-air.
+    for (int i = 0; i < 18; ++i) {
+        shell.move(100, 60, 0);
+        shell.frames(0.2);
+    }
+    EXPECT_FALSE(stage->life().running);
+    EXPECT_TRUE(stage->occupancy().carried());
+    EXPECT_TRUE(stage->body().holding);
+    EXPECT_EQ(stage->body().current().slot, "scared");
+    // Set down, it lets the pose go and rests again.
+    shell.button(false, 100, 60);
+    EXPECT_EQ(gestures(*stage), (std::vector<std::string>{"drag", "drop"}));
+    EXPECT_FALSE(stage->body().holding);
+    shell.frames(3);
+    EXPECT_EQ(stage->walker()->mode(), Mode::stand);
+    EXPECT_NE(stage->body().current().slot, "scared");
+}
+
 TEST(StageGestures, ADragOnASleepingPetIsToldAndRaisedButLiftsNothing) {
     auto stage = readyStage(goodFiles());
     stage->asleep(true, true);
