@@ -142,6 +142,11 @@ void StageLife::pump(const StageView& stage, Orders& orders, double now) {
         // rather than going back to its resting pose in mid-air.
         carriedHold = !tossed && walkerIn(stage, Mode::carry);
         if (!tossed && !carriedHold) orders.apply(Order::Hold{false});
+        // Held once it ended, the clip would show its closing frame, which eases back to standing;
+        // played round instead, the pose its reaction struck keeps reading.
+        if (const auto& playing = stage.body().current();
+            carriedHold && !playing.slot.empty() && playing.slot != stage.body().homeSlot && !playing.clip)
+            orders.apply(Order::Loop{playing.slot, 1, playing.variant});
     }
 }
 

@@ -237,6 +237,8 @@ TEST(StageGestures, APetCarriedPastItsDragReactionKeepsThatPoseUntilTheDrop) {
     EXPECT_TRUE(stage->occupancy().carried());
     EXPECT_TRUE(stage->body().holding);
     EXPECT_EQ(stage->body().current().slot, "scared");
+    // Played round rather than stopped on its closing frame, which eases back to standing.
+    EXPECT_TRUE(stage->body().current().loops);
     // Set down, it lets the pose go and rests again.
     shell.button(false, 100, 60);
     EXPECT_EQ(gestures(*stage), (std::vector<std::string>{"drag", "drop"}));
