@@ -20,35 +20,17 @@ namespace {
 constexpr std::string_view packsPrefix = "/v1/packs/";
 constexpr std::int64_t accountVersion = 1;
 
-HttpAnswer accountError(const std::string& code, std::optional<std::string> limit = std::nullopt,
-                        std::optional<std::int64_t> retry = std::nullopt) {
-    int status = 400;
-    for (const auto& error : RelayCatalog::errors())
-        if (error.code == code && error.httpStatus) status = *error.httpStatus;
-    JSONText::Pairs pairs{{"error", code}};
-    if (limit) pairs.emplace_back("limit", *limit);
-    if (retry) {
-        retry = std::max<std::int64_t>(*retry, 1);
-        pairs.emplace_back("retry", *retry);
-    }
-    if (code == "version_unsupported") {
-        pairs.emplace_back("min", accountVersion);
-        pairs.emplace_back("max", accountVersion);
-    }
-    return HttpAnswer{status, JSONText::write(pairs), retry};
-}
-
 // The request's fields of the route, or the refusal to answer instead.
 std::variant<RelayMessage::Fields, HttpAnswer> accountRequest(std::string_view route, std::string_view body) {
     const auto object = JSONText::object(body);
-    if (!object) return accountError("bad_request");
+    if (!object) return routeError("bad_request");
     // A version the relay does not speak is told as such before the other fields are judged.
     if (const auto v = object->find("v"); v != object->end())
         if (const auto* number = std::get_if<std::int64_t>(&v->second);
             number && *number != accountVersion && *number >= 1 && *number <= 65535)
-            return accountError("version_unsupported");
+            return routeError("version_unsupported");
     auto fields = RelayMessage::typed(RelayCatalog::http().find(route)->second.request, *object);
-    if (!fields) return accountError("bad_request");
+    if (!fields) return routeError("bad_request");
     return std::move(*fields);
 }
 
@@ -194,13 +176,13 @@ HttpAnswer AccountRoutes::http(std::string_view path, std::string_view body, con
 
 std::variant<HttpAnswer, PasswordCheck> AccountRoutes::begin(std::string_view path, std::string_view body,
                                                              const std::string& address, std::int64_t now) {
-    if (!serves(path)) return accountError("not_found");
-    if (body.size() > maxBodyBytes) return accountError("bad_request", "frame_bytes");
+    if (!serves(path)) return routeError("not_found");
+    if (body.size() > maxBodyBytes) return routeError("bad_request", "frame_bytes");
     const std::string route = path == "/v1/login" ? "login" : "logout";
     const std::string key = RelayCore::addressKey(address);
     if (route == "login")
         if (const auto wait = count("address_logins:" + key, limits_.addressLoginsPerHour, 3600, now))
-            return accountError("rate_limited", "address_logins", wait);
+            return routeError("rate_limited", "address_logins", wait);
     auto request = accountRequest(route, body);
     if (auto* refusal = std::get_if<HttpAnswer>(&request)) return std::move(*refusal);
     const auto& fields = std::get<RelayMessage::Fields>(request);
@@ -217,7 +199,7 @@ std::variant<HttpAnswer, PasswordCheck> AccountRoutes::login(const RelayMessage:
     const std::string nameKey = "username_logins:" + WireBytes::hex(Crypto::sha256({std::span(
         reinterpret_cast<const std::uint8_t*>(name.data()), name.size())}));
     if (const auto wait = count(nameKey, limits_.usernameFailuresPerHour, 3600, now, false))
-        return accountError("rate_limited", "username_logins", wait);
+        return routeError("rate_limited", "username_logins", wait);
     // Checks still under way may all fail: counted with the failures, they cannot carry one name
     // past its limit by arriving together.
     if (const auto under = checking_.find(nameKey); under != checking_.end()) {
@@ -225,15 +207,15 @@ std::variant<HttpAnswer, PasswordCheck> AccountRoutes::login(const RelayMessage:
         const auto kept = counts_.find(nameKey);
         const std::int64_t failed = kept != counts_.end() && kept->second.first == start ? kept->second.second : 0;
         if (failed + under->second >= limits_.usernameFailuresPerHour)
-            return accountError("rate_limited", "username_logins", start + 3600 - now / 1000);
+            return routeError("rate_limited", "username_logins", start + 3600 - now / 1000);
     }
     if (const auto wait = count("global_logins:all", limits_.globalLoginsPerMinute, 60, now))
-        return accountError("rate_limited", "global_logins", wait);
+        return routeError("rate_limited", "global_logins", wait);
     const auto found = std::find_if(accounts_.begin(), accounts_.end(),
                                     [&](const Account& account) { return account.username == name; });
     if (found == accounts_.end() && accounts_.empty()) {
         count(nameKey, limits_.usernameFailuresPerHour, 3600, now);
-        return accountError("login_failed");
+        return routeError("login_failed");
     }
     PasswordCheck check;
     // An unknown name costs the same check as a known one.
@@ -259,7 +241,7 @@ void AccountRoutes::settle(const PasswordCheck& check) {
 
 HttpAnswer AccountRoutes::busy(const PasswordCheck& check) {
     settle(check);
-    return accountError("rate_limited", "global_logins", 1);
+    return routeError("rate_limited", "global_logins", 1);
 }
 
 void AccountRoutes::abandon(const PasswordCheck& check, bool good, std::int64_t now) {
@@ -271,7 +253,7 @@ HttpAnswer AccountRoutes::finish(const PasswordCheck& check, bool good, std::int
     settle(check);
     if (!good || !check.account || *check.account >= accounts_.size()) {
         count(check.nameKey, limits_.usernameFailuresPerHour, 3600, now);
-        return accountError("login_failed");
+        return routeError("login_failed");
     }
     const std::size_t account = *check.account;
     const Account& found = accounts_[account];
@@ -288,7 +270,7 @@ HttpAnswer AccountRoutes::finish(const PasswordCheck& check, bool good, std::int
         sessions_.erase(sessions_.begin() + static_cast<std::ptrdiff_t>(oldest));
     }
     Bytes token = random_(64);
-    if (token.size() != 64) return accountError("unavailable", std::nullopt, 60);
+    if (token.size() != 64) return routeError("unavailable", std::nullopt, 60);
     const std::int64_t expires = seconds + limits_.sessionSeconds;
     sessions_.push_back(Session{Crypto::sha256({token}), account, expires, now});
     std::string packs;
@@ -320,43 +302,43 @@ HttpAnswer AccountRoutes::logout(const RelayMessage::Fields& fields, std::int64_
 
 HttpAnswer AccountRoutes::file(std::string_view path, std::string_view authorization, const std::string& address,
                                std::int64_t now) {
-    if (!servesFiles(path)) return accountError("not_found");
+    if (!servesFiles(path)) return routeError("not_found");
     if (const auto wait =
             count("address_files:" + RelayCore::addressKey(address), limits_.addressFilesPerMinute, 60, now))
-        return accountError("rate_limited", "address_files", wait);
+        return routeError("rate_limited", "address_files", wait);
     const std::string_view credentials = trimmed(authorization);
-    if (!samePrefixIgnoringCase(credentials, "bearer ")) return accountError("unauthorized");
+    if (!samePrefixIgnoringCase(credentials, "bearer ")) return routeError("unauthorized");
     const auto token = WireBytes::fromBase64url(trimmed(credentials.substr(7)), 64);
-    if (!token) return accountError("unauthorized");
+    if (!token) return routeError("unauthorized");
     const Session* found = session(*token, now);
-    if (!found) return accountError("unauthorized");
+    if (!found) return routeError("unauthorized");
     // Only the two plain names of the template: anything else (a query, an encoded character,
     // a dot segment, another level) does not make the same path back.
     const std::string_view rest = path.substr(packsPrefix.size());
     const std::size_t slash = rest.find('/');
-    if (slash == std::string_view::npos) return accountError("bad_request");
+    if (slash == std::string_view::npos) return routeError("bad_request");
     const std::string_view pack = rest.substr(0, slash);
     const std::string_view file = rest.substr(slash + 1);
     const auto canonical = RelayCatalog::packFile(pack, file);
-    if (!canonical || *canonical != path) return accountError("bad_request");
+    if (!canonical || *canonical != path) return routeError("bad_request");
     const Account& account = accounts_[found->account];
     if (std::find(account.packs.begin(), account.packs.end(), pack) == account.packs.end())
-        return accountError("forbidden");
-    if (!packs_) return accountError("not_found");
+        return routeError("forbidden");
+    if (!packs_) return routeError("not_found");
     auto read = packs_->read(pack, file);
     if (read.bytes) return HttpAnswer{200, std::move(*read.bytes), std::nullopt};
     switch (read.refusal) {
-    case PackFolder::Refusal::missing: return accountError("not_found");
+    case PackFolder::Refusal::missing: return routeError("not_found");
     case PackFolder::Refusal::notAFile:
         log("refused to serve " + std::string(pack) + "/" + std::string(file) + ": not a plain file");
-        return accountError("not_found");
+        return routeError("not_found");
     case PackFolder::Refusal::tooLarge:
         log("refused to serve " + std::string(pack) + "/" + std::string(file) + ": over the size limit");
-        return accountError("not_found");
+        return routeError("not_found");
     case PackFolder::Refusal::failed: break;
     }
     log("could not read " + std::string(pack) + "/" + std::string(file) + "; answered unavailable");
-    return accountError("unavailable", std::nullopt, 60);
+    return routeError("unavailable", std::nullopt, 60);
 }
 
 } // namespace pelorix::relay

@@ -814,4 +814,21 @@ Effects RelayCore::tick(std::int64_t now) {
     return out;
 }
 
+HttpAnswer routeError(const std::string& code, std::optional<std::string> limit, std::optional<std::int64_t> retry) {
+    int status = 400;
+    for (const auto& error : RelayCatalog::errors())
+        if (error.code == code && error.httpStatus) status = *error.httpStatus;
+    JSONText::Pairs pairs{{"error", code}};
+    if (limit) pairs.emplace_back("limit", *limit);
+    if (retry) {
+        retry = std::max<std::int64_t>(*retry, 1);
+        pairs.emplace_back("retry", *retry);
+    }
+    if (code == "version_unsupported") {
+        pairs.emplace_back("min", std::int64_t{1});
+        pairs.emplace_back("max", std::int64_t{1});
+    }
+    return HttpAnswer{status, JSONText::write(pairs), retry};
+}
+
 } // namespace pelorix::relay

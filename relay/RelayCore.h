@@ -57,6 +57,11 @@ struct HttpAnswer {
     std::optional<std::int64_t> retrySeconds; // also sent as Retry-After
 };
 
+// A refusal of one of the routes that speak version 1 of their bodies (usage, sign-in): the error
+// table's status for the code, the limit that was hit, and a retry of at least a second.
+HttpAnswer routeError(const std::string& code, std::optional<std::string> limit = std::nullopt,
+                      std::optional<std::int64_t> retry = std::nullopt);
+
 // Counts are per window; windows in seconds.
 struct Limits {
     std::int64_t addressConnectsPerMinute = 60;

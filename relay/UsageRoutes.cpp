@@ -15,24 +15,6 @@ namespace {
 
 constexpr std::int64_t msPerDay = 86400000;
 
-HttpAnswer usageError(const std::string& code, std::optional<std::string> limit = std::nullopt,
-                      std::optional<std::int64_t> retry = std::nullopt) {
-    int status = 400;
-    for (const auto& error : RelayCatalog::errors())
-        if (error.code == code && error.httpStatus) status = *error.httpStatus;
-    JSONText::Pairs pairs{{"error", code}};
-    if (limit) pairs.emplace_back("limit", *limit);
-    if (retry) {
-        retry = std::max<std::int64_t>(*retry, 1);
-        pairs.emplace_back("retry", *retry);
-    }
-    if (code == "version_unsupported") {
-        pairs.emplace_back("min", std::int64_t{1});
-        pairs.emplace_back("max", std::int64_t{1});
-    }
-    return HttpAnswer{status, JSONText::write(pairs), retry};
-}
-
 // A count written in decimal without sign or leading zero, from 1 to the cap.
 std::optional<std::int64_t> countOf(std::string_view text, std::int64_t cap) {
     if (text.empty() || text.size() > 6 || text[0] == '0') return std::nullopt;
@@ -123,33 +105,33 @@ std::optional<std::int64_t> UsageRoutes::count(const std::string& key, std::int6
 
 HttpAnswer UsageRoutes::http(std::string_view path, std::string_view body, const std::string& address,
                              std::int64_t now) {
-    if (!serves(path)) return usageError("not_found");
-    if (body.size() > maxBodyBytes) return usageError("bad_request", "frame_bytes");
+    if (!serves(path)) return routeError("not_found");
+    if (body.size() > maxBodyBytes) return routeError("bad_request", "frame_bytes");
     if (const auto wait = count("a:" + address, limits_.addressPostsPerHour, 3600, now))
-        return usageError("rate_limited", "address_usage", wait);
+        return routeError("rate_limited", "address_usage", wait);
     if (const auto wait = count("g", limits_.globalPostsPerMinute, 60, now))
-        return usageError("rate_limited", "global_usage", wait);
+        return routeError("rate_limited", "global_usage", wait);
     // Whatever a day's first request is, what has been kept too long goes first.
     if (const std::int64_t day = civil::floorDiv(now, msPerDay); day != prunedDay_) {
         if (!store_.prune(day - UsageCatalog::keepDaysTotals + 1, day - UsageCatalog::keepDaysInstalls + 1))
-            return usageError("unavailable", std::nullopt, 60);
+            return routeError("unavailable", std::nullopt, 60);
         prunedDay_ = day;
     }
     const std::string name = path == "/v1/usage" ? "usage" : path == "/v1/usage/install" ? "usageInstall" : "usageForget";
     const auto object = JSONText::object(body);
-    if (!object) return usageError("bad_request");
+    if (!object) return routeError("bad_request");
     // A version the relay does not speak is told as such before the other fields are judged.
     if (const auto v = object->find("v"); v != object->end())
         if (const auto* number = std::get_if<std::int64_t>(&v->second); number && *number != 1 && *number >= 1 &&
                                                                         *number <= 65535)
-            return usageError("version_unsupported");
+            return routeError("version_unsupported");
     const auto fields = RelayMessage::typed(RelayCatalog::http().at(name).request, *object);
-    if (!fields) return usageError("bad_request");
+    if (!fields) return routeError("bad_request");
     std::optional<std::string> install;
     if (const auto found = fields->find("install"); found != fields->end())
         install = WireBytes::hex(std::get<Bytes>(found->second));
     if (name == "usageForget") {
-        if (!store_.forget(*install)) return usageError("unavailable", std::nullopt, 60);
+        if (!store_.forget(*install)) return routeError("unavailable", std::nullopt, 60);
         return HttpAnswer{200, "{}", {}};
     }
     return report(std::get<std::string>(fields->at("report")), install, now);
@@ -157,11 +139,11 @@ HttpAnswer UsageRoutes::http(std::string_view path, std::string_view body, const
 
 HttpAnswer UsageRoutes::report(std::string_view text, const std::optional<std::string>& install, std::int64_t now) {
     auto entries = UsageRoutes::entries(text, install.has_value());
-    if (!entries) return usageError("bad_request");
+    if (!entries) return routeError("bad_request");
     const std::int64_t day = civil::floorDiv(now, msPerDay);
     // The day's versions are bounded: one past the limit is counted as "other".
     const auto versions = store_.versions(day);
-    if (!versions) return usageError("unavailable", std::nullopt, 60);
+    if (!versions) return routeError("unavailable", std::nullopt, 60);
     for (auto& entry : *entries)
         if (entry.name == "ver" && std::find(versions->begin(), versions->end(), entry.value) == versions->end() &&
             static_cast<int>(versions->size()) >= UsageCatalog::maxVersionsPerDay)
@@ -170,10 +152,10 @@ HttpAnswer UsageRoutes::report(std::string_view text, const std::optional<std::s
     if (install) {
         // How long this installation has reported: the one thing its number is kept for.
         std::optional<std::int64_t> first;
-        if (!store_.firstDay(*install, first)) return usageError("unavailable", std::nullopt, 60);
+        if (!store_.firstDay(*install, first)) return routeError("unavailable", std::nullopt, 60);
         entries->push_back({"inst_age", ageOfInstall(day - first.value_or(day)), 1});
     }
-    if (!store_.addReport(day, *entries, install)) return usageError("unavailable", std::nullopt, 60);
+    if (!store_.addReport(day, *entries, install)) return routeError("unavailable", std::nullopt, 60);
     return HttpAnswer{200, "{}", {}};
 }
 
