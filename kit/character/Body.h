@@ -3,8 +3,8 @@
 // what follows, the slot it rests in (awake or asleep), whether it walks, is carried or holds still,
 // and the procedural amounts laid over the clips. It mirrors the native clip player: the body decides
 // and announces, the player performs. Time enters only through update().
+#include "character/FaceMotion.h"
 #include "core/FrameDescription.h"
-#include "rig/Procedural.h"
 
 #include <cstdint>
 #include <functional>
