@@ -107,6 +107,11 @@ Windows::Windows(std::string updateHost, QObject* parent) : QObject(parent), upd
 Windows::~Windows() {
     for (QQuickView* view : {splash_.data(), welcome_.data(), confirm_.data(), paused_.data()})
         delete view;
+    for (QQuickView* view : {collection_.data(), wardrobe_.data()})
+        if (view) {
+            view->removeEventFilter(this);
+            delete view;
+        }
 }
 
 bool Windows::darkScheme() {
@@ -222,10 +227,37 @@ void Windows::closing(QQuickView* view) {
         confirm_ = nullptr;
     } else if (view == paused_) {
         paused_ = nullptr;
+    } else if (view == collection_) {
+        collection_ = nullptr;
+    } else if (view == wardrobe_) {
+        wardrobe_ = nullptr;
     } else {
         return;
     }
     view->deleteLater();
+}
+
+void Windows::present(QQuickView* view) {
+    view->show();
+    view->raise();
+    view->requestActivate();
+}
+
+void Windows::openCollection(AppModel& model, int tab) {
+    collectionTabs_.setSelected(tab);
+    if (!collection_ && collectionMaker_) {
+        collection_ = collectionMaker_(model, false, &collectionTabs_);
+        if (collection_) collection_->installEventFilter(this);
+    }
+    if (collection_) present(collection_);
+}
+
+void Windows::openWardrobe(AppModel& model) {
+    if (!wardrobe_ && collectionMaker_) {
+        wardrobe_ = collectionMaker_(model, true, nullptr);
+        if (wardrobe_) wardrobe_->installEventFilter(this);
+    }
+    if (wardrobe_) present(wardrobe_);
 }
 
 } // namespace pelorix
