@@ -339,7 +339,7 @@ void CollectionPage::refresh() {
     look["naming"] = naming_.has_value();
     look["nameTitle"] = shownText(Text::of("Give your dragon a name"));
     look["namePrompt"] = shownText(Text::of("Your dragon's name"));
-    look["nameNote"] = shownText(Text::of("It also gets an id of its own, kept on this Mac only."));
+    look["nameNote"] = shownText(Text::of("It also gets an id of its own, kept on this computer only."));
     look["cancel"] = shownText(Text::of("Cancel"));
     look["nameIt"] = shownText(Text::of("Name It"));
     look["hatchling"] = picture(std::string("CollectionHatchling"));

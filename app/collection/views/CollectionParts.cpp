@@ -123,7 +123,7 @@ ItemCardLook itemCard(const CollectionItem& item, const PetCollection::Standing&
         break;
     case PetCollection::Standing::Kind::taken:
         if (claim)
-            look.idLine = Text::of("Id %1 \u00B7 on this Mac only", "A taken Collection card: its pet id", {claim->id});
+            look.idLine = Text::of("Id %1 \u00B7 on this computer only", "A taken Collection card: its pet id", {claim->id});
         look.button = desktopButton(onDesktop(item.line, profileCharacter));
         break;
     }

@@ -458,15 +458,19 @@ Rectangle {
                             model: [
                                 { id: "wardrobe", shown: look.links.wardrobe, text: look.links.wardrobeText, symbol: "tshirt" },
                                 { id: "collection", shown: look.links.collection, text: look.links.collectionText, symbol: "square.grid.2x2" } ]
-                            delegate: Row {
+                            delegate: Item {
                                 objectName: "link-" + modelData.id
                                 visible: modelData.shown
-                                spacing: 4
-                                Symbol { name: modelData.symbol; tint: look.accent; size: 12; anchors.verticalCenter: parent.verticalCenter }
-                                Text { text: modelData.text; font.pixelSize: 12; font.weight: Font.DemiBold; color: look.accent }
+                                width: linkLabel.width
+                                height: linkLabel.height
+                                Row {
+                                    id: linkLabel
+                                    spacing: 4
+                                    Symbol { name: modelData.symbol; tint: look.accent; size: 12; anchors.verticalCenter: parent.verticalCenter }
+                                    Text { text: modelData.text; font.pixelSize: 12; font.weight: Font.DemiBold; color: look.accent }
+                                }
                                 MouseArea {
-                                    width: parent.width
-                                    height: parent.height
+                                    anchors.fill: parent
                                     cursorShape: Qt.PointingHandCursor
                                     onClicked: modelData.id === "wardrobe" ? panel.openWardrobe() : panel.openCollection()
                                 }

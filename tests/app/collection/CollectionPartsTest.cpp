@@ -88,7 +88,7 @@ TEST(CollectionCards, FoxAndItemFollowTheDesktopAndTheStanding) {
     EXPECT_TRUE(taken.name.plain) << "a stored name is shown as it stands, never translated";
     EXPECT_EQ(taken.name.english(), "<b>Ember</b>");
     ASSERT_TRUE(taken.idLine && taken.button);
-    EXPECT_EQ(taken.idLine->english(), "Id AB12-CD34 \u00B7 on this Mac only");
+    EXPECT_EQ(taken.idLine->english(), "Id AB12-CD34 \u00B7 on this computer only");
     EXPECT_FALSE(taken.button->enabled) << "any dragon stage on the desktop counts as the dragon";
     EXPECT_FALSE(taken.hours);
 

@@ -162,14 +162,12 @@ Rectangle {
             Item {
                 width: parent.width
                 height: 200
-                Rectangle {
+                RadialGlow {
                     anchors.centerIn: parent
-                    width: 280; height: 280; radius: 140
-                    gradient: Gradient {
-                        GradientStop { position: 0; color: Qt.rgba(0.94, 0.54, 0.24, 0.35) }
-                        GradientStop { position: 0.6; color: Qt.rgba(0.18, 0.48, 0.45, 0.12) }
-                        GradientStop { position: 1; color: "transparent" }
-                    }
+                    width: 280; height: 280
+                    color: "#F08A3C"
+                    strength: 0.35
+                    inner: 10
                 }
                 Image { anchors.fill: parent; source: look.hatchling; fillMode: Image.PreserveAspectFit; smooth: true; mipmap: true }
             }
