@@ -11,7 +11,7 @@ Item {
             var c = getContext("2d")
             c.reset()
             var x = width * 0.5, y = height * 0.88
-            var glow = c.createRadialGradient(x, height * 0.44, 6, x, height * 0.44, 105)
+            var glow = c.createRadialGradient(x, height * 0.44, 6, x, height * 0.44, Math.min(105, height * 0.44))
             glow.addColorStop(0, Qt.rgba(0.42, 0.5, 0.94, 0.32))
             glow.addColorStop(0.5, Qt.rgba(0.85, 0.65, 0.31, 0.12))
             glow.addColorStop(1, Qt.rgba(0, 0, 0, 0))

@@ -29,8 +29,7 @@ Canvas {
             c.moveTo(-30, -172); c.lineTo(-26, -198); c.lineTo(-10, -182)
             c.moveTo(30, -172); c.lineTo(26, -198); c.lineTo(10, -182)
             c.moveTo(40, -40); c.quadraticCurveTo(100, -30, 92, -110); c.lineTo(76, -104); c.quadraticCurveTo(80, -54, 40, -62)
-            c.rect(-22, -112, 44, 30)                 // a tie and a briefcase for the office
-            c.rect(-78, -58, 30, 24)
+            c.moveTo(-66, -60); c.lineTo(-44, -60); c.lineTo(-44, -36); c.lineTo(-66, -36); c.closePath() // a briefcase
         } else {
             c.ellipse(-64, -96, 120, 76)
             c.moveTo(20, -80); c.quadraticCurveTo(30, -170, 10, -186); c.quadraticCurveTo(40, -200, 46, -180)

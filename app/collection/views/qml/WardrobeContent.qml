@@ -103,13 +103,19 @@ Column {
         color: root.faint(look.primary, 0.05)
         Item {
             id: plate
-            property Item target: null
+            readonly property int chosen: {
+                var f = root.w.filters
+                for (var i = 0; i < f.length; ++i)
+                    if (f[i].chosen) return i
+                return 0
+            }
+            readonly property Item target: chipRepeater.count > chosen ? chipRepeater.itemAt(chosen) : null
             x: target ? target.x + 3 : 3
             y: 3
             width: target ? target.width : 0
             height: chips.height
-            Behavior on x { enabled: !root.reduce; SpringAnimation { spring: 4; damping: 0.35 } }
-            Behavior on width { enabled: !root.reduce; SpringAnimation { spring: 4; damping: 0.35 } }
+            Behavior on x { enabled: !root.reduce; SpringAnimation { spring: 6; damping: 0.5 } }
+            Behavior on width { enabled: !root.reduce; SpringAnimation { spring: 6; damping: 0.5 } }
             Glass { anchors.fill: parent; tint: root.accent; radius: 12 }
         }
         Row {
@@ -118,9 +124,8 @@ Column {
             y: 3
             spacing: 6
             Repeater {
+                id: chipRepeater
                 model: root.w.filters
-                // The plate goes to the chosen chip as the chips are made anew.
-                onItemAdded: function (index, item) { if (root.w.filters[index].chosen) plate.target = item }
                 delegate: Item {
                     id: chip
                     objectName: "filter-" + modelData.id

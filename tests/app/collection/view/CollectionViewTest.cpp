@@ -53,7 +53,8 @@ struct Window {
     QVariantMap look() const { return page->look(); }
     QQuickItem* item(const QString& name) const { return view->rootObject()->findChild<QQuickItem*>(name); }
     void picture(const char* name) const {
-        pump(120);
+        if (!std::getenv("PELORIX_PICTURES")) return;
+        pump(700); // springs settled
         if (const char* out = std::getenv("PELORIX_PICTURES"))
             view->grabWindow().save(QString::fromLocal8Bit(out) + QLatin1Char('/') + QLatin1String(name));
     }
@@ -182,6 +183,7 @@ TEST(WardrobeView, BothTabsInBothSchemes) {
     for (const bool dark : {false, true}) {
         CollectionTabs tabs;
         Window characters(*rig.model, false, &tabs, dark);
+        characters.view->resize(920, 1150); // every card in one picture
         characters.picture(dark ? "collection-characters-dark.png" : "collection-characters-light.png");
         tabs.setSelected(1);
         characters.picture(dark ? "collection-wardrobe-dark.png" : "collection-wardrobe-light.png");
