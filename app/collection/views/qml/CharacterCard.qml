@@ -185,6 +185,7 @@ Item {
             text: card.c.idLine || ""
             readOnly: true
             selectByMouse: true
+            wrapMode: TextEdit.Wrap
             font.pixelSize: 13
             font.family: "monospace"
             color: Qt.rgba(1, 1, 1, 0.75)
