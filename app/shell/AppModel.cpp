@@ -286,6 +286,8 @@ std::vector<std::string> AppModel::deleteEverything() {
     fresh.seen = 0;
     setGrowth(std::move(fresh));
     setFoxSeconds(0);
+    setClaims(Claims{});
+    setUnnamedCarried(std::nullopt);
     usage_->deleted();
     if (updates_) updates_->deleted();
 

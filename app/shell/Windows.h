@@ -196,6 +196,12 @@ class Windows : public QObject {
     QQuickView* collection() const { return collection_; }
     QQuickView* wardrobe() const { return wardrobe_; }
     CollectionTabs* collectionTabs() { return &collectionTabs_; }
+    // The naming window of a dragon carried over from before the Collection: one at most; closing it
+    // in any way means the dragon is not asked about again.
+    using NamingMaker = std::function<QQuickView*(AppModel& model, std::function<void()> close)>;
+    void setNamingMaker(NamingMaker maker) { namingMaker_ = std::move(maker); }
+    void openNaming(AppModel& model);
+    QQuickView* naming() const { return naming_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -214,6 +220,9 @@ class Windows : public QObject {
     CollectionTabs collectionTabs_;
     QPointer<QQuickView> collection_;
     QPointer<QQuickView> wardrobe_;
+    NamingMaker namingMaker_;
+    QPointer<QQuickView> naming_;
+    AppModel* namingModel_ = nullptr;
     void present(QQuickView* view);
 };
 

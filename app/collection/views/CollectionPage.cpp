@@ -107,6 +107,12 @@ void CollectionPage::finishName(const QString& name) {
     const std::string typed = name.toStdString();
     if (!NameDraft::canFinish(typed)) return;
     const std::string line = *naming_;
+    if (closeCarried_) {
+        naming_.reset();
+        if (const auto item = PetCollection::item(line)) model_.name(*item, NameDraft::kept(typed));
+        closeCarried_();
+        return;
+    }
     naming_.reset();
     for (const CollectionItem& item : model_.collection())
         if (item.line == line) model_.claim(item, NameDraft::kept(typed));
@@ -114,6 +120,11 @@ void CollectionPage::finishName(const QString& name) {
 }
 
 void CollectionPage::cancelName() {
+    if (closeCarried_) {
+        model_.setUnnamedCarried(std::nullopt);
+        closeCarried_();
+        return;
+    }
     naming_.reset();
     refresh();
 }
@@ -337,9 +348,11 @@ void CollectionPage::refresh() {
     look["cards"] = cards;
 
     look["naming"] = naming_.has_value();
+    look["carried"] = closeCarried_ != nullptr;
     look["nameTitle"] = shownText(Text::of("Give your dragon a name"));
     look["namePrompt"] = shownText(Text::of("Your dragon's name"));
-    look["nameNote"] = shownText(Text::of("It also gets an id of its own, kept on this computer only."));
+    look["nameNote"] = closeCarried_ ? shownText(Text::of("Your dragon is yours to keep. It now has an id of its own, kept on this computer only."))
+                                     : shownText(Text::of("It also gets an id of its own, kept on this computer only."));
     look["cancel"] = shownText(Text::of("Cancel"));
     look["nameIt"] = shownText(Text::of("Name It"));
     look["hatchling"] = picture(std::string("CollectionHatchling"));
@@ -364,6 +377,28 @@ QQuickView* CollectionPage::makeWindow(AppModel& model, bool wardrobeOnly, Colle
     view->setTitle(wardrobeOnly ? QStringLiteral("Wardrobe") : QStringLiteral("Collection"));
     view->setMinimumSize(wardrobeOnly ? QSize(600, 500) : QSize(620, 540));
     view->resize(wardrobeOnly ? QSize(860, 640) : QSize(920, 680));
+    return view;
+}
+
+QQuickView* CollectionPage::makeNamingWindow(AppModel& model, std::function<void()> close, bool dark) {
+    qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    auto* view = new QQuickView();
+    view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
+    auto* page = new CollectionPage(model, false, nullptr, dark, view);
+    page->closeCarried_ = std::move(close);
+    page->naming_ = model.unnamedCarried() ? model.unnamedCarried()->line : std::string("dragon");
+    page->refresh();
+    view->rootContext()->setContextProperty(QStringLiteral("panel"), page);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setSource(QUrl(QStringLiteral("qrc:/collection/qml/CollectionWindow.qml")));
+    if (!view->errors().isEmpty()) {
+        Log::problem(Log::Category::lifecycle, "the collection's view did not load");
+        for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
+    }
+    view->setTitle(QStringLiteral("Collection"));
+    view->setMinimumSize(QSize(420, 480));
+    view->setMaximumSize(QSize(420, 480));
+    view->resize(420, 480);
     return view;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 
 class QQuickView;
@@ -50,6 +51,8 @@ class CollectionPage : public QObject {
 
     // The window with its view, on the menu panel's vocabulary.
     static QQuickView* makeWindow(AppModel& model, bool wardrobeOnly, CollectionTabs* tabs, bool dark);
+    // The naming window of a dragon carried over from before the Collection; `close` closes it.
+    static QQuickView* makeNamingWindow(AppModel& model, std::function<void()> close, bool dark);
 
   signals:
     void lookChanged();
@@ -65,6 +68,8 @@ class CollectionPage : public QObject {
     std::optional<std::string> naming_;
     WardrobeFilter filter_;
     std::map<std::string, GiftOpening> gifts_;
+    // Set for the naming window of a carried-over dragon.
+    std::function<void()> closeCarried_;
     QVariantMap look_;
 };
 

@@ -163,6 +163,9 @@ int main(int argc, char** argv) {
     windows.setCollectionMaker([](AppModel& owner, bool wardrobeOnly, CollectionTabs* tabs) {
         return CollectionPage::makeWindow(owner, wardrobeOnly, tabs, Windows::darkScheme());
     });
+    windows.setNamingMaker([](AppModel& owner, std::function<void()> close) {
+        return CollectionPage::makeNamingWindow(owner, std::move(close), Windows::darkScheme());
+    });
     MenuPanel::Actions menuActions{nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }};
     menuActions.collection = [&windows, &model] { windows.openCollection(model, 0); };
     menuActions.wardrobe = [&windows, &model] { windows.openWardrobe(model); };

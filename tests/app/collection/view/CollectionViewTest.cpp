@@ -5,6 +5,7 @@
 #include "../../shell/Support.h"
 #include "collection/views/CollectionPage.h"
 #include "petlife/TimeFile.h"
+#include "storage/ProfileStore.h"
 #include "shell/Windows.h"
 
 #include <QGuiApplication>
@@ -173,6 +174,63 @@ TEST(WardrobeView, AGiftClosedWindowStillOpensAndReducedMotionOpensAtOnce) {
     Window w(*reduced.model, true, nullptr, false);
     w.page->openGift(QStringLiteral("christmas"));
     EXPECT_EQ(reduced.model->profile().giftsOpened, (std::vector<std::string>{"christmas"}));
+}
+
+// A dragon grown before the Collection existed: claimed at start without a name, and asked for one
+// once, in a window of its own.
+struct CarriedRig : ModelRig {
+    Windows windows{"updates.example.org"};
+    CarriedRig() {
+        stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage";
+        Profile profile;
+        profile.character = "dragon_young";
+        profile.welcomed = true;
+        EXPECT_TRUE(ProfileStore(data).save(profile).ok());
+        windows.setNamingMaker([](AppModel& owner, std::function<void()> close) {
+            return CollectionPage::makeNamingWindow(owner, std::move(close), false);
+        });
+        model->start(LaunchOptions());
+        model->enter();
+        pet().answerStart(true);
+        windows.afterEntering(*model, true);
+    }
+    CollectionPage* page() { return windows.naming() ? windows.naming()->findChild<CollectionPage*>() : nullptr; }
+};
+
+TEST(NamingWindow, NamesTheCarriedDragonOnceAndCloses) {
+    CarriedRig rig;
+    ASSERT_TRUE(rig.model->unnamedCarried());
+    ASSERT_NE(rig.windows.naming(), nullptr);
+    EXPECT_EQ(rig.windows.naming()->size(), QSize(420, 480));
+    ASSERT_TRUE(rig.page());
+    EXPECT_TRUE(rig.windows.naming()->errors().isEmpty());
+    EXPECT_TRUE(rig.page()->look()["carried"].toBool());
+    if (const char* out = std::getenv("PELORIX_PICTURES")) {
+        pump(700);
+        rig.windows.naming()->grabWindow().save(QString::fromLocal8Bit(out) + QStringLiteral("/naming-carried.png"));
+    }
+    rig.page()->finishName(QStringLiteral("  Smaug  "));
+    EXPECT_EQ(rig.model->claims().claim("dragon")->name, "Smaug");
+    EXPECT_FALSE(rig.model->unnamedCarried());
+    EXPECT_EQ(rig.pet().count("send " + std::string(R"({"t":"named"})")), 1u);
+    ASSERT_TRUE(pumpUntil([&] { return rig.windows.naming() == nullptr; }));
+}
+
+TEST(NamingWindow, CancelOrCloseLeavesTheDragonUnnamedAndAsksNoMore) {
+    CarriedRig rig;
+    ASSERT_TRUE(rig.page());
+    rig.page()->cancelName();
+    ASSERT_TRUE(pumpUntil([&] { return rig.windows.naming() == nullptr; }));
+    EXPECT_FALSE(rig.model->unnamedCarried());
+    ASSERT_TRUE(rig.model->claims().claim("dragon"));
+    EXPECT_FALSE(rig.model->claims().claim("dragon")->name);
+
+    CarriedRig closed;
+    ASSERT_NE(closed.windows.naming(), nullptr);
+    closed.windows.naming()->close();
+    EXPECT_FALSE(closed.model->unnamedCarried()) << "the close button counts as cancel";
+    closed.windows.afterEntering(*closed.model, true);
+    EXPECT_EQ(closed.windows.naming(), nullptr) << "not asked again";
 }
 
 TEST(WardrobeView, BothTabsInBothSchemes) {
