@@ -71,7 +71,7 @@ MenuPanel::MenuPanel(AppModel& model, Actions actions, QObject* parent)
                         &AppModel::heldChanged, &AppModel::petStateChanged, &AppModel::needsChanged,
                         &AppModel::fellBackChanged, &AppModel::menuPageChanged, &AppModel::todayChanged,
                         &AppModel::growthChanged, &AppModel::dayWithPetChanged, &AppModel::diaryLineChanged,
-                        &AppModel::reduceMotionChanged})
+                        &AppModel::reduceMotionChanged, &AppModel::claimsChanged, &AppModel::wardrobeChanged})
         connect(&model_, signal, this, &MenuPanel::refresh);
     if (Updates* updates = model_.updates()) {
         connect(updates, &Updates::liveChanged, this, &MenuPanel::refresh);
@@ -246,7 +246,11 @@ void MenuPanel::refresh() {
                              {"selected", s.selected}};
     look["sizes"] = sizes;
     look["sizeLabel"] = shownText(Text::of("Size"));
-    const std::vector<std::string> offered = model_.catalog().characters(model_.today());
+    // A Collection character not taken yet is earned in the Collection first, never picked here.
+    std::vector<std::string> offered;
+    for (const std::string& id : model_.catalog().characters(model_.today()))
+        if (const auto item = PetCollection::item(id); !item || model_.standing(*item).kind == PetCollection::Standing::Kind::taken)
+            offered.push_back(id);
     QVariantList chips;
     for (const CharacterChip& c : characterChips(offered, profile.character))
         chips << QVariantMap{{"id", qs(c.id)}, {"name", shownText(c.name)}, {"selected", c.selected}};

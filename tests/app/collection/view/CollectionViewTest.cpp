@@ -4,6 +4,7 @@
 // both tabs in the light and the dark scheme there.
 #include "../../shell/Support.h"
 #include "collection/views/CollectionPage.h"
+#include "home/MenuPanel.h"
 #include "petlife/TimeFile.h"
 #include "storage/ProfileStore.h"
 #include "shell/Windows.h"
@@ -174,6 +175,35 @@ TEST(WardrobeView, AGiftClosedWindowStillOpensAndReducedMotionOpensAtOnce) {
     Window w(*reduced.model, true, nullptr, false);
     w.page->openGift(QStringLiteral("christmas"));
     EXPECT_EQ(reduced.model->profile().giftsOpened, (std::vector<std::string>{"christmas"}));
+}
+
+QStringList chipIds(const MenuPanel& panel) {
+    QStringList ids;
+    for (const QVariant& chip : panel.look()["characters"].toList()) ids << chip.toMap()["id"].toString();
+    return ids;
+}
+
+TEST(CharacterRow, OffersTheDragonOnceTakenAndLinksToBothWindows) {
+    Rig rig(90000);
+    int collections = 0, wardrobes = 0;
+    MenuPanel::Actions actions;
+    actions.collection = [&] { ++collections; };
+    actions.wardrobe = [&] { ++wardrobes; };
+    MenuPanel panel(*rig.model, actions);
+    EXPECT_EQ(chipIds(panel), QStringList{"fox"}) << "a character still to earn is not picked from the row";
+    const QVariantMap links = panel.look()["links"].toMap();
+    EXPECT_TRUE(links["wardrobe"].toBool());
+    EXPECT_TRUE(links["collection"].toBool());
+    panel.openCollection();
+    panel.openWardrobe();
+    EXPECT_EQ(collections, 1);
+    EXPECT_EQ(wardrobes, 1);
+
+    ASSERT_TRUE(rig.model->claim(CollectionItem{"dragon", 86400}, "Ember"));
+    EXPECT_EQ(chipIds(panel), (QStringList{"fox", "dragon"}));
+
+    MenuPanel bare(*rig.model, MenuPanel::Actions{});
+    EXPECT_FALSE(bare.look()["links"].toMap()["collection"].toBool()) << "no window to open, no link";
 }
 
 // A dragon grown before the Collection existed: claimed at start without a name, and asked for one
