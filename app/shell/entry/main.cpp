@@ -167,9 +167,18 @@ int main(int argc, char** argv) {
         return CollectionPage::makeNamingWindow(owner, std::move(close), Windows::darkScheme());
     });
     MenuPanel::Actions menuActions{nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }};
-    menuActions.collection = [&windows, &model] { windows.openCollection(model, 0); };
-    menuActions.wardrobe = [&windows, &model] { windows.openWardrobe(model); };
+    // The panel steps aside for the window its link opens.
+    MenuPopup* shownMenu = nullptr;
+    menuActions.collection = [&windows, &model, &shownMenu] {
+        if (shownMenu) shownMenu->close();
+        windows.openCollection(model, 0);
+    };
+    menuActions.wardrobe = [&windows, &model, &shownMenu] {
+        if (shownMenu) shownMenu->close();
+        windows.openWardrobe(model);
+    };
     MenuPopup menu(model, menuActions);
+    shownMenu = &menu;
     // The splash's time runs in the event loop, so the tray item is there when it ends.
     QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows,
                      [&windows, &model, &mark] { windows.afterEntering(model, mark.visible()); });
