@@ -284,6 +284,12 @@ TEST(WardrobeView, BothTabsInBothSchemes) {
 } // namespace
 } // namespace pelorix
 
+// The leak check's suppressions for this program: the D-Bus library Qt loads keeps a buffer for the
+// life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::string settings = (std::filesystem::temp_directory_path() / "pelorix-settings-XXXXXX").string();
