@@ -71,7 +71,7 @@ MenuPanel::MenuPanel(AppModel& model, Actions actions, QObject* parent)
                         &AppModel::heldChanged, &AppModel::petStateChanged, &AppModel::needsChanged,
                         &AppModel::fellBackChanged, &AppModel::menuPageChanged, &AppModel::todayChanged,
                         &AppModel::growthChanged, &AppModel::dayWithPetChanged, &AppModel::diaryLineChanged,
-                        &AppModel::reduceMotionChanged})
+                        &AppModel::reduceMotionChanged, &AppModel::claimsChanged, &AppModel::wardrobeChanged})
         connect(&model_, signal, this, &MenuPanel::refresh);
     if (Updates* updates = model_.updates()) {
         connect(updates, &Updates::liveChanged, this, &MenuPanel::refresh);
@@ -246,12 +246,19 @@ void MenuPanel::refresh() {
                              {"selected", s.selected}};
     look["sizes"] = sizes;
     look["sizeLabel"] = shownText(Text::of("Size"));
-    // No pack catalogue is kept yet: the fox is the one character on offer, so no chips show.
-    const std::vector<std::string> offered;
+    // A Collection character not taken yet is earned in the Collection first, never picked here.
+    std::vector<std::string> offered;
+    for (const std::string& id : model_.catalog().characters(model_.today()))
+        if (const auto item = PetCollection::item(id); !item || model_.standing(*item).kind == PetCollection::Standing::Kind::taken)
+            offered.push_back(id);
     QVariantList chips;
     for (const CharacterChip& c : characterChips(offered, profile.character))
         chips << QVariantMap{{"id", qs(c.id)}, {"name", shownText(c.name)}, {"selected", c.selected}};
     look["characters"] = chips;
+    look["links"] = QVariantMap{{"wardrobe", model_.wardrobe().shown() && actions_.wardrobe != nullptr},
+                                {"collection", !model_.collection().empty() && actions_.collection != nullptr},
+                                {"wardrobeText", shownText(Text::of("Wardrobe\u2026"))},
+                                {"collectionText", shownText(Text::of("Collection\u2026"))}};
     const SoundLook sound = soundRow(profile.sound, profile.volume);
     look["sound"] = QVariantMap{{"symbol", qs(sound.symbol)},
                                 {"dim", sound.dim},
@@ -380,6 +387,14 @@ void MenuPanel::footer(int index) {
                                                               &actions_.quit};
     if (index < 0 || index >= static_cast<int>(actions.size())) return;
     if (const auto& action = *actions[static_cast<std::size_t>(index)]) action();
+}
+
+void MenuPanel::openCollection() {
+    if (actions_.collection) actions_.collection();
+}
+
+void MenuPanel::openWardrobe() {
+    if (actions_.wardrobe) actions_.wardrobe();
 }
 
 } // namespace pelorix

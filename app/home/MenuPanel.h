@@ -38,6 +38,9 @@ class MenuPanel : public QObject {
         std::function<void()> help;
         std::function<void()> feedback;
         std::function<void()> quit;
+        // The character row's links.
+        std::function<void()> collection = {};
+        std::function<void()> wardrobe = {};
     };
 
     MenuPanel(AppModel& model, Actions actions, QObject* parent = nullptr);
@@ -65,6 +68,8 @@ class MenuPanel : public QObject {
     Q_INVOKABLE void checkUpdates();
     Q_INVOKABLE void setHours();
     Q_INVOKABLE void footer(int index);
+    Q_INVOKABLE void openCollection();
+    Q_INVOKABLE void openWardrobe();
     // The glass plate's layers for the current scheme and a lift.
     Q_INVOKABLE QVariantMap glass(double lift) const;
 

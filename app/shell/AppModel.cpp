@@ -10,10 +10,13 @@
 #include "storage/DataFolder.h"
 #include "storage/Log.h"
 #include "together/RelayOrigin.h"
+#include "packs/ClaimsFile.h"
 
 #include <QPointer>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace pelorix {
 
@@ -119,6 +122,8 @@ void AppModel::load(const LaunchOptions& options) {
         profile.launchAtLogin = services_.loginItem->enabled();
         setProfile(std::move(profile));
     }
+
+    loadCollection();
 
     UsageFeedCore& usage = usage_->core();
     usage.folder = folder_;
@@ -281,6 +286,8 @@ std::vector<std::string> AppModel::deleteEverything() {
     fresh.seen = 0;
     setGrowth(std::move(fresh));
     setFoxSeconds(0);
+    setClaims(Claims{});
+    setUnnamedCarried(std::nullopt);
     usage_->deleted();
     if (updates_) updates_->deleted();
 
@@ -659,6 +666,177 @@ void AppModel::setFoxSeconds(std::int64_t seconds) {
     if (seconds == foxSeconds_) return;
     foxSeconds_ = seconds;
     emit foxSecondsChanged();
+}
+
+// The Collection and the wardrobe ---------------------------------------------------------------
+
+namespace {
+
+std::optional<std::string> stageFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in.good() && !in.eof()) return std::nullopt;
+    return bytes.str();
+}
+
+} // namespace
+
+void AppModel::loadCollection() {
+    const std::optional<std::filesystem::path> stage = services_.stage ? services_.stage() : std::nullopt;
+    bool manifestRead = false;
+    if (stage) {
+        if (const auto bytes = stageFile(*stage / "assets" / "manifest.json"))
+            if (auto read = PackCatalog::read(*bytes)) {
+                catalog_ = std::move(*read);
+                manifestRead = true;
+            }
+        if (const auto bytes = stageFile(*stage / "data" / "outfits.json")) {
+            Wardrobe read = Wardrobe::read(*bytes);
+            if (read != wardrobe_) {
+                wardrobe_ = std::move(read);
+                emit wardrobeChanged();
+            }
+        }
+    }
+    // Only a read catalogue can say a character is no longer offered; without one the stored
+    // outfit stays as it is, since nothing says which pieces exist.
+    if (!wardrobe_.items.empty()) {
+        const Outfit cleaned = wardrobe_.clean(profile_.outfit);
+        if (cleaned != profile_.outfit) {
+            Profile profile = profile_;
+            profile.outfit = cleaned;
+            setProfile(std::move(profile));
+            save();
+        }
+    }
+
+    if (folder_) {
+        const ClaimsFound found = ClaimsFile::find(*folder_, services_.now());
+        if (found.kind == ClaimsFound::Kind::unreadable)
+            Log::problem(Log::Category::storage, "the claims could not be read");
+        const ClaimsOpening opening = ClaimsFile::open(found, profile_.character, growth_, today_);
+        setClaims(opening.claims);
+        if (opening.write) saveClaims();
+        if (opening.carried) {
+            Log::note(Log::Category::storage, "a dragon from before the Collection was kept");
+            setUnnamedCarried(PetCollection::item("dragon"));
+        }
+    }
+
+    if (manifestRead) {
+        const PackCatalog::Resolved resolved = catalog_.resolve(profile_.character, today_);
+        if (resolved.fellBack) {
+            setFellBack(true);
+            Profile profile = profile_;
+            profile.character = resolved.character;
+            setProfile(std::move(profile));
+            save();
+        }
+    }
+}
+
+void AppModel::saveClaims() {
+    // The claims are the user's own record: only the real run writes them.
+    if (!folder_ || !writesFiles()) return;
+    if (!ClaimsFile::write(claims_, *folder_).ok()) Log::problem(Log::Category::storage, "the claims were not saved");
+}
+
+void AppModel::setClaims(Claims claims) {
+    if (claims == claims_) return;
+    claims_ = std::move(claims);
+    emit claimsChanged();
+    emit profileChanged();
+}
+
+void AppModel::setUnnamedCarried(std::optional<CollectionItem> item) {
+    if (item == unnamedCarried_) return;
+    unnamedCarried_ = std::move(item);
+    emit unnamedCarriedChanged();
+}
+
+std::string AppModel::shownName() const {
+    if (const Claim* claim = claims_.claim(profile_.character); claim && claim->name) return *claim->name;
+    return profile_.petName;
+}
+
+std::vector<std::string> AppModel::wornOutfit() const {
+    // Before a wardrobe is read nothing says which pieces exist: the outfit goes as stored.
+    if (wardrobe_.items.empty()) return profile_.outfit;
+    return wardrobe_.wearable(profile_.outfit, profile_.giftsOpened);
+}
+
+std::vector<CollectionItem> AppModel::collection() const {
+    const std::vector<std::string> offered = catalog_.characters(today_);
+    std::vector<CollectionItem> items;
+    for (const CollectionItem& item : PetCollection::items())
+        for (const std::string& character : offered)
+            if (const auto of = PetCollection::item(character); of && *of == item) {
+                items.push_back(item);
+                break;
+            }
+    return items;
+}
+
+PetCollection::Standing AppModel::standing(const CollectionItem& item) const {
+    return PetCollection::standing(item, claims_, foxSeconds_);
+}
+
+bool AppModel::claim(const CollectionItem& item, const std::string& name) {
+    Claims claims = claims_;
+    if (!claims.take(item, name, foxSeconds_, today_, PetID::make())) return false;
+    Log::note(Log::Category::settings, "a character of the Collection was taken");
+    setClaims(std::move(claims));
+    saveClaims();
+    choose(item.line);
+    return true;
+}
+
+void AppModel::name(const CollectionItem& item, const std::string& name) {
+    setUnnamedCarried(std::nullopt);
+    if (!claims_.has(item.line)) return;
+    Claims claims = claims_;
+    claims.name(item.line, name);
+    const bool changed = claims != claims_;
+    setClaims(std::move(claims));
+    if (changed) saveClaims();
+    const Claim* claim = claims_.claim(item.line);
+    if (Growth::choice(profile_.character) == item.line && claim && claim->name && pet_) pet_->send(ShellText::named);
+}
+
+void AppModel::wear(const std::optional<std::string>& id, OutfitSlot slot) {
+    if (id && !wardrobe_.mayWear(*id, profile_.giftsOpened)) return;
+    set(&Profile::outfit, wardrobe_.wear(id, slot, profile_.outfit));
+}
+
+std::optional<std::string> AppModel::worn(OutfitSlot slot) const {
+    for (const auto& id : wornOutfit())
+        if (const auto* item = wardrobe_.item(id); item && item->slot == slot) return id;
+    return std::nullopt;
+}
+
+const Wardrobe::Pack* AppModel::wrappedGift(const std::string& id) const {
+    for (const auto& pack : wardrobe_.packs)
+        if (pack.gift && *pack.gift == id &&
+            std::find(profile_.giftsOpened.begin(), profile_.giftsOpened.end(), pack.id) == profile_.giftsOpened.end())
+            return &pack;
+    return nullptr;
+}
+
+void AppModel::openGift(const std::string& packId) {
+    const auto pack = std::find_if(wardrobe_.packs.begin(), wardrobe_.packs.end(),
+                                   [&](const Wardrobe::Pack& p) { return p.id == packId; });
+    if (pack == wardrobe_.packs.end() || !pack->gift) return;
+    const Wardrobe::Item* item = wardrobe_.item(*pack->gift);
+    if (!item) return;
+    std::vector<std::string> opened = profile_.giftsOpened;
+    if (std::find(opened.begin(), opened.end(), pack->id) != opened.end()) return;
+    opened.push_back(pack->id);
+    const std::string gift = item->id;
+    const OutfitSlot slot = item->slot;
+    set(&Profile::giftsOpened, std::move(opened));
+    wear(gift, slot);
 }
 
 } // namespace pelorix

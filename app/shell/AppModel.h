@@ -13,6 +13,9 @@
 #include "shell/LoginItem.h"
 #include "shell/NeedNotices.h"
 #include "shell/PetControl.h"
+#include "packs/Collection.h"
+#include "packs/Outfits.h"
+#include "packs/PackCatalog.h"
 #include "storage/KeyStore.h"
 #include "storage/LaunchGuard.h"
 #include "storage/LaunchOptions.h"
@@ -69,6 +72,9 @@ class AppModel : public QObject {
         std::function<void(double seconds, std::function<void()> action)> later;
         // Posts need notifications; none: nothing is told.
         std::shared_ptr<NeedTeller> notifier;
+        // The shipped stage folder (its manifest's packs and its outfits); none: the fox alone and
+        // no wardrobe.
+        std::function<std::optional<std::filesystem::path>()> stage;
     };
 
     AppModel(Services services, Updates* updates, QObject* parent = nullptr);
@@ -116,8 +122,8 @@ class AppModel : public QObject {
     std::int64_t foxSeconds() const { return foxSeconds_; }
 
     // Derived for the views.
-    std::string shownName() const { return profile_.petName; }
-    std::vector<std::string> wornOutfit() const { return profile_.outfit; }
+    std::string shownName() const;
+    std::vector<std::string> wornOutfit() const;
 
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
     const LaunchOptions& options() const { return options_; }
@@ -132,6 +138,29 @@ class AppModel : public QObject {
     QString todayText() const { return QString::fromStdString(today_); }
     int dayWithPetNumber() const { return dayWithPet_ ? static_cast<int>(*dayWithPet_) : 0; }
     QString diaryLineText() const { return diaryLine_ ? QString::fromStdString(*diaryLine_) : QString(); }
+
+    // The Collection and the wardrobe: the stage's outfits and character packs, the claims of
+    // "claims.json", and the actions the Collection and Wardrobe windows call.
+    const Wardrobe& wardrobe() const { return wardrobe_; }
+    const PackCatalog& catalog() const { return catalog_; }
+    const Claims& claims() const { return claims_; }
+    const std::optional<CollectionItem>& unnamedCarried() const { return unnamedCarried_; }
+    void setUnnamedCarried(std::optional<CollectionItem> item);
+    // The Collection items of the characters offered today.
+    std::vector<CollectionItem> collection() const;
+    PetCollection::Standing standing(const CollectionItem& item) const;
+    // Takes a ready item with the name as typed and a new pet id, saves the claims and puts the
+    // character on the desktop; a refused take changes nothing.
+    bool claim(const CollectionItem& item, const std::string& name);
+    // Renames a taken item's claim; the stage hears of it when that character is on the desktop.
+    void name(const CollectionItem& item, const std::string& name);
+    // Puts a piece on in its slot, or with no id takes the slot's piece off; a wrapped gift is refused.
+    void wear(const std::optional<std::string>& id, OutfitSlot slot);
+    std::optional<std::string> worn(OutfitSlot slot) const;
+    const Wardrobe::Pack* wrappedGift(const std::string& id) const;
+    // Records the pack's gift as opened and puts the piece on; an opened or unknown pack changes nothing.
+    void openGift(const std::string& packId);
+    void saveClaims();
 
   Q_SIGNALS:
     void profileChanged();
@@ -149,6 +178,9 @@ class AppModel : public QObject {
     void dayWithPetChanged();
     void diaryLineChanged();
     void foxSecondsChanged();
+    void wardrobeChanged();
+    void claimsChanged();
+    void unnamedCarriedChanged();
     // The model asked the pet controller for a pet (one per start).
     void petStartRequested();
 
@@ -226,6 +258,12 @@ class AppModel : public QObject {
     std::optional<StageShow::Moment> showMoment_ = StageShow::Moment::launch;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<UsageFeed> usage_;
+    Wardrobe wardrobe_;
+    PackCatalog catalog_ = PackCatalog::initial();
+    Claims claims_;
+    std::optional<CollectionItem> unnamedCarried_;
+    void loadCollection();
+    void setClaims(Claims claims);
 };
 
 template <class T>

@@ -107,6 +107,11 @@ Windows::Windows(std::string updateHost, QObject* parent) : QObject(parent), upd
 Windows::~Windows() {
     for (QQuickView* view : {splash_.data(), welcome_.data(), confirm_.data(), paused_.data()})
         delete view;
+    for (QQuickView* view : {collection_.data(), wardrobe_.data(), naming_.data()})
+        if (view) {
+            view->removeEventFilter(this);
+            delete view;
+        }
 }
 
 bool Windows::darkScheme() {
@@ -195,6 +200,7 @@ void Windows::confirmDelete(AppModel& model) {
 
 void Windows::afterEntering(AppModel& model, bool trayShown) {
     if (!model.profile().welcomed) showWelcome(model);
+    else if (model.unnamedCarried()) openNaming(model);
     if (model.scene() != SceneState::pausedAtLaunch || trayShown || paused_) return;
     QPointer<Windows> self(this);
     auto* page = new PausedPage(model, [self] {
@@ -222,10 +228,56 @@ void Windows::closing(QQuickView* view) {
         confirm_ = nullptr;
     } else if (view == paused_) {
         paused_ = nullptr;
+    } else if (view == collection_) {
+        collection_ = nullptr;
+    } else if (view == wardrobe_) {
+        wardrobe_ = nullptr;
+    } else if (view == naming_) {
+        naming_ = nullptr;
+        if (namingModel_) namingModel_->setUnnamedCarried(std::nullopt);
     } else {
         return;
     }
     view->deleteLater();
+}
+
+void Windows::present(QQuickView* view) {
+    view->show();
+    view->raise();
+    view->requestActivate();
+}
+
+void Windows::openCollection(AppModel& model, int tab) {
+    collectionTabs_.setSelected(tab);
+    if (!collection_ && collectionMaker_) {
+        collection_ = collectionMaker_(model, false, &collectionTabs_);
+        if (collection_) collection_->installEventFilter(this);
+    }
+    if (collection_) present(collection_);
+}
+
+void Windows::openNaming(AppModel& model) {
+    namingModel_ = &model;
+    if (!naming_ && namingMaker_) {
+        QPointer<Windows> self(this);
+        naming_ = namingMaker_(model, [self] {
+            if (self && self->naming_) self->naming_->close();
+        });
+        if (naming_) naming_->installEventFilter(this);
+    }
+    if (!naming_) return;
+    if (const QScreen* screen = naming_->screen())
+        naming_->setPosition(screen->availableGeometry().center() - QPoint(210, 240));
+    naming_->show();
+    naming_->raise();
+}
+
+void Windows::openWardrobe(AppModel& model) {
+    if (!wardrobe_ && collectionMaker_) {
+        wardrobe_ = collectionMaker_(model, true, nullptr);
+        if (wardrobe_) wardrobe_->installEventFilter(this);
+    }
+    if (wardrobe_) present(wardrobe_);
 }
 
 } // namespace pelorix

@@ -140,6 +140,26 @@ class DeletePage : public QObject {
     std::optional<std::vector<std::string>> left_;
 };
 
+// The Collection window's selected tab, shared for the life of the process; every opening of the
+// Collection sets it to the tab its opener asks for. 0: characters, 1: wardrobe.
+class CollectionTabs : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY selectedChanged)
+  public:
+    using QObject::QObject;
+    int selected() const { return selected_; }
+    void setSelected(int tab) {
+        if (tab == selected_) return;
+        selected_ = tab;
+        emit selectedChanged();
+    }
+  signals:
+    void selectedChanged();
+
+  private:
+    int selected_ = 0;
+};
+
 class Windows : public QObject {
     Q_OBJECT
   public:
@@ -166,6 +186,23 @@ class Windows : public QObject {
     // Whether the system's colours are dark.
     static bool darkScheme();
 
+    // The Collection and Wardrobe windows: one of each, built by the maker the program hands in
+    // (their views live in a library above this one).
+    using CollectionMaker = std::function<QQuickView*(AppModel& model, bool wardrobeOnly, CollectionTabs* tabs)>;
+    void setCollectionMaker(CollectionMaker maker) { collectionMaker_ = std::move(maker); }
+    // Shows the Collection on the tab (0 characters, 1 wardrobe), switching an open one to it.
+    void openCollection(AppModel& model, int tab = 0);
+    void openWardrobe(AppModel& model);
+    QQuickView* collection() const { return collection_; }
+    QQuickView* wardrobe() const { return wardrobe_; }
+    CollectionTabs* collectionTabs() { return &collectionTabs_; }
+    // The naming window of a dragon carried over from before the Collection: one at most; closing it
+    // in any way means the dragon is not asked about again.
+    using NamingMaker = std::function<QQuickView*(AppModel& model, std::function<void()> close)>;
+    void setNamingMaker(NamingMaker maker) { namingMaker_ = std::move(maker); }
+    void openNaming(AppModel& model);
+    QQuickView* naming() const { return naming_; }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -179,6 +216,14 @@ class Windows : public QObject {
     QPointer<QQuickView> confirm_;
     QPointer<QQuickView> paused_;
     AppModel* welcomeModel_ = nullptr;
+    CollectionMaker collectionMaker_;
+    CollectionTabs collectionTabs_;
+    QPointer<QQuickView> collection_;
+    QPointer<QQuickView> wardrobe_;
+    NamingMaker namingMaker_;
+    QPointer<QQuickView> naming_;
+    AppModel* namingModel_ = nullptr;
+    void present(QQuickView* view);
 };
 
 } // namespace pelorix

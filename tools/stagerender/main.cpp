@@ -10,6 +10,7 @@
 // first (three-quarter: by 45 degrees, side: by 90, its face to the right), and --floor keeps the
 // floor in the picture and draws it as a line, so a pose that sinks into it shows. --wear puts a worn
 // item of the outfits file on the pet, mounted on its bone by the item's fit for that character.
+// --item ITEM draws the worn item assets/wear/ITEM.glb alone, as --prop draws a prop.
 // --prop draws the prop assets/props/PROP.glb instead of a character, its moving parts set as the
 // stage sets them from the scene's cues (--cue NAME=VALUE, e.g. door=1, food=1, quilt=1; a cue not
 // given is the prop at rest); the ladder is drawn assembled, four rungs high, its foot on the floor.
@@ -63,6 +64,7 @@ struct Options {
     fs::path stage;
     std::string character;
     std::optional<std::string> prop;
+    std::string propFolder = "props"; // "wear" for a worn item drawn alone
     std::optional<std::string> clip;
     double at = 0;
     double turn = 0; // radians about the vertical, from the front view
@@ -105,6 +107,9 @@ std::optional<Options> parse(int argc, char** argv, std::string& why) {
             o.floor = true;
         } else if (arg == "--prop" && hasValue) {
             o.prop = argv[++i];
+        } else if (arg == "--item" && hasValue) {
+            o.prop = argv[++i];
+            o.propFolder = "wear";
         } else if (arg == "--cue" && hasValue) {
             const std::string_view cue = argv[++i];
             const auto equals = cue.find('=');
@@ -223,7 +228,7 @@ int main(int argc, char** argv) {
     if (o.prop) {
         if (!isCharacterId(*o.prop)) return refuse("no prop id: " + *o.prop);
         if (!o.wear.empty() || o.clip) return refuse("a prop wears nothing and has no clips");
-        modelPath = "assets/props/" + *o.prop + ".glb";
+        modelPath = "assets/" + o.propFolder + "/" + *o.prop + ".glb";
     } else {
         if (!isCharacterId(o.character)) return refuse("no character id: " + o.character);
         const std::string characterPath = "data/characters/" + o.character + ".json";

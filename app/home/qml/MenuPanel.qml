@@ -420,9 +420,14 @@ Rectangle {
                     width: parent.width
                     spacing: 12
                     SizeRuler { width: parent.width }
-                    Flow {
-                        visible: look.characters.length > 0
+                    Item {
+                        objectName: "characterRow"
+                        visible: look.characters.length > 0 || look.links.wardrobe || look.links.collection
                         width: parent.width
+                        height: Math.max(characterChips.height, characterLinks.height)
+                    Flow {
+                        id: characterChips
+                        width: parent.width - characterLinks.width - 8
                         spacing: 6
                         Repeater {
                             model: look.characters
@@ -442,6 +447,36 @@ Rectangle {
                                 MouseArea { anchors.fill: parent; onClicked: panel.choose(modelData.id) }
                             }
                         }
+                    }
+                    // The Wardrobe and Collection windows' links.
+                    Row {
+                        id: characterLinks
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 10
+                        Repeater {
+                            model: [
+                                { id: "wardrobe", shown: look.links.wardrobe, text: look.links.wardrobeText, symbol: "tshirt" },
+                                { id: "collection", shown: look.links.collection, text: look.links.collectionText, symbol: "square.grid.2x2" } ]
+                            delegate: Item {
+                                objectName: "link-" + modelData.id
+                                visible: modelData.shown
+                                width: linkLabel.width
+                                height: linkLabel.height
+                                Row {
+                                    id: linkLabel
+                                    spacing: 4
+                                    Symbol { name: modelData.symbol; tint: look.accent; size: 12; anchors.verticalCenter: parent.verticalCenter }
+                                    Text { text: modelData.text; font.pixelSize: 12; font.weight: Font.DemiBold; color: look.accent }
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: modelData.id === "wardrobe" ? panel.openWardrobe() : panel.openCollection()
+                                }
+                            }
+                        }
+                    }
                     }
                     SoundRow { width: parent.width }
                 }

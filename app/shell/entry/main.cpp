@@ -18,6 +18,7 @@
 #include "shell/SystemState.h"
 #include "shell/Updates.h"
 #include "shell/Windows.h"
+#include "collection/views/CollectionPage.h"
 #include "storage/LaunchGuard.h"
 #include "storage/Log.h"
 #include "storage/Output.h"
@@ -137,6 +138,10 @@ int main(int argc, char** argv) {
     };
 
     services.notifier = std::make_shared<NeedsNotifier>(QDBusConnection::sessionBus());
+    services.stage = []() -> std::optional<std::filesystem::path> {
+        if (const auto resources = QtPetDesktop::resourceFolder()) return *resources / "stage";
+        return std::nullopt;
+    };
 
     Updates updates;
     AppModel model(std::move(services), &updates);
@@ -155,7 +160,25 @@ int main(int argc, char** argv) {
     }
 
     MenuBarMark mark(model, {nullptr, nullptr, [] { quitNow(); }});
-    MenuPopup menu(model, {nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }});
+    windows.setCollectionMaker([](AppModel& owner, bool wardrobeOnly, CollectionTabs* tabs) {
+        return CollectionPage::makeWindow(owner, wardrobeOnly, tabs, Windows::darkScheme());
+    });
+    windows.setNamingMaker([](AppModel& owner, std::function<void()> close) {
+        return CollectionPage::makeNamingWindow(owner, std::move(close), Windows::darkScheme());
+    });
+    MenuPanel::Actions menuActions{nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }};
+    // The panel steps aside for the window its link opens.
+    MenuPopup* shownMenu = nullptr;
+    menuActions.collection = [&windows, &model, &shownMenu] {
+        if (shownMenu) shownMenu->close();
+        windows.openCollection(model, 0);
+    };
+    menuActions.wardrobe = [&windows, &model, &shownMenu] {
+        if (shownMenu) shownMenu->close();
+        windows.openWardrobe(model);
+    };
+    MenuPopup menu(model, menuActions);
+    shownMenu = &menu;
     // The splash's time runs in the event loop, so the tray item is there when it ends.
     QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows,
                      [&windows, &model, &mark] { windows.afterEntering(model, mark.visible()); });

@@ -202,6 +202,8 @@ struct ModelRig {
     bool folderAvailable = true;
     std::shared_ptr<ScriptedTeller> teller = std::make_shared<ScriptedTeller>();
     std::unique_ptr<AppModel> model;
+    // The stage folder the model reads its packs and outfits from; none by default.
+    std::optional<std::filesystem::path> stage;
 
     explicit ModelRig(std::function<bool()> reduceMotion = [] { return false; }) {
         std::filesystem::create_directories(data);
@@ -225,6 +227,7 @@ struct ModelRig {
             delayed.push_back(std::move(action));
         };
         services.notifier = teller;
+        services.stage = [this] { return stage; };
         model = std::make_unique<AppModel>(std::move(services), nullptr);
     }
 

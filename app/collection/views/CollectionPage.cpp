@@ -1,0 +1,405 @@
+#include "collection/views/CollectionPage.h"
+
+#include "home/MenuPanel.h"
+#include "home/MenuPopup.h"
+#include "petlife/Growth.h"
+#include "shell/AppModel.h"
+#include "shell/Windows.h"
+#include "storage/Log.h"
+
+#include <QColor>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QTimer>
+#include <QVariantList>
+
+namespace pelorix {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QColor rgb(std::uint32_t c, double alpha = 1) {
+    QColor colour = QColor::fromRgb(c);
+    colour.setAlphaF(static_cast<float>(alpha));
+    return colour;
+}
+
+QString picture(const std::optional<std::string>& name) {
+    return name ? QStringLiteral("qrc:/pictures/") + text(*name) + QStringLiteral(".png") : QString();
+}
+
+QString moodWord(Mood mood) {
+    switch (mood) {
+    case Mood::awake: return QStringLiteral("awake");
+    case Mood::asleep: return QStringLiteral("asleep");
+    case Mood::held: return QStringLiteral("held");
+    case Mood::hidden: return QStringLiteral("hidden");
+    case Mood::away: return QStringLiteral("away");
+    case Mood::starting: return QStringLiteral("starting");
+    case Mood::stopped: return QStringLiteral("stopped");
+    }
+    return QStringLiteral("awake");
+}
+
+QVariantMap standingMap(const StandingLook& s) {
+    return {{"symbol", text(s.symbol)}, {"caption", shownText(s.caption)}, {"enabled", s.enabled}};
+}
+
+QVariantMap hoursMap(const HoursLook& h) {
+    return {{"line", shownText(h.line)}, {"fraction", h.fraction}};
+}
+
+QVariantMap factsMap(const FactsLook& f) {
+    return {{"levelsLabel", shownText(Text::of("Total levels"))},
+            {"levels", text(f.levels)},
+            {"soundLabel", shownText(Text::of("Sound effects"))},
+            {"soundSymbol", text(f.soundSymbol)},
+            {"sound", shownText(f.sound)}};
+}
+
+std::optional<OutfitSlot> slotNamed(const QString& name) {
+    for (const OutfitSlot slot : allOutfitSlots)
+        if (name == QLatin1String(rawValue(slot).data(), static_cast<qsizetype>(rawValue(slot).size()))) return slot;
+    return std::nullopt;
+}
+
+} // namespace
+
+CollectionPage::CollectionPage(AppModel& model, bool wardrobeOnly, CollectionTabs* tabs, bool dark, QObject* parent)
+    : QObject(parent), model_(model), wardrobeOnly_(wardrobeOnly), tabs_(tabs), dark_(dark) {
+    for (auto signal : {&AppModel::profileChanged, &AppModel::claimsChanged, &AppModel::wardrobeChanged,
+                        &AppModel::foxSecondsChanged, &AppModel::todayChanged, &AppModel::reduceMotionChanged,
+                        &AppModel::petStateChanged, &AppModel::sceneChanged})
+        connect(&model_, signal, this, &CollectionPage::refresh);
+    if (tabs_) connect(tabs_, &CollectionTabs::selectedChanged, this, &CollectionPage::refresh);
+    refresh();
+}
+
+void CollectionPage::setDark(bool dark) {
+    if (dark == dark_) return;
+    dark_ = dark;
+    refresh();
+}
+
+void CollectionPage::showTab(const QString& tab) {
+    if (tabs_) tabs_->setSelected(tab == QLatin1String("wardrobe") ? 1 : 0);
+}
+
+void CollectionPage::choose(const QString& character) {
+    model_.choose(character.toStdString());
+}
+
+void CollectionPage::take(const QString& line) {
+    for (const CollectionItem& item : model_.collection())
+        if (text(item.line) == line && model_.standing(item).kind == PetCollection::Standing::Kind::ready) {
+            naming_ = item.line;
+            refresh();
+            return;
+        }
+}
+
+void CollectionPage::finishName(const QString& name) {
+    if (!naming_) return;
+    const std::string typed = name.toStdString();
+    if (!NameDraft::canFinish(typed)) return;
+    const std::string line = *naming_;
+    if (closeCarried_) {
+        naming_.reset();
+        if (const auto item = PetCollection::item(line)) model_.name(*item, NameDraft::kept(typed));
+        closeCarried_();
+        return;
+    }
+    naming_.reset();
+    for (const CollectionItem& item : model_.collection())
+        if (item.line == line) model_.claim(item, NameDraft::kept(typed));
+    refresh();
+}
+
+void CollectionPage::cancelName() {
+    if (closeCarried_) {
+        model_.setUnnamedCarried(std::nullopt);
+        closeCarried_();
+        return;
+    }
+    naming_.reset();
+    refresh();
+}
+
+QString CollectionPage::keptName(const QString& typed) const {
+    return text(NameDraft::kept(typed.toStdString()));
+}
+
+bool CollectionPage::canFinish(const QString& typed) const {
+    return NameDraft::canFinish(typed.toStdString());
+}
+
+void CollectionPage::filter(const QString& chip) {
+    for (const FilterChip& c : filterChips(model_.wardrobe(), filter_))
+        if (text(c.id) == chip) {
+            filter_ = c.sets;
+            refresh();
+            return;
+        }
+}
+
+void CollectionPage::wear(const QString& id) {
+    const Wardrobe::Item* item = model_.wardrobe().item(id.toStdString());
+    if (!item) return;
+    if (model_.worn(item->slot) == item->id)
+        model_.wear(std::nullopt, item->slot);
+    else
+        model_.wear(item->id, item->slot);
+}
+
+void CollectionPage::takeOff(const QString& slot) {
+    if (const auto s = slotNamed(slot)) model_.wear(std::nullopt, *s);
+}
+
+void CollectionPage::takeAllOff() {
+    model_.set(&Profile::outfit, std::vector<std::string>{});
+}
+
+void CollectionPage::openGift(const QString& pack) {
+    const std::string id = pack.toStdString();
+    const auto& opened = model_.profile().giftsOpened;
+    auto [at, fresh] = gifts_.try_emplace(id, GiftOpening::of(std::find(opened.begin(), opened.end(), id) != opened.end()));
+    (void)fresh;
+    switch (at->second.press(model_.reduceMotion())) {
+    case GiftOpening::Effect::none: return;
+    case GiftOpening::Effect::openNow: model_.openGift(id); break;
+    case GiftOpening::Effect::wait: {
+        // The wait belongs to the model, not to this window: closing the window meanwhile still
+        // opens the gift.
+        QPointer<AppModel> model(&model_);
+        QPointer<CollectionPage> self(this);
+        QTimer::singleShot(static_cast<int>(GiftOpening::waitSeconds * 1000), &model_, [model, self, id] {
+            if (self) {
+                auto found = self->gifts_.find(id);
+                if (found != self->gifts_.end()) found->second.waited();
+            }
+            if (model) model->openGift(id);
+        });
+        break;
+    }
+    }
+    refresh();
+}
+
+QVariantMap CollectionPage::wardrobeLook(const QColor& accent) const {
+    const Wardrobe& wardrobe = model_.wardrobe();
+    const Profile& profile = model_.profile();
+    const Outfit worn = model_.wornOutfit();
+    QVariantMap w;
+    w["title"] = shownText(Text::of("Wardrobe"));
+    w["subtitle"] = shownText(Text::of("Every item fits every character."));
+    w["character"] = shownText(Names::character(Growth::choice(profile.character)));
+    w["wearing"] = shownText(Text::of("Wearing"));
+    w["nothing"] = shownText(Text::of("Nothing worn right now"));
+    w["takeAllOff"] = shownText(Text::of("Take All Off"));
+    w["takeOff"] = shownText(Text::of("Take Off"));
+    QVariantList chips;
+    for (const WornChip& c : wornChips(wardrobe, worn))
+        chips << QVariantMap{{"id", text(c.id)}, {"slot", text(std::string(rawValue(c.slot)))},
+                             {"name", shownText(c.name)}, {"icon", picture(c.icon)}};
+    w["worn"] = chips;
+    QVariantList filters;
+    for (const FilterChip& c : filterChips(wardrobe, filter_))
+        filters << QVariantMap{{"id", text(c.id)}, {"title", shownText(c.title)}, {"symbol", text(c.symbol)},
+                               {"chosen", c.chosen}};
+    w["filters"] = filters;
+    w["packsShown"] = showsPacks(wardrobe, filter_);
+    const QColor blue = QColor::fromRgb(CollectionPalette::wardrobeBlue.in(dark_));
+    w["blue"] = blue;
+    QVariantList items;
+    for (const Wardrobe::Item& item : visibleItems(wardrobe, filter_)) {
+        const WardrobeCardLook c = wardrobeCard(wardrobe, item, worn, profile.giftsOpened);
+        items << QVariantMap{{"id", text(item.id)},
+                             {"slot", shownText(c.slot)},
+                             {"standing", c.standing ? shownText(*c.standing) : QString()},
+                             {"name", shownText(c.name)},
+                             {"icon", picture(c.icon)},
+                             {"worn", c.worn},
+                             {"action", c.action == WardrobeCardLook::Action::openGift ? QStringLiteral("gift")
+                                        : c.action == WardrobeCardLook::Action::takeOff ? QStringLiteral("takeOff")
+                                                                                         : QStringLiteral("wear")},
+                             {"button", shownText(c.button)},
+                             {"pack", c.giftPack ? text(*c.giftPack) : QString()},
+                             {"tint", c.worn ? accent : blue}};
+    }
+    w["items"] = items;
+    QVariantList packs;
+    const std::uint32_t accentRgb = accent.rgb() & 0xFFFFFF;
+    for (const Wardrobe::Pack& pack : wardrobe.packs) {
+        const PackCardLook p = packCard(wardrobe, pack, worn, profile.giftsOpened);
+        const PackColors colours = packColors(pack.id, accentRgb);
+        const auto opening = gifts_.find(pack.id);
+        const bool inFlight = opening != gifts_.end() && opening->second.phase == GiftOpening::Phase::opening;
+        QVariantList tiles;
+        for (const PackTileLook& t : p.tiles)
+            tiles << QVariantMap{{"id", text(t.id)},     {"name", shownText(t.name)}, {"icon", picture(t.icon)},
+                                 {"gift", t.gift},       {"wearable", t.wearable},    {"worn", t.worn},
+                                 {"badge", text(t.badge)}, {"action", t.action ? shownText(*t.action) : QString()},
+                                 {"button", t.button}};
+        packs << QVariantMap{{"id", text(p.id)},
+                             {"title", shownText(p.title)},
+                             {"subtitle", shownText(p.subtitle)},
+                             {"gift", p.gift ? text(*p.gift) : QString()},
+                             {"giftName", p.gift ? shownText(Names::item(*p.gift)) : QString()},
+                             {"giftIcon", p.gift ? picture(Names::itemIcon(*p.gift)) : QString()},
+                             {"open", p.open},
+                             {"opening", inFlight && !p.open},
+                             {"complete", p.complete},
+                             {"goal", shownText(p.goal)},
+                             {"count", shownText(p.count)},
+                             {"fraction", p.fraction},
+                             {"deep", rgb(colours.deep, colours.deepAlpha)},
+                             {"bright", rgb(colours.bright)},
+                             {"glow", rgb(colours.glow)},
+                             {"tiles", tiles}};
+    }
+    w["packs"] = packs;
+    w["giftInvite"] = shownText(Text::of("A gift for you"));
+    w["openGift"] = shownText(Text::of("Open the Gift"));
+    w["giftWord"] = shownText(Text::of("Gift"));
+    return w;
+}
+
+void CollectionPage::refresh() {
+    const Profile& profile = model_.profile();
+    const bool reduce = model_.reduceMotion();
+    const Mood mood = moodOf(model_.scene(), model_.shown(), model_.held(), model_.petState());
+    const QColor accent = QColor::fromRgb(Names::color(profile.accent, dark_));
+    QVariantMap look;
+    look["dark"] = dark_;
+    look["primary"] = dark_ ? QColor(0xF2, 0xF2, 0xF5) : QColor(0x1C, 0x1C, 0x1E);
+    look["secondary"] = dark_ ? QColor(0xA4, 0xA4, 0xAC) : QColor(0x68, 0x68, 0x6E);
+    look["window"] = dark_ ? QColor(0x1F, 0x1F, 0x22) : QColor::fromRgbF(0.975f, 0.97f, 0.96f);
+    look["reduceMotion"] = reduce;
+    look["accent"] = accent;
+    look["mark"] = QColor::fromRgb(Names::color(profile.accent));
+    look["mood"] = moodWord(mood);
+    const PortraitLook portraitLook = portrait(mood, reduce);
+    look["portrait"] = QVariantMap{{"saturation", portraitLook.saturation}, {"opacity", portraitLook.opacity},
+                                   {"badge", text(portraitLook.badge)},      {"badgeColor", look["secondary"]},
+                                   {"breathes", portraitLook.breathes},      {"snoozes", portraitLook.snoozes}};
+    look["exp"] = QColor::fromRgb(Tones::exp.in(dark_));
+
+    const Wardrobe& wardrobe = model_.wardrobe();
+    const CollectionTab selected = tabs_ && tabs_->selected() == 1 ? CollectionTab::wardrobe : CollectionTab::characters;
+    look["tab"] = shownTab(selected, wardrobe) == CollectionTab::wardrobe ? QStringLiteral("wardrobe") : QStringLiteral("characters");
+    look["tabsShown"] = wardrobe.shown();
+    look["title"] = shownText(Text::of("Collection"));
+    look["subtitle"] = shownText(Text::of("The characters you have and can take"));
+    look["tabCharacters"] = shownText(Text::of("Characters"));
+    look["tabWardrobe"] = shownText(Text::of("Wardrobe"));
+    look["desktopName"] = shownText(Names::character(Growth::choice(profile.character)));
+    look["onDesktop"] = shownText(Text::of("On your desktop"));
+
+    // The characters grid: the fox, the Collection's items, the characters to come, the request.
+    QVariantList cards;
+    const FoxCardLook fox = foxCard(profile.character, model_.foxSeconds());
+    cards << QVariantMap{{"kind", "fox"},
+                         {"pill", shownText(Text::of("With you"))},
+                         {"picture", picture(std::string("CollectionFox"))},
+                         {"facts", factsMap(facts(std::string("fox")))},
+                         {"name", shownText(fox.name)},
+                         {"with", shownText(fox.with)},
+                         {"button", shownText(fox.button.text)},
+                         {"enabled", fox.button.enabled},
+                         {"character", "fox"}};
+    for (const CollectionItem& item : model_.collection()) {
+        const PetCollection::Standing standing = model_.standing(item);
+        const ItemCardLook c = itemCard(item, standing, model_.claims().claim(item.line), profile.character);
+        QVariantMap card{{"kind", "item"},
+                         {"line", text(item.line)},
+                         {"pill", shownText(Text::of("First special character"))},
+                         {"yours", c.yours},
+                         {"yoursText", shownText(Text::of("Yours"))},
+                         {"picture", picture(std::string("CollectionDragon"))},
+                         {"facts", factsMap(facts(item.line))},
+                         {"name", shownText(c.name)},
+                         {"character", text(item.line)}};
+        if (c.hours) card["hours"] = hoursMap(*c.hours);
+        if (c.standingButton) card["standing"] = standingMap(*c.standingButton);
+        if (c.idLine) card["idLine"] = shownText(*c.idLine);
+        if (c.button) {
+            card["button"] = shownText(c.button->text);
+            card["enabled"] = c.button->enabled;
+        }
+        cards << card;
+    }
+    for (const UpcomingCharacter& coming : PetCollection::upcoming())
+        cards << QVariantMap{{"kind", "coming"},
+                             // Not drawn yet: an outline stands in for the picture of that name.
+                             {"silhouette", text(comingPicture(coming.id))},
+                             {"facts", factsMap(facts(std::nullopt))},
+                             {"name", shownText(Names::character(coming.id))},
+                             {"standing", standingMap(comingSoonStanding())}};
+    cards << QVariantMap{{"kind", "custom"},
+                         {"pill", shownText(Text::of("Custom 3D"))},
+                         {"facts", factsMap(facts(std::nullopt))},
+                         {"name", shownText(Text::of("Request Your Own 3D Interactive Model"))},
+                         {"line", shownText(Text::of("Bring your own character to your desktop"))},
+                         {"standing", standingMap(comingSoonStanding())}};
+    look["cards"] = cards;
+
+    look["naming"] = naming_.has_value();
+    look["carried"] = closeCarried_ != nullptr;
+    look["nameTitle"] = shownText(Text::of("Give your dragon a name"));
+    look["namePrompt"] = shownText(Text::of("Your dragon's name"));
+    look["nameNote"] = closeCarried_ ? shownText(Text::of("Your dragon is yours to keep. It now has an id of its own, kept on this computer only."))
+                                     : shownText(Text::of("It also gets an id of its own, kept on this computer only."));
+    look["cancel"] = shownText(Text::of("Cancel"));
+    look["nameIt"] = shownText(Text::of("Name It"));
+    look["hatchling"] = picture(std::string("CollectionHatchling"));
+
+    look["wardrobe"] = wardrobeLook(accent);
+    look_ = look;
+    emit lookChanged();
+}
+
+QQuickView* CollectionPage::makeWindow(AppModel& model, bool wardrobeOnly, CollectionTabs* tabs, bool dark) {
+    qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    auto* view = new QQuickView();
+    view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
+    auto* page = new CollectionPage(model, wardrobeOnly, tabs, dark, view);
+    view->rootContext()->setContextProperty(QStringLiteral("panel"), page);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setSource(QUrl(QStringLiteral("qrc:/collection/qml/CollectionWindow.qml")));
+    if (!view->errors().isEmpty()) {
+        Log::problem(Log::Category::lifecycle, "the collection's view did not load");
+        for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
+    }
+    view->setTitle(wardrobeOnly ? QStringLiteral("Wardrobe") : QStringLiteral("Collection"));
+    view->setMinimumSize(wardrobeOnly ? QSize(600, 500) : QSize(620, 540));
+    view->resize(wardrobeOnly ? QSize(860, 640) : QSize(920, 680));
+    return view;
+}
+
+QQuickView* CollectionPage::makeNamingWindow(AppModel& model, std::function<void()> close, bool dark) {
+    qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    auto* view = new QQuickView();
+    view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
+    auto* page = new CollectionPage(model, false, nullptr, dark, view);
+    page->closeCarried_ = std::move(close);
+    page->naming_ = model.unnamedCarried() ? model.unnamedCarried()->line : std::string("dragon");
+    page->refresh();
+    view->rootContext()->setContextProperty(QStringLiteral("panel"), page);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setSource(QUrl(QStringLiteral("qrc:/collection/qml/CollectionWindow.qml")));
+    if (!view->errors().isEmpty()) {
+        Log::problem(Log::Category::lifecycle, "the collection's view did not load");
+        for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
+    }
+    view->setTitle(QStringLiteral("Collection"));
+    view->setMinimumSize(QSize(420, 480));
+    view->setMaximumSize(QSize(420, 480));
+    view->resize(420, 480);
+    return view;
+}
+
+} // namespace pelorix

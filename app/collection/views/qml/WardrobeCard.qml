@@ -1,0 +1,85 @@
+import QtQuick
+import "qrc:/home/qml"
+
+// One piece of the wardrobe: its slot, whether it is worn or a wrapped gift, its picture, its name
+// and one button: wear it, take it off, or open the gift that holds it.
+Item {
+    id: card
+    property var item: ({})
+    readonly property var look: panel.look
+    readonly property bool reduce: look.reduceMotion
+    readonly property bool lifted: mouse.containsMouse && !reduce
+    readonly property color accent: look.accent
+    readonly property color tint: item.tint
+    function faint(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
+    height: body.implicitHeight + 32
+    scale: lifted ? 1.015 : 1
+    transform: Translate { y: card.lifted ? -2 : 0 }
+    Behavior on scale { enabled: !card.reduce; NumberAnimation { duration: 200 } }
+
+    Glass { anchors.fill: parent; tint: card.tint; radius: 18; lift: card.lifted ? 1 : 0 }
+    Rectangle {
+        anchors.fill: parent
+        radius: 18
+        color: "transparent"
+        border.width: card.item.worn ? 1.5 : 0
+        border.color: card.faint(card.accent, 0.45)
+    }
+    Column {
+        id: body
+        x: 16
+        y: 16
+        width: card.width - 32
+        spacing: 10
+        Flow {
+            width: parent.width
+            spacing: 6
+            Pill { text: card.item.slot; fill: card.faint(card.look.primary, card.look.dark ? 0.14 : 0.08); ink: card.look.secondary }
+            Pill { visible: card.item.standing.length > 0; text: card.item.standing; fill: card.faint(card.accent, 0.18); ink: card.accent }
+        }
+        Item {
+            width: parent.width
+            height: 110
+            RadialGlow {
+                anchors.centerIn: parent
+                width: 136
+                height: 136
+                color: card.tint
+                strength: card.look.dark ? 0.28 : 0.16
+            }
+            Image {
+                anchors.centerIn: parent
+                height: 92
+                width: parent.width
+                source: card.item.icon
+                visible: card.item.icon.length > 0
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                mipmap: true
+                scale: card.lifted ? 1.05 : 1
+            }
+        }
+        Text {
+            width: parent.width
+            text: card.item.name
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            color: card.look.primary
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+        CardButton {
+            objectName: "wear-" + card.item.id
+            width: parent.width
+            height: 32
+            radius: 10
+            symbol: card.item.action === "gift" ? "gift.fill" : ""
+            text: card.item.button
+            fill: card.item.action === "takeOff" ? card.faint(card.accent, 0.14) : card.accent
+            ink: card.item.action === "takeOff" ? card.accent : "white"
+            edge: card.item.action === "takeOff" ? card.faint(card.accent, 0.35) : "transparent"
+            onClicked: card.item.action === "gift" ? panel.openGift(card.item.pack) : panel.wear(card.item.id)
+        }
+    }
+    MouseArea { id: mouse; anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.NoButton }
+}

@@ -1,0 +1,304 @@
+// The Collection and Wardrobe windows on Qt Quick's software renderer, offscreen, over a model of
+// the shipped stage: their cards and tabs, taking and naming the dragon, wearing from a card, and
+// opening a pack's gift with and without motion. With PELORIX_PICTURES set they leave pictures of
+// both tabs in the light and the dark scheme there.
+#include "../../shell/Support.h"
+#include "collection/views/CollectionPage.h"
+#include "home/MenuPanel.h"
+#include "petlife/TimeFile.h"
+#include "storage/ProfileStore.h"
+#include "shell/Windows.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace pelorix {
+namespace {
+
+using test::ModelRig;
+using test::pump;
+using test::pumpUntil;
+
+struct Rig : ModelRig {
+    explicit Rig(std::int64_t withFox, bool reduce = false) : ModelRig([reduce] { return reduce; }) {
+        stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage";
+        PetTime time;
+        time.begin(now, *calendar);
+        time.count(DayCount::withFox, withFox, now, *calendar);
+        (void)TimeFile::write(time, data);
+        model->start(LaunchOptions());
+        model->enter();
+        pet().answerStart(true);
+    }
+};
+
+struct Window {
+    std::unique_ptr<QQuickView> view;
+    CollectionPage* page = nullptr;
+    Window(AppModel& model, bool wardrobeOnly, CollectionTabs* tabs, bool dark)
+        : view(CollectionPage::makeWindow(model, wardrobeOnly, tabs, dark)) {
+        page = view->findChild<CollectionPage*>();
+        EXPECT_TRUE(view->errors().isEmpty()) << "the view loads whole";
+        EXPECT_NE(view->rootObject(), nullptr);
+        view->show();
+        pump(60);
+    }
+    QVariantMap look() const { return page->look(); }
+    QQuickItem* item(const QString& name) const { return view->rootObject()->findChild<QQuickItem*>(name); }
+    void picture(const char* name) const {
+        if (!std::getenv("PELORIX_PICTURES")) return;
+        pump(700); // springs settled
+        if (const char* out = std::getenv("PELORIX_PICTURES"))
+            view->grabWindow().save(QString::fromLocal8Bit(out) + QLatin1Char('/') + QLatin1String(name));
+    }
+};
+
+QVariantMap packOf(const QVariantMap& look, const QString& id) {
+    for (const QVariant& p : look["wardrobe"].toMap()["packs"].toList())
+        if (p.toMap()["id"] == id) return p.toMap();
+    return {};
+}
+
+TEST(CollectionView, CharactersGridInOrderAndTheDesktopBadge) {
+    Rig rig(3 * 3600);
+    CollectionTabs tabs;
+    Window w(*rig.model, false, &tabs, false);
+    ASSERT_TRUE(w.view->errors().isEmpty());
+    const QVariantList cards = w.look()["cards"].toList();
+    QStringList kinds;
+    for (const QVariant& c : cards) kinds << c.toMap()["kind"].toString();
+    EXPECT_EQ(kinds, (QStringList{"fox", "item", "coming", "coming", "coming", "custom"}));
+    EXPECT_EQ(cards[1].toMap()["standing"].toMap()["caption"].toString(), QStringLiteral("Can be taken in 21 hours"));
+    EXPECT_EQ(w.look()["desktopName"].toString(), QStringLiteral("Fox"));
+    EXPECT_TRUE(w.look()["tabsShown"].toBool());
+    w.picture("collection-characters-light.png");
+}
+
+TEST(CollectionView, TakingAndNamingTheGrownDragon) {
+    Rig rig(90000);
+    CollectionTabs tabs;
+    Window w(*rig.model, false, &tabs, true);
+    w.page->take(QStringLiteral("dragon"));
+    ASSERT_TRUE(w.look()["naming"].toBool());
+    w.picture("collection-naming-dark.png");
+    // Blank and markup names: the first does nothing, the second is kept as plain text.
+    w.page->finishName(QStringLiteral("    "));
+    EXPECT_TRUE(w.look()["naming"].toBool());
+    EXPECT_TRUE(rig.model->claims().taken.empty());
+    EXPECT_EQ(w.page->keptName(QString(10000, QLatin1Char('x'))).size(), 24);
+    w.page->finishName(QStringLiteral("<i>Ember</i>"));
+    EXPECT_FALSE(w.look()["naming"].toBool());
+    ASSERT_TRUE(rig.model->claims().claim("dragon"));
+    EXPECT_EQ(rig.model->claims().claim("dragon")->name, "<i>Ember</i>");
+    EXPECT_EQ(Growth::choice(rig.model->profile().character), "dragon");
+    const QVariantMap dragon = w.look()["cards"].toList()[1].toMap();
+    EXPECT_EQ(dragon["name"].toString(), QStringLiteral("<i>Ember</i>"));
+    EXPECT_EQ(dragon["button"].toString(), QStringLiteral("On your desktop"));
+    EXPECT_EQ(w.look()["desktopName"].toString(), QStringLiteral("Dragon"));
+    // A late second "Name It" (a double click) takes nothing more.
+    w.page->finishName(QStringLiteral("Again"));
+    EXPECT_EQ(rig.model->claims().claim("dragon")->name, "<i>Ember</i>");
+    w.picture("collection-taken-dark.png");
+}
+
+TEST(CollectionView, TheTabFollowsTheOpenerAndCancelTakesNothing) {
+    Rig rig(90000);
+    CollectionTabs tabs;
+    Window w(*rig.model, false, &tabs, false);
+    w.page->showTab(QStringLiteral("wardrobe"));
+    EXPECT_EQ(w.look()["tab"].toString(), QStringLiteral("wardrobe"));
+    tabs.setSelected(0);
+    EXPECT_EQ(w.look()["tab"].toString(), QStringLiteral("characters"));
+    w.page->take(QStringLiteral("dragon"));
+    w.page->cancelName();
+    EXPECT_FALSE(w.look()["naming"].toBool());
+    EXPECT_TRUE(rig.model->claims().taken.empty());
+    w.page->take(QStringLiteral("unicorn"));
+    EXPECT_FALSE(w.look()["naming"].toBool()) << "only a ready item opens the form";
+}
+
+TEST(WardrobeView, WearingFromACardShowsOnThePet) {
+    Rig rig(0);
+    CollectionTabs tabs;
+    tabs.setSelected(1);
+    Window w(*rig.model, false, &tabs, false);
+    const std::size_t before = rig.pet().count("outfit");
+    w.page->wear(QStringLiteral("crown"));
+    EXPECT_EQ(rig.model->wornOutfit(), (Outfit{"crown"}));
+    EXPECT_EQ(rig.pet().count("outfit"), before + 1) << "the pet is told at once";
+    w.page->wear(QStringLiteral("glasses"));
+    EXPECT_EQ(w.look()["wardrobe"].toMap()["worn"].toList().size(), 2);
+    w.picture("collection-wardrobe-light.png");
+    w.page->wear(QStringLiteral("crown"));
+    EXPECT_EQ(rig.model->wornOutfit(), (Outfit{"glasses"})) << "pressing a worn piece takes it off";
+    w.page->takeAllOff();
+    EXPECT_TRUE(rig.model->wornOutfit().empty());
+}
+
+TEST(WardrobeView, TheGiftOpensAfterItsAnimationAndOnlyOnce) {
+    Rig rig(0);
+    Window w(*rig.model, true, nullptr, true);
+    w.page->filter(QStringLiteral("packs"));
+    ASSERT_TRUE(w.look()["wardrobe"].toMap()["packsShown"].toBool());
+    w.picture("wardrobe-packs-dark.png");
+    w.page->openGift(QStringLiteral("christmas"));
+    EXPECT_TRUE(packOf(w.look(), "christmas")["opening"].toBool());
+    EXPECT_TRUE(rig.model->profile().giftsOpened.empty()) << "recorded when the lid is off";
+    w.page->openGift(QStringLiteral("christmas")); // a click during the animation
+    pump(250);
+    w.picture("wardrobe-gift-opening-dark.png");
+    ASSERT_TRUE(pumpUntil([&] { return !rig.model->profile().giftsOpened.empty(); }, 3000));
+    EXPECT_EQ(rig.model->profile().giftsOpened, (std::vector<std::string>{"christmas"}));
+    EXPECT_EQ(rig.model->worn(OutfitSlot::accessory), "gift_sack");
+    EXPECT_TRUE(packOf(w.look(), "christmas")["open"].toBool());
+    w.picture("wardrobe-gift-open-dark.png");
+}
+
+TEST(WardrobeView, AGiftClosedWindowStillOpensAndReducedMotionOpensAtOnce) {
+    Rig rig(0);
+    {
+        Window w(*rig.model, true, nullptr, false);
+        w.page->openGift(QStringLiteral("christmas"));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !rig.model->profile().giftsOpened.empty(); }, 3000));
+
+    Rig reduced(0, true);
+    Window w(*reduced.model, true, nullptr, false);
+    w.page->openGift(QStringLiteral("christmas"));
+    EXPECT_EQ(reduced.model->profile().giftsOpened, (std::vector<std::string>{"christmas"}));
+}
+
+QStringList chipIds(const MenuPanel& panel) {
+    QStringList ids;
+    for (const QVariant& chip : panel.look()["characters"].toList()) ids << chip.toMap()["id"].toString();
+    return ids;
+}
+
+TEST(CharacterRow, OffersTheDragonOnceTakenAndLinksToBothWindows) {
+    Rig rig(90000);
+    int collections = 0, wardrobes = 0;
+    MenuPanel::Actions actions;
+    actions.collection = [&] { ++collections; };
+    actions.wardrobe = [&] { ++wardrobes; };
+    MenuPanel panel(*rig.model, actions);
+    EXPECT_EQ(chipIds(panel), QStringList{"fox"}) << "a character still to earn is not picked from the row";
+    const QVariantMap links = panel.look()["links"].toMap();
+    EXPECT_TRUE(links["wardrobe"].toBool());
+    EXPECT_TRUE(links["collection"].toBool());
+    panel.openCollection();
+    panel.openWardrobe();
+    EXPECT_EQ(collections, 1);
+    EXPECT_EQ(wardrobes, 1);
+
+    ASSERT_TRUE(rig.model->claim(CollectionItem{"dragon", 86400}, "Ember"));
+    EXPECT_EQ(chipIds(panel), (QStringList{"fox", "dragon"}));
+
+    MenuPanel bare(*rig.model, MenuPanel::Actions{});
+    EXPECT_FALSE(bare.look()["links"].toMap()["collection"].toBool()) << "no window to open, no link";
+}
+
+// A dragon grown before the Collection existed: claimed at start without a name, and asked for one
+// once, in a window of its own.
+struct CarriedRig : ModelRig {
+    Windows windows{"updates.example.org"};
+    CarriedRig() {
+        stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage";
+        Profile profile;
+        profile.character = "dragon_young";
+        profile.welcomed = true;
+        EXPECT_TRUE(ProfileStore(data).save(profile).ok());
+        windows.setNamingMaker([](AppModel& owner, std::function<void()> close) {
+            return CollectionPage::makeNamingWindow(owner, std::move(close), false);
+        });
+        model->start(LaunchOptions());
+        model->enter();
+        pet().answerStart(true);
+        windows.afterEntering(*model, true);
+    }
+    CollectionPage* page() { return windows.naming() ? windows.naming()->findChild<CollectionPage*>() : nullptr; }
+};
+
+TEST(NamingWindow, NamesTheCarriedDragonOnceAndCloses) {
+    CarriedRig rig;
+    ASSERT_TRUE(rig.model->unnamedCarried());
+    ASSERT_NE(rig.windows.naming(), nullptr);
+    EXPECT_EQ(rig.windows.naming()->size(), QSize(420, 480));
+    ASSERT_TRUE(rig.page());
+    EXPECT_TRUE(rig.windows.naming()->errors().isEmpty());
+    EXPECT_TRUE(rig.page()->look()["carried"].toBool());
+    if (const char* out = std::getenv("PELORIX_PICTURES")) {
+        pump(700);
+        rig.windows.naming()->grabWindow().save(QString::fromLocal8Bit(out) + QStringLiteral("/naming-carried.png"));
+    }
+    rig.page()->finishName(QStringLiteral("  Smaug  "));
+    EXPECT_EQ(rig.model->claims().claim("dragon")->name, "Smaug");
+    EXPECT_FALSE(rig.model->unnamedCarried());
+    EXPECT_EQ(rig.pet().count("send " + std::string(R"({"t":"named"})")), 1u);
+    ASSERT_TRUE(pumpUntil([&] { return rig.windows.naming() == nullptr; }));
+}
+
+TEST(NamingWindow, CancelOrCloseLeavesTheDragonUnnamedAndAsksNoMore) {
+    CarriedRig rig;
+    ASSERT_TRUE(rig.page());
+    rig.page()->cancelName();
+    ASSERT_TRUE(pumpUntil([&] { return rig.windows.naming() == nullptr; }));
+    EXPECT_FALSE(rig.model->unnamedCarried());
+    ASSERT_TRUE(rig.model->claims().claim("dragon"));
+    EXPECT_FALSE(rig.model->claims().claim("dragon")->name);
+
+    CarriedRig closed;
+    ASSERT_NE(closed.windows.naming(), nullptr);
+    closed.windows.naming()->close();
+    EXPECT_FALSE(closed.model->unnamedCarried()) << "the close button counts as cancel";
+    closed.windows.afterEntering(*closed.model, true);
+    EXPECT_EQ(closed.windows.naming(), nullptr) << "not asked again";
+}
+
+TEST(WardrobeView, BothTabsInBothSchemes) {
+    if (!std::getenv("PELORIX_PICTURES")) GTEST_SKIP() << "pictures only";
+    Rig rig(90000);
+    rig.model->wear(std::string("crown"), OutfitSlot::head);
+    rig.model->wear(std::string("knit_scarf"), OutfitSlot::top);
+    for (const bool dark : {false, true}) {
+        CollectionTabs tabs;
+        Window characters(*rig.model, false, &tabs, dark);
+        characters.view->resize(920, 1150); // every card in one picture
+        characters.picture(dark ? "collection-characters-dark.png" : "collection-characters-light.png");
+        tabs.setSelected(1);
+        characters.picture(dark ? "collection-wardrobe-dark.png" : "collection-wardrobe-light.png");
+        Window wardrobe(*rig.model, true, nullptr, dark);
+        wardrobe.page->filter(QStringLiteral("packs"));
+        wardrobe.picture(dark ? "wardrobe-packs-dark.png" : "wardrobe-packs-light.png");
+    }
+}
+
+} // namespace
+} // namespace pelorix
+
+// The leak check's suppressions for this program: the D-Bus library Qt loads keeps a buffer for the
+// life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::string settings = (std::filesystem::temp_directory_path() / "pelorix-settings-XXXXXX").string();
+    if (::mkdtemp(settings.data()) != nullptr) ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    const int status = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(settings, ignored);
+    return status;
+}

@@ -1,0 +1,148 @@
+// The app model's Collection and wardrobe: the shipped stage's packs and outfits read at start, the
+// claims file opened, and the take, name, wear and open-gift actions changing everything or nothing.
+#include "Support.h"
+#include "packs/ClaimsFile.h"
+#include "petlife/TimeFile.h"
+#include "protocol/ShellText.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace pelorix {
+namespace {
+
+using test::ModelRig;
+using test::Recording;
+
+struct CollectionRig : ModelRig {
+    explicit CollectionRig(std::int64_t withFox) {
+        stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage";
+        PetTime time;
+        time.begin(now, *calendar);
+        time.count(DayCount::withFox, withFox, now, *calendar);
+        TimeFile::write(time, data);
+    }
+    void begin() {
+        model->start(LaunchOptions());
+        model->enter();
+        pet().answerStart(true);
+    }
+    std::string claimsFile() {
+        std::ifstream in(file("claims.json"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+const CollectionItem dragon{"dragon", 86400};
+
+TEST(CollectionModel, ReadsTheShippedPacksAndOutfits) {
+    CollectionRig rig(0);
+    rig.begin();
+    EXPECT_TRUE(rig.model->wardrobe().shown());
+    ASSERT_EQ(rig.model->collection().size(), 1u);
+    EXPECT_EQ(rig.model->collection()[0], dragon);
+    EXPECT_EQ(rig.model->standing(dragon).kind, PetCollection::Standing::Kind::waiting);
+    EXPECT_EQ(rig.claimsFile(), R"({"lines":{},"schema":1})") << "a missing file is made at once";
+}
+
+TEST(CollectionModel, TakingAReadyCharacterNamesItAndPutsItOnTheDesktop) {
+    CollectionRig rig(86400);
+    Recording log;
+    rig.begin();
+    EXPECT_FALSE(rig.model->claim(CollectionItem{"dragon", 86400 * 10}, "Too early")) << "not ready: refused";
+    EXPECT_TRUE(rig.model->claims().taken.empty());
+
+    ASSERT_TRUE(rig.model->claim(dragon, "  Ember\u202E  "));
+    const Claim* claim = rig.model->claims().claim("dragon");
+    ASSERT_TRUE(claim);
+    EXPECT_EQ(claim->name, "Ember") << "trimmed, the direction override dropped";
+    EXPECT_TRUE(PetID::isValid(claim->id));
+    EXPECT_EQ(Growth::choice(rig.model->profile().character), "dragon");
+    EXPECT_EQ(rig.pet().count("character " + rig.model->profile().character), 1u);
+    EXPECT_EQ(rig.model->shownName(), "Ember");
+    EXPECT_NE(rig.claimsFile().find("\"name\":\"Ember\""), std::string::npos);
+    EXPECT_EQ(log.recorder->count("a character of the Collection was taken"), 1u);
+
+    // A second take (a double click on "Name It") changes nothing.
+    const Claims before = rig.model->claims();
+    EXPECT_FALSE(rig.model->claim(dragon, "Other"));
+    EXPECT_EQ(rig.model->claims(), before);
+
+    rig.model->name(dragon, std::string(10000, 'z'));
+    EXPECT_EQ(rig.model->claims().claim("dragon")->name, std::string(24, 'z'));
+    EXPECT_EQ(rig.pet().count("send " + std::string(ShellText::named)), 1u) << "the pet on the desktop hears of it";
+}
+
+TEST(CollectionModel, NamingAnUntakenLineChangesNothing) {
+    CollectionRig rig(0);
+    rig.begin();
+    rig.model->name(dragon, "Ghost");
+    EXPECT_TRUE(rig.model->claims().taken.empty());
+    EXPECT_EQ(rig.pet().count("send " + std::string(ShellText::named)), 0u);
+}
+
+TEST(CollectionModel, AnUnreadableClaimsFileIsNotWrittenOverAtStart) {
+    CollectionRig rig(86400);
+    {
+        std::ofstream out(rig.file("claims.json"));
+        out << R"({"schema":1,"lines":{"dragon":{"id":"lower-case","day":"2026/01/01"}}})";
+    }
+    Recording log;
+    rig.begin();
+    EXPECT_EQ(log.recorder->count("the claims could not be read"), 1u);
+    EXPECT_TRUE(rig.model->claims().taken.empty());
+}
+
+TEST(CollectionModel, ClaimsOfUnknownCharactersAreKeptOutOfTheCollection) {
+    CollectionRig rig(0);
+    {
+        std::ofstream out(rig.file("claims.json"));
+        out << R"({"lines":{"unicorn":{"day":"2026-01-01","id":"AB12-CD34"}},"schema":1})";
+    }
+    rig.begin();
+    EXPECT_TRUE(rig.model->claims().taken.empty());
+    EXPECT_EQ(rig.model->standing(dragon).kind, PetCollection::Standing::Kind::waiting);
+}
+
+TEST(CollectionModel, WearingAndTheGiftRule) {
+    CollectionRig rig(0);
+    rig.begin();
+    AppModel& m = *rig.model;
+    m.wear(std::string("crown"), OutfitSlot::head);
+    m.wear(std::string("glasses"), OutfitSlot::accessory);
+    EXPECT_EQ(m.wornOutfit(), (Outfit{"crown", "glasses"}));
+    m.wear(std::string("santa_hat"), OutfitSlot::head);
+    EXPECT_EQ(m.worn(OutfitSlot::head), "santa_hat") << "a piece replaces the slot's piece";
+
+    m.wear(std::string("gift_sack"), OutfitSlot::accessory);
+    EXPECT_EQ(m.worn(OutfitSlot::accessory), "glasses") << "a wrapped gift is refused";
+    ASSERT_TRUE(m.wrappedGift("gift_sack"));
+
+    m.openGift("christmas");
+    EXPECT_EQ(m.profile().giftsOpened, (std::vector<std::string>{"christmas"}));
+    EXPECT_EQ(m.worn(OutfitSlot::accessory), "gift_sack") << "opening puts the gift on";
+    EXPECT_FALSE(m.wrappedGift("gift_sack"));
+
+    // Opened already (here or by another version): nothing changes, nothing is worn again.
+    m.wear(std::nullopt, OutfitSlot::accessory);
+    m.openGift("christmas");
+    EXPECT_EQ(m.worn(OutfitSlot::accessory), std::nullopt);
+    EXPECT_EQ(m.profile().giftsOpened.size(), 1u);
+    m.openGift("no_such_pack");
+    EXPECT_EQ(m.profile().giftsOpened.size(), 1u);
+}
+
+TEST(CollectionModel, AStoredOutfitOfGonePiecesIsCleanedAtStart) {
+    CollectionRig rig(0);
+    {
+        Profile profile;
+        profile.outfit = {"vanished_hat", "crown", "bow"};
+        ASSERT_TRUE(ProfileStore(rig.data).save(profile).ok());
+    }
+    rig.begin();
+    EXPECT_EQ(rig.model->profile().outfit, (Outfit{"crown"}));
+}
+
+} // namespace
+} // namespace pelorix
