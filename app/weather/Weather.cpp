@@ -43,7 +43,12 @@ Weather::Post Weather::poster(RelayHTTP& http) {
 std::string Weather::timeOfDay(double at) {
     const auto seconds = static_cast<qint64>(std::floor(at));
     const QTime time = QDateTime::fromSecsSinceEpoch(seconds).time();
-    return QLocale().toString(time, QLocale::ShortFormat).toStdString();
+    // The story names hours: a locale whose short form carries seconds (the plain C locale's
+    // does) is written without them.
+    const QLocale locale;
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    return locale.toString(time, format).toStdString();
 }
 
 namespace {
