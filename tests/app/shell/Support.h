@@ -202,6 +202,8 @@ struct ModelRig {
     bool folderAvailable = true;
     std::shared_ptr<ScriptedTeller> teller = std::make_shared<ScriptedTeller>();
     std::unique_ptr<AppModel> model;
+    // The weather feed's asks, each answered when the test calls it.
+    std::vector<std::function<void(WeatherFeed::Answer)>> weatherAsks;
 
     explicit ModelRig(std::function<bool()> reduceMotion = [] { return false; }) {
         std::filesystem::create_directories(data);
@@ -225,6 +227,16 @@ struct ModelRig {
             delayed.push_back(std::move(action));
         };
         services.notifier = teller;
+        services.weather = [this](std::function<double()> clock) {
+            Weather::Services weather;
+            weather.now = std::move(clock);
+            weather.post = [this](const std::string&, std::function<void(WeatherFeed::Answer)> done) {
+                weatherAsks.push_back(std::move(done));
+            };
+            weather.timeOfDay = [](double) { return std::string("noon"); };
+            weather.relay = true;
+            return weather;
+        };
         model = std::make_unique<AppModel>(std::move(services), nullptr);
     }
 
