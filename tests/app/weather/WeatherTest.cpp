@@ -17,6 +17,8 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QDateTime>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,8 +43,9 @@ struct Bench {
     std::vector<std::optional<WeatherNow>> readouts;
     std::unique_ptr<Weather> weather;
 
-    explicit Bench(quint16 port, std::shared_ptr<PowerMode> power = nullptr, RelayHTTP::Timeouts timeouts = {})
-        : http(linktest::endpointAt(port), timeouts) {
+    explicit Bench(quint16 port, std::shared_ptr<PowerMode> power = nullptr, RelayHTTP::Timeouts timeouts = {},
+                   double clock = noon)
+        : http(linktest::endpointAt(port), timeouts), now(clock) {
         folder = (linktest::scratch() + "/weather-" + QString::number(QDateTime::currentMSecsSinceEpoch()) + "-" +
                   QString::number(counter()++))
                      .toStdString();
@@ -264,6 +267,52 @@ TEST(WeatherPower, ThePowerSaverProfileRestsTheFeedAndAStrangerIsNotBelieved) {
     PowerProfiles absent(bus.connect(QStringLiteral("alone")));
     linktest::settle(100);
     EXPECT_FALSE(absent.lowPower());
+}
+
+
+// The whole road: the relay program reads an operator's forecast file and answers the feed over
+// TLS with the throwaway certificate; the pet is told the hour's weather and the day is kept.
+TEST(WeatherRelay, TheRelayProgramAnswersFromItsForecastFile) {
+#ifndef PELORIX_RELAY_PROGRAM
+    GTEST_SKIP() << "built without the relay program";
+#else
+    const QString dir = linktest::scratch();
+    const auto hour = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
+    {
+        std::ofstream forecast((dir + "/forecast.json").toStdString(), std::ios::binary);
+        forecast << R"({"hourly":{"time":[)" << hour << "," << hour + 3600 << "," << hour + 7200
+                 << R"(],"weather_code":[73,73,45],"temperature_2m":[-2.5,-3,-1],"apparent_temperature":[-6,-7,-5]}})";
+    }
+    QProcess relay;
+    relay.setProgram(QStringLiteral(PELORIX_RELAY_PROGRAM));
+    relay.setArguments({"--listen", "127.0.0.1", "--port", "0", "--cert", linktest::certificate().certFile, "--key",
+                        linktest::certificate().keyFile, "--store", dir + "/weather-relay.sqlite", "--weather-file",
+                        dir + "/forecast.json", "--weather-place", "Tromsø"});
+    relay.start();
+    ASSERT_TRUE(relay.waitForStarted(10000));
+    static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+    QByteArray said;
+    quint16 port = 0;
+    while (!port && relay.waitForReadyRead(10000)) {
+        said += relay.readAllStandardOutput();
+        if (const auto match = listening.match(QString::fromUtf8(said)); match.hasMatch())
+            port = static_cast<quint16>(match.captured(1).toUInt());
+    }
+    ASSERT_NE(port, 0);
+
+    Bench bench(port, nullptr, {}, static_cast<double>(QDateTime::currentSecsSinceEpoch()));
+    ASSERT_TRUE(linktest::waitFor([&] { return bench.weather->core().day().has_value(); }));
+    EXPECT_TRUE(bench.told(ShellText::weather(WeatherKind::snow, 2)));
+    ASSERT_TRUE(bench.readouts.back());
+    EXPECT_EQ(bench.readouts.back()->place, "Tromsø");
+    // The same high and low whichever of the first two hours the ask fell in.
+    ASSERT_TRUE(bench.readouts.back()->reading);
+    EXPECT_EQ(bench.readouts.back()->reading->high, -1.0);
+    EXPECT_EQ(bench.readouts.back()->reading->low, -3.0);
+    EXPECT_EQ(WeatherFile::read(bench.folder), bench.weather->core().day());
+    relay.terminate();
+    relay.waitForFinished(5000);
+#endif
 }
 
 } // namespace
