@@ -136,6 +136,10 @@ std::optional<Forecast> ForecastText::read(std::string_view text, std::string& e
                 return std::nullopt;
             }
             entry.at = *at;
+            if (entry.at < 0 || entry.at > JSONText::maxSafe) {
+                error = "hour " + std::to_string(i) + " lies outside the times the route carries";
+                return std::nullopt;
+            }
         } else if (time.is_number() && time.get<double>() == std::floor(time.get<double>()) &&
                    time.get<double>() >= 0 && time.get<double>() <= static_cast<double>(JSONText::maxSafe)) {
             entry.at = static_cast<std::int64_t>(time.get<double>());
