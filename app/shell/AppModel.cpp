@@ -211,6 +211,8 @@ void AppModel::startPet() {
         watched->setPersonAway(personAway);
         watched->setUnseen(unseen);
         watched->reconsiderState();
+        // The wake-up timer does not count the time the computer slept: look at the clock again.
+        self->weather_->core().woke();
     });
 
     wire(pet);

@@ -56,9 +56,11 @@ namespace {
 WeatherFeed::Shell shellOf(Weather& owner, QTimer& timer, const Weather::Services& services) {
     WeatherFeed::Shell shell;
     shell.now = services.now;
-    shell.arm = [&timer](double interval, double) {
-        // Qt's coarse timers may fire up to a twentieth of their interval late, within the tenth
-        // the feed allows, so the system can group the wake-up with others.
+    shell.arm = [&timer](double interval, double tolerance) {
+        // Qt's coarse timers may fire up to a twentieth of their interval late, which lets the
+        // system group the wake-up with others; a long wait that the feed allows less slack than
+        // that (a spell's start hours ahead) keeps to its moment.
+        timer.setTimerType(interval * 0.05 <= tolerance ? Qt::CoarseTimer : Qt::PreciseTimer);
         const double ms = std::min(interval * 1000, 2.0e9);
         timer.start(static_cast<int>(std::ceil(ms)));
     };
@@ -80,7 +82,6 @@ Weather::Weather(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
       core_(shellOf(*this, timer_, services_), services_.relay, services_.power && services_.power->lowPower()) {
     timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::CoarseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { core_.woke(); });
     if (services_.power) {
         QPointer<Weather> self(this);

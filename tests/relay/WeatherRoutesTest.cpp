@@ -21,10 +21,10 @@
 namespace pelorix::relay {
 namespace {
 
-constexpr std::int64_t noon = 1766059200; // 2025-12-18 12:00 UTC
+constexpr std::int64_t forecastNoon = 1766059200; // 2025-12-18 12:00 UTC
 
 // An hourly document from `start` of the given codes; temperatures 10.0, 10.5, 11.0, ...
-std::string hourly(std::int64_t start, const std::vector<int>& codes) {
+std::string forecastText(std::int64_t start, const std::vector<int>& codes) {
     std::string times, weather, air, felt;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const std::string comma = i ? "," : "";
@@ -38,23 +38,23 @@ std::string hourly(std::int64_t start, const std::vector<int>& codes) {
            R"(],"apparent_temperature":[)" + felt + "]}}";
 }
 
-std::optional<Forecast> read(const std::string& text) {
+std::optional<Forecast> readForecast(const std::string& text) {
     std::string why;
     return ForecastText::read(text, why);
 }
 
 TEST(ForecastText, ReadsHourlyFormsAndRefusesWhatCouldMislead) {
-    const auto good = read(hourly(noon, {61, 63, 0}));
+    const auto good = readForecast(forecastText(forecastNoon, {61, 63, 0}));
     ASSERT_TRUE(good);
     ASSERT_EQ(good->hours.size(), 3u);
-    EXPECT_EQ(good->hours[1], (ForecastHour{noon + 3600, WeatherKind::rain, 2, 105, 85}));
+    EXPECT_EQ(good->hours[1], (ForecastHour{forecastNoon + 3600, WeatherKind::rain, 2, 105, 85}));
 
     // Local times at the service's offset, and the forecast's end at its first empty hour.
-    const auto local = read(R"({"utc_offset_seconds":3600,"hourly":{"time":["2025-12-18T13:00","2025-12-18T14:00",)"
+    const auto local = readForecast(R"({"utc_offset_seconds":3600,"hourly":{"time":["2025-12-18T13:00","2025-12-18T14:00",)"
                             R"("2025-12-18T15:00"],"weathercode":[45,3,null],"temperature_2m":[-0.04,-12.35,1]}})");
     ASSERT_TRUE(local);
     ASSERT_EQ(local->hours.size(), 2u);
-    EXPECT_EQ(local->hours[0], (ForecastHour{noon, WeatherKind::fog, 2, 0, 0}));
+    EXPECT_EQ(local->hours[0], (ForecastHour{forecastNoon, WeatherKind::fog, 2, 0, 0}));
     EXPECT_EQ(local->hours[1].tenths, -124);
 
     struct Refused {
@@ -65,7 +65,7 @@ TEST(ForecastText, ReadsHourlyFormsAndRefusesWhatCouldMislead) {
         {"not JSON", "{\"hourly\":"},
         {"no hourly", R"({"daily":{}})"},
         {"lists of other lengths", R"({"hourly":{"time":[1,2],"weather_code":[0],"temperature_2m":[1,2]}})"},
-        {"an unknown code", hourly(noon, {61, 4})},
+        {"an unknown code", forecastText(forecastNoon, {61, 4})},
         {"a fractional code", R"({"hourly":{"time":[1],"weather_code":[2.5],"temperature_2m":[1]}})"},
         {"time going back", R"({"hourly":{"time":[7200,3600],"weather_code":[0,0],"temperature_2m":[1,2]}})"},
         {"a time that does not read", R"({"hourly":{"time":["2025-02-30T10:00"],"weather_code":[0],"temperature_2m":[1]}})"},
@@ -75,11 +75,11 @@ TEST(ForecastText, ReadsHourlyFormsAndRefusesWhatCouldMislead) {
         {"a fractional offset", R"({"utc_offset_seconds":0.5,"hourly":{"time":[1],"weather_code":[0],"temperature_2m":[1]}})"},
         {"too long", std::string(ForecastText::maxBytes + 1, ' ')},
     };
-    for (const auto& c : refused) EXPECT_FALSE(read(c.text)) << c.why;
+    for (const auto& c : refused) EXPECT_FALSE(readForecast(c.text)) << c.why;
 }
 
 // The answer as the application reads it.
-std::optional<WeatherDay> day(const Forecast& forecast, std::int64_t now, const std::string& place = "Lisbon") {
+std::optional<WeatherDay> answeredDay(const Forecast& forecast, std::int64_t now, const std::string& place = "Lisbon") {
     const auto pairs = weatherAnswer(forecast, place, now);
     if (!pairs) return std::nullopt;
     const auto fields = RelayMessage::response("weather", JSONText::write(*pairs));
@@ -90,53 +90,53 @@ std::optional<WeatherDay> day(const Forecast& forecast, std::int64_t now, const 
 
 TEST(WeatherAnswer, TheHourNowTheNextTwoChangesOfKindAndTheHoursTemperatures) {
     // Rain now; a stronger rain hour, then clouds from 15:00 and a storm at 18:00, snow after.
-    const auto forecast = *read(hourly(noon - 3600, {0, 61, 65, 63, 3, 3, 3, 95, 71}));
-    const auto got = day(forecast, noon + 1800);
+    const auto forecast = *readForecast(forecastText(forecastNoon - 3600, {0, 61, 65, 63, 3, 3, 3, 95, 71}));
+    const auto got = answeredDay(forecast, forecastNoon + 1800);
     ASSERT_TRUE(got);
     ASSERT_EQ(got->spells.size(), 3u);
-    EXPECT_EQ(got->spells[0], (WeatherDay::Spell{WeatherKind::rain, 1, static_cast<double>(noon + 1800)}));
-    EXPECT_EQ(got->spells[1], (WeatherDay::Spell{WeatherKind::clouds, 2, static_cast<double>(noon + 3 * 3600)}));
-    EXPECT_EQ(got->spells[2], (WeatherDay::Spell{WeatherKind::storm, 2, static_cast<double>(noon + 6 * 3600)}));
+    EXPECT_EQ(got->spells[0], (WeatherDay::Spell{WeatherKind::rain, 1, static_cast<double>(forecastNoon + 1800)}));
+    EXPECT_EQ(got->spells[1], (WeatherDay::Spell{WeatherKind::clouds, 2, static_cast<double>(forecastNoon + 3 * 3600)}));
+    EXPECT_EQ(got->spells[2], (WeatherDay::Spell{WeatherKind::storm, 2, static_cast<double>(forecastNoon + 6 * 3600)}));
     ASSERT_TRUE(got->temperatures);
-    EXPECT_EQ(got->temperatures->start, static_cast<double>(noon));
+    EXPECT_EQ(got->temperatures->start, static_cast<double>(forecastNoon));
     EXPECT_EQ(got->temperatures->tenths, (std::vector<std::int64_t>{105, 110, 115, 120, 125, 130, 135, 140}));
     EXPECT_EQ(got->place, "Lisbon");
 
     // The strongest level of a coming stretch; a day of one kind has no changes.
-    const auto stretch = day(*read(hourly(noon, {0, 61, 65, 61})), noon);
+    const auto stretch = answeredDay(*readForecast(forecastText(forecastNoon, {0, 61, 65, 61})), forecastNoon);
     ASSERT_TRUE(stretch);
-    EXPECT_EQ(stretch->spells[1], (WeatherDay::Spell{WeatherKind::rain, 3, static_cast<double>(noon + 3600)}));
-    const auto still = day(*read(hourly(noon, std::vector<int>(40, 3))), noon + 59);
+    EXPECT_EQ(stretch->spells[1], (WeatherDay::Spell{WeatherKind::rain, 3, static_cast<double>(forecastNoon + 3600)}));
+    const auto still = answeredDay(*readForecast(forecastText(forecastNoon, std::vector<int>(40, 3))), forecastNoon + 59);
     ASSERT_TRUE(still);
     EXPECT_EQ(still->spells.size(), 1u);
     EXPECT_EQ(still->temperatures->tenths.size(), 25u);
-    EXPECT_EQ(day(*read(hourly(noon, {3})), noon, "")->place, std::nullopt);
+    EXPECT_EQ(answeredDay(*readForecast(forecastText(forecastNoon, {3})), forecastNoon, "")->place, std::nullopt);
 
     // No hour holds the moment: no answer rather than an old one.
-    EXPECT_FALSE(weatherAnswer(forecast, "", noon - 3601));
-    EXPECT_FALSE(weatherAnswer(forecast, "", noon + 8 * 3600));
+    EXPECT_FALSE(weatherAnswer(forecast, "", forecastNoon - 3601));
+    EXPECT_FALSE(weatherAnswer(forecast, "", forecastNoon + 8 * 3600));
 }
 
 // A source that holds what the test gives it.
-struct HeldSource : WeatherSource {
+struct HeldForecast : WeatherSource {
     std::shared_ptr<const Forecast> held;
     std::shared_ptr<const Forecast> forecast(std::int64_t) override { return held; }
 };
 
 TEST(WeatherRoutes, AnswersTheHourAndRefusesAsTheOtherRoutesDo) {
-    HeldSource source;
+    HeldForecast source;
     WeatherLimits limits;
     limits.addressPostsPerHour = 3;
     limits.globalPostsPerMinute = 5;
     WeatherRoutes routes(source, "Lisbon", limits);
-    const std::int64_t at = noon * 1000;
+    const std::int64_t at = forecastNoon * 1000;
 
     // No forecast yet: unavailable, with a wait.
     HttpAnswer answer = routes.http("/v1/weather", R"({"v":1})", "192.0.2.1", at);
     EXPECT_EQ(answer.status, 503);
     EXPECT_EQ(answer.retrySeconds, limits.unavailableRetrySeconds);
 
-    source.held = std::make_shared<const Forecast>(*read(hourly(noon, {61, 3})));
+    source.held = std::make_shared<const Forecast>(*readForecast(forecastText(forecastNoon, {61, 3})));
     answer = routes.http("/v1/weather", R"({"v":1})", "192.0.2.1", at);
     ASSERT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, R"({"kind":"rain","level":1,"nextKind":"clouds","nextLevel":2,"nextAt":1766062800,)"
@@ -189,24 +189,24 @@ TEST(ForecastFile, TheLastFileOfAFolderCountsAndABadOneLeavesTheLastGood) {
     };
     std::vector<std::string> said;
     ForecastFile source(folder, [&](const std::string& line) { said.push_back(line); });
-    EXPECT_EQ(source.forecast(noon), nullptr);
+    EXPECT_EQ(source.forecast(forecastNoon), nullptr);
 
-    write("2025-12-18.json", hourly(noon, {0}));
+    write("2025-12-18.json", forecastText(forecastNoon, {0}));
     write("notes.txt", "not a forecast");
-    EXPECT_EQ(source.forecast(noon + 5), nullptr) << "looked again too soon";
-    ASSERT_NE(source.forecast(noon + 10), nullptr);
-    EXPECT_EQ(source.forecast(noon + 10)->hours[0].kind, WeatherKind::clear);
+    EXPECT_EQ(source.forecast(forecastNoon + 5), nullptr) << "looked again too soon";
+    ASSERT_NE(source.forecast(forecastNoon + 10), nullptr);
+    EXPECT_EQ(source.forecast(forecastNoon + 10)->hours[0].kind, WeatherKind::clear);
 
-    write("2025-12-19.json", hourly(noon, {71}));
-    ASSERT_NE(source.forecast(noon + 20), nullptr);
-    EXPECT_EQ(source.forecast(noon + 20)->hours[0].kind, WeatherKind::snow);
+    write("2025-12-19.json", forecastText(forecastNoon, {71}));
+    ASSERT_NE(source.forecast(forecastNoon + 20), nullptr);
+    EXPECT_EQ(source.forecast(forecastNoon + 20)->hours[0].kind, WeatherKind::snow);
 
     write("2025-12-20.json", "{\"hourly\":{\"time\":[");
-    ASSERT_NE(source.forecast(noon + 30), nullptr);
-    EXPECT_EQ(source.forecast(noon + 30)->hours[0].kind, WeatherKind::snow);
+    ASSERT_NE(source.forecast(forecastNoon + 30), nullptr);
+    EXPECT_EQ(source.forecast(forecastNoon + 30)->hours[0].kind, WeatherKind::snow);
     EXPECT_NE(said.back().find("refused"), std::string::npos);
     const std::size_t lines = said.size();
-    source.forecast(noon + 40);
+    source.forecast(forecastNoon + 40);
     EXPECT_EQ(said.size(), lines) << "a refused file is told once";
     std::filesystem::remove_all(folder);
 }
@@ -254,7 +254,7 @@ class ForecastStandIn : public QObject {
 TEST(ForecastFetch, KeepsTheLastGoodForecastAndWaitsAsTheServiceAsks) {
     using namespace std::chrono_literals;
     ForecastStandIn service;
-    const QByteArray recorded = QByteArray::fromStdString(hourly(noon, {2, 2, 80, 81, 3}));
+    const QByteArray recorded = QByteArray::fromStdString(forecastText(forecastNoon, {2, 2, 80, 81, 3}));
     service.replies = {{200, recorded, {}},
                        {200, "{\"hourly\":{}}", {}},
                        {429, "{}", "7200"},
@@ -262,10 +262,10 @@ TEST(ForecastFetch, KeepsTheLastGoodForecastAndWaitsAsTheServiceAsks) {
                        {503, "", "120"},
                        {0, {}, {}}};
     ForecastFetch fetch(service.address(), ForecastFetchTiming{600s, 60s, 300ms});
-    EXPECT_EQ(fetch.forecast(noon), nullptr);
+    EXPECT_EQ(fetch.forecast(forecastNoon), nullptr);
     fetch.start();
-    ASSERT_TRUE(test::waitFor([&] { return fetch.forecast(noon) != nullptr; }));
-    EXPECT_EQ(fetch.forecast(noon)->hours.size(), 5u);
+    ASSERT_TRUE(test::waitFor([&] { return fetch.forecast(forecastNoon) != nullptr; }));
+    EXPECT_EQ(fetch.forecast(forecastNoon)->hours.size(), 5u);
     EXPECT_EQ(fetch.nextWait(), 600s);
 
     // Each failure in turn: the forecast stays, and the wait is the service's or the doubling one.
@@ -274,7 +274,7 @@ TEST(ForecastFetch, KeepsTheLastGoodForecastAndWaitsAsTheServiceAsks) {
         QMetaObject::invokeMethod(&fetch, [&] { fetch.start(); });
         ASSERT_TRUE(test::waitFor([&] { return fetch.fetches() > before && fetch.nextWait() == expected; }, 5000))
             << expected.count() << " got " << fetch.nextWait().count();
-        EXPECT_EQ(fetch.forecast(noon)->hours[2].kind, WeatherKind::rain);
+        EXPECT_EQ(fetch.forecast(forecastNoon)->hours[2].kind, WeatherKind::rain);
     }
 }
 

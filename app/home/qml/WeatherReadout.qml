@@ -4,6 +4,7 @@ import QtQuick
 // felt temperature and the day's high and low on the right, white over a darkening at the bottom.
 Item {
     id: readout
+    objectName: "weatherReadout"
     property var r: ({})
     visible: !!r.shown
     Accessible.role: Accessible.StaticText

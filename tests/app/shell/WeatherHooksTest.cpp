@@ -59,6 +59,26 @@ TEST(WeatherHooks, TheRealRunShowsTheDayAndTellsItOnce) {
     EXPECT_EQ(rig.weatherAsks.size(), 2u);
 }
 
+// The wake-up timer does not count a sleeping computer's time: waking looks at the clock again.
+TEST(WeatherHooks, AfterTheComputerSleptThroughTheDayItIsNoLongerShown) {
+    ModelRig rig;
+    rig.model->start(LaunchOptions());
+    rig.model->enter();
+    ScriptedPet& pet = rig.pet();
+    pet.answerStart(true);
+    pet.onReady();
+    ASSERT_EQ(rig.weatherAsks.size(), 1u);
+    rig.weatherAsks[0](WeatherFeed::Answer{200, rainyDay(rig.now), std::nullopt});
+    ASSERT_TRUE(rig.model->weatherNow());
+
+    rig.model->lifecycle().willSleep();
+    rig.now += 2 * 86400;
+    rig.model->lifecycle().didWake();
+    EXPECT_FALSE(rig.model->weatherNow());
+    EXPECT_EQ(pet.calls.back(), "send " + ShellText::weather(WeatherKind::none, 0));
+    EXPECT_EQ(rig.weatherAsks.size(), 2u);
+}
+
 TEST(WeatherHooks, OtherRunsNeitherAskNorShow) {
     for (const char* mode : {"hidden", "measure"}) {
         ModelRig rig;

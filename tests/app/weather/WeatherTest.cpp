@@ -33,7 +33,7 @@ using weatherFixture::secondsText;
 
 constexpr double noon = 1766059200; // the feed's clock, which the test holds still
 
-struct Bench {
+struct WeatherBench {
     std::filesystem::path folder;
     RelayHTTP http;
     double now = noon;
@@ -43,7 +43,7 @@ struct Bench {
     std::vector<std::optional<WeatherNow>> readouts;
     std::unique_ptr<Weather> weather;
 
-    explicit Bench(quint16 port, std::shared_ptr<PowerMode> power = nullptr, RelayHTTP::Timeouts timeouts = {},
+    explicit WeatherBench(quint16 port, std::shared_ptr<PowerMode> power = nullptr, RelayHTTP::Timeouts timeouts = {},
                    double clock = noon)
         : http(linktest::endpointAt(port), timeouts), now(clock) {
         folder = (linktest::scratch() + "/weather-" + QString::number(QDateTime::currentMSecsSinceEpoch()) + "-" +
@@ -91,7 +91,7 @@ TEST(WeatherRelay, ADayArrivesReachesThePetOnceAndIsReadBackAfterARestart) {
         {"kind", R"("rain")"}, {"level", "1"}, {"nextKind", R"("clouds")"}, {"nextLevel", "2"},
         {"nextAt", secondsText(noon + 3 * 3600)}, {"tempsAt", secondsText(noon)},
         {"temps", R"("112,120,98")"}, {"feels", R"("90,101,80")"}, {"place", R"("Lisbon")"}}))});
-    Bench bench(stub.port());
+    WeatherBench bench(stub.port());
     ASSERT_TRUE(linktest::waitFor([&] { return bench.weather->core().day().has_value(); }));
     ASSERT_EQ(stub.requests.size(), 1u);
     EXPECT_EQ(stub.requests[0].path, "/v1/weather");
@@ -150,7 +150,7 @@ TEST(WeatherRelay, RefusedAnswersTellThePetNothingAndBackOff) {
         linktest::HttpStub::Reply reply{c.status, {}, c.body};
         if (!c.retryAfter.isEmpty()) reply.headers.emplace_back("Retry-After", c.retryAfter);
         stub.replies.push_back(reply);
-        Bench bench(stub.port());
+        WeatherBench bench(stub.port());
         ASSERT_TRUE(linktest::waitFor([&] { return !bench.weather->core().asking() && bench.weather->armed(); }))
             << c.what;
         EXPECT_EQ(bench.weather->core().day(), std::nullopt) << c.what;
@@ -163,7 +163,7 @@ TEST(WeatherRelay, RefusedAnswersTellThePetNothingAndBackOff) {
 
 TEST(WeatherRelay, ARelayThatHangsIsOneFailureAndTheWaitIsNotOnTheMainThread) {
     linktest::SilentServer silent;
-    Bench bench(silent.port(), nullptr, RelayHTTP::Timeouts{200ms, 400ms});
+    WeatherBench bench(silent.port(), nullptr, RelayHTTP::Timeouts{200ms, 400ms});
     // The ask is under way and the event loop runs meanwhile.
     EXPECT_TRUE(bench.weather->core().asking());
     ASSERT_TRUE(linktest::waitFor([&] { return !bench.weather->core().asking(); }));
@@ -190,7 +190,7 @@ TEST(WeatherRelay, AKeptFileThatIsRefusedShowsNothing) {
                           Case{"a newer day", *WeatherFile::encode(later)}}) {
         linktest::HttpStub stub;
         stub.replies.push_back({503, {}, "{}"});
-        Bench bench(stub.port());
+        WeatherBench bench(stub.port());
         bench.weather.reset();
         bench.stage.clear();
         std::ofstream(bench.folder / "weather.json", std::ios::binary) << c.text;
@@ -240,7 +240,7 @@ TEST(WeatherPower, ThePowerSaverProfileRestsTheFeedAndAStrangerIsNotBelieved) {
 
     linktest::HttpStub stub;
     stub.replies.push_back({200, {}, QByteArray::fromStdString(answer())});
-    Bench bench(stub.port(), power);
+    WeatherBench bench(stub.port(), power);
     linktest::settle(100);
     EXPECT_EQ(bench.posts, 0) << "no ask while the system saves power";
     EXPECT_EQ(bench.weather->armed(), std::nullopt);
@@ -300,7 +300,7 @@ TEST(WeatherRelay, TheRelayProgramAnswersFromItsForecastFile) {
     }
     ASSERT_NE(port, 0);
 
-    Bench bench(port, nullptr, {}, static_cast<double>(QDateTime::currentSecsSinceEpoch()));
+    WeatherBench bench(port, nullptr, {}, static_cast<double>(QDateTime::currentSecsSinceEpoch()));
     ASSERT_TRUE(linktest::waitFor([&] { return bench.weather->core().day().has_value(); }));
     EXPECT_TRUE(bench.told(ShellText::weather(WeatherKind::snow, 2)));
     ASSERT_TRUE(bench.readouts.back());
