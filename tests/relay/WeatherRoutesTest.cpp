@@ -10,7 +10,9 @@
 #include "platform/NumberText.h"
 #include "weather/WeatherDay.h"
 
+#include <QDateTime>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
@@ -275,6 +277,44 @@ TEST(ForecastFetch, KeepsTheLastGoodForecastAndWaitsAsTheServiceAsks) {
         ASSERT_TRUE(test::waitFor([&] { return fetch.fetches() > before && fetch.nextWait() == expected; }, 5000))
             << expected.count() << " got " << fetch.nextWait().count();
         EXPECT_EQ(fetch.forecast(forecastNoon)->hours[2].kind, WeatherKind::rain);
+    }
+}
+
+
+// The relay program fetches the forecast service its settings name and answers from it; settings
+// that cannot work are refused at start.
+TEST(WeatherProgram, AnswersFromTheServiceItFetchesAndRefusesUnsoundSettings) {
+    ForecastStandIn service;
+    const std::int64_t hour = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
+    service.replies = {{200, QByteArray::fromStdString(forecastText(hour, {95, 95, 0})), {}}};
+    QTemporaryDir dir;
+    test::RelayProcess relay;
+    ASSERT_TRUE(relay.start(dir.filePath("relay.sqlite"),
+                            {"--weather-url", service.address().toString(), "--weather-place", "Here"}));
+    test::RelayProcess::Answer answer;
+    for (int i = 0; i < 50 && answer.status != 200; ++i) {
+        answer = relay.post("/v1/weather", R"({"v":1})");
+        if (answer.status != 200) test::waitFor([] { return false; }, 50);
+    }
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_NE(answer.body.find(R"("kind":"storm","level":2,"nextKind":"clear","nextLevel":3)"), std::string::npos)
+        << answer.body;
+    EXPECT_NE(answer.body.find(R"("place":"Here")"), std::string::npos);
+    EXPECT_EQ(service.asked, 1);
+
+    const QString file = dir.filePath("forecast.json");
+    const std::vector<QStringList> unsound{
+        {"--weather-file", file, "--weather-url", service.address().toString()},
+        {"--weather-url", "ftp://127.0.0.1/forecast"},
+        {"--weather-file", file, "--weather-place", "Quote\"d"},
+        {"--weather-place", "Nowhere"},
+        {"--weather-url", service.address().toString(), "--weather-refresh", "10"},
+    };
+    for (const QStringList& extra : unsound) {
+        test::RelayProcess refused;
+        EXPECT_FALSE(refused.start(dir.filePath("refused.sqlite"), extra)) << extra.join(' ').toStdString();
+        refused.process.waitForFinished(5000);
+        EXPECT_EQ(refused.process.exitCode(), 2) << extra.join(' ').toStdString();
     }
 }
 
