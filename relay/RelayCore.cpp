@@ -1,6 +1,7 @@
 #include "RelayCore.h"
 #include "AccountRoutes.h"
 #include "UsageRoutes.h"
+#include "WeatherRoutes.h"
 
 #include "pairing/JSONText.h"
 #include "pairing/KeptSeal.h"
@@ -175,6 +176,7 @@ HttpAnswer RelayCore::http(std::string_view path, std::string_view body, const s
                            std::int64_t now, Effects& out) {
     if (settings_.usage && UsageRoutes::serves(path)) return settings_.usage->http(path, body, address, now);
     if (settings_.accounts && AccountRoutes::serves(path)) return settings_.accounts->http(path, body, address, now);
+    if (settings_.weather && WeatherRoutes::serves(path)) return settings_.weather->http(path, body, address, now);
     std::string name;
     for (const auto& [routeName, route] : RelayCatalog::http())
         if (route.path == path) name = routeName;

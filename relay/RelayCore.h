@@ -86,12 +86,14 @@ struct Limits {
 
 class UsageRoutes;
 class AccountRoutes;
+class WeatherRoutes;
 
 struct Settings {
     std::optional<std::string> fixedCode; // every invite gets this code (development only)
     Limits limits;
     UsageRoutes* usage = nullptr; // the usage report routes; none: those paths are not found
     AccountRoutes* accounts = nullptr; // sign-in and pack files; none: those paths are not found
+    WeatherRoutes* weather = nullptr; // the weather route; none: that path is not found
 };
 
 class RelayCore {

@@ -5,6 +5,7 @@
 #include "SqliteStore.h"
 #include "UsageRoutes.h"
 #include "UsageSqlite.h"
+#include "WeatherSetup.h"
 
 #include "pairing/Crypto.h"
 #include "pairing/RelayMessage.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
         QStringLiteral("Read a password from standard input and print its hash for the accounts file."));
     parser.addOptions({listenOption, portOption, certOption, keyOption, storeOption, usageOption, accountsOption,
                        packsOption, codeOption, lenientOption, hashOption});
+    const pelorix::relay::WeatherOptions weatherOptions;
+    weatherOptions.add(parser);
     parser.process(app);
 
     if (parser.isSet(hashOption)) {
@@ -161,6 +164,11 @@ int main(int argc, char** argv) {
         accounts->setLog([](const std::string& line) { std::fprintf(stderr, "pelorix-relay: %s\n", line.c_str()); });
         settings.accounts = &*accounts;
     }
+
+    std::unique_ptr<pelorix::relay::WeatherService> weather;
+    if (const QString refused = weatherOptions.make(parser, parser.isSet(lenientOption), weather); !refused.isEmpty())
+        return fail(refused);
+    if (weather) settings.weather = &weather->routes;
 
     pelorix::relay::RelayCore core(*store, settings, [](std::size_t n) { return pelorix::Crypto::randomBytes(n); });
     core.setLog([](const std::string& line) { std::fprintf(stderr, "pelorix-relay: %s\n", line.c_str()); });

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QTime>
 #include <QVariantList>
 
 namespace pelorix {
@@ -73,12 +74,41 @@ MenuPanel::MenuPanel(AppModel& model, Actions actions, QObject* parent)
                         &AppModel::growthChanged, &AppModel::dayWithPetChanged, &AppModel::diaryLineChanged,
                         &AppModel::reduceMotionChanged, &AppModel::claimsChanged, &AppModel::wardrobeChanged})
         connect(&model_, signal, this, &MenuPanel::refresh);
+    connect(&model_, &AppModel::weatherChanged, this, &MenuPanel::refresh);
     if (Updates* updates = model_.updates()) {
         connect(updates, &Updates::liveChanged, this, &MenuPanel::refresh);
         connect(updates, &Updates::availableChanged, this, &MenuPanel::refresh);
         connect(updates, &Updates::canCheckChanged, this, &MenuPanel::refresh);
     }
     refresh();
+}
+
+QVariantMap MenuPanel::weatherLook() const {
+    const auto& now = model_.weatherNow();
+    const QTime clock = QTime::currentTime();
+    const bool night = nightShare(clock.hour() + clock.minute() / 60.0) > 0.5;
+    const std::string symbol = weatherSymbol(now, night);
+    const bool fahrenheit = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
+    QVariantMap readout{{"shown", now && (now->reading || now->place)},
+                        {"place", now && now->place ? qs(*now->place) : QString()},
+                        {"hasReading", now && now->reading}};
+    if (now && now->reading) {
+        const Reading& r = *now->reading;
+        readout["now"] = shownDegrees(r.now, fahrenheit);
+        readout["feels"] =
+            shownText(Text::of("Feels like %1", {}, {shownDegrees(r.feels, fahrenheit).toStdString()}));
+        readout["high"] = shownDegrees(r.high, fahrenheit);
+        readout["low"] = shownDegrees(r.low, fahrenheit);
+    }
+    if (now) readout["spoken"] = joined(spokenWeather(*now, fahrenheit), QStringLiteral(", "));
+    return QVariantMap{{"symbol", qs(symbol)},
+                       {"multicolour", multicolourSymbol(symbol)},
+                       {"kind", now ? qs(std::string(rawValue(now->kind))) : QString()},
+                       {"level", now ? static_cast<int>(now->level) : 0},
+                       {"title", shownText(Text::of("Weather"))},
+                       {"story", shownText(weatherStoryLine(model_.weatherStory()))},
+                       {"button", shownText(effectButton(model_.profile().weatherEffects))},
+                       {"readout", readout}};
 }
 
 void MenuPanel::setDark(bool dark) {
@@ -282,12 +312,8 @@ void MenuPanel::refresh() {
     }
     look["pages"] = pages;
 
-    // The weather page: no weather feed runs yet, so the card shows the day's promise.
-    look["weather"] = QVariantMap{{"symbol", qs(weatherSymbol(std::nullopt, false))},
-                                  {"multicolour", multicolourSymbol(weatherSymbol(std::nullopt, false))},
-                                  {"title", shownText(Text::of("Weather"))},
-                                  {"story", shownText(weatherStoryLine(std::nullopt))},
-                                  {"button", shownText(effectButton(profile.weatherEffects))}};
+    // The weather page: the feed's readout over the sky, its symbol and the day's story.
+    look["weather"] = weatherLook();
     // The time page.
     const auto diary = model_.diaryLine();
     look["day"] = QVariantMap{{"title", shownText(dayTitle(model_.dayWithPet()))},

@@ -80,6 +80,7 @@ class MenuPanel : public QObject {
   private:
     void refresh();
     QColor ink(const Tone& tone) const;
+    QVariantMap weatherLook() const;
 
     AppModel& model_;
     Actions actions_;

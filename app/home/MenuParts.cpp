@@ -560,7 +560,7 @@ Text dayTitle(std::optional<std::int64_t> dayWithPet) {
 
 std::string weatherSymbol(const std::optional<WeatherNow>& now, bool night) {
     if (!now) return "cloud.sun.fill";
-    const int level = now->level;
+    const auto level = now->level;
     switch (now->kind) {
     case WeatherKind::none: return "cloud.sun.fill";
     case WeatherKind::clear:

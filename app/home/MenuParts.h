@@ -13,6 +13,7 @@
 #include "storage/Profile.h"
 #include "storage/ScenePlace.h"
 #include "storage/UpdatePolicy.h"
+#include "weather/WeatherFeed.h"
 
 #include <array>
 #include <cstdint>
@@ -246,15 +247,8 @@ Text dayTitle(std::optional<std::int64_t> dayWithPet);
 
 // --- the weather card ---
 
-struct Reading {
-    double now = 0, feels = 0, high = 0, low = 0;
-};
-struct WeatherNow {
-    WeatherKind kind = WeatherKind::none;
-    int level = 0;
-    std::optional<Reading> reading;
-    std::optional<std::string> place;
-};
+// The weather of the moment is the weather feed's readout.
+using Reading = Temperatures::Reading;
 std::string weatherSymbol(const std::optional<WeatherNow>& now, bool night);
 bool multicolourSymbol(const std::string& symbol);
 // The sky's night share at an hour of the day (minutes as a fraction).

@@ -45,7 +45,9 @@ std::optional<HourSet> taken(bool on, const HourSet& hours) {
 
 AppModel::AppModel(Services services, Updates* updates, QObject* parent)
     : QObject(parent), services_(std::move(services)), updates_(updates),
-      usage_(std::make_unique<UsageFeed>(UsageFeed::standard(services_.calendar, services_.now))) {
+      usage_(std::make_unique<UsageFeed>(UsageFeed::standard(services_.calendar, services_.now))),
+      weather_(std::make_unique<Weather>(services_.weather ? services_.weather(services_.now)
+                                                           : Weather::standard(services_.now))) {
     today_ = PetTime::day(services_.now(), *services_.calendar);
 }
 
@@ -139,6 +141,19 @@ void AppModel::load(const LaunchOptions& options) {
         return UsageContext{UsageFeed::appVersion(), UsagePolicy::current.channel, UsageFeed::osMajor(),
                             UsageFeed::language(), false, age};
     };
+
+    WeatherFeed& weather = weather_->core();
+    weather.attach(*folder_);
+    weather.onStory = [self](const std::optional<std::string>& story) {
+        if (!self || story == self->weatherStory_) return;
+        self->weatherStory_ = story;
+        emit self->weatherChanged();
+    };
+    weather.onNow = [self](const std::optional<WeatherNow>& readout) {
+        if (!self || readout == self->weatherNow_) return;
+        self->weatherNow_ = readout;
+        emit self->weatherChanged();
+    };
 }
 
 void AppModel::save() {
@@ -192,6 +207,7 @@ void AppModel::startPet() {
     configure(pet);
     usage_->switched(writesFiles() && RelayOrigin::deployed().base.has_value());
     if (updates_) updates_->start(options_.mode == LaunchOptions::Mode::show);
+    startWeather();
 
     QPointer<AppModel> self(this);
     PetControl* watched = &pet;
@@ -200,6 +216,8 @@ void AppModel::startPet() {
         watched->setPersonAway(personAway);
         watched->setUnseen(unseen);
         watched->reconsiderState();
+        // The wake-up timer does not count the time the computer slept: look at the clock again.
+        self->weather_->core().woke();
     });
 
     wire(pet);
@@ -289,6 +307,8 @@ std::vector<std::string> AppModel::deleteEverything() {
     setClaims(Claims{});
     setUnnamedCarried(std::nullopt);
     usage_->deleted();
+    weather_->core().deleted();
+    weather_->core().switched(entered_ && writesFiles());
     if (updates_) updates_->deleted();
 
     const Profile old = profile_;
@@ -380,7 +400,20 @@ void AppModel::wire(PetControl& pet) {
     };
 }
 
+void AppModel::startWeather() {
+    WeatherFeed& weather = weather_->core();
+    QPointer<AppModel> self(this);
+    // Only the real run's pet shows the weather and tells the story.
+    if (writesFiles())
+        weather.send = [self](const std::string& text) {
+            if (self && self->pet_) self->pet_->send(text);
+        };
+    weather.setEffects(profile_.weatherEffects);
+    weather.switched(writesFiles());
+}
+
 void AppModel::ready() {
+    weather_->core().stageReady();
     if (launchGuard_) launchGuard_->finish();
     if (scene_ == SceneState::starting) setScene(SceneState::running);
     readyForShow();
@@ -488,6 +521,7 @@ void AppModel::applyFrom(const Profile& old) {
     }
     if (old.launchAtLogin != now.launchAtLogin) applyLoginItem();
     if (old.notifications != now.notifications) notificationsChanged();
+    weather_->core().setEffects(now.weatherEffects);
 }
 
 void AppModel::choose(const std::string& id) {

@@ -23,6 +23,7 @@
 #include "storage/ProfileStore.h"
 #include "storage/ScenePlace.h"
 #include "weather/Usage.h"
+#include "weather/Weather.h"
 
 #include <QObject>
 #include <QString>
@@ -75,6 +76,8 @@ class AppModel : public QObject {
         // The shipped stage folder (its manifest's packs and its outfits); none: the fox alone and
         // no wardrobe.
         std::function<std::optional<std::filesystem::path>()> stage;
+        // Makes the weather feed's services from the clock; none: the application's own.
+        std::function<Weather::Services(std::function<double()> now)> weather;
     };
 
     AppModel(Services services, Updates* updates, QObject* parent = nullptr);
@@ -91,6 +94,10 @@ class AppModel : public QObject {
     // One use for the daily usage report (counted only while the feed is on and the user allows it).
     void countUse(std::string_view name);
     UsageFeed& usage() { return *usage_; }
+    Weather& weather() { return *weather_; }
+    // The weather of this moment and the day's story as the weather feed last told them.
+    const std::optional<WeatherNow>& weatherNow() const { return weatherNow_; }
+    const std::optional<std::string>& weatherStory() const { return weatherStory_; }
 
     // One setting of the profile: saved, then the pet and the services brought in line.
     template <class T>
@@ -183,12 +190,14 @@ class AppModel : public QObject {
     void unnamedCarriedChanged();
     // The model asked the pet controller for a pet (one per start).
     void petStartRequested();
+    void weatherChanged();
 
   private:
     void load(const LaunchOptions& options);
     void save();
     void begin();
     void startPet();
+    void startWeather();
     void cared(CareSource source, const std::optional<std::string>& first, const std::string& showing);
     void applyLoginItem();
 
@@ -264,6 +273,9 @@ class AppModel : public QObject {
     std::optional<CollectionItem> unnamedCarried_;
     void loadCollection();
     void setClaims(Claims claims);
+    std::unique_ptr<Weather> weather_;
+    std::optional<WeatherNow> weatherNow_;
+    std::optional<std::string> weatherStory_;
 };
 
 template <class T>

@@ -97,6 +97,13 @@ Rectangle {
             color: panel.look.secondary
         }
     }
+    // The readout of the weather now over the sky, when the feed has one.
+    WeatherReadout {
+        y: 0
+        width: parent.width
+        height: sky.height
+        r: card.w.readout || ({})
+    }
     Rectangle {
         anchors.fill: parent
         radius: 14

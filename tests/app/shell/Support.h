@@ -204,6 +204,8 @@ struct ModelRig {
     std::unique_ptr<AppModel> model;
     // The stage folder the model reads its packs and outfits from; none by default.
     std::optional<std::filesystem::path> stage;
+    // The weather feed's asks, each answered when the test calls it.
+    std::vector<std::function<void(WeatherFeed::Answer)>> weatherAsks;
 
     explicit ModelRig(std::function<bool()> reduceMotion = [] { return false; }) {
         std::filesystem::create_directories(data);
@@ -228,6 +230,16 @@ struct ModelRig {
         };
         services.notifier = teller;
         services.stage = [this] { return stage; };
+        services.weather = [this](std::function<double()> clock) {
+            Weather::Services weather;
+            weather.now = std::move(clock);
+            weather.post = [this](const std::string&, std::function<void(WeatherFeed::Answer)> done) {
+                weatherAsks.push_back(std::move(done));
+            };
+            weather.timeOfDay = [](double) { return std::string("noon"); };
+            weather.relay = true;
+            return weather;
+        };
         model = std::make_unique<AppModel>(std::move(services), nullptr);
     }
 

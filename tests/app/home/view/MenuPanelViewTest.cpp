@@ -222,6 +222,39 @@ TEST_F(MenuPanelView, StoppedSceneAndTheTimePage) {
     save(view, "menu-stopped.png");
 }
 
+// The weather the feed brought: the place and the temperatures over the card's sky, the day's
+// story under it; none of it before the weather arrives.
+TEST_F(MenuPanelView, TheWeatherCardShowsTheReadoutAndTheStory) {
+    popup = std::make_unique<MenuPopup>(*rig.model, MenuPanel::Actions{});
+    popup->open(QRect());
+    QQuickView& view = *popup->view();
+    ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
+    QQuickItem* readout = item("weatherReadout");
+    ASSERT_NE(readout, nullptr);
+    EXPECT_FALSE(readout->isVisible());
+    EXPECT_EQ(popup->panel()->look()["weather"].toMap()["story"].toString(), QString("Up to three times a day"));
+
+    ASSERT_EQ(rig.weatherAsks.size(), 1u);
+    const std::string at = std::to_string(static_cast<long long>(rig.now));
+    rig.weatherAsks[0](WeatherFeed::Answer{
+        200,
+        R"({"kind":"snow","level":3,"nextKind":"none","nextLevel":0,"nextAt":0,"laterKind":"none","laterLevel":0,)"
+        R"("laterAt":0,"tempsAt":)" + at + R"(,"temps":"-41,-35","feels":"-88,-80","place":"Oulu"})",
+        std::nullopt});
+    ASSERT_TRUE(pumpUntil([&] { return readout->isVisible(); }));
+    const QVariantMap weather = popup->panel()->look()["weather"].toMap();
+    const QVariantMap shown = weather["readout"].toMap();
+    EXPECT_EQ(shown["place"].toString(), QString("Oulu"));
+    const bool fahrenheit = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
+    EXPECT_EQ(shown["now"].toString(), shownDegrees(-4.1, fahrenheit));
+    EXPECT_EQ(shown["high"].toString(), shownDegrees(-3.5, fahrenheit));
+    EXPECT_EQ(weather["kind"].toString(), QString("snow"));
+    EXPECT_EQ(weather["symbol"].toString(), QString("cloud.snow.fill"));
+    EXPECT_EQ(weather["story"].toString(), QString("Heavy snow all day."));
+    test::pump(300);
+    save(view, "menu-weather.png");
+}
+
 // A panel opened above a tray at the screen's bottom grows (a longer page): it is placed again, so
 // it stays whole on the screen and above the tray.
 TEST_F(MenuPanelView, APanelThatGrowsWhileOpenIsPlacedAgain) {

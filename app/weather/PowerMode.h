@@ -1,0 +1,48 @@
+#pragma once
+// Whether the system saves power: the weather feed stops asking and showing while it does. On
+// Linux the power-profiles daemon tells it on the system bus; its "power-saver" profile is low
+// power. Without the daemon the system is never in low power.
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class QDBusServiceWatcher;
+
+namespace pelorix {
+
+class PowerMode {
+  public:
+    virtual ~PowerMode() = default;
+    virtual bool lowPower() const = 0;
+    // Told on the main thread each time lowPower() changes.
+    std::function<void(bool lowPower)> changed;
+};
+
+class PowerProfiles : public QObject, public PowerMode {
+    Q_OBJECT
+  public:
+    static constexpr const char* service = "net.hadess.PowerProfiles";
+    static constexpr const char* path = "/net/hadess/PowerProfiles";
+    static constexpr const char* interface = "net.hadess.PowerProfiles";
+
+    // Asks the daemon on the given bus without waiting for it; until it answers, not low power.
+    explicit PowerProfiles(QDBusConnection bus, QObject* parent = nullptr);
+
+    bool lowPower() const override { return lowPower_; }
+
+  private Q_SLOTS:
+    void properties(const QString& interface, const QVariantMap& values, const QStringList& invalidated);
+
+  private:
+    void ask();
+    void set(bool lowPower);
+
+    QDBusConnection bus_;
+    QDBusServiceWatcher* watcher_ = nullptr;
+    bool lowPower_ = false;
+};
+
+} // namespace pelorix
