@@ -177,21 +177,24 @@ class QtPainter final : public draw::Painter {
         const double sigma = std::max(0.0, blur) * k;
         const QImage& below = image();
         // The layer covers the box as the transform places it, widened by the blur's reach, within
-        // the picture.
+        // the picture and as far around it as the blur reaches, so that what lies just outside the
+        // picture still blurs into it.
+        const int reach = int(std::ceil(3 * sigma)) + 1;
         const QRect box = t.mapRect(QRectF(x, y, std::max(0.0, w), std::max(0.0, h)))
-                              .adjusted(-3 * sigma - 1, -3 * sigma - 1, 3 * sigma + 1, 3 * sigma + 1)
+                              .adjusted(-reach, -reach, reach, reach)
                               .toAlignedRect()
-                              .intersected(below.rect());
-        Layer layer;
-        layer.origin = box.topLeft();
-        layer.alpha = under.opacity();
-        layer.blur = sigma;
-        layer.image = QImage(box.isEmpty() ? QSize(1, 1) : box.size(), QImage::Format_ARGB32_Premultiplied);
-        layer.image.fill(Qt::transparent);
-        layer.image.setDotsPerMeterX(below.dotsPerMeterX());
-        layer.image.setDotsPerMeterY(below.dotsPerMeterY());
+                              .intersected(below.rect().adjusted(-reach, -reach, reach, reach));
+        auto layer = std::make_unique<Layer>();
+        layer->origin = box.topLeft();
+        layer->alpha = under.opacity();
+        layer->blur = sigma;
+        layer->image = QImage(box.isEmpty() ? QSize(1, 1) : box.size(), QImage::Format_ARGB32_Premultiplied);
+        layer->image.fill(Qt::transparent);
+        layer->image.setDotsPerMeterX(below.dotsPerMeterX());
+        layer->image.setDotsPerMeterY(below.dotsPerMeterY());
+        // The layer stays where it is while its painter draws on it.
         layers_.push_back(std::move(layer));
-        Layer& top = layers_.back();
+        Layer& top = *layers_.back();
         top.painter = std::make_unique<QPainter>(&top.image);
         top.painter->setRenderHints(under.renderHints());
         top.painter->setTransform(t * QTransform::fromTranslate(-box.left(), -box.top()));
@@ -199,20 +202,20 @@ class QtPainter final : public draw::Painter {
     }
     void endLayer() override {
         if (layers_.empty()) return;
-        Layer layer = std::move(layers_.back());
+        layers_.back()->painter.reset();
+        const std::unique_ptr<Layer> layer = std::move(layers_.back());
         layers_.pop_back();
-        layer.painter.reset();
         if (!saved_.empty()) {
             state_ = saved_.back();
             saved_.pop_back();
         }
-        blurImage(layer.image, layer.blur);
+        blurImage(layer->image, layer->blur);
         QPainter& under = cur();
         under.save();
         under.resetTransform();
-        under.setOpacity(layer.alpha);
+        under.setOpacity(layer->alpha);
         under.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        under.drawImage(layer.origin, layer.image);
+        under.drawImage(layer->origin, layer->image);
         under.restore();
     }
     void image(const draw::Image& picture, double sx, double sy, double sw, double sh, double x, double y, double w,
@@ -255,8 +258,8 @@ class QtPainter final : public draw::Painter {
         double blur = 0;
     };
 
-    QPainter& cur() { return layers_.empty() ? p_ : *layers_.back().painter; }
-    QImage& image() { return layers_.empty() ? image_ : layers_.back().image; }
+    QPainter& cur() { return layers_.empty() ? p_ : *layers_.back()->painter; }
+    QImage& image() { return layers_.empty() ? image_ : layers_.back()->image; }
 
     QPen penOf(const QBrush& brush, double width) const {
         QPen pen(brush, width);
@@ -493,7 +496,7 @@ class QtPainter final : public draw::Painter {
 
     QImage& image_;
     QPainter p_;
-    std::vector<Layer> layers_;
+    std::vector<std::unique_ptr<Layer>> layers_;
     State state_;
     std::vector<State> saved_;
 };
