@@ -186,18 +186,26 @@ class QtPainter final : public draw::Painter {
                               .intersected(below.rect().adjusted(-reach, -reach, reach, reach));
         auto layer = std::make_unique<Layer>();
         layer->origin = box.topLeft();
+        layer->size = box.size();
         layer->alpha = under.opacity();
-        layer->blur = sigma;
-        layer->image = QImage(box.isEmpty() ? QSize(1, 1) : box.size(), QImage::Format_ARGB32_Premultiplied);
+        // A blurred layer is drawn at a lower resolution, as fine as the blur lets be seen, and
+        // smoothly scaled up when it is laid on the picture: a wide blur then costs little.
+        const double fine = sigma > 2.5 ? 2.5 / sigma : 1.0;
+        layer->blur = sigma * fine;
+        const QSize pixels = box.isEmpty() ? QSize(1, 1)
+                                           : QSize(std::max(1, int(std::ceil(box.width() * fine))),
+                                                   std::max(1, int(std::ceil(box.height() * fine))));
+        layer->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         layer->image.fill(Qt::transparent);
-        layer->image.setDotsPerMeterX(below.dotsPerMeterX());
-        layer->image.setDotsPerMeterY(below.dotsPerMeterY());
+        layer->image.setDotsPerMeterX(int(below.dotsPerMeterX() * fine));
+        layer->image.setDotsPerMeterY(int(below.dotsPerMeterY() * fine));
         // The layer stays where it is while its painter draws on it.
         layers_.push_back(std::move(layer));
         Layer& top = *layers_.back();
         top.painter = std::make_unique<QPainter>(&top.image);
         top.painter->setRenderHints(under.renderHints());
-        top.painter->setTransform(t * QTransform::fromTranslate(-box.left(), -box.top()));
+        top.painter->setTransform(t * QTransform::fromTranslate(-box.left(), -box.top()) *
+                                  QTransform::fromScale(fine, fine));
         saved_.push_back(state_);
     }
     void endLayer() override {
@@ -215,7 +223,8 @@ class QtPainter final : public draw::Painter {
         under.resetTransform();
         under.setOpacity(layer->alpha);
         under.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        under.drawImage(layer->origin, layer->image);
+        under.setRenderHint(QPainter::SmoothPixmapTransform);
+        under.drawImage(QRectF(QPointF(layer->origin), QSizeF(layer->size)), layer->image, QRectF(layer->image.rect()));
         under.restore();
     }
     void image(const draw::Image& picture, double sx, double sy, double sw, double sh, double x, double y, double w,
@@ -254,6 +263,7 @@ class QtPainter final : public draw::Painter {
         QImage image;
         std::unique_ptr<QPainter> painter;
         QPoint origin;
+        QSize size; // in the picture's pixels
         double alpha = 1;
         double blur = 0;
     };
@@ -447,7 +457,12 @@ class QtPainter final : public draw::Painter {
         if (!(sigma > 0.3)) return;
         const int w = image.width(), h = image.height();
         const std::size_t n = std::size_t(w) * std::size_t(h);
-        std::vector<int> c(n * 4), tmp(n * 4);
+        // Kept from one blur to the next: a layer blurred on every frame allocates nothing.
+        thread_local std::vector<int> c, tmp;
+        if (c.size() < n * 4) {
+            c.resize(n * 4);
+            tmp.resize(n * 4);
+        }
         for (int y = 0; y < h; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             for (int x = 0; x < w; ++x) {
