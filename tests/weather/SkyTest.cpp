@@ -11,9 +11,9 @@
 namespace pelorix {
 namespace {
 
-constexpr double W = 300, H = 94;
+constexpr double cardW = 300, cardH = 94;
 
-WeatherNow weather(WeatherKind kind, std::int64_t level) {
+WeatherNow skyWeather(WeatherKind kind, std::int64_t level) {
     WeatherNow now;
     now.kind = kind;
     now.level = level;
@@ -29,7 +29,7 @@ Sky skyOf(std::optional<WeatherNow> now, double hour, bool dark = false, double 
 }
 
 // What a frame asks of the painter, by kind of step.
-struct Recorder final : draw::Painter {
+struct SkyRecorder final : draw::Painter {
     struct Op {
         std::string what;
         draw::Rgba colour{};
@@ -86,7 +86,7 @@ struct Recorder final : draw::Painter {
     bool flashed() const {
         for (const Op& op : ops)
             if (op.what == "fill" && op.steps.size() == 1 && op.steps[0].op == draw::Path::Op::rect &&
-                op.steps[0].v[2] == W && op.steps[0].v[3] == H)
+                op.steps[0].v[2] == cardW && op.steps[0].v[3] == cardH)
                 return true;
         return false;
     }
@@ -164,10 +164,10 @@ TEST(SkyMotion, MovesOnlyUnpinnedOnScreenWithoutReducedMotion) {
 
 TEST(SkyFrame, IntervalAndStillFrames) {
     EXPECT_DOUBLE_EQ(SkyFrame::interval(std::nullopt), 1.0 / 20);
-    EXPECT_DOUBLE_EQ(SkyFrame::interval(weather(WeatherKind::none, 2)), 1.0 / 20);
-    EXPECT_DOUBLE_EQ(SkyFrame::interval(weather(WeatherKind::clear, 3)), 1.0 / 20);
+    EXPECT_DOUBLE_EQ(SkyFrame::interval(skyWeather(WeatherKind::none, 2)), 1.0 / 20);
+    EXPECT_DOUBLE_EQ(SkyFrame::interval(skyWeather(WeatherKind::clear, 3)), 1.0 / 20);
     for (const auto k : {WeatherKind::rain, WeatherKind::snow, WeatherKind::storm})
-        EXPECT_DOUBLE_EQ(SkyFrame::interval(weather(k, 1)), 1.0 / 30);
+        EXPECT_DOUBLE_EQ(SkyFrame::interval(skyWeather(k, 1)), 1.0 / 30);
 
     const double at = 978307200 + 5 * 3600 + 1234.5;
     const auto moving = SkyFrame::at(std::nullopt, std::nullopt, true, true, false, at, 13, 0);
@@ -180,7 +180,7 @@ TEST(SkyFrame, IntervalAndStillFrames) {
         EXPECT_TRUE(still.sky.still);
         EXPECT_EQ(still.time, 7.3);
     }
-    const auto pinned = SkyFrame::at(weather(WeatherKind::storm, 2), SkyFrame::Pin{20, 42, 0.5}, false, false, true,
+    const auto pinned = SkyFrame::at(skyWeather(WeatherKind::storm, 2), SkyFrame::Pin{20, 42, 0.5}, false, false, true,
                                      at, 13, 0);
     EXPECT_FALSE(pinned.sky.still);
     EXPECT_EQ(pinned.time, 42);
@@ -193,7 +193,7 @@ TEST(SkyFrame, IntervalAndStillFrames) {
 // ---------------------------------------------------------------- palette
 
 TEST(SkyPalette, UnknownWeatherLooksLikeLightClouds) {
-    const Sky unknown = skyOf(std::nullopt, 12), clouds = skyOf(weather(WeatherKind::clouds, 1), 12);
+    const Sky unknown = skyOf(std::nullopt, 12), clouds = skyOf(skyWeather(WeatherKind::clouds, 1), 12);
     EXPECT_EQ(unknown.bands(false), clouds.bands(false));
     EXPECT_EQ(unknown.bands(true), clouds.bands(true));
     EXPECT_EQ(unknown.glowShare(), 0.65);
@@ -208,24 +208,24 @@ TEST(SkyPalette, GlowShareByWeather) {
     } cases[] = {{WeatherKind::clear, 1, 0.9},  {WeatherKind::clouds, 1, 0.65}, {WeatherKind::clouds, 3, 0.35},
                  {WeatherKind::fog, 2, 0.4},    {WeatherKind::rain, 1, 0.25},   {WeatherKind::snow, 2, 0.25},
                  {WeatherKind::storm, 3, 0.25}, {WeatherKind::none, 3, 0.65}};
-    for (const auto& c : cases) EXPECT_EQ(skyOf(weather(c.kind, c.level), 12).glowShare(), c.share);
+    for (const auto& c : cases) EXPECT_EQ(skyOf(skyWeather(c.kind, c.level), 12).glowShare(), c.share);
 }
 
 TEST(SkyPalette, DarkAppearanceShadesTowardsTheWindow) {
     const RGB toward = RGB::of(18, 23, 34);
-    const Sky night = skyOf(weather(WeatherKind::clear, 2), 23, true);
+    const Sky night = skyOf(skyWeather(WeatherKind::clear, 2), 23, true);
     const RGB top = night.bands(true)[0];
     EXPECT_EQ(top, RGB::of(12, 20, 48));
     const RGB shaded = night.shade(top);
     EXPECT_NEAR(shaded.b, top.b + (toward.b - top.b) * 0.06, 1e-12);
-    const Sky noon = skyOf(weather(WeatherKind::clear, 2), 12, true);
+    const Sky noon = skyOf(skyWeather(WeatherKind::clear, 2), 12, true);
     const RGB day = noon.bands(false)[0];
     EXPECT_NEAR(noon.shade(day).r, day.r + (toward.r - day.r) * 0.38, 1e-12);
-    EXPECT_EQ(skyOf(weather(WeatherKind::clear, 2), 12, false).shade(day), day);
+    EXPECT_EQ(skyOf(skyWeather(WeatherKind::clear, 2), 12, false).shade(day), day);
 }
 
 TEST(SkyPalette, DawnGlowTintsOnlyTheLowerBands) {
-    const Sky dawn = skyOf(weather(WeatherKind::clear, 1), 6.4);
+    const Sky dawn = skyOf(skyWeather(WeatherKind::clear, 1), 6.4);
     const auto day = dawn.bands(false), night = dawn.bands(true);
     const auto g = dawn.gradient();
     const double k = dawn.light.night;
@@ -244,10 +244,10 @@ TEST(SkyBodies, StarsAndBodyStrengthByWeather) {
         double stars;
         std::optional<double> body;
     } cases[] = {
-        {weather(WeatherKind::clear, 3), 1, 1.0},        {weather(WeatherKind::clouds, 1), 0.5, 0.85},
-        {std::nullopt, 0.5, 0.85},                       {weather(WeatherKind::fog, 1), 0.25, 0.5},
-        {weather(WeatherKind::clouds, 2), 0, std::nullopt}, {weather(WeatherKind::fog, 3), 0, std::nullopt},
-        {weather(WeatherKind::rain, 1), 0, std::nullopt},   {weather(WeatherKind::storm, 1), 0, std::nullopt},
+        {skyWeather(WeatherKind::clear, 3), 1, 1.0},        {skyWeather(WeatherKind::clouds, 1), 0.5, 0.85},
+        {std::nullopt, 0.5, 0.85},                       {skyWeather(WeatherKind::fog, 1), 0.25, 0.5},
+        {skyWeather(WeatherKind::clouds, 2), 0, std::nullopt}, {skyWeather(WeatherKind::fog, 3), 0, std::nullopt},
+        {skyWeather(WeatherKind::rain, 1), 0, std::nullopt},   {skyWeather(WeatherKind::storm, 1), 0, std::nullopt},
     };
     for (const auto& c : cases) {
         const Sky night = skyOf(c.now, 23);
@@ -258,32 +258,32 @@ TEST(SkyBodies, StarsAndBodyStrengthByWeather) {
 }
 
 TEST(SkyBodies, SunAndMoonRideOneArc) {
-    const auto clear = weather(WeatherKind::clear, 1);
+    const auto clear = skyWeather(WeatherKind::clear, 1);
     const auto noonish = skyOf(clear, 13);
-    const auto sun = noonish.sun(W, H);
+    const auto sun = noonish.sun(cardW, cardH);
     ASSERT_TRUE(sun);
-    EXPECT_NEAR(sun->x, W / 2, 1e-9);
-    EXPECT_NEAR(sun->y, 0.36 * H, 1e-9);
-    EXPECT_FALSE(noonish.moon(W, H));
+    EXPECT_NEAR(sun->x, cardW / 2, 1e-9);
+    EXPECT_NEAR(sun->y, 0.36 * cardH, 1e-9);
+    EXPECT_FALSE(noonish.moon(cardW, cardH));
 
     const auto dawn = skyOf(clear, 6);
-    const auto early = dawn.sun(W, H), late = dawn.moon(W, H);
+    const auto early = dawn.sun(cardW, cardH), late = dawn.moon(cardW, cardH);
     ASSERT_TRUE(early && late);
     EXPECT_NEAR(early->strength, 0.5, 1e-9);
     EXPECT_NEAR(late->strength, 0.5, 1e-9);
-    EXPECT_NEAR((early->x - 30) / (W - 60), 1.0 / 30, 1e-9);
-    EXPECT_NEAR((late->x - 30) / (W - 60), 10.5 / 11.5, 1e-9);
+    EXPECT_NEAR((early->x - 30) / (cardW - 60), 1.0 / 30, 1e-9);
+    EXPECT_NEAR((late->x - 30) / (cardW - 60), 10.5 / 11.5, 1e-9);
 
-    for (double h = 20.5; h < 29.5; h += 0.25) EXPECT_FALSE(skyOf(clear, h).sun(W, H)) << h;
-    for (double h = 7; h <= 19.5; h += 0.25) EXPECT_FALSE(skyOf(clear, h).moon(W, H)) << h;
+    for (double h = 20.5; h < 29.5; h += 0.25) EXPECT_FALSE(skyOf(clear, h).sun(cardW, cardH)) << h;
+    for (double h = 7; h <= 19.5; h += 0.25) EXPECT_FALSE(skyOf(clear, h).moon(cardW, cardH)) << h;
     // Under lasting clouds neither shows.
-    EXPECT_FALSE(skyOf(weather(WeatherKind::clouds, 2), 13).sun(W, H));
-    EXPECT_NEAR(skyOf(std::nullopt, 13).sun(W, H)->strength, 0.85, 1e-12);
+    EXPECT_FALSE(skyOf(skyWeather(WeatherKind::clouds, 2), 13).sun(cardW, cardH));
+    EXPECT_NEAR(skyOf(std::nullopt, 13).sun(cardW, cardH)->strength, 0.85, 1e-12);
 }
 
 TEST(SkyBodies, MoonShadowErasesPartOfTheDisc) {
-    Recorder r;
-    skyOf(weather(WeatherKind::clear, 1), 23, false, 0.1).draw(r, W, H, 10);
+    SkyRecorder r;
+    skyOf(skyWeather(WeatherKind::clear, 1), 23, false, 0.1).draw(r, cardW, cardH, 10);
     EXPECT_EQ(r.layers, 1);
     EXPECT_EQ(r.erased, 1);
 }
@@ -291,8 +291,8 @@ TEST(SkyBodies, MoonShadowErasesPartOfTheDisc) {
 TEST(SkyBodies, FallingStarOnlyOnClearNightsFromLevelTwo) {
     int seen = 0;
     for (double t = 0; t < 900; t += 0.1) {
-        const Sky s = skyOf(weather(WeatherKind::clear, 2), 23);
-        const auto star = s.fallingStar(W, H, t);
+        const Sky s = skyOf(skyWeather(WeatherKind::clear, 2), 23);
+        const auto star = s.fallingStar(cardW, cardH, t);
         const auto slot = std::int64_t(std::floor(t / 9));
         if (star) {
             ++seen;
@@ -305,8 +305,8 @@ TEST(SkyBodies, FallingStarOnlyOnClearNightsFromLevelTwo) {
     EXPECT_GT(seen, 0);
     // Level 1 never draws one, whatever the slot.
     for (double t = 0; t < 900; t += 0.1) {
-        Recorder r;
-        skyOf(weather(WeatherKind::clear, 1), 23).draw(r, W, H, t);
+        SkyRecorder r;
+        skyOf(skyWeather(WeatherKind::clear, 1), 23).draw(r, cardW, cardH, t);
         ASSERT_EQ(r.count("strokeLinear"), 0) << t;
     }
 }
@@ -315,7 +315,7 @@ TEST(SkyBodies, FallingStarOnlyOnClearNightsFromLevelTwo) {
 
 TEST(SkyLightning, StrikeShareByLevelAndWithinItsSlot) {
     for (const auto& [level, share] : {std::pair{1, 0.5}, std::pair{3, 0.85}}) {
-        const Sky s = skyOf(weather(WeatherKind::storm, level), 12);
+        const Sky s = skyOf(skyWeather(WeatherKind::storm, level), 12);
         int strikes = 0;
         for (std::int64_t n = 0; n < 600; ++n) {
             const auto offset = s.strikeOffset(n);
@@ -329,7 +329,7 @@ TEST(SkyLightning, StrikeShareByLevelAndWithinItsSlot) {
 }
 
 TEST(SkyLightning, AStrikeFlashesDimsFlashesAndFades) {
-    const Sky s = skyOf(weather(WeatherKind::storm, 2), 12);
+    const Sky s = skyOf(skyWeather(WeatherKind::storm, 2), 12);
     std::int64_t n = 0;
     while (!s.strikeOffset(n)) ++n;
     const double begin = 6.0 * double(n) + *s.strikeOffset(n);
@@ -349,29 +349,29 @@ TEST(SkyLightning, AStrikeFlashesDimsFlashesAndFades) {
 }
 
 TEST(SkyLightning, StillStormShowsBoltWithoutFlash) {
-    Sky still = skyOf(weather(WeatherKind::storm, 2), 12);
+    Sky still = skyOf(skyWeather(WeatherKind::storm, 2), 12);
     still.still = true;
     EXPECT_EQ(still.strike(7.3), (Sky::Strike{3, 0.7}));
-    EXPECT_EQ(still.cloudColors(true, 0.7).top.r, skyOf(weather(WeatherKind::storm, 2), 12).cloudColors(true, 0.7).top.r);
-    Recorder r;
-    still.draw(r, W, H, 7.3);
+    EXPECT_EQ(still.cloudColors(true, 0.7).top.r, skyOf(skyWeather(WeatherKind::storm, 2), 12).cloudColors(true, 0.7).top.r);
+    SkyRecorder r;
+    still.draw(r, cardW, cardH, 7.3);
     EXPECT_FALSE(r.flashed());
     // The bolt: two paths stroked twice each.
     EXPECT_GE(r.count("stroke"), 4);
 
-    Sky moving = skyOf(weather(WeatherKind::storm, 2), 12);
+    Sky moving = skyOf(skyWeather(WeatherKind::storm, 2), 12);
     std::int64_t n = 0;
     while (!moving.strikeOffset(n)) ++n;
-    Recorder m;
-    moving.draw(m, W, H, 6.0 * double(n) + *moving.strikeOffset(n) + 0.01);
+    SkyRecorder m;
+    moving.draw(m, cardW, cardH, 6.0 * double(n) + *moving.strikeOffset(n) + 0.01);
     EXPECT_TRUE(m.flashed());
 }
 
 TEST(SkyLightning, BoltBranchesFromTheMiddleOfItsPath) {
     for (std::int64_t seed = 0; seed < 50; ++seed) {
-        const auto b = Sky::bolt(seed, W, H);
+        const auto b = Sky::bolt(seed, cardW, cardH);
         EXPECT_EQ(b.start.y, 4);
-        EXPECT_NEAR(b.main[7].y, 4 + 0.9 * H, 1e-9);
+        EXPECT_NEAR(b.main[7].y, 4 + 0.9 * cardH, 1e-9);
         bool fromMiddle = false;
         for (std::size_t i = 2; i <= 4; ++i) fromMiddle |= b.main[i].x == b.branchStart.x && b.main[i].y == b.branchStart.y;
         EXPECT_TRUE(fromMiddle) << seed;
@@ -390,23 +390,23 @@ TEST(SkyClouds, CountsByWeather) {
                  {WeatherKind::clouds, 1, {2, 3}}, {WeatherKind::clouds, 2, {3, 4}}, {WeatherKind::clouds, 3, {3, 4}},
                  {WeatherKind::rain, 1, {3, 4}},   {WeatherKind::storm, 3, {3, 4}},  {WeatherKind::snow, 2, {3, 3}},
                  {WeatherKind::fog, 1, {0, 0}}};
-    for (const auto& c : cases) EXPECT_EQ(skyOf(weather(c.kind, c.level), 12).clouds(), c.clouds);
+    for (const auto& c : cases) EXPECT_EQ(skyOf(skyWeather(c.kind, c.level), 12).clouds(), c.clouds);
 }
 
 TEST(SkyClouds, DriftLeftAndComeBackAtTheRightUnchanged) {
-    const Sky s = skyOf(weather(WeatherKind::clouds, 2), 12);
+    const Sky s = skyOf(skyWeather(WeatherKind::clouds, 2), 12);
     for (int i = 0; i < 4; ++i) {
-        Sky::CloudPlace before = s.cloudAt(i, 4, true, W, H, 0);
+        Sky::CloudPlace before = s.cloudAt(i, 4, true, cardW, cardH, 0);
         bool wrapped = false;
         for (double t = 0.05; t < 120; t += 0.05) {
-            const Sky::CloudPlace c = s.cloudAt(i, 4, true, W, H, t);
+            const Sky::CloudPlace c = s.cloudAt(i, 4, true, cardW, cardH, t);
             EXPECT_GE(c.x, -75 - 1e-9);
-            EXPECT_LE(c.x, W + 75 + 1e-9);
+            EXPECT_LE(c.x, cardW + 75 + 1e-9);
             if (c.x > before.x + 1) {
                 wrapped = true;
                 EXPECT_EQ(c.shape, before.shape);
                 EXPECT_EQ(c.scale, before.scale);
-                EXPECT_NEAR(c.x, W + 75, 2);
+                EXPECT_NEAR(c.x, cardW + 75, 2);
                 EXPECT_NEAR(before.x, -75, 2);
             } else {
                 EXPECT_LT(c.x, before.x);
@@ -418,23 +418,23 @@ TEST(SkyClouds, DriftLeftAndComeBackAtTheRightUnchanged) {
 }
 
 TEST(SkyClouds, WetSkiesCarryBigHighClouds) {
-    const Sky wet = skyOf(weather(WeatherKind::rain, 2), 12), dry = skyOf(weather(WeatherKind::clouds, 2), 12);
+    const Sky wet = skyOf(skyWeather(WeatherKind::rain, 2), 12), dry = skyOf(skyWeather(WeatherKind::clouds, 2), 12);
     for (int i = 0; i < 3; ++i) {
-        const auto w = wet.cloudAt(i, 3, false, W, H, 0), d = dry.cloudAt(i, 3, false, W, H, 0);
+        const auto w = wet.cloudAt(i, 3, false, cardW, cardH, 0), d = dry.cloudAt(i, 3, false, cardW, cardH, 0);
         EXPECT_NEAR(w.scale / d.scale, 1.0 / 0.7, 1e-9);
         EXPECT_LT(w.y, d.y);
     }
-    EXPECT_NEAR(wet.cloudAt(0, 4, true, W, H, 0).scale / dry.cloudAt(0, 4, true, W, H, 0).scale, 1.25 / 0.95, 1e-9);
+    EXPECT_NEAR(wet.cloudAt(0, 4, true, cardW, cardH, 0).scale / dry.cloudAt(0, 4, true, cardW, cardH, 0).scale, 1.25 / 0.95, 1e-9);
 }
 
 TEST(SkyClouds, ColoursDarkenAtNightAndBrightenInAFlash) {
-    const Sky day = skyOf(weather(WeatherKind::clouds, 1), 12), night = skyOf(weather(WeatherKind::clouds, 1), 23);
+    const Sky day = skyOf(skyWeather(WeatherKind::clouds, 1), 12), night = skyOf(skyWeather(WeatherKind::clouds, 1), 23);
     EXPECT_EQ(day.cloudColors(true, 0).top, RGB::of(255, 255, 255));
     EXPECT_EQ(day.cloudColors(true, 0).belly, RGB::of(220, 227, 234));
     EXPECT_LT(night.cloudColors(true, 0).top.r, 0.5);
     const RGB back = day.cloudColors(false, 0).top;
     EXPECT_NEAR(back.r, 1 + (220 / 255.0 - 1) * 0.35, 1e-12);
-    const Sky storm = skyOf(weather(WeatherKind::storm, 1), 12);
+    const Sky storm = skyOf(skyWeather(WeatherKind::storm, 1), 12);
     EXPECT_GT(storm.cloudColors(true, 1).top.b, storm.cloudColors(true, 0).top.b);
 }
 
@@ -451,26 +451,26 @@ TEST(SkyClouds, OutlineIsTheBaseAndEveryPuff) {
 }
 
 TEST(SkyFog, NearerBandsMoveFasterAndDenser) {
-    const Sky fog = skyOf(weather(WeatherKind::fog, 3), 12);
+    const Sky fog = skyOf(skyWeather(WeatherKind::fog, 3), 12);
     for (int j = 0; j < 7; ++j) {
-        const auto b = fog.fogBand(j, W, H, 12);
+        const auto b = fog.fogBand(j, cardW, cardH, 12);
         const int depth = 2 - j % 3;
         EXPECT_NEAR(b.opacity, 0.55 + 0.12 * depth, 1e-12);
         EXPECT_GE(b.speed, 3 + 3 * depth);
         EXPECT_LE(b.speed, 5 + 3 * depth);
         EXPECT_GT(b.x + b.width, 0);
-        EXPECT_LE(b.x, W);
+        EXPECT_LE(b.x, cardW);
     }
-    Recorder r;
-    fog.draw(r, W, H, 3);
+    SkyRecorder r;
+    fog.draw(r, cardW, cardH, 3);
     EXPECT_EQ(r.layers, 1);
 }
 
 TEST(SkyMotes, FadeAtNightAndHalfAtDusk) {
     const auto moteAlphas = [](double hour) {
-        Recorder r;
-        Sky s = skyOf(weather(WeatherKind::clear, 3), hour);
-        s.draw(r, W, H, 20);
+        SkyRecorder r;
+        Sky s = skyOf(skyWeather(WeatherKind::clear, 3), hour);
+        s.draw(r, cardW, cardH, 20);
         std::vector<double> out;
         for (const auto& op : r.ops)
             if (op.what == "radial" && op.colour.r == 1 && std::fabs(op.colour.g - 242 / 255.0) < 1e-9)
@@ -495,8 +495,8 @@ TEST(SkyDraw, EveryWeatherDrawsFinitePaths) {
         for (std::int64_t level = 0; level <= 4; ++level)
             for (const double hour : {0.0, 6.0, 12.0, 19.5})
                 for (const double t : {0.0, 7.3, 1234.56, 3599.99}) {
-                    Recorder r;
-                    skyOf(weather(kind, level), hour, level % 2 == 0).draw(r, W, H, t);
+                    SkyRecorder r;
+                    skyOf(skyWeather(kind, level), hour, level % 2 == 0).draw(r, cardW, cardH, t);
                     ASSERT_FALSE(r.ops.empty());
                     for (const auto& op : r.ops)
                         for (const auto& step : op.steps)
