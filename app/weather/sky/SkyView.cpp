@@ -3,7 +3,11 @@
 #include "platform/paint/QtCanvas.h"
 #include "weather/Sky.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
@@ -15,10 +19,78 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+
+#include <xcb/xcb.h>
 
 namespace pelorix {
 
 // ---------------------------------------------------------------- window visibility
+
+namespace {
+
+// The X server's word on which windows are wholly covered: each watched window asks for visibility
+// notices, and one filter of the application's native events hands them to the watchers.
+class CoverNotices final : public QAbstractNativeEventFilter {
+  public:
+    static CoverNotices& get() {
+        static CoverNotices* notices = [] {
+            auto* made = new CoverNotices;
+            QCoreApplication::instance()->installNativeEventFilter(made);
+            return made;
+        }();
+        return *notices;
+    }
+
+    // Starts the notices for a window of the xcb platform; false elsewhere.
+    static bool ask(QWindow* window) {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (!c) return false;
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+        if (!attributes) return false;
+        const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+        std::free(attributes);
+        xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c);
+        return true;
+    }
+
+    void add(xcb_window_t id, WindowVisibility* watcher) { watchers_[id] = watcher; }
+    void remove(WindowVisibility* watcher) {
+        for (auto it = watchers_.begin(); it != watchers_.end();)
+            it = it->second == watcher ? watchers_.erase(it) : std::next(it);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_VISIBILITY_NOTIFY) return false;
+        const auto* notice = static_cast<const xcb_visibility_notify_event_t*>(message);
+        if (const auto it = watchers_.find(notice->window); it != watchers_.end())
+            it->second->setCovered(notice->state == XCB_VISIBILITY_FULLY_OBSCURED);
+        return false;
+    }
+
+  private:
+    std::map<xcb_window_t, WindowVisibility*> watchers_;
+};
+
+} // namespace
+
+WindowVisibility::~WindowVisibility() {
+    if (QCoreApplication::instance()) CoverNotices::get().remove(this);
+}
+
+void WindowVisibility::setCovered(bool covered) {
+    covered_ = covered;
+    check();
+}
 
 bool WindowVisibility::visible(const QWindow* window) {
     if (!window || !window->isVisible() || !window->isExposed()) return false;
@@ -33,8 +105,11 @@ void WindowVisibility::watch(QWindow* window) {
     }
     if (window_) window_->removeEventFilter(this);
     for (auto& c : connections_) QObject::disconnect(c);
+    CoverNotices::get().remove(this);
+    covered_ = false;
     window_ = window;
     if (window) {
+        if (CoverNotices::ask(window)) CoverNotices::get().add(static_cast<xcb_window_t>(window->winId()), this);
         window->installEventFilter(this);
         connections_[0] = connect(window, &QWindow::visibleChanged, this, &WindowVisibility::check);
         connections_[1] = connect(window, &QWindow::visibilityChanged, this, &WindowVisibility::check);
@@ -58,7 +133,7 @@ bool WindowVisibility::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowVisibility::check() {
-    const bool now = visible(window_);
+    const bool now = visible(window_) && !covered_;
     if (last_ && *last_ == now) return;
     last_ = now;
     QPointer<WindowVisibility> self(this);

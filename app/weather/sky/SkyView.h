@@ -17,17 +17,21 @@ class QWindow;
 
 namespace pelorix {
 
-// Tells whether a window is on screen: shown, exposed and not minimised. Reports each change once,
-// always later from the event loop, never from inside the check.
+// Tells whether a window is on screen: shown, exposed, not minimised and, on X11, not wholly covered
+// by other windows. Reports each change once, always later from the event loop, never from inside
+// the check.
 class WindowVisibility final : public QObject {
     Q_OBJECT
   public:
     explicit WindowVisibility(QObject* parent = nullptr) : QObject(parent) {}
+    ~WindowVisibility() override;
     // Follows this window from now on (none: not visible).
     void watch(QWindow* window);
     // Looks again; a new result is reported to `changed` from the event loop.
     void check();
     static bool visible(const QWindow* window);
+    // The X server told that the watched window is wholly covered (true) or not.
+    void setCovered(bool covered);
 
     std::function<void(bool)> changed;
 
@@ -36,6 +40,7 @@ class WindowVisibility final : public QObject {
 
   private:
     QPointer<QWindow> window_;
+    bool covered_ = false;
     QMetaObject::Connection connections_[3];
     std::optional<bool> last_;
 };
