@@ -8,11 +8,12 @@
 #include "Quick.h"
 #include "weather/sky/SkyView.h"
 
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -39,12 +40,12 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// CPU seconds spent while the event loop runs for a span.
+// CPU seconds spent while the event loop runs (waiting when it has nothing to do) for a span.
 double spend(double seconds) {
     const double before = cpuSeconds();
-    QElapsedTimer clock;
-    clock.start();
-    while (double(clock.elapsed()) < seconds * 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
     return cpuSeconds() - before;
 }
 
