@@ -91,6 +91,7 @@ struct Stop {
     Rgba color{};
 };
 
+// The ends of stroked lines: cut off square at the end, or rounded (and their corners with them).
 enum class LineCap { butt, round };
 // How what is drawn meets the picture: laid over it, or taking its own coverage out of it.
 enum class Blend { over, erase };

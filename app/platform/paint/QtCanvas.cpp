@@ -273,9 +273,9 @@ class QtPainter final : public draw::Painter {
 
     QPen penOf(const QBrush& brush, double width) const {
         QPen pen(brush, width);
-        pen.setCapStyle(state_.cap == draw::LineCap::round ? Qt::RoundCap : Qt::FlatCap);
-        pen.setJoinStyle(Qt::MiterJoin);
-        pen.setMiterLimit(10);
+        const bool round = state_.cap == draw::LineCap::round;
+        pen.setCapStyle(round ? Qt::RoundCap : Qt::FlatCap);
+        pen.setJoinStyle(round ? Qt::RoundJoin : Qt::MiterJoin);
         return pen;
     }
 
