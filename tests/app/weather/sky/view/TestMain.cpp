@@ -1,4 +1,4 @@
-// The sky's window tests run on a (virtual) X display, the scene graph on the software backend.
+// The sky's tests run on a (virtual) X display, the scene graph on the software backend.
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>

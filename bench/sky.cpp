@@ -1,15 +1,22 @@
-// The weather card's sky in a window of its own at the Home card's size (340 × 94 points, a rainy
-// sky: 30 frames a second), as the app shows it: the process's CPU time (the scene graph's render
-// thread and its GL driver included) over a span with the window shown, then over the same span
-// with it hidden. Run it under xvfb-run for Mesa's software GL; without a display it runs on the
-// offscreen platform.
+// What the weather cards' sky costs.
+// skyFrame: one frame painted at the Home card's size (340 × 94 points, at one and two pixels per
+// point), for every weather at noon and at night, with the picture painter on the CPU; the scene
+// graph then only shows the picture as a texture.
+// skyWindow: the sky in a window of its own at that size (a rainy sky: 30 frames a second), as the
+// app shows it: the process's CPU time (the scene graph's render thread and its GL driver included)
+// over a minute with the window shown, then a minute with it hidden. Run it under xvfb-run for
+// Mesa's software GL; without a display it runs on the offscreen platform.
 //
-//   xvfb-run -a bench_sky_window            (a minute each way; PELORIX_BENCH_QUICK: a moment)
+//   bench_sky --benchmark_filter=skyFrame
+//   xvfb-run -a bench_sky --benchmark_filter=skyWindow     (PELORIX_BENCH_QUICK: a moment each way)
 #include "Quick.h"
+#include "platform/paint/QtCanvas.h"
+#include "weather/Sky.h"
 #include "weather/sky/SkyView.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -19,18 +26,47 @@
 #include <sys/resource.h>
 
 #include <memory>
+#include <string>
 
 using namespace pelorix;
 
 namespace {
 
-QGuiApplication& gui() {
+void gui() {
     static int argc = 1;
-    static char name[] = "bench_sky_window";
+    static char name[] = "bench_sky";
     static char* argv[] = {name, nullptr};
     if (qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Made once and never destroyed, as the other Qt benchmarks do.
     static auto* app = new QGuiApplication(argc, argv);
-    return *app;
+    (void)app;
+}
+
+constexpr WeatherKind kinds[] = {WeatherKind::clear, WeatherKind::clouds, WeatherKind::rain,
+                                 WeatherKind::snow,  WeatherKind::storm,  WeatherKind::fog};
+constexpr const char* kindNames[] = {"clear", "clouds", "rain", "snow", "storm", "fog"};
+
+// state.range(0): the weather; range(1): 1 for night; range(2): pixels per point.
+void skyFrame(benchmark::State& state) {
+    gui();
+    const auto k = std::size_t(state.range(0));
+    Sky sky;
+    WeatherNow now;
+    now.kind = kinds[k];
+    now.level = 3;
+    sky.now = now;
+    sky.light = Light::of(state.range(1) ? 23 : 12.5, 0.35);
+    const double w = 340, h = 94, scale = double(state.range(2));
+    QImage picture(int(w * scale), int(h * scale), QImage::Format_ARGB32_Premultiplied);
+    double t = 100;
+    for (auto _ : state) {
+        picture.fill(Qt::transparent);
+        paint::paintOnto(picture, scale, [&](draw::Painter& p) { sky.draw(p, w, h, t); });
+        benchmark::DoNotOptimize(picture.constBits());
+        t += 1.0 / 30;
+    }
+    state.SetLabel(std::string(kindNames[k]) + (state.range(1) ? " night" : " noon") + " x" +
+                   std::to_string(state.range(2)));
 }
 
 double cpuSeconds() {
@@ -86,4 +122,8 @@ void skyWindow(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(skyFrame)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(benchQuick::minTime(0.3));
 BENCHMARK(skyWindow)->Iterations(1)->Unit(benchmark::kSecond);
