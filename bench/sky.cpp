@@ -1,5 +1,5 @@
 // What the weather cards' sky costs.
-// skyFrame: one frame painted at the Home card's size (340 × 94 points, at one and two pixels per
+// skyFrame: one frame painted at the Home card's size (382 × 94 points, at one and two pixels per
 // point), for every weather at noon and at night, with the picture painter on the CPU; the scene
 // graph then only shows the picture as a texture.
 // skyWindow: the sky in a window of its own at that size (a rainy sky: 30 frames a second), as the
@@ -56,7 +56,7 @@ void skyFrame(benchmark::State& state) {
     now.level = 3;
     sky.now = now;
     sky.light = Light::of(state.range(1) ? 23 : 12.5, 0.35);
-    const double w = 340, h = 94, scale = double(state.range(2));
+    const double w = 382, h = 94, scale = double(state.range(2));
     QImage picture(int(w * scale), int(h * scale), QImage::Format_ARGB32_Premultiplied);
     double t = 100;
     for (auto _ : state) {
@@ -100,7 +100,7 @@ void skyWindow(benchmark::State& state) {
             return;
         }
         view->setContent(QUrl(), nullptr, sky);
-        view->resize(340, 94);
+        view->resize(382, 94);
         view->show();
         spend(1); // the window comes up and the first frames warm the caches
         const int shownFrom = sky->frames();
