@@ -2,6 +2,7 @@
 
 #include "shell/AppModel.h"
 #include "storage/Log.h"
+#include "weather/sky/SkyView.h"
 
 #include <QCursor>
 #include <QFile>
@@ -124,6 +125,7 @@ void GlassPlate::paint(QPainter* painter) {
 MenuPopup::MenuPopup(AppModel& model, MenuPanel::Actions actions, QObject* parent)
     : QObject(parent), model_(model), actions_(std::move(actions)) {
     qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    SkyView::registerType();
 }
 
 MenuPopup::~MenuPopup() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -84,6 +85,17 @@ class Path {
     std::vector<Step> steps_;
 };
 
+// A colour of a gradient at a place along it, 0 at its start and 1 at its end.
+struct Stop {
+    double at = 0;
+    Rgba color{};
+};
+
+// The ends of stroked lines: cut off square at the end, or rounded (and their corners with them).
+enum class LineCap { butt, round };
+// How what is drawn meets the picture: laid over it, or taking its own coverage out of it.
+enum class Blend { over, erase };
+
 class Painter {
   public:
     virtual ~Painter() = default;
@@ -105,6 +117,36 @@ class Painter {
     // The part (sx, sy, sw, sh) of a picture, in its pixels, drawn scaled into (x, y, w, h).
     virtual void image(const Image& picture, double sx, double sy, double sw, double sh, double x, double y, double w,
                        double h) = 0;
+
+    // What animated backdrops draw with besides. Each has a plain stand-in here, so a painter that
+    // has no such means still draws a simpler picture.
+    // The ends of lines stroked after (a state, kept by save and restore).
+    virtual void setLineCap(LineCap) {}
+    // How what is drawn after meets the picture (a state, kept by save and restore).
+    virtual void setBlend(Blend) {}
+    // A fill with a linear gradient of any number of stops, in order of place.
+    virtual void fillLinear(const Path& path, double x0, double y0, double x1, double y1, std::span<const Stop> stops) {
+        if (!stops.empty()) fillGradient(path, x0, y0, x1, y1, stops.front().color, stops.back().color);
+    }
+    // A fill with a radial gradient between the circles of radius r0 and r1 around (cx, cy).
+    virtual void fillRadial(const Path& path, double cx, double cy, double r0, double r1, std::span<const Stop> stops) {
+        (void)cx, (void)cy, (void)r0, (void)r1;
+        if (!stops.empty()) fill(path, stops.front().color);
+    }
+    // A stroke coloured by a linear gradient from (x0, y0) to (x1, y1).
+    virtual void strokeLinear(const Path& path, double width, double x0, double y0, double x1, double y1,
+                              std::span<const Stop> stops) {
+        (void)x0, (void)y0, (void)x1, (void)y1;
+        if (!stops.empty()) stroke(path, stops.back().color, width);
+    }
+    // Until endLayer, drawing goes onto a transparent layer that covers the box (x, y, w, h); the
+    // layer is then blurred by `blur` points (a Gaussian's deviation) and laid on the picture at the
+    // opacity set when it began. Layers nest; the transform and states are those of the begin.
+    virtual void beginLayer(double x, double y, double w, double h, double blur) {
+        (void)x, (void)y, (void)w, (void)h, (void)blur;
+        save();
+    }
+    virtual void endLayer() { restore(); }
 };
 
 // Makes pictures and lays text out.

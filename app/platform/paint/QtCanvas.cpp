@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <tuple>
 #include <utility>
@@ -89,27 +91,35 @@ class QtPainter final : public draw::Painter {
         p_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         p_.scale(scale, scale);
     }
+    ~QtPainter() override {
+        while (!layers_.empty()) endLayer();
+    }
 
     void save() override {
-        p_.save();
+        cur().save();
         saved_.push_back(state_);
     }
     void restore() override {
-        p_.restore();
+        cur().restore();
         if (!saved_.empty()) {
             state_ = saved_.back();
             saved_.pop_back();
         }
     }
-    void translate(double x, double y) override { p_.translate(x, y); }
-    void rotate(double radians) override { p_.rotate(radians * 180 / std::numbers::pi); }
-    void scale(double x, double y) override { p_.scale(x, y); }
-    void setAlpha(double alpha) override { p_.setOpacity(std::clamp(alpha, 0.0, 1.0)); }
+    void translate(double x, double y) override { cur().translate(x, y); }
+    void rotate(double radians) override { cur().rotate(radians * 180 / std::numbers::pi); }
+    void scale(double x, double y) override { cur().scale(x, y); }
+    void setAlpha(double alpha) override { cur().setOpacity(std::clamp(alpha, 0.0, 1.0)); }
     void setShadow(draw::Rgba c, double dx, double dy, double blur) override {
         state_.shadow = c;
         state_.dx = dx;
         state_.dy = dy;
         state_.blur = std::max(0.0, blur);
+    }
+    void setLineCap(draw::LineCap cap) override { state_.cap = cap; }
+    void setBlend(draw::Blend blend) override {
+        cur().setCompositionMode(blend == draw::Blend::erase ? QPainter::CompositionMode_DestinationOut
+                                                             : QPainter::CompositionMode_SourceOver);
     }
 
     void fill(const draw::Path& path, draw::Rgba c) override {
@@ -124,12 +134,98 @@ class QtPainter final : public draw::Painter {
         const QPainterPath q = qtPath(path);
         withShadow([&](QPainter& p) { p.fillPath(q, QBrush(g)); });
     }
+    void fillLinear(const draw::Path& path, double x0, double y0, double x1, double y1,
+                    std::span<const draw::Stop> stops) override {
+        if (stops.empty()) return;
+        QLinearGradient g(x0, y0, x1, y1);
+        setStops(g, stops);
+        const QPainterPath q = qtPath(path);
+        withShadow([&](QPainter& p) { p.fillPath(q, QBrush(g)); });
+    }
+    void fillRadial(const draw::Path& path, double cx, double cy, double r0, double r1,
+                    std::span<const draw::Stop> stops) override {
+        if (stops.empty()) return;
+        // Qt's radial gradient runs from the centre; the inner circle's radius is where the first
+        // stop begins.
+        const double outer = std::max(std::fabs(r1), 1e-6);
+        const double inner = std::clamp(std::fabs(r0) / outer, 0.0, 1.0);
+        QRadialGradient g(QPointF(cx, cy), outer);
+        std::vector<draw::Stop> placed(stops.begin(), stops.end());
+        for (draw::Stop& s : placed) s.at = inner + (1 - inner) * std::clamp(s.at, 0.0, 1.0);
+        setStops(g, placed);
+        const QPainterPath q = qtPath(path);
+        withShadow([&](QPainter& p) { p.fillPath(q, QBrush(g)); });
+    }
     void stroke(const draw::Path& path, draw::Rgba c, double width) override {
         const QPainterPath q = qtPath(path);
-        QPen pen(colour(c), width);
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::MiterJoin);
+        const QPen pen = penOf(QBrush(colour(c)), width);
         withShadow([&](QPainter& p) { p.strokePath(q, pen); });
+    }
+    void strokeLinear(const draw::Path& path, double width, double x0, double y0, double x1, double y1,
+                      std::span<const draw::Stop> stops) override {
+        if (stops.empty()) return;
+        QLinearGradient g(x0, y0, x1, y1);
+        setStops(g, stops);
+        const QPainterPath q = qtPath(path);
+        const QPen pen = penOf(QBrush(g), width);
+        withShadow([&](QPainter& p) { p.strokePath(q, pen); });
+    }
+    void beginLayer(double x, double y, double w, double h, double blur) override {
+        QPainter& under = cur();
+        const QTransform t = under.transform();
+        const double k = std::sqrt(std::fabs(t.determinant()));
+        const double sigma = std::max(0.0, blur) * k;
+        const QImage& below = image();
+        // The layer covers the box as the transform places it, widened by the blur's reach, within
+        // the picture and as far around it as the blur reaches, so that what lies just outside the
+        // picture still blurs into it.
+        const int reach = int(std::ceil(3 * sigma)) + 1;
+        const QRect box = t.mapRect(QRectF(x, y, std::max(0.0, w), std::max(0.0, h)))
+                              .adjusted(-reach, -reach, reach, reach)
+                              .toAlignedRect()
+                              .intersected(below.rect().adjusted(-reach, -reach, reach, reach));
+        auto layer = std::make_unique<Layer>();
+        layer->origin = box.topLeft();
+        layer->size = box.size();
+        layer->alpha = under.opacity();
+        // A blurred layer is drawn at a lower resolution, as fine as the blur lets be seen, and
+        // smoothly scaled up when it is laid on the picture: a wide blur then costs little.
+        const double fine = sigma > 2.5 ? 2.5 / sigma : 1.0;
+        layer->blur = sigma * fine;
+        const QSize pixels = box.isEmpty() ? QSize(1, 1)
+                                           : QSize(std::max(1, int(std::ceil(box.width() * fine))),
+                                                   std::max(1, int(std::ceil(box.height() * fine))));
+        layer->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer->image.fill(Qt::transparent);
+        layer->image.setDotsPerMeterX(int(below.dotsPerMeterX() * fine));
+        layer->image.setDotsPerMeterY(int(below.dotsPerMeterY() * fine));
+        // The layer stays where it is while its painter draws on it.
+        layers_.push_back(std::move(layer));
+        Layer& top = *layers_.back();
+        top.painter = std::make_unique<QPainter>(&top.image);
+        top.painter->setRenderHints(under.renderHints());
+        top.painter->setTransform(t * QTransform::fromTranslate(-box.left(), -box.top()) *
+                                  QTransform::fromScale(fine, fine));
+        saved_.push_back(state_);
+    }
+    void endLayer() override {
+        if (layers_.empty()) return;
+        layers_.back()->painter.reset();
+        const std::unique_ptr<Layer> layer = std::move(layers_.back());
+        layers_.pop_back();
+        if (!saved_.empty()) {
+            state_ = saved_.back();
+            saved_.pop_back();
+        }
+        blurImage(layer->image, layer->blur);
+        QPainter& under = cur();
+        under.save();
+        under.resetTransform();
+        under.setOpacity(layer->alpha);
+        under.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        under.setRenderHint(QPainter::SmoothPixmapTransform);
+        under.drawImage(QRectF(QPointF(layer->origin), QSizeF(layer->size)), layer->image, QRectF(layer->image.rect()));
+        under.restore();
     }
     void image(const draw::Image& picture, double sx, double sy, double sw, double sh, double x, double y, double w,
                double h) override {
@@ -161,7 +257,39 @@ class QtPainter final : public draw::Painter {
     struct State {
         draw::Rgba shadow{0, 0, 0, 0};
         double dx = 0, dy = 0, blur = 0;
+        draw::LineCap cap = draw::LineCap::butt;
     };
+    struct Layer {
+        QImage image;
+        std::unique_ptr<QPainter> painter;
+        QPoint origin;
+        QSize size; // in the picture's pixels
+        double alpha = 1;
+        double blur = 0;
+    };
+
+    QPainter& cur() { return layers_.empty() ? p_ : *layers_.back()->painter; }
+    QImage& image() { return layers_.empty() ? image_ : layers_.back()->image; }
+
+    QPen penOf(const QBrush& brush, double width) const {
+        QPen pen(brush, width);
+        const bool round = state_.cap == draw::LineCap::round;
+        pen.setCapStyle(round ? Qt::RoundCap : Qt::FlatCap);
+        pen.setJoinStyle(round ? Qt::RoundJoin : Qt::MiterJoin);
+        return pen;
+    }
+
+    static void setStops(QGradient& g, std::span<const draw::Stop> stops) {
+        QGradientStops out;
+        out.reserve(qsizetype(stops.size()));
+        double last = 0;
+        for (const draw::Stop& s : stops) {
+            // Stops out of order are taken at the place of the one before, as a canvas does.
+            last = std::max(last, std::clamp(s.at, 0.0, 1.0));
+            out.push_back({last, colour(s.color)});
+        }
+        g.setStops(out);
+    }
 
     static QPainterPath qtPath(const draw::Path& path) {
         QPainterPath q;
@@ -229,26 +357,26 @@ class QtPainter final : public draw::Painter {
     // moves, so that a glow near the edge, or a shadow cast in from a shape outside, is not cut off.
     template <class Draw> void withShadow(const Draw& draw) {
         if (state_.shadow.a > 0) {
-            const double k = std::sqrt(std::fabs(p_.transform().determinant()));
+            const double k = std::sqrt(std::fabs(cur().transform().determinant()));
             const double sigma = state_.blur * k / 2;
             // The offset is in points, not turned by the painter's transform (as a canvas's shadow).
-            const double sx = p_.transform().m11() != 0 ? std::fabs(p_.transform().m11()) : k;
-            const double sy = p_.transform().m22() != 0 ? std::fabs(p_.transform().m22()) : k;
+            const double sx = cur().transform().m11() != 0 ? std::fabs(cur().transform().m11()) : k;
+            const double sy = cur().transform().m22() != 0 ? std::fabs(cur().transform().m22()) : k;
             const double ox = state_.dx * sx, oy = state_.dy * sy;
             const auto reach = [&](double offset, int side) {
                 return int(std::ceil(std::clamp(3 * sigma + std::fabs(offset), 0.0, double(side))));
             };
-            const int mx = reach(ox, image_.width()), my = reach(oy, image_.height());
-            QImage mask(image_.width() + 2 * mx, image_.height() + 2 * my, QImage::Format_ARGB32_Premultiplied);
+            const int mx = reach(ox, image().width()), my = reach(oy, image().height());
+            QImage mask(image().width() + 2 * mx, image().height() + 2 * my, QImage::Format_ARGB32_Premultiplied);
             mask.fill(Qt::transparent);
             // Fonts are sized by the picture's dots per inch: the silhouette's text must match it.
-            mask.setDotsPerMeterX(image_.dotsPerMeterX());
-            mask.setDotsPerMeterY(image_.dotsPerMeterY());
+            mask.setDotsPerMeterX(image().dotsPerMeterX());
+            mask.setDotsPerMeterY(image().dotsPerMeterY());
             {
                 QPainter m(&mask);
-                m.setRenderHints(p_.renderHints());
-                m.setTransform(p_.transform() * QTransform::fromTranslate(mx, my));
-                m.setOpacity(p_.opacity());
+                m.setRenderHints(cur().renderHints());
+                m.setTransform(cur().transform() * QTransform::fromTranslate(mx, my));
+                m.setOpacity(cur().opacity());
                 draw(m);
             }
             blurAlpha(mask, sigma);
@@ -259,13 +387,13 @@ class QtPainter final : public draw::Painter {
                 t.setCompositionMode(QPainter::CompositionMode_DestinationIn);
                 t.drawImage(0, 0, mask);
             }
-            p_.save();
-            p_.resetTransform();
-            p_.setOpacity(std::clamp(state_.shadow.a, 0.0, 1.0));
-            p_.drawImage(QPointF(ox - mx, oy - my), tinted);
-            p_.restore();
+            cur().save();
+            cur().resetTransform();
+            cur().setOpacity(std::clamp(state_.shadow.a, 0.0, 1.0));
+            cur().drawImage(QPointF(ox - mx, oy - my), tinted);
+            cur().restore();
         }
-        draw(p_);
+        draw(cur());
     }
 
     // The box widths of three passes whose sum of variances is sigma squared: the lower odd width for
@@ -324,8 +452,66 @@ class QtPainter final : public draw::Painter {
         }
     }
 
+    // The same three box blurs on every channel of a premultiplied picture.
+    static void blurImage(QImage& image, double sigma) {
+        if (!(sigma > 0.3)) return;
+        const int w = image.width(), h = image.height();
+        const std::size_t n = std::size_t(w) * std::size_t(h);
+        // Kept from one blur to the next: a layer blurred on every frame allocates nothing.
+        thread_local std::vector<int> c, tmp;
+        if (c.size() < n * 4) {
+            c.resize(n * 4);
+            tmp.resize(n * 4);
+        }
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+                c[i] = qRed(row[x]);
+                c[i + 1] = qGreen(row[x]);
+                c[i + 2] = qBlue(row[x]);
+                c[i + 3] = qAlpha(row[x]);
+            }
+        }
+        const auto pass = [&](const std::vector<int>& from, std::vector<int>& to, bool across, int r) {
+            const int lines = across ? h : w, len = across ? w : h;
+            const auto index = [&](int l, int i) {
+                return (across ? std::size_t(l) * std::size_t(w) + std::size_t(i)
+                               : std::size_t(i) * std::size_t(w) + std::size_t(l)) * 4;
+            };
+            for (int l = 0; l < lines; ++l) {
+                std::array<int, 4> sum{};
+                for (int i = 0; i <= r && i < len; ++i)
+                    for (std::size_t ch = 0; ch < 4; ++ch) sum[ch] += from[index(l, i) + ch];
+                for (int i = 0; i < len; ++i) {
+                    const std::size_t at = index(l, i);
+                    for (std::size_t ch = 0; ch < 4; ++ch) to[at + ch] = (sum[ch] + r) / (2 * r + 1);
+                    const int out = i - r, in = i + r + 1;
+                    for (std::size_t ch = 0; ch < 4; ++ch) {
+                        if (out >= 0) sum[ch] -= from[index(l, out) + ch];
+                        if (in < len) sum[ch] += from[index(l, in) + ch];
+                    }
+                }
+            }
+        };
+        for (const int r : boxRadii(sigma)) {
+            if (r < 1) continue;
+            pass(c, tmp, true, r);
+            pass(tmp, c, false, r);
+        }
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+                const int a = std::clamp(c[i + 3], 0, 255);
+                row[x] = qRgba(std::min(c[i], a), std::min(c[i + 1], a), std::min(c[i + 2], a), a);
+            }
+        }
+    }
+
     QImage& image_;
     QPainter p_;
+    std::vector<std::unique_ptr<Layer>> layers_;
     State state_;
     std::vector<State> saved_;
 };
@@ -394,6 +580,12 @@ std::vector<draw::TextLine> QtCanvas::lines(std::string_view text, const draw::F
     }
     layout.endLayout();
     return out;
+}
+
+void paintOnto(QImage& image, double scale, const std::function<void(draw::Painter&)>& draw) {
+    if (image.isNull() || !(scale > 0) || !std::isfinite(scale)) return;
+    QtPainter painter(image, scale);
+    draw(painter);
 }
 
 std::optional<draw::Image> QtCanvas::paint(int width, int height, double scale,

@@ -5,7 +5,10 @@
 // application object (any platform, offscreen included).
 #include "draw/Painter.h"
 
+#include <functional>
 #include <memory>
+
+class QImage;
 
 namespace pelorix::paint {
 
@@ -23,5 +26,9 @@ class QtCanvas final : public draw::Canvas {
     struct Fonts;
     std::unique_ptr<Fonts> fonts_;
 };
+
+// Draws onto a picture the caller keeps (premultiplied, 32 bits a pixel), over what it holds, at scale
+// pixels per point, with the same painter.
+void paintOnto(QImage& image, double scale, const std::function<void(draw::Painter&)>& draw);
 
 } // namespace pelorix::paint
