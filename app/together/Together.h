@@ -208,6 +208,7 @@ class Together {
     // For tests and diagnostics.
     bool canSend() const;
     const RelayClient* client() const { return client_ ? &*client_ : nullptr; }
+    RelayClient* client() { return client_ ? &*client_ : nullptr; }
     const TogetherMode& mode() const { return mode_; }
     const GameRoom& games() const { return games_; }
     const PairingWindow& window() const { return window_; }
