@@ -35,6 +35,7 @@
 namespace pelorix {
 
 class Updates;
+class TogetherRuntime;
 
 enum class MenuPage { weather, pet, time, together };
 
@@ -69,6 +70,8 @@ class AppModel : public QObject {
         std::function<void(double seconds, std::function<void()> action)> later;
         // Posts need notifications; none: nothing is told.
         std::shared_ptr<NeedTeller> notifier;
+        // Makes the Together controller with its desktop side, once; none: no Together.
+        std::function<std::unique_ptr<TogetherRuntime>()> together;
     };
 
     AppModel(Services services, Updates* updates, QObject* parent = nullptr);
@@ -126,6 +129,7 @@ class AppModel : public QObject {
     Lifecycle& lifecycle() { return lifecycle_; }
     Updates* updates() const { return updates_; }
     bool locks() const { return locks_; }
+    TogetherRuntime* together() const { return together_.get(); }
 
     QString sceneName() const;
     QString petStateName() const;
@@ -169,6 +173,9 @@ class AppModel : public QObject {
     void alert(const Needs& needs);
     void notificationsChanged();
     void kept(const std::map<std::string, double>& numbers, const std::string& showing);
+    void attachTogether();
+    void wireTogether(PetControl& pet);
+    void presenceChanged();
     void told(const PetTime& time, double now);
 
     void applyFrom(const Profile& old);
@@ -226,6 +233,8 @@ class AppModel : public QObject {
     std::optional<StageShow::Moment> showMoment_ = StageShow::Moment::launch;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<UsageFeed> usage_;
+    // Last, so it goes first: its callbacks reach the pet and the profile.
+    std::unique_ptr<TogetherRuntime> together_;
 };
 
 template <class T>

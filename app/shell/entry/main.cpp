@@ -21,6 +21,7 @@
 #include "storage/LaunchGuard.h"
 #include "storage/Log.h"
 #include "storage/Output.h"
+#include "together/TogetherRuntime.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     };
 
     services.notifier = std::make_shared<NeedsNotifier>(QDBusConnection::sessionBus());
+    services.together = [] { return std::make_unique<TogetherRuntime>(TogetherRuntime::deployed()); };
 
     Updates updates;
     AppModel model(std::move(services), &updates);
