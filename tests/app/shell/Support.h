@@ -5,6 +5,7 @@
 #include "shell/AppModel.h"
 #include "storage/Log.h"
 #include "storage/KeyStore.h"
+#include "together/TogetherRuntime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -202,6 +203,8 @@ struct ModelRig {
     bool folderAvailable = true;
     std::shared_ptr<ScriptedTeller> teller = std::make_shared<ScriptedTeller>();
     std::unique_ptr<AppModel> model;
+    // Makes the Together controller when set; none: the model runs without one.
+    std::function<std::unique_ptr<TogetherRuntime>()> together;
 
     explicit ModelRig(std::function<bool()> reduceMotion = [] { return false; }) {
         std::filesystem::create_directories(data);
@@ -225,6 +228,7 @@ struct ModelRig {
             delayed.push_back(std::move(action));
         };
         services.notifier = teller;
+        services.together = [this]() -> std::unique_ptr<TogetherRuntime> { return together ? together() : nullptr; };
         model = std::make_unique<AppModel>(std::move(services), nullptr);
     }
 
