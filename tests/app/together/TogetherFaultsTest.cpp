@@ -6,17 +6,11 @@
 #include "pairing/PairStore.h"
 #include "pairing/RelayMessage.h"
 
-#include <fstream>
 
 namespace pelorix::togethertest {
 namespace {
 
 using Shown = PartnerPresence::Shown;
-
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Two computers paired, linked and in Together mode.
 struct TogetherFaults : ::testing::Test {

@@ -5,17 +5,11 @@
 #include "pairing/PairStore.h"
 #include "pairing/UnpairNotices.h"
 
-#include <fstream>
 
 namespace pelorix::togethertest {
 namespace {
 
 using Shown = PartnerPresence::Shown;
-
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(Together, PairsByCodeShowingBothTheSamePicturesAndOpensTheLink) {
     World world;

@@ -11,12 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace pelorix::togethertest {
+
+inline std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Secrets in memory; `broken` answers every call with the keychain's refusal, as a missing Secret
 // Service does.
