@@ -712,6 +712,12 @@ void AppModel::wireTogether(PetControl& pet) {
     together.partnerShownChanged = [self](bool shown) {
         if (self && self->pet_) self->pet_->setPartnerShown(shown);
     };
+    together.markChanged = [self](const Together::Mark& mark) {
+        if (self && self->pet_) self->pet_->markTogether(mark.shown, mark.waiting, mark.askedNow);
+    };
+    together.felt = [self](const std::string& name, const std::string& gesture, Accent accent) {
+        if (self && self->pet_) self->pet_->feltBy(name, gesture, accent);
+    };
     pet.onTouch = [self, raw](const std::string& gesture, const std::string& zone) {
         if (self && self->together_ && self->pet_.get() == raw) self->together_->controller().touched(gesture, zone);
     };
@@ -725,6 +731,8 @@ void AppModel::wireTogether(PetControl& pet) {
         if (readied) readied();
         if (!self || !self->together_ || self->pet_.get() != raw) return;
         self->presenceChanged();
+        const Together::Mark& mark = self->together_->controller().published().mark;
+        raw->markTogether(mark.shown, mark.waiting, mark.askedNow);
         self->together_->controller().stageReady();
     };
 }

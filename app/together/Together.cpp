@@ -19,7 +19,9 @@ class Together::Batch {
         if (owner_.depth_++ == 0) before_ = owner_.pub_;
     }
     ~Batch() {
-        if (--owner_.depth_ == 0 && before_ && !(*before_ == owner_.pub_) && owner_.changed) owner_.changed();
+        if (--owner_.depth_ != 0 || !before_ || *before_ == owner_.pub_) return;
+        if (!(before_->mark == owner_.pub_.mark) && owner_.markChanged) owner_.markChanged(owner_.pub_.mark);
+        if (owner_.changed) owner_.changed();
     }
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;

@@ -148,6 +148,8 @@ class Together {
     std::function<void(bool)> partnerShownChanged;
     // The partner touched the own pet: the mark's caption (nickname, gesture, accent).
     std::function<void(const std::string&, const std::string&, Accent)> felt;
+    // The mark beside the pet changed.
+    std::function<void(const Mark&)> markChanged;
 
     // ---- State and lifecycle ----
     void attach(std::filesystem::path folder, const SecretStore* keys);

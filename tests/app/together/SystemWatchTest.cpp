@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace pelorix {
+namespace pelorix::systemwatchtest {
 namespace {
 
 void emitOn(QDBusConnection& bus, const QString& path, const char* interface, const char* name,
@@ -81,4 +81,4 @@ TEST(SystemWatch, AStrangerPretendingToBeLogindIsNotBelieved) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::systemwatchtest

@@ -84,6 +84,7 @@ struct Computer {
         PetController* shown = pet.get();
         t.stage = [shown](const std::string& text) { shown->send(text); };
         t.partnerShownChanged = [shown](bool on) { shown->setPartnerShown(on); };
+        t.markChanged = [shown](const Together::Mark& mark) { shown->markTogether(mark.shown, mark.waiting, mark.askedNow); };
         pet->onTouch = [&t](const std::string& gesture, const std::string& zone) { t.touched(gesture, zone); };
         pet->onGesture = [&t](const std::string& gesture) { t.petTouched(gesture); };
         runtime->start();
@@ -137,6 +138,10 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     b.together().consent(true);
     ASSERT_TRUE(until([&] { return a.together().published().paired && b.together().published().paired; }));
     ASSERT_TRUE(until([&] { return a.together().canSend() && b.together().canSend(); }));
+    for (Computer* c : {&a, &b}) {
+        ASSERT_TRUE(c->pet->mark());
+        EXPECT_EQ(c->pet->mark()->shown, PetMark::Shown::here) << "the mark beside the pet shows the friend";
+    }
 
     // Together: each stage gets the partner's pet, and the greeting plays on both.
     a.together().askTogether();
