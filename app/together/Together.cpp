@@ -982,8 +982,11 @@ void Together::postRefused(const std::optional<std::string>& limit) {
     static const std::vector<std::string> limits = {"items_waiting", "member_items", "frame_bytes", "member_rate"};
     if (!limit || std::find(limits.begin(), limits.end(), *limit) == limits.end()) return;
     const auto answer = pub_.outbox.refused(limit);
-    if (std::holds_alternative<Outbox::Refused>(answer) || std::holds_alternative<Outbox::Undeliverable>(answer)) {
+    if (std::holds_alternative<Outbox::Refused>(answer)) {
         pub_.sentNote = SentNote{SentNote::Kind::full, std::nullopt};
+    } else if (std::holds_alternative<Outbox::Undeliverable>(answer)) {
+        // Too large for the relay ever to keep: it was dropped, and not for the friend's full box.
+        pub_.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
     } else if (std::holds_alternative<Outbox::Later>(answer)) {
         pub_.sentNote = SentNote{SentNote::Kind::later, std::nullopt};
     } else {

@@ -164,6 +164,40 @@ TEST(Together, ALetterWrittenOfflineIsSealedQueuedAndSentWhenTheLinkOpens) {
     EXPECT_EQ(world.at(1).published().keepsakes.items()[0].kind, Keepsake::Kind::letter);
 }
 
+TEST(Together, TheRelaysRefusalOfAPostDecidesWhetherItWaitsOrGoes) {
+    struct Case {
+        const char* limit;
+        std::optional<Together::SentNote::Kind> note;
+        std::size_t waiting;
+    };
+    for (const Case& c : {Case{"items_waiting", Together::SentNote::Kind::full, 0},
+                          Case{"member_rate", Together::SentNote::Kind::later, 1},
+                          Case{"frame_bytes", Together::SentNote::Kind::notMade, 0},
+                          Case{"pair_daily_bytes", std::nullopt, 1}}) {
+        World world;
+        for (auto& side : world.sides) side.begin();
+        ASSERT_TRUE(world.pairAndMeet());
+        world.sides[0].inputs.appearAway = true;
+        world.at(0).setInputs(world.sides[0].inputs);
+        world.pump();
+        world.at(0).send(std::nullopt, "hello");
+        world.sides[0].inputs.appearAway = false;
+        world.at(0).setInputs(world.sides[0].inputs);
+        for (int i = 0; i < 1000 && !world.at(0).published().outbox.inFlight(); ++i) world.step();
+        ASSERT_TRUE(world.at(0).published().outbox.inFlight()) << c.limit;
+        // The relay refuses the post instead of keeping it.
+        std::erase_if(world.relay.out[0], [](const test::MemoryRelay::Delivery& d) {
+            const auto* text = std::get_if<test::MemoryRelay::Text>(&d);
+            return text && text->text.find("posted") != std::string::npos;
+        });
+        world.at(0).pairText(std::string(R"({"t":"error","code":"rate","limit":")") + c.limit + "\"}");
+        const auto& sent = world.at(0).published().sentNote;
+        EXPECT_EQ(sent ? std::optional(sent->kind) : std::nullopt, c.note) << c.limit;
+        EXPECT_EQ(world.at(0).published().outbox.entries().size(), c.waiting) << c.limit;
+        EXPECT_EQ(Outbox::load(world.sides[0].folder.path())->entries().size(), c.waiting) << c.limit;
+    }
+}
+
 TEST(Together, UnpairingForgetsThePairAndPostsTheNotice) {
     World world;
     for (auto& side : world.sides) side.begin();

@@ -148,40 +148,44 @@ struct World {
 
     Together& at(int i) { return *sides[i].together; }
 
+    // Delivers one message of each side's room and link queues; false when all were empty.
+    bool step() {
+        bool moved = false;
+        for (int s = 0; s < 2; ++s) {
+            auto& room = relay.roomOut[s];
+            if (!room.empty()) {
+                moved = true;
+                const auto delivery = room.front();
+                room.pop_front();
+                if (std::holds_alternative<test::MemoryRelay::Opened>(delivery))
+                    at(s).roomOpened();
+                else if (const auto* text = std::get_if<test::MemoryRelay::Text>(&delivery))
+                    at(s).roomText(text->text);
+            }
+            auto& link = relay.out[s];
+            if (!link.empty()) {
+                moved = true;
+                const auto delivery = link.front();
+                link.pop_front();
+                if (std::holds_alternative<test::MemoryRelay::Opened>(delivery))
+                    at(s).pairOpened();
+                else if (const auto* text = std::get_if<test::MemoryRelay::Text>(&delivery))
+                    at(s).pairText(text->text);
+                else if (const auto* frame = std::get_if<test::MemoryRelay::Frame>(&delivery))
+                    at(s).pairFrame(frame->frame);
+                else if (std::holds_alternative<test::MemoryRelay::Pong>(delivery))
+                    at(s).pairPong();
+                else
+                    at(s).pairClosed();
+            }
+        }
+        return moved;
+    }
+
     // Delivers everything the relay says (rooms and links) until it is quiet.
     void pump() {
-        for (int round = 0; round < 10000; ++round) {
-            bool moved = false;
-            for (int s = 0; s < 2; ++s) {
-                auto& room = relay.roomOut[s];
-                if (!room.empty()) {
-                    moved = true;
-                    const auto delivery = room.front();
-                    room.pop_front();
-                    if (std::holds_alternative<test::MemoryRelay::Opened>(delivery))
-                        at(s).roomOpened();
-                    else if (const auto* text = std::get_if<test::MemoryRelay::Text>(&delivery))
-                        at(s).roomText(text->text);
-                }
-                auto& link = relay.out[s];
-                if (!link.empty()) {
-                    moved = true;
-                    const auto delivery = link.front();
-                    link.pop_front();
-                    if (std::holds_alternative<test::MemoryRelay::Opened>(delivery))
-                        at(s).pairOpened();
-                    else if (const auto* text = std::get_if<test::MemoryRelay::Text>(&delivery))
-                        at(s).pairText(text->text);
-                    else if (const auto* frame = std::get_if<test::MemoryRelay::Frame>(&delivery))
-                        at(s).pairFrame(frame->frame);
-                    else if (std::holds_alternative<test::MemoryRelay::Pong>(delivery))
-                        at(s).pairPong();
-                    else
-                        at(s).pairClosed();
-                }
-            }
-            if (!moved) return;
-        }
+        for (int round = 0; round < 10000; ++round)
+            if (!step()) return;
         ADD_FAILURE() << "the relay never went quiet";
     }
 
