@@ -165,19 +165,6 @@ TEST_F(TogetherFaults, SleepDuringASceneFreesThePetAndWakingReturnsToTheFriend) 
     EXPECT_TRUE(world.together());
 }
 
-TEST_F(TogetherFaults, APartnersResendsAfterAScreenLockActOnce) {
-    world.at(1).sendEmote("wave");
-    world.pump();
-    ASSERT_EQ(world.sides[0].told(ShellText::emote("wave")), 1u);
-    world.at(0).screenLocked(true);
-    world.pump();
-    EXPECT_FALSE(world.at(0).client());
-    world.at(0).screenLocked(false);
-    world.pass(300);
-    ASSERT_TRUE(world.here(0));
-    EXPECT_EQ(world.sides[0].told(ShellText::emote("wave")), 1u);
-}
-
 TEST_F(TogetherFaults, AGiftOfAKindThisVersionDoesNotKnowIsStillTakenFromTheRelay) {
     partnerVanishes();
     partnerReturns();
@@ -201,6 +188,25 @@ TEST_F(TogetherFaults, AGiftOfAKindThisVersionDoesNotKnowIsStillTakenFromTheRela
     world.at(0).setInputs(world.sides[0].inputs);
     world.pass(300);
     EXPECT_EQ(world.relay.keptFor(0), 0u) << "acknowledged, not handed over again";
+}
+
+TEST(TogetherLink, APartnersResendsAfterAScreenLockActOnce) {
+    World world;
+    for (auto& side : world.sides) side.begin();
+    ASSERT_TRUE(world.pairAndMeet());
+    world.at(1).askTogether();
+    world.pump();
+    ASSERT_TRUE(std::holds_alternative<TogetherMode::Asked>(world.at(0).published().phase));
+    // Locking the screen takes this side offline and lets the request go.
+    world.at(0).screenLocked(true);
+    world.pump();
+    EXPECT_FALSE(world.at(0).client());
+    EXPECT_TRUE(std::holds_alternative<TogetherMode::Off>(world.at(0).published().phase));
+    // Back again, the partner sends its recent messages anew; the request is not taken twice.
+    world.at(0).screenLocked(false);
+    world.pass(300);
+    ASSERT_TRUE(world.here(0));
+    EXPECT_TRUE(std::holds_alternative<TogetherMode::Off>(world.at(0).published().phase));
 }
 
 TEST(TogetherFiles, AnUnreadablePairFileIsLeftAsItIsAndNothingPairsOverIt) {
