@@ -3,7 +3,7 @@
 // partner, presence, Together mode, the two-player games, gifts and letters, and unpair notices.
 // Plain C++ over the framework's Together and pairing values: every input, clock, socket, HTTP
 // post, timer and random source comes through its host, so its decisions are tested without an
-// event loop, a display or a network. The Qt side (TogetherHost.h) gives it the real ones.
+// event loop, a display or a network. TogetherRuntime is the desktop side that gives it the real ones.
 //
 // Main-thread only. Every callback it hands out (HTTP answers) holds it weakly through `alive_`.
 #include "pairing/ActedFilter.h"
