@@ -144,6 +144,7 @@ void PetController::pin() {
         const bool fades = !native_;
         if (fades) stagePanel_->setAlpha(0);
         stagePanel_->setFrame(target);
+        if (mark_) mark_->update();
         if (fades) {
             const int generation = ++revealing_;
             const std::weak_ptr<bool> alive = weak();

@@ -333,8 +333,40 @@ void PetController::restart() {
     reconsiderState();
 }
 
+PetMark& PetController::markBeside() {
+    if (!mark_) {
+        mark_ = std::make_unique<PetMark>(desktop_);
+        mark_->attach(stagePanel_.get());
+    }
+    return *mark_;
+}
+
+void PetController::markTogether(std::optional<PartnerPresence::Shown> shown, bool waiting, bool askedNow) {
+    if (discarded_ || !stagePanel_) return;
+    PetMark& mark = markBeside();
+    mark.shown.reset();
+    if (shown) {
+        switch (*shown) {
+        case PartnerPresence::Shown::here: mark.shown = PetMark::Shown::here; break;
+        case PartnerPresence::Shown::asleep: mark.shown = PetMark::Shown::asleep; break;
+        case PartnerPresence::Shown::offline: mark.shown = PetMark::Shown::offline; break;
+        case PartnerPresence::Shown::unknown: mark.shown = PetMark::Shown::unknown; break;
+        case PartnerPresence::Shown::cannotReach: mark.shown = PetMark::Shown::cannotReach; break;
+        }
+    }
+    mark.waiting = waiting;
+    mark.askedNow = askedNow;
+    mark.update();
+}
+
+void PetController::feltBy(const std::string& name, const std::string& gesture, Accent accent) {
+    if (discarded_ || !stagePanel_) return;
+    markBeside().felt(name, gesture, accent);
+}
+
 void PetController::discard() {
     discarded_ = true;
+    mark_.reset();
     desktop_.onScreens = nullptr;
     desktop_.onPower = nullptr;
     expiry_.reset();

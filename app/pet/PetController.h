@@ -16,6 +16,7 @@
 #include "pet/PetBall.h"
 #include "pet/PetChoices.h"
 #include "pet/PetDesktop.h"
+#include "pet/PetMark.h"
 #include "pet/PetSounds.h"
 #include "pet/PetStage.h"
 #include "pet/PetUpkeep.h"
@@ -89,6 +90,9 @@ class PetController final : public PetControl {
     void setCharacter(const std::string& character) override { session_.link.character = character; }
     bool stagePaused() const override { return session_.link.recovery().paused; }
     void setPartnerShown(bool shown) override { session_.link.partnerShown = shown; }
+    void markTogether(std::optional<PartnerPresence::Shown> shown, bool waiting, bool askedNow) override;
+    void feltBy(const std::string& name, const std::string& gesture, Accent accent) override;
+    PetMark* mark() const { return mark_.get(); }
     void send(const std::string& text) override;
     void resize(double petHeight) override;
     void show(bool shown) override;
@@ -294,6 +298,9 @@ class PetController final : public PetControl {
     int loadsHeld_ = 0;
     bool loadOwed_ = false;
     std::unique_ptr<StageUpShow> stageShow_;
+    // Made when Together first has something to show beside the pet.
+    std::unique_ptr<PetMark> mark_;
+    PetMark& markBeside();
     bool fellBack_ = false;
     bool stuck_ = false;
     int revealing_ = 0;

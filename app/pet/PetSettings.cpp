@@ -21,6 +21,7 @@ void PetController::show(bool shown) {
         showBall(std::nullopt);
         if (stageShow_) stageShow_->cancel();
     }
+    if (mark_) mark_->update();
     if (panel_->changed) panel_->changed();
     reconsiderState();
 }

@@ -1,5 +1,6 @@
 #include "shell/AppModel.h"
 
+#include "packs/ClaimsFile.h"
 #include "petlife/Diary.h"
 #include "petlife/DiaryLines.h"
 #include "petlife/GrowthFile.h"
@@ -10,8 +11,9 @@
 #include "storage/DataFolder.h"
 #include "storage/Log.h"
 #include "together/RelayOrigin.h"
-#include "packs/ClaimsFile.h"
+#include "together/TogetherRuntime.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <cmath>
@@ -86,6 +88,7 @@ void AppModel::load(const LaunchOptions& options) {
     else if (loaded.note.kind == ProfileStore::Note::Kind::movedAside)
         Log::note(Log::Category::storage, "the profile could not be read and was moved aside");
     setProfile(std::move(loaded.profile));
+    attachTogether();
 
     const double now = services_.now();
     auto growthFile = GrowthFile::load(*folder_, now);
@@ -167,6 +170,7 @@ void AppModel::enter() {
     if (!folder_) return;
     if (entered_) return;
     entered_ = true;
+    if (together_) together_->start();
     begin();
 }
 
@@ -221,6 +225,7 @@ void AppModel::startPet() {
     });
 
     wire(pet);
+    wireTogether(pet);
     pet.start([self, alive = std::weak_ptr<bool>(alive_), watched](bool started) {
         if (alive.expired() || !self) return;
         self->started(watched, started);
@@ -296,6 +301,7 @@ std::vector<std::string> AppModel::deleteEverything() {
     DeleteEverything::Neighbours neighbours;
     neighbours.forgetOnly = &UsageFile::forgetOnlyText;
     std::vector<std::string> left = DeleteEverything::run(*folder_, *keys_, nowSeconds, neighbours);
+    if (together_) together_->controller().deleted();
     if (pet_) {
         pet_->setLoadsHeld(pet_->loadsHeld() + 1);
         pet_->forgetMemory();
@@ -522,6 +528,8 @@ void AppModel::applyFrom(const Profile& old) {
     if (old.launchAtLogin != now.launchAtLogin) applyLoginItem();
     if (old.notifications != now.notifications) notificationsChanged();
     weather_->core().setEffects(now.weatherEffects);
+    if (together_) together_->controller().update(now.togetherPaused, now.muteEffects, now.autoAccept);
+    presenceChanged();
 }
 
 void AppModel::choose(const std::string& id) {
@@ -634,12 +642,14 @@ void AppModel::setScene(SceneState scene) {
     if (scene == scene_) return;
     scene_ = scene;
     emit sceneChanged();
+    presenceChanged();
 }
 
 void AppModel::setPetState(PetState state) {
     if (state == petState_) return;
     petState_ = state;
     emit petStateChanged();
+    presenceChanged();
 }
 
 void AppModel::setNeeds(const Needs& needs) {
@@ -871,6 +881,82 @@ void AppModel::openGift(const std::string& packId) {
     const OutfitSlot slot = item->slot;
     set(&Profile::giftsOpened, std::move(opened));
     wear(gift, slot);
+}
+
+// Together -----------------------------------------------------------------------------------
+
+void AppModel::attachTogether() {
+    // Only the real run meets the partner: a hidden or measuring run keeps to itself.
+    if (!services_.together || together_ || !folder_ || !writesFiles()) return;
+    together_ = services_.together();
+    if (!together_) return;
+    Together& together = together_->controller();
+    together.attach(*folder_, keys_.get());
+    QPointer<AppModel> self(this);
+    together.setMultiplayer = [self](bool on) {
+        if (self) self->set(&Profile::multiplayer, on);
+    };
+    together.multiplayerOn = [self] { return self && self->profile_.multiplayer; };
+    together.mine = [self] {
+        PartnerCard::Mine mine;
+        if (!self) return mine;
+        mine.nickname = self->profile_.nickname;
+        mine.petName = self->profile_.petName;
+        mine.character = self->profile_.character;
+        mine.accent = self->profile_.accent;
+        mine.version = QCoreApplication::applicationVersion().toStdString();
+        return mine;
+    };
+    together.onScenePlayed = [self](const std::string& scene) {
+        if (self && self->pet_) self->cared(CareSource::together, "scene." + scene, self->pet_->character());
+    };
+    together.update(profile_.togetherPaused, profile_.muteEffects, profile_.autoAccept);
+}
+
+void AppModel::wireTogether(PetControl& pet) {
+    if (!together_) return;
+    QPointer<AppModel> self(this);
+    PetControl* raw = &pet;
+    Together& together = together_->controller();
+    together.stage = [self](const std::string& text) {
+        if (self && self->pet_) self->pet_->send(text);
+    };
+    together.partnerShownChanged = [self](bool shown) {
+        if (self && self->pet_) self->pet_->setPartnerShown(shown);
+    };
+    together.markChanged = [self](const Together::Mark& mark) {
+        if (self && self->pet_) self->pet_->markTogether(mark.shown, mark.waiting, mark.askedNow);
+    };
+    together.felt = [self](const std::string& name, const std::string& gesture, Accent accent) {
+        if (self && self->pet_) self->pet_->feltBy(name, gesture, accent);
+    };
+    pet.onTouch = [self, raw](const std::string& gesture, const std::string& zone) {
+        if (self && self->together_ && self->pet_.get() == raw) self->together_->controller().touched(gesture, zone);
+    };
+    auto counted = std::move(pet.onGesture);
+    pet.onGesture = [self, raw, counted](const std::string& gesture) {
+        if (self && self->together_ && self->pet_.get() == raw) self->together_->controller().petTouched(gesture);
+        if (counted) counted(gesture);
+    };
+    auto readied = std::move(pet.onReady);
+    pet.onReady = [self, raw, readied] {
+        if (readied) readied();
+        if (!self || !self->together_ || self->pet_.get() != raw) return;
+        self->presenceChanged();
+        const Together::Mark& mark = self->together_->controller().published().mark;
+        raw->markTogether(mark.shown, mark.waiting, mark.askedNow);
+        self->together_->controller().stageReady();
+    };
+}
+
+void AppModel::presenceChanged() {
+    if (!together_) return;
+    PresenceInputs inputs;
+    inputs.multiplayer = profile_.multiplayer;
+    inputs.appearAway = profile_.appearAway;
+    inputs.paused = scene_ != SceneState::running;
+    inputs.petAsleep = petState_ == PetState::asleepIdle || petState_ == PetState::asleepPresent;
+    together_->controller().setInputs(inputs);
 }
 
 } // namespace pelorix

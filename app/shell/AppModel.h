@@ -39,6 +39,7 @@
 namespace pelorix {
 
 class Updates;
+class TogetherRuntime;
 
 enum class MenuPage { weather, pet, time, together };
 
@@ -78,6 +79,8 @@ class AppModel : public QObject {
         std::function<std::optional<std::filesystem::path>()> stage;
         // Makes the weather feed's services from the clock; none: the application's own.
         std::function<Weather::Services(std::function<double()> now)> weather;
+        // Makes the Together controller with its desktop side, once; none: no Together.
+        std::function<std::unique_ptr<TogetherRuntime>()> together;
     };
 
     AppModel(Services services, Updates* updates, QObject* parent = nullptr);
@@ -139,6 +142,7 @@ class AppModel : public QObject {
     Lifecycle& lifecycle() { return lifecycle_; }
     Updates* updates() const { return updates_; }
     bool locks() const { return locks_; }
+    TogetherRuntime* together() const { return together_.get(); }
 
     QString sceneName() const;
     QString petStateName() const;
@@ -210,6 +214,9 @@ class AppModel : public QObject {
     void alert(const Needs& needs);
     void notificationsChanged();
     void kept(const std::map<std::string, double>& numbers, const std::string& showing);
+    void attachTogether();
+    void wireTogether(PetControl& pet);
+    void presenceChanged();
     void told(const PetTime& time, double now);
 
     void applyFrom(const Profile& old);
@@ -276,6 +283,8 @@ class AppModel : public QObject {
     std::unique_ptr<Weather> weather_;
     std::optional<WeatherNow> weatherNow_;
     std::optional<std::string> weatherStory_;
+    // Last, so it goes first: its callbacks reach the pet and the profile.
+    std::unique_ptr<TogetherRuntime> together_;
 };
 
 template <class T>

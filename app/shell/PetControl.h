@@ -11,6 +11,8 @@
 #include "petlife/Vitals.h"
 #include "shell/Lifecycle.h"
 #include "storage/LaunchOptions.h"
+#include "storage/Profile.h"
+#include "together/Presence.h"
 
 #include <functional>
 #include <map>
@@ -51,6 +53,10 @@ class PetControl {
     virtual void setCharacter(const std::string& character) = 0;
     virtual bool stagePaused() const = 0;
     virtual void setPartnerShown(bool shown) = 0;
+    // The Together mark beside the pet: the friend's presence while paired, a pairing code waiting,
+    // the friend's request to play; and the caption of what the friend did to the pet.
+    virtual void markTogether(std::optional<PartnerPresence::Shown>, bool, bool) {}
+    virtual void feltBy(const std::string&, const std::string&, Accent) {}
 
     // The stage text rule: to the web stage host, then to the native link, whichever exist.
     virtual void send(const std::string& text) = 0;

@@ -22,6 +22,7 @@
 #include "storage/LaunchGuard.h"
 #include "storage/Log.h"
 #include "storage/Output.h"
+#include "together/TogetherRuntime.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
         if (const auto resources = QtPetDesktop::resourceFolder()) return *resources / "stage";
         return std::nullopt;
     };
+    services.together = [] { return std::make_unique<TogetherRuntime>(TogetherRuntime::deployed()); };
 
     Updates updates;
     AppModel model(std::move(services), &updates);

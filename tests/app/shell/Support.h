@@ -5,6 +5,7 @@
 #include "shell/AppModel.h"
 #include "storage/Log.h"
 #include "storage/KeyStore.h"
+#include "together/TogetherRuntime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -206,6 +207,8 @@ struct ModelRig {
     std::optional<std::filesystem::path> stage;
     // The weather feed's asks, each answered when the test calls it.
     std::vector<std::function<void(WeatherFeed::Answer)>> weatherAsks;
+    // Makes the Together controller when set; none: the model runs without one.
+    std::function<std::unique_ptr<TogetherRuntime>()> together;
 
     explicit ModelRig(std::function<bool()> reduceMotion = [] { return false; }) {
         std::filesystem::create_directories(data);
@@ -240,6 +243,7 @@ struct ModelRig {
             weather.relay = true;
             return weather;
         };
+        services.together = [this]() -> std::unique_ptr<TogetherRuntime> { return together ? together() : nullptr; };
         model = std::make_unique<AppModel>(std::move(services), nullptr);
     }
 

@@ -1,0 +1,85 @@
+#include "together/SystemWatch.h"
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+
+#include <unistd.h>
+
+namespace pelorix {
+
+namespace {
+
+constexpr const char* login = "org.freedesktop.login1";
+constexpr const char* loginPath = "/org/freedesktop/login1";
+constexpr const char* loginManager = "org.freedesktop.login1.Manager";
+constexpr const char* loginSession = "org.freedesktop.login1.Session";
+constexpr const char* properties = "org.freedesktop.DBus.Properties";
+constexpr const char* screensaver = "org.freedesktop.ScreenSaver";
+
+QString ownSession(QDBusConnection& system) {
+    QDBusMessage call = QDBusMessage::createMethodCall(login, loginPath, loginManager, QStringLiteral("GetSessionByPID"));
+    call << static_cast<quint32>(::getpid());
+    const QDBusReply<QDBusObjectPath> reply = system.call(call, QDBus::Block, 2000);
+    if (reply.isValid()) return reply.value().path();
+    // Started outside a login session: the session the user sits at.
+    return QStringLiteral("/org/freedesktop/login1/session/auto");
+}
+
+} // namespace
+
+SystemWatch::SystemWatch(Events events, QDBusConnection system, QDBusConnection session, QString sessionPath,
+                         QObject* parent)
+    : QObject(parent), events_(std::move(events)), system_(std::move(system)), session_(std::move(session)),
+      sessionPath_(std::move(sessionPath)) {
+    if (system_.isConnected()) {
+        system_.connect(login, loginPath, loginManager, QStringLiteral("PrepareForSleep"), this,
+                        SLOT(prepareForSleep(bool)));
+        if (sessionPath_.isEmpty()) sessionPath_ = ownSession(system_);
+        system_.connect(login, sessionPath_, properties, QStringLiteral("PropertiesChanged"), this,
+                        SLOT(sessionProperties(QString, QVariantMap, QStringList)));
+        system_.connect(login, sessionPath_, loginSession, QStringLiteral("Lock"), this, SLOT(sessionLocked()));
+        system_.connect(login, sessionPath_, loginSession, QStringLiteral("Unlock"), this, SLOT(sessionUnlocked()));
+    }
+    if (session_.isConnected()) {
+        // Desktops publish the screensaver at either path.
+        for (const char* path : {"/org/freedesktop/ScreenSaver", "/ScreenSaver"})
+            session_.connect(QString(), QString::fromLatin1(path), screensaver, QStringLiteral("ActiveChanged"), this,
+                             SLOT(screensaverActive(bool)));
+    }
+}
+
+SystemWatch::Source SystemWatch::platform() {
+    return on(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), QString());
+}
+
+SystemWatch::Source SystemWatch::on(QDBusConnection system, QDBusConnection session, QString sessionPath) {
+    return [system, session, sessionPath](Events events) -> std::unique_ptr<QObject> {
+        return std::make_unique<SystemWatch>(std::move(events), system, session, sessionPath);
+    };
+}
+
+void SystemWatch::prepareForSleep(bool sleeping) {
+    if (sleeping)
+        events_.willSleep();
+    else
+        events_.didWake();
+}
+
+void SystemWatch::screensaverActive(bool active) { events_.screenLocked(active); }
+
+void SystemWatch::sessionLocked() { events_.screenLocked(true); }
+
+void SystemWatch::sessionUnlocked() { events_.screenLocked(false); }
+
+void SystemWatch::sessionProperties(const QString& interface, const QVariantMap& changed, const QStringList&) {
+    if (interface != QLatin1String(loginSession)) return;
+    const auto active = changed.find(QStringLiteral("Active"));
+    if (active == changed.end()) return;
+    if (active->toBool())
+        events_.sessionBecameActive();
+    else
+        events_.sessionResigned();
+}
+
+} // namespace pelorix

@@ -1,0 +1,312 @@
+#pragma once
+// The one controller of everything the user does with a paired friend: pairing, the link to the
+// partner, presence, Together mode, the two-player games, gifts and letters, and unpair notices.
+// Plain C++ over the framework's Together and pairing values: every input, clock, socket, HTTP
+// post, timer and random source comes through its host, so its decisions are tested without an
+// event loop, a display or a network. TogetherRuntime is the desktop side that gives it the real ones.
+//
+// Main-thread only. Every callback it hands out (HTTP answers) holds it weakly through `alive_`.
+#include "pairing/ActedFilter.h"
+#include "pairing/Identity.h"
+#include "pairing/PairStore.h"
+#include "pairing/PairingWindow.h"
+#include "pairing/RelayClient.h"
+#include "pairing/UnpairNotices.h"
+#include "protocol/ShellText.h"
+#include "storage/KeyStore.h"
+#include "storage/Log.h"
+#include "storage/Profile.h"
+#include "together/Budget.h"
+#include "together/GameRoom.h"
+#include "together/Keepsakes.h"
+#include "together/Outbox.h"
+#include "together/PartnerCard.h"
+#include "together/Presence.h"
+#include "together/TogetherMode.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace pelorix {
+
+// What the controller needs of its surroundings.
+class TogetherHost {
+  public:
+    struct Answer {
+        std::optional<int> status;
+        std::string body;
+        std::optional<std::int64_t> retrySeconds;
+    };
+
+    virtual ~TogetherHost() = default;
+    // Milliseconds of the monotonic clock.
+    virtual std::int64_t now() const = 0;
+    // Whole seconds since 1970.
+    virtual std::int64_t wallSeconds() const = 0;
+    virtual bool relayConfigured() const = 0;
+    // The pair link's socket, kept for the host's life; reports reach `Together::pair*`.
+    virtual RelayTransport& pairSocket() = 0;
+    // Closes the pair link's socket at once; it reports nothing more.
+    virtual void closePairSocket() = 0;
+    // The pairing room's socket: opened at a path (closing any earlier one first), reports reach
+    // `Together::room*`; closed after its pending sends, reporting nothing more.
+    virtual void openRoom(const std::string& path) = 0;
+    virtual void sendRoom(const std::string& text) = 0;
+    virtual void closeRoom() = 0;
+    // A POST of a JSON body to a relay route; `done` is called once, later, never from inside.
+    virtual void post(const std::string& route, const std::string& body, std::function<void(Answer)> done) = 0;
+    // The one scheduling timer: fires `Together::tick` after the delay; absent: no timer.
+    virtual void arm(std::optional<std::int64_t> delayMs) = 0;
+    // The pair buttons' arming timer: fires `Together::armFired` after the delay; absent: none.
+    virtual void armButtons(std::optional<std::int64_t> delayMs) = 0;
+    // Starts watching the network path; changes reach `Together::networkChanged`.
+    virtual void watchNetwork() = 0;
+    // A uniform number in [0, 1) and secure random bytes.
+    virtual double random() = 0;
+    virtual std::vector<std::uint8_t> randomBytes(std::size_t count) = 0;
+};
+
+class Together {
+  public:
+    struct InviteShown {
+        std::string code;
+        friend bool operator==(const InviteShown&, const InviteShown&) = default;
+    };
+    struct ComparingShown {
+        std::vector<std::string> pictures;
+        friend bool operator==(const ComparingShown&, const ComparingShown&) = default;
+    };
+    struct EndedShown {
+        PairingWindow::Ending ending = PairingWindow::Ending::failed;
+        friend bool operator==(const EndedShown&, const EndedShown&) = default;
+    };
+    using Pairing = std::variant<InviteShown, ComparingShown, EndedShown, PairingWindow::Idle, PairingWindow::Working,
+                                 PairingWindow::Confirmed, PairingWindow::Paired>;
+
+    struct SentNote {
+        enum class Kind { delivered, later, full, notMade };
+        Kind kind = Kind::notMade;
+        std::optional<Keepsake::Kind> item; // delivered: a gift or a letter
+        friend bool operator==(const SentNote&, const SentNote&) = default;
+    };
+
+    // The mark beside the pet.
+    struct Mark {
+        std::optional<PartnerPresence::Shown> shown;
+        bool waiting = false;
+        bool askedNow = false;
+        friend bool operator==(const Mark&, const Mark&) = default;
+    };
+
+    // Everything the screens read; `changed` is told after an operation that changed it.
+    struct Published {
+        Pairing pairing = PairingWindow::Idle{};
+        bool paired = false;
+        PartnerPresence::Shown partner = PartnerPresence::Shown::unknown;
+        bool pairArmed = false;
+        bool interference = false;
+        bool untold = false;
+        int noticesWaiting = 0;
+        bool needsUpdate = false;
+        TogetherMode::Phase phase = TogetherMode::Off{};
+        std::optional<PartnerCard> card;
+        std::optional<TogetherMode::Note> note;
+        bool sceneOn = false;
+        KeepsakeBox keepsakes;
+        Outbox outbox;
+        bool canPost = false;
+        std::optional<SentNote> sentNote;
+        GameRoom::Phase game = GameRoom::Off{};
+        std::optional<GameRoom::Round> lastRound;
+        std::optional<GameRoom::End> gameEnd;
+        Mark mark;
+        friend bool operator==(const Published&, const Published&) = default;
+    };
+
+    explicit Together(TogetherHost& host);
+    ~Together();
+    Together(const Together&) = delete;
+    Together& operator=(const Together&) = delete;
+
+    const Published& published() const { return pub_; }
+    std::function<void()> changed = [] {};
+
+    // Host callbacks, installed by the app model.
+    std::function<void(const std::string&)> stage;
+    std::function<void(const std::string&)> onScenePlayed;
+    std::function<PartnerCard::Mine()> mine = [] {
+        return PartnerCard::Mine{"", "", std::string(Profile::defaultCharacter), Accent::amber, ""};
+    };
+    std::function<void(bool)> setMultiplayer;
+    std::function<bool()> multiplayerOn = [] { return true; };
+    std::function<void(bool)> partnerShownChanged;
+    // The partner touched the own pet: the mark's caption (nickname, gesture, accent).
+    std::function<void(const std::string&, const std::string&, Accent)> felt;
+    // The mark beside the pet changed.
+    std::function<void(const Mark&)> markChanged;
+
+    // ---- State and lifecycle ----
+    void attach(std::filesystem::path folder, const SecretStore* keys);
+    void start();
+    bool started() const { return started_; }
+    void setInputs(const PresenceInputs& inputs);
+    void deleted();
+    void tick();
+    // System events.
+    void willSleep();
+    void didWake();
+    void sessionResigned();
+    void sessionBecameActive();
+    void screenLocked(bool locked);
+    void networkChanged();
+
+    // ---- The pair link's socket ----
+    void pairOpened();
+    void pairText(const std::string& text);
+    void pairFrame(const std::vector<std::uint8_t>& frame);
+    void pairPong();
+    void pairClosed();
+
+    // ---- Pairing ----
+    void pairWithSomeone();
+    void enter(const std::string& code);
+    void consent(bool yes);
+    void pairWindow(bool key);
+    void cancelPairing();
+    void roomOpened();
+    void roomText(const std::string& text);
+    void roomLost();
+    void armFired();
+    void unpair();
+
+    // ---- Together mode ----
+    void update(bool togetherPaused, bool muted, bool autoAccept);
+    void askTogether();
+    void answerTogether(bool yes);
+    void endTogether();
+    void playScene(const std::string& name);
+    void sendEmote(const std::string& name);
+    void touched(const std::string& gesture, const std::string& zone);
+    void stageReady();
+
+    // ---- Games ----
+    void askGame(GameRoom::Game game);
+    void answerGame(bool yes);
+    void pickMove(const std::string& move);
+    void quitGame();
+    void petTouched(const std::string& gesture);
+
+    // ---- Gifts and letters ----
+    void send(const std::optional<std::string>& gift, const std::string& note);
+    void forgetKeepsake(const std::string& id);
+    void muteNotes(bool on);
+
+    // For tests and diagnostics.
+    bool canSend() const;
+    const RelayClient* client() const { return client_ ? &*client_ : nullptr; }
+    RelayClient* client() { return client_ ? &*client_ : nullptr; }
+    const TogetherMode& mode() const { return mode_; }
+    const GameRoom& games() const { return games_; }
+    const PairingWindow& window() const { return window_; }
+    const NoticeSender& noticeSender() const { return noticeSender_; }
+    std::optional<std::int64_t> armedDelay() const { return armedDelay_; }
+    const std::optional<std::filesystem::path>& folder() const { return folder_; }
+    // Whether the keepsake box and the outbox were read at attach (unreadable ones are never
+    // written over).
+    bool keepsakesRead() const { return keepsakesRead_; }
+    bool outboxRead() const { return outboxRead_; }
+
+  private:
+    class Batch;
+    friend class Batch;
+
+    PresenceInputs inputs() const;
+    void refresh();
+    void schedule();
+    void distrust();
+    void disconnect();
+    void openPair(std::int64_t now);
+    void sendStatus(PresencePolicy::Status status, std::int64_t now);
+    void lostPartner();
+    void partnerEnded();
+    void sendNotices();
+    void noticeAnswered(const UnpairNotice& sent, const TogetherHost::Answer& answer);
+    bool relay() const { return host_.relayConfigured(); }
+    bool pairFileSays();
+
+    void apply(const PairingWindow::Effects& effects);
+    void publishPairing();
+    void postInvite(std::int64_t attempt);
+    void postRedeem(const std::string& code, std::int64_t attempt);
+    void savePair(const PairRecord& record);
+    std::optional<Identity> loadIdentity();
+    bool startsPairing();
+
+    void act(const TogetherMode::Outputs& outputs);
+    void sendTouch(const TouchLimiter::Touch& touch, std::int64_t at);
+    void sync();
+    std::optional<std::string> sendActed(const std::string& t, std::map<std::string, JSONText::Value> fields,
+                                         std::int64_t at);
+
+    void gameAct(const GameRoom::Outputs& outputs, bool partnerMissed);
+    void duo(ShellText::Duo what, std::int64_t ms, const std::string& height, const std::string& outcome);
+
+    void pumpOutbox();
+    void postRefused(const std::optional<std::string>& limit);
+    void posted(const std::string& id);
+    void arrived(const std::string& id, const PartnerMessage& message, const std::vector<std::uint8_t>& ephemeral);
+    std::optional<std::pair<std::string, std::string>> sealAway(const std::string& kind,
+                                                                std::map<std::string, JSONText::Value> fields);
+    void saveKeepsakes();
+    void saveOutbox();
+    void showCarried();
+
+    void handle(const RelayClient::Events& events);
+    void received(const PartnerMessage& message, std::int64_t now);
+    void greet(std::int64_t now);
+    void showPartner();
+    void showCharacter(bool on);
+    void toStage(const std::optional<std::string>& text);
+
+    TogetherHost& host_;
+    Published pub_;
+    std::optional<std::filesystem::path> folder_;
+    const SecretStore* keys_ = nullptr;
+    PresenceInputs base_;
+    bool locked_ = false;
+    bool screenLocked_ = false;
+    bool asleep_ = false;
+    PresencePolicy policy_;
+    PartnerPresence presence_;
+    std::optional<PresencePolicy::Status> sentStatus_;
+    std::int64_t startedAt_;
+    ActedFilter filter_;
+    std::optional<RelayClient> client_;
+    bool roomOpen_ = false;
+    PairingWindow window_;
+    NoticeSender noticeSender_;
+    bool sendingNotice_ = false;
+    bool started_ = false;
+    TogetherMode mode_;
+    GameRoom games_;
+    TouchLimiter touches_;
+    Budget emotesOut_{6, 10000};
+    PairSwitch pairSwitch_;
+    bool pairFileUnreadable_ = false;
+    bool keepsakesRead_ = true;
+    bool outboxRead_ = true;
+    bool figureShown_ = false;
+    std::optional<std::int64_t> armedDelay_;
+    int depth_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace pelorix
+
+PELORIX_RAW_NAMES(pelorix::Together::SentNote::Kind, "delivered", "later", "full", "notMade");
