@@ -5,7 +5,8 @@ import QtQuick
 Item {
     id: portrait
     property real size: 52
-    readonly property var p: panel.look.portrait
+    // The panel's look unless the holder gives its own (the Home window's hero stage does).
+    property var p: panel.look.portrait
     readonly property color accent: panel.look.mark
     width: size
     height: size

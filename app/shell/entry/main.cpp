@@ -1,6 +1,7 @@
 // The pelorix program: reads its launch options, keeps one instance, loads the user's data, shows
 // its tray item and starts the pet, and quits cleanly on Quit or a termination signal.
 #include "collection/AccountOwner.h"
+#include "home/HomeView.h"
 #include "home/MenuBarMark.h"
 #include "home/MenuPopup.h"
 #include "pet/PetController.h"
@@ -154,15 +155,20 @@ int main(int argc, char** argv) {
         return *status;
     }
 
-    MenuBarMark mark(model, {nullptr, nullptr, [] { quitNow(); }});
+    MenuPanel::Actions homeActions{nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }};
+    windows.setHomeMaker([&look, homeActions](AppModel& shared) {
+        return makeHomeWindow(shared, homeActions, look.look().dark);
+    });
+    MenuBarMark mark(model, {nullptr, nullptr, [] { quitNow(); }, [&windows, &model] { windows.openHome(model); }});
     MenuPopup menu(model, {nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }});
     // The splash's time runs in the event loop, so the tray item is there when it ends.
     QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows,
                      [&windows, &model, &mark] { windows.afterEntering(model, mark.visible()); });
     QObject::connect(&mark, &MenuBarMark::opened, &menu, [&menu](const QRect& place) { menu.toggle(place); });
-    QObject::connect(&look, &DesktopLookWatch::lookChanged, &menu, [&menu, &mark](DesktopLook now) {
+    QObject::connect(&look, &DesktopLookWatch::lookChanged, &menu, [&menu, &mark, &windows](DesktopLook now) {
         menu.setDark(now.dark);
         mark.setDark(now.dark);
+        setHomeDark(windows.home(), now.dark);
     });
     menu.setDark(look.look().dark);
     mark.setDark(look.look().dark);

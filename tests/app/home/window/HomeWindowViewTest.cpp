@@ -1,0 +1,236 @@
+// The Home window drawn offscreen on Qt Quick's software backend, over a real app model with a
+// scripted pet: every card shows the pet's values, clicks on a need, a game, a behaviour row, a swatch
+// and the pace reach the pet and the profile, and the window keeps its cards apart from its least size
+// to a 4K screen. With PELORIX_SHOT_DIR set it leaves pictures of the window in both schemes there.
+#include "../../shell/Support.h"
+#include "home/HomeView.h"
+#include "home/MenuPanel.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace pelorix {
+namespace {
+
+using test::ModelRig;
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
+
+QGuiApplication& application() {
+    static int argc = 1;
+    static char name[] = "test_app_home_window";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QUICK_BACKEND", "software");
+        return new QGuiApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// Repeaters' items are children of their visual parent only, so the search follows those.
+QQuickItem* find(QQuickItem* from, const QString& name) {
+    if (!from) return nullptr;
+    if (from->objectName() == name) return from;
+    for (QQuickItem* child : from->childItems())
+        if (QQuickItem* found = find(child, name)) return found;
+    return nullptr;
+}
+
+// The texts of an item and everything inside it, in order.
+void textsIn(QQuickItem* from, QStringList& out) {
+    if (!from || !from->isVisible()) return;
+    const QVariant text = from->property("text");
+    if (text.isValid() && text.typeId() == QMetaType::QString && !text.toString().isEmpty()) out << text.toString();
+    for (QQuickItem* child : from->childItems()) textsIn(child, out);
+}
+
+class HomeWindowView : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        application();
+        rig.model->start(LaunchOptions());
+        rig.model->enter();
+        ASSERT_FALSE(rig.pets.empty());
+        rig.pet().answerStart(true);
+        rig.pet().onReady();
+        rig.pet().onState(PetState::idle);
+        rig.pet().onNeeds(Needs({{Need::hunger, 0.18}, {Need::energy, 0.62}, {Need::fun, 0.41}}));
+        rig.model->renamePet("Juniper");
+    }
+    void TearDown() override { delete view; }
+
+    void open(bool dark = false) {
+        view = makeHomeWindow(*rig.model, {nullptr, nullptr, nullptr, nullptr, [this] { ++quits; }}, dark);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->errors().isEmpty()) << view->errors().front().toString().toStdString();
+        view->show();
+        settle();
+    }
+    void settle() { test::pump(80); }
+    QQuickItem* item(const char* name) { return find(view->rootObject(), QString::fromUtf8(name)); }
+    std::string text(const char* name) {
+        QQuickItem* it = item(name);
+        return it ? it->property("text").toString().toStdString() : "<no " + std::string(name) + ">";
+    }
+    QStringList texts(const char* name) {
+        QStringList out;
+        textsIn(item(name), out);
+        return out;
+    }
+    // A click of the left button at the item's centre, as the window system hands it to the view.
+    void click(const char* name) {
+        QQuickItem* it = item(name);
+        ASSERT_NE(it, nullptr) << name;
+        ASSERT_TRUE(it->isVisible()) << name;
+        const QPointF at = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
+        ASSERT_TRUE(QRectF(QPointF(0, 0), QSizeF(view->size())).contains(at)) << name << " lies outside the window";
+        const QPointF global = view->mapToGlobal(at.toPoint());
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &release);
+        settle();
+    }
+    bool told(const std::string& call) {
+        const auto& calls = rig.pet().calls;
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+    // Scrolls the page so the item is in sight.
+    void reveal(const char* name) {
+        QQuickItem* cards = item("cards");
+        QQuickItem* it = item(name);
+        ASSERT_TRUE(cards && it);
+        const double y = it->mapToItem(cards->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
+        const double most = std::max(0.0, cards->property("contentHeight").toDouble() - cards->height());
+        cards->setProperty("contentY", std::clamp(y - 20, 0.0, most));
+        settle();
+    }
+    void shot(const char* name) {
+        const QByteArray folder = qgetenv("PELORIX_SHOT_DIR");
+        if (folder.isEmpty()) return;
+        view->grabWindow().save(QString::fromUtf8(folder) + "/" + name);
+    }
+
+    ModelRig rig;
+    QQuickView* view = nullptr;
+    int quits = 0;
+};
+
+TEST_F(HomeWindowView, EveryCardShowsTheLivePet) {
+    open();
+    EXPECT_EQ(text("heroName"), "Juniper");
+    EXPECT_EQ(text("heroStatus"), "Awake");
+    EXPECT_EQ(text("diaryPlaceholder"), "On your desktop");
+    const QStringList needs = texts("needsCard");
+    EXPECT_TRUE(needs.contains("Food") && needs.contains("18%") && needs.contains("62%")) << needs.join("|").toStdString();
+    const QStringList games = texts("gamesCard");
+    EXPECT_TRUE(games.contains("Fetch") && games.contains("Hide and Seek")) << games.join("|").toStdString();
+    EXPECT_FALSE(item("wakePill")->isVisible());
+    EXPECT_TRUE(texts("atmosphereCard").contains("Up to three times a day"));
+    EXPECT_FALSE(item("dayBadge")->isVisible());
+    // No weather has come yet: the sky's place holds nothing and takes no room.
+    EXPECT_EQ(item("skySlot")->height(), 0);
+    EXPECT_TRUE(texts("behaviourCard").contains("Goes to bed at bedtime"));
+    EXPECT_TRUE(texts("petCard").contains("Walking Speed"));
+    EXPECT_FALSE(item("stageRow")->isVisible());
+    EXPECT_FALSE(item("sceneBanner")->isVisible());
+    EXPECT_EQ(item("version")->childItems().front()->property("text").toString().toStdString(), "v0.1.0");
+    shot("home-light.png");
+
+    // The model's changes reach the cards.
+    rig.pet().onState(PetState::asleepIdle);
+    settle();
+    EXPECT_EQ(text("heroStatus"), "Asleep");
+    EXPECT_TRUE(item("wakePill")->isVisible());
+    EXPECT_EQ(text("diaryPlaceholder"), "Your pet's day");
+}
+
+TEST_F(HomeWindowView, FeedingAGameAndTheSettingsGoThroughTheModel) {
+    open();
+    reveal("needsCard");
+    click("need0");
+    EXPECT_TRUE(told("need hunger"));
+    reveal("gamesCard");
+    click("homeGame0");
+    EXPECT_TRUE(told("game fetch"));
+
+    reveal("behaviourCard");
+    const Profile before = rig.model->profile();
+    click("behaviour3");
+    EXPECT_EQ(rig.model->profile().wander, !before.wander);
+    click("behaviour0");
+    EXPECT_EQ(rig.model->profile().bedtimeOn, !before.bedtimeOn);
+    // The weather card's hours line follows the same profile.
+    EXPECT_EQ(text("hours").rfind(before.bedtimeOn ? "Bedtime off" : "Bedtime ", 0), 0u) << text("hours");
+
+    reveal("petCard");
+    click("swatch4");
+    EXPECT_EQ(rig.model->profile().accent, Accent::ocean);
+    click("segment1");
+    EXPECT_EQ(rig.model->profile().walkPace, WalkPace::fast);
+
+    click("showButton");
+    EXPECT_FALSE(rig.model->shown());
+    EXPECT_EQ(text("heroStatus"), "Hidden");
+    // Games wait for the pet: a click on a tile now does nothing.
+    rig.pet().calls.clear();
+    reveal("gamesCard");
+    click("homeGame1");
+    EXPECT_FALSE(told("game copycat"));
+}
+
+TEST_F(HomeWindowView, BadNamesAndAStoppedSceneStaySound) {
+    rig.model->renamePet(std::string(200, 'W'));
+    open(true);
+    QQuickItem* name = item("heroName");
+    QQuickItem* hero = item("heroCard");
+    ASSERT_TRUE(name && hero);
+    EXPECT_LE(name->mapToItem(hero, QPointF(name->width(), 0)).x(), hero->width());
+    // A right-to-left name is shown as typed, markup and all.
+    rig.model->renamePet("\u05E9\u05DC\u05D5\u05DD <b>x</b>");
+    settle();
+    EXPECT_EQ(text("heroName"), rig.model->shownName());
+    rig.model->renamePet("");
+    settle();
+    EXPECT_EQ(text("heroName"), "Fox");
+    shot("home-dark.png");
+}
+
+TEST_F(HomeWindowView, CardsKeepApartFromTheLeastSizeToA4KScreen) {
+    open();
+    for (const QSize size : {QSize(860, 600), QSize(980, 860), QSize(1600, 1000), QSize(3840, 2160)}) {
+        view->resize(size);
+        settle();
+        const auto rect = [this](const char* name) {
+            QQuickItem* it = item(name);
+            return it ? it->mapRectToScene(QRectF(0, 0, it->width(), it->height())) : QRectF();
+        };
+        const QRectF hero = rect("heroCard"), sky = rect("atmosphereCard"), needs = rect("needsCard"),
+                     pet = rect("petCard"), games = rect("gamesCard"), behaviour = rect("behaviourCard");
+        for (const QRectF& r : {hero, sky, needs, pet, games, behaviour}) {
+            EXPECT_GT(r.width(), 300) << size.width();
+            EXPECT_LE(r.right(), size.width() - 19) << size.width();
+        }
+        EXPECT_FALSE(hero.intersects(sky)) << size.width();
+        EXPECT_FALSE(needs.intersects(pet)) << size.width();
+        EXPECT_FALSE(games.intersects(behaviour)) << size.width();
+        EXPECT_LE(hero.bottom(), needs.top()) << size.width();
+        EXPECT_GE(sky.width(), 332);
+        EXPECT_LE(sky.width(), 382);
+        const QImage image = view->grabWindow();
+        EXPECT_EQ(image.size(), size * view->devicePixelRatio());
+    }
+}
+
+} // namespace
+} // namespace pelorix
