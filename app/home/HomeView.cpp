@@ -1,5 +1,6 @@
 #include "home/HomeView.h"
 
+#include "home/HeroStill.h"
 #include "home/MenuPopup.h"
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
@@ -38,8 +39,9 @@ QVariantList texts(const std::vector<Text>& list) {
 
 } // namespace
 
-HomeView::HomeView(AppModel& model, MenuPanel::Actions actions, QObject* parent)
-    : QObject(parent), model_(model), actions_(std::move(actions)) {
+HomeView::HomeView(AppModel& model, MenuPanel::Actions actions, std::function<bool(const std::string&)> drawable,
+                   QObject* parent)
+    : QObject(parent), model_(model), actions_(std::move(actions)), drawable_(std::move(drawable)) {
     for (auto signal : {&AppModel::profileChanged, &AppModel::sceneChanged, &AppModel::shownChanged,
                         &AppModel::heldChanged, &AppModel::petStateChanged, &AppModel::todayChanged,
                         &AppModel::growthChanged, &AppModel::dayWithPetChanged, &AppModel::diaryLineChanged,
@@ -80,7 +82,9 @@ void HomeView::refresh() {
     // The hero card.
     const HeroLook h = hero(model_.shownName(), profile.character, model_.dayWithPet(), model_.diaryLine(),
                             model_.scene(), mood, reduce, profile.accent);
+    const std::string shownCharacter = model_.growth().resolve(profile.character);
     look["hero"] = QVariantMap{
+        {"still", drawable_ && drawable_(shownCharacter) ? QStringLiteral("image://hero/") + qs(shownCharacter) : QString()},
         {"name", shownText(h.name)},
         {"day", h.day ? shownText(*h.day) : QString()},
         {"status", shownText(h.status)},
@@ -221,15 +225,18 @@ void HomeView::opened() {
     refresh();
 }
 
-QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dark) {
+QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dark,
+                           std::optional<std::filesystem::path> stage) {
     qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
     auto* view = new QQuickView();
     view->setTitle(QStringLiteral("Pelorix"));
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
+    view->engine()->addImageProvider(QStringLiteral("hero"), new HeroStills(stage));
+    const auto drawable = [stage](const std::string& character) { return stillDrawable(stage, character); };
     auto* panel = new MenuPanel(model, actions, view);
     panel->setDark(dark);
     panel->setOnScreen(true);
-    auto* home = new HomeView(model, std::move(actions), view);
+    auto* home = new HomeView(model, std::move(actions), drawable, view);
     home->setDark(dark);
     view->rootContext()->setContextProperty(QStringLiteral("panel"), panel);
     view->rootContext()->setContextProperty(QStringLiteral("home"), home);

@@ -10,7 +10,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 class QQuickView;
 
@@ -22,7 +24,9 @@ class HomeView : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantMap look READ look NOTIFY lookChanged)
   public:
-    HomeView(AppModel& model, MenuPanel::Actions actions, QObject* parent = nullptr);
+    // `drawable`: whether the hero card's picture of a character can be drawn.
+    HomeView(AppModel& model, MenuPanel::Actions actions, std::function<bool(const std::string&)> drawable = {},
+             QObject* parent = nullptr);
 
     QVariantMap look() const { return look_; }
     void setDark(bool dark);
@@ -49,14 +53,16 @@ class HomeView : public QObject {
 
     AppModel& model_;
     MenuPanel::Actions actions_;
+    std::function<bool(const std::string&)> drawable_;
     QVariantMap look_;
     bool dark_ = false;
     std::optional<double> hour_;
 };
 
 // The Home window, built with its two bridges; it is deleted with its window. `dark`: the desktop's
-// scheme at the start.
-QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dark);
+// scheme at the start; `stage`: the stage folder the hero card's picture is drawn from.
+QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dark,
+                           std::optional<std::filesystem::path> stage = std::nullopt);
 // Hands a new desktop scheme to a window that makeHomeWindow built.
 void setHomeDark(QQuickView* window, bool dark);
 

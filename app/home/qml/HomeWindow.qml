@@ -205,9 +205,30 @@ Rectangle {
                                     border.width: 1
                                     border.color: faint(shared.mark, dark ? 0.28 : 0.18)
                                     Accessible.ignored: true
+                                    // The pet as the stage draws it; the drawn portrait where it cannot be.
+                                    Image {
+                                        id: still
+                                        objectName: "heroStill"
+                                        anchors.fill: parent
+                                        anchors.margins: 6
+                                        source: look.hero.still
+                                        sourceSize: Qt.size(224, 224)
+                                        fillMode: Image.PreserveAspectFit
+                                        smooth: true
+                                        visible: status === Image.Ready && implicitWidth > 1
+                                        opacity: look.hero.picture.opacity
+                                        SequentialAnimation on scale {
+                                            running: look.hero.picture.breathes && still.visible
+                                            loops: Animation.Infinite
+                                            onRunningChanged: if (!running) still.scale = 1
+                                            NumberAnimation { to: 1.03; duration: 2100; easing.type: Easing.InOutQuad }
+                                            NumberAnimation { to: 1; duration: 2100; easing.type: Easing.InOutQuad }
+                                        }
+                                    }
                                     Portrait {
                                         anchors.centerIn: parent
-                                        size: 72
+                                        size: still.visible ? 104 : 72
+                                        drawsFace: !still.visible
                                         p: look.hero.picture
                                     }
                                 }

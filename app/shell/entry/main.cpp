@@ -157,7 +157,9 @@ int main(int argc, char** argv) {
 
     MenuPanel::Actions homeActions{nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }};
     windows.setHomeMaker([&look, homeActions](AppModel& shared) {
-        return makeHomeWindow(shared, homeActions, look.look().dark);
+        const auto resources = QtPetDesktop::resourceFolder();
+        return makeHomeWindow(shared, homeActions, look.look().dark,
+                              resources ? std::optional(*resources / "stage") : std::nullopt);
     });
     MenuBarMark mark(model, {nullptr, nullptr, [] { quitNow(); }, [&windows, &model] { windows.openHome(model); }});
     MenuPopup menu(model, {nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }});

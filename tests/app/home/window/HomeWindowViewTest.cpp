@@ -70,7 +70,8 @@ class HomeWindowView : public ::testing::Test {
     void TearDown() override { delete view; }
 
     void open(bool dark = false) {
-        view = makeHomeWindow(*rig.model, {nullptr, nullptr, nullptr, nullptr, [this] { ++quits; }}, dark);
+        view = makeHomeWindow(*rig.model, {nullptr, nullptr, nullptr, nullptr, [this] { ++quits; }}, dark,
+                              std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage");
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->errors().isEmpty()) << view->errors().front().toString().toStdString();
         view->show();

@@ -1,0 +1,69 @@
+// The stage's headers use names that Qt's headers make keywords ("slots"), so they come first, and
+// this file is compiled on its own in a unity build.
+#include "native/HeadlessSurface.h"
+#include "native/NativeStage.h"
+#include "native/StageTasks.h"
+
+#include "home/HeroStill.h"
+
+#include <system_error>
+
+namespace pelorix {
+
+QImage heroStill(const std::filesystem::path& stage, const std::string& character, int side) {
+    if (!stillDrawable(stage, character) || side < 16 || side > 1024) return {};
+    auto made = native::HeadlessSurface::make();
+    if (!made) return {};
+    native::HeadlessSurface* surface = made->get();
+    surface->keepFrames = true;
+    native::ManualTasks tasks;
+    double clock = 0;
+    NativeStage drawn({double(side), double(side)}, 1, tasks, [&clock] { return clock; });
+    drawn.setSurface(std::move(*made));
+    NativeStage::Loaded outcome = NativeStage::Loaded::superseded;
+    const double height = side * 0.9;
+    drawn.load(character, height, stage, [&outcome](NativeStage::Loaded l) { outcome = l; });
+    tasks.run();
+    if (outcome != NativeStage::Loaded::loaded) return {};
+    FrameDescription frame;
+    frame.dt = 1.0 / 60;
+    // Standing in the middle, turned a little toward the viewer's left, its feet near the bottom.
+    frame.place = FrameDescription::Place(side / 2.0, side * 0.97, -1, height, false);
+    drawn.onFrame = [&drawn, &frame](double) { drawn.apply(frame); };
+    for (int i = 0; i < 3; ++i) {
+        clock += 1.0 / 60;
+        drawn.draw(clock);
+    }
+    const draw::Image& image = surface->last;
+    if (!image.valid()) return {};
+    QImage out(image.width, image.height,
+               image.premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888);
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(image.at(0, y), std::size_t(image.width) * 4, out.scanLine(y));
+    drawn.teardown();
+    return out;
+}
+
+bool stillDrawable(const std::optional<std::filesystem::path>& stage, const std::string& character) {
+    if (!stage || !NativeStage::isCharacterId(character)) return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(*stage / "data" / "characters" / (character + ".json"), error);
+}
+
+QImage HeroStills::requestImage(const QString& id, QSize* size, const QSize&) {
+    const std::string character = id.section(QLatin1Char('?'), 0, 0).toStdString();
+    auto kept = kept_.find(character);
+    if (kept == kept_.end()) {
+        QImage drawn = stillDrawable(stage_, character) ? heroStill(*stage_, character, 224) : QImage();
+        kept = kept_.emplace(character, std::move(drawn)).first;
+    }
+    QImage image = kept->second;
+    if (image.isNull()) {
+        image = QImage(1, 1, QImage::Format_RGBA8888_Premultiplied);
+        image.fill(Qt::transparent);
+    }
+    if (size) *size = image.size();
+    return image;
+}
+
+} // namespace pelorix

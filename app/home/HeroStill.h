@@ -1,0 +1,32 @@
+#pragma once
+// The hero card's picture: the pet as the native stage draws it, standing in its resting pose, drawn
+// off screen once per character and kept.
+#include <QImage>
+#include <QQuickImageProvider>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace pelorix {
+
+// The character of the stage folder drawn `side` pixels square on a clear background; a null image
+// when the folder lacks it or this machine cannot draw.
+QImage heroStill(const std::filesystem::path& stage, const std::string& character, int side);
+// Whether a character can be drawn: the stage folder is known and holds that character.
+bool stillDrawable(const std::optional<std::filesystem::path>& stage, const std::string& character);
+
+// "image://hero/<character>": the still of a character, drawn on first request and kept.
+class HeroStills final : public QQuickImageProvider {
+  public:
+    explicit HeroStills(std::optional<std::filesystem::path> stage)
+        : QQuickImageProvider(QQuickImageProvider::Image), stage_(std::move(stage)) {}
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+
+  private:
+    std::optional<std::filesystem::path> stage_;
+    std::map<std::string, QImage> kept_;
+};
+
+} // namespace pelorix
