@@ -5,6 +5,7 @@
 #include "native/StageTasks.h"
 
 #include "home/HeroStill.h"
+#include "storage/Log.h"
 
 #include <system_error>
 
@@ -13,7 +14,10 @@ namespace pelorix {
 QImage heroStill(const std::filesystem::path& stage, const std::string& character, int side) {
     if (!stillDrawable(stage, character) || side < 16 || side > 1024) return {};
     auto made = native::HeadlessSurface::make();
-    if (!made) return {};
+    if (!made) {
+        Log::note(Log::Category::lifecycle, "the Home window shows the drawn portrait: no off-screen drawing here");
+        return {};
+    }
     native::HeadlessSurface* surface = made->get();
     surface->keepFrames = true;
     native::ManualTasks tasks;
@@ -24,7 +28,10 @@ QImage heroStill(const std::filesystem::path& stage, const std::string& characte
     const double height = side * 0.9;
     drawn.load(character, height, stage, [&outcome](NativeStage::Loaded l) { outcome = l; });
     tasks.run();
-    if (outcome != NativeStage::Loaded::loaded) return {};
+    if (outcome != NativeStage::Loaded::loaded) {
+        Log::note(Log::Category::lifecycle, "the Home window shows the drawn portrait: the character did not load");
+        return {};
+    }
     FrameDescription frame;
     frame.dt = 1.0 / 60;
     // Standing in the middle, turned a little toward the viewer's left, its feet near the bottom.
@@ -52,6 +59,7 @@ bool stillDrawable(const std::optional<std::filesystem::path>& stage, const std:
 
 QImage HeroStills::requestImage(const QString& id, QSize* size, const QSize&) {
     const std::string character = id.section(QLatin1Char('?'), 0, 0).toStdString();
+    const std::lock_guard<std::mutex> lock(mutex_);
     auto kept = kept_.find(character);
     if (kept == kept_.end()) {
         QImage drawn = stillDrawable(stage_, character) ? heroStill(*stage_, character, 224) : QImage();

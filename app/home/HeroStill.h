@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -17,15 +18,19 @@ QImage heroStill(const std::filesystem::path& stage, const std::string& characte
 // Whether a character can be drawn: the stage folder is known and holds that character.
 bool stillDrawable(const std::optional<std::filesystem::path>& stage, const std::string& character);
 
-// "image://hero/<character>": the still of a character, drawn on first request and kept.
+// "image://hero/<character>": the still of a character, drawn on first request and kept. It is drawn
+// on the image reader's thread: the window's own thread has the desktop's GL context current, beside
+// which the off-screen one cannot be.
 class HeroStills final : public QQuickImageProvider {
   public:
     explicit HeroStills(std::optional<std::filesystem::path> stage)
-        : QQuickImageProvider(QQuickImageProvider::Image), stage_(std::move(stage)) {}
+        : QQuickImageProvider(QQuickImageProvider::Image, QQmlImageProviderBase::ForceAsynchronousImageLoading),
+          stage_(std::move(stage)) {}
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
   private:
     std::optional<std::filesystem::path> stage_;
+    std::mutex mutex_;
     std::map<std::string, QImage> kept_;
 };
 

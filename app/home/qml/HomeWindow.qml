@@ -214,6 +214,7 @@ Rectangle {
                                         source: look.hero.still
                                         sourceSize: Qt.size(224, 224)
                                         fillMode: Image.PreserveAspectFit
+                                        asynchronous: true
                                         smooth: true
                                         visible: status === Image.Ready && implicitWidth > 1
                                         opacity: look.hero.picture.opacity
