@@ -19,7 +19,6 @@ Rectangle {
     width: 980
     height: 860
     color: look.background
-    Behavior on color { enabled: !root.reduce; ColorAnimation { duration: 250 } }
     Component.onCompleted: home.opened()
 
     // The accent's glow from the top-left corner.

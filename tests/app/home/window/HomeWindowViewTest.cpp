@@ -69,15 +69,18 @@ class HomeWindowView : public ::testing::Test {
     }
     void TearDown() override { delete view; }
 
-    void open(bool dark = false) {
-        view = makeHomeWindow(*rig.model, {nullptr, nullptr, nullptr, nullptr, [this] { ++quits; }}, dark,
-                              std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage");
+    // `drawn`: the hero's picture is drawn from the shipped stage folder (slow on a software renderer);
+    // otherwise the drawn portrait stands in.
+    void open(bool dark = false, bool drawn = false) {
+        std::optional<std::filesystem::path> stage;
+        if (drawn) stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage";
+        view = makeHomeWindow(*rig.model, {nullptr, nullptr, nullptr, nullptr, [this] { ++quits; }}, dark, stage);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->errors().isEmpty()) << view->errors().front().toString().toStdString();
         view->show();
         settle();
     }
-    void settle() { test::pump(80); }
+    void settle() { test::pump(30); }
     QQuickItem* item(const char* name) { return find(view->rootObject(), QString::fromUtf8(name)); }
     std::string text(const char* name) {
         QQuickItem* it = item(name);
@@ -128,7 +131,7 @@ class HomeWindowView : public ::testing::Test {
 };
 
 TEST_F(HomeWindowView, EveryCardShowsTheLivePet) {
-    open();
+    open(false, true);
     EXPECT_EQ(text("heroName"), "Juniper");
     EXPECT_EQ(text("heroStatus"), "Awake");
     EXPECT_EQ(text("diaryPlaceholder"), "On your desktop");
@@ -146,7 +149,13 @@ TEST_F(HomeWindowView, EveryCardShowsTheLivePet) {
     EXPECT_FALSE(item("stageRow")->isVisible());
     EXPECT_FALSE(item("sceneBanner")->isVisible());
     EXPECT_EQ(item("version")->childItems().front()->property("text").toString().toStdString(), "v0.1.0");
+    // The hero's picture is the fox as the stage draws it, where this machine can draw off screen.
+    test::pumpUntil([this] { return item("heroStill")->isVisible(); }, 3000);
     shot("home-light.png");
+    setHomeDark(view, true);
+    test::pump(300);
+    shot("home-dark.png");
+    setHomeDark(view, false);
 
     // The model's changes reach the cards.
     rig.pet().onState(PetState::asleepIdle);
@@ -204,7 +213,6 @@ TEST_F(HomeWindowView, BadNamesAndAStoppedSceneStaySound) {
     rig.model->renamePet("");
     settle();
     EXPECT_EQ(text("heroName"), "Fox");
-    shot("home-dark.png");
 }
 
 TEST_F(HomeWindowView, CardsKeepApartFromTheLeastSizeToA4KScreen) {
