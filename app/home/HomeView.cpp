@@ -235,9 +235,13 @@ QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dar
     const auto drawable = [stage](const std::string& character) { return stillDrawable(stage, character); };
     auto* panel = new MenuPanel(model, actions, view);
     panel->setDark(dark);
-    panel->setOnScreen(true);
     auto* home = new HomeView(model, std::move(actions), drawable, view);
     home->setDark(dark);
+    // Endless animations rest while the window is not shown; each showing counts as a use.
+    QObject::connect(view, &QWindow::visibleChanged, panel, [panel, home](bool shown) {
+        panel->setOnScreen(shown);
+        if (shown) home->opened();
+    });
     view->rootContext()->setContextProperty(QStringLiteral("panel"), panel);
     view->rootContext()->setContextProperty(QStringLiteral("home"), home);
     view->setResizeMode(QQuickView::SizeRootObjectToView);

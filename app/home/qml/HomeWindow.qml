@@ -19,7 +19,6 @@ Rectangle {
     width: 980
     height: 860
     color: look.background
-    Component.onCompleted: home.opened()
 
     // The accent's glow from the top-left corner.
     Canvas {

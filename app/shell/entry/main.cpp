@@ -166,6 +166,10 @@ int main(int argc, char** argv) {
     // The splash's time runs in the event loop, so the tray item is there when it ends.
     QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows,
                      [&windows, &model, &mark] { windows.afterEntering(model, mark.visible()); });
+    // Placed in the taskbar (the "Dock" places), the app opens with its Home window.
+    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows, [&windows, &model] {
+        if (model.profile().place != AppPlace::menuBar) windows.openHome(model);
+    });
     QObject::connect(&mark, &MenuBarMark::opened, &menu, [&menu](const QRect& place) { menu.toggle(place); });
     QObject::connect(&look, &DesktopLookWatch::lookChanged, &menu, [&menu, &mark, &windows](DesktopLook now) {
         menu.setDark(now.dark);

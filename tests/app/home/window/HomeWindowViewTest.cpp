@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,31 @@ TEST_F(HomeWindowView, CardsKeepApartFromTheLeastSizeToA4KScreen) {
         EXPECT_LE(sky.width(), 382);
         const QImage image = view->grabWindow();
         EXPECT_EQ(image.size(), size * view->devicePixelRatio());
+    }
+}
+
+// The window's own texts in each language we ship.
+TEST(HomeTranslations, EveryTextOfTheWindowIsTranslated) {
+    application();
+    std::vector<Text> texts{masthead("1", "2", false, 0).spoken, Text::of("Click a card to send"), Text::of("Wake to play"),
+                            Text::of("Behavior & Schedule"), Text::of("All Settings\u2026"), Text::of("Name"),
+                            Text::of("Your pet's name"), Text::of("Color"), Text::of("Stage"), Text::of("Walking Speed")};
+    for (const Mood mood : {Mood::awake, Mood::asleep}) {
+        texts.push_back(hero("", "fox", 1, {}, SceneState::running, mood, false, Accent::amber).placeholder);
+        texts.push_back(*hero("", "fox", 1, {}, SceneState::running, mood, false, Accent::amber).day);
+    }
+    for (const auto& row : behaviourRows(Profile())) {
+        texts.push_back(row.text);
+        for (const auto& option : row.options) texts.push_back(option);
+    }
+    for (const auto& pace : homePetCard(Profile(), Growth(), {}).paces) texts.push_back(pace);
+    texts.push_back(updateButton(true, true, std::nullopt).text);
+    texts.push_back(updateButton(true, true, std::string("2")).text);
+    for (const char* language : {"de", "es", "ja", "tr"}) {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QString(":/i18n/pelorix_") + language)) << language;
+        for (const Text& text : texts)
+            EXPECT_FALSE(translator.translate("Menu", text.key.c_str()).isEmpty()) << language << ": " << text.key;
     }
 }
 
