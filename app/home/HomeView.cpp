@@ -18,11 +18,11 @@ namespace pelorix {
 
 namespace {
 
-QString qs(const std::string& text) {
+QString homeText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString control(RowControl c) {
+QString controlName(RowControl c) {
     switch (c) {
     case RowControl::toggle: return QStringLiteral("toggle");
     case RowControl::picker: return QStringLiteral("picker");
@@ -31,7 +31,7 @@ QString control(RowControl c) {
     return QStringLiteral("toggle");
 }
 
-QVariantList texts(const std::vector<Text>& list) {
+QVariantList shownTexts(const std::vector<Text>& list) {
     QVariantList out;
     for (const Text& t : list) out << shownText(t);
     return out;
@@ -76,7 +76,7 @@ void HomeView::refresh() {
 
     // The masthead: the program's version and build.
     const MastheadLook mast = masthead(PELORIX_APP_VERSION, PELORIX_APP_BUILD, false, 0);
-    look["version"] = qs(mast.version);
+    look["version"] = homeText(mast.version);
     look["versionSpoken"] = shownText(mast.spoken);
 
     // The hero card.
@@ -84,16 +84,16 @@ void HomeView::refresh() {
                             model_.scene(), mood, reduce, profile.accent);
     const std::string shownCharacter = model_.growth().resolve(profile.character);
     look["hero"] = QVariantMap{
-        {"still", drawable_ && drawable_(shownCharacter) ? QStringLiteral("image://hero/") + qs(shownCharacter) : QString()},
+        {"still", drawable_ && drawable_(shownCharacter) ? QStringLiteral("image://hero/") + homeText(shownCharacter) : QString()},
         {"name", shownText(h.name)},
         {"day", h.day ? shownText(*h.day) : QString()},
         {"status", shownText(h.status)},
-        {"diary", h.diary ? qs(*h.diary) : QString()},
+        {"diary", h.diary ? homeText(*h.diary) : QString()},
         {"placeholder", shownText(h.placeholder)},
         {"glass", ink(h.tone)},
         {"picture", QVariantMap{{"saturation", h.picture.saturation},
                                 {"opacity", h.picture.opacity},
-                                {"badge", qs(h.picture.badge)},
+                                {"badge", homeText(h.picture.badge)},
                                 {"badgeColor", h.orangeBadge ? ink(Tones::orange) : QColor(dark_ ? 0xA4A4AC : 0x68686E)},
                                 {"breathes", h.picture.breathes},
                                 {"snoozes", h.picture.snoozes}}}};
@@ -101,11 +101,11 @@ void HomeView::refresh() {
     // The atmosphere card: no weather feed runs yet, so there is no reading and no story.
     const double hour = hour_ ? *hour_ : QTime::currentTime().msecsSinceStartOfDay() / 3'600'000.0;
     const AtmosphereLook a = atmosphere(std::nullopt, std::nullopt, profile, hour);
-    look["atmosphere"] = QVariantMap{{"symbol", qs(a.symbol)},
+    look["atmosphere"] = QVariantMap{{"symbol", homeText(a.symbol)},
                                      {"multicolour", a.multicolour},
                                      {"night", a.night},
                                      {"title", shownText(Text::of("Weather"))},
-                                     {"readout", texts(a.readout)},
+                                     {"readout", shownTexts(a.readout)},
                                      {"story", shownText(a.story)},
                                      {"effect", shownText(a.effect)},
                                      {"hours", shownText(a.hours)},
@@ -128,9 +128,9 @@ void HomeView::refresh() {
     // The behaviour card.
     QVariantList rows;
     for (const BehaviourLook& r : behaviourRows(profile))
-        rows << QVariantMap{{"row", static_cast<int>(r.row)}, {"symbol", qs(r.symbol)},  {"color", ink(r.tone)},
-                            {"control", control(r.control)},  {"text", shownText(r.text)}, {"on", r.on},
-                            {"options", texts(r.options)},    {"chosen", r.chosen},         {"hairline", r.hairline},
+        rows << QVariantMap{{"row", static_cast<int>(r.row)}, {"symbol", homeText(r.symbol)},  {"color", ink(r.tone)},
+                            {"control", controlName(r.control)},  {"text", shownText(r.text)}, {"on", r.on},
+                            {"options", shownTexts(r.options)},    {"chosen", r.chosen},         {"hairline", r.hairline},
                             {"hairlinePad", r.hairlinePad}};
     look["behaviour"] = QVariantMap{{"title", shownText(Text::of("Behavior & Schedule")).toUpper()},
                                     {"all", shownText(Text::of("All Settings\u2026"))},
@@ -145,18 +145,18 @@ void HomeView::refresh() {
         swatches << QVariantMap{{"color", QColor::fromRgb(s.colour)}, {"name", shownText(s.name)}, {"selected", s.selected}};
     QVariantList stages;
     for (const StageChoice& s : p.stages)
-        stages << QVariantMap{{"id", qs(s.id)}, {"name", shownText(s.name)}, {"selected", s.selected}};
+        stages << QVariantMap{{"id", homeText(s.id)}, {"name", shownText(s.name)}, {"selected", s.selected}};
     look["pet"] = QVariantMap{{"title", shownText(sectionTitle("pet")).toUpper()},
                               {"nameLabel", shownText(Text::of("Name"))},
                               {"prompt", shownText(Text::of("Your pet's name"))},
-                              {"name", qs(model_.shownName())},
-                              {"owner", qs(p.nameOwner)},
+                              {"name", homeText(model_.shownName())},
+                              {"owner", homeText(p.nameOwner)},
                               {"colorLabel", shownText(Text::of("Color"))},
                               {"swatches", swatches},
                               {"stageLabel", shownText(Text::of("Stage"))},
                               {"stages", stages},
                               {"paceLabel", shownText(Text::of("Walking Speed"))},
-                              {"paces", texts(p.paces)},
+                              {"paces", shownTexts(p.paces)},
                               {"pace", p.pace},
                               {"glass", ink(petGlass)},
                               {"icons", QVariantMap{{"name", ink({0xB5623E, 0xE69C7C})},
@@ -170,7 +170,7 @@ void HomeView::refresh() {
     const Updates* updates = model_.updates();
     const UpdateButtonLook u = updates ? updateButton(updates->live(), updates->canCheck(), updates->available())
                                        : updateButton(false, false, std::nullopt);
-    look["update"] = QVariantMap{{"symbol", qs(u.symbol)}, {"text", shownText(u.text)}, {"enabled", u.enabled}};
+    look["update"] = QVariantMap{{"symbol", homeText(u.symbol)}, {"text", shownText(u.text)}, {"enabled", u.enabled}};
 
     if (look == look_) return;
     look_ = look;
@@ -204,7 +204,7 @@ void HomeView::setPace(int index) {
 void HomeView::setStage(const QString& id) {
     // Only a stage the card offers: an unlocked stage of the current character's line.
     for (const StageChoice& s : homePetCard(model_.profile(), model_.growth(), {}).stages)
-        if (qs(s.id) == id) model_.set(&Profile::character, s.id);
+        if (homeText(s.id) == id) model_.set(&Profile::character, s.id);
 }
 
 void HomeView::rename(const QString& name) {

@@ -5,12 +5,14 @@
 #include "../../shell/Support.h"
 #include "home/HomeView.h"
 #include "home/MenuPanel.h"
+#include "shell/Windows.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSettings>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -33,6 +35,9 @@ QGuiApplication& application() {
     static QGuiApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QUICK_BACKEND", "software");
+        // The window keeper keeps the window's frame in the settings: the test's own, not the user's.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString((std::filesystem::temp_directory_path() / "pelorix-home-window").string()));
         return new QGuiApplication(argc, argv);
     }();
     return *app;
@@ -240,6 +245,29 @@ TEST_F(HomeWindowView, CardsKeepApartFromTheLeastSizeToA4KScreen) {
         const QImage image = view->grabWindow();
         EXPECT_EQ(image.size(), size * view->devicePixelRatio());
     }
+}
+
+// The window keeper holds one Home window: asking again brings the same one; closing it forgets it.
+TEST_F(HomeWindowView, TheKeeperKeepsOneHomeWindow) {
+    Windows windows("updates.example");
+    int made = 0;
+    windows.setHomeMaker([&made](AppModel& model) {
+        ++made;
+        return makeHomeWindow(model, {}, false);
+    });
+    windows.openHome(*rig.model);
+    QQuickView* first = windows.home();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_GE(first->width(), HomeSize::minWidth);
+    windows.openHome(*rig.model);
+    EXPECT_EQ(windows.home(), first);
+    EXPECT_EQ(made, 1);
+    first->close();
+    settle();
+    EXPECT_EQ(windows.home(), nullptr);
+    windows.openHome(*rig.model);
+    EXPECT_EQ(made, 2);
 }
 
 // The window's own texts in each language we ship.
