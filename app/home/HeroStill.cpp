@@ -7,6 +7,7 @@
 #include "home/HeroStill.h"
 #include "storage/Log.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace pelorix {
@@ -57,15 +58,37 @@ bool stillDrawable(const std::optional<std::filesystem::path>& stage, const std:
     return std::filesystem::is_regular_file(*stage / "data" / "characters" / (character + ".json"), error);
 }
 
+namespace {
+
+// The picture with its colours drawn toward grey, keeping `saturation` of them (0 to 1).
+QImage faded(const QImage& image, double saturation) {
+    if (image.isNull() || !(saturation < 1)) return image;
+    const double keep = std::max(0.0, saturation);
+    QImage out = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < out.height(); ++y) {
+        uchar* p = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x, p += 4) {
+            const double grey = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uchar>(std::clamp(grey + (p[c] - grey) * keep, 0.0, double(p[3])));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QImage HeroStills::requestImage(const QString& id, QSize* size, const QSize&) {
     const std::string character = id.section(QLatin1Char('?'), 0, 0).toStdString();
+    // "?s=0.2": the colours kept, for a pet that is not about.
+    bool numeric = false;
+    const double saturation = id.section(QLatin1Char('?'), 1).section(QLatin1Char('='), 1).toDouble(&numeric);
     const std::lock_guard<std::mutex> lock(mutex_);
     auto kept = kept_.find(character);
     if (kept == kept_.end()) {
         QImage drawn = stillDrawable(stage_, character) ? heroStill(*stage_, character, 224) : QImage();
         kept = kept_.emplace(character, std::move(drawn)).first;
     }
-    QImage image = kept->second;
+    QImage image = numeric ? faded(kept->second, saturation) : kept->second;
     if (image.isNull()) {
         image = QImage(1, 1, QImage::Format_RGBA8888_Premultiplied);
         image.fill(Qt::transparent);

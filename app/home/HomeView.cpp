@@ -84,7 +84,9 @@ void HomeView::refresh() {
                             model_.scene(), mood, reduce, profile.accent);
     const std::string shownCharacter = model_.growth().resolve(profile.character);
     look["hero"] = QVariantMap{
-        {"still", drawable_ && drawable_(shownCharacter) ? QStringLiteral("image://hero/") + homeText(shownCharacter) : QString()},
+        {"still", drawable_ && drawable_(shownCharacter)
+                      ? QStringLiteral("image://hero/%1?s=%2").arg(homeText(shownCharacter)).arg(h.picture.saturation)
+                      : QString()},
         {"name", shownText(h.name)},
         {"day", h.day ? shownText(*h.day) : QString()},
         {"status", shownText(h.status)},

@@ -169,6 +169,11 @@ TEST_F(HomeWindowView, EveryCardShowsTheLivePet) {
     EXPECT_EQ(text("heroStatus"), "Asleep");
     EXPECT_TRUE(item("wakePill")->isVisible());
     EXPECT_EQ(text("diaryPlaceholder"), "Your pet's day");
+    // Held, the pet's picture keeps a fifth of its colours.
+    rig.model->setHeld(true);
+    settle();
+    EXPECT_TRUE(item("heroStill")->property("source").toString().endsWith("?s=0.2"));
+    EXPECT_EQ(text("heroStatus"), "Paused");
 }
 
 TEST_F(HomeWindowView, FeedingAGameAndTheSettingsGoThroughTheModel) {
