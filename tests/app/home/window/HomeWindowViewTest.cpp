@@ -249,6 +249,7 @@ TEST_F(HomeWindowView, CardsKeepApartFromTheLeastSizeToA4KScreen) {
         EXPECT_LE(sky.width(), 382);
         const QImage image = view->grabWindow();
         EXPECT_EQ(image.size(), size * view->devicePixelRatio());
+        if (size.width() == 860) shot("home-least.png");
     }
 }
 
