@@ -8,7 +8,10 @@ Item {
     property real padding: 13
     default property alias content: holder.data
     implicitHeight: holder.childrenRect.height + 2 * padding
-    Glass { anchors.fill: parent; tint: card.tint; radius: 18 }
+    // A new accent washes over the card rather than jumping.
+    property color shownTint: tint
+    Behavior on shownTint { enabled: !panel.look.reduceMotion; ColorAnimation { duration: 250; easing.type: Easing.InOutQuad } }
+    Glass { anchors.fill: parent; tint: card.shownTint; radius: 18 }
     Item {
         id: holder
         x: card.padding
