@@ -2,6 +2,7 @@
 // this file is compiled on its own in a unity build.
 #include "native/HeadlessSurface.h"
 #include "native/NativeStage.h"
+#include "native/NativeWear.h"
 #include "native/StageTasks.h"
 
 #include "home/HeroStill.h"
@@ -12,7 +13,8 @@
 
 namespace pelorix {
 
-QImage heroStill(const std::filesystem::path& stage, const std::string& character, int side) {
+QImage heroStill(const std::filesystem::path& stage, const std::string& character,
+                 const std::vector<std::string>& outfit, int side) {
     if (!stillDrawable(stage, character) || side < 16 || side > 1024) return {};
     auto made = native::HeadlessSurface::make();
     if (!made) {
@@ -25,6 +27,7 @@ QImage heroStill(const std::filesystem::path& stage, const std::string& characte
     double clock = 0;
     NativeStage drawn({double(side), double(side)}, 1, tasks, [&clock] { return clock; });
     drawn.setSurface(std::move(*made));
+    drawn.setWear(std::make_unique<NativeWear>(tasks));
     NativeStage::Loaded outcome = NativeStage::Loaded::superseded;
     const double height = side * 0.9;
     drawn.load(character, height, stage, [&outcome](NativeStage::Loaded l) { outcome = l; });
@@ -37,10 +40,13 @@ QImage heroStill(const std::filesystem::path& stage, const std::string& characte
     frame.dt = 1.0 / 60;
     // Standing in the middle, turned a little toward the viewer's left, its feet near the bottom.
     frame.place = FrameDescription::Place(side / 2.0, side * 0.97, -1, height, false);
+    frame.outfits = outfit;
     drawn.onFrame = [&drawn, &frame](double) { drawn.apply(frame); };
-    for (int i = 0; i < 3; ++i) {
+    // The worn items' models load through the task queue after the first frame asks for them.
+    for (int i = 0; i < 4; ++i) {
         clock += 1.0 / 60;
         drawn.draw(clock);
+        tasks.run();
     }
     const draw::Image& image = surface->last;
     if (!image.valid()) return {};
@@ -79,14 +85,23 @@ QImage faded(const QImage& image, double saturation) {
 
 QImage HeroStills::requestImage(const QString& id, QSize* size, const QSize&) {
     const std::string character = id.section(QLatin1Char('?'), 0, 0).toStdString();
-    // "?s=0.2": the colours kept, for a pet that is not about.
+    // "s": the colours kept, for a pet that is not about; "o": the items it wears.
     bool numeric = false;
-    const double saturation = id.section(QLatin1Char('?'), 1).section(QLatin1Char('='), 1).toDouble(&numeric);
+    double saturation = 1;
+    std::vector<std::string> outfit;
+    for (const QString& part : id.section(QLatin1Char('?'), 1).split(QLatin1Char('&'))) {
+        if (part.startsWith(QLatin1String("s="))) saturation = part.mid(2).toDouble(&numeric);
+        if (part.startsWith(QLatin1String("o=")))
+            for (const QString& item : part.mid(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                outfit.push_back(item.toStdString());
+    }
+    std::string key = character;
+    for (const auto& item : outfit) key += "," + item;
     const std::lock_guard<std::mutex> lock(mutex_);
-    auto kept = kept_.find(character);
+    auto kept = kept_.find(key);
     if (kept == kept_.end()) {
-        QImage drawn = stillDrawable(stage_, character) ? heroStill(*stage_, character, 224) : QImage();
-        kept = kept_.emplace(character, std::move(drawn)).first;
+        QImage drawn = stillDrawable(stage_, character) ? heroStill(*stage_, character, outfit, 224) : QImage();
+        kept = kept_.emplace(key, std::move(drawn)).first;
     }
     QImage image = numeric ? faded(kept->second, saturation) : kept->second;
     if (image.isNull()) {

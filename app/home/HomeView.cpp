@@ -31,6 +31,14 @@ QString controlName(RowControl c) {
     return QStringLiteral("toggle");
 }
 
+// The worn items' ids, joined with commas (ids are letters, digits and "_").
+std::string wornList(const std::vector<std::string>& outfit) {
+    std::string out;
+    for (const auto& item : outfit)
+        if (Identifier::isValid(item)) out += (out.empty() ? "" : ",") + item;
+    return out;
+}
+
 QVariantList shownTexts(const std::vector<Text>& list) {
     QVariantList out;
     for (const Text& t : list) out << shownText(t);
@@ -85,7 +93,10 @@ void HomeView::refresh() {
     const std::string shownCharacter = model_.growth().resolve(profile.character);
     look["hero"] = QVariantMap{
         {"still", drawable_ && drawable_(shownCharacter)
-                      ? QStringLiteral("image://hero/%1?s=%2").arg(homeText(shownCharacter)).arg(h.picture.saturation)
+                      ? QStringLiteral("image://hero/%1?s=%2&o=%3")
+                            .arg(homeText(shownCharacter))
+                            .arg(h.picture.saturation)
+                            .arg(homeText(wornList(profile.outfit)))
                       : QString()},
         {"name", shownText(h.name)},
         {"day", h.day ? shownText(*h.day) : QString()},

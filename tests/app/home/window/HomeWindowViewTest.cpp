@@ -172,7 +172,7 @@ TEST_F(HomeWindowView, EveryCardShowsTheLivePet) {
     // Held, the pet's picture keeps a fifth of its colours.
     rig.model->setHeld(true);
     settle();
-    EXPECT_TRUE(item("heroStill")->property("source").toString().endsWith("?s=0.2"));
+    EXPECT_TRUE(item("heroStill")->property("source").toString().contains("?s=0.2&"));
     EXPECT_EQ(text("heroStatus"), "Paused");
 }
 
