@@ -3,6 +3,7 @@
 // and the pace reach the pet and the profile, and the window keeps its cards apart from its least size
 // to a 4K screen. With PELORIX_SHOT_DIR set it leaves pictures of the window in both schemes there.
 #include "../../shell/Support.h"
+#include "home/HeroStill.h"
 #include "home/HomeView.h"
 #include "home/MenuPanel.h"
 #include "shell/Windows.h"
@@ -274,6 +275,16 @@ TEST_F(HomeWindowView, TheKeeperKeepsOneHomeWindow) {
     EXPECT_EQ(windows.home(), nullptr);
     windows.openHome(*rig.model);
     EXPECT_EQ(made, 2);
+}
+
+// Only a character of the stage folder is drawn; anything else leaves the drawn portrait in its place.
+TEST(HomeHeroStill, OnlyCharactersOfTheStageFolderAreDrawn) {
+    const std::filesystem::path stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage";
+    EXPECT_TRUE(stillDrawable(stage, "fox"));
+    for (const char* id : {"whale", "../fox", "", "Fox", "fox/../fox"}) EXPECT_FALSE(stillDrawable(stage, id)) << id;
+    EXPECT_FALSE(stillDrawable(std::nullopt, "fox"));
+    EXPECT_TRUE(heroStill(stage, "whale", {}, 64).isNull());
+    EXPECT_TRUE(heroStill(stage, "fox", {}, 0).isNull());
 }
 
 // The window's own texts in each language we ship.
