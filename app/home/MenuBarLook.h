@@ -36,5 +36,6 @@ inline constexpr const char* checkForUpdatesTitle = "Check for Updates\u2026";
 inline constexpr const char* settingsTitle = "Settings\u2026";
 inline constexpr const char* feedbackTitle = "Send Feedback\u2026";
 inline constexpr const char* quitTitle = "Quit";
+inline constexpr const char* homeTitle = "Open Pelorix";
 
 } // namespace pelorix::MenuBarLook

@@ -61,6 +61,13 @@ MenuBarMark::MenuBarMark(AppModel& model, Actions actions, QObject* parent)
     plain_ = iconOf([](int size) { return mark(size, false); });
     redIcon_ = iconOf(&MenuBarMark::red);
 
+    // The big window comes first: on this desktop the tray's menu is where the application is opened.
+    home_ = menu_->addAction(QString::fromUtf8(MenuBarLook::homeTitle));
+    home_->setEnabled(static_cast<bool>(actions_.home));
+    connect(home_, &QAction::triggered, this, [this] {
+        if (actions_.home) actions_.home();
+    });
+    menu_->addSeparator();
     checkForUpdates_ = menu_->addAction(QString::fromUtf8(MenuBarLook::checkForUpdatesTitle));
     connect(checkForUpdates_, &QAction::triggered, this, [this] {
         if (Updates* updates = model_.updates()) updates->checkNow();

@@ -28,6 +28,7 @@ class MenuBarMark : public QObject {
         std::function<void()> settings;
         std::function<void()> feedback;
         std::function<void()> quit;
+        std::function<void()> home;
     };
 
     MenuBarMark(AppModel& model, Actions actions, QObject* parent = nullptr);
@@ -63,6 +64,7 @@ class MenuBarMark : public QObject {
     QAction* checkForUpdates_ = nullptr;
     QAction* settings_ = nullptr;
     QAction* feedback_ = nullptr;
+    QAction* home_ = nullptr;
     QIcon plain_;
     QIcon redIcon_;
     MenuBarLook::Look look_;

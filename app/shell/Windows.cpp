@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 
 // The resource registration of shell_views.qrc (named at global scope).
@@ -105,7 +106,7 @@ Windows::Windows(std::string updateHost, QObject* parent) : QObject(parent), upd
 }
 
 Windows::~Windows() {
-    for (QQuickView* view : {splash_.data(), welcome_.data(), confirm_.data(), paused_.data()})
+    for (QQuickView* view : {splash_.data(), welcome_.data(), confirm_.data(), paused_.data(), home_.data()})
         delete view;
     for (QQuickView* view : {collection_.data(), wardrobe_.data(), naming_.data()})
         if (view) {
@@ -213,6 +214,29 @@ void Windows::afterEntering(AppModel& model, bool trayShown) {
     paused_->raise();
 }
 
+void Windows::openHome(AppModel& model) {
+    if (!home_ && homeMaker_) {
+        home_ = homeMaker_(model);
+        if (!home_) return;
+        home_->installEventFilter(this);
+        const QRect kept = QSettings().value(QStringLiteral("windows/home")).toRect();
+        const QScreen* screen = home_->screen();
+        const QRect free = screen ? screen->availableGeometry() : QRect();
+        if (kept.isValid() && (free.isNull() || free.intersects(kept))) {
+            home_->setGeometry(kept);
+        } else if (!free.isNull()) {
+            // The first Home window is centred, and never larger than the screen leaves room for.
+            const QSize size = home_->size().boundedTo(free.size()).expandedTo(home_->minimumSize());
+            home_->resize(size);
+            home_->setPosition(free.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
+    }
+    if (!home_) return;
+    home_->show();
+    home_->raise();
+    home_->requestActivate();
+}
+
 bool Windows::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close)
         if (auto* view = qobject_cast<QQuickView*>(watched)) closing(view);
@@ -235,6 +259,9 @@ void Windows::closing(QQuickView* view) {
     } else if (view == naming_) {
         naming_ = nullptr;
         if (namingModel_) namingModel_->setUnnamedCarried(std::nullopt);
+    } else if (view == home_) {
+        QSettings().setValue(QStringLiteral("windows/home"), view->geometry());
+        home_ = nullptr;
     } else {
         return;
     }

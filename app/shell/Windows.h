@@ -183,6 +183,12 @@ class Windows : public QObject {
     QQuickView* confirm() const { return confirm_; }
     QQuickView* paused() const { return paused_; }
 
+    // The Home window is made by `maker` (its views live beside the shell). openHome builds it the
+    // first time and brings it to the front; its frame is kept under "home" between runs.
+    void setHomeMaker(std::function<QQuickView*(AppModel&)> maker) { homeMaker_ = std::move(maker); }
+    void openHome(AppModel& model);
+    QQuickView* home() const { return home_; }
+
     // Whether the system's colours are dark.
     static bool darkScheme();
 
@@ -224,6 +230,8 @@ class Windows : public QObject {
     QPointer<QQuickView> naming_;
     AppModel* namingModel_ = nullptr;
     void present(QQuickView* view);
+    std::function<QQuickView*(AppModel&)> homeMaker_;
+    QPointer<QQuickView> home_;
 };
 
 } // namespace pelorix

@@ -17,6 +17,10 @@
         <translation>Erwachsener Drache</translation>
     </message>
     <message>
+        <source>All Settings…</source>
+        <translation>Alle Einstellungen…</translation>
+    </message>
+    <message>
         <source>Amber</source>
         <translation>Bernstein</translation>
     </message>
@@ -50,6 +54,10 @@
         <translation>Schlafenszeit aus · Ruhe %1</translation>
     </message>
     <message>
+        <source>Behavior &amp; Schedule</source>
+        <translation>Verhalten &amp; Zeitplan</translation>
+    </message>
+    <message>
         <source>Bell collar</source>
         <translation>Glöckchenhalsband</translation>
     </message>
@@ -72,6 +80,18 @@
     <message>
         <source>Chaotic Goose</source>
         <translation>Chaos-Gans</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Nach Updates suchen…</translation>
+    </message>
+    <message>
+        <source>Click a card to send</source>
+        <translation>Klicke auf eine Karte, um es hinzuschicken</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Copycat</source>
@@ -115,6 +135,11 @@
     <message>
         <source>Elder dragon</source>
         <translation>Alter Drache</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <extracomment>The walking speed: quick</extracomment>
+        <translation>Schnell</translation>
     </message>
     <message>
         <source>Feedback</source>
@@ -175,6 +200,10 @@
     <message>
         <source>Glasses</source>
         <translation>Brille</translation>
+    </message>
+    <message>
+        <source>Goes to bed at bedtime</source>
+        <translation>Geht zur Schlafenszeit ins Bett</translation>
     </message>
     <message>
         <source>Grow</source>
@@ -262,6 +291,10 @@
         <translation>Töne stumm schalten</translation>
     </message>
     <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
         <source>Needs</source>
         <translation>Bedürfnisse</translation>
     </message>
@@ -276,6 +309,7 @@
     </message>
     <message>
         <source>Normal</source>
+        <extracomment>The walking speed: the usual pace</extracomment>
         <translation>Normal</translation>
     </message>
     <message>
@@ -285,6 +319,10 @@
     <message>
         <source>Ocean</source>
         <translation>Ozean</translation>
+    </message>
+    <message>
+        <source>On your desktop</source>
+        <translation>Auf deinem Schreibtisch</translation>
     </message>
     <message>
         <source>Out of sight</source>
@@ -319,6 +357,10 @@
         <source>Pick up the ball and throw it</source>
         <extracomment>Tooltip on the Fetch card in the menu</extracomment>
         <translation>Heb den Ball auf und wirf ihn</translation>
+    </message>
+    <message>
+        <source>Quiet hours</source>
+        <translation>Ruhezeiten</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -358,6 +400,10 @@
         <translation>Weihnachtsmütze</translation>
     </message>
     <message>
+        <source>Seasons</source>
+        <translation>Jahreszeiten</translation>
+    </message>
+    <message>
         <source>Send it there now</source>
         <extracomment>Tooltip on a need's bar in the menu: a click sends the pet to that scene</extracomment>
         <translation>Jetzt hinschicken</translation>
@@ -375,6 +421,14 @@
         <translation>Zeigen</translation>
     </message>
     <message>
+        <source>Shows in</source>
+        <translation>Erscheint in</translation>
+    </message>
+    <message>
+        <source>Shows over full-screen apps</source>
+        <translation>Über Vollbild-Apps sichtbar</translation>
+    </message>
+    <message>
         <source>Size</source>
         <translation>Größe</translation>
     </message>
@@ -388,6 +442,10 @@
         <translation>Schlaf</translation>
     </message>
     <message>
+        <source>Sleeps when the computer is idle</source>
+        <translation>Schläft, wenn der Computer ruht</translation>
+    </message>
+    <message>
         <source>Small</source>
         <translation>Klein</translation>
     </message>
@@ -396,12 +454,20 @@
         <translation>Südhalbkugel</translation>
     </message>
     <message>
+        <source>Stage</source>
+        <translation>Stufe</translation>
+    </message>
+    <message>
         <source>Start the Scene</source>
         <translation>Szene starten</translation>
     </message>
     <message>
         <source>Starting…</source>
         <translation>Startet…</translation>
+    </message>
+    <message>
+        <source>Tell me when a need is low</source>
+        <translation>Sag mir, wenn ein Bedürfnis niedrig ist</translation>
     </message>
     <message>
         <source>The Fat Cat</source>
@@ -462,8 +528,17 @@
         <translation>Bis zu dreimal am Tag</translation>
     </message>
     <message>
+        <source>Update to %1…</source>
+        <translation>Auf %1 aktualisieren…</translation>
+    </message>
+    <message>
         <source>Update…</source>
         <translation>Aktualisieren…</translation>
+    </message>
+    <message>
+        <source>Version %1 (%2)</source>
+        <extracomment>The version capsule read aloud: the version, then the build number</extracomment>
+        <translation>Version %1 (%2)</translation>
     </message>
     <message>
         <source>Version %1 is ready.</source>
@@ -476,6 +551,18 @@
     <message>
         <source>Volume</source>
         <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Wake to play</source>
+        <translation>Zum Spielen wecken</translation>
+    </message>
+    <message>
+        <source>Walking Speed</source>
+        <translation>Gehtempo</translation>
+    </message>
+    <message>
+        <source>Walks about by itself</source>
+        <translation>Läuft von selbst herum</translation>
     </message>
     <message>
         <source>Weather</source>
@@ -493,6 +580,10 @@
     <message>
         <source>Your pet's day</source>
         <translation>Der Tag deines Haustiers</translation>
+    </message>
+    <message>
+        <source>Your pet's name</source>
+        <translation>Der Name deines Haustiers</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,10 @@
         <translation>Dragón adulto</translation>
     </message>
     <message>
+        <source>All Settings…</source>
+        <translation>Todos los ajustes…</translation>
+    </message>
+    <message>
         <source>Amber</source>
         <translation>Ámbar</translation>
     </message>
@@ -50,6 +54,10 @@
         <translation>Hora de dormir desactivada · Silencio %1</translation>
     </message>
     <message>
+        <source>Behavior &amp; Schedule</source>
+        <translation>Comportamiento y horario</translation>
+    </message>
+    <message>
         <source>Bell collar</source>
         <translation>Collar con cascabel</translation>
     </message>
@@ -72,6 +80,18 @@
     <message>
         <source>Chaotic Goose</source>
         <translation>Ganso Caótico</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Buscar actualizaciones…</translation>
+    </message>
+    <message>
+        <source>Click a card to send</source>
+        <translation>Haz clic en una tarjeta para enviarlo</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
     </message>
     <message>
         <source>Copycat</source>
@@ -115,6 +135,11 @@
     <message>
         <source>Elder dragon</source>
         <translation>Dragón anciano</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <extracomment>The walking speed: quick</extracomment>
+        <translation>Rápido</translation>
     </message>
     <message>
         <source>Feedback</source>
@@ -175,6 +200,10 @@
     <message>
         <source>Glasses</source>
         <translation>Gafas</translation>
+    </message>
+    <message>
+        <source>Goes to bed at bedtime</source>
+        <translation>Se acuesta a la hora de dormir</translation>
     </message>
     <message>
         <source>Grow</source>
@@ -262,6 +291,10 @@
         <translation>Silenciar sonidos</translation>
     </message>
     <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
         <source>Needs</source>
         <translation>Necesidades</translation>
     </message>
@@ -276,6 +309,7 @@
     </message>
     <message>
         <source>Normal</source>
+        <extracomment>The walking speed: the usual pace</extracomment>
         <translation>Normal</translation>
     </message>
     <message>
@@ -285,6 +319,10 @@
     <message>
         <source>Ocean</source>
         <translation>Océano</translation>
+    </message>
+    <message>
+        <source>On your desktop</source>
+        <translation>En tu escritorio</translation>
     </message>
     <message>
         <source>Out of sight</source>
@@ -319,6 +357,10 @@
         <source>Pick up the ball and throw it</source>
         <extracomment>Tooltip on the Fetch card in the menu</extracomment>
         <translation>Recoge la pelota y lánzala</translation>
+    </message>
+    <message>
+        <source>Quiet hours</source>
+        <translation>Horas de silencio</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -358,6 +400,10 @@
         <translation>Gorro de Papá Noel</translation>
     </message>
     <message>
+        <source>Seasons</source>
+        <translation>Estaciones</translation>
+    </message>
+    <message>
         <source>Send it there now</source>
         <extracomment>Tooltip on a need's bar in the menu: a click sends the pet to that scene</extracomment>
         <translation>Enviarlo allí ahora</translation>
@@ -375,6 +421,14 @@
         <translation>Mostrar</translation>
     </message>
     <message>
+        <source>Shows in</source>
+        <translation>Se muestra en</translation>
+    </message>
+    <message>
+        <source>Shows over full-screen apps</source>
+        <translation>Se muestra sobre apps a pantalla completa</translation>
+    </message>
+    <message>
         <source>Size</source>
         <translation>Tamaño</translation>
     </message>
@@ -388,6 +442,10 @@
         <translation>Sueño</translation>
     </message>
     <message>
+        <source>Sleeps when the computer is idle</source>
+        <translation>Duerme cuando el ordenador está inactivo</translation>
+    </message>
+    <message>
         <source>Small</source>
         <translation>Pequeño</translation>
     </message>
@@ -396,12 +454,20 @@
         <translation>Hemisferio sur</translation>
     </message>
     <message>
+        <source>Stage</source>
+        <translation>Etapa</translation>
+    </message>
+    <message>
         <source>Start the Scene</source>
         <translation>Iniciar la escena</translation>
     </message>
     <message>
         <source>Starting…</source>
         <translation>Iniciando…</translation>
+    </message>
+    <message>
+        <source>Tell me when a need is low</source>
+        <translation>Avísame cuando una necesidad esté baja</translation>
     </message>
     <message>
         <source>The Fat Cat</source>
@@ -462,8 +528,17 @@
         <translation>Hasta tres veces al día</translation>
     </message>
     <message>
+        <source>Update to %1…</source>
+        <translation>Actualizar a %1…</translation>
+    </message>
+    <message>
         <source>Update…</source>
         <translation>Actualizar…</translation>
+    </message>
+    <message>
+        <source>Version %1 (%2)</source>
+        <extracomment>The version capsule read aloud: the version, then the build number</extracomment>
+        <translation>Versión %1 (%2)</translation>
     </message>
     <message>
         <source>Version %1 is ready.</source>
@@ -476,6 +551,18 @@
     <message>
         <source>Volume</source>
         <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>Wake to play</source>
+        <translation>Despiértalo para jugar</translation>
+    </message>
+    <message>
+        <source>Walking Speed</source>
+        <translation>Velocidad al caminar</translation>
+    </message>
+    <message>
+        <source>Walks about by itself</source>
+        <translation>Pasea por su cuenta</translation>
     </message>
     <message>
         <source>Weather</source>
@@ -493,6 +580,10 @@
     <message>
         <source>Your pet's day</source>
         <translation>El día de tu mascota</translation>
+    </message>
+    <message>
+        <source>Your pet's name</source>
+        <translation>El nombre de tu mascota</translation>
     </message>
 </context>
 </TS>

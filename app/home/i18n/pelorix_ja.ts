@@ -17,6 +17,10 @@
         <translation>おとなのドラゴン</translation>
     </message>
     <message>
+        <source>All Settings…</source>
+        <translation>すべての設定…</translation>
+    </message>
+    <message>
         <source>Amber</source>
         <translation>アンバー</translation>
     </message>
@@ -50,6 +54,10 @@
         <translation>就寝はオフ · 静かな時間 %1</translation>
     </message>
     <message>
+        <source>Behavior &amp; Schedule</source>
+        <translation>ふるまいとスケジュール</translation>
+    </message>
+    <message>
         <source>Bell collar</source>
         <translation>鈴つき首輪</translation>
     </message>
@@ -72,6 +80,18 @@
     <message>
         <source>Chaotic Goose</source>
         <translation>カオスなガチョウ</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>アップデートを確認…</translation>
+    </message>
+    <message>
+        <source>Click a card to send</source>
+        <translation>カードをクリックして向かわせる</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>色</translation>
     </message>
     <message>
         <source>Copycat</source>
@@ -115,6 +135,11 @@
     <message>
         <source>Elder dragon</source>
         <translation>長老ドラゴン</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <extracomment>The walking speed: quick</extracomment>
+        <translation>速い</translation>
     </message>
     <message>
         <source>Feedback</source>
@@ -175,6 +200,10 @@
     <message>
         <source>Glasses</source>
         <translation>メガネ</translation>
+    </message>
+    <message>
+        <source>Goes to bed at bedtime</source>
+        <translation>就寝時間に寝る</translation>
     </message>
     <message>
         <source>Grow</source>
@@ -262,6 +291,10 @@
         <translation>サウンドを消す</translation>
     </message>
     <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message>
         <source>Needs</source>
         <translation>お世話</translation>
     </message>
@@ -276,6 +309,7 @@
     </message>
     <message>
         <source>Normal</source>
+        <extracomment>The walking speed: the usual pace</extracomment>
         <translation>中</translation>
     </message>
     <message>
@@ -285,6 +319,10 @@
     <message>
         <source>Ocean</source>
         <translation>オーシャン</translation>
+    </message>
+    <message>
+        <source>On your desktop</source>
+        <translation>デスクトップにいます</translation>
     </message>
     <message>
         <source>Out of sight</source>
@@ -319,6 +357,10 @@
         <source>Pick up the ball and throw it</source>
         <extracomment>Tooltip on the Fetch card in the menu</extracomment>
         <translation>ボールを拾って投げよう</translation>
+    </message>
+    <message>
+        <source>Quiet hours</source>
+        <translation>静かな時間</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -358,6 +400,10 @@
         <translation>サンタ帽</translation>
     </message>
     <message>
+        <source>Seasons</source>
+        <translation>季節</translation>
+    </message>
+    <message>
         <source>Send it there now</source>
         <extracomment>Tooltip on a need's bar in the menu: a click sends the pet to that scene</extracomment>
         <translation>今すぐ行かせる</translation>
@@ -375,6 +421,14 @@
         <translation>表示</translation>
     </message>
     <message>
+        <source>Shows in</source>
+        <translation>表示場所</translation>
+    </message>
+    <message>
+        <source>Shows over full-screen apps</source>
+        <translation>全画面アプリの上にも表示</translation>
+    </message>
+    <message>
         <source>Size</source>
         <translation>サイズ</translation>
     </message>
@@ -388,6 +442,10 @@
         <translation>睡眠</translation>
     </message>
     <message>
+        <source>Sleeps when the computer is idle</source>
+        <translation>パソコンが待機中は眠る</translation>
+    </message>
+    <message>
         <source>Small</source>
         <translation>小</translation>
     </message>
@@ -396,12 +454,20 @@
         <translation>南半球</translation>
     </message>
     <message>
+        <source>Stage</source>
+        <translation>段階</translation>
+    </message>
+    <message>
         <source>Start the Scene</source>
         <translation>シーンを開始</translation>
     </message>
     <message>
         <source>Starting…</source>
         <translation>起動中…</translation>
+    </message>
+    <message>
+        <source>Tell me when a need is low</source>
+        <translation>お世話が必要なときに知らせる</translation>
     </message>
     <message>
         <source>The Fat Cat</source>
@@ -462,8 +528,17 @@
         <translation>1日に最大3回</translation>
     </message>
     <message>
+        <source>Update to %1…</source>
+        <translation>%1 にアップデート…</translation>
+    </message>
+    <message>
         <source>Update…</source>
         <translation>アップデート…</translation>
+    </message>
+    <message>
+        <source>Version %1 (%2)</source>
+        <extracomment>The version capsule read aloud: the version, then the build number</extracomment>
+        <translation>バージョン %1 (%2)</translation>
     </message>
     <message>
         <source>Version %1 is ready.</source>
@@ -476,6 +551,18 @@
     <message>
         <source>Volume</source>
         <translation>音量</translation>
+    </message>
+    <message>
+        <source>Wake to play</source>
+        <translation>起こすと遊べます</translation>
+    </message>
+    <message>
+        <source>Walking Speed</source>
+        <translation>歩く速さ</translation>
+    </message>
+    <message>
+        <source>Walks about by itself</source>
+        <translation>ひとりで歩きまわる</translation>
     </message>
     <message>
         <source>Weather</source>
@@ -493,6 +580,10 @@
     <message>
         <source>Your pet's day</source>
         <translation>ペットの一日</translation>
+    </message>
+    <message>
+        <source>Your pet's name</source>
+        <translation>ペットの名前</translation>
     </message>
 </context>
 </TS>

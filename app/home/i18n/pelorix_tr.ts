@@ -17,6 +17,10 @@
         <translation>Yetişkin ejderha</translation>
     </message>
     <message>
+        <source>All Settings…</source>
+        <translation>Tüm Ayarlar…</translation>
+    </message>
+    <message>
         <source>Amber</source>
         <translation>Kehribar</translation>
     </message>
@@ -50,6 +54,10 @@
         <translation>Uyku saati kapalı · Sessiz %1</translation>
     </message>
     <message>
+        <source>Behavior &amp; Schedule</source>
+        <translation>Davranış ve Program</translation>
+    </message>
+    <message>
         <source>Bell collar</source>
         <translation>Çıngıraklı tasma</translation>
     </message>
@@ -72,6 +80,18 @@
     <message>
         <source>Chaotic Goose</source>
         <translation>Kaotik Kaz</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Güncellemeleri Denetle…</translation>
+    </message>
+    <message>
+        <source>Click a card to send</source>
+        <translation>Göndermek için bir karta tıkla</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Renk</translation>
     </message>
     <message>
         <source>Copycat</source>
@@ -115,6 +135,11 @@
     <message>
         <source>Elder dragon</source>
         <translation>Yaşlı ejderha</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <extracomment>The walking speed: quick</extracomment>
+        <translation>Hızlı</translation>
     </message>
     <message>
         <source>Feedback</source>
@@ -175,6 +200,10 @@
     <message>
         <source>Glasses</source>
         <translation>Gözlük</translation>
+    </message>
+    <message>
+        <source>Goes to bed at bedtime</source>
+        <translation>Uyku saatinde yatar</translation>
     </message>
     <message>
         <source>Grow</source>
@@ -262,6 +291,10 @@
         <translation>Sesleri Kapat</translation>
     </message>
     <message>
+        <source>Name</source>
+        <translation>Ad</translation>
+    </message>
+    <message>
         <source>Needs</source>
         <translation>İhtiyaçlar</translation>
     </message>
@@ -276,6 +309,7 @@
     </message>
     <message>
         <source>Normal</source>
+        <extracomment>The walking speed: the usual pace</extracomment>
         <translation>Normal</translation>
     </message>
     <message>
@@ -285,6 +319,10 @@
     <message>
         <source>Ocean</source>
         <translation>Okyanus</translation>
+    </message>
+    <message>
+        <source>On your desktop</source>
+        <translation>Masaüstünde</translation>
     </message>
     <message>
         <source>Out of sight</source>
@@ -319,6 +357,10 @@
         <source>Pick up the ball and throw it</source>
         <extracomment>Tooltip on the Fetch card in the menu</extracomment>
         <translation>Topu al ve fırlat</translation>
+    </message>
+    <message>
+        <source>Quiet hours</source>
+        <translation>Sessiz saatler</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -358,6 +400,10 @@
         <translation>Noel Baba şapkası</translation>
     </message>
     <message>
+        <source>Seasons</source>
+        <translation>Mevsimler</translation>
+    </message>
+    <message>
         <source>Send it there now</source>
         <extracomment>Tooltip on a need's bar in the menu: a click sends the pet to that scene</extracomment>
         <translation>Şimdi oraya gönder</translation>
@@ -375,6 +421,14 @@
         <translation>Göster</translation>
     </message>
     <message>
+        <source>Shows in</source>
+        <translation>Görüneceği yer</translation>
+    </message>
+    <message>
+        <source>Shows over full-screen apps</source>
+        <translation>Tam ekran uygulamaların üzerinde görünür</translation>
+    </message>
+    <message>
         <source>Size</source>
         <translation>Boyut</translation>
     </message>
@@ -388,6 +442,10 @@
         <translation>Uyku</translation>
     </message>
     <message>
+        <source>Sleeps when the computer is idle</source>
+        <translation>Bilgisayar boştayken uyur</translation>
+    </message>
+    <message>
         <source>Small</source>
         <translation>Küçük</translation>
     </message>
@@ -396,12 +454,20 @@
         <translation>Güney Yarımküre</translation>
     </message>
     <message>
+        <source>Stage</source>
+        <translation>Aşama</translation>
+    </message>
+    <message>
         <source>Start the Scene</source>
         <translation>Sahneyi Başlat</translation>
     </message>
     <message>
         <source>Starting…</source>
         <translation>Başlıyor…</translation>
+    </message>
+    <message>
+        <source>Tell me when a need is low</source>
+        <translation>Bir ihtiyaç azaldığında bana haber ver</translation>
     </message>
     <message>
         <source>The Fat Cat</source>
@@ -462,8 +528,17 @@
         <translation>Günde en fazla üç kez</translation>
     </message>
     <message>
+        <source>Update to %1…</source>
+        <translation>%1 sürümüne güncelle…</translation>
+    </message>
+    <message>
         <source>Update…</source>
         <translation>Güncelle…</translation>
+    </message>
+    <message>
+        <source>Version %1 (%2)</source>
+        <extracomment>The version capsule read aloud: the version, then the build number</extracomment>
+        <translation>Sürüm %1 (%2)</translation>
     </message>
     <message>
         <source>Version %1 is ready.</source>
@@ -476,6 +551,18 @@
     <message>
         <source>Volume</source>
         <translation>Ses düzeyi</translation>
+    </message>
+    <message>
+        <source>Wake to play</source>
+        <translation>Oynamak için uyandır</translation>
+    </message>
+    <message>
+        <source>Walking Speed</source>
+        <translation>Yürüme Hızı</translation>
+    </message>
+    <message>
+        <source>Walks about by itself</source>
+        <translation>Kendi kendine dolaşır</translation>
     </message>
     <message>
         <source>Weather</source>
@@ -493,6 +580,10 @@
     <message>
         <source>Your pet's day</source>
         <translation>Evcil hayvanının günü</translation>
+    </message>
+    <message>
+        <source>Your pet's name</source>
+        <translation>Evcil hayvanının adı</translation>
     </message>
 </context>
 </TS>

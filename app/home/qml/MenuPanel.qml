@@ -164,94 +164,10 @@ Rectangle {
                 height: vitals.implicitHeight + 20
                 Glass { anchors.fill: parent; tint: faint(primary, 0.5); radius: 14 }
                 InfoButton { objectName: "growInfo"; card: look.help.grow; z: 2; x: parent.width - 9; y: -7 }
-                Column {
+                Vitals {
                     id: vitals
                     x: 12; y: 10
                     width: parent.width - 24
-                    spacing: 7
-                    Repeater {
-                        model: look.bars.length
-                        delegate: Row {
-                readonly property var entry: look.bars[index]
-                            width: vitals.width
-                            spacing: 9
-                            Item {
-                                width: 18; height: 18
-                                Symbol { anchors.centerIn: parent; name: entry.symbol; tint: entry.color; size: 13 }
-                            }
-                            Row {
-                                width: 84
-                                spacing: 5
-                                anchors.verticalCenter: parent.verticalCenter
-                                Text { text: entry.name; font.pixelSize: 14; font.weight: Font.DemiBold; color: primary }
-                                Rectangle {
-                                    visible: entry.level.length > 0
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: badge.implicitWidth + 10; height: badge.implicitHeight + 2
-                                    radius: height / 2
-                                    color: faint(entry.color, 0.16)
-                                    Text { id: badge; anchors.centerIn: parent; text: entry.level; font.pixelSize: 11; font.bold: true; color: entry.color }
-                                }
-                            }
-                            Meter {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: vitals.width - 18 - 84 - 50 - 27
-                                fraction: entry.fraction
-                                color: entry.color
-                                low: entry.low
-                            }
-                            Text {
-                                width: 50
-                                anchors.verticalCenter: parent.verticalCenter
-                                horizontalAlignment: Text.AlignRight
-                                text: entry.value
-                                font.pixelSize: 12
-                                color: secondary
-                            }
-                        }
-                    }
-                    Row {
-                        id: careRow
-                        width: vitals.width
-                        spacing: 9
-                        Item {
-                            width: 18; height: 18
-                            Symbol { anchors.centerIn: parent; name: look.care.symbol; tint: look.care.color; size: 13 }
-                        }
-                        Text {
-                            width: 84
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: look.care.name
-                            font.pixelSize: 14; font.weight: Font.DemiBold; color: primary
-                            elide: Text.ElideRight
-                        }
-                        Row {
-                            id: cells
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: vitals.width - 18 - 84 - 50 - 27
-                            spacing: 2
-                            Repeater {
-                                model: 10
-                                delegate: Rectangle {
-                                    width: (cells.width - 18) / 10
-                                    height: 7
-                                    radius: 3.5
-                                    color: index < look.care.cells.length ? look.care.cells[index] : faint(primary, 0.09)
-                                    Behavior on color { enabled: !reduce; ColorAnimation { duration: 400 } }
-                                }
-                            }
-                        }
-                        Text {
-                            width: 50
-                            anchors.verticalCenter: parent.verticalCenter
-                            horizontalAlignment: Text.AlignRight
-                            text: look.care.value
-                            font.pixelSize: 12
-                            color: secondary
-                        }
-                        HoverHandler { id: careHover }
-                        Tip { text: look.care.tooltip; shown: careHover.hovered }
-                    }
                 }
             }
 
@@ -260,76 +176,9 @@ Rectangle {
                 spacing: 8
                 visible: look.needs.length > 0
                 InfoTitle { objectName: "needsTitle"; text: look.titles.needs; card: look.help.needs }
-                Grid {
+                NeedsGrid {
                     id: needsGrid
                     width: parent.width
-                    columns: 3
-                    columnSpacing: 8
-                    rowSpacing: 8
-                    Repeater {
-                        model: look.needs.length
-                        delegate: Card {
-                readonly property var entry: look.needs[index]
-                            id: needCard
-                            objectName: "need" + index
-                            width: (needsGrid.width - 16) / 3
-                            height: 64
-                            tint: entry.color
-                            tip: look.needHint
-                            onClicked: panel.sendNeed(index)
-                            Item {
-                                x: 8; y: 9
-                                width: parent.width - 16
-                                height: 28
-                                Rectangle {
-                                    id: needIcon
-                                    width: 24; height: 24; radius: 8
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    color: faint(entry.color, dark ? 0.24 : 0.14)
-                                    border.width: 0.75
-                                    border.color: dark ? Qt.rgba(1, 1, 1, 0.1) : faint(entry.color, 0.22)
-                                    Symbol { anchors.centerIn: parent; name: entry.symbol; tint: entry.color; size: 13 }
-                                }
-                                Column {
-                                    anchors.left: needIcon.right
-                                    anchors.leftMargin: 6
-                                    anchors.right: parent.right
-                                    anchors.rightMargin: 8
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    Text {
-                                        width: parent.width
-                                        text: entry.name
-                                        font.pixelSize: 14; font.weight: Font.DemiBold; color: primary
-                                        elide: Text.ElideRight
-                                        fontSizeMode: Text.HorizontalFit
-                                        minimumPixelSize: 11
-                                    }
-                                    Text {
-                                        text: entry.percent
-                                        font.pixelSize: 12; font.weight: Font.Medium
-                                        color: entry.low ? entry.color : secondary
-                                    }
-                                }
-                                Symbol {
-                                    anchors.right: parent.right
-                                    anchors.top: parent.top
-                                    anchors.rightMargin: needCard.hovering ? -2 : 1
-                                    anchors.topMargin: needCard.hovering ? -3 : 0
-                                    name: "arrow.up.forward"; tint: entry.color; size: 9
-                                    opacity: needCard.hovering ? 1 : 0
-                                    Behavior on opacity { enabled: !reduce; NumberAnimation { duration: 200 } }
-                                }
-                            }
-                            Meter {
-                                x: 8; y: parent.height - 10 - 5
-                                width: parent.width - 16
-                                barHeight: 5
-                                fraction: entry.level
-                                color: entry.color
-                                low: entry.low
-                            }
-                        }
-                    }
                 }
             }
 

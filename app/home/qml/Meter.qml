@@ -9,6 +9,9 @@ Item {
     property bool low: false
     property real barHeight: 7
     readonly property bool reduce: panel.look.reduceMotion
+    // The level springs to a new value; a new width of the bar itself is followed at once.
+    property real shown: Math.max(0, Math.min(1, fraction || 0))
+    Behavior on shown { enabled: !meter.reduce; SpringAnimation { spring: 3; damping: 0.5; epsilon: 0.002 } }
     implicitHeight: barHeight
     height: barHeight
 
@@ -21,13 +24,12 @@ Item {
         id: fill
         height: parent.height
         radius: height / 2
-        width: Math.max(meter.barHeight, meter.width * Math.max(0, Math.min(1, meter.fraction || 0)))
+        width: Math.max(meter.barHeight, meter.width * meter.shown)
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: Qt.rgba(meter.color.r, meter.color.g, meter.color.b, 0.75) }
             GradientStop { position: 1; color: meter.color }
         }
-        Behavior on width { enabled: !meter.reduce; SpringAnimation { spring: 3; damping: 0.5; epsilon: 0.25 } }
         Rectangle {
             x: 2; y: 1
             width: Math.max(0, parent.width - 4)

@@ -5,7 +5,10 @@ import QtQuick
 Item {
     id: portrait
     property real size: 52
-    readonly property var p: panel.look.portrait
+    // The panel's look unless the holder gives its own (the Home window's hero stage does).
+    property var p: panel.look.portrait
+    // Off: only the badge and the sleep letters, over a picture of the pet the holder draws itself.
+    property bool drawsFace: true
     readonly property color accent: panel.look.mark
     width: size
     height: size
@@ -16,6 +19,7 @@ Item {
     }
     Item {
         id: face
+        visible: portrait.drawsFace
         anchors.fill: parent
         opacity: portrait.p.opacity
         Rectangle {

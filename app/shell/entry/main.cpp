@@ -1,6 +1,7 @@
 // The pelorix program: reads its launch options, keeps one instance, loads the user's data, shows
 // its tray item and starts the pet, and quits cleanly on Quit or a termination signal.
 #include "collection/AccountOwner.h"
+#include "home/HomeView.h"
 #include "home/MenuBarMark.h"
 #include "home/MenuPopup.h"
 #include "pet/PetController.h"
@@ -161,7 +162,6 @@ int main(int argc, char** argv) {
         return *status;
     }
 
-    MenuBarMark mark(model, {nullptr, nullptr, [] { quitNow(); }});
     windows.setCollectionMaker([](AppModel& owner, bool wardrobeOnly, CollectionTabs* tabs) {
         return CollectionPage::makeWindow(owner, wardrobeOnly, tabs, Windows::darkScheme());
     });
@@ -179,15 +179,29 @@ int main(int argc, char** argv) {
         if (shownMenu) shownMenu->close();
         windows.openWardrobe(model);
     };
+    MenuPanel::Actions homeActions{nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }};
+    homeActions.collection = [&windows, &model] { windows.openCollection(model, 0); };
+    homeActions.wardrobe = [&windows, &model] { windows.openWardrobe(model); };
+    windows.setHomeMaker([&look, homeActions](AppModel& shared) {
+        const auto resources = QtPetDesktop::resourceFolder();
+        return makeHomeWindow(shared, homeActions, look.look().dark,
+                              resources ? std::optional(*resources / "stage") : std::nullopt);
+    });
+    MenuBarMark mark(model, {nullptr, nullptr, [] { quitNow(); }, [&windows, &model] { windows.openHome(model); }});
     MenuPopup menu(model, menuActions);
     shownMenu = &menu;
     // The splash's time runs in the event loop, so the tray item is there when it ends.
     QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows,
                      [&windows, &model, &mark] { windows.afterEntering(model, mark.visible()); });
+    // Placed in the taskbar (the "Dock" places), the app opens with its Home window.
+    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows, [&windows, &model] {
+        if (model.profile().place != AppPlace::menuBar) windows.openHome(model);
+    });
     QObject::connect(&mark, &MenuBarMark::opened, &menu, [&menu](const QRect& place) { menu.toggle(place); });
-    QObject::connect(&look, &DesktopLookWatch::lookChanged, &menu, [&menu, &mark](DesktopLook now) {
+    QObject::connect(&look, &DesktopLookWatch::lookChanged, &menu, [&menu, &mark, &windows](DesktopLook now) {
         menu.setDark(now.dark);
         mark.setDark(now.dark);
+        setHomeDark(windows.home(), now.dark);
     });
     menu.setDark(look.look().dark);
     mark.setDark(look.look().dark);

@@ -1,0 +1,277 @@
+#include "home/HomeView.h"
+
+#include "home/HeroStill.h"
+#include "home/MenuPopup.h"
+#include "shell/AppModel.h"
+#include "shell/Updates.h"
+#include "storage/Log.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QTime>
+#include <QVariantList>
+
+namespace pelorix {
+
+namespace {
+
+QString homeText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString controlName(RowControl c) {
+    switch (c) {
+    case RowControl::toggle: return QStringLiteral("toggle");
+    case RowControl::picker: return QStringLiteral("picker");
+    case RowControl::segments: return QStringLiteral("segments");
+    }
+    return QStringLiteral("toggle");
+}
+
+// The worn items' ids, joined with commas (ids are letters, digits and "_").
+std::string wornList(const std::vector<std::string>& outfit) {
+    std::string out;
+    for (const auto& item : outfit)
+        if (Identifier::isValid(item)) out += (out.empty() ? "" : ",") + item;
+    return out;
+}
+
+QVariantList shownTexts(const std::vector<Text>& list) {
+    QVariantList out;
+    for (const Text& t : list) out << shownText(t);
+    return out;
+}
+
+} // namespace
+
+HomeView::HomeView(AppModel& model, MenuPanel::Actions actions, std::function<bool(const std::string&)> drawable,
+                   QObject* parent)
+    : QObject(parent), model_(model), actions_(std::move(actions)), drawable_(std::move(drawable)) {
+    for (auto signal : {&AppModel::profileChanged, &AppModel::sceneChanged, &AppModel::shownChanged,
+                        &AppModel::heldChanged, &AppModel::petStateChanged, &AppModel::todayChanged,
+                        &AppModel::growthChanged, &AppModel::dayWithPetChanged, &AppModel::diaryLineChanged,
+                        &AppModel::reduceMotionChanged})
+        connect(&model_, signal, this, &HomeView::refresh);
+    if (Updates* updates = model_.updates()) {
+        connect(updates, &Updates::liveChanged, this, &HomeView::refresh);
+        connect(updates, &Updates::availableChanged, this, &HomeView::refresh);
+        connect(updates, &Updates::canCheckChanged, this, &HomeView::refresh);
+    }
+    refresh();
+}
+
+void HomeView::setDark(bool dark) {
+    if (dark == dark_) return;
+    dark_ = dark;
+    refresh();
+}
+
+void HomeView::pin(std::optional<double> hour) {
+    hour_ = hour;
+    refresh();
+}
+
+void HomeView::refresh() {
+    const Profile& profile = model_.profile();
+    const bool reduce = model_.reduceMotion();
+    const Mood mood = moodOf(model_.scene(), model_.shown(), model_.held(), model_.petState());
+    const auto ink = [this](const Tone& tone) { return QColor::fromRgb(tone.in(dark_)); };
+    QVariantMap look;
+    look["background"] = dark_ ? QColor::fromRgbF(0.105f, 0.098f, 0.092f) : QColor::fromRgbF(0.958f, 0.949f, 0.933f);
+
+    // The masthead: the program's version and build.
+    const MastheadLook mast = masthead(PELORIX_APP_VERSION, PELORIX_APP_BUILD, false, 0);
+    look["version"] = homeText(mast.version);
+    look["versionSpoken"] = shownText(mast.spoken);
+
+    // The hero card.
+    const HeroLook h = hero(model_.shownName(), profile.character, model_.dayWithPet(), model_.diaryLine(),
+                            model_.scene(), mood, reduce, profile.accent);
+    const std::string shownCharacter = model_.growth().resolve(profile.character);
+    look["hero"] = QVariantMap{
+        {"still", drawable_ && drawable_(shownCharacter)
+                      ? QStringLiteral("image://hero/%1?s=%2&o=%3")
+                            .arg(homeText(shownCharacter))
+                            .arg(h.picture.saturation)
+                            .arg(homeText(wornList(profile.outfit)))
+                      : QString()},
+        {"name", shownText(h.name)},
+        {"day", h.day ? shownText(*h.day) : QString()},
+        {"status", shownText(h.status)},
+        {"diary", h.diary ? homeText(*h.diary) : QString()},
+        {"placeholder", shownText(h.placeholder)},
+        {"glass", ink(h.tone)},
+        {"picture", QVariantMap{{"saturation", h.picture.saturation},
+                                {"opacity", h.picture.opacity},
+                                {"badge", homeText(h.picture.badge)},
+                                {"badgeColor", h.orangeBadge ? ink(Tones::orange) : QColor(dark_ ? 0xA4A4AC : 0x68686E)},
+                                {"breathes", h.picture.breathes},
+                                {"snoozes", h.picture.snoozes}}}};
+
+    // The atmosphere card: no weather feed runs yet, so there is no reading and no story.
+    const double hour = hour_ ? *hour_ : QTime::currentTime().msecsSinceStartOfDay() / 3'600'000.0;
+    const AtmosphereLook a = atmosphere(std::nullopt, std::nullopt, profile, hour);
+    look["atmosphere"] = QVariantMap{{"symbol", homeText(a.symbol)},
+                                     {"multicolour", a.multicolour},
+                                     {"night", a.night},
+                                     {"title", shownText(Text::of("Weather"))},
+                                     {"readout", shownTexts(a.readout)},
+                                     {"story", shownText(a.story)},
+                                     {"effect", shownText(a.effect)},
+                                     {"hours", shownText(a.hours)},
+                                     {"setHours", shownText(Text::of("Set Hours\u2026"))},
+                                     {"setHoursEnabled", static_cast<bool>(actions_.timeSettings)},
+                                     {"glass", ink(skyGlass)},
+                                     {"moon", ink(moonTone)}};
+
+    // The needs and games cards (their cards are the panel's).
+    const GamesLook g = homeGames(profile.character, mood);
+    look["needs"] = QVariantMap{{"title", shownText(sectionTitle("needs")).toUpper()},
+                                {"hint", shownText(Text::of("Click a card to send"))},
+                                {"glass", ink(needsGlass)}};
+    look["games"] = QVariantMap{{"title", shownText(sectionTitle("games")).toUpper()},
+                                {"enabled", g.enabled},
+                                {"opacity", g.opacity},
+                                {"pill", g.wakePill ? shownText(Text::of("Wake to play")) : QString()},
+                                {"glass", ink(gamesGlass)}};
+
+    // The behaviour card.
+    QVariantList rows;
+    for (const BehaviourLook& r : behaviourRows(profile))
+        rows << QVariantMap{{"row", static_cast<int>(r.row)}, {"symbol", homeText(r.symbol)},  {"color", ink(r.tone)},
+                            {"control", controlName(r.control)},  {"text", shownText(r.text)}, {"on", r.on},
+                            {"options", shownTexts(r.options)},    {"chosen", r.chosen},         {"hairline", r.hairline},
+                            {"hairlinePad", r.hairlinePad}};
+    look["behaviour"] = QVariantMap{{"title", shownText(Text::of("Behavior & Schedule")).toUpper()},
+                                    {"all", shownText(Text::of("All Settings\u2026"))},
+                                    {"allEnabled", static_cast<bool>(actions_.settings)},
+                                    {"rows", rows},
+                                    {"glass", ink(behaviourGlass)}};
+
+    // The pet card. No pack catalogue is kept yet: no character is offered beside the fox.
+    const PetCardLook p = homePetCard(profile, model_.growth(), {});
+    QVariantList swatches;
+    for (const Swatch& s : p.swatches)
+        swatches << QVariantMap{{"color", QColor::fromRgb(s.colour)}, {"name", shownText(s.name)}, {"selected", s.selected}};
+    QVariantList stages;
+    for (const StageChoice& s : p.stages)
+        stages << QVariantMap{{"id", homeText(s.id)}, {"name", shownText(s.name)}, {"selected", s.selected}};
+    look["pet"] = QVariantMap{{"title", shownText(sectionTitle("pet")).toUpper()},
+                              {"nameLabel", shownText(Text::of("Name"))},
+                              {"prompt", shownText(Text::of("Your pet's name"))},
+                              {"name", homeText(model_.shownName())},
+                              {"owner", homeText(p.nameOwner)},
+                              {"colorLabel", shownText(Text::of("Color"))},
+                              {"swatches", swatches},
+                              {"stageLabel", shownText(Text::of("Stage"))},
+                              {"stages", stages},
+                              {"paceLabel", shownText(Text::of("Walking Speed"))},
+                              {"paces", shownTexts(p.paces)},
+                              {"pace", p.pace},
+                              {"glass", ink(petGlass)},
+                              {"icons", QVariantMap{{"name", ink({0xB5623E, 0xE69C7C})},
+                                                    {"color", ink({0x8D56A3, 0xC99CDD})},
+                                                    {"stage", ink({0xB5623E, 0xE69C7C})},
+                                                    {"size", ink({0x3276B0, 0x77B6EC})},
+                                                    {"pace", ink({0x5B7D38, 0x9CC273})},
+                                                    {"sound", ink({0x8D56A3, 0xC99CDD})}}}};
+
+    // The footer's update button.
+    const Updates* updates = model_.updates();
+    const UpdateButtonLook u = updates ? updateButton(updates->live(), updates->canCheck(), updates->available())
+                                       : updateButton(false, false, std::nullopt);
+    look["update"] = QVariantMap{{"symbol", homeText(u.symbol)}, {"text", shownText(u.text)}, {"enabled", u.enabled}};
+
+    if (look == look_) return;
+    look_ = look;
+    emit lookChanged();
+}
+
+void HomeView::toggleShown() {
+    model_.setShown(!model_.shown());
+}
+
+void HomeView::toggleHeld() {
+    if (!model_.shown()) return;
+    model_.setHeld(!model_.held());
+}
+
+void HomeView::setBehaviour(int row, int value) {
+    if (row < 0 || row > static_cast<int>(BehaviourRow::place)) return;
+    pelorix::setBehaviour(model_, static_cast<BehaviourRow>(row), value);
+}
+
+void HomeView::setAccent(int index) {
+    if (index < 0 || index >= static_cast<int>(accents.size())) return;
+    model_.set(&Profile::accent, accents[static_cast<std::size_t>(index)]);
+}
+
+void HomeView::setPace(int index) {
+    if (index == 0) model_.set(&Profile::walkPace, WalkPace::normal);
+    if (index == 1) model_.set(&Profile::walkPace, WalkPace::fast);
+}
+
+void HomeView::setStage(const QString& id) {
+    // Only a stage the card offers: an unlocked stage of the current character's line.
+    for (const StageChoice& s : homePetCard(model_.profile(), model_.growth(), {}).stages)
+        if (homeText(s.id) == id) model_.set(&Profile::character, s.id);
+}
+
+void HomeView::rename(const QString& name) {
+    if (name.toStdString() == model_.shownName()) return;
+    model_.renamePet(name.toStdString());
+}
+
+void HomeView::toggleEffects() {
+    model_.set(&Profile::weatherEffects, !model_.profile().weatherEffects);
+}
+
+void HomeView::checkUpdates() {
+    if (Updates* updates = model_.updates(); updates && updates->live() && updates->canCheck()) updates->checkNow();
+}
+
+void HomeView::opened() {
+    model_.countUse("menu");
+    refresh();
+}
+
+QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dark,
+                           std::optional<std::filesystem::path> stage) {
+    qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    auto* view = new QQuickView();
+    view->setTitle(QStringLiteral("Pelorix"));
+    view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
+    view->engine()->addImageProvider(QStringLiteral("hero"), new HeroStills(stage));
+    const auto drawable = [stage](const std::string& character) { return stillDrawable(stage, character); };
+    auto* panel = new MenuPanel(model, actions, view);
+    panel->setDark(dark);
+    auto* home = new HomeView(model, std::move(actions), drawable, view);
+    home->setDark(dark);
+    // Endless animations rest while the window is not shown; each showing counts as a use.
+    QObject::connect(view, &QWindow::visibleChanged, panel, [panel, home](bool shown) {
+        panel->setOnScreen(shown);
+        if (shown) home->opened();
+    });
+    view->rootContext()->setContextProperty(QStringLiteral("panel"), panel);
+    view->rootContext()->setContextProperty(QStringLiteral("home"), home);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setMinimumSize(QSize(HomeSize::minWidth, HomeSize::minHeight));
+    view->resize(HomeSize::width, HomeSize::height);
+    view->setSource(QUrl(QStringLiteral("qrc:/home/qml/HomeWindow.qml")));
+    if (!view->errors().isEmpty()) {
+        Log::problem(Log::Category::lifecycle, "the Home window's view did not load");
+        for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
+    }
+    return view;
+}
+
+void setHomeDark(QQuickView* window, bool dark) {
+    if (!window) return;
+    if (auto* panel = window->findChild<MenuPanel*>(QString(), Qt::FindDirectChildrenOnly)) panel->setDark(dark);
+    if (auto* home = window->findChild<HomeView*>(QString(), Qt::FindDirectChildrenOnly)) home->setDark(dark);
+}
+
+} // namespace pelorix

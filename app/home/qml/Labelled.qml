@@ -1,0 +1,27 @@
+import QtQuick
+
+// A label at the leading edge and its control at the trailing edge.
+Item {
+    id: labelled
+    property alias label: text.text
+    default property alias control: holder.data
+    width: parent ? parent.width : 0
+    height: Math.max(text.implicitHeight, holder.childrenRect.height)
+    Text {
+        id: text
+        anchors.left: parent.left
+        anchors.right: holder.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        elide: Text.ElideRight
+        font.pixelSize: 13
+        color: panel.look.primary
+    }
+    Item {
+        id: holder
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: childrenRect.width
+        height: childrenRect.height
+    }
+}
