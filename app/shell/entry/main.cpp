@@ -10,6 +10,7 @@
 #include "pet/qt/QtPetDesktop.h"
 #include "platform/log/JournalLog.h"
 #include "platform/keychain/KeychainKeyStore.h"
+#include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppModel.h"
 #include "shell/LoginItem.h"
@@ -154,8 +155,24 @@ int main(int argc, char** argv) {
         return *status;
     }
 
-    MenuBarMark mark(model, {nullptr, nullptr, [] { quitNow(); }});
-    MenuPopup menu(model, {nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }});
+    // Settings and Feedback, kept by their own keeper and opened through the window keeper.
+    const auto resources = QtPetDesktop::resourceFolder();
+    SettingsServices settingsServices =
+        SettingsServices::ofThisProgram(resources ? std::optional(*resources / "stage") : std::nullopt);
+    settingsServices.confirmDelete = [&windows, &model] { windows.confirmDelete(model); };
+    settingsServices.dark = [&look] { return look.look().dark; };
+    SettingsWindows settingsWindows(model, std::move(settingsServices));
+    windows.settingsOpener = [&settingsWindows](AppModel&, const std::string& tab) {
+        settingsWindows.openSettings(fromRaw<SettingsTab>(tab));
+    };
+    windows.feedbackOpener = [&settingsWindows](AppModel&) { settingsWindows.openFeedback(); };
+    const auto openSettings = [&windows, &model](const char* tab) {
+        return [&windows, &model, tab] { windows.openSettings(model, tab); };
+    };
+    const auto openFeedback = [&windows, &model] { windows.openFeedback(model); };
+
+    MenuBarMark mark(model, {openSettings(""), openFeedback, [] { quitNow(); }});
+    MenuPopup menu(model, {openSettings(""), openSettings("time"), openSettings("help"), openFeedback, [] { quitNow(); }});
     // The splash's time runs in the event loop, so the tray item is there when it ends.
     QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows,
                      [&windows, &model, &mark] { windows.afterEntering(model, mark.visible()); });
@@ -164,6 +181,8 @@ int main(int argc, char** argv) {
         menu.setDark(now.dark);
         mark.setDark(now.dark);
     });
+    QObject::connect(&look, &DesktopLookWatch::lookChanged, &settingsWindows,
+                     [&settingsWindows](DesktopLook now) { settingsWindows.setDark(now.dark); });
     menu.setDark(look.look().dark);
     mark.setDark(look.look().dark);
     // The account session kept from an earlier run, read off the main thread. There is nothing to
