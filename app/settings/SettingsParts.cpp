@@ -80,12 +80,13 @@ SettingsTab pageOf(SettingsTab selected, bool wardrobeShown) {
 // ---------------------------------------------------------------- name field
 
 void NameDraft::load(std::string stored, std::string forOwner) {
+    loaded = stored;
     draft = std::move(stored);
     owner = std::move(forOwner);
 }
 
 std::optional<std::string> NameDraft::commit(std::string_view currentOwner) const {
-    if (owner != currentOwner) return std::nullopt;
+    if (owner != currentOwner || draft == loaded) return std::nullopt;
     return draft;
 }
 

@@ -40,10 +40,13 @@ SettingsTab pageOf(SettingsTab selected, bool wardrobeShown);
 struct NameDraft {
     std::string draft;
     std::string owner;
-    // On appearing and whenever the owner changes: what is stored, for whom.
+    std::string loaded;
+    // On appearing, after each commit and whenever the owner changes: what is stored, for whom.
     void load(std::string stored, std::string forOwner);
-    // The text to store when the edit ends, or none when the owner changed meanwhile. The caller
-    // loads the stored value again afterwards, so the field shows the cleaned name.
+    // The text to store when the edit ends, or none when the owner changed meanwhile or the draft
+    // was never touched (a name changed elsewhere since is then kept, not overwritten by the field
+    // going away). The caller loads the stored value again afterwards, so the field shows the
+    // cleaned name.
     std::optional<std::string> commit(std::string_view currentOwner) const;
 };
 

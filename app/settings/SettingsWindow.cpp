@@ -504,9 +504,10 @@ QString SettingsPage::nameOwner(const QString& field) const {
     return field == QLatin1String("nickname") ? QString() : qs(Growth::choice(model_.profile().character));
 }
 
-void SettingsPage::commitName(const QString& field, const QString& draft, const QString& owner) {
+void SettingsPage::commitName(const QString& field, const QString& draft, const QString& owner, const QString& loaded) {
     Settings::NameDraft name;
-    name.load(draft.toStdString(), owner.toStdString());
+    name.load(loaded.toStdString(), owner.toStdString());
+    name.draft = draft.toStdString();
     const auto text = name.commit(nameOwner(field).toStdString());
     if (!text) return;
     if (field == QLatin1String("nickname"))

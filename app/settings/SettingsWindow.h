@@ -91,7 +91,8 @@ class SettingsPage : public QObject {
     // The name fields: the text stored for an owner, and the end of an edit.
     Q_INVOKABLE QString storedName(const QString& field) const;
     Q_INVOKABLE QString nameOwner(const QString& field) const;
-    Q_INVOKABLE void commitName(const QString& field, const QString& draft, const QString& owner);
+    Q_INVOKABLE void commitName(const QString& field, const QString& draft, const QString& owner,
+                                const QString& loaded);
     Q_INVOKABLE void deleteEverything();
     Q_INVOKABLE void checkUpdates();
     Q_INVOKABLE void openLink(const QString& address);

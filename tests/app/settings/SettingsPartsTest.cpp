@@ -43,6 +43,12 @@ TEST(NameDraft, CommitsOnlyForTheOwnerItWasLoadedFor) {
     EXPECT_EQ(field.commit("fox"), "Bramble");
     // The character changed from elsewhere before the edit ended: the typed name goes nowhere.
     EXPECT_FALSE(field.commit("dragon"));
+    // An untouched field going away keeps a name changed elsewhere meanwhile.
+    field.load("Juniper", "fox");
+    EXPECT_FALSE(field.commit("fox"));
+    // Emptying a name is an edit like any other.
+    field.draft = "";
+    EXPECT_EQ(field.commit("fox"), "");
 }
 
 // What the app model keeps of a typed name: the name field hands every text through unchanged and
@@ -63,7 +69,7 @@ TEST(NameDraft, HostileNamesAreStoredCleanedAndNothingIsLost) {
     };
     for (const Case& c : cases) {
         NameDraft field;
-        field.load("", "fox");
+        field.load("Old", "fox");
         field.draft = c.typed;
         Profile profile;
         profile.petName = *field.commit("fox");

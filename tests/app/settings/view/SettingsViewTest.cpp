@@ -86,6 +86,7 @@ class SettingsView : public ::testing::Test {
         services.build = "1";
         services.system = "Debian GNU/Linux 12 (bookworm)";
         services.supportAddress = "help@example.org";
+        services.updateHost = "updates.example.org";
         services.wardrobe.items = {{"crown", OutfitSlot::head}, {"straw_hat", OutfitSlot::head},
                                    {"red_scarf", OutfitSlot::accessory}};
         services.mail = mail;
@@ -138,7 +139,10 @@ TEST_F(SettingsView, ChipsHeaderAndTabsKeptAcrossClosing) {
     EXPECT_EQ(name->property("text").toString(), "Fox");
     rig.model->renamePet("Juniper");
     EXPECT_EQ(name->property("text").toString(), "Juniper");
+    // The untouched name field follows, and its page going away overwrites nothing.
+    EXPECT_EQ(item(view, "nameField")->property("text").toString(), "Juniper");
     showTab(view, "time");
+    EXPECT_EQ(rig.model->profile().petName, "Juniper");
     view.close();
     windows->openSettings();
     EXPECT_EQ(windows->settingsPage()->look()["page"].toString(), "time");
