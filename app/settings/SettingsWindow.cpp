@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QUrl>
 
 #include <cstdlib>
@@ -628,6 +629,10 @@ SettingsWindows::SettingsWindows(AppModel& model, SettingsServices services, QOb
     : QObject(parent), model_(model), services_(std::move(services)) {
     qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
     if (services_.dark) dark_ = services_.dark();
+    // The windows' texts in the user's language, where we have it.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(), QStringLiteral("pelorix_settings"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(translator);
 }
 
 SettingsWindows::~SettingsWindows() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import "qrc:/home/qml"
 
 // The Feedback window: what it is about, a note, whether the app's details go along, and the
@@ -14,10 +15,12 @@ Rectangle {
     Keys.onEscapePressed: panel.close()
     Keys.onReturnPressed: if (look.canWrite) panel.write()
 
-    Column {
+    // One column: the note's field gives up height first when long texts need it, so the bottom
+    // block never covers what is above it.
+    ColumnLayout {
         id: content
-        x: 24; y: 24
-        width: parent.width - 48
+        anchors.fill: parent
+        anchors.margins: 24
         spacing: 14
 
         Row {
@@ -81,11 +84,14 @@ Rectangle {
         }
 
         Column {
-            width: content.width
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 60
+            Layout.maximumHeight: 102 + (paymentNote.visible ? paymentNote.height + 6 : 0)
             spacing: 6
             ScrollView {
                 width: content.width
-                height: 96
+                height: parent.height - (paymentNote.visible ? paymentNote.height + 6 : 0)
                 TextArea {
                     id: note
                     objectName: "note"
@@ -105,7 +111,7 @@ Rectangle {
                     }
                 }
             }
-            Footnote { visible: look.paymentNote; text: qsTr("Write from the email address you bought with, so the purchase can be found.") }
+            Footnote { id: paymentNote; visible: look.paymentNote; text: qsTr("Write from the email address you bought with, so the purchase can be found.") }
         }
 
         Column {
@@ -129,13 +135,11 @@ Rectangle {
             }
             Footnote { text: qsTr("Never your name, your key or your email address.") }
         }
-    }
+
+    Item { Layout.fillHeight: true; Layout.minimumHeight: 0 }
 
     Column {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
+        Layout.fillWidth: true
         spacing: 10
         Row {
             visible: look.noMailApp
@@ -177,5 +181,6 @@ Rectangle {
                 }
             }
         }
+    }
     }
 }

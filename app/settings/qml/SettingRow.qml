@@ -8,7 +8,7 @@ Item {
     property color tone: panel.look.secondary
     default property alias content: body.data
     width: parent ? parent.width : 0
-    height: Math.max(26, body.childrenRect.height)
+    height: Math.max(26, body.childrenRect.height + body.y)
     opacity: enabled ? 1 : 0.45
     Rectangle {
         id: box
@@ -20,6 +20,8 @@ Item {
     Column {
         id: body
         x: box.width + 10
+        // A single short line sits level with the icon.
+        y: Math.max(0, (box.height - childrenRect.height) / 2)
         width: row.width - x
         spacing: 4
     }

@@ -269,7 +269,7 @@ Rectangle {
                     model: look.wardrobeRows
                     delegate: SettingRow {
                         required property var modelData
-                        symbol: "tshirt"; tone: look.dark ? "#77B6EC" : "#3276B0"
+                        symbol: "tshirt.fill"; tone: look.dark ? "#77B6EC" : "#3276B0"
                         Labelled {
                             label: modelData.title
                             Choice {

@@ -108,6 +108,8 @@ class SettingsView : public ::testing::Test {
     // A real press and release at the middle of an item, as the pointer makes them.
     static void click(QQuickView& view, QQuickItem* target) {
         ASSERT_NE(target, nullptr);
+        // Layouts place their items on the frame's polish: let it come before aiming.
+        pump(30);
         const QPointF at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QMouseEvent press(QEvent::MouseButtonPress, at, view.mapToGlobal(at.toPoint()), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
