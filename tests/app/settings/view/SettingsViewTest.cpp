@@ -2,6 +2,7 @@
 // their controls reach the profile and the pet, and Feedback hands a filled mail to a stand-in mail
 // application. With PELORIX_SHOT_DIR set it also leaves pictures of every tab, light and dark.
 #include "../../shell/Support.h"
+#include "../../../storage/TempFolder.h"
 #include "settings/SettingsWindow.h"
 
 #include <QApplication>
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 
 namespace pelorix {
 namespace {
@@ -287,6 +291,57 @@ TEST(DesktopMail, ExecLinesBecomeArgumentsWithoutAShell) {
     EXPECT_FALSE(DesktopMail::command("   ", link));
     // A link with shell characters stays one argument.
     EXPECT_EQ(DesktopMail::command("m %u", "mailto:x@y.org?body=%3Brm")->size(), 2u);
+}
+
+// The desktop's own way: the mailto handler that mimeapps.list names is started with the filled link.
+TEST(DesktopMail, TheHandlerTheDesktopNamesGetsTheLink) {
+    makeApplication();
+    fixture::TempFolder temp;
+    const auto config = temp.path() / "config";
+    const auto data = temp.path() / "data";
+    std::filesystem::create_directories(config);
+    std::filesystem::create_directories(data / "applications");
+    const auto received = temp.path() / "received.txt";
+    const auto script = temp.path() / "stand-in mail";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << received.string() << "'\n";
+    ::chmod(script.c_str(), 0755);
+    std::ofstream(data / "applications" / "stand-in.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=\"" << script.string() << "\" %u\n";
+    const auto keep = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto oldConfig = keep("XDG_CONFIG_HOME");
+    const auto oldData = keep("XDG_DATA_HOME");
+    const auto oldDirs = keep("XDG_CONFIG_DIRS");
+    const auto oldDataDirs = keep("XDG_DATA_DIRS");
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    // Only the folders made here count, whatever the machine has installed.
+    ::setenv("XDG_CONFIG_DIRS", (temp.path() / "none").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (temp.path() / "none").c_str(), 1);
+
+    DesktopMail mail;
+    EXPECT_FALSE(DesktopMail::handlerCommand());
+    EXPECT_FALSE(mail.open("mailto:a@b.org?subject=x"));
+    std::ofstream(config / "mimeapps.list")
+        << "[Added Associations]\nx-scheme-handler/mailto=other.desktop;\n"
+           "[Default Applications]\nx-scheme-handler/mailto=missing.desktop;stand-in.desktop;\n";
+    const std::string link = "mailto:a@b.org?subject=Pelorix%3A%20Bug%20report&body=%3B%20rm%20-rf%20%24HOME";
+    EXPECT_TRUE(mail.open(link));
+    EXPECT_TRUE(test::pumpUntil([&] { return std::filesystem::exists(received) && std::filesystem::file_size(received) > 0; }));
+    std::ifstream in(received);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), link);
+
+    for (const auto& [name, value] : {std::pair{"XDG_CONFIG_HOME", oldConfig}, std::pair{"XDG_DATA_HOME", oldData},
+                                      std::pair{"XDG_CONFIG_DIRS", oldDirs}, std::pair{"XDG_DATA_DIRS", oldDataDirs}}) {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
 }
 
 } // namespace
