@@ -24,8 +24,10 @@ using test::ModelRig;
 using test::pump;
 using test::pumpUntil;
 
+// The leak check's suppressions for this program: the D-Bus and font libraries keep buffers for the
+// life of the process, and Qt Quick's image cache still holds the drawn symbols when the check runs.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libQt6Quick.so\n";
 }
 
 QApplication*& application() {
