@@ -178,6 +178,18 @@ class Windows : public QObject {
     // window of its own that offers to start the pet.
     void afterEntering(AppModel& model, bool trayShown);
 
+    // The Settings and Feedback windows are made and kept by their own library, which the program
+    // hands in here; without one these open nothing. `tab` is a Settings tab's name, empty for the
+    // tab chosen last.
+    std::function<void(AppModel& model, const std::string& tab)> settingsOpener;
+    std::function<void(AppModel& model)> feedbackOpener;
+    void openSettings(AppModel& model, const std::string& tab = {}) {
+        if (settingsOpener) settingsOpener(model, tab);
+    }
+    void openFeedback(AppModel& model) {
+        if (feedbackOpener) feedbackOpener(model);
+    }
+
     QQuickView* splash() const { return splash_; }
     QQuickView* welcome() const { return welcome_; }
     QQuickView* confirm() const { return confirm_; }

@@ -11,6 +11,7 @@
 #include "pet/qt/QtPetDesktop.h"
 #include "platform/log/JournalLog.h"
 #include "platform/keychain/KeychainKeyStore.h"
+#include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppModel.h"
 #include "shell/LoginItem.h"
@@ -162,13 +163,31 @@ int main(int argc, char** argv) {
         return *status;
     }
 
+    // Settings and Feedback, kept by their own keeper and opened through the window keeper.
+    const auto resources = QtPetDesktop::resourceFolder();
+    const std::optional<std::filesystem::path> stageFolder =
+        resources ? std::optional(*resources / "stage") : std::nullopt;
+    SettingsServices settingsServices = SettingsServices::ofThisProgram(stageFolder);
+    settingsServices.confirmDelete = [&windows, &model] { windows.confirmDelete(model); };
+    settingsServices.dark = [&look] { return look.look().dark; };
+    SettingsWindows settingsWindows(model, std::move(settingsServices));
+    windows.settingsOpener = [&settingsWindows](AppModel&, const std::string& tab) {
+        settingsWindows.openSettings(fromRaw<SettingsTab>(tab));
+    };
+    windows.feedbackOpener = [&settingsWindows](AppModel&) { settingsWindows.openFeedback(); };
+    const auto openSettings = [&windows, &model](const char* tab) {
+        return [&windows, &model, tab] { windows.openSettings(model, tab); };
+    };
+    const auto openFeedback = [&windows, &model] { windows.openFeedback(model); };
+
     windows.setCollectionMaker([](AppModel& owner, bool wardrobeOnly, CollectionTabs* tabs) {
         return CollectionPage::makeWindow(owner, wardrobeOnly, tabs, Windows::darkScheme());
     });
     windows.setNamingMaker([](AppModel& owner, std::function<void()> close) {
         return CollectionPage::makeNamingWindow(owner, std::move(close), Windows::darkScheme());
     });
-    MenuPanel::Actions menuActions{nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }};
+    MenuPanel::Actions menuActions{openSettings(""), openSettings("time"), openSettings("help"), openFeedback,
+                                   [] { quitNow(); }};
     // The panel steps aside for the window its link opens.
     MenuPopup* shownMenu = nullptr;
     menuActions.collection = [&windows, &model, &shownMenu] {
@@ -179,15 +198,14 @@ int main(int argc, char** argv) {
         if (shownMenu) shownMenu->close();
         windows.openWardrobe(model);
     };
-    MenuPanel::Actions homeActions{nullptr, nullptr, nullptr, nullptr, [] { quitNow(); }};
+    MenuPanel::Actions homeActions{openSettings(""), openSettings("time"), openSettings("help"), openFeedback,
+                                   [] { quitNow(); }};
     homeActions.collection = [&windows, &model] { windows.openCollection(model, 0); };
     homeActions.wardrobe = [&windows, &model] { windows.openWardrobe(model); };
-    windows.setHomeMaker([&look, homeActions](AppModel& shared) {
-        const auto resources = QtPetDesktop::resourceFolder();
-        return makeHomeWindow(shared, homeActions, look.look().dark,
-                              resources ? std::optional(*resources / "stage") : std::nullopt);
+    windows.setHomeMaker([&look, homeActions, stageFolder](AppModel& shared) {
+        return makeHomeWindow(shared, homeActions, look.look().dark, stageFolder);
     });
-    MenuBarMark mark(model, {nullptr, nullptr, [] { quitNow(); }, [&windows, &model] { windows.openHome(model); }});
+    MenuBarMark mark(model, {openSettings(""), openFeedback, [] { quitNow(); }, [&windows, &model] { windows.openHome(model); }});
     MenuPopup menu(model, menuActions);
     shownMenu = &menu;
     // The splash's time runs in the event loop, so the tray item is there when it ends.
@@ -203,6 +221,8 @@ int main(int argc, char** argv) {
         mark.setDark(now.dark);
         setHomeDark(windows.home(), now.dark);
     });
+    QObject::connect(&look, &DesktopLookWatch::lookChanged, &settingsWindows,
+                     [&settingsWindows](DesktopLook now) { settingsWindows.setDark(now.dark); });
     menu.setDark(look.look().dark);
     mark.setDark(look.look().dark);
     // The account session kept from an earlier run, read off the main thread. There is nothing to

@@ -1,0 +1,715 @@
+#include "settings/SettingsWindow.h"
+
+#include "home/MenuPanel.h"
+#include "home/MenuPopup.h"
+#include "platform/AtomicFile.h"
+#include "shell/AppModel.h"
+#include "shell/Updates.h"
+#include "storage/Log.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QProcess>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTranslator>
+#include <QUrl>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#ifndef PELORIX_PRIVACY_ADDRESS
+#define PELORIX_PRIVACY_ADDRESS ""
+#endif
+#ifndef PELORIX_TERMS_ADDRESS
+#define PELORIX_TERMS_ADDRESS ""
+#endif
+#ifndef PELORIX_WEATHER_CREDIT_ADDRESS
+#define PELORIX_WEATHER_CREDIT_ADDRESS ""
+#endif
+#ifndef PELORIX_VERSION
+#define PELORIX_VERSION ""
+#endif
+
+namespace pelorix {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QColor ink(const Tone& tone, bool dark) {
+    return QColor::fromRgb(tone.in(dark));
+}
+
+std::string readText(const std::filesystem::path& path, std::size_t limit) {
+    const auto bytes = AtomicFile::read(path, limit);
+    return bytes ? std::string(*bytes) : std::string();
+}
+
+// The folders the desktop's mimeapps.list files lie in, the user's first.
+std::vector<std::filesystem::path> mimeListFolders() {
+    std::vector<std::filesystem::path> out;
+    const auto env = [](const char* name) -> std::string {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    };
+    const std::string home = env("HOME");
+    const std::string config = env("XDG_CONFIG_HOME").empty() ? home + "/.config" : env("XDG_CONFIG_HOME");
+    const std::string data = env("XDG_DATA_HOME").empty() ? home + "/.local/share" : env("XDG_DATA_HOME");
+    out.emplace_back(config);
+    std::stringstream configDirs(env("XDG_CONFIG_DIRS").empty() ? "/etc/xdg" : env("XDG_CONFIG_DIRS"));
+    for (std::string dir; std::getline(configDirs, dir, ':');)
+        if (!dir.empty()) out.emplace_back(dir);
+    out.emplace_back(std::filesystem::path(data) / "applications");
+    std::stringstream dataDirs(env("XDG_DATA_DIRS").empty() ? "/usr/local/share:/usr/share" : env("XDG_DATA_DIRS"));
+    for (std::string dir; std::getline(dataDirs, dir, ':');)
+        if (!dir.empty()) out.emplace_back(std::filesystem::path(dir) / "applications");
+    return out;
+}
+
+std::vector<std::filesystem::path> applicationFolders() {
+    std::vector<std::filesystem::path> out;
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+        out.emplace_back(dir.toStdString());
+    return out;
+}
+
+// The value of a key in one group of a desktop or mimeapps file.
+std::optional<std::string> entryValue(const std::string& text, std::string_view group, std::string_view key) {
+    std::istringstream lines(text);
+    bool inGroup = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            inGroup = line == "[" + std::string(group) + "]";
+            continue;
+        }
+        if (!inGroup) continue;
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string name = line.substr(0, equals);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        if (name != key) continue;
+        std::string value = line.substr(equals + 1);
+        while (!value.empty() && value.front() == ' ') value.erase(value.begin());
+        return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the desktop's mail handler
+
+std::optional<std::string> DesktopMail::handlerCommand() {
+    for (const auto& folder : mimeListFolders()) {
+        for (const char* name : {"mimeapps.list", "defaults.list"}) {
+            const std::string text = readText(folder / name, 1 << 20);
+            if (text.empty()) continue;
+            const auto value = entryValue(text, "Default Applications", "x-scheme-handler/mailto");
+            if (!value) continue;
+            std::stringstream ids(*value);
+            for (std::string id; std::getline(ids, id, ';');) {
+                if (id.empty() || id.find('/') != std::string::npos) continue;
+                auto dirs = applicationFolders();
+                dirs.push_back(folder);
+                for (const auto& dir : dirs) {
+                    const std::string entry = readText(dir / id, 1 << 20);
+                    if (entry.empty()) continue;
+                    if (const auto exec = entryValue(entry, "Desktop Entry", "Exec")) return exec;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> DesktopMail::command(const std::string& exec, const std::string& link) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    bool any = false;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (quoted) {
+            if (c == '"') {
+                quoted = false;
+            } else if (c == '\\' && i + 1 < exec.size()) {
+                word += exec[++i];
+            } else {
+                word += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+            any = true;
+        } else if (c == ' ' || c == '\t') {
+            if (any || !word.empty()) words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+        }
+    }
+    if (quoted) return std::nullopt;
+    if (any || !word.empty()) words.push_back(word);
+    std::vector<std::string> out;
+    bool placed = false;
+    for (const auto& w : words) {
+        if (w == "%u" || w == "%U" || w == "%f" || w == "%F") {
+            out.push_back(link);
+            placed = true;
+        } else if (w.size() == 2 && w[0] == '%') {
+            if (w[1] == '%') out.push_back("%");
+        } else {
+            out.push_back(w);
+        }
+    }
+    if (out.empty()) return std::nullopt;
+    if (!placed) out.push_back(link);
+    return out;
+}
+
+bool DesktopMail::open(const std::string& link) {
+    const auto exec = handlerCommand();
+    if (!exec) return false;
+    const auto words = command(*exec, link);
+    if (!words) return false;
+    QStringList arguments;
+    for (std::size_t i = 1; i < words->size(); ++i) arguments << qs((*words)[i]);
+    return QProcess::startDetached(qs(words->front()), arguments);
+}
+
+// ---------------------------------------------------------------- services
+
+SettingsServices SettingsServices::ofThisProgram(const std::optional<std::filesystem::path>& stageFolder) {
+    SettingsServices s;
+    if (stageFolder) {
+        if (const auto bytes = AtomicFile::read(*stageFolder / "data" / "outfits.json", 4 << 20))
+            s.wardrobe = Wardrobe::read(*bytes);
+        if (const auto bytes = AtomicFile::read(*stageFolder / "data" / "manifest.json", 1 << 20))
+            if (auto catalog = PackCatalog::read(*bytes)) s.catalog = std::move(*catalog);
+    }
+    s.version = PELORIX_VERSION;
+    s.build = Updates::Build::ofThisProgram().runningBuild;
+    const QString language = QLocale().name().left(2);
+    for (const char* known : {"en", "de", "es", "ja", "tr"})
+        if (language == QLatin1String(known)) s.language = known;
+    s.system = FeedbackDetails::systemLine(readText("/etc/os-release", 64 << 10));
+    const QString host = Updates::Build::ofThisProgram().feed.host();
+    s.updateHost = host.isEmpty() ? std::string("the update server") : host.toStdString();
+    s.privacy = PELORIX_PRIVACY_ADDRESS;
+    s.terms = PELORIX_TERMS_ADDRESS;
+    s.weatherCredit = PELORIX_WEATHER_CREDIT_ADDRESS;
+    s.supportAddress = std::string(FeedbackMail::address());
+    s.openLink = [](const std::string& address) { QDesktopServices::openUrl(QUrl(qs(address))); };
+    s.mail = std::make_shared<DesktopMail>();
+    s.copy = [](const QString& text) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    };
+    return s;
+}
+
+// ---------------------------------------------------------------- Settings
+
+SettingsPage::SettingsPage(AppModel& model, const SettingsServices& services, QObject* parent)
+    : QObject(parent), model_(model), services_(services) {
+    connect(&model_, &AppModel::profileChanged, this, &SettingsPage::refresh);
+    connect(&model_, &AppModel::fellBackChanged, this, &SettingsPage::refresh);
+    connect(&model_, &AppModel::growthChanged, this, &SettingsPage::refresh);
+    connect(&model_, &AppModel::todayChanged, this, &SettingsPage::refresh);
+    connect(&model_, &AppModel::reduceMotionChanged, this, &SettingsPage::refresh);
+    connect(&model_, &AppModel::notificationsDeniedChanged, this, &SettingsPage::refresh);
+    if (Updates* updates = model_.updates()) {
+        connect(updates, &Updates::liveChanged, this, &SettingsPage::refresh);
+        connect(updates, &Updates::canCheckChanged, this, &SettingsPage::refresh);
+        connect(updates, &Updates::availableChanged, this, &SettingsPage::refresh);
+    }
+    refresh();
+}
+
+void SettingsPage::select(SettingsTab tab) {
+    if (tab == selected_) return;
+    selected_ = tab;
+    refresh();
+}
+
+void SettingsPage::setDark(bool dark) {
+    if (dark == dark_) return;
+    dark_ = dark;
+    refresh();
+}
+
+void SettingsPage::refresh() {
+    using namespace Settings;
+    const Profile& profile = model_.profile();
+    const bool wardrobeShown = services_.wardrobe.shown();
+    QVariantMap look;
+    look["dark"] = dark_;
+    look["primary"] = dark_ ? QColor(0xF2, 0xF2, 0xF5) : QColor(0x1C, 0x1C, 0x1E);
+    look["secondary"] = dark_ ? QColor(0xA4, 0xA4, 0xAC) : QColor(0x68, 0x68, 0x6E);
+    look["tertiary"] = dark_ ? QColor(0x70, 0x70, 0x78) : QColor(0x9C, 0x9C, 0xA2);
+    look["window"] = dark_ ? QColor(0x1F, 0x1F, 0x22) : QColor::fromRgbF(0.975f, 0.97f, 0.96f);
+    look["reduceMotion"] = model_.reduceMotion();
+    look["accent"] = QColor::fromRgb(Names::color(profile.accent, dark_));
+    look["mark"] = QColor::fromRgb(Names::color(profile.accent));
+    const std::string shownName = model_.shownName();
+    look["name"] = shownName.empty() ? shownText(Names::character(profile.character)) : qs(shownName);
+
+    QVariantList pages;
+    for (const SettingsTab tab : shownTabs(wardrobeShown)) {
+        const TabLook t = tabLook(tab);
+        pages.push_back(QVariantMap{{"page", qs(std::string(rawValue(tab)))},
+                                    {"title", shownText(t.title)},
+                                    {"symbol", qs(t.symbol)},
+                                    {"color", ink(t.tone, dark_)},
+                                    {"selected", tab == selected_}});
+    }
+    look["pages"] = pages;
+    look["page"] = qs(std::string(rawValue(pageOf(selected_, wardrobeShown))));
+
+    // Pet
+    QVariantList sizes;
+    for (const PetSize size : allCases<PetSize>())
+        sizes.push_back(QVariantMap{{"title", shownText(Names::size(size))}, {"selected", size == profile.size}});
+    look["sizes"] = sizes;
+    look["paces"] = QVariantList{
+        QVariantMap{{"title", shownText(Text::of("Normal"))}, {"selected", profile.walkPace == WalkPace::normal}},
+        QVariantMap{{"title", shownText(Text::of("Fast"))}, {"selected", profile.walkPace == WalkPace::fast}}};
+    const QVariantMap switches{{"sound", profile.sound},
+                               {"wander", profile.wander},
+                               {"sleepWhenIdle", profile.sleepWhenIdle},
+                               {"overFullScreen", profile.overFullScreen},
+                               {"launchAtLogin", profile.launchAtLogin},
+                               {"notifications", profile.notifications},
+                               {"bedtimeOn", profile.bedtimeOn},
+                               {"quietOn", profile.quietOn},
+                               {"usageReports", profile.usageReports},
+                               {"usageInstall", profile.usageInstall}};
+    look["switches"] = switches;
+    look["volume"] = profile.volume;
+    look["reduceNote"] = model_.reduceMotion() && profile.wander;
+    look["notificationsDenied"] = model_.notificationsDenied();
+    const auto credit = webAddress(services_.weatherCredit);
+    look["weatherCredit"] = credit ? qs(*credit) : QString();
+    look["petName"] = qs(shownName);
+    look["nickname"] = qs(profile.nickname);
+    look["nameOwner"] = qs(Growth::choice(profile.character));
+
+    // Time
+    const auto cells = [](const HourSet& hours) {
+        QVariantList list;
+        for (const auto& cell : hourCells(hours))
+            list.push_back(QVariantMap{{"label", qs(cell.label)}, {"spoken", qs(cell.spoken)}, {"on", cell.on}});
+        return list;
+    };
+    look["bedCells"] = cells(profile.bedtimeHours);
+    look["quietCells"] = cells(profile.quietHours);
+    look["bedSummary"] = shownText(hoursSummary(profile.bedtimeHours, profile.bedtimeOn));
+    look["quietSummary"] = shownText(hoursSummary(profile.quietHours, profile.quietOn));
+    QVariantList seasons;
+    for (const SeasonSetting s : allCases<SeasonSetting>())
+        seasons.push_back(QVariantMap{{"title", shownText(Names::seasons(s))}, {"selected", s == profile.seasons}});
+    look["seasons"] = seasons;
+
+    // Characters
+    const CharactersPage characters =
+        charactersPage(services_.catalog, model_.today(), profile.character, model_.growth(), model_.fellBack());
+    look["fellBack"] = characters.fellBack;
+    QVariantList packs;
+    for (const auto& pack : characters.packs) {
+        QVariantList choices;
+        for (const auto& c : pack.choices)
+            choices.push_back(QVariantMap{{"id", qs(c.id)}, {"name", shownText(c.name)}, {"selected", c.id == characters.choice}});
+        packs.push_back(QVariantMap{{"id", qs(pack.id)}, {"title", shownText(pack.title)}, {"choices", choices}});
+    }
+    look["packs"] = packs;
+    if (characters.stages) {
+        QVariantList stages;
+        for (const auto& c : characters.stages->stages)
+            stages.push_back(QVariantMap{{"id", qs(c.id)}, {"name", shownText(c.name)}, {"selected", c.id == profile.character}});
+        look["stages"] = QVariantMap{{"title", shownText(characters.stages->title)}, {"choices", stages}};
+    } else {
+        look["stages"] = QVariant();
+    }
+
+    // Wardrobe
+    QVariantList rows;
+    for (const auto& row : wardrobeRows(services_.wardrobe, profile.outfit)) {
+        QStringList names{shownText(Text::of("None"))};
+        QStringList ids{QString()};
+        int current = 0;
+        for (const auto& item : row.items) {
+            if (row.worn == item.id) current = static_cast<int>(ids.size());
+            names << shownText(item.name);
+            ids << qs(item.id);
+        }
+        rows.push_back(QVariantMap{{"slot", qs(std::string(rawValue(row.slot)))},
+                                   {"title", shownText(row.title)},
+                                   {"names", names},
+                                   {"ids", ids},
+                                   {"current", current}});
+    }
+    look["wardrobeRows"] = rows;
+
+    // Profile
+    QVariantList swatchList;
+    for (const auto& s : swatches(profile.accent, dark_))
+        swatchList.push_back(QVariantMap{{"name", shownText(s.name)}, {"color", QColor::fromRgb(s.colour)}, {"selected", s.selected}});
+    look["swatches"] = swatchList;
+
+    // About
+    UpdateFacts facts;
+    if (Updates* updates = model_.updates()) {
+        facts.live = updates->live();
+        facts.canCheck = updates->canCheck();
+        facts.available = updates->available();
+        facts.automaticallyChecks = updates->automaticallyChecks();
+    }
+    const AboutPage about = aboutPage(services_.catalog, services_.version, services_.build, profile, facts,
+                                      services_.updateHost, services_.privacy, services_.terms);
+    look["versionLine"] = shownText(about.versionLine);
+    QStringList credits;
+    for (const auto& c : about.credits) credits << qs(c);
+    look["credits"] = credits;
+    look["installEnabled"] = about.installSwitchEnabled;
+    look["autoUpdates"] = facts.automaticallyChecks;
+    look["updateSwitchEnabled"] = about.updateSwitchEnabled;
+    look["updateButton"] = shownText(about.updateButton);
+    look["updateButtonEnabled"] = about.updateButtonEnabled;
+    look["updateNote"] = shownText(about.updateNote);
+    look["privacy"] = about.privacy ? qs(*about.privacy) : QString();
+    look["terms"] = about.terms ? qs(*about.terms) : QString();
+
+    // History
+    QFile notes(QStringLiteral(":/settings/VersionHistory.json"));
+    const std::string file = notes.open(QIODevice::ReadOnly) ? notes.readAll().toStdString() : std::string();
+    QVariantList history;
+    for (const auto& group : historyPage(file, services_.language, services_.version)) {
+        QStringList items;
+        for (const auto& item : group.items) items << qs(item);
+        history.push_back(QVariantMap{{"title", shownText(group.title)},
+                                      {"summary", qs(group.summary)},
+                                      {"running", group.running},
+                                      {"items", items}});
+    }
+    look["history"] = history;
+    look["historyColor"] = ink(Tones::exp, dark_);
+    look["runningColor"] = ink(Tone{0x5B7D38, 0x9CC273}, dark_);
+
+    // Help
+    QVariantList help;
+    for (int t = 0; t <= static_cast<int>(HelpTopic::together); ++t) {
+        const HelpCard card = helpCard(static_cast<HelpTopic>(t));
+        QVariantList cardRows;
+        for (const auto& row : card.rows) cardRows.push_back(QVariantMap{{"symbol", qs(row.symbol)}, {"text", shownText(row.text)}});
+        help.push_back(QVariantMap{{"title", shownText(card.title)}, {"color", ink(card.tone, dark_)}, {"rows", cardRows}});
+    }
+    look["help"] = help;
+
+    look_ = look;
+    emit lookChanged();
+}
+
+void SettingsPage::showPage(const QString& page) {
+    if (const auto tab = fromRaw<SettingsTab>(page.toStdString())) select(*tab);
+}
+
+void SettingsPage::setSwitch(const QString& key, bool on) {
+    static const std::vector<std::pair<QLatin1String, bool Profile::*>> fields{
+        {QLatin1String("sound"), &Profile::sound},
+        {QLatin1String("wander"), &Profile::wander},
+        {QLatin1String("sleepWhenIdle"), &Profile::sleepWhenIdle},
+        {QLatin1String("overFullScreen"), &Profile::overFullScreen},
+        {QLatin1String("launchAtLogin"), &Profile::launchAtLogin},
+        {QLatin1String("notifications"), &Profile::notifications},
+        {QLatin1String("bedtimeOn"), &Profile::bedtimeOn},
+        {QLatin1String("quietOn"), &Profile::quietOn},
+        {QLatin1String("usageReports"), &Profile::usageReports},
+        {QLatin1String("usageInstall"), &Profile::usageInstall}};
+    if (key == QLatin1String("autoUpdates")) {
+        if (Updates* updates = model_.updates(); updates && updates->live()) updates->setAutomaticallyChecks(on);
+        refresh();
+        return;
+    }
+    if (key == QLatin1String("usageInstall") && !model_.profile().usageReports) return;
+    for (const auto& [name, field] : fields)
+        if (key == name) model_.set(field, on);
+    // A value the model corrected (a refused login item) shows as it stands.
+    refresh();
+}
+
+void SettingsPage::setSize(int index) {
+    const auto sizes = allCases<PetSize>();
+    if (index >= 0 && index < static_cast<int>(sizes.size())) model_.set(&Profile::size, sizes[static_cast<std::size_t>(index)]);
+}
+
+void SettingsPage::setPace(int index) {
+    if (index == 0 || index == 1) model_.set(&Profile::walkPace, index == 0 ? WalkPace::normal : WalkPace::fast);
+}
+
+void SettingsPage::setVolume(double value) {
+    model_.set(&Profile::volume, steppedVolume(value));
+}
+
+void SettingsPage::volumeReleased() {
+    if (PetControl* pet = model_.pet()) pet->playChirp("happy");
+}
+
+void SettingsPage::toggleHour(const QString& grid, int hour) {
+    const Profile& profile = model_.profile();
+    if (grid == QLatin1String("bedtime") && profile.bedtimeOn)
+        model_.set(&Profile::bedtimeHours, profile.bedtimeHours.toggled(hour));
+    else if (grid == QLatin1String("quiet") && profile.quietOn)
+        model_.set(&Profile::quietHours, profile.quietHours.toggled(hour));
+}
+
+void SettingsPage::setSeasons(int index) {
+    const auto all = allCases<SeasonSetting>();
+    if (index >= 0 && index < static_cast<int>(all.size())) model_.set(&Profile::seasons, all[static_cast<std::size_t>(index)]);
+}
+
+void SettingsPage::choose(const QString& id) {
+    model_.choose(id.toStdString());
+}
+
+void SettingsPage::setStage(const QString& id) {
+    model_.set(&Profile::character, id.toStdString());
+}
+
+void SettingsPage::wear(const QString& slot, const QString& id) {
+    const auto which = fromRaw<OutfitSlot>(slot.toStdString());
+    if (!which) return;
+    const std::optional<std::string> item = id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString());
+    model_.set(&Profile::outfit, services_.wardrobe.wear(item, *which, model_.profile().outfit));
+}
+
+void SettingsPage::setAccent(int index) {
+    const auto all = allCases<Accent>();
+    if (index >= 0 && index < static_cast<int>(all.size())) model_.set(&Profile::accent, all[static_cast<std::size_t>(index)]);
+}
+
+QString SettingsPage::storedName(const QString& field) const {
+    return field == QLatin1String("nickname") ? qs(model_.profile().nickname) : qs(model_.shownName());
+}
+
+QString SettingsPage::nameOwner(const QString& field) const {
+    return field == QLatin1String("nickname") ? QString() : qs(Growth::choice(model_.profile().character));
+}
+
+void SettingsPage::commitName(const QString& field, const QString& draft, const QString& owner, const QString& loaded) {
+    Settings::NameDraft name;
+    name.load(loaded.toStdString(), owner.toStdString());
+    name.draft = draft.toStdString();
+    const auto text = name.commit(nameOwner(field).toStdString());
+    if (!text) return;
+    if (field == QLatin1String("nickname"))
+        model_.set(&Profile::nickname, *text);
+    else
+        model_.renamePet(*text);
+}
+
+void SettingsPage::deleteEverything() {
+    if (services_.confirmDelete) services_.confirmDelete();
+}
+
+void SettingsPage::checkUpdates() {
+    if (Updates* updates = model_.updates(); updates && updates->live() && updates->canCheck()) updates->checkNow();
+}
+
+void SettingsPage::openLink(const QString& address) {
+    if (const auto checked = Settings::webAddress(address.toStdString()); checked && services_.openLink)
+        services_.openLink(*checked);
+}
+
+// ---------------------------------------------------------------- Feedback
+
+FeedbackPage::FeedbackPage(AppModel& model, const SettingsServices& services, std::function<void()> close,
+                           QObject* parent)
+    : QObject(parent), model_(model), services_(services), close_(std::move(close)) {
+    connect(&model_, &AppModel::profileChanged, this, &FeedbackPage::refresh);
+    refresh();
+}
+
+FeedbackDetails FeedbackPage::details() const {
+    return {services_.version, services_.system, services_.language, model_.profile().character};
+}
+
+void FeedbackPage::setDark(bool dark) {
+    if (dark == dark_) return;
+    dark_ = dark;
+    refresh();
+}
+
+void FeedbackPage::refresh() {
+    using namespace Settings;
+    const Profile& profile = model_.profile();
+    QVariantMap look;
+    look["dark"] = dark_;
+    look["primary"] = dark_ ? QColor(0xF2, 0xF2, 0xF5) : QColor(0x1C, 0x1C, 0x1E);
+    look["secondary"] = dark_ ? QColor(0xA4, 0xA4, 0xAC) : QColor(0x68, 0x68, 0x6E);
+    look["window"] = dark_ ? QColor(0x1F, 0x1F, 0x22) : QColor::fromRgbF(0.975f, 0.97f, 0.96f);
+    look["reduceMotion"] = model_.reduceMotion();
+    look["accent"] = QColor::fromRgb(Names::color(profile.accent, dark_));
+    look["orange"] = ink(Tones::orange, dark_);
+    QVariantList topics;
+    for (const FeedbackTopic topic : allCases<FeedbackTopic>()) {
+        const TopicLook t = topicLook(topic);
+        topics.push_back(QVariantMap{{"symbol", qs(t.symbol)}, {"title", shownText(t.title)}, {"selected", form_.topic == topic}});
+    }
+    look["topics"] = topics;
+    look["prompt"] = shownText(form_.prompt());
+    look["message"] = qs(form_.message);
+    look["paymentNote"] = form_.paymentNote();
+    look["withDetails"] = form_.withDetails;
+    look["detailsLine"] = qs(details().line());
+    look["noMailApp"] = form_.noMailApp;
+    look["canWrite"] = form_.canWrite();
+    look["address"] = qs(services_.supportAddress);
+    look_ = look;
+    emit lookChanged();
+}
+
+void FeedbackPage::pick(int index) {
+    const auto all = allCases<FeedbackTopic>();
+    if (index < 0 || index >= static_cast<int>(all.size())) return;
+    form_.pick(all[static_cast<std::size_t>(index)]);
+    refresh();
+}
+
+void FeedbackPage::setMessage(const QString& text) {
+    if (form_.message == text.toStdString()) return;
+    form_.message = text.toStdString();
+    // The text field keeps its own text; only what depends on the note is worked out again.
+}
+
+void FeedbackPage::setWithDetails(bool on) {
+    form_.withDetails = on;
+    refresh();
+}
+
+void FeedbackPage::write() {
+    const auto mail = form_.mail(details());
+    if (!mail) return;
+    const auto link = mail->url(services_.supportAddress);
+    const bool opened = link && services_.mail && services_.mail->open(*link);
+    form_.attempted(opened);
+    if (opened) {
+        close();
+        return;
+    }
+    Log::problem(Log::Category::settings, "no mail application took the feedback mail");
+    refresh();
+}
+
+void FeedbackPage::copyText() {
+    const auto mail = form_.mail(details());
+    if (!mail || !services_.copy) return;
+    std::string text = mail->subject();
+    if (!services_.supportAddress.empty()) text = services_.supportAddress + "\n" + text;
+    if (const std::string body = mail->body(); !body.empty()) text += "\n\n" + body;
+    services_.copy(qs(text));
+}
+
+void FeedbackPage::close() {
+    if (close_) close_();
+}
+
+// ---------------------------------------------------------------- the keeper
+
+SettingsWindows::SettingsWindows(AppModel& model, SettingsServices services, QObject* parent)
+    : QObject(parent), model_(model), services_(std::move(services)) {
+    qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    if (services_.dark) dark_ = services_.dark();
+    // The windows' texts in the user's language, where we have it.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(), QStringLiteral("pelorix_settings"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(translator);
+}
+
+SettingsWindows::~SettingsWindows() {
+    delete settings_.data();
+    delete feedback_.data();
+}
+
+QQuickView* SettingsWindows::build(const QString& qml, QObject* page, const QString& title, QSize size) {
+    auto* view = new QQuickView();
+    view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
+    page->setParent(view);
+    view->rootContext()->setContextProperty(QStringLiteral("panel"), page);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setSource(QUrl(qml));
+    if (!view->errors().isEmpty()) {
+        Log::problem(Log::Category::lifecycle, "a settings view did not load");
+        for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
+    }
+    view->setTitle(title);
+    view->setMinimumSize(size);
+    view->setMaximumSize(size);
+    view->resize(size);
+    view->installEventFilter(this);
+    return view;
+}
+
+void SettingsWindows::setDark(bool dark) {
+    dark_ = dark;
+    if (settingsPage_) settingsPage_->setDark(dark);
+    if (feedbackPage_) feedbackPage_->setDark(dark);
+}
+
+void SettingsWindows::openSettings(std::optional<SettingsTab> tab) {
+    if (!settings_) {
+        auto* page = new SettingsPage(model_, services_);
+        page->setDark(dark_);
+        settingsPage_ = page;
+        settings_ = build(QStringLiteral("qrc:/settings/qml/Settings.qml"), page,
+                          shownText(Text::of("Settings")), QSize(580, 680));
+        if (const QScreen* screen = settings_->screen())
+            settings_->setPosition(screen->availableGeometry().center() - QPoint(290, 340));
+    }
+    if (tab) settingsPage_->select(*tab);
+    settings_->show();
+    settings_->raise();
+    settings_->requestActivate();
+}
+
+void SettingsWindows::openFeedback() {
+    if (!feedback_) {
+        QPointer<SettingsWindows> self(this);
+        auto* page = new FeedbackPage(model_, services_, [self] {
+            if (self && self->feedback_) self->feedback_->close();
+        });
+        page->setDark(dark_);
+        feedbackPage_ = page;
+        feedback_ = build(QStringLiteral("qrc:/settings/qml/Feedback.qml"), page, shownText(Text::of("Feedback")),
+                          QSize(480, 560));
+        if (const QScreen* screen = feedback_->screen())
+            feedback_->setPosition(screen->availableGeometry().center() - QPoint(240, 280));
+    }
+    feedback_->show();
+    feedback_->raise();
+    feedback_->requestActivate();
+}
+
+bool SettingsWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched == feedback_.data()) {
+        QQuickView* view = feedback_;
+        feedback_ = nullptr;
+        feedbackPage_ = nullptr;
+        view->deleteLater();
+    } else if (event->type() == QEvent::Close && watched == settings_.data()) {
+        // The name field's edit ends as the window goes: the view writes it before hiding.
+        QMetaObject::invokeMethod(settings_->rootObject(), "leaving");
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace pelorix

@@ -1,0 +1,179 @@
+#pragma once
+// The Settings and Feedback windows' bridges to their views, and their keeper. A page object holds
+// no copy of a setting: its `look` is worked out from the app model on every change (by
+// SettingsParts), and every control goes back to the model's operations.
+#include "settings/SettingsParts.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickView>
+#include <QString>
+#include <QVariantMap>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pelorix {
+
+class AppModel;
+
+// The desktop's mail application: whether one handles "mailto:" links, and handing it one.
+class MailHandler {
+  public:
+    virtual ~MailHandler() = default;
+    // Answers whether an application took the link.
+    virtual bool open(const std::string& link) = 0;
+};
+
+// The handler the desktop names for "x-scheme-handler/mailto" in the user's and the system's
+// mimeapps.list files, started with the link as one argument (never through a shell).
+class DesktopMail final : public MailHandler {
+  public:
+    bool open(const std::string& link) override;
+    // The Exec line of the default mailto handler's desktop entry; none when no handler is named.
+    static std::optional<std::string> handlerCommand();
+    // The program and arguments of an Exec line for one link: %u and %U become the link, other
+    // field codes are dropped; none when the line does not read.
+    static std::optional<std::vector<std::string>> command(const std::string& exec, const std::string& link);
+};
+
+// What the pages need beyond the app model: the catalogues, the build's settings and the windows
+// they open. Tests pass their own.
+struct SettingsServices {
+    PackCatalog catalog = PackCatalog::initial();
+    Wardrobe wardrobe;
+    std::string version;
+    std::string build;
+    std::string language = "en";
+    std::string system = "Linux";
+    std::string updateHost;
+    std::string privacy;
+    std::string terms;
+    std::string weatherCredit;
+    std::string supportAddress;
+    std::function<void()> confirmDelete;
+    std::function<void(const std::string& address)> openLink;
+    std::shared_ptr<MailHandler> mail;
+    std::function<void(const QString& text)> copy;
+    std::function<bool()> dark;
+
+    // The build's own: its version and addresses, the stage folder's catalogues, the system line of
+    // /etc/os-release and the user's language.
+    static SettingsServices ofThisProgram(const std::optional<std::filesystem::path>& stageFolder);
+};
+
+class SettingsPage : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap look READ look NOTIFY lookChanged)
+  public:
+    SettingsPage(AppModel& model, const SettingsServices& services, QObject* parent = nullptr);
+
+    QVariantMap look() const { return look_; }
+    SettingsTab selected() const { return selected_; }
+    void select(SettingsTab tab);
+    void setDark(bool dark);
+
+    Q_INVOKABLE void showPage(const QString& page);
+    Q_INVOKABLE void setSwitch(const QString& key, bool on);
+    Q_INVOKABLE void setSize(int index);
+    Q_INVOKABLE void setPace(int index);
+    Q_INVOKABLE void setVolume(double value);
+    Q_INVOKABLE void volumeReleased();
+    Q_INVOKABLE void toggleHour(const QString& grid, int hour);
+    Q_INVOKABLE void setSeasons(int index);
+    Q_INVOKABLE void choose(const QString& id);
+    Q_INVOKABLE void setStage(const QString& id);
+    Q_INVOKABLE void wear(const QString& slot, const QString& id);
+    Q_INVOKABLE void setAccent(int index);
+    // The name fields: the text stored for an owner, and the end of an edit.
+    Q_INVOKABLE QString storedName(const QString& field) const;
+    Q_INVOKABLE QString nameOwner(const QString& field) const;
+    Q_INVOKABLE void commitName(const QString& field, const QString& draft, const QString& owner,
+                                const QString& loaded);
+    Q_INVOKABLE void deleteEverything();
+    Q_INVOKABLE void checkUpdates();
+    Q_INVOKABLE void openLink(const QString& address);
+
+  signals:
+    void lookChanged();
+
+  private:
+    void refresh();
+
+    AppModel& model_;
+    const SettingsServices& services_;
+    SettingsTab selected_ = SettingsTab::pet;
+    bool dark_ = false;
+    QVariantMap look_;
+};
+
+class FeedbackPage : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap look READ look NOTIFY lookChanged)
+  public:
+    FeedbackPage(AppModel& model, const SettingsServices& services, std::function<void()> close,
+                 QObject* parent = nullptr);
+
+    QVariantMap look() const { return look_; }
+    const Settings::FeedbackForm& form() const { return form_; }
+    FeedbackDetails details() const;
+    void setDark(bool dark);
+
+    Q_INVOKABLE void pick(int index);
+    Q_INVOKABLE void setMessage(const QString& text);
+    Q_INVOKABLE void setWithDetails(bool on);
+    Q_INVOKABLE void write();
+    Q_INVOKABLE void copyText();
+    Q_INVOKABLE void close();
+
+  signals:
+    void lookChanged();
+
+  private:
+    void refresh();
+
+    AppModel& model_;
+    const SettingsServices& services_;
+    std::function<void()> close_;
+    Settings::FeedbackForm form_;
+    bool dark_ = false;
+    QVariantMap look_;
+};
+
+// Keeps the one Settings window (closing hides it; the chosen tab stays for the life of the
+// process) and at most one Feedback window (closing drops it, so the next one starts empty).
+class SettingsWindows : public QObject {
+    Q_OBJECT
+  public:
+    SettingsWindows(AppModel& model, SettingsServices services, QObject* parent = nullptr);
+    ~SettingsWindows() override;
+
+    // Shows Settings in front; with a tab, on that tab.
+    void openSettings(std::optional<SettingsTab> tab = std::nullopt);
+    void openFeedback();
+    void setDark(bool dark);
+
+    QQuickView* settings() const { return settings_; }
+    QQuickView* feedback() const { return feedback_; }
+    SettingsPage* settingsPage() const { return settingsPage_; }
+    FeedbackPage* feedbackPage() const { return feedbackPage_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QQuickView* build(const QString& qml, QObject* page, const QString& title, QSize size);
+
+    AppModel& model_;
+    SettingsServices services_;
+    bool dark_ = false;
+    QPointer<QQuickView> settings_;
+    QPointer<SettingsPage> settingsPage_;
+    QPointer<QQuickView> feedback_;
+    QPointer<FeedbackPage> feedbackPage_;
+};
+
+} // namespace pelorix

@@ -1,0 +1,429 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Your pet's name</source>
+        <translation>Name deines Tiers</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Walking Speed</source>
+        <translation>Lauftempo</translation>
+    </message>
+    <message>
+        <source>Behaviour</source>
+        <translation>Verhalten</translation>
+    </message>
+    <message>
+        <source>Plays sounds</source>
+        <translation>Spielt Töne ab</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Walks about by itself</source>
+        <translation>Läuft von selbst umher</translation>
+    </message>
+    <message>
+        <source>Reduce Motion is on, so it stays in place.</source>
+        <translation>„Bewegung reduzieren“ ist an, darum bleibt es an seinem Platz.</translation>
+    </message>
+    <message>
+        <source>Sleeps when the computer is idle</source>
+        <translation>Schläft, wenn der Computer ruht</translation>
+    </message>
+    <message>
+        <source>Shows over full-screen apps</source>
+        <translation>Zeigt sich über Vollbild-Apps</translation>
+    </message>
+    <message>
+        <source>Opens at login</source>
+        <translation>Beim Anmelden öffnen</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>Mitteilungen</translation>
+    </message>
+    <message>
+        <source>Tell me when a need is low</source>
+        <translation>Sag mir, wenn ein Bedürfnis niedrig ist</translation>
+    </message>
+    <message>
+        <source>A notification when your pet is hungry, sleepy, bored, tired, needs the toilet or a bath. It shows through your desktop's notifications.</source>
+        <translation>Eine Mitteilung, wenn dein Tier hungrig, schläfrig, gelangweilt oder müde ist oder aufs Klo oder in die Wanne muss. Sie erscheint über die Mitteilungen deines Desktops.</translation>
+    </message>
+    <message>
+        <source>Your desktop is not showing notifications: no notification service answered.</source>
+        <translation>Dein Desktop zeigt keine Mitteilungen: Kein Mitteilungsdienst hat geantwortet.</translation>
+    </message>
+    <message>
+        <source>Weather</source>
+        <translation>Wetter</translation>
+    </message>
+    <message>
+        <source>Data sources</source>
+        <translation>Datenquellen</translation>
+    </message>
+    <message>
+        <source>Up to three times a day the relay finds your area from your internet address and asks a weather service; your computer sends no location. Your pet says how the day will go, and the scene follows the weather.</source>
+        <translation>Bis zu dreimal am Tag bestimmt das Relay deine Gegend aus deiner Internetadresse und fragt einen Wetterdienst; dein Computer sendet keinen Standort. Dein Tier sagt, wie der Tag wird, und die Szene folgt dem Wetter.</translation>
+    </message>
+    <message>
+        <source>Bedtime</source>
+        <translation>Schlafenszeit</translation>
+    </message>
+    <message>
+        <source>Goes to bed at bedtime</source>
+        <translation>Geht zur Schlafenszeit ins Bett</translation>
+    </message>
+    <message>
+        <source>In the hours you pick, your pet goes to bed by itself when nothing is happening and sleeps until you wake it. Woken, it grumbles for a moment.</source>
+        <translation>In den gewählten Stunden geht dein Tier von selbst ins Bett, wenn nichts los ist, und schläft, bis du es weckst. Geweckt murrt es einen Moment.</translation>
+    </message>
+    <message>
+        <source>Quiet Hours</source>
+        <translation>Ruhezeiten</translation>
+    </message>
+    <message>
+        <source>Quiet hours</source>
+        <translation>Ruhezeiten</translation>
+    </message>
+    <message>
+        <source>In the hours you pick, your pet's sounds play softer.</source>
+        <translation>In den gewählten Stunden sind die Töne deines Tiers leiser.</translation>
+    </message>
+    <message>
+        <source>Seasons</source>
+        <translation>Jahreszeiten</translation>
+    </message>
+    <message>
+        <source>Your pet feels the cold in winter and the heat in summer. By your region, it guesses your half of the world from your system's region setting.</source>
+        <translation>Dein Tier spürt im Winter die Kälte und im Sommer die Hitze. Nach Region errät es deine Erdhälfte aus der Regionseinstellung deines Systems.</translation>
+    </message>
+    <message>
+        <source>The character you picked is no longer offered, so the fox is back.</source>
+        <translation>Die gewählte Figur wird nicht mehr angeboten, darum ist der Fuchs zurück.</translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation>Figur</translation>
+    </message>
+    <message>
+        <source>Stage</source>
+        <translation>Stufe</translation>
+    </message>
+    <message>
+        <source>The dragon grows with care: a few days of it make a young dragon, about three weeks more an adult, about a month more an elder on four legs. A stage it has reached can be picked again.</source>
+        <translation>Der Drache wächst mit Pflege: Ein paar Tage davon machen einen jungen Drachen, etwa drei Wochen mehr einen erwachsenen, etwa einen Monat mehr einen alten auf vier Beinen. Eine erreichte Stufe kann wieder gewählt werden.</translation>
+    </message>
+    <message>
+        <source>Characters come in packs. A licensed pack is offered until its licence ends.</source>
+        <translation>Figuren kommen in Paketen. Ein lizenziertes Paket wird angeboten, bis seine Lizenz endet.</translation>
+    </message>
+    <message>
+        <source>Wardrobe</source>
+        <translation>Garderobe</translation>
+    </message>
+    <message>
+        <source>Every item fits every character.</source>
+        <translation>Jedes Teil passt jeder Figur.</translation>
+    </message>
+    <message>
+        <source>You</source>
+        <translation>Du</translation>
+    </message>
+    <message>
+        <source>Nickname</source>
+        <translation>Spitzname</translation>
+    </message>
+    <message>
+        <source>Your nickname</source>
+        <translation>Dein Spitzname</translation>
+    </message>
+    <message>
+        <source>When you are paired, your friend sees it, with your pet's name, character and colour, the app's version, and whether your pet is awake. Nothing else about you is sent.</source>
+        <translation>Wenn ihr verbunden seid, sieht ihn dein Freund, dazu Name, Figur und Farbe deines Tiers, die Version der App und ob dein Tier wach ist. Sonst wird nichts über dich gesendet.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>Signing in comes in a later version.</source>
+        <translation>Anmelden kommt in einer späteren Version.</translation>
+    </message>
+    <message>
+        <source>Sign In</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Your data</source>
+        <translation>Deine Daten</translation>
+    </message>
+    <message>
+        <source>Your profile and settings are kept in the app's own folder on this computer.</source>
+        <translation>Dein Profil und deine Einstellungen liegen im eigenen Ordner der App auf diesem Computer.</translation>
+    </message>
+    <message>
+        <source>It also keeps the day your pet moved in, the last moment you saw it, and one line a day of how often you petted it or gave it a treat, which of its needs' scenes it played, whether you woke it at bedtime and whether the day was celebrated. Besides that one moment, dates and counts only, nothing of what you do on your computer. Your bedtime, quiet hours and seasons choice are kept with your settings.</source>
+        <translation>Sie bewahrt auch den Tag, an dem dein Tier eingezogen ist, den letzten Moment, in dem du es gesehen hast, und eine Zeile pro Tag: wie oft du es gestreichelt oder ihm ein Leckerli gegeben hast, welche Szenen seiner Bedürfnisse es gespielt hat, ob du es zur Schlafenszeit geweckt hast und ob der Tag gefeiert wurde. Außer diesem einen Moment nur Daten und Zählungen, nichts von dem, was du am Computer tust. Schlafenszeit, Ruhezeiten und Jahreszeiten liegen bei deinen Einstellungen.</translation>
+    </message>
+    <message>
+        <source>Delete Everything…</source>
+        <translation>Alles löschen…</translation>
+    </message>
+    <message>
+        <source>Together</source>
+        <translation>Zusammen</translation>
+    </message>
+    <message>
+        <source>Pairing with a friend is set up from the tray menu's Together page.</source>
+        <translation>Die Verbindung mit einem Freund richtest du auf der Seite „Zusammen“ im Menü des Infobereichs ein.</translation>
+    </message>
+    <message>
+        <source>Characters</source>
+        <translation>Figuren</translation>
+    </message>
+    <message>
+        <source>Every character in this build is the app's own.</source>
+        <translation>Jede Figur dieser Version gehört der App selbst.</translation>
+    </message>
+    <message>
+        <source>Usage reports</source>
+        <translation>Nutzungsberichte</translation>
+    </message>
+    <message>
+        <source>Send a daily usage report</source>
+        <translation>Täglichen Nutzungsbericht senden</translation>
+    </message>
+    <message>
+        <source>Once a day: which settings are on and how often the pet was played with. No name, no address, no time of day.</source>
+        <translation>Einmal am Tag: welche Einstellungen an sind und wie oft mit dem Tier gespielt wurde. Kein Name, keine Adresse, keine Uhrzeit.</translation>
+    </message>
+    <message>
+        <source>Add a random install number</source>
+        <translation>Zufällige Installationsnummer hinzufügen</translation>
+    </message>
+    <message>
+        <source>Lets us see whether the pet is still used after a week. The number is made on this computer, tied to nothing else, and forgotten when you turn this off.</source>
+        <translation>So sehen wir, ob das Tier nach einer Woche noch genutzt wird. Die Nummer entsteht auf diesem Computer, hängt an nichts anderem und wird vergessen, wenn du das ausschaltest.</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Updates</translation>
+    </message>
+    <message>
+        <source>Check for updates automatically</source>
+        <translation>Automatisch nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>Terms of Use</source>
+        <translation>Nutzungsbedingungen</translation>
+    </message>
+    <message>
+        <source>This build carries no release notes.</source>
+        <translation>Diese Version enthält keine Versionshinweise.</translation>
+    </message>
+    <message>
+        <source>The version you have.</source>
+        <translation>Deine Version.</translation>
+    </message>
+</context>
+<context>
+    <name>Feedback</name>
+    <message>
+        <source>Send Feedback</source>
+        <translation>Feedback senden</translation>
+    </message>
+    <message>
+        <source>It goes to %1, and a person reads every one.</source>
+        <translation>Es geht an %1, und ein Mensch liest jede Nachricht.</translation>
+    </message>
+    <message>
+        <source>What is it about?</source>
+        <translation>Worum geht es?</translation>
+    </message>
+    <message>
+        <source>Your note</source>
+        <translation>Deine Nachricht</translation>
+    </message>
+    <message>
+        <source>Write from the email address you bought with, so the purchase can be found.</source>
+        <translation>Schreib von der E-Mail-Adresse, mit der du gekauft hast, damit der Kauf gefunden werden kann.</translation>
+    </message>
+    <message>
+        <source>Add the app's details</source>
+        <translation>Angaben zur App hinzufügen</translation>
+    </message>
+    <message>
+        <source>Never your name, your key or your email address.</source>
+        <translation>Nie dein Name, dein Schlüssel oder deine E-Mail-Adresse.</translation>
+    </message>
+    <message>
+        <source>No email app opened. Write to %1 from any email address, or copy the text.</source>
+        <translation>Keine E-Mail-App hat sich geöffnet. Schreib von einer beliebigen Adresse an %1 oder kopiere den Text.</translation>
+    </message>
+    <message>
+        <source>No email app opened. Copy the text and send it from any email address.</source>
+        <translation>Keine E-Mail-App hat sich geöffnet. Kopiere den Text und sende ihn von einer beliebigen Adresse.</translation>
+    </message>
+    <message>
+        <source>Your email app opens with this filled in. Nothing is sent until you send it there.</source>
+        <translation>Deine E-Mail-App öffnet sich mit diesen Angaben. Nichts wird gesendet, bis du es dort sendest.</translation>
+    </message>
+    <message>
+        <source>Pick what it is about.</source>
+        <translation>Wähle, worum es geht.</translation>
+    </message>
+    <message>
+        <source>Copy the Text</source>
+        <translation>Text kopieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Write the Email</source>
+        <translation>E-Mail schreiben</translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Characters</source>
+        <translation>Figuren</translation>
+    </message>
+    <message>
+        <source>Wardrobe</source>
+        <translation>Garderobe</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Schnell</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Nichts</translation>
+    </message>
+    <message>
+        <source>Included</source>
+        <translation>Enthalten</translation>
+    </message>
+    <message>
+        <source>All day.</source>
+        <translation>Den ganzen Tag.</translation>
+    </message>
+    <message>
+        <source>No hours picked.</source>
+        <translation>Keine Stunden gewählt.</translation>
+    </message>
+    <message>
+        <source>Off: the hours you picked are kept for when you turn it on.</source>
+        <translation>Aus: Die gewählten Stunden bleiben für später erhalten.</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Version %1 (%2)</source>
+        <translation>Version %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Update to %1…</source>
+        <translation>Auf %1 aktualisieren…</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Nach Updates suchen…</translation>
+    </message>
+    <message>
+        <source>At most once a day the app asks %1 whether a newer version is out, and fetches a new version's notes from it. The request carries the app's version, your system's languages and the address your connection comes from; no identifier. Every update is signed and checked before it is installed.</source>
+        <translation>Höchstens einmal am Tag fragt die App %1, ob eine neuere Version da ist, und lädt von dort die Hinweise einer neuen Version. Die Anfrage enthält die Version der App, die Sprachen deines Systems und die Adresse deiner Verbindung; keine Kennung. Jedes Update ist signiert und wird vor der Installation geprüft.</translation>
+    </message>
+    <message>
+        <source>A character I'd like</source>
+        <translation>Eine Figur, die ich mir wünsche</translation>
+    </message>
+    <message>
+        <source>A feature I'd like</source>
+        <translation>Eine Funktion, die ich mir wünsche</translation>
+    </message>
+    <message>
+        <source>A problem with a payment</source>
+        <translation>Ein Problem mit einer Zahlung</translation>
+    </message>
+    <message>
+        <source>Something doesn't work</source>
+        <translation>Etwas funktioniert nicht</translation>
+    </message>
+    <message>
+        <source>Something else</source>
+        <translation>Etwas anderes</translation>
+    </message>
+    <message>
+        <source>Which animal or character would you like?</source>
+        <translation>Welches Tier oder welche Figur wünschst du dir?</translation>
+    </message>
+    <message>
+        <source>What would you like it to do?</source>
+        <translation>Was soll es tun können?</translation>
+    </message>
+    <message>
+        <source>What happened with the payment?</source>
+        <translation>Was ist mit der Zahlung passiert?</translation>
+    </message>
+    <message>
+        <source>What happened, and what did you expect?</source>
+        <translation>Was ist passiert, und was hast du erwartet?</translation>
+    </message>
+    <message>
+        <source>What would you like to tell us?</source>
+        <translation>Was möchtest du uns sagen?</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+</context>
+</TS>

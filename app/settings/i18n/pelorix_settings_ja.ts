@@ -1,0 +1,429 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja">
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>Your pet's name</source>
+        <translation>ペットの名前</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大きさ</translation>
+    </message>
+    <message>
+        <source>Walking Speed</source>
+        <translation>歩く速さ</translation>
+    </message>
+    <message>
+        <source>Behaviour</source>
+        <translation>ふるまい</translation>
+    </message>
+    <message>
+        <source>Plays sounds</source>
+        <translation>サウンドを鳴らす</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>Walks about by itself</source>
+        <translation>ひとりで歩きまわる</translation>
+    </message>
+    <message>
+        <source>Reduce Motion is on, so it stays in place.</source>
+        <translation>「視差効果を減らす」がオンなので、その場にとどまります。</translation>
+    </message>
+    <message>
+        <source>Sleeps when the computer is idle</source>
+        <translation>コンピュータが使われていないと眠る</translation>
+    </message>
+    <message>
+        <source>Shows over full-screen apps</source>
+        <translation>フルスクリーンのアプリの上に表示</translation>
+    </message>
+    <message>
+        <source>Opens at login</source>
+        <translation>ログイン時に開く</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>Tell me when a need is low</source>
+        <translation>欲求が低くなったら知らせる</translation>
+    </message>
+    <message>
+        <source>A notification when your pet is hungry, sleepy, bored, tired, needs the toilet or a bath. It shows through your desktop's notifications.</source>
+        <translation>ペットがおなかをすかせたり、眠かったり、退屈したり、疲れたり、トイレやお風呂が必要になったりすると通知します。デスクトップの通知に表示されます。</translation>
+    </message>
+    <message>
+        <source>Your desktop is not showing notifications: no notification service answered.</source>
+        <translation>デスクトップは通知を表示していません：通知サービスが応答しませんでした。</translation>
+    </message>
+    <message>
+        <source>Weather</source>
+        <translation>天気</translation>
+    </message>
+    <message>
+        <source>Data sources</source>
+        <translation>データの出典</translation>
+    </message>
+    <message>
+        <source>Up to three times a day the relay finds your area from your internet address and asks a weather service; your computer sends no location. Your pet says how the day will go, and the scene follows the weather.</source>
+        <translation>1日に最大3回、リレーがインターネットアドレスからおおよその地域を調べて天気サービスに問い合わせます。コンピュータから位置情報は送られません。ペットがその日の天気を話し、シーンも天気に合わせて変わります。</translation>
+    </message>
+    <message>
+        <source>Bedtime</source>
+        <translation>就寝時間</translation>
+    </message>
+    <message>
+        <source>Goes to bed at bedtime</source>
+        <translation>就寝時間になったら寝る</translation>
+    </message>
+    <message>
+        <source>In the hours you pick, your pet goes to bed by itself when nothing is happening and sleeps until you wake it. Woken, it grumbles for a moment.</source>
+        <translation>選んだ時間には、何も起きていなければペットはひとりで寝床に行き、起こすまで眠ります。起こされると少しだけぶつぶつ言います。</translation>
+    </message>
+    <message>
+        <source>Quiet Hours</source>
+        <translation>静かな時間</translation>
+    </message>
+    <message>
+        <source>Quiet hours</source>
+        <translation>静かな時間</translation>
+    </message>
+    <message>
+        <source>In the hours you pick, your pet's sounds play softer.</source>
+        <translation>選んだ時間には、ペットの音が小さくなります。</translation>
+    </message>
+    <message>
+        <source>Seasons</source>
+        <translation>季節</translation>
+    </message>
+    <message>
+        <source>Your pet feels the cold in winter and the heat in summer. By your region, it guesses your half of the world from your system's region setting.</source>
+        <translation>ペットは冬には寒さを、夏には暑さを感じます。「地域に合わせる」では、システムの地域設定から北半球か南半球かを推測します。</translation>
+    </message>
+    <message>
+        <source>The character you picked is no longer offered, so the fox is back.</source>
+        <translation>選んだキャラクターは提供が終わったので、キツネに戻りました。</translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation>キャラクター</translation>
+    </message>
+    <message>
+        <source>Stage</source>
+        <translation>段階</translation>
+    </message>
+    <message>
+        <source>The dragon grows with care: a few days of it make a young dragon, about three weeks more an adult, about a month more an elder on four legs. A stage it has reached can be picked again.</source>
+        <translation>ドラゴンはお世話で育ちます。数日で若いドラゴンに、さらに約3週間でおとなに、さらに約1か月で四本足の長老になります。たどり着いた段階はもう一度選べます。</translation>
+    </message>
+    <message>
+        <source>Characters come in packs. A licensed pack is offered until its licence ends.</source>
+        <translation>キャラクターはパックで提供されます。ライセンスのパックはライセンスが終わるまで提供されます。</translation>
+    </message>
+    <message>
+        <source>Wardrobe</source>
+        <translation>ワードローブ</translation>
+    </message>
+    <message>
+        <source>Every item fits every character.</source>
+        <translation>どのアイテムもどのキャラクターにも合います。</translation>
+    </message>
+    <message>
+        <source>You</source>
+        <translation>あなた</translation>
+    </message>
+    <message>
+        <source>Nickname</source>
+        <translation>ニックネーム</translation>
+    </message>
+    <message>
+        <source>Your nickname</source>
+        <translation>あなたのニックネーム</translation>
+    </message>
+    <message>
+        <source>When you are paired, your friend sees it, with your pet's name, character and colour, the app's version, and whether your pet is awake. Nothing else about you is sent.</source>
+        <translation>ペアリング中は、友だちにニックネームと、ペットの名前・キャラクター・色、アプリのバージョン、ペットが起きているかどうかが見えます。それ以外のあなたの情報は送られません。</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>Signing in comes in a later version.</source>
+        <translation>サインインは今後のバージョンで対応します。</translation>
+    </message>
+    <message>
+        <source>Sign In</source>
+        <translation>サインイン</translation>
+    </message>
+    <message>
+        <source>Your data</source>
+        <translation>あなたのデータ</translation>
+    </message>
+    <message>
+        <source>Your profile and settings are kept in the app's own folder on this computer.</source>
+        <translation>プロフィールと設定は、このコンピュータのアプリ専用フォルダに保存されます。</translation>
+    </message>
+    <message>
+        <source>It also keeps the day your pet moved in, the last moment you saw it, and one line a day of how often you petted it or gave it a treat, which of its needs' scenes it played, whether you woke it at bedtime and whether the day was celebrated. Besides that one moment, dates and counts only, nothing of what you do on your computer. Your bedtime, quiet hours and seasons choice are kept with your settings.</source>
+        <translation>ほかに、ペットが来た日、最後にペットを見た時刻、そして1日1行の記録（なでたりおやつをあげたりした回数、演じた欲求のシーン、就寝時間に起こしたかどうか、その日をお祝いしたかどうか）も保存します。その時刻を除けば日付と回数だけで、コンピュータでのあなたの操作は記録しません。就寝時間・静かな時間・季節の選択は設定と一緒に保存されます。</translation>
+    </message>
+    <message>
+        <source>Delete Everything…</source>
+        <translation>すべてを削除…</translation>
+    </message>
+    <message>
+        <source>Together</source>
+        <translation>いっしょに</translation>
+    </message>
+    <message>
+        <source>Pairing with a friend is set up from the tray menu's Together page.</source>
+        <translation>友だちとのペアリングは、トレイメニューの「いっしょに」ページで設定します。</translation>
+    </message>
+    <message>
+        <source>Characters</source>
+        <translation>キャラクター</translation>
+    </message>
+    <message>
+        <source>Every character in this build is the app's own.</source>
+        <translation>このビルドのキャラクターはすべてアプリのオリジナルです。</translation>
+    </message>
+    <message>
+        <source>Usage reports</source>
+        <translation>利用状況レポート</translation>
+    </message>
+    <message>
+        <source>Send a daily usage report</source>
+        <translation>毎日の利用状況レポートを送る</translation>
+    </message>
+    <message>
+        <source>Once a day: which settings are on and how often the pet was played with. No name, no address, no time of day.</source>
+        <translation>1日1回：どの設定がオンか、ペットと何回遊んだか。名前、アドレス、時刻は含みません。</translation>
+    </message>
+    <message>
+        <source>Add a random install number</source>
+        <translation>ランダムなインストール番号を付ける</translation>
+    </message>
+    <message>
+        <source>Lets us see whether the pet is still used after a week. The number is made on this computer, tied to nothing else, and forgotten when you turn this off.</source>
+        <translation>1週間後もペットが使われているかがわかります。番号はこのコンピュータで作られ、ほかの何とも結びつかず、オフにすると破棄されます。</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>アップデート</translation>
+    </message>
+    <message>
+        <source>Check for updates automatically</source>
+        <translation>アップデートを自動で確認</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>プライバシーポリシー</translation>
+    </message>
+    <message>
+        <source>Terms of Use</source>
+        <translation>利用規約</translation>
+    </message>
+    <message>
+        <source>This build carries no release notes.</source>
+        <translation>このビルドにはリリースノートがありません。</translation>
+    </message>
+    <message>
+        <source>The version you have.</source>
+        <translation>お使いのバージョンです。</translation>
+    </message>
+</context>
+<context>
+    <name>Feedback</name>
+    <message>
+        <source>Send Feedback</source>
+        <translation>フィードバックを送る</translation>
+    </message>
+    <message>
+        <source>It goes to %1, and a person reads every one.</source>
+        <translation>%1 に届き、すべて人が読みます。</translation>
+    </message>
+    <message>
+        <source>What is it about?</source>
+        <translation>どんな内容ですか？</translation>
+    </message>
+    <message>
+        <source>Your note</source>
+        <translation>メッセージ</translation>
+    </message>
+    <message>
+        <source>Write from the email address you bought with, so the purchase can be found.</source>
+        <translation>購入を確認できるよう、購入時のメールアドレスから送ってください。</translation>
+    </message>
+    <message>
+        <source>Add the app's details</source>
+        <translation>アプリの情報を添える</translation>
+    </message>
+    <message>
+        <source>Never your name, your key or your email address.</source>
+        <translation>名前、鍵、メールアドレスは含まれません。</translation>
+    </message>
+    <message>
+        <source>No email app opened. Write to %1 from any email address, or copy the text.</source>
+        <translation>メールアプリが開きませんでした。任意のメールアドレスから %1 に送るか、テキストをコピーしてください。</translation>
+    </message>
+    <message>
+        <source>No email app opened. Copy the text and send it from any email address.</source>
+        <translation>メールアプリが開きませんでした。テキストをコピーして、任意のメールアドレスから送ってください。</translation>
+    </message>
+    <message>
+        <source>Your email app opens with this filled in. Nothing is sent until you send it there.</source>
+        <translation>メールアプリがこの内容で開きます。そこで送信するまで何も送られません。</translation>
+    </message>
+    <message>
+        <source>Pick what it is about.</source>
+        <translation>内容を選んでください。</translation>
+    </message>
+    <message>
+        <source>Copy the Text</source>
+        <translation>テキストをコピー</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Write the Email</source>
+        <translation>メールを書く</translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>About</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>履歴</translation>
+    </message>
+    <message>
+        <source>Characters</source>
+        <translation>キャラクター</translation>
+    </message>
+    <message>
+        <source>Wardrobe</source>
+        <translation>ワードローブ</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロフィール</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>速い</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>Included</source>
+        <translation>付属</translation>
+    </message>
+    <message>
+        <source>All day.</source>
+        <translation>一日中。</translation>
+    </message>
+    <message>
+        <source>No hours picked.</source>
+        <translation>時間が選ばれていません。</translation>
+    </message>
+    <message>
+        <source>Off: the hours you picked are kept for when you turn it on.</source>
+        <translation>オフ：選んだ時間はオンにしたときのために残ります。</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>バージョン %1</translation>
+    </message>
+    <message>
+        <source>Version %1 (%2)</source>
+        <translation>バージョン %1（%2）</translation>
+    </message>
+    <message>
+        <source>Update to %1…</source>
+        <translation>%1 にアップデート…</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>アップデートを確認…</translation>
+    </message>
+    <message>
+        <source>At most once a day the app asks %1 whether a newer version is out, and fetches a new version's notes from it. The request carries the app's version, your system's languages and the address your connection comes from; no identifier. Every update is signed and checked before it is installed.</source>
+        <translation>アプリは1日に最大1回、%1 に新しいバージョンがあるかを問い合わせ、新しいバージョンの説明を取得します。リクエストに含まれるのは、アプリのバージョン、システムの言語、接続元のアドレスだけで、識別子は含みません。アップデートはすべて署名され、インストール前に確認されます。</translation>
+    </message>
+    <message>
+        <source>A character I'd like</source>
+        <translation>ほしいキャラクター</translation>
+    </message>
+    <message>
+        <source>A feature I'd like</source>
+        <translation>ほしい機能</translation>
+    </message>
+    <message>
+        <source>A problem with a payment</source>
+        <translation>支払いの問題</translation>
+    </message>
+    <message>
+        <source>Something doesn't work</source>
+        <translation>うまく動かない</translation>
+    </message>
+    <message>
+        <source>Something else</source>
+        <translation>その他</translation>
+    </message>
+    <message>
+        <source>Which animal or character would you like?</source>
+        <translation>どんな動物やキャラクターがほしいですか？</translation>
+    </message>
+    <message>
+        <source>What would you like it to do?</source>
+        <translation>どんなことができるとうれしいですか？</translation>
+    </message>
+    <message>
+        <source>What happened with the payment?</source>
+        <translation>支払いで何が起きましたか？</translation>
+    </message>
+    <message>
+        <source>What happened, and what did you expect?</source>
+        <translation>何が起き、どうなると思っていましたか？</translation>
+    </message>
+    <message>
+        <source>What would you like to tell us?</source>
+        <translation>何を伝えたいですか？</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>フィードバック</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+</context>
+</TS>

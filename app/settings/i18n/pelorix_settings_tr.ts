@@ -1,0 +1,429 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="tr">
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>Ayarlar</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Ad</translation>
+    </message>
+    <message>
+        <source>Your pet's name</source>
+        <translation>Hayvanının adı</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Boyut</translation>
+    </message>
+    <message>
+        <source>Walking Speed</source>
+        <translation>Yürüme hızı</translation>
+    </message>
+    <message>
+        <source>Behaviour</source>
+        <translation>Davranış</translation>
+    </message>
+    <message>
+        <source>Plays sounds</source>
+        <translation>Ses çıkarır</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Ses düzeyi</translation>
+    </message>
+    <message>
+        <source>Walks about by itself</source>
+        <translation>Kendi kendine dolaşır</translation>
+    </message>
+    <message>
+        <source>Reduce Motion is on, so it stays in place.</source>
+        <translation>Hareketi Azalt açık, bu yüzden yerinde kalır.</translation>
+    </message>
+    <message>
+        <source>Sleeps when the computer is idle</source>
+        <translation>Bilgisayar boştayken uyur</translation>
+    </message>
+    <message>
+        <source>Shows over full-screen apps</source>
+        <translation>Tam ekran uygulamaların üstünde görünür</translation>
+    </message>
+    <message>
+        <source>Opens at login</source>
+        <translation>Oturum açılınca başlar</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>Bildirimler</translation>
+    </message>
+    <message>
+        <source>Tell me when a need is low</source>
+        <translation>Bir ihtiyaç azalınca haber ver</translation>
+    </message>
+    <message>
+        <source>A notification when your pet is hungry, sleepy, bored, tired, needs the toilet or a bath. It shows through your desktop's notifications.</source>
+        <translation>Hayvanın acıktığında, uykusu geldiğinde, sıkıldığında, yorulduğunda, tuvalete ya da banyoya ihtiyaç duyduğunda bir bildirim. Masaüstünün bildirimlerinde görünür.</translation>
+    </message>
+    <message>
+        <source>Your desktop is not showing notifications: no notification service answered.</source>
+        <translation>Masaüstün bildirim göstermiyor: hiçbir bildirim hizmeti yanıt vermedi.</translation>
+    </message>
+    <message>
+        <source>Weather</source>
+        <translation>Hava durumu</translation>
+    </message>
+    <message>
+        <source>Data sources</source>
+        <translation>Veri kaynakları</translation>
+    </message>
+    <message>
+        <source>Up to three times a day the relay finds your area from your internet address and asks a weather service; your computer sends no location. Your pet says how the day will go, and the scene follows the weather.</source>
+        <translation>Günde en çok üç kez aktarıcı, internet adresinden bölgeni bulur ve bir hava durumu hizmetine sorar; bilgisayarın konum göndermez. Hayvanın günün nasıl geçeceğini söyler, sahne de havaya uyar.</translation>
+    </message>
+    <message>
+        <source>Bedtime</source>
+        <translation>Yatma saati</translation>
+    </message>
+    <message>
+        <source>Goes to bed at bedtime</source>
+        <translation>Yatma saatinde yatar</translation>
+    </message>
+    <message>
+        <source>In the hours you pick, your pet goes to bed by itself when nothing is happening and sleeps until you wake it. Woken, it grumbles for a moment.</source>
+        <translation>Seçtiğin saatlerde, bir şey olmuyorsa hayvanın kendi kendine yatar ve sen uyandırana kadar uyur. Uyandırılınca bir an söylenir.</translation>
+    </message>
+    <message>
+        <source>Quiet Hours</source>
+        <translation>Sessiz saatler</translation>
+    </message>
+    <message>
+        <source>Quiet hours</source>
+        <translation>Sessiz saatler</translation>
+    </message>
+    <message>
+        <source>In the hours you pick, your pet's sounds play softer.</source>
+        <translation>Seçtiğin saatlerde hayvanının sesleri daha kısık çalar.</translation>
+    </message>
+    <message>
+        <source>Seasons</source>
+        <translation>Mevsimler</translation>
+    </message>
+    <message>
+        <source>Your pet feels the cold in winter and the heat in summer. By your region, it guesses your half of the world from your system's region setting.</source>
+        <translation>Hayvanın kışın soğuğu, yazın sıcağı hisseder. Bölgeye göre seçeneğinde, sisteminin bölge ayarından dünyanın hangi yarısında olduğunu tahmin eder.</translation>
+    </message>
+    <message>
+        <source>The character you picked is no longer offered, so the fox is back.</source>
+        <translation>Seçtiğin karakter artık sunulmuyor, bu yüzden tilki geri döndü.</translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation>Karakter</translation>
+    </message>
+    <message>
+        <source>Stage</source>
+        <translation>Evre</translation>
+    </message>
+    <message>
+        <source>The dragon grows with care: a few days of it make a young dragon, about three weeks more an adult, about a month more an elder on four legs. A stage it has reached can be picked again.</source>
+        <translation>Ejderha bakımla büyür: birkaç günlük bakım onu genç bir ejderha, yaklaşık üç hafta daha yetişkin, yaklaşık bir ay daha dört ayaklı yaşlı bir ejderha yapar. Ulaştığı bir evre yeniden seçilebilir.</translation>
+    </message>
+    <message>
+        <source>Characters come in packs. A licensed pack is offered until its licence ends.</source>
+        <translation>Karakterler paketler hâlinde gelir. Lisanslı bir paket, lisansı bitene kadar sunulur.</translation>
+    </message>
+    <message>
+        <source>Wardrobe</source>
+        <translation>Gardırop</translation>
+    </message>
+    <message>
+        <source>Every item fits every character.</source>
+        <translation>Her parça her karaktere uyar.</translation>
+    </message>
+    <message>
+        <source>You</source>
+        <translation>Sen</translation>
+    </message>
+    <message>
+        <source>Nickname</source>
+        <translation>Takma ad</translation>
+    </message>
+    <message>
+        <source>Your nickname</source>
+        <translation>Takma adın</translation>
+    </message>
+    <message>
+        <source>When you are paired, your friend sees it, with your pet's name, character and colour, the app's version, and whether your pet is awake. Nothing else about you is sent.</source>
+        <translation>Eşleştiğinizde arkadaşın bunu, hayvanının adı, karakteri ve rengi, uygulamanın sürümü ve hayvanının uyanık olup olmadığıyla birlikte görür. Seninle ilgili başka bir şey gönderilmez.</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Renk</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Hesap</translation>
+    </message>
+    <message>
+        <source>Signing in comes in a later version.</source>
+        <translation>Oturum açma sonraki bir sürümde gelecek.</translation>
+    </message>
+    <message>
+        <source>Sign In</source>
+        <translation>Oturum aç</translation>
+    </message>
+    <message>
+        <source>Your data</source>
+        <translation>Verilerin</translation>
+    </message>
+    <message>
+        <source>Your profile and settings are kept in the app's own folder on this computer.</source>
+        <translation>Profilin ve ayarların bu bilgisayarda uygulamanın kendi klasöründe tutulur.</translation>
+    </message>
+    <message>
+        <source>It also keeps the day your pet moved in, the last moment you saw it, and one line a day of how often you petted it or gave it a treat, which of its needs' scenes it played, whether you woke it at bedtime and whether the day was celebrated. Besides that one moment, dates and counts only, nothing of what you do on your computer. Your bedtime, quiet hours and seasons choice are kept with your settings.</source>
+        <translation>Ayrıca hayvanının taşındığı günü, onu son gördüğün anı ve günde bir satır olarak onu ne sıklıkla sevdiğini ya da ödül verdiğini, ihtiyaçlarının hangi sahnelerini oynadığını, onu yatma saatinde uyandırıp uyandırmadığını ve günün kutlanıp kutlanmadığını tutar. O an dışında yalnızca tarihler ve sayılar; bilgisayarda yaptıklarından hiçbir şey. Yatma saatin, sessiz saatlerin ve mevsim seçimin ayarlarınla birlikte tutulur.</translation>
+    </message>
+    <message>
+        <source>Delete Everything…</source>
+        <translation>Her şeyi sil…</translation>
+    </message>
+    <message>
+        <source>Together</source>
+        <translation>Birlikte</translation>
+    </message>
+    <message>
+        <source>Pairing with a friend is set up from the tray menu's Together page.</source>
+        <translation>Bir arkadaşla eşleşme, tepsi menüsünün Birlikte sayfasından kurulur.</translation>
+    </message>
+    <message>
+        <source>Characters</source>
+        <translation>Karakterler</translation>
+    </message>
+    <message>
+        <source>Every character in this build is the app's own.</source>
+        <translation>Bu sürümdeki her karakter uygulamanın kendisine ait.</translation>
+    </message>
+    <message>
+        <source>Usage reports</source>
+        <translation>Kullanım raporları</translation>
+    </message>
+    <message>
+        <source>Send a daily usage report</source>
+        <translation>Günlük kullanım raporu gönder</translation>
+    </message>
+    <message>
+        <source>Once a day: which settings are on and how often the pet was played with. No name, no address, no time of day.</source>
+        <translation>Günde bir kez: hangi ayarların açık olduğu ve hayvanla ne sıklıkla oynandığı. Ad yok, adres yok, saat yok.</translation>
+    </message>
+    <message>
+        <source>Add a random install number</source>
+        <translation>Rastgele bir kurulum numarası ekle</translation>
+    </message>
+    <message>
+        <source>Lets us see whether the pet is still used after a week. The number is made on this computer, tied to nothing else, and forgotten when you turn this off.</source>
+        <translation>Hayvanın bir hafta sonra hâlâ kullanılıp kullanılmadığını görmemizi sağlar. Numara bu bilgisayarda üretilir, başka hiçbir şeye bağlı değildir ve bunu kapattığında unutulur.</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Güncellemeler</translation>
+    </message>
+    <message>
+        <source>Check for updates automatically</source>
+        <translation>Güncellemeleri otomatik denetle</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Gizlilik Politikası</translation>
+    </message>
+    <message>
+        <source>Terms of Use</source>
+        <translation>Kullanım Koşulları</translation>
+    </message>
+    <message>
+        <source>This build carries no release notes.</source>
+        <translation>Bu sürümde sürüm notu yok.</translation>
+    </message>
+    <message>
+        <source>The version you have.</source>
+        <translation>Sendeki sürüm.</translation>
+    </message>
+</context>
+<context>
+    <name>Feedback</name>
+    <message>
+        <source>Send Feedback</source>
+        <translation>Geri bildirim gönder</translation>
+    </message>
+    <message>
+        <source>It goes to %1, and a person reads every one.</source>
+        <translation>%1 adresine gider ve her birini bir insan okur.</translation>
+    </message>
+    <message>
+        <source>What is it about?</source>
+        <translation>Konu nedir?</translation>
+    </message>
+    <message>
+        <source>Your note</source>
+        <translation>Notun</translation>
+    </message>
+    <message>
+        <source>Write from the email address you bought with, so the purchase can be found.</source>
+        <translation>Satın alımın bulunabilmesi için satın alırken kullandığın e-posta adresinden yaz.</translation>
+    </message>
+    <message>
+        <source>Add the app's details</source>
+        <translation>Uygulamanın bilgilerini ekle</translation>
+    </message>
+    <message>
+        <source>Never your name, your key or your email address.</source>
+        <translation>Asla adın, anahtarın ya da e-posta adresin değil.</translation>
+    </message>
+    <message>
+        <source>No email app opened. Write to %1 from any email address, or copy the text.</source>
+        <translation>Hiçbir e-posta uygulaması açılmadı. Herhangi bir e-posta adresinden %1 adresine yaz ya da metni kopyala.</translation>
+    </message>
+    <message>
+        <source>No email app opened. Copy the text and send it from any email address.</source>
+        <translation>Hiçbir e-posta uygulaması açılmadı. Metni kopyala ve herhangi bir e-posta adresinden gönder.</translation>
+    </message>
+    <message>
+        <source>Your email app opens with this filled in. Nothing is sent until you send it there.</source>
+        <translation>E-posta uygulaman bu bilgilerle açılır. Oradan gönderene kadar hiçbir şey gönderilmez.</translation>
+    </message>
+    <message>
+        <source>Pick what it is about.</source>
+        <translation>Konusunu seç.</translation>
+    </message>
+    <message>
+        <source>Copy the Text</source>
+        <translation>Metni kopyala</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Vazgeç</translation>
+    </message>
+    <message>
+        <source>Write the Email</source>
+        <translation>E-postayı yaz</translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>About</source>
+        <translation>Hakkında</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Geçmiş</translation>
+    </message>
+    <message>
+        <source>Characters</source>
+        <translation>Karakterler</translation>
+    </message>
+    <message>
+        <source>Wardrobe</source>
+        <translation>Gardırop</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Hızlı</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Yok</translation>
+    </message>
+    <message>
+        <source>Included</source>
+        <translation>Dahil</translation>
+    </message>
+    <message>
+        <source>All day.</source>
+        <translation>Bütün gün.</translation>
+    </message>
+    <message>
+        <source>No hours picked.</source>
+        <translation>Saat seçilmedi.</translation>
+    </message>
+    <message>
+        <source>Off: the hours you picked are kept for when you turn it on.</source>
+        <translation>Kapalı: seçtiğin saatler, açtığında kullanılmak üzere saklanır.</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Sürüm %1</translation>
+    </message>
+    <message>
+        <source>Version %1 (%2)</source>
+        <translation>Sürüm %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Update to %1…</source>
+        <translation>%1 sürümüne güncelle…</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Güncellemeleri denetle…</translation>
+    </message>
+    <message>
+        <source>At most once a day the app asks %1 whether a newer version is out, and fetches a new version's notes from it. The request carries the app's version, your system's languages and the address your connection comes from; no identifier. Every update is signed and checked before it is installed.</source>
+        <translation>Uygulama günde en çok bir kez %1 sunucusuna daha yeni bir sürüm çıkıp çıkmadığını sorar ve yeni sürümün notlarını oradan alır. İstek uygulamanın sürümünü, sisteminin dillerini ve bağlantının geldiği adresi taşır; tanımlayıcı yok. Her güncelleme imzalıdır ve kurulmadan önce denetlenir.</translation>
+    </message>
+    <message>
+        <source>A character I'd like</source>
+        <translation>İstediğim bir karakter</translation>
+    </message>
+    <message>
+        <source>A feature I'd like</source>
+        <translation>İstediğim bir özellik</translation>
+    </message>
+    <message>
+        <source>A problem with a payment</source>
+        <translation>Bir ödeme sorunu</translation>
+    </message>
+    <message>
+        <source>Something doesn't work</source>
+        <translation>Bir şey çalışmıyor</translation>
+    </message>
+    <message>
+        <source>Something else</source>
+        <translation>Başka bir şey</translation>
+    </message>
+    <message>
+        <source>Which animal or character would you like?</source>
+        <translation>Hangi hayvanı ya da karakteri isterdin?</translation>
+    </message>
+    <message>
+        <source>What would you like it to do?</source>
+        <translation>Ne yapmasını isterdin?</translation>
+    </message>
+    <message>
+        <source>What happened with the payment?</source>
+        <translation>Ödemede ne oldu?</translation>
+    </message>
+    <message>
+        <source>What happened, and what did you expect?</source>
+        <translation>Ne oldu, ne bekliyordun?</translation>
+    </message>
+    <message>
+        <source>What would you like to tell us?</source>
+        <translation>Bize ne söylemek istersin?</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Geri bildirim</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Ayarlar</translation>
+    </message>
+</context>
+</TS>
