@@ -209,8 +209,13 @@ std::variant<HttpAnswer, PasswordCheck> AccountRoutes::login(const RelayMessage:
         if (failed + under->second >= limits_.usernameFailuresPerHour)
             return routeError("rate_limited", "username_logins", start + 3600 - now / 1000);
     }
-    if (const auto wait = count("global_logins:all", limits_.globalLoginsPerMinute, 60, now))
+    if (shared_) {
+        const auto global = shared_->count("global_logins", limits_.globalLoginsPerMinute, 60, now / 1000);
+        if (global.failed()) return routeError("unavailable", std::nullopt, 60);
+        if (global.value) return routeError("rate_limited", "global_logins", global.value);
+    } else if (const auto wait = count("global_logins:all", limits_.globalLoginsPerMinute, 60, now)) {
         return routeError("rate_limited", "global_logins", wait);
+    }
     const auto found = std::find_if(accounts_.begin(), accounts_.end(),
                                     [&](const Account& account) { return account.username == name; });
     if (found == accounts_.end() && accounts_.empty()) {

@@ -68,6 +68,9 @@ class AccountRoutes {
     AccountRoutes(std::vector<Account> accounts, const PackFolder* packs, std::function<Bytes(std::size_t)> random,
                   AccountLimits limits = {});
 
+    // The global count kept with other relay processes; none: counted here.
+    void setSharedCounts(SharedCounts* counts) { shared_ = counts; }
+
     static bool serves(std::string_view path);
     static bool servesFiles(std::string_view path);
 
@@ -126,6 +129,7 @@ class AccountRoutes {
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> counts_; // key -> (window start, count)
     // name key -> checks under way, which count against the name's failures until they are known
     std::map<std::string, std::int64_t> checking_;
+    SharedCounts* shared_ = nullptr;
 };
 
 } // namespace pelorix::relay

@@ -79,6 +79,20 @@ class RelayStore {
     virtual std::string lastError() const { return {}; }
 };
 
+// The counts of the limits that hold for the whole service rather than for one process (the global
+// ones, and a name's failed logins): kept in the shared store when several relay processes use it,
+// so that adding processes does not multiply them.
+class SharedCounts {
+  public:
+    virtual ~SharedCounts() = default;
+    // A fixed-window count of `key` (windows start at multiples of `windowSeconds` since 1970):
+    // absent while the window has room, counting one more when `add`; otherwise the seconds to wait.
+    // `failed` when the store could not count.
+    virtual Read<std::optional<std::int64_t>> count(const std::string& key, std::int64_t limit,
+                                                    std::int64_t windowSeconds, std::int64_t nowSeconds,
+                                                    bool add = true) = 0;
+};
+
 // The store of the fuzz target and of tests that need no file. `failing` makes every operation
 // fail as a damaged file would.
 class MemoryStore final : public RelayStore {

@@ -1,6 +1,8 @@
 // The relay program itself over TLS on 127.0.0.1: pairing by code and the paired link with the
 // kit's clients, refusals on the wire, and a crash while items are being posted.
 #include "Network.h"
+#include "PostgresServer.h"
+#include "PostgresStore.h"
 #include "SqliteStore.h"
 
 #include "pairing/ActedFilter.h"
@@ -33,10 +35,75 @@ template <class E> const E* findEvent(const Events& events) {
     return nullptr;
 }
 
-TEST(RelayNetwork, PairByCodeThenTalkAndKeepOverTls) {
+// The same tests on each store: one process on its SQLite file, one on PostgreSQL, and two
+// processes sharing PostgreSQL with the two sides of every pair and room on different processes.
+enum class Setup { sqlite, postgres, postgresTwo };
+
+std::string setupName(const ::testing::TestParamInfo<Setup>& info) {
+    return info.param == Setup::sqlite ? "Sqlite" : info.param == Setup::postgres ? "Postgres" : "PostgresTwoProcesses";
+}
+
+struct Relays : ::testing::TestWithParam<Setup> {
     QTemporaryDir dir;
-    RelayProcess relay;
-    ASSERT_TRUE(relay.start(dir.filePath("relay.sqlite")));
+    std::optional<test::PostgresDatabase> database;
+    std::vector<std::unique_ptr<RelayProcess>> processes;
+
+    void SetUp() override {
+        test::coreApp();
+        if (GetParam() != Setup::sqlite) {
+            database = test::PostgresDatabase::make();
+            ASSERT_TRUE(database);
+        }
+    }
+    // Starts one more process on the store; false when it did not say it listens.
+    bool start(const QStringList& extra = {}) {
+        auto process = std::make_unique<RelayProcess>();
+        bool started = false;
+        if (GetParam() == Setup::sqlite) {
+            started = process->start(dir.filePath("relay.sqlite"), extra);
+        } else if (processes.size() % 2 == 1) {
+            // The password from a file rather than the environment.
+            const QString file = dir.filePath("pgpass");
+            QFile out(file);
+            if (!out.open(QIODevice::WriteOnly)) return false;
+            out.write(test::PostgresServer::password);
+            out.write("\n");
+            out.close();
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove("PGPASSWORD");
+            process->process.setProcessEnvironment(environment);
+            started = process->startWith(QStringList{"--postgres", QString::fromStdString(database->conninfo),
+                                                     "--postgres-password-file", file} +
+                                         extra);
+        } else {
+            started = process->startWith(QStringList{"--postgres", QString::fromStdString(database->conninfo)} + extra);
+        }
+        processes.push_back(std::move(process));
+        return started;
+    }
+    bool startAll(const QStringList& extra = {}) {
+        for (int i = 0; i < (GetParam() == Setup::postgresTwo ? 2 : 1); ++i)
+            if (!start(extra)) return false;
+        return true;
+    }
+    // The process side `s` talks to.
+    RelayProcess& at(int s) { return *processes[static_cast<std::size_t>(s) % processes.size()]; }
+    std::unique_ptr<relay::RelayStore> openStore() {
+        std::string error;
+        std::unique_ptr<relay::RelayStore> store;
+        if (GetParam() == Setup::sqlite) store = relay::SqliteStore::open(dir.filePath("relay.sqlite").toStdString(), error);
+        else store = relay::PostgresStore::open(database->conninfo, error);
+        EXPECT_TRUE(store) << error;
+        return store;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, Relays, ::testing::Values(Setup::sqlite, Setup::postgres, Setup::postgresTwo),
+                         setupName);
+
+TEST_P(Relays, PairByCodeThenTalkAndKeepOverTls) {
+    ASSERT_TRUE(startAll());
+    RelayProcess& relay = at(0);
     const Identity ids[2] = {Identity::generate(), Identity::generate()};
 
     const std::int64_t t = nowSeconds();
@@ -46,13 +113,13 @@ TEST(RelayNetwork, PairByCodeThenTalkAndKeepOverTls) {
     ASSERT_EQ(invite.status, 200) << invite.body;
     const auto invited = RelayMessage::response("invite", invite.body);
     ASSERT_TRUE(invited);
-    const auto redeem = relay.post(
+    const auto redeem = at(1).post(
         "/v1/redeem", *RelayMessage::request("redeem", {{"v", std::int64_t{1}}, {"code", invited->at("code")}}));
     ASSERT_EQ(redeem.status, 200) << redeem.body;
     const auto redeemed = RelayMessage::response("redeem", redeem.body);
     ASSERT_TRUE(redeemed);
     // The code is spent.
-    EXPECT_EQ(relay.post("/v1/redeem", *RelayMessage::request("redeem", {{"v", std::int64_t{1}},
+    EXPECT_EQ(at(1).post("/v1/redeem", *RelayMessage::request("redeem", {{"v", std::int64_t{1}},
                                                                           {"code", invited->at("code")}}))
                   .status,
               404);
@@ -64,7 +131,7 @@ TEST(RelayNetwork, PairByCodeThenTalkAndKeepOverTls) {
     Socket sockets[2];
     std::optional<PairRecord> records[2];
     std::optional<std::string> reasons[2];
-    for (auto& socket : sockets) socket.open(relay, RelayCatalog::roomPath(room));
+    for (int s = 0; s < 2; ++s) sockets[s].open(at(s), RelayCatalog::roomPath(room));
     const auto perform = [&](int s, const PairingFlow::Outputs& outputs) {
         for (const auto& output : outputs) {
             if (const auto* send = std::get_if<PairingFlow::Send>(&output)) sockets[s].send(send->text);
@@ -88,7 +155,7 @@ TEST(RelayNetwork, PairByCodeThenTalkAndKeepOverTls) {
     ASSERT_TRUE(records[0] && records[1]) << reasons[0].value_or("") << reasons[1].value_or("");
     EXPECT_EQ(records[0]->pair, records[1]->pair);
 
-    test::SocketTransport transports[2] = {test::SocketTransport(relay), test::SocketTransport(relay)};
+    test::SocketTransport transports[2] = {test::SocketTransport(at(0)), test::SocketTransport(at(1))};
     ActedFilter filters[2] = {ActedFilter(0), ActedFilter(0)};
     std::optional<RelayClient> clients[2];
     for (int s = 0; s < 2; ++s)
@@ -123,6 +190,13 @@ TEST(RelayNetwork, PairByCodeThenTalkAndKeepOverTls) {
     clients[1]->start(QDateTime::currentMSecsSinceEpoch());
     ASSERT_TRUE(until([&] { return findEvent<PairChannel::Kept>(events[1]) != nullptr; }));
     EXPECT_EQ(findEvent<PairChannel::Kept>(events[1])->id, sealed->second);
+    // Back, the partner is secure again with a new handshake, and messages flow both ways.
+    ASSERT_TRUE(until([&] { return clients[0]->isSecure() && clients[1]->isSecure(); }));
+    events[0].clear();
+    EXPECT_TRUE(clients[1]->send("status", {{"s", JSONText::Value{std::string("here")}}},
+                                 QDateTime::currentMSecsSinceEpoch()));
+    ASSERT_TRUE(until([&] { return findEvent<PairChannel::Message>(events[0]) != nullptr; }));
+    EXPECT_EQ(findEvent<PairChannel::Message>(events[0])->message.string("s"), "here");
 }
 
 TEST(RelayNetwork, RefusesWhatIsNoRequestOfItsOwn) {
@@ -178,19 +252,17 @@ bool admit(Socket& socket, RelayProcess& relay, const Bytes& pair, const Identit
     return ready && ready->find("\"ready\"") != std::string::npos;
 }
 
-TEST(RelayNetwork, EveryAcknowledgedItemSurvivesAKillOnce) {
-    QTemporaryDir dir;
-    const QString storePath = dir.filePath("relay.sqlite");
+// With two processes, the one killed is the one the poster was on; the other takes over.
+TEST_P(Relays, EveryAcknowledgedItemSurvivesAKillOnce) {
     const Identity ids[2] = {Identity::generate(), Identity::generate()};
     const Bytes pair = Crypto::randomBytes(16);
     {
-        std::string error;
-        auto store = relay::SqliteStore::open(storePath.toStdString(), error);
-        ASSERT_TRUE(store) << error;
+        auto store = openStore();
+        ASSERT_TRUE(store);
         ASSERT_TRUE(store->addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk()));
     }
-    RelayProcess relay;
-    ASSERT_TRUE(relay.start(storePath));
+    ASSERT_TRUE(startAll());
+    RelayProcess& relay = at(0);
     Socket poster;
     ASSERT_TRUE(admit(poster, relay, pair, ids[0]));
 
@@ -217,8 +289,10 @@ TEST(RelayNetwork, EveryAcknowledgedItemSurvivesAKillOnce) {
     relay.process.waitForFinished(5000);
     ASSERT_FALSE(acknowledged.empty());
 
-    RelayProcess again;
-    ASSERT_TRUE(again.start(storePath));
+    if (GetParam() != Setup::postgresTwo) {
+        ASSERT_TRUE(start());
+    }
+    RelayProcess& again = *processes.back();
     // The poster sends everything once more, as its outbox would; the relay keeps each item once.
     Socket resender;
     ASSERT_TRUE(admit(resender, again, pair, ids[0]));
