@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <chrono>
 
 namespace pelorix::relay {
 
@@ -36,8 +37,10 @@ bool Mesh::start(std::string& error) {
         return false;
     }
     listen_ = std::make_unique<PgConnection>(conninfo_);
-    listen_->onConnect("SELECT set_config('application_name', $1, false)", {PostgresStore::sessionName(node_)});
+    // Listening before the session bears the name: others count the process alive by its name, and
+    // what they send it from then on must be heard.
     listen_->onConnect("LISTEN " + channelOf(node_));
+    listen_->onConnect("SELECT set_config('application_name', $1, false)", {PostgresStore::sessionName(node_)});
     if (!listen_->ready()) {
         error = listen_->lastError();
         return false;
@@ -122,6 +125,11 @@ void Mesh::sendLoop() {
             if (list.empty() || list.back().size() + line.size() + 1 > payloadLimit) list.emplace_back();
             if (!list.back().empty()) list.back() += '\n';
             list.back() += line;
+        }
+        // A database that just came back is given a moment before these lines count as lost.
+        for (int tries = 0; tries < 30 && !db.ready(); ++tries) {
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return ending_; })) break;
         }
         for (auto& [to, list] : payloads) {
             bool failed = false;

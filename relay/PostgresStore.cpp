@@ -196,12 +196,18 @@ Read<std::set<std::string>> PostgresStore::liveNodes() {
 }
 
 Read<std::string> PostgresStore::claimPair(const std::string& pair, const std::string& node) {
+    const auto live = liveNodes();
+    if (live.failed()) return {Outcome::failed, {}};
+    // Node names are our own hex; others are left out of the list rather than quoted.
+    std::string names = "{";
+    for (const auto& name : live.value)
+        if (!name.empty() && name.find_first_not_of("0123456789abcdef") == std::string::npos)
+            names += (names.size() > 1 ? "," : "") + name;
+    names += "}";
     // One statement under the pair's row lock: two processes claiming at once agree on one.
-    const PgResult got = db_.run(
-        "UPDATE relay_pairs p SET home = CASE WHEN p.home IS NOT NULL AND EXISTS (SELECT 1 FROM pg_stat_activity a "
-        "WHERE a.application_name = 'pelorix-relay ' || p.home) THEN p.home ELSE $2 END "
-        "WHERE p.pair = $1 RETURNING p.home",
-        {pair, node});
+    const PgResult got = db_.run("UPDATE relay_pairs SET home = CASE WHEN home = ANY($3::text[]) THEN home ELSE $2 END "
+                                 "WHERE pair = $1 RETURNING home",
+                                 {pair, node, names});
     if (!got.ok()) return {Outcome::failed, {}};
     if (got.rows() == 0) return {Outcome::done, node};
     return {Outcome::done, got.text(0, 0)};

@@ -321,6 +321,8 @@ void RelayServer::readHead(QSslSocket* socket) {
         const HttpAnswer& result = std::get<HttpAnswer>(begun);
         return answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
     }
+    if (mesh_ && !mesh_->listening() && (path == "/v1/redeem" || path == "/v1/unpair"))
+        return answer(socket, 503, QByteArray("{\"error\":\"unavailable\",\"retry\":5}"), 5);
     if (mesh_)
         if (const auto home = homeOfRequest(path, body)) {
             const std::uint64_t ticket = nextForward_++;
@@ -409,6 +411,15 @@ void RelayServer::upgraded() {
         const QByteArray pathUtf8 = path.toUtf8();
         const std::string_view pathView(pathUtf8.constData(), pathUtf8.size());
         if (RelayCore::socketPath(pathView) && pathView.substr(0, 9) == "/v1/pair/") pairSockets_.insert(id);
+        // Without the channel, where a pair or a room lives cannot be told or reached: the client
+        // comes back a moment later.
+        if (mesh_ && !mesh_->listening()) {
+            if (const auto refusal = RelayMessage::make("error", {{"code", std::string("unavailable")},
+                                                                   {"retry", std::int64_t{5}}}))
+                socket->sendTextMessage(QString::fromStdString(refusal->text()));
+            closeLocal(id, 1013, QStringLiteral("unavailable"));
+            continue;
+        }
         if (mesh_)
             if (const auto home = homeOfSocket(pathView)) {
                 proxied_[id] = *home;

@@ -75,6 +75,13 @@ class PostgresServer {
         return run(bin("pg_ctl"), {"-D", folder + "/data", "-m", "immediate", "-w", "stop"}, error);
     }
     bool resume(std::string& error) { return launch(error); }
+    // The end of the server's log, for a failure's message.
+    std::string logTail() const {
+        QFile file(folder + "/server.log");
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        const QByteArray all = file.readAll();
+        return all.right(1500).toStdString();
+    }
 
   private:
     QString binDir_;

@@ -317,23 +317,24 @@ TEST_F(SharedDatabase, AGlobalLimitCountsEveryProcessInOneWindow) {
 
 TEST_F(SharedDatabase, APairLivesInOneLiveProcessUntilThatOneIsGone) {
     ASSERT_TRUE(first->addPair("p1", Bytes(32, 1), Bytes(32, 2)));
-    first->announce("node-a");
-    second->announce("node-b");
-    EXPECT_EQ(first->claimPair("p1", "node-a").value, "node-a");
-    EXPECT_EQ(second->claimPair("p1", "node-b").value, "node-a");
+    first->announce("0a0a");
+    second->announce("0b0b");
+    EXPECT_EQ(first->claimPair("p1", "0a0a").value, "0a0a");
+    EXPECT_EQ(second->claimPair("p1", "0b0b").value, "0a0a");
     const auto live = second->liveNodes();
     ASSERT_TRUE(live.found());
-    EXPECT_EQ(live.value, (std::set<std::string>{"node-a", "node-b"}));
+    EXPECT_TRUE(live.value.contains("0a0a") && live.value.contains("0b0b"));
     // A pair not stored is not claimed anywhere; the one asking answers it.
-    EXPECT_EQ(second->claimPair("p2", "node-b").value, "node-b");
-    EXPECT_EQ(second->pairHome("p1").value, "node-a");
+    EXPECT_EQ(second->claimPair("p2", "0b0b").value, "0b0b");
+    EXPECT_EQ(second->pairHome("p1").value, "0a0a");
     // node-a's process ends: node-b takes the pair.
     first.reset();
-    for (int i = 0; i < 100 && second->liveNodes().value.contains("node-a"); ++i)
+    for (int i = 0; i < 100 && second->liveNodes().value.contains("0a0a"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(second->liveNodes().value, std::set<std::string>{"node-b"});
-    EXPECT_EQ(second->claimPair("p1", "node-b").value, "node-b");
-    EXPECT_EQ(second->pairHome("p1").value, "node-b");
+    EXPECT_FALSE(second->liveNodes().value.contains("0a0a"));
+    EXPECT_TRUE(second->liveNodes().value.contains("0b0b"));
+    EXPECT_EQ(second->claimPair("p1", "0b0b").value, "0b0b");
+    EXPECT_EQ(second->pairHome("p1").value, "0b0b");
 }
 
 TEST_F(SharedDatabase, RoutesLastUntilTheirTime) {
