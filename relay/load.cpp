@@ -296,6 +296,16 @@ class Load : public QObject {
             m.socket->sendTextMessage(QString::fromStdString(RelayMessage::make("got", {{"id", id}})->text()));
         } else if (message->t() == "error") {
             ++errors_;
+            // A post the relay could not keep is posted again after the wait it asked for, as an
+            // outbox would.
+            if (message->string("code") == "unavailable" && o_.reconnect && !m.outbox.empty()) {
+                const std::int64_t retry = std::min<std::int64_t>(message->integer("retry").value_or(1), 5);
+                QTimer::singleShot(static_cast<int>(retry * 1000), this, [this, index, s] {
+                    Member& again = member(index, s);
+                    if (again.ready)
+                        for (const auto& [id, kept] : again.outbox) again.socket->sendTextMessage(kept);
+                });
+            }
         }
     }
 
