@@ -561,17 +561,18 @@ TEST(RelayTwoProcesses, APairResumesWithANewHandshakeAfterItsProcessIsKilled) {
 namespace pelorix {
 namespace {
 
-TEST(RelayNetwork, TheLoadToolPairsExchangesAndLosesNothing) {
-    QTemporaryDir dir;
-    RelayProcess relay;
-    ASSERT_TRUE(relay.start(dir.filePath("relay.sqlite"), {"--dev-lenient-limits"}));
+// With two processes, each pair's second member talks to the second process.
+TEST_P(Relays, TheLoadToolPairsExchangesAndLosesNothing) {
+    ASSERT_TRUE(startAll({"--dev-lenient-limits"}));
+    RelayProcess& relay = at(0);
     QProcess load;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LSAN_OPTIONS", "suppressions=" PELORIX_TEST_DIR "/openssl-thread-leaks.supp");
     load.setProcessEnvironment(environment);
     load.start(PELORIX_RELAY_LOAD, {"--port", QString::number(relay.port), "--ca", test::Certificate::get().cert,
                                     "--pairs", "3", "--seconds", "1", "--rate", "10", "--post-every", "0.3",
-                                    "--threads", "2", "--pid", QString::number(relay.process.processId())});
+                                    "--threads", "2", "--pid", QString::number(relay.process.processId()),
+                                    "--port-b", QString::number(at(1).port)});
     ASSERT_TRUE(load.waitForFinished(20000));
     const QString out = QString::fromUtf8(load.readAllStandardOutput());
     EXPECT_EQ(load.exitCode(), 0) << out.toStdString() << load.readAllStandardError().toStdString();
