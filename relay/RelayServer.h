@@ -10,7 +10,8 @@
 // to stdout. --dev-invite-code <8 characters> gives every invite that code and
 // --dev-lenient-limits lifts the per-address and global counts; neither is ever on by default.
 // --accounts <file> turns on sign-in for the accounts of that file and --packs <folder> serves
-// their preview packs' files. A login's password is checked on a thread of its own and the login
+// their preview packs' files. --postgres <conninfo> (in place of --store) keeps everything in a
+// PostgreSQL database that several relay processes share (see Mesh.h). A login's password is checked on a thread of its own and the login
 // answered once it is done, so a check holds up no other request and no link.
 #include "AccountRoutes.h"
 #include "Mesh.h"

@@ -155,14 +155,18 @@ class PostgresServer {
                  error))
             return false;
         QFile::remove(folder + "/pw");
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0)) {
-            error = "no free port on 127.0.0.1";
-            return false;
+        // A port free a moment ago may be taken by another test program's server meanwhile.
+        for (int tries = 0; tries < 3; ++tries) {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost, 0)) {
+                error = "no free port on 127.0.0.1";
+                return false;
+            }
+            port = probe.serverPort();
+            probe.close();
+            if (launch(error)) return true;
         }
-        port = probe.serverPort();
-        probe.close();
-        return launch(error);
+        return false;
     }
 
     bool launch(std::string& error) {
