@@ -16,6 +16,8 @@ const char* const schema[] = {
     "CREATE TABLE IF NOT EXISTS relay_invites (sig text PRIMARY KEY, until bigint NOT NULL)",
     "CREATE TABLE IF NOT EXISTS relay_counts (key text PRIMARY KEY, window_start bigint NOT NULL, used bigint NOT NULL)",
     "CREATE TABLE IF NOT EXISTS relay_routes (key text PRIMARY KEY, node text NOT NULL, until bigint NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS relay_sessions (hash bytea PRIMARY KEY, account text NOT NULL, expires bigint NOT NULL, "
+    "made bigint NOT NULL)",
     "CREATE TABLE IF NOT EXISTS usage_totals (day bigint NOT NULL, name text NOT NULL, value text NOT NULL, "
     "reports bigint NOT NULL, total bigint NOT NULL, PRIMARY KEY (day, name, value))",
     "CREATE TABLE IF NOT EXISTS usage_installs (install text PRIMARY KEY, first_day bigint NOT NULL)",
@@ -178,6 +180,39 @@ Read<std::optional<std::int64_t>> PostgresStore::count(const std::string& key, s
     const bool full = add ? used > limit : used >= limit;
     if (full) return {Outcome::done, start + windowSeconds - nowSeconds};
     return {Outcome::done, std::nullopt};
+}
+
+bool PostgresStore::addSession(const Bytes& hash, const std::string& account, std::int64_t expires,
+                               std::int64_t made, std::int64_t perAccount) {
+    if (!db_.exec("BEGIN")) return false;
+    const bool ok =
+        db_.run("DELETE FROM relay_sessions WHERE expires <= $1", {made / 1000}).ok() &&
+        db_.run("INSERT INTO relay_sessions (hash, account, expires, made) VALUES ($1, $2, $3, $4)",
+                {hash, account, expires, made})
+            .ok() &&
+        // One more session than an account may have ends its oldest.
+        db_.run("DELETE FROM relay_sessions WHERE account = $1 AND hash NOT IN (SELECT hash FROM relay_sessions "
+                "WHERE account = $1 ORDER BY made DESC, hash LIMIT $2)",
+                {account, perAccount})
+            .ok();
+    if (!ok) {
+        db_.exec("ROLLBACK");
+        return false;
+    }
+    const PgResult done = db_.run("COMMIT");
+    return done.ok() && done.tag() == "COMMIT";
+}
+
+Read<std::string> PostgresStore::sessionAccount(const Bytes& hash, std::int64_t nowSeconds) {
+    const PgResult got =
+        db_.run("SELECT account FROM relay_sessions WHERE hash = $1 AND expires > $2", {hash, nowSeconds});
+    if (!got.ok()) return {Outcome::failed, {}};
+    if (got.rows() == 0) return {};
+    return {Outcome::done, got.text(0, 0)};
+}
+
+bool PostgresStore::endSession(const Bytes& hash) {
+    return db_.run("DELETE FROM relay_sessions WHERE hash = $1", {hash}).ok();
 }
 
 void PostgresStore::announce(const std::string& node) {

@@ -14,7 +14,7 @@
 
 namespace pelorix::relay {
 
-class PostgresStore final : public RelayStore, public SharedCounts {
+class PostgresStore final : public RelayStore, public SharedCounts, public SharedSessions {
   public:
     // Connects and makes the tables when missing; absent with a reason in `error` when the
     // database cannot be used.
@@ -39,6 +39,11 @@ class PostgresStore final : public RelayStore, public SharedCounts {
 
     Read<std::optional<std::int64_t>> count(const std::string& key, std::int64_t limit, std::int64_t windowSeconds,
                                             std::int64_t nowSeconds, bool add = true) override;
+
+    bool addSession(const Bytes& hash, const std::string& account, std::int64_t expires, std::int64_t made,
+                    std::int64_t perAccount) override;
+    Read<std::string> sessionAccount(const Bytes& hash, std::int64_t nowSeconds) override;
+    bool endSession(const Bytes& hash) override;
 
     // ---- the processes sharing the store ----
     // A process is alive while its session named `sessionName(node)` is connected to the server

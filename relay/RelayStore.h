@@ -93,6 +93,21 @@ class SharedCounts {
                                                     bool add = true) = 0;
 };
 
+// Sign-in sessions where every relay process sharing the store finds them, by the SHA-256 hash
+// of their token (the token itself is never kept).
+class SharedSessions {
+  public:
+    virtual ~SharedSessions() = default;
+    // Keeps a session of the account (by its name) until `expires` (seconds since 1970), made at
+    // `made`; the account's oldest beyond `perAccount` end. False when it could not be kept.
+    virtual bool addSession(const Bytes& hash, const std::string& account, std::int64_t expires, std::int64_t made,
+                            std::int64_t perAccount) = 0;
+    // The account of the live session of that hash: absent when there is none, failed when the
+    // store could not answer.
+    virtual Read<std::string> sessionAccount(const Bytes& hash, std::int64_t nowSeconds) = 0;
+    virtual bool endSession(const Bytes& hash) = 0;
+};
+
 // The store of the fuzz target and of tests that need no file. `failing` makes every operation
 // fail as a damaged file would.
 class MemoryStore final : public RelayStore {

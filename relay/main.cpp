@@ -214,6 +214,7 @@ int main(int argc, char** argv) {
                          [](std::size_t n) { return pelorix::Crypto::randomBytes(n); });
         accounts->setLog([](const std::string& line) { std::fprintf(stderr, "pelorix-relay: %s\n", line.c_str()); });
         accounts->setSharedCounts(settings.shared);
+        accounts->setSharedSessions(sharedStore);
         settings.accounts = &*accounts;
     }
 

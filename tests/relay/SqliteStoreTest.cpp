@@ -344,6 +344,23 @@ TEST_F(SharedDatabase, RoutesLastUntilTheirTime) {
     EXPECT_EQ(second->route("c:ANOTHER1", 50).outcome, Outcome::absent);
 }
 
+TEST_F(SharedDatabase, SessionsAreFoundByEveryProcessAndAnAccountKeepsItsNewest) {
+    const std::int64_t now = 1'700'000'000'000;
+    ASSERT_TRUE(first->addSession(Bytes(32, 1), "ada", now / 1000 + 100, now, 2));
+    ASSERT_TRUE(second->addSession(Bytes(32, 2), "ada", now / 1000 + 100, now + 1, 2));
+    ASSERT_TRUE(first->addSession(Bytes(32, 3), "bob", now / 1000 + 100, now + 2, 2));
+    EXPECT_EQ(second->sessionAccount(Bytes(32, 1), now / 1000).value, "ada");
+    // A third session of ada ends her oldest; bob's is not hers to end.
+    ASSERT_TRUE(second->addSession(Bytes(32, 4), "ada", now / 1000 + 100, now + 3, 2));
+    EXPECT_EQ(first->sessionAccount(Bytes(32, 1), now / 1000).outcome, Outcome::absent);
+    EXPECT_EQ(first->sessionAccount(Bytes(32, 2), now / 1000).value, "ada");
+    EXPECT_EQ(first->sessionAccount(Bytes(32, 3), now / 1000).value, "bob");
+    // Expired, or ended by any process: gone.
+    EXPECT_EQ(first->sessionAccount(Bytes(32, 2), now / 1000 + 100).outcome, Outcome::absent);
+    ASSERT_TRUE(second->endSession(Bytes(32, 3)));
+    EXPECT_EQ(first->sessionAccount(Bytes(32, 3), now / 1000).outcome, Outcome::absent);
+}
+
 TEST(PostgresSetting, APasswordInTheConnectionSettingIsRefused) {
     std::string error;
     EXPECT_FALSE(PostgresStore::open("host=127.0.0.1 port=1 dbname=x user=relay password=secret", error));
