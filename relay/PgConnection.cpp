@@ -126,7 +126,12 @@ bool PgConnection::ready() {
     if (conn_) {
         PQreset(conn_);
     } else {
-        conn_ = PQconnectdb(conninfo_.c_str());
+        // A host that does not answer is given up after 5 s unless the setting says otherwise (the
+        // setting comes after, so its own value wins), and a connection that went quiet is found out.
+        const char* keywords[] = {"connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count",
+                                  "dbname", nullptr};
+        const char* values[] = {"5", "10", "5", "3", conninfo_.c_str(), nullptr};
+        conn_ = PQconnectdbParams(keywords, values, 1);
     }
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         lastError_ = conn_ ? oneLine(PQerrorMessage(conn_)) : "cannot connect to the database";

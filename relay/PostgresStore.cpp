@@ -41,6 +41,21 @@ bool makeSchema(PgConnection& db, std::string& error) {
 
 } // namespace
 
+namespace {
+
+// Set again after every reconnection: durable before answered, whatever the server's default, and
+// no statement holds the relay's loop for long when the server stalls.
+void sessionSettings(PgConnection& db) {
+    db.onConnect("SET synchronous_commit TO on");
+    db.onConnect("SET statement_timeout TO 10000");
+}
+
+} // namespace
+
+PostgresStore::PostgresStore(std::string conninfo) : db_(std::move(conninfo)) { sessionSettings(db_); }
+
+UsagePostgres::UsagePostgres(std::string conninfo) : db_(std::move(conninfo)) { sessionSettings(db_); }
+
 std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& conninfo, std::string& error) {
     if (PgConnection::namesPassword(conninfo, error)) return nullptr;
     std::unique_ptr<PostgresStore> store(new PostgresStore(conninfo));
@@ -48,15 +63,7 @@ std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& conninfo, 
     return store;
 }
 
-bool PostgresStore::setUp(std::string& error) {
-    if (!makeSchema(db_, error)) return false;
-    // Durable before answered, whatever the server's default.
-    if (!db_.exec("SET synchronous_commit TO on")) {
-        error = db_.lastError();
-        return false;
-    }
-    return true;
-}
+bool PostgresStore::setUp(std::string& error) { return makeSchema(db_, error); }
 
 bool PostgresStore::begin() { return db_.exec("BEGIN"); }
 
@@ -276,10 +283,6 @@ std::unique_ptr<UsagePostgres> UsagePostgres::open(const std::string& conninfo, 
     if (PgConnection::namesPassword(conninfo, error)) return nullptr;
     std::unique_ptr<UsagePostgres> store(new UsagePostgres(conninfo));
     if (!makeSchema(store->db_, error)) return nullptr;
-    if (!store->db_.exec("SET synchronous_commit TO on")) {
-        error = store->db_.lastError();
-        return nullptr;
-    }
     return store;
 }
 

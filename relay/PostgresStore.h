@@ -63,7 +63,7 @@ class PostgresStore final : public RelayStore, public SharedCounts, public Share
     Read<std::string> route(const std::string& key, std::int64_t nowSeconds);
 
   private:
-    explicit PostgresStore(std::string conninfo) : db_(std::move(conninfo)) {}
+    explicit PostgresStore(std::string conninfo);
     bool setUp(std::string& error);
     PgConnection db_;
 };
@@ -83,7 +83,7 @@ class UsagePostgres final : public UsageStore {
     std::optional<std::int64_t> installs() override;
 
   private:
-    explicit UsagePostgres(std::string conninfo) : db_(std::move(conninfo)) {}
+    explicit UsagePostgres(std::string conninfo);
     PgConnection db_;
 };
 
