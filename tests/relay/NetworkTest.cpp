@@ -295,8 +295,17 @@ TEST_P(Relays, EveryAcknowledgedItemSurvivesAKillOnce) {
     }
     RelayProcess& again = *processes.back();
     // The poster sends everything once more, as its outbox would; the relay keeps each item once.
-    Socket resender;
-    ASSERT_TRUE(admit(resender, again, pair, ids[0]));
+    // As a client would, it tries again until the process left has seen the other one go (the
+    // database ends the killed process's session a moment after the kill).
+    std::unique_ptr<Socket> back;
+    waitFor(
+        [&] {
+            back = std::make_unique<Socket>();
+            return admit(*back, again, pair, ids[0]);
+        },
+        15000);
+    ASSERT_TRUE(back && back->socket.isValid());
+    Socket& resender = *back;
     for (const auto& text : texts) resender.send(text);
     int posted = 0;
     ASSERT_TRUE(waitFor([&] {
