@@ -209,8 +209,13 @@ std::variant<HttpAnswer, PasswordCheck> AccountRoutes::login(const RelayMessage:
         if (failed + under->second >= limits_.usernameFailuresPerHour)
             return routeError("rate_limited", "username_logins", start + 3600 - now / 1000);
     }
-    if (const auto wait = count("global_logins:all", limits_.globalLoginsPerMinute, 60, now))
+    if (shared_) {
+        const auto global = shared_->count("global_logins", limits_.globalLoginsPerMinute, 60, now / 1000);
+        if (global.failed()) return routeError("unavailable", std::nullopt, 60);
+        if (global.value) return routeError("rate_limited", "global_logins", global.value);
+    } else if (const auto wait = count("global_logins:all", limits_.globalLoginsPerMinute, 60, now)) {
         return routeError("rate_limited", "global_logins", wait);
+    }
     const auto found = std::find_if(accounts_.begin(), accounts_.end(),
                                     [&](const Account& account) { return account.username == name; });
     if (found == accounts_.end() && accounts_.empty()) {
@@ -258,6 +263,19 @@ HttpAnswer AccountRoutes::finish(const PasswordCheck& check, bool good, std::int
     const std::size_t account = *check.account;
     const Account& found = accounts_[account];
     const std::int64_t seconds = now / 1000;
+    Bytes token = random_(64);
+    if (token.size() != 64) return routeError("unavailable", std::nullopt, 60);
+    const std::int64_t expires = seconds + limits_.sessionSeconds;
+    if (sharedSessions_) {
+        const auto hash = Crypto::sha256({token});
+        if (!sharedSessions_->addSession(Bytes(hash.begin(), hash.end()), found.username, expires, now,
+                                         static_cast<std::int64_t>(limits_.sessionsPerAccount))) {
+            sodium_memzero(token.data(), token.size());
+            log("the store failed (login); answered unavailable");
+            return routeError("unavailable", std::nullopt, 60);
+        }
+        return signedIn(found, token, expires, check.address);
+    }
     std::erase_if(sessions_, [seconds](const Session& session) { return session.expires <= seconds; });
     // One more session than an account may have ends its oldest.
     std::vector<std::size_t> mine;
@@ -269,17 +287,19 @@ HttpAnswer AccountRoutes::finish(const PasswordCheck& check, bool good, std::int
         });
         sessions_.erase(sessions_.begin() + static_cast<std::ptrdiff_t>(oldest));
     }
-    Bytes token = random_(64);
-    if (token.size() != 64) return routeError("unavailable", std::nullopt, 60);
-    const std::int64_t expires = seconds + limits_.sessionSeconds;
     sessions_.push_back(Session{Crypto::sha256({token}), account, expires, now});
+    return signedIn(found, token, expires, check.address);
+}
+
+HttpAnswer AccountRoutes::signedIn(const Account& found, Bytes& token, std::int64_t expires,
+                                   const std::string& address) {
     std::string packs;
     for (const auto& pack : found.packs) packs += (packs.empty() ? "" : ",") + pack;
     const std::string body = RelayMessage::write(
         std::nullopt, RelayCatalog::http().at("login").response,
         {{"session", token}, {"expires", expires}, {"role", found.role}, {"packs", packs}});
     sodium_memzero(token.data(), token.size());
-    log("signed in " + found.username + " from " + check.address);
+    log("signed in " + found.username + " from " + address);
     return HttpAnswer{200, body, std::nullopt};
 }
 
@@ -292,8 +312,29 @@ const AccountRoutes::Session* AccountRoutes::session(const Bytes& token, std::in
     return match;
 }
 
+Read<std::size_t> AccountRoutes::accountOf(const Bytes& token, std::int64_t now) {
+    if (!sharedSessions_) {
+        const Session* found = session(token, now);
+        if (!found) return {};
+        return {Outcome::done, found->account};
+    }
+    const auto hash = Crypto::sha256({token});
+    const auto name = sharedSessions_->sessionAccount(Bytes(hash.begin(), hash.end()), now / 1000);
+    if (!name.found()) return {name.outcome, 0};
+    // Every process reads the same accounts file; a name it does not have is no account here.
+    const auto it = std::find_if(accounts_.begin(), accounts_.end(),
+                                 [&](const Account& account) { return account.username == name.value; });
+    if (it == accounts_.end()) return {};
+    return {Outcome::done, static_cast<std::size_t>(it - accounts_.begin())};
+}
+
 HttpAnswer AccountRoutes::logout(const RelayMessage::Fields& fields, std::int64_t now) {
     const Bytes& token = std::get<Bytes>(fields.at("session"));
+    if (sharedSessions_) {
+        const auto hash = Crypto::sha256({token});
+        if (!sharedSessions_->endSession(Bytes(hash.begin(), hash.end()))) return routeError("unavailable", std::nullopt, 60);
+        return HttpAnswer{200, "{}", std::nullopt};
+    }
     // Ending a session that has already ended is no error: the caller wanted it gone.
     if (const Session* found = session(token, now))
         sessions_.erase(sessions_.begin() + (found - sessions_.data()));
@@ -310,8 +351,9 @@ HttpAnswer AccountRoutes::file(std::string_view path, std::string_view authoriza
     if (!samePrefixIgnoringCase(credentials, "bearer ")) return routeError("unauthorized");
     const auto token = WireBytes::fromBase64url(trimmed(credentials.substr(7)), 64);
     if (!token) return routeError("unauthorized");
-    const Session* found = session(*token, now);
-    if (!found) return routeError("unauthorized");
+    const auto found = accountOf(*token, now);
+    if (found.failed()) return routeError("unavailable", std::nullopt, 60);
+    if (!found.found()) return routeError("unauthorized");
     // Only the two plain names of the template: anything else (a query, an encoded character,
     // a dot segment, another level) does not make the same path back.
     const std::string_view rest = path.substr(packsPrefix.size());
@@ -321,7 +363,7 @@ HttpAnswer AccountRoutes::file(std::string_view path, std::string_view authoriza
     const std::string_view file = rest.substr(slash + 1);
     const auto canonical = RelayCatalog::packFile(pack, file);
     if (!canonical || *canonical != path) return routeError("bad_request");
-    const Account& account = accounts_[found->account];
+    const Account& account = accounts_[found.value];
     if (std::find(account.packs.begin(), account.packs.end(), pack) == account.packs.end())
         return routeError("forbidden");
     if (!packs_) return routeError("not_found");

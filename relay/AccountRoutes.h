@@ -68,6 +68,11 @@ class AccountRoutes {
     AccountRoutes(std::vector<Account> accounts, const PackFolder* packs, std::function<Bytes(std::size_t)> random,
                   AccountLimits limits = {});
 
+    // The global count kept with other relay processes; none: counted here.
+    void setSharedCounts(SharedCounts* counts) { shared_ = counts; }
+    // The sessions kept with other relay processes; none: kept here, in memory.
+    void setSharedSessions(SharedSessions* sessions) { sharedSessions_ = sessions; }
+
     static bool serves(std::string_view path);
     static bool servesFiles(std::string_view path);
 
@@ -111,8 +116,12 @@ class AccountRoutes {
     // Takes a check out of those under way.
     void settle(const PasswordCheck& check);
     HttpAnswer logout(const RelayMessage::Fields& fields, std::int64_t now);
+    // The login's answer with its new session's token, which is wiped.
+    HttpAnswer signedIn(const Account& found, Bytes& token, std::int64_t expires, const std::string& address);
     // The live session of the token, or null.
     const Session* session(const Bytes& token, std::int64_t now);
+    // The account of the token's live session, wherever sessions are kept.
+    Read<std::size_t> accountOf(const Bytes& token, std::int64_t now);
     std::optional<std::int64_t> count(const std::string& key, std::int64_t limit, std::int64_t window,
                                       std::int64_t now, bool add = true);
     void log(const std::string& line);
@@ -126,6 +135,8 @@ class AccountRoutes {
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> counts_; // key -> (window start, count)
     // name key -> checks under way, which count against the name's failures until they are known
     std::map<std::string, std::int64_t> checking_;
+    SharedCounts* shared_ = nullptr;
+    SharedSessions* sharedSessions_ = nullptr;
 };
 
 } // namespace pelorix::relay

@@ -158,6 +158,12 @@ std::optional<std::int64_t> RelayCore::count(const std::string& key, std::int64_
     return std::nullopt;
 }
 
+Read<std::optional<std::int64_t>> RelayCore::globalCount(const std::string& key, std::int64_t limit,
+                                                        std::int64_t windowSeconds, std::int64_t now) {
+    if (settings_.shared) return settings_.shared->count(key, limit, windowSeconds, seconds(now));
+    return {Outcome::done, count(key, limit, windowSeconds, now)};
+}
+
 bool RelayCore::socketPath(std::string_view path) {
     return idFromPath(path, roomPrefix, 32) || idFromPath(path, pairPrefix, 16);
 }
@@ -220,7 +226,12 @@ HttpAnswer RelayCore::invite(const RelayMessage::Fields& fields, const std::stri
         return refused("ai:" + address, "address_invites", *wait);
     if (const auto wait = count("ii:" + WireBytes::hex(sk), limits.identityInvitesPerHour, 3600, now))
         return refused("ii:" + WireBytes::hex(sk), "identity_invites", *wait);
-    if (const auto wait = count("gi", limits.globalInvitesPerMinute, 60, now)) return refused("gi", "global_invites", *wait);
+    const auto global = globalCount("global_invites", limits.globalInvitesPerMinute, 60, now);
+    if (global.failed()) {
+        log("the store failed (invite): " + store_.lastError() + "; answered unavailable");
+        return httpError("unavailable", std::nullopt, 60);
+    }
+    if (global.value) return refused("gi", "global_invites", *global.value);
     if (static_cast<std::int64_t>(rooms_.size()) >= limits.maxRooms) {
         logOnce("rooms", "refused an invite: every room is taken", now);
         return httpError("busy", std::nullopt, 60);
@@ -260,6 +271,10 @@ HttpAnswer RelayCore::invite(const RelayMessage::Fields& fields, const std::stri
     const std::string roomHex = WireBytes::hex(roomId);
     const Bytes token = room.tokens[0];
     if (rooms_.contains(roomHex)) return httpError("unavailable", std::nullopt, 1);
+    if (settings_.roomMade && !settings_.roomMade(roomHex, code, room.expiresAt)) {
+        log("the store failed (invite): " + store_.lastError() + "; answered unavailable");
+        return httpError("unavailable", std::nullopt, 60);
+    }
     rooms_[roomHex] = std::move(room);
     codes_[code] = roomHex;
     const RelayMessage::Fields answer{
@@ -279,7 +294,12 @@ HttpAnswer RelayCore::redeem(const RelayMessage::Fields& fields, const std::stri
     };
     if (const auto wait = count("ar:" + address, limits.addressRedeemsPerHour, 3600, now))
         return refused("ar:" + address, "address_redeems", *wait);
-    if (const auto wait = count("gr", limits.globalRedeemsPerMinute, 60, now)) return refused("gr", "global_redeems", *wait);
+    const auto global = globalCount("global_redeems", limits.globalRedeemsPerMinute, 60, now);
+    if (global.failed()) {
+        log("the store failed (redeem): " + store_.lastError() + "; answered unavailable");
+        return httpError("unavailable", std::nullopt, 60);
+    }
+    if (global.value) return refused("gr", "global_redeems", *global.value);
     const std::string& code = std::get<std::string>(fields.at("code"));
     const auto found = codes_.find(code);
     if (found == codes_.end()) {

@@ -94,6 +94,11 @@ struct Settings {
     UsageRoutes* usage = nullptr; // the usage report routes; none: those paths are not found
     AccountRoutes* accounts = nullptr; // sign-in and pack files; none: those paths are not found
     WeatherRoutes* weather = nullptr; // the weather route; none: that path is not found
+    // The global limits' counts when several relay processes share them; none: counted here.
+    SharedCounts* shared = nullptr;
+    // Hears of each pairing room made, with its invite code and when it expires (ms since 1970),
+    // for relay processes that must find a room made by another; false: the room cannot be offered.
+    std::function<bool(const std::string& room, const std::string& code, std::int64_t expiresAt)> roomMade = nullptr;
 };
 
 class RelayCore {
@@ -213,6 +218,10 @@ class RelayCore {
     // A fixed-window count; answers the seconds to wait when the count is used up.
     std::optional<std::int64_t> count(const std::string& key, std::int64_t limit, std::int64_t windowSeconds,
                                       std::int64_t now, bool add = true);
+    // A global limit's count, shared when the settings say so: the seconds to wait when it is used
+    // up; `failed` when the shared count could not be read.
+    Read<std::optional<std::int64_t>> globalCount(const std::string& key, std::int64_t limit,
+                                                  std::int64_t windowSeconds, std::int64_t now);
 
     RelayStore& store_;
     Settings settings_;

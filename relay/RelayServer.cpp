@@ -1,5 +1,9 @@
 #include "RelayServer.h"
+#include "PostgresStore.h"
 #include "UsageRoutes.h"
+
+#include "pairing/JSONText.h"
+#include "pairing/RelayMessage.h"
 
 #include "platform/NumberText.h"
 
@@ -82,6 +86,30 @@ std::optional<Head> parseHead(const QByteArray& data) {
 
 QByteArray errorBody(const char* code) { return QByteArray("{\"error\":\"") + code + "\"}"; }
 
+// Lines between processes: fields apart by one space, bytes and texts in base64.
+std::string field(const QByteArray& bytes) { return bytes.toBase64().toStdString(); }
+std::string field(const std::string& text) { return field(QByteArray::fromStdString(text)); }
+std::string field(std::uint64_t number) { return platform::integerText(static_cast<std::int64_t>(number)); }
+QByteArray unfield(std::string_view text) {
+    return QByteArray::fromBase64(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+std::optional<std::uint64_t> numberField(std::string_view text) {
+    bool ok = false;
+    const qulonglong n = QByteArray(text.data(), static_cast<qsizetype>(text.size())).toULongLong(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+std::vector<std::string_view> fields(std::string_view line) {
+    std::vector<std::string_view> out;
+    while (!line.empty()) {
+        const std::size_t space = line.find(' ');
+        out.push_back(line.substr(0, space));
+        if (space == std::string_view::npos) break;
+        line.remove_prefix(space + 1);
+    }
+    return out;
+}
+
 } // namespace
 
 RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey key, RelayStore* writes, QObject* parent)
@@ -112,6 +140,19 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
     ticker_.setInterval(1000);
     connect(&ticker_, &QTimer::timeout, this, [this] {
         apply(core_.tick(now()));
+        if (mesh_) {
+            mesh_->tick();
+            // What crossed to a process that is gone ends; its pairs are taken by whoever is asked next.
+            if (const auto live = shared_->liveNodes(); live.found()) {
+                live_ = live.value;
+                std::set<std::string> gone;
+                for (const auto& [id, home] : proxied_)
+                    if (!live_.contains(home)) gone.insert(home);
+                for (const auto& [id, origin] : remote_)
+                    if (!live_.contains(origin.node)) gone.insert(origin.node);
+                for (const auto& node : gone) crossLost(node);
+            }
+        }
         // Upgrades that never became web sockets.
         handed_.removeIf([](const auto& entry) { return entry.value().isNull(); });
         const std::int64_t at = now();
@@ -280,6 +321,17 @@ void RelayServer::readHead(QSslSocket* socket) {
         const HttpAnswer& result = std::get<HttpAnswer>(begun);
         return answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
     }
+    if (mesh_ && !mesh_->listening() && (path == "/v1/redeem" || path == "/v1/unpair"))
+        return answer(socket, 503, QByteArray("{\"error\":\"unavailable\",\"retry\":5}"), 5);
+    if (mesh_)
+        if (const auto home = homeOfRequest(path, body)) {
+            const std::uint64_t ticket = nextForward_++;
+            forwarded_[ticket] = Forwarded{socket, *home};
+            socket->setProperty("checking", true);
+            mesh_->send(*home, "H " + field(ticket) + " " + field(head->path) + " " + field(body) + " " +
+                                   field(socket->peerAddress().toString().toStdString()));
+            return;
+        }
     Effects told;
     const HttpAnswer result = core_.http(std::string_view(head->path.constData(), head->path.size()),
                                          std::string_view(body.constData(), body.size()),
@@ -324,32 +376,92 @@ void RelayServer::upgraded() {
         open_.insert(id, socket);
         // The TLS socket it runs on, for what is queued under the web socket's own buffer.
         transport_.insert(id, handed_.take({socket->peerAddress().toString(), socket->peerPort()}));
+        // A socket whose pair or room lives in another process is carried there, in both directions.
         connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) {
             const QByteArray utf8 = text.toUtf8();
+            if (const auto home = proxied_.find(id); home != proxied_.end())
+                return mesh_->send(home->second, "T " + field(id) + " " + field(utf8));
             apply(core_.text(id, std::string_view(utf8.constData(), utf8.size()), now()));
         });
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, id](const QByteArray& bytes) {
+            if (const auto home = proxied_.find(id); home != proxied_.end())
+                return mesh_->send(home->second, "F " + field(id) + " " + field(bytes));
             apply(core_.frame(id, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                             static_cast<std::size_t>(bytes.size())),
                               now()));
         });
-        connect(socket, &QWebSocket::pong, this, [this, id](quint64, const QByteArray&) { core_.pong(id, now()); });
+        connect(socket, &QWebSocket::pong, this, [this, id](quint64, const QByteArray&) {
+            if (const auto home = proxied_.find(id); home != proxied_.end())
+                return mesh_->send(home->second, "P " + field(id));
+            core_.pong(id, now());
+        });
         connect(socket, &QWebSocket::disconnected, this, [this, id, socket] {
             open_.remove(id);
             transport_.remove(id);
+            pairSockets_.erase(id);
             socket->deleteLater();
+            if (const auto home = proxied_.find(id); home != proxied_.end()) {
+                mesh_->send(home->second, "C " + field(id));
+                proxied_.erase(home);
+                return;
+            }
             apply(core_.closed(id, now()));
         });
         const QString path = socket->requestUrl().path();
         const QByteArray pathUtf8 = path.toUtf8();
-        apply(core_.opened(id, std::string_view(pathUtf8.constData(), pathUtf8.size()),
-                           socket->peerAddress().toString().toStdString(), now()));
+        const std::string_view pathView(pathUtf8.constData(), pathUtf8.size());
+        if (RelayCore::socketPath(pathView) && pathView.substr(0, 9) == "/v1/pair/") pairSockets_.insert(id);
+        // Without the channel, where a pair or a room lives cannot be told or reached: the client
+        // comes back a moment later.
+        if (mesh_ && !mesh_->listening()) {
+            if (const auto refusal = RelayMessage::make("error", {{"code", std::string("unavailable")},
+                                                                   {"retry", std::int64_t{5}}}))
+                socket->sendTextMessage(QString::fromStdString(refusal->text()));
+            closeLocal(id, 1013, QStringLiteral("unavailable"));
+            continue;
+        }
+        if (mesh_)
+            if (const auto home = homeOfSocket(pathView)) {
+                proxied_[id] = *home;
+                mesh_->send(*home, "O " + field(id) + " " + field(pathUtf8) + " " +
+                                       field(socket->peerAddress().toString().toStdString()));
+                continue;
+            }
+        apply(core_.opened(id, pathView, socket->peerAddress().toString().toStdString(), now()));
     }
 }
 
 void RelayServer::apply(const Effects& effects) {
     std::vector<Connection> full;
     for (const Effect& effect : effects) {
+        // A connection of a socket in another process: what it is told goes there.
+        if (!remote_.empty()) {
+            const Connection to = std::visit(
+                [](const auto& e) -> Connection {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(e)>, Write>) return 0;
+                    else return e.to;
+                },
+                effect);
+            if (const auto far = remote_.find(to); to != 0 && far != remote_.end()) {
+                const Remote origin = far->second;
+                const std::string id = field(origin.id);
+                if (const auto* text = std::get_if<SendText>(&effect)) {
+                    mesh_->send(origin.node, "t " + id + " " + field(text->text));
+                } else if (const auto* frame = std::get_if<SendFrame>(&effect)) {
+                    mesh_->send(origin.node, "f " + id + " " +
+                                                 field(QByteArray(reinterpret_cast<const char*>(frame->frame.data()),
+                                                                  static_cast<qsizetype>(frame->frame.size()))));
+                } else if (std::holds_alternative<Ping>(effect)) {
+                    mesh_->send(origin.node, "p " + id);
+                } else if (const auto* close = std::get_if<Close>(&effect)) {
+                    mesh_->send(origin.node, "c " + id + " " + field(static_cast<std::uint64_t>(close->code)) + " " +
+                                                 field(close->reason));
+                    byOrigin_.erase({origin.node, origin.id});
+                    remote_.erase(far);
+                }
+                continue;
+            }
+        }
         if (const auto* text = std::get_if<SendText>(&effect)) {
             if (QWebSocket* socket = open_.value(text->to)) {
                 socket->sendTextMessage(QString::fromStdString(text->text));
@@ -377,6 +489,181 @@ void RelayServer::apply(const Effects& effects) {
         }
     }
     for (const Connection id : full) overflow(id);
+}
+
+// ---- with other processes ----
+
+void RelayServer::join(Mesh* mesh, PostgresStore* store) {
+    mesh_ = mesh;
+    shared_ = store;
+    if (const auto live = shared_->liveNodes(); live.found()) live_ = live.value;
+    mesh_->received = [this](const std::string& from, std::string_view line) { crossed(from, line); };
+    mesh_->lost = [this](const std::string& node) { crossLost(node); };
+}
+
+std::optional<std::string> RelayServer::homeOfSocket(std::string_view path) {
+    if (path.substr(0, 9) == "/v1/pair/") {
+        const auto home = shared_->claimPair(std::string(path.substr(9)), mesh_->node());
+        if (home.found() && home.value != mesh_->node()) return home.value;
+    } else if (path.substr(0, 9) == "/v1/room/") {
+        const auto home = shared_->route("r:" + std::string(path.substr(9)), now() / 1000);
+        if (home.found() && home.value != mesh_->node() && live_.contains(home.value)) return home.value;
+    }
+    // Not stored, or the store cannot tell: answered here (refused, or "unavailable").
+    return std::nullopt;
+}
+
+std::optional<std::string> RelayServer::homeOfRequest(std::string_view path, const QByteArray& body) {
+    if (path != "/v1/redeem" && path != "/v1/unpair") return std::nullopt;
+    const auto object = JSONText::object(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+    if (!object) return std::nullopt;
+    const bool redeem = path == "/v1/redeem";
+    const auto member = object->find(redeem ? "code" : "pair");
+    if (member == object->end()) return std::nullopt;
+    const auto* text = std::get_if<std::string>(&member->second);
+    if (!text || !RelayMessage::valid(redeem ? "code" : "pair", *text)) return std::nullopt;
+    const auto home = redeem ? shared_->route("c:" + *text, now() / 1000) : shared_->pairHome(*text);
+    if (home.found() && home.value != mesh_->node() && live_.contains(home.value)) return home.value;
+    return std::nullopt;
+}
+
+void RelayServer::closeLocal(Connection id, int code, const QString& reason) {
+    transport_.remove(id);
+    pairSockets_.erase(id);
+    if (QWebSocket* socket = open_.take(id)) {
+        socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+        QTimer::singleShot(waitMs, socket, [socket] { socket->abort(); });
+    }
+}
+
+void RelayServer::crossed(const std::string& from, std::string_view line) {
+    const auto parts = fields(line);
+    if (parts.size() < 2 || parts[0].size() != 1) return;
+    const char kind = parts[0][0];
+    const auto number = numberField(parts[1]);
+    if (!number) return;
+    const std::int64_t at = now();
+    if (kind == 'H' && parts.size() == 5) {
+        const QByteArray path = unfield(parts[2]);
+        const QByteArray body = unfield(parts[3]);
+        Effects told;
+        const HttpAnswer result = core_.http(std::string_view(path.constData(), static_cast<std::size_t>(path.size())),
+                                             std::string_view(body.constData(), static_cast<std::size_t>(body.size())),
+                                             unfield(parts[4]).toStdString(), at, told);
+        mesh_->send(from, "h " + field(*number) + " " + field(static_cast<std::uint64_t>(result.status)) + " " +
+                              field(static_cast<std::uint64_t>(result.retrySeconds.value_or(0))) + " " +
+                              field(result.body));
+        return apply(told);
+    }
+    if (kind == 'h' && parts.size() == 5) {
+        const auto it = forwarded_.find(*number);
+        if (it == forwarded_.end()) return;
+        QPointer<QSslSocket> socket = it->second.socket;
+        forwarded_.erase(it);
+        const auto status = numberField(parts[2]);
+        const auto retry = numberField(parts[3]);
+        if (!socket || !status || !retry || socket->state() != QAbstractSocket::ConnectedState) return;
+        return answer(socket, static_cast<int>(*status), unfield(parts[4]),
+                      *retry > 0 ? std::optional<std::int64_t>(static_cast<std::int64_t>(*retry)) : std::nullopt);
+    }
+    if (kind == 'O' && parts.size() == 4) {
+        const Connection id = next_++;
+        remote_[id] = Remote{from, *number};
+        byOrigin_[{from, *number}] = id;
+        const QByteArray path = unfield(parts[2]);
+        return apply(core_.opened(id, std::string_view(path.constData(), static_cast<std::size_t>(path.size())),
+                                  unfield(parts[3]).toStdString(), at));
+    }
+    if (kind == 'T' || kind == 'F' || kind == 'P' || kind == 'C') {
+        const auto found = byOrigin_.find({from, *number});
+        if (found == byOrigin_.end()) {
+            // Its connection here is gone (closed, or lost with the channel): the socket goes too.
+            if (kind != 'C') mesh_->send(from, "c " + field(*number) + " 1013 " + field(std::string("unavailable")));
+            return;
+        }
+        const Connection id = found->second;
+        if (kind == 'C') {
+            byOrigin_.erase(found);
+            remote_.erase(id);
+            return apply(core_.closed(id, at));
+        }
+        if (kind == 'P') return core_.pong(id, at);
+        if (parts.size() != 3) return;
+        const QByteArray bytes = unfield(parts[2]);
+        if (kind == 'T')
+            return apply(core_.text(id, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), at));
+        return apply(core_.frame(id, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                               static_cast<std::size_t>(bytes.size())),
+                                 at));
+    }
+    // What the pair's or room's process tells a socket here.
+    const Connection id = *number;
+    const auto home = proxied_.find(id);
+    QWebSocket* socket = open_.value(id);
+    if (home == proxied_.end() || home->second != from || !socket) {
+        if (kind != 'c') mesh_->send(from, "C " + field(*number));
+        return;
+    }
+    if (kind == 'c' && parts.size() == 4) {
+        proxied_.erase(home);
+        const auto code = numberField(parts[2]);
+        return closeLocal(id, code ? static_cast<int>(*code) : 1000, QString::fromUtf8(unfield(parts[3])));
+    }
+    if (kind == 'p') return socket->ping();
+    if (parts.size() != 3) return;
+    const QByteArray bytes = unfield(parts[2]);
+    if (kind == 't') socket->sendTextMessage(QString::fromUtf8(bytes));
+    else if (kind == 'f') socket->sendBinaryMessage(bytes);
+    else return;
+    if (queued(id, socket) > queueLimit) {
+        log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
+            ": it took nothing of " + platform::integerText(queueLimit / 1024) + " KiB waiting for it");
+        mesh_->send(from, "C " + field(*number));
+        proxied_.erase(home);
+        closeLocal(id, 1013, QStringLiteral("backlog"));
+    }
+}
+
+void RelayServer::crossLost(const std::string& node) {
+    const std::int64_t at = now();
+    std::vector<Connection> ended;
+    for (const auto& [id, home] : proxied_)
+        if (node.empty() || home == node) ended.push_back(id);
+    for (const Connection id : ended) {
+        proxied_.erase(id);
+        closeLocal(id, 1013, QStringLiteral("unavailable"));
+    }
+    std::vector<Connection> gone;
+    for (const auto& [id, origin] : remote_)
+        if (node.empty() || origin.node == node) gone.push_back(id);
+    for (const Connection id : gone) {
+        byOrigin_.erase({remote_.at(id).node, remote_.at(id).id});
+        remote_.erase(id);
+        apply(core_.closed(id, at));
+    }
+    for (auto it = forwarded_.begin(); it != forwarded_.end();) {
+        if (node.empty() || it->second.node == node) {
+            if (QSslSocket* socket = it->second.socket.data())
+                answer(socket, 503, QByteArray("{\"error\":\"unavailable\",\"retry\":5}"), 5);
+            it = forwarded_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Without the channel this process cannot tell where a pair lives: its members come back
+    // and are placed again once it is whole.
+    if (node.empty()) {
+        if (!ended.empty() || !gone.empty() || !pairSockets_.empty())
+            log("lost the channel to the other relay processes; closed the pairs' sockets");
+        const std::vector<Connection> pairs(pairSockets_.begin(), pairSockets_.end());
+        for (const Connection id : pairs) {
+            apply(core_.closed(id, at));
+            closeLocal(id, 1013, QStringLiteral("unavailable"));
+        }
+    } else if (!ended.empty() || !gone.empty()) {
+        log("a relay process is gone: closed " + platform::integerText(static_cast<std::int64_t>(ended.size() + gone.size())) +
+            " sockets that went through it");
+    }
 }
 
 } // namespace pelorix::relay

@@ -10,9 +10,11 @@
 // to stdout. --dev-invite-code <8 characters> gives every invite that code and
 // --dev-lenient-limits lifts the per-address and global counts; neither is ever on by default.
 // --accounts <file> turns on sign-in for the accounts of that file and --packs <folder> serves
-// their preview packs' files. A login's password is checked on a thread of its own and the login
+// their preview packs' files. --postgres <conninfo> (in place of --store) keeps everything in a
+// PostgreSQL database that several relay processes share (see Mesh.h). A login's password is checked on a thread of its own and the login
 // answered once it is done, so a check holds up no other request and no link.
 #include "AccountRoutes.h"
+#include "Mesh.h"
 #include "PasswordChecker.h"
 #include "RelayCore.h"
 #include "StoreWriter.h"
@@ -26,9 +28,14 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <map>
 #include <memory>
+#include <set>
 
 class QSslSocket;
+namespace pelorix::relay {
+class PostgresStore;
+}
 class QWebSocket;
 class QWebSocketServer;
 
@@ -62,6 +69,9 @@ class RelayServer : public QObject {
     bool listen(const QHostAddress& address, quint16 port);
     quint16 port() const;
     QString errorString() const;
+    // Serves as one of the relay processes sharing `store` (see Mesh.h): sockets and requests of
+    // pairs and rooms that live in another process are carried there. Before `listen`.
+    void join(Mesh* mesh, PostgresStore* store);
 
   private:
     void accept(qintptr descriptor);
@@ -80,6 +90,15 @@ class RelayServer : public QObject {
     qint64 queued(Connection id, QWebSocket* socket) const;
     void log(const std::string& line);
     static std::int64_t now();
+    // ---- with other processes ----
+    // The process a socket's pair or room lives in, when that is another one.
+    std::optional<std::string> homeOfSocket(std::string_view path);
+    // The process a request must be answered by, when that is another one.
+    std::optional<std::string> homeOfRequest(std::string_view path, const QByteArray& body);
+    void crossed(const std::string& from, std::string_view line);
+    // Ends whatever crossed to `node` (to any process when empty).
+    void crossLost(const std::string& node);
+    void closeLocal(Connection id, int code, const QString& reason);
 
     RelayCore& core_;
     QSslCertificate certificate_;
@@ -104,6 +123,24 @@ class RelayServer : public QObject {
     QHash<std::uint64_t, Checking> checking_; // by ticket
     std::uint64_t nextCheck_ = 0;
     std::unique_ptr<PasswordChecker> checker_;
+
+    Mesh* mesh_ = nullptr;
+    PostgresStore* shared_ = nullptr;
+    std::set<std::string> live_;                  // the processes alive at the last tick
+    std::map<Connection, std::string> proxied_;   // a socket here -> the process its pair or room lives in
+    std::set<Connection> pairSockets_;            // sockets here on a pair path
+    struct Remote {
+        std::string node;
+        Connection id; // the socket's number there
+    };
+    std::map<Connection, Remote> remote_;                             // the core's connections of sockets elsewhere
+    std::map<std::pair<std::string, Connection>, Connection> byOrigin_;
+    struct Forwarded {
+        QPointer<QSslSocket> socket;
+        std::string node;
+    };
+    std::map<std::uint64_t, Forwarded> forwarded_; // requests answered elsewhere, by ticket
+    std::uint64_t nextForward_ = 0;
 };
 
 } // namespace pelorix::relay

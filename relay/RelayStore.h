@@ -79,6 +79,35 @@ class RelayStore {
     virtual std::string lastError() const { return {}; }
 };
 
+// The counts of the limits that hold for the whole service rather than for one process (the global
+// ones, and a name's failed logins): kept in the shared store when several relay processes use it,
+// so that adding processes does not multiply them.
+class SharedCounts {
+  public:
+    virtual ~SharedCounts() = default;
+    // A fixed-window count of `key` (windows start at multiples of `windowSeconds` since 1970):
+    // absent while the window has room, counting one more when `add`; otherwise the seconds to wait.
+    // `failed` when the store could not count.
+    virtual Read<std::optional<std::int64_t>> count(const std::string& key, std::int64_t limit,
+                                                    std::int64_t windowSeconds, std::int64_t nowSeconds,
+                                                    bool add = true) = 0;
+};
+
+// Sign-in sessions where every relay process sharing the store finds them, by the SHA-256 hash
+// of their token (the token itself is never kept).
+class SharedSessions {
+  public:
+    virtual ~SharedSessions() = default;
+    // Keeps a session of the account (by its name) until `expires` (seconds since 1970), made at
+    // `made`; the account's oldest beyond `perAccount` end. False when it could not be kept.
+    virtual bool addSession(const Bytes& hash, const std::string& account, std::int64_t expires, std::int64_t made,
+                            std::int64_t perAccount) = 0;
+    // The account of the live session of that hash: absent when there is none, failed when the
+    // store could not answer.
+    virtual Read<std::string> sessionAccount(const Bytes& hash, std::int64_t nowSeconds) = 0;
+    virtual bool endSession(const Bytes& hash) = 0;
+};
+
 // The store of the fuzz target and of tests that need no file. `failing` makes every operation
 // fail as a damaged file would.
 class MemoryStore final : public RelayStore {

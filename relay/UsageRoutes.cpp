@@ -109,8 +109,13 @@ HttpAnswer UsageRoutes::http(std::string_view path, std::string_view body, const
     if (body.size() > maxBodyBytes) return routeError("bad_request", "frame_bytes");
     if (const auto wait = count("a:" + address, limits_.addressPostsPerHour, 3600, now))
         return routeError("rate_limited", "address_usage", wait);
-    if (const auto wait = count("g", limits_.globalPostsPerMinute, 60, now))
+    if (shared_) {
+        const auto global = shared_->count("global_usage", limits_.globalPostsPerMinute, 60, now / 1000);
+        if (global.failed()) return routeError("unavailable", std::nullopt, 60);
+        if (global.value) return routeError("rate_limited", "global_usage", global.value);
+    } else if (const auto wait = count("g", limits_.globalPostsPerMinute, 60, now)) {
         return routeError("rate_limited", "global_usage", wait);
+    }
     // Whatever a day's first request is, what has been kept too long goes first.
     if (const std::int64_t day = civil::floorDiv(now, msPerDay); day != prunedDay_) {
         if (!store_.prune(day - UsageCatalog::keepDaysTotals + 1, day - UsageCatalog::keepDaysInstalls + 1))

@@ -26,6 +26,8 @@ class UsageRoutes {
     static constexpr std::size_t maxBodyBytes = 2048;
 
     UsageRoutes(UsageStore& store, UsageLimits limits = {});
+    // The global count kept with other relay processes; none: counted here.
+    void setSharedCounts(SharedCounts* counts) { shared_ = counts; }
 
     static bool serves(std::string_view path);
     // One POST to a usage path; `now` in milliseconds since 1970.
@@ -46,6 +48,7 @@ class UsageRoutes {
     UsageLimits limits_;
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> counts_; // key -> (window start, count)
     std::int64_t prunedDay_ = -1;
+    SharedCounts* shared_ = nullptr;
 };
 
 } // namespace pelorix::relay

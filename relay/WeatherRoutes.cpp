@@ -35,8 +35,13 @@ HttpAnswer WeatherRoutes::http(std::string_view path, std::string_view body, con
     if (body.size() > maxBodyBytes) return routeError("bad_request", "frame_bytes");
     if (const auto wait = count("a:" + RelayCore::addressKey(address), limits_.addressPostsPerHour, 3600, now))
         return routeError("rate_limited", "address_weather", wait);
-    if (const auto wait = count("g", limits_.globalPostsPerMinute, 60, now))
+    if (shared_) {
+        const auto global = shared_->count("global_weather", limits_.globalPostsPerMinute, 60, now / 1000);
+        if (global.failed()) return routeError("unavailable", std::nullopt, 60);
+        if (global.value) return routeError("rate_limited", "global_weather", global.value);
+    } else if (const auto wait = count("g", limits_.globalPostsPerMinute, 60, now)) {
         return routeError("rate_limited", "global_weather", wait);
+    }
     const auto object = JSONText::object(body);
     if (!object) return routeError("bad_request");
     // A version the relay does not speak is told as such before the other fields are judged.

@@ -31,6 +31,8 @@ class WeatherRoutes {
     static bool serves(std::string_view path) { return path == "/v1/weather"; }
     // The place name as the answers carry it: the text when it fits the route's form, else absent.
     static std::optional<std::string> placeName(std::string_view text);
+    // The global limit's count when several relay processes share it; none: counted here.
+    void setSharedCounts(SharedCounts* counts) { shared_ = counts; }
     // One POST to the weather path; `now` in milliseconds since 1970.
     HttpAnswer http(std::string_view path, std::string_view body, const std::string& address, std::int64_t now);
 
@@ -42,6 +44,7 @@ class WeatherRoutes {
     std::string place_;
     WeatherLimits limits_;
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> counts_; // key -> (window start, count)
+    SharedCounts* shared_ = nullptr;
 };
 
 } // namespace pelorix::relay

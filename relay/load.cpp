@@ -4,7 +4,13 @@
 //
 //   pelorix-relay-load --port <port> --ca cert.pem [--pairs 1000] [--seconds 30] [--rate 2]
 //                      [--post-every 60] [--threads 4] [--pid <relay pid>]
-// Run the relay with --dev-lenient-limits: every pair comes from 127.0.0.1. The pairs are spread
+//                      [--port-b <port> [--pid-b <pid>]] [--reconnect]
+// Run the relay with --dev-lenient-limits: every pair comes from 127.0.0.1. With --port-b the second
+// member of every pair uses that port (another relay process on the same shared store). With
+// --reconnect a member whose socket closes comes back, on the other port first, as a client would
+// after a relay process was lost, and posts again what was not acknowledged; frames sent while a
+// member was away are counted as lost, but none may come twice or out of order, and every
+// acknowledged post must arrive. The pairs are spread
 // over several threads, each with its own event loop, so that the load itself is not what delays
 // the frames it measures; both members of a pair live in the same thread and share its clock.
 #include "pairing/Crypto.h"
@@ -32,6 +38,7 @@
 #include <cstring>
 #include <functional>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -53,6 +60,9 @@ void line(const std::string& text) {
 
 struct Options {
     quint16 port = 0;
+    quint16 portB = 0;
+    bool reconnect = false;
+    std::optional<qint64> pidB;
     int pairs = 1000;
     int seconds = 30;
     double rate = 2;       // frames per second per member
@@ -84,7 +94,8 @@ std::optional<ProcessUse> processUse(qint64 pid) {
 
 struct Result {
     std::uint64_t sent = 0, received = 0, disorder = 0, posts = 0, acknowledged = 0, delivered = 0, missing = 0;
-    int held = 0, errors = 0, dropped = 0;
+    std::uint64_t again = 0; // items delivered more than once (a "got" lost with its socket)
+    int held = 0, errors = 0, dropped = 0, reconnects = 0, resumed = 0;
     std::vector<qint64> latencies;
 };
 
@@ -126,7 +137,12 @@ class Load : public QObject {
         bool ready = false;
         std::uint64_t sent = 0;
         std::uint64_t received = 0;
+        std::uint64_t expected = 0; // the next frame number from the partner
         std::uint64_t outOfOrder = 0;
+        quint16 port = 0;
+        bool wasReady = false;
+        std::uint64_t again = 0;
+        std::map<std::string, QString> outbox; // posts not acknowledged yet, by id
         double budget = 0;
         double postBudget = 0;
         std::set<std::string> posted;      // answered with "posted"
@@ -139,10 +155,13 @@ class Load : public QObject {
         int paired = 0;
     };
 
-    QString base(const char* scheme) const { return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(o_.port); }
+    QString base(const char* scheme, quint16 port) const {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(port);
+    }
+    quint16 portOf(int s) const { return s == 0 || o_.portB == 0 ? o_.port : o_.portB; }
 
-    void post(const QString& path, const std::string& body, std::function<void(int, QByteArray)> done) {
-        QNetworkRequest request(QUrl(base("https") + path));
+    void post(const QString& path, const std::string& body, std::function<void(int, QByteArray)> done, int s = 0) {
+        QNetworkRequest request(QUrl(base("https", portOf(s)) + path));
         request.setSslConfiguration(o_.ssl);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         QNetworkReply* reply = http_->post(request, QByteArray::fromStdString(body));
@@ -176,13 +195,17 @@ class Load : public QObject {
             const auto invited = RelayMessage::response("invite", answer.toStdString());
             if (status != 200 || !invited) return failed("an invite was refused");
             const auto redeem = RelayMessage::request("redeem", {{"v", std::int64_t{1}}, {"code", invited->at("code")}});
-            post("/v1/redeem", *redeem, [this, index, invited](int status2, const QByteArray& answer2) {
-                const auto redeemed = RelayMessage::response("redeem", answer2.toStdString());
-                if (status2 != 200 || !redeemed) return failed("a redemption was refused");
-                const Bytes room = std::get<Bytes>(invited->at("room"));
-                const Bytes tokens[2] = {std::get<Bytes>(invited->at("token")), std::get<Bytes>(redeemed->at("token"))};
-                for (int s = 0; s < 2; ++s) openRoom(index, s, room, tokens[s]);
-            });
+            post(
+                "/v1/redeem", *redeem,
+                [this, index, invited](int status2, const QByteArray& answer2) {
+                    const auto redeemed = RelayMessage::response("redeem", answer2.toStdString());
+                    if (status2 != 200 || !redeemed) return failed("a redemption was refused");
+                    const Bytes room = std::get<Bytes>(invited->at("room"));
+                    const Bytes tokens[2] = {std::get<Bytes>(invited->at("token")),
+                                             std::get<Bytes>(redeemed->at("token"))};
+                    for (int s = 0; s < 2; ++s) openRoom(index, s, room, tokens[s]);
+                },
+                1);
         });
     }
 
@@ -193,7 +216,7 @@ class Load : public QObject {
         connect(ws, &QWebSocket::connected, this, [this, index, s] { perform(index, s, member(index, s).flow->opened()); });
         connect(ws, &QWebSocket::textMessageReceived, this,
                 [this, index, s](const QString& text) { perform(index, s, member(index, s).flow->received(text.toStdString())); });
-        ws->open(QUrl(base("wss") + QString::fromStdString(RelayCatalog::roomPath(room))));
+        ws->open(QUrl(base("wss", portOf(s)) + QString::fromStdString(RelayCatalog::roomPath(room))));
     }
 
     Member& member(int index, int s) { return pairs_[static_cast<std::size_t>(index)].m[s]; }
@@ -216,13 +239,27 @@ class Load : public QObject {
         Pair& p = pairs_[static_cast<std::size_t>(index)];
         p.pair = pair;
         Member& m = p.m[s];
-        m.socket.release()->deleteLater();
+        if (m.port == 0) m.port = portOf(s);
+        if (m.socket) m.socket.release()->deleteLater();
         QWebSocket* ws = socket(m);
         connect(ws, &QWebSocket::textMessageReceived, this, [this, index, s](const QString& text) { linkText(index, s, text); });
         connect(ws, &QWebSocket::binaryMessageReceived, this,
                 [this, index, s](const QByteArray& frame) { linkFrame(index, s, frame); });
-        connect(ws, &QWebSocket::disconnected, this, [this] { ++dropped_; });
-        ws->open(QUrl(base("wss") + QString::fromStdString(RelayCatalog::pairPath(pair))));
+        connect(ws, &QWebSocket::disconnected, this, [this, index, s] {
+            Member& gone = member(index, s);
+            gone.ready = false;
+            if (!o_.reconnect || finishing_) {
+                ++dropped_;
+                return;
+            }
+            // As a client would: back after a moment, on the other process first.
+            ++reconnects_;
+            if (o_.portB != 0) gone.port = gone.port == o_.port ? o_.portB : o_.port;
+            QTimer::singleShot(100 + QRandomGenerator::global()->bounded(200), this, [this, index, s] {
+                openLink(index, s, pairs_[static_cast<std::size_t>(index)].pair);
+            });
+        });
+        ws->open(QUrl(base("wss", m.port) + QString::fromStdString(RelayCatalog::pairPath(pair))));
     }
 
     void linkText(int index, int s, const QString& text) {
@@ -237,19 +274,38 @@ class Load : public QObject {
                     ->text()));
         } else if (message->t() == "ready") {
             m.ready = true;
+            if (m.wasReady) {
+                // Back after a loss: what was not acknowledged is posted again, as an outbox would.
+                ++resumed_;
+                for (const auto& [id, kept] : m.outbox) m.socket->sendTextMessage(kept);
+                return;
+            }
+            m.wasReady = true;
             if (++p.paired == 2) {
                 ++held_;
                 if (next_ < count_) startPairing(next_++);
                 maybeRun();
             }
         } else if (message->t() == "posted") {
-            m.posted.insert(WireBytes::hex(*message->bytes("id")));
+            const std::string id = WireBytes::hex(*message->bytes("id"));
+            m.posted.insert(id);
+            m.outbox.erase(id);
         } else if (message->t() == "item") {
             const Bytes id = *message->bytes("id");
-            m.items.insert(WireBytes::hex(id));
+            if (!m.items.insert(WireBytes::hex(id)).second) ++m.again;
             m.socket->sendTextMessage(QString::fromStdString(RelayMessage::make("got", {{"id", id}})->text()));
         } else if (message->t() == "error") {
             ++errors_;
+            // A post the relay could not keep is posted again after the wait it asked for, as an
+            // outbox would.
+            if (message->string("code") == "unavailable" && o_.reconnect && !m.outbox.empty()) {
+                const std::int64_t retry = std::min<std::int64_t>(message->integer("retry").value_or(1), 5);
+                QTimer::singleShot(static_cast<int>(retry * 1000), this, [this, index, s] {
+                    Member& again = member(index, s);
+                    if (again.ready)
+                        for (const auto& [id, kept] : again.outbox) again.socket->sendTextMessage(kept);
+                });
+            }
         }
     }
 
@@ -260,7 +316,9 @@ class Load : public QObject {
         std::memcpy(&sentAt, frame.constData(), 8);
         std::memcpy(&sequence, frame.constData() + 8, 8);
         Member& m = member(index, s);
-        if (sequence != m.received) ++m.outOfOrder;
+        // A gap is frames lost while a member was away; an earlier number is one out of order or twice.
+        if (sequence < m.expected) ++m.outOfOrder;
+        else m.expected = sequence + 1;
         ++m.received;
         if (measuring_) latencies_.push_back(clock_.nsecsElapsed() - sentAt);
     }
@@ -277,6 +335,7 @@ class Load : public QObject {
         lastStep_ = nowNs;
         if (nowNs - runStart_ >= qint64(o_.seconds) * 1'000'000'000) {
             step_->stop();
+            finishing_ = o_.reconnect;
             drainUntil_ = nowNs + drainNs;
             drain();
             return;
@@ -285,6 +344,8 @@ class Load : public QObject {
         for (Pair& p : pairs_) {
             if (p.paired < 2) continue;
             for (Member& m : p.m) {
+                // Away: nothing is sent until the member is back.
+                if (!m.ready) continue;
                 m.budget += o_.rate * dt;
                 while (m.budget >= 1) {
                     m.budget -= 1;
@@ -299,9 +360,11 @@ class Load : public QObject {
                     if (m.postBudget >= 1) {
                         m.postBudget -= 1;
                         const Bytes item = Crypto::randomBytes(160);
-                        m.sentPosts.insert(KeptSeal::id(item));
-                        m.socket->sendTextMessage(
-                            QString::fromStdString(RelayMessage::make("post", {{"item", item}})->text()));
+                        const std::string id = KeptSeal::id(item);
+                        m.sentPosts.insert(id);
+                        const QString text = QString::fromStdString(RelayMessage::make("post", {{"item", item}})->text());
+                        m.outbox[id] = text;
+                        m.socket->sendTextMessage(text);
                     }
                 }
             }
@@ -313,7 +376,8 @@ class Load : public QObject {
         bool complete = true;
         for (const Pair& p : pairs_)
             for (int s = 0; s < 2 && complete; ++s) {
-                complete = p.m[s].sent == p.m[1 - s].received && p.m[s].posted.size() == p.m[s].sentPosts.size();
+                complete = (o_.reconnect || p.m[s].sent == p.m[1 - s].received) &&
+                           p.m[s].posted.size() == p.m[s].sentPosts.size();
                 for (const auto& id : p.m[s].sentPosts)
                     if (complete && !p.m[1 - s].items.contains(id)) complete = false;
             }
@@ -336,7 +400,10 @@ class Load : public QObject {
                 for (const auto& id : p.m[s].sentPosts)
                     if (!p.m[1 - s].items.contains(id)) ++r.missing;
                 r.delivered += p.m[1 - s].items.size();
+                r.again += p.m[s].again;
             }
+        r.reconnects = reconnects_;
+        r.resumed = resumed_;
         r.latencies = std::move(latencies_);
         QMetaObject::invokeMethod(qApp, [f = finished_, r = std::move(r)] { f(r); }, Qt::QueuedConnection);
     }
@@ -354,6 +421,9 @@ class Load : public QObject {
     int failures_ = 0;
     int errors_ = 0;
     int dropped_ = 0;
+    int reconnects_ = 0;
+    int resumed_ = 0;
+    bool finishing_ = false;
     bool reported_ = false;
     bool measuring_ = false;
     qint64 runStart_ = 0;
@@ -391,6 +461,7 @@ class Runner {
              platform::fixedDecimals(double(clock_.elapsed()) / 1000.0, 1) + " s)");
         std::fflush(stdout);
         if (o_.pid) before_ = processUse(*o_.pid);
+        if (o_.pidB) beforeB_ = processUse(*o_.pidB);
         runClock_.start();
         for (Load* load : loads_) QMetaObject::invokeMethod(load, [load] { load->run(); }, Qt::QueuedConnection);
         // The relay's share is read when the exchange ends, before the threads drain.
@@ -398,6 +469,7 @@ class Runner {
             if (runSeconds_ > 0) return;
             runSeconds_ = double(runClock_.nsecsElapsed()) / 1e9;
             if (o_.pid) after_ = processUse(*o_.pid);
+            if (o_.pidB) afterB_ = processUse(*o_.pidB);
         });
     }
 
@@ -411,12 +483,16 @@ class Runner {
         total_.missing += r.missing;
         total_.errors += r.errors;
         total_.dropped += r.dropped;
+        total_.again += r.again;
+        total_.reconnects += r.reconnects;
+        total_.resumed += r.resumed;
         total_.latencies.insert(total_.latencies.end(), r.latencies.begin(), r.latencies.end());
         if (++finishedThreads_ < o_.threads) return;
         // The threads may end their exchange a moment before the main thread's own timer does.
         if (runSeconds_ <= 0) {
             runSeconds_ = double(runClock_.nsecsElapsed()) / 1e9;
             if (o_.pid) after_ = processUse(*o_.pid);
+            if (o_.pidB) afterB_ = processUse(*o_.pidB);
         }
         report();
         for (std::size_t i = 0; i < threads_.size(); ++i) {
@@ -444,16 +520,25 @@ class Runner {
              platform::fixedDecimals(percentile(0.99), 2) + " ms, max " +
              platform::fixedDecimals(t.latencies.empty() ? 0.0 : double(t.latencies.back()) / 1e6, 2) + " ms");
         line("items: posted " + n(t.posts) + ", acknowledged " + n(t.acknowledged) + ", delivered " + n(t.delivered) +
-             ", missing " + n(t.missing));
+             ", missing " + n(t.missing) + ", delivered again " + n(t.again));
         line("errors from the relay: " + platform::integerText(t.errors) + ", sockets dropped: " +
              platform::integerText(t.dropped));
-        if (before_ && after_) {
-            const double cpu = double(after_->ticks - before_->ticks) / double(sysconf(_SC_CLK_TCK)) / seconds * 100.0;
-            line("relay process: rss " + platform::fixedDecimals(double(after_->rssKiB) / 1024.0, 1) + " MiB, cpu " +
+        if (o_.reconnect)
+            line("reconnections: " + platform::integerText(t.reconnects) + ", members admitted again: " +
+                 platform::integerText(t.resumed));
+        const auto use = [&](const char* name, const std::optional<ProcessUse>& before, const std::optional<ProcessUse>& after) {
+            if (!before || !after) return;
+            const double cpu = double(after->ticks - before->ticks) / double(sysconf(_SC_CLK_TCK)) / seconds * 100.0;
+            line(std::string(name) + ": rss " + platform::fixedDecimals(double(after->rssKiB) / 1024.0, 1) + " MiB, cpu " +
                  platform::fixedDecimals(cpu, 0) + " % of one core");
-        }
-        const bool whole = held_ == o_.pairs && t.sent == t.received && t.missing == 0 && t.acknowledged == t.posts &&
-                           t.dropped == 0;
+        };
+        use("relay process", before_, after_);
+        use("second relay process", beforeB_, afterB_);
+        // Frames are live: those sent to a member that was away are gone by design. Nothing may
+        // come twice or out of order, and every acknowledged post must arrive.
+        const bool framesWhole = o_.reconnect ? t.received <= t.sent : t.sent == t.received;
+        const bool whole = held_ == o_.pairs && framesWhole && t.disorder == 0 && t.missing == 0 &&
+                           t.acknowledged == t.posts && t.dropped == 0;
         line(whole ? "nothing lost" : "SOMETHING LOST");
         exitCode = whole ? 0 : 1;
     }
@@ -470,6 +555,8 @@ class Runner {
     Result total_;
     std::optional<ProcessUse> before_;
     std::optional<ProcessUse> after_;
+    std::optional<ProcessUse> beforeB_;
+    std::optional<ProcessUse> afterB_;
 };
 
 } // namespace
@@ -488,7 +575,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption postEvery("post-every", "Seconds between one member's posts (0: none).", "s", "60");
     const QCommandLineOption threads("threads", "Threads the pairs are spread over.", "n", "4");
     const QCommandLineOption pid("pid", "The relay's process id, for its memory and processor time.", "pid");
-    parser.addOptions({port, ca, pairs, seconds, rate, postEvery, threads, pid});
+    const QCommandLineOption portB("port-b", "Another relay process's port, for the second member of each pair.", "port");
+    const QCommandLineOption pidB("pid-b", "That process's id.", "pid");
+    const QCommandLineOption reconnect("reconnect", "Members whose socket closes come back (a fault trial).");
+    parser.addOptions({port, ca, pairs, seconds, rate, postEvery, threads, pid, portB, pidB, reconnect});
     parser.process(app);
 
     Options o;
@@ -499,6 +589,9 @@ int main(int argc, char** argv) {
     o.postEvery = parser.value(postEvery).toDouble();
     o.threads = std::max(1, parser.value(threads).toInt());
     if (parser.isSet(pid)) o.pid = parser.value(pid).toLongLong();
+    o.portB = static_cast<quint16>(parser.value(portB).toUInt());
+    if (parser.isSet(pidB)) o.pidB = parser.value(pidB).toLongLong();
+    o.reconnect = parser.isSet(reconnect);
     QFile caFile(parser.value(ca));
     if (o.port == 0 || o.pairs <= 0 || o.seconds <= 0 || !caFile.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "pelorix-relay-load: needs --port, --ca and positive --pairs and --seconds\n");

@@ -1,6 +1,7 @@
 // pelorix-relay: the relay server program. See RelayServer.h for the command line.
 #include "AccountRoutes.h"
 #include "PackFolder.h"
+#include "PostgresStore.h"
 #include "RelayServer.h"
 #include "SqliteStore.h"
 #include "UsageRoutes.h"
@@ -9,6 +10,7 @@
 
 #include "pairing/Crypto.h"
 #include "pairing/RelayMessage.h"
+#include "pairing/WireBytes.h"
 #include "platform/NumberText.h"
 
 #include <QCommandLineParser>
@@ -58,6 +60,15 @@ int main(int argc, char** argv) {
                                        QStringLiteral("file"));
     const QCommandLineOption storeOption(QStringLiteral("store"), QStringLiteral("SQLite file of pairs and kept items."),
                                          QStringLiteral("file"));
+    const QCommandLineOption postgresOption(
+        QStringLiteral("postgres"),
+        QStringLiteral("PostgreSQL connection setting (libpq keywords or URI, no password) of the store that several "
+                       "relay processes share, in place of --store."),
+        QStringLiteral("conninfo"));
+    const QCommandLineOption passwordFileOption(
+        QStringLiteral("postgres-password-file"),
+        QStringLiteral("File whose first line is the PostgreSQL password (else PGPASSWORD or the password file)."),
+        QStringLiteral("file"));
     const QCommandLineOption codeOption(QStringLiteral("dev-invite-code"),
                                         QStringLiteral("Development: give every invite this code."),
                                         QStringLiteral("code"));
@@ -78,7 +89,7 @@ int main(int argc, char** argv) {
         QStringLiteral("hash-password"),
         QStringLiteral("Read a password from standard input and print its hash for the accounts file."));
     parser.addOptions({listenOption, portOption, certOption, keyOption, storeOption, usageOption, accountsOption,
-                       packsOption, codeOption, lenientOption, hashOption});
+                       packsOption, codeOption, lenientOption, hashOption, postgresOption, passwordFileOption});
     const pelorix::relay::WeatherOptions weatherOptions;
     weatherOptions.add(parser);
     parser.process(app);
@@ -94,8 +105,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    for (const auto* required : {&listenOption, &portOption, &certOption, &keyOption, &storeOption})
+    for (const auto* required : {&listenOption, &portOption, &certOption, &keyOption})
         if (!parser.isSet(*required)) return fail(QStringLiteral("--%1 is required").arg(required->names().first()));
+    const bool shared = parser.isSet(postgresOption);
+    if (shared == parser.isSet(storeOption)) return fail(QStringLiteral("give either --store or --postgres"));
+    if (shared && parser.isSet(usageOption))
+        return fail(QStringLiteral("--usage-store goes with --store: with --postgres the totals are in the database"));
     QHostAddress address;
     if (!address.setAddress(parser.value(listenOption))) return fail(QStringLiteral("--listen needs an IP address"));
     bool portOk = false;
@@ -126,22 +141,61 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pelorix-relay: development: per-address and global limits lifted\n");
     }
 
-    // The whole file is read once before anything is served from it: a damaged store is refused
-    // here rather than answering "no such pair" to the pairs it can no longer read.
     std::string storeError;
-    const std::string storePath = parser.value(storeOption).toStdString();
-    const auto store = pelorix::relay::SqliteStore::open(storePath, storeError);
-    if (!store) return fail(QStringLiteral("cannot use the store: %1").arg(QString::fromStdString(storeError)));
-    // The writer thread's own connection to the same file.
-    const auto writes = pelorix::relay::SqliteStore::open(storePath, storeError, false);
-    if (!writes) return fail(QStringLiteral("cannot use the store: %1").arg(QString::fromStdString(storeError)));
-
-    const QString usagePath = parser.isSet(usageOption) ? parser.value(usageOption)
-                                                        : parser.value(storeOption) + QStringLiteral(".usage");
-    const auto usageStore = pelorix::relay::UsageSqlite::open(usagePath.toStdString(), storeError);
-    if (!usageStore)
-        return fail(QStringLiteral("cannot use the usage store: %1").arg(QString::fromStdString(storeError)));
+    std::unique_ptr<pelorix::relay::RelayStore> store;
+    std::unique_ptr<pelorix::relay::RelayStore> writes;
+    std::unique_ptr<pelorix::relay::UsageStore> usageStore;
+    pelorix::relay::PostgresStore* sharedStore = nullptr;
+    std::string node; // this process among those sharing the PostgreSQL store
+    if (shared) {
+        if (parser.isSet(passwordFileOption)) {
+            // Read here and handed to libpq through this process's environment: never on a command
+            // line, where every user of the machine could read it.
+            const QByteArray text = readAll(parser.value(passwordFileOption), error);
+            if (text.isEmpty())
+                return fail(QStringLiteral("cannot read the PostgreSQL password file: %1").arg(error));
+            QByteArray password = text.split('\n').first();
+            if (password.endsWith('\r')) password.chop(1);
+            qputenv("PGPASSWORD", password);
+            sodium_memzero(password.data(), static_cast<std::size_t>(password.size()));
+        }
+        const std::string conninfo = parser.value(postgresOption).toStdString();
+        auto opened = pelorix::relay::PostgresStore::open(conninfo, storeError);
+        if (!opened)
+            return fail(QStringLiteral("cannot use the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
+        sharedStore = opened.get();
+        store = std::move(opened);
+        writes = pelorix::relay::PostgresStore::open(conninfo, storeError);
+        if (!writes)
+            return fail(QStringLiteral("cannot use the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
+        usageStore = pelorix::relay::UsagePostgres::open(conninfo, storeError);
+        if (!usageStore)
+            return fail(QStringLiteral("cannot use the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
+        settings.shared = sharedStore;
+        node = pelorix::WireBytes::hex(pelorix::Crypto::randomBytes(8));
+        // A room and its code are found by the other processes until the room expires.
+        settings.roomMade = [sharedStore, &node](const std::string& room, const std::string& code,
+                                                 std::int64_t expiresAt) {
+            return sharedStore->addRoute("r:" + room, node, expiresAt / 1000) &&
+                   sharedStore->addRoute("c:" + code, node, expiresAt / 1000);
+        };
+    } else {
+        // The whole file is read once before anything is served from it: a damaged store is refused
+        // here rather than answering "no such pair" to the pairs it can no longer read.
+        const std::string storePath = parser.value(storeOption).toStdString();
+        store = pelorix::relay::SqliteStore::open(storePath, storeError);
+        if (!store) return fail(QStringLiteral("cannot use the store: %1").arg(QString::fromStdString(storeError)));
+        // The writer thread's own connection to the same file.
+        writes = pelorix::relay::SqliteStore::open(storePath, storeError, false);
+        if (!writes) return fail(QStringLiteral("cannot use the store: %1").arg(QString::fromStdString(storeError)));
+        const QString usagePath = parser.isSet(usageOption) ? parser.value(usageOption)
+                                                            : parser.value(storeOption) + QStringLiteral(".usage");
+        usageStore = pelorix::relay::UsageSqlite::open(usagePath.toStdString(), storeError);
+        if (!usageStore)
+            return fail(QStringLiteral("cannot use the usage store: %1").arg(QString::fromStdString(storeError)));
+    }
     pelorix::relay::UsageRoutes usage(*usageStore);
+    usage.setSharedCounts(settings.shared);
     settings.usage = &usage;
 
     std::unique_ptr<pelorix::relay::PackFolder> packFolder;
@@ -162,17 +216,30 @@ int main(int argc, char** argv) {
         accounts.emplace(std::move(*list), packFolder.get(),
                          [](std::size_t n) { return pelorix::Crypto::randomBytes(n); });
         accounts->setLog([](const std::string& line) { std::fprintf(stderr, "pelorix-relay: %s\n", line.c_str()); });
+        accounts->setSharedCounts(settings.shared);
+        accounts->setSharedSessions(sharedStore);
         settings.accounts = &*accounts;
     }
 
     std::unique_ptr<pelorix::relay::WeatherService> weather;
     if (const QString refused = weatherOptions.make(parser, parser.isSet(lenientOption), weather); !refused.isEmpty())
         return fail(refused);
-    if (weather) settings.weather = &weather->routes;
+    if (weather) {
+        weather->routes.setSharedCounts(settings.shared);
+        settings.weather = &weather->routes;
+    }
 
     pelorix::relay::RelayCore core(*store, settings, [](std::size_t n) { return pelorix::Crypto::randomBytes(n); });
     core.setLog([](const std::string& line) { std::fprintf(stderr, "pelorix-relay: %s\n", line.c_str()); });
     pelorix::relay::RelayServer server(core, chain.first(), key, writes.get());
+    std::unique_ptr<pelorix::relay::Mesh> mesh;
+    if (shared) {
+        mesh = std::make_unique<pelorix::relay::Mesh>(parser.value(postgresOption).toStdString(), node);
+        if (!mesh->start(storeError))
+            return fail(QStringLiteral("cannot listen on the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
+        server.join(mesh.get(), sharedStore);
+        std::fprintf(stderr, "pelorix-relay: sharing the PostgreSQL store as process %s\n", node.c_str());
+    }
     if (!server.listen(address, static_cast<quint16>(port)))
         return fail(QStringLiteral("cannot listen: %1").arg(server.errorString()));
     const std::string where = address.toString().toStdString() + ":" + pelorix::platform::integerText(server.port());

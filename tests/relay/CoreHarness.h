@@ -49,11 +49,14 @@ class CoreHarness {
 
     // Makes the held writes, as the writer's next transaction would.
     void finishWrites() {
-        for (const auto& write : std::exchange(writes, {})) apply(core.written(write.ticket, relay::perform(store, write), now));
+        for (const auto& write : std::exchange(writes, {}))
+            apply(core.written(write.ticket, relay::perform(core.store(), write), now));
     }
 
-    explicit CoreHarness(relay::Settings settings = {})
-        : core(store, std::move(settings), [](std::size_t n) { return Crypto::randomBytes(n); }) {
+    explicit CoreHarness(relay::Settings settings = {}) : CoreHarness(nullptr, std::move(settings)) {}
+    // The core on another store than the in-memory one (`store` is then unused).
+    explicit CoreHarness(relay::RelayStore* external, relay::Settings settings = {})
+        : core(external ? *external : store, std::move(settings), [](std::size_t n) { return Crypto::randomBytes(n); }) {
         core.setLog([this](const std::string& line) { logged.push_back(line); });
     }
 
@@ -72,7 +75,7 @@ class CoreHarness {
             } else if (const auto* write = std::get_if<relay::Write>(&effect)) {
                 // Made at once, as a writer that is never behind would, unless the test holds them.
                 if (holdWrites) writes.push_back(*write);
-                else apply(core.written(write->ticket, relay::perform(store, *write), now));
+                else apply(core.written(write->ticket, relay::perform(core.store(), *write), now));
             }
         }
     }

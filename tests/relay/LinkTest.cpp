@@ -2,10 +2,14 @@
 // a letter for an absent partner and unpair: the flows the in-memory stand-in plays in the kit's
 // own tests, against the relay's real rules.
 #include "CoreHarness.h"
+#include "PostgresServer.h"
+#include "PostgresStore.h"
+#include "SqliteStore.h"
 
 #include "pairing/ActedFilter.h"
 #include "pairing/PairChannel.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace pelorix {
@@ -22,6 +26,7 @@ template <class E> const E* find(const Events& events) {
 }
 
 struct Paired {
+    explicit Paired(relay::RelayStore* store = nullptr) : h(store) { pairUp(); }
     CoreHarness h;
     Identity ids[2] = {Identity::generate(), Identity::generate()};
     PairRecord records[2];
@@ -29,7 +34,7 @@ struct Paired {
     ActedFilter filters[2] = {ActedFilter(0), ActedFilter(0)};
     std::optional<RelayClient> clients[2];
 
-    Paired() {
+    void pairUp() {
         const auto ended = h.pairByCode(ids);
         EXPECT_TRUE(ended.records[0] && ended.records[1]);
         if (!ended.records[0] || !ended.records[1]) return;
@@ -44,13 +49,42 @@ struct Paired {
     }
 };
 
-TEST(RelayLink, PairTalkKeepAndUnpair) {
-    Paired p;
+// The same flows on each store the relay can keep its pairs in.
+enum class LinkStore { memory, sqlite, postgres };
+
+std::string linkStoreName(const ::testing::TestParamInfo<LinkStore>& info) {
+    return info.param == LinkStore::memory ? "Memory" : info.param == LinkStore::sqlite ? "Sqlite" : "Postgres";
+}
+
+struct RelayLink : ::testing::TestWithParam<LinkStore> {
+    QTemporaryDir dir;
+    std::unique_ptr<relay::RelayStore> store;
+    std::unique_ptr<Paired> paired;
+    void SetUp() override {
+        std::string error;
+        if (GetParam() == LinkStore::sqlite) {
+            store = relay::SqliteStore::open(dir.filePath("relay.sqlite").toStdString(), error);
+            ASSERT_TRUE(store) << error;
+        } else if (GetParam() == LinkStore::postgres) {
+            auto database = test::PostgresDatabase::make();
+            ASSERT_TRUE(database);
+            store = relay::PostgresStore::open(database->conninfo, error);
+            ASSERT_TRUE(store) << error;
+        }
+        paired = std::make_unique<Paired>(store.get());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, RelayLink,
+                         ::testing::Values(LinkStore::memory, LinkStore::sqlite, LinkStore::postgres), linkStoreName);
+
+TEST_P(RelayLink, PairTalkKeepAndUnpair) {
+    Paired& p = *paired;
     ASSERT_TRUE(p.clients[0] && p.clients[1]);
     EXPECT_EQ(p.records[0].pair, p.records[1].pair);
     EXPECT_EQ(p.records[0].role, Wire::Role::a);
     EXPECT_EQ(p.records[1].partnerSk, p.ids[0].sk());
-    ASSERT_TRUE(p.h.store.pair(WireBytes::hex(p.records[0].pair)).found());
+    ASSERT_TRUE(p.h.core.store().pair(WireBytes::hex(p.records[0].pair)).found());
 
     Events events[2];
     p.clients[0]->start(1000);
@@ -82,7 +116,7 @@ TEST(RelayLink, PairTalkKeepAndUnpair) {
     p.pump(&events[0]);
     EXPECT_EQ(events[0], (Events{PairChannel::Posted{sealed->second}, PairChannel::Posted{sealed->second}}));
     const std::string pair = WireBytes::hex(p.records[0].pair);
-    EXPECT_EQ(p.h.store.itemCount(pair, 1).value, 1);
+    EXPECT_EQ(p.h.core.store().itemCount(pair, 1).value, 1);
 
     // It returns: the letter arrives, is kept by the owner and acknowledged.
     events[1].clear();
@@ -91,10 +125,10 @@ TEST(RelayLink, PairTalkKeepAndUnpair) {
     const auto* kept = find<PairChannel::Kept>(events[1]);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->id, sealed->second);
-    EXPECT_EQ(p.h.store.itemCount(pair, 1).value, 1);
+    EXPECT_EQ(p.h.core.store().itemCount(pair, 1).value, 1);
     p.clients[1]->got(kept->id);
     p.pump();
-    EXPECT_EQ(p.h.store.itemCount(pair, 1).value, 0);
+    EXPECT_EQ(p.h.core.store().itemCount(pair, 1).value, 0);
     ASSERT_TRUE(p.clients[1]->isSecure());
 
     // The first ends the pairing on the link: the partner is told, answers "seen", and the relay
@@ -103,11 +137,11 @@ TEST(RelayLink, PairTalkKeepAndUnpair) {
     ASSERT_TRUE(p.clients[0]->unpair(1'700'000'000));
     p.pump(&events[0], &events[1]);
     EXPECT_TRUE(find<PairChannel::PartnerUnpaired>(events[1]));
-    EXPECT_FALSE(p.h.store.pair(pair).found());
+    EXPECT_FALSE(p.h.core.store().pair(pair).found());
 }
 
-TEST(RelayLink, UnpairNoticeWaitsForAnAbsentPartnerUntilSeen) {
-    Paired p;
+TEST_P(RelayLink, UnpairNoticeWaitsForAnAbsentPartnerUntilSeen) {
+    Paired& p = *paired;
     ASSERT_TRUE(p.clients[0] && p.clients[1]);
     const std::string pair = WireBytes::hex(p.records[0].pair);
     const std::int64_t at = p.h.now / 1000 - 3600;
@@ -129,7 +163,7 @@ TEST(RelayLink, UnpairNoticeWaitsForAnAbsentPartnerUntilSeen) {
     const auto* unpaired = find<PairChannel::PartnerUnpaired>(events[1]);
     ASSERT_TRUE(unpaired);
     EXPECT_EQ(unpaired->at, static_cast<std::uint64_t>(at));
-    EXPECT_FALSE(p.h.store.pair(pair).found());
+    EXPECT_FALSE(p.h.core.store().pair(pair).found());
     EXPECT_EQ(p.h.post("unpair", *body).status, 404);
 }
 

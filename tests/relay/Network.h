@@ -97,13 +97,16 @@ class RelayProcess {
 
     // Starts the program on a free port with the store file; false when it did not say it listens.
     bool start(const QString& store, const QStringList& extra = {}) {
+        return startWith(QStringList{"--store", store} + extra);
+    }
+    // The same with the store's options given whole (a PostgreSQL store: "--postgres", its setting).
+    bool startWith(const QStringList& options) {
         coreApp();
         const Certificate& c = Certificate::get();
         port = 0;
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(PELORIX_RELAY_PROGRAM, QStringList{"--listen", "127.0.0.1", "--port", "0", "--cert", c.cert,
-                                                         "--key", c.key, "--store", store} +
-                                                 extra);
+        process.start(PELORIX_RELAY_PROGRAM,
+                      QStringList{"--listen", "127.0.0.1", "--port", "0", "--cert", c.cert, "--key", c.key} + options);
         QByteArray seen;
         QElapsedTimer timer;
         timer.start();

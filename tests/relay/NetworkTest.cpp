@@ -1,6 +1,8 @@
 // The relay program itself over TLS on 127.0.0.1: pairing by code and the paired link with the
 // kit's clients, refusals on the wire, and a crash while items are being posted.
 #include "Network.h"
+#include "PostgresServer.h"
+#include "PostgresStore.h"
 #include "SqliteStore.h"
 
 #include "pairing/ActedFilter.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace pelorix {
@@ -33,10 +36,75 @@ template <class E> const E* findEvent(const Events& events) {
     return nullptr;
 }
 
-TEST(RelayNetwork, PairByCodeThenTalkAndKeepOverTls) {
+// The same tests on each store: one process on its SQLite file, one on PostgreSQL, and two
+// processes sharing PostgreSQL with the two sides of every pair and room on different processes.
+enum class Setup { sqlite, postgres, postgresTwo };
+
+std::string setupName(const ::testing::TestParamInfo<Setup>& info) {
+    return info.param == Setup::sqlite ? "Sqlite" : info.param == Setup::postgres ? "Postgres" : "PostgresTwoProcesses";
+}
+
+struct Relays : ::testing::TestWithParam<Setup> {
     QTemporaryDir dir;
-    RelayProcess relay;
-    ASSERT_TRUE(relay.start(dir.filePath("relay.sqlite")));
+    std::optional<test::PostgresDatabase> database;
+    std::vector<std::unique_ptr<RelayProcess>> processes;
+
+    void SetUp() override {
+        test::coreApp();
+        if (GetParam() != Setup::sqlite) {
+            database = test::PostgresDatabase::make();
+            ASSERT_TRUE(database);
+        }
+    }
+    // Starts one more process on the store; false when it did not say it listens.
+    bool start(const QStringList& extra = {}) {
+        auto process = std::make_unique<RelayProcess>();
+        bool started = false;
+        if (GetParam() == Setup::sqlite) {
+            started = process->start(dir.filePath("relay.sqlite"), extra);
+        } else if (processes.size() % 2 == 1) {
+            // The password from a file rather than the environment.
+            const QString file = dir.filePath("pgpass");
+            QFile out(file);
+            if (!out.open(QIODevice::WriteOnly)) return false;
+            out.write(test::PostgresServer::password);
+            out.write("\n");
+            out.close();
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove("PGPASSWORD");
+            process->process.setProcessEnvironment(environment);
+            started = process->startWith(QStringList{"--postgres", QString::fromStdString(database->conninfo),
+                                                     "--postgres-password-file", file} +
+                                         extra);
+        } else {
+            started = process->startWith(QStringList{"--postgres", QString::fromStdString(database->conninfo)} + extra);
+        }
+        processes.push_back(std::move(process));
+        return started;
+    }
+    bool startAll(const QStringList& extra = {}) {
+        for (int i = 0; i < (GetParam() == Setup::postgresTwo ? 2 : 1); ++i)
+            if (!start(extra)) return false;
+        return true;
+    }
+    // The process side `s` talks to.
+    RelayProcess& at(int s) { return *processes[static_cast<std::size_t>(s) % processes.size()]; }
+    std::unique_ptr<relay::RelayStore> openStore() {
+        std::string error;
+        std::unique_ptr<relay::RelayStore> store;
+        if (GetParam() == Setup::sqlite) store = relay::SqliteStore::open(dir.filePath("relay.sqlite").toStdString(), error);
+        else store = relay::PostgresStore::open(database->conninfo, error);
+        EXPECT_TRUE(store) << error;
+        return store;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, Relays, ::testing::Values(Setup::sqlite, Setup::postgres, Setup::postgresTwo),
+                         setupName);
+
+TEST_P(Relays, PairByCodeThenTalkAndKeepOverTls) {
+    ASSERT_TRUE(startAll());
+    RelayProcess& relay = at(0);
     const Identity ids[2] = {Identity::generate(), Identity::generate()};
 
     const std::int64_t t = nowSeconds();
@@ -46,13 +114,13 @@ TEST(RelayNetwork, PairByCodeThenTalkAndKeepOverTls) {
     ASSERT_EQ(invite.status, 200) << invite.body;
     const auto invited = RelayMessage::response("invite", invite.body);
     ASSERT_TRUE(invited);
-    const auto redeem = relay.post(
+    const auto redeem = at(1).post(
         "/v1/redeem", *RelayMessage::request("redeem", {{"v", std::int64_t{1}}, {"code", invited->at("code")}}));
     ASSERT_EQ(redeem.status, 200) << redeem.body;
     const auto redeemed = RelayMessage::response("redeem", redeem.body);
     ASSERT_TRUE(redeemed);
     // The code is spent.
-    EXPECT_EQ(relay.post("/v1/redeem", *RelayMessage::request("redeem", {{"v", std::int64_t{1}},
+    EXPECT_EQ(at(1).post("/v1/redeem", *RelayMessage::request("redeem", {{"v", std::int64_t{1}},
                                                                           {"code", invited->at("code")}}))
                   .status,
               404);
@@ -64,7 +132,7 @@ TEST(RelayNetwork, PairByCodeThenTalkAndKeepOverTls) {
     Socket sockets[2];
     std::optional<PairRecord> records[2];
     std::optional<std::string> reasons[2];
-    for (auto& socket : sockets) socket.open(relay, RelayCatalog::roomPath(room));
+    for (int s = 0; s < 2; ++s) sockets[s].open(at(s), RelayCatalog::roomPath(room));
     const auto perform = [&](int s, const PairingFlow::Outputs& outputs) {
         for (const auto& output : outputs) {
             if (const auto* send = std::get_if<PairingFlow::Send>(&output)) sockets[s].send(send->text);
@@ -88,7 +156,7 @@ TEST(RelayNetwork, PairByCodeThenTalkAndKeepOverTls) {
     ASSERT_TRUE(records[0] && records[1]) << reasons[0].value_or("") << reasons[1].value_or("");
     EXPECT_EQ(records[0]->pair, records[1]->pair);
 
-    test::SocketTransport transports[2] = {test::SocketTransport(relay), test::SocketTransport(relay)};
+    test::SocketTransport transports[2] = {test::SocketTransport(at(0)), test::SocketTransport(at(1))};
     ActedFilter filters[2] = {ActedFilter(0), ActedFilter(0)};
     std::optional<RelayClient> clients[2];
     for (int s = 0; s < 2; ++s)
@@ -123,6 +191,13 @@ TEST(RelayNetwork, PairByCodeThenTalkAndKeepOverTls) {
     clients[1]->start(QDateTime::currentMSecsSinceEpoch());
     ASSERT_TRUE(until([&] { return findEvent<PairChannel::Kept>(events[1]) != nullptr; }));
     EXPECT_EQ(findEvent<PairChannel::Kept>(events[1])->id, sealed->second);
+    // Back, the partner is secure again with a new handshake, and messages flow both ways.
+    ASSERT_TRUE(until([&] { return clients[0]->isSecure() && clients[1]->isSecure(); }));
+    events[0].clear();
+    EXPECT_TRUE(clients[1]->send("status", {{"s", JSONText::Value{std::string("here")}}},
+                                 QDateTime::currentMSecsSinceEpoch()));
+    ASSERT_TRUE(until([&] { return findEvent<PairChannel::Message>(events[0]) != nullptr; }));
+    EXPECT_EQ(findEvent<PairChannel::Message>(events[0])->message.string("s"), "here");
 }
 
 TEST(RelayNetwork, RefusesWhatIsNoRequestOfItsOwn) {
@@ -178,19 +253,17 @@ bool admit(Socket& socket, RelayProcess& relay, const Bytes& pair, const Identit
     return ready && ready->find("\"ready\"") != std::string::npos;
 }
 
-TEST(RelayNetwork, EveryAcknowledgedItemSurvivesAKillOnce) {
-    QTemporaryDir dir;
-    const QString storePath = dir.filePath("relay.sqlite");
+// With two processes, the one killed is the one the poster was on; the other takes over.
+TEST_P(Relays, EveryAcknowledgedItemSurvivesAKillOnce) {
     const Identity ids[2] = {Identity::generate(), Identity::generate()};
     const Bytes pair = Crypto::randomBytes(16);
     {
-        std::string error;
-        auto store = relay::SqliteStore::open(storePath.toStdString(), error);
-        ASSERT_TRUE(store) << error;
+        auto store = openStore();
+        ASSERT_TRUE(store);
         ASSERT_TRUE(store->addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk()));
     }
-    RelayProcess relay;
-    ASSERT_TRUE(relay.start(storePath));
+    ASSERT_TRUE(startAll());
+    RelayProcess& relay = at(0);
     Socket poster;
     ASSERT_TRUE(admit(poster, relay, pair, ids[0]));
 
@@ -217,11 +290,22 @@ TEST(RelayNetwork, EveryAcknowledgedItemSurvivesAKillOnce) {
     relay.process.waitForFinished(5000);
     ASSERT_FALSE(acknowledged.empty());
 
-    RelayProcess again;
-    ASSERT_TRUE(again.start(storePath));
+    if (GetParam() != Setup::postgresTwo) {
+        ASSERT_TRUE(start());
+    }
+    RelayProcess& again = *processes.back();
     // The poster sends everything once more, as its outbox would; the relay keeps each item once.
-    Socket resender;
-    ASSERT_TRUE(admit(resender, again, pair, ids[0]));
+    // As a client would, it tries again until the process left has seen the other one go (the
+    // database ends the killed process's session a moment after the kill).
+    std::unique_ptr<Socket> back;
+    waitFor(
+        [&] {
+            back = std::make_unique<Socket>();
+            return admit(*back, again, pair, ids[0]);
+        },
+        15000);
+    ASSERT_TRUE(back && back->socket.isValid());
+    Socket& resender = *back;
     for (const auto& text : texts) resender.send(text);
     int posted = 0;
     ASSERT_TRUE(waitFor([&] {
@@ -252,23 +336,252 @@ TEST(RelayNetwork, EveryAcknowledgedItemSurvivesAKillOnce) {
     EXPECT_EQ(delivered.size(), texts.size());
 }
 
+// Takes the arrivals: the relay's texts as their type (errors as "error:<code>", presence as
+// "peer:true"), the frames into `frames`.
+std::vector<std::string> taken(Socket& socket, std::vector<Bytes>* frames = nullptr) {
+    std::vector<std::string> kinds;
+    while (!socket.arrivals.empty()) {
+        const auto a = std::move(socket.arrivals.front());
+        socket.arrivals.pop_front();
+        if (const auto* f = std::get_if<Socket::Frame>(&a)) {
+            if (frames) frames->push_back(f->frame);
+        } else if (const auto* t = std::get_if<Socket::Text>(&a)) {
+            const auto m = RelayMessage::decode(t->text, RelayCatalog::Sender::relay, RelayCatalog::Channel::pair);
+            std::string kind = m ? m->t() : "unreadable";
+            if (m && kind == "error") kind += ":" + *m->string("code");
+            if (m && kind == "peer") kind += *m->boolean("here") ? ":true" : ":false";
+            kinds.push_back(kind);
+        } else if (const auto* c = std::get_if<Socket::Closed>(&a)) {
+            kinds.push_back("closed:" + std::to_string(c->code));
+        }
+    }
+    return kinds;
+}
+
+bool contains(const std::vector<std::string>& kinds, const std::string& kind) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+// Across processes the home of the pair decides: a socket that has not authenticated hears
+// nothing, and the admitted partner gets every frame once, in the order sent.
+TEST_P(Relays, FramesReachOnlyTheAdmittedPartnerInOrderAndOnce) {
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+    const Bytes pair = Crypto::randomBytes(16);
+    {
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk()));
+    }
+    ASSERT_TRUE(startAll());
+    Socket member;
+    ASSERT_TRUE(admit(member, at(0), pair, ids[0]));
+    Socket stranger;
+    stranger.open(at(1), RelayCatalog::pairPath(pair));
+    const auto challenge = stranger.nextText();
+    ASSERT_TRUE(challenge);
+    EXPECT_NE(challenge->find("challenge"), std::string::npos);
+    member.send(Bytes{1, 2, 3});
+    ASSERT_TRUE(waitFor([&] { return !member.arrivals.empty(); }));
+    EXPECT_EQ(taken(member), std::vector<std::string>{"error:peer_offline"});
+
+    Socket partner;
+    ASSERT_TRUE(admit(partner, at(1), pair, ids[1]));
+    std::vector<std::string> told;
+    ASSERT_TRUE(waitFor([&] {
+        const auto more = taken(member);
+        told.insert(told.end(), more.begin(), more.end());
+        return contains(told, "peer:true");
+    }));
+    constexpr int count = 150;
+    for (int i = 0; i < count; ++i) {
+        member.send(Bytes{static_cast<std::uint8_t>(i), 0x5a});
+        if (i % 10 == 0) partner.send(Bytes{static_cast<std::uint8_t>(i), 0xa5});
+    }
+    std::vector<Bytes> frames, back;
+    ASSERT_TRUE(waitFor([&] {
+        taken(partner, &frames);
+        taken(member, &back);
+        return frames.size() >= count && back.size() >= count / 10;
+    }));
+    // Nothing more comes later.
+    waitFor([] { return false; }, 300);
+    taken(partner, &frames);
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) EXPECT_EQ(frames[static_cast<std::size_t>(i)], (Bytes{static_cast<std::uint8_t>(i), 0x5a}));
+    EXPECT_EQ(back.size(), static_cast<std::size_t>(count / 10));
+    const auto strangerHeard = taken(stranger);
+    EXPECT_TRUE(strangerHeard.empty()) << strangerHeard.front();
+
+    partner.socket.close();
+    told.clear();
+    ASSERT_TRUE(waitFor([&] {
+        const auto more = taken(member);
+        told.insert(told.end(), more.begin(), more.end());
+        return contains(told, "peer:false");
+    }));
+}
+
+} // namespace
+} // namespace pelorix
+
+// ---- faults of the shared store and of a process ----
+
+namespace pelorix {
+namespace {
+
+struct SharedRelays : Relays {
+    // The server runs again for the tests after, whatever happened in this one.
+    void TearDown() override {
+        std::string error;
+        if (database) database->server->resume(error);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Shared, SharedRelays, ::testing::Values(Setup::postgres, Setup::postgresTwo), setupName);
+
+// While the database is down the relay answers "unavailable" and closes the links with "try
+// again later", never "pair unknown"; it comes back by itself, and the pair goes on.
+TEST_P(SharedRelays, ARestartOfTheDatabaseIsUnavailableMeanwhileThenHeals) {
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+    const Bytes pair = Crypto::randomBytes(16);
+    {
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk()));
+    }
+    ASSERT_TRUE(startAll());
+    Socket member;
+    ASSERT_TRUE(admit(member, at(0), pair, ids[0]));
+    std::string error;
+    ASSERT_TRUE(database->server->halt(error)) << error;
+    std::vector<std::string> told;
+    ASSERT_TRUE(waitFor([&] {
+        const auto more = taken(member);
+        told.insert(told.end(), more.begin(), more.end());
+        // Sent as 1013 (try again later), which Qt's client reads as a protocol error.
+        return std::any_of(told.begin(), told.end(), [](const std::string& kind) { return kind.starts_with("closed:"); });
+    })) << at(0).process.readAllStandardError().toStdString();
+
+    // Without the database nothing can be told of the pair: the socket is refused at once.
+    Socket again;
+    again.open(at(1), RelayCatalog::pairPath(pair));
+    EXPECT_EQ(again.nextText(), R"({"t":"error","code":"unavailable","retry":5})");
+    const auto t = nowSeconds();
+    const auto refused = at(0).post(
+        "/v1/invite", *RelayMessage::request("invite", {{"v", std::int64_t{1}}, {"sk", ids[0].sk()}, {"t", t},
+                                                        {"sig", *ids[0].sign(Wire::inviteLayout(ids[0].sk(), t))}}));
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.body, R"({"error":"unavailable","retry":60})");
+
+    ASSERT_TRUE(database->server->resume(error)) << error;
+    // Each tries twice a second, as a client's backoff would (more would meet the connection
+    // limit), until the relay it reaches has found the database again.
+    const auto admitted = [&](int s) {
+        std::unique_ptr<Socket> socket;
+        waitFor(
+            [&] {
+                socket = std::make_unique<Socket>();
+                if (admit(*socket, at(s), pair, ids[s])) return true;
+                waitFor([] { return false; }, 500);
+                return false;
+            },
+            15000);
+        return socket && socket->socket.isValid() ? std::move(socket) : nullptr;
+    };
+    const auto back = admitted(0);
+    ASSERT_TRUE(back) << database->server->logTail() << at(0).process.readAllStandardError().toStdString();
+    const auto partnerSocket = admitted(1);
+    ASSERT_TRUE(partnerSocket) << at(1).process.readAllStandardError().toStdString();
+    Socket& partner = *partnerSocket;
+    const Bytes item = Crypto::randomBytes(120);
+    back->send(RelayMessage::make("post", {{"item", item}})->text());
+    std::vector<std::string> posted, delivered;
+    ASSERT_TRUE(waitFor([&] {
+        const auto a = taken(*back);
+        const auto b = taken(partner);
+        posted.insert(posted.end(), a.begin(), a.end());
+        delivered.insert(delivered.end(), b.begin(), b.end());
+        return contains(posted, "posted") && contains(delivered, "item");
+    }));
+}
+
+// One of two processes is killed: the member that was on it comes back on the other, the pair
+// makes a new handshake, and partner messages flow again.
+TEST(RelayTwoProcesses, APairResumesWithANewHandshakeAfterItsProcessIsKilled) {
+    auto database = test::PostgresDatabase::make();
+    ASSERT_TRUE(database);
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+    const Bytes pair = Crypto::randomBytes(16);
+    {
+        std::string error;
+        auto store = relay::PostgresStore::open(database->conninfo, error);
+        ASSERT_TRUE(store) << error;
+        ASSERT_TRUE(store->addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk()));
+    }
+    RelayProcess relays[2];
+    for (auto& relay : relays)
+        ASSERT_TRUE(relay.startWith({"--postgres", QString::fromStdString(database->conninfo)}));
+    const PairRecord records[2] = {PairRecord{pair, Wire::Role::a, ids[1].sk(), ids[1].dk()},
+                                   PairRecord{pair, Wire::Role::b, ids[0].sk(), ids[0].dk()}};
+    // Each member's way in; after the kill, the load balancer sends the first to the process left.
+    RelayProcess entries[2];
+    entries[0].port = relays[0].port;
+    entries[1].port = relays[1].port;
+    test::SocketTransport transports[2] = {test::SocketTransport(entries[0]), test::SocketTransport(entries[1])};
+    ActedFilter filters[2] = {ActedFilter(0), ActedFilter(0)};
+    std::optional<RelayClient> clients[2];
+    for (int s = 0; s < 2; ++s)
+        clients[s].emplace(transports[s], PairChannel(records[s], ids[s]), filters[s], [] { return 0.0; },
+                           [](std::size_t n) { return Crypto::randomBytes(n); });
+    Events events[2];
+    const auto until = [&](const std::function<bool()>& done, int timeoutMs = 5000) {
+        return waitFor(
+            [&] {
+                const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+                for (int s = 0; s < 2; ++s) {
+                    transports[s].deliver(*clients[s], events[s]);
+                    clients[s]->tick(now);
+                }
+                return done();
+            },
+            timeoutMs);
+    };
+    const std::int64_t start = QDateTime::currentMSecsSinceEpoch();
+    for (auto& client : clients) client->start(start);
+    ASSERT_TRUE(until([&] { return clients[0]->isSecure() && clients[1]->isSecure(); }));
+
+    relays[0].kill();
+    entries[0].port = relays[1].port;
+    // The first member's socket is gone with its process; the second's went through it (the pair
+    // lived there) and is closed by the process left, so both come back and meet there.
+    ASSERT_TRUE(until([&] { return !clients[0]->isSecure(); }));
+    events[0].clear();
+    events[1].clear();
+    ASSERT_TRUE(until([&] { return clients[0]->isSecure() && clients[1]->isSecure(); }, 15000));
+    EXPECT_TRUE(findEvent<PairChannel::Secure>(events[0]));
+    EXPECT_TRUE(clients[0]->send("status", {{"s", JSONText::Value{std::string("here")}}},
+                                 QDateTime::currentMSecsSinceEpoch()));
+    ASSERT_TRUE(until([&] { return findEvent<PairChannel::Message>(events[1]) != nullptr; }));
+}
+
 } // namespace
 } // namespace pelorix
 
 namespace pelorix {
 namespace {
 
-TEST(RelayNetwork, TheLoadToolPairsExchangesAndLosesNothing) {
-    QTemporaryDir dir;
-    RelayProcess relay;
-    ASSERT_TRUE(relay.start(dir.filePath("relay.sqlite"), {"--dev-lenient-limits"}));
+// With two processes, each pair's second member talks to the second process.
+TEST_P(Relays, TheLoadToolPairsExchangesAndLosesNothing) {
+    ASSERT_TRUE(startAll({"--dev-lenient-limits"}));
+    RelayProcess& relay = at(0);
     QProcess load;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LSAN_OPTIONS", "suppressions=" PELORIX_TEST_DIR "/openssl-thread-leaks.supp");
     load.setProcessEnvironment(environment);
     load.start(PELORIX_RELAY_LOAD, {"--port", QString::number(relay.port), "--ca", test::Certificate::get().cert,
                                     "--pairs", "3", "--seconds", "1", "--rate", "10", "--post-every", "0.3",
-                                    "--threads", "2", "--pid", QString::number(relay.process.processId())});
+                                    "--threads", "2", "--pid", QString::number(relay.process.processId()),
+                                    "--port-b", QString::number(at(1).port)});
     ASSERT_TRUE(load.waitForFinished(20000));
     const QString out = QString::fromUtf8(load.readAllStandardOutput());
     EXPECT_EQ(load.exitCode(), 0) << out.toStdString() << load.readAllStandardError().toStdString();

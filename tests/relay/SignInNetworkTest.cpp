@@ -2,6 +2,7 @@
 // hashed by the program itself, signs in, fetches a file of a pack it may see and is refused the
 // rest, runs into the login limit, and after logging out is refused again.
 #include "Network.h"
+#include "PostgresServer.h"
 
 #include "packs/Account.h"
 
@@ -131,6 +132,38 @@ TEST(RelaySignIn, SignsInFetchesWhatItMaySeeHitsTheLimitAndLogsOut) {
     EXPECT_NE(log.find("signed in ada.tester"), std::string::npos) << log;
     EXPECT_EQ(log.find(password), std::string::npos);
     EXPECT_EQ(log.find(session.authorization().substr(7)), std::string::npos);
+}
+
+// Two relay processes sharing PostgreSQL: a session made by one is good at the other, and ended
+// by either, for both.
+TEST(RelaySignIn, ASessionIsSharedByTheProcessesOfOneStore) {
+    test::coreApp();
+    auto database = test::PostgresDatabase::make();
+    ASSERT_TRUE(database);
+    QTemporaryDir dir;
+    const std::filesystem::path root(dir.path().toStdString());
+    std::filesystem::create_directories(root / "packs" / "autumn");
+    std::ofstream(root / "packs" / "autumn" / "hat.json") << "{\"hat\":1}";
+    const std::string password = "quick password one";
+    std::ofstream(root / "accounts.json") << R"({"accounts":[{"username":"ada.tester","passwordHash":")"
+                                          << quickHashOf(password) << R"(","role":"tester","packs":["autumn"]}]})";
+    RelayProcess relays[2];
+    for (auto& relay : relays)
+        ASSERT_TRUE(relay.startWith({"--postgres", QString::fromStdString(database->conninfo), "--accounts",
+                                     QString::fromStdString((root / "accounts.json").string()), "--packs",
+                                     QString::fromStdString((root / "packs").string())}))
+            << relay.process.readAllStandardError().toStdString();
+
+    const auto reply = relays[0].post(LoginRequest::path(), LoginRequest::make("ada.tester", password)->body());
+    const auto outcome = LoginOutcome::read(reply.status, reply.body);
+    const auto* in = std::get_if<LoginOutcome::SignedIn>(&outcome);
+    ASSERT_TRUE(in) << reply.status << " " << reply.body;
+    const AccountSession& session = in->session;
+    const std::string path = *session.packFilePath("autumn", "hat.json");
+    EXPECT_EQ(getFile(relays[1], path, session.authorization()).status, 200);
+    EXPECT_EQ(getFile(relays[0], path, session.authorization()).status, 200);
+    EXPECT_EQ(relays[1].post("/v1/logout", session.logoutBody()).status, 200);
+    EXPECT_EQ(getFile(relays[0], path, session.authorization()).status, 401);
 }
 
 } // namespace pelorix::relay::signin_network_test

@@ -1,4 +1,7 @@
-// The relay's SQLite store: what it keeps is there after the file is opened again, in order, once.
+// The relay's stores, SQLite's file and the shared PostgreSQL database: what they keep is there
+// after they are opened again, in order, once.
+#include "PostgresStore.h"
+#include "PostgresServer.h"
 #include "RelayCore.h"
 #include "SqliteStore.h"
 
@@ -32,10 +35,45 @@ struct StoreFile : ::testing::Test {
     }
 };
 
-TEST_F(StoreFile, PairsItemsAndNoticesOutliveTheProcess) {
+// The same table of cases on each kind of store.
+enum class Kind { sqlite, postgres };
+
+std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
+    return info.param == Kind::sqlite ? "Sqlite" : "Postgres";
+}
+
+struct AnyStore : ::testing::TestWithParam<Kind> {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("relay-store-" + platform::integerText(::getpid()) + "-" +
+                                  std::to_string(std::hash<std::string>()(
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name())) +
+                                  ".sqlite");
+    std::optional<test::PostgresDatabase> database;
+    void SetUp() override {
+        if (GetParam() == Kind::postgres) {
+            database = test::PostgresDatabase::make();
+            ASSERT_TRUE(database);
+        }
+    }
+    void TearDown() override {
+        for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + end);
+    }
+    // Opens the store again, as a new process would.
+    std::unique_ptr<RelayStore> open() {
+        std::string error;
+        std::unique_ptr<RelayStore> store;
+        if (GetParam() == Kind::sqlite) store = SqliteStore::open(path.string(), error);
+        else if (database) store = PostgresStore::open(database->conninfo, error);
+        EXPECT_TRUE(store) << error;
+        return store;
+    }
+};
+
+TEST_P(AnyStore, PairsItemsAndNoticesOutliveTheProcess) {
     const Bytes skA(32, 1), skB(32, 2);
     {
         auto store = open();
+        ASSERT_TRUE(store);
         ASSERT_TRUE(store->addPair("p1", skA, skB));
         ASSERT_TRUE(store->addPair("p2", skB, skA));
         EXPECT_EQ(store->addItem("p1", 1, {"i2", Bytes(120, 2)}), RelayStore::Added::added);
@@ -46,6 +84,7 @@ TEST_F(StoreFile, PairsItemsAndNoticesOutliveTheProcess) {
         ASSERT_EQ(store->endPair("p2", 0, "notice"), Outcome::done);
     }
     auto store = open();
+    ASSERT_TRUE(store);
     const auto p1 = store->pair("p1");
     ASSERT_TRUE(p1.found());
     EXPECT_EQ(p1.value.sk[0], skA);
@@ -68,6 +107,8 @@ TEST_F(StoreFile, PairsItemsAndNoticesOutliveTheProcess) {
     EXPECT_EQ(store->itemCount("p1", 0).value, 0);
     EXPECT_EQ(store->endPair("p1", 1, "notice"), Outcome::absent);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, AnyStore, ::testing::Values(Kind::sqlite, Kind::postgres), kindName);
 
 TEST_F(StoreFile, AFileThatIsNoDatabaseIsRefused) {
     {
@@ -112,7 +153,7 @@ TEST_F(StoreFile, ADamagedFileIsRefusedAtOpening) {
     EXPECT_NE(error.find("damaged"), std::string::npos) << error;
 }
 
-TEST_F(StoreFile, AnInviteIsRefusedAsAReplayAfterARestart) {
+TEST_P(AnyStore, AnInviteIsRefusedAsAReplayAfterARestart) {
     const Identity id = Identity::generate();
     const std::int64_t now = 1'700'000'000'000;
     const std::int64_t t = now / 1000;
@@ -123,10 +164,12 @@ TEST_F(StoreFile, AnInviteIsRefusedAsAReplayAfterARestart) {
     Effects told;
     {
         auto store = open();
+        ASSERT_TRUE(store);
         RelayCore core(*store, Settings{}, random);
         EXPECT_EQ(core.http("/v1/invite", body, "192.0.2.1", now, told).status, 200);
     }
     auto store = open();
+    ASSERT_TRUE(store);
     RelayCore core(*store, Settings{}, random);
     const auto replayed = core.http("/v1/invite", body, "192.0.2.1", now + 1000, told);
     EXPECT_EQ(replayed.status, 400);
@@ -143,8 +186,9 @@ TEST_F(StoreFile, AnInviteIsRefusedAsAReplayAfterARestart) {
 namespace pelorix::relay {
 namespace {
 
-TEST_F(StoreFile, SpentInvitesAreForgottenOnlyAfterTheirLastSecond) {
+TEST_P(AnyStore, SpentInvitesAreForgottenOnlyAfterTheirLastSecond) {
     auto store = open();
+    ASSERT_TRUE(store);
     EXPECT_EQ(store->addInvite("sig", 100), RelayStore::Added::added);
     EXPECT_EQ(store->addInvite("sig", 100), RelayStore::Added::duplicate);
     EXPECT_EQ(store->forgetInvites(100), Outcome::done);
@@ -154,8 +198,9 @@ TEST_F(StoreFile, SpentInvitesAreForgottenOnlyAfterTheirLastSecond) {
     EXPECT_TRUE(store->inviteSpent("sig").found());
 }
 
-TEST_F(StoreFile, WritesBetweenBeginAndRollbackAreNotKept) {
+TEST_P(AnyStore, WritesBetweenBeginAndRollbackAreNotKept) {
     auto store = open();
+    ASSERT_TRUE(store);
     ASSERT_TRUE(store->begin());
     EXPECT_EQ(store->addItem("p", 1, {"a", Bytes(10, 1)}), RelayStore::Added::added);
     EXPECT_EQ(store->deletePair("p"), Outcome::done); // its savepoint nests in the transaction
@@ -228,6 +273,123 @@ TEST(StoreWriter, ATransactionThatCannotBeCommittedFailsEveryWriteInIt) {
     EXPECT_EQ(reports.got.at(0).outcome, RelayStore::Added::failed);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("failed 1 of 1"), std::string::npos) << logged[0];
+}
+
+} // namespace
+} // namespace pelorix::relay
+
+namespace pelorix::relay {
+namespace {
+
+// The processes sharing one database: opened twice, as two relay processes would.
+struct SharedDatabase : ::testing::Test {
+    std::optional<test::PostgresDatabase> database;
+    std::unique_ptr<PostgresStore> first, second;
+    void SetUp() override {
+        database = test::PostgresDatabase::make();
+        ASSERT_TRUE(database);
+        std::string error;
+        first = PostgresStore::open(database->conninfo, error);
+        ASSERT_TRUE(first) << error;
+        second = PostgresStore::open(database->conninfo, error);
+        ASSERT_TRUE(second) << error;
+    }
+};
+
+TEST_F(SharedDatabase, AGlobalLimitCountsEveryProcessInOneWindow) {
+    const std::int64_t now = 1'700'000'040;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(first->count("global_invites", 5, 60, now).value);
+        if (i < 2) {
+            EXPECT_FALSE(second->count("global_invites", 5, 60, now).value);
+        }
+    }
+    // Five counted between them: the sixth waits for the window's end, whoever asks, and looking
+    // does not count.
+    const auto full = second->count("global_invites", 5, 60, now + 5);
+    ASSERT_TRUE(full.found());
+    EXPECT_EQ(full.value, 55);
+    EXPECT_EQ(first->count("global_invites", 5, 60, now + 5, false).value, 55);
+    EXPECT_FALSE(first->count("global_redeems", 5, 60, now + 5).value);
+    // A new window starts empty.
+    EXPECT_FALSE(first->count("global_invites", 5, 60, now + 60).value);
+}
+
+TEST_F(SharedDatabase, APairLivesInOneLiveProcessUntilThatOneIsGone) {
+    ASSERT_TRUE(first->addPair("p1", Bytes(32, 1), Bytes(32, 2)));
+    first->announce("0a0a");
+    second->announce("0b0b");
+    EXPECT_EQ(first->claimPair("p1", "0a0a").value, "0a0a");
+    EXPECT_EQ(second->claimPair("p1", "0b0b").value, "0a0a");
+    const auto live = second->liveNodes();
+    ASSERT_TRUE(live.found());
+    EXPECT_TRUE(live.value.contains("0a0a") && live.value.contains("0b0b"));
+    // A pair not stored is not claimed anywhere; the one asking answers it.
+    EXPECT_EQ(second->claimPair("p2", "0b0b").value, "0b0b");
+    EXPECT_EQ(second->pairHome("p1").value, "0a0a");
+    // node-a's process ends: node-b takes the pair.
+    first.reset();
+    for (int i = 0; i < 100 && second->liveNodes().value.contains("0a0a"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(second->liveNodes().value.contains("0a0a"));
+    EXPECT_TRUE(second->liveNodes().value.contains("0b0b"));
+    EXPECT_EQ(second->claimPair("p1", "0b0b").value, "0b0b");
+    EXPECT_EQ(second->pairHome("p1").value, "0b0b");
+}
+
+TEST_F(SharedDatabase, RoutesLastUntilTheirTime) {
+    ASSERT_TRUE(first->addRoute("c:7K3M9QXR", "node-a", 100));
+    EXPECT_EQ(second->route("c:7K3M9QXR", 100).value, "node-a");
+    EXPECT_EQ(second->route("c:7K3M9QXR", 101).outcome, Outcome::absent);
+    EXPECT_EQ(second->route("c:ANOTHER1", 50).outcome, Outcome::absent);
+}
+
+TEST_F(SharedDatabase, SessionsAreFoundByEveryProcessAndAnAccountKeepsItsNewest) {
+    const std::int64_t now = 1'700'000'000'000;
+    ASSERT_TRUE(first->addSession(Bytes(32, 1), "ada", now / 1000 + 100, now, 2));
+    ASSERT_TRUE(second->addSession(Bytes(32, 2), "ada", now / 1000 + 100, now + 1, 2));
+    ASSERT_TRUE(first->addSession(Bytes(32, 3), "bob", now / 1000 + 100, now + 2, 2));
+    EXPECT_EQ(second->sessionAccount(Bytes(32, 1), now / 1000).value, "ada");
+    // A third session of ada ends her oldest; bob's is not hers to end.
+    ASSERT_TRUE(second->addSession(Bytes(32, 4), "ada", now / 1000 + 100, now + 3, 2));
+    EXPECT_EQ(first->sessionAccount(Bytes(32, 1), now / 1000).outcome, Outcome::absent);
+    EXPECT_EQ(first->sessionAccount(Bytes(32, 2), now / 1000).value, "ada");
+    EXPECT_EQ(first->sessionAccount(Bytes(32, 3), now / 1000).value, "bob");
+    // Expired, or ended by any process: gone.
+    EXPECT_EQ(first->sessionAccount(Bytes(32, 2), now / 1000 + 100).outcome, Outcome::absent);
+    ASSERT_TRUE(second->endSession(Bytes(32, 3)));
+    EXPECT_EQ(first->sessionAccount(Bytes(32, 3), now / 1000).outcome, Outcome::absent);
+}
+
+TEST(PostgresSetting, APasswordInTheConnectionSettingIsRefused) {
+    std::string error;
+    EXPECT_FALSE(PostgresStore::open("host=127.0.0.1 port=1 dbname=x user=relay password=secret", error));
+    EXPECT_NE(error.find("PGPASSWORD"), std::string::npos) << error;
+    EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+    EXPECT_FALSE(PostgresStore::open("postgresql://relay:secret@127.0.0.1:1/x", error));
+    EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+}
+
+TEST(PostgresSetting, AServerThatIsNotThereIsAFailureNotAnAbsence) {
+    auto database = test::PostgresDatabase::make();
+    ASSERT_TRUE(database);
+    std::string error;
+    auto store = PostgresStore::open(database->conninfo, error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(store->addPair("p1", Bytes(32, 1), Bytes(32, 2)));
+    ASSERT_TRUE(database->server->halt(error)) << error;
+    EXPECT_EQ(store->pair("p1").outcome, Outcome::failed);
+    EXPECT_EQ(store->addItem("p1", 1, {"a", Bytes(10, 1)}), RelayStore::Added::failed);
+    EXPECT_TRUE(store->count("global_invites", 5, 60, 1'700'000'000).failed());
+    EXPECT_FALSE(store->lastError().empty());
+    ASSERT_TRUE(database->server->resume(error)) << error;
+    // It comes back by itself (tried again at most once a second).
+    Read<StoredPair> again;
+    for (int i = 0; i < 30 && !again.found(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        again = store->pair("p1");
+    }
+    EXPECT_TRUE(again.found());
 }
 
 } // namespace

@@ -318,5 +318,42 @@ TEST(WeatherProgram, AnswersFromTheServiceItFetchesAndRefusesUnsoundSettings) {
     }
 }
 
+// Counts as the store of several relay processes would, or fails as one that is down.
+struct CountsOfAllProcesses : SharedCounts {
+    std::map<std::string, std::int64_t> used;
+    bool down = false;
+    Read<std::optional<std::int64_t>> count(const std::string& key, std::int64_t limit, std::int64_t window,
+                                            std::int64_t now, bool add) override {
+        if (down) return {Outcome::failed, std::nullopt};
+        std::int64_t& n = used[key];
+        if (n >= limit) return {Outcome::done, now / window * window + window - now};
+        if (add) ++n;
+        return {Outcome::done, std::nullopt};
+    }
+};
+
+TEST(WeatherRoutes, TheGlobalLimitIsCountedWhereEveryProcessSeesIt) {
+    HeldForecast source;
+    source.held = std::make_shared<const Forecast>(*readForecast(forecastText(forecastNoon, {61, 3})));
+    WeatherLimits limits;
+    limits.globalPostsPerMinute = 2;
+    CountsOfAllProcesses counts;
+    WeatherRoutes one(source, "", limits), other(source, "", limits);
+    one.setSharedCounts(&counts);
+    other.setSharedCounts(&counts);
+    const std::int64_t at = forecastNoon * 1000;
+    EXPECT_EQ(one.http("/v1/weather", R"({"v":1})", "192.0.2.1", at).status, 200);
+    EXPECT_EQ(other.http("/v1/weather", R"({"v":1})", "192.0.2.2", at).status, 200);
+    // Two asks between the two processes use the minute up, whichever process is asked next.
+    const HttpAnswer full = one.http("/v1/weather", R"({"v":1})", "192.0.2.3", at);
+    EXPECT_EQ(full.status, 429);
+    EXPECT_NE(full.body.find("global_weather"), std::string::npos);
+    EXPECT_EQ(counts.used["global_weather"], 2);
+    // A store that cannot count refuses rather than letting every ask through.
+    counts.down = true;
+    const HttpAnswer down = other.http("/v1/weather", R"({"v":1})", "192.0.2.4", at);
+    EXPECT_EQ(down.status, 503);
+}
+
 } // namespace
 } // namespace pelorix::relay
