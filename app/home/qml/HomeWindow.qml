@@ -648,6 +648,7 @@ Rectangle {
                                             label: petCard.p.paceLabel
                                             Segments {
                                                 objectName: "paceSegments"
+                                                name: "pace"
                                                 options: petCard.p.paces
                                                 chosen: petCard.p.pace
                                                 onPicked: function(i) { home.setPace(i) }
@@ -702,8 +703,9 @@ Rectangle {
                                                 tone: r.color
                                                 RowSwitch {
                                                     visible: r.control === "toggle"
-                                                    text: r.text
-                                                    on: r.on
+                                                    key: "behaviour" + index
+                                                    label: r.text
+                                                    checked: r.on
                                                     onToggled: function(on) { home.setBehaviour(r.row, on ? 1 : 0) }
                                                 }
                                                 Labelled {
@@ -719,6 +721,7 @@ Rectangle {
                                                     visible: r.control === "segments"
                                                     label: r.text
                                                     Segments {
+                                                        name: "behaviour" + index
                                                         options: r.options
                                                         chosen: r.chosen
                                                         onPicked: function(i) { home.setBehaviour(r.row, i) }

@@ -1,9 +1,9 @@
 import QtQuick
 
-// A label at the leading edge and its control at the trailing edge.
+// A label at the leading edge and its control at the trailing edge of one line.
 Item {
     id: labelled
-    property alias label: text.text
+    property string label
     default property alias control: holder.data
     width: parent ? parent.width : 0
     height: Math.max(text.implicitHeight, holder.childrenRect.height)
@@ -13,6 +13,8 @@ Item {
         anchors.right: holder.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
+        text: labelled.label
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: 13
         color: panel.look.primary

@@ -99,18 +99,18 @@ Rectangle {
                 }
                 SettingRow {
                     symbol: "arrow.up.left.and.arrow.down.right"; tone: look.dark ? "#77B6EC" : "#3276B0"
-                    Labelled { label: qsTr("Size"); Segments { name: "size"; options: look.sizes; onPicked: (i) => panel.setSize(i) } }
+                    Labelled { label: qsTr("Size"); Segments { name: "size"; filled: true; options: look.sizes.map(s => s.title); chosen: look.sizes.findIndex(s => s.selected); onPicked: (i) => panel.setSize(i) } }
                 }
                 SettingRow {
                     symbol: "hare.fill"; tone: look.dark ? "#9CC273" : "#5B7D38"
-                    Labelled { label: qsTr("Walking Speed"); Segments { name: "pace"; options: look.paces; onPicked: (i) => panel.setPace(i) } }
+                    Labelled { label: qsTr("Walking Speed"); Segments { name: "pace"; filled: true; options: look.paces.map(s => s.title); chosen: look.paces.findIndex(s => s.selected); onPicked: (i) => panel.setPace(i) } }
                 }
             }
             SettingsGroup {
                 title: qsTr("Behaviour"); tone: "#B5623E"
                 SettingRow {
                     symbol: "speaker.wave.3.fill"; tone: look.dark ? "#C99CDD" : "#8D56A3"
-                    RowSwitch { key: "sound"; label: qsTr("Plays sounds"); checked: look.switches.sound; onToggled: (on) => panel.setSwitch(key, on) }
+                    RowSwitch { height: 26; key: "sound"; label: qsTr("Plays sounds"); checked: look.switches.sound; onToggled: (on) => panel.setSwitch(key, on) }
                 }
                 SettingRow {
                     symbol: "slider.horizontal.3"; tone: look.dark ? "#C99CDD" : "#8D56A3"
@@ -129,27 +129,27 @@ Rectangle {
                 }
                 SettingRow {
                     symbol: "figure.walk"; tone: look.dark ? "#9CC273" : "#5B7D38"
-                    RowSwitch { key: "wander"; label: qsTr("Walks about by itself"); checked: look.switches.wander; onToggled: (on) => panel.setSwitch(key, on) }
+                    RowSwitch { height: 26; key: "wander"; label: qsTr("Walks about by itself"); checked: look.switches.wander; onToggled: (on) => panel.setSwitch(key, on) }
                     Footnote { visible: look.reduceNote; text: qsTr("Reduce Motion is on, so it stays in place.") }
                 }
                 SettingRow {
                     symbol: "moon.zzz.fill"; tone: look.dark ? "#9DA2EE" : "#585EB3"
-                    RowSwitch { key: "sleepWhenIdle"; label: qsTr("Sleeps when the computer is idle"); checked: look.switches.sleepWhenIdle; onToggled: (on) => panel.setSwitch(key, on) }
+                    RowSwitch { height: 26; key: "sleepWhenIdle"; label: qsTr("Sleeps when the computer is idle"); checked: look.switches.sleepWhenIdle; onToggled: (on) => panel.setSwitch(key, on) }
                 }
                 SettingRow {
                     symbol: "rectangle.inset.filled"; tone: look.dark ? "#77B6EC" : "#3276B0"
-                    RowSwitch { key: "overFullScreen"; label: qsTr("Shows over full-screen apps"); checked: look.switches.overFullScreen; onToggled: (on) => panel.setSwitch(key, on) }
+                    RowSwitch { height: 26; key: "overFullScreen"; label: qsTr("Shows over full-screen apps"); checked: look.switches.overFullScreen; onToggled: (on) => panel.setSwitch(key, on) }
                 }
                 SettingRow {
                     symbol: "power"; tone: look.dark ? "#9EA9B8" : "#6F7A88"
-                    RowSwitch { key: "launchAtLogin"; label: qsTr("Opens at login"); checked: look.switches.launchAtLogin; onToggled: (on) => panel.setSwitch(key, on) }
+                    RowSwitch { height: 26; key: "launchAtLogin"; label: qsTr("Opens at login"); checked: look.switches.launchAtLogin; onToggled: (on) => panel.setSwitch(key, on) }
                 }
             }
             SettingsGroup {
                 title: qsTr("Notifications"); tone: look.dark ? "#E2BC62" : "#A6781E"
                 SettingRow {
                     symbol: "bell.badge.fill"; tone: look.dark ? "#E2BC62" : "#A6781E"
-                    RowSwitch { key: "notifications"; label: qsTr("Tell me when a need is low"); checked: look.switches.notifications; onToggled: (on) => panel.setSwitch(key, on) }
+                    RowSwitch { height: 26; key: "notifications"; label: qsTr("Tell me when a need is low"); checked: look.switches.notifications; onToggled: (on) => panel.setSwitch(key, on) }
                     Footnote { text: qsTr("A notification when your pet is hungry, sleepy, bored, tired, needs the toilet or a bath. It shows through your desktop's notifications.") }
                     Footnote { visible: look.notificationsDenied; text: qsTr("Your desktop is not showing notifications: no notification service answered.") }
                 }
@@ -185,7 +185,7 @@ Rectangle {
                 title: qsTr("Bedtime"); tone: look.dark ? "#9DA2EE" : "#585EB3"
                 SettingRow {
                     symbol: "bed.double.fill"; tone: look.dark ? "#9DA2EE" : "#585EB3"
-                    RowSwitch { key: "bedtimeOn"; label: qsTr("Goes to bed at bedtime"); checked: look.switches.bedtimeOn; onToggled: (on) => panel.setSwitch(key, on) }
+                    RowSwitch { height: 26; key: "bedtimeOn"; label: qsTr("Goes to bed at bedtime"); checked: look.switches.bedtimeOn; onToggled: (on) => panel.setSwitch(key, on) }
                     HourGrid { name: "bedtime"; cells: look.bedCells; enabled: look.switches.bedtimeOn; onToggle: (h) => panel.toggleHour("bedtime", h) }
                     Footnote { objectName: "bedSummary"; text: look.bedSummary; color: look.primary }
                     Footnote { text: qsTr("In the hours you pick, your pet goes to bed by itself when nothing is happening and sleeps until you wake it. Woken, it grumbles for a moment.") }
@@ -195,7 +195,7 @@ Rectangle {
                 title: qsTr("Quiet Hours"); tone: look.dark ? "#9DA2EE" : "#585EB3"
                 SettingRow {
                     symbol: "speaker.wave.1.fill"; tone: look.dark ? "#C99CDD" : "#8D56A3"
-                    RowSwitch { key: "quietOn"; label: qsTr("Quiet hours"); checked: look.switches.quietOn; onToggled: (on) => panel.setSwitch(key, on) }
+                    RowSwitch { height: 26; key: "quietOn"; label: qsTr("Quiet hours"); checked: look.switches.quietOn; onToggled: (on) => panel.setSwitch(key, on) }
                     HourGrid { name: "quiet"; cells: look.quietCells; enabled: look.switches.quietOn; onToggle: (h) => panel.toggleHour("quiet", h) }
                     Footnote { objectName: "quietSummary"; text: look.quietSummary; color: look.primary }
                     Footnote { text: qsTr("In the hours you pick, your pet's sounds play softer.") }
@@ -435,12 +435,12 @@ Rectangle {
                 title: qsTr("Usage reports"); tone: look.dark ? "#9EA9B8" : "#6F7A88"
                 SettingRow {
                     symbol: "chart.bar.fill"; tone: look.dark ? "#9EA9B8" : "#6F7A88"
-                    RowSwitch { key: "usageReports"; label: qsTr("Send a daily usage report"); checked: look.switches.usageReports; onToggled: (on) => panel.setSwitch(key, on) }
+                    RowSwitch { height: 26; key: "usageReports"; label: qsTr("Send a daily usage report"); checked: look.switches.usageReports; onToggled: (on) => panel.setSwitch(key, on) }
                     Footnote { text: qsTr("Once a day: which settings are on and how often the pet was played with. No name, no address, no time of day.") }
                 }
                 SettingRow {
                     symbol: "number"; tone: look.dark ? "#9EA9B8" : "#6F7A88"
-                    RowSwitch { key: "usageInstall"; enabled: look.installEnabled; label: qsTr("Add a random install number"); checked: look.switches.usageInstall; onToggled: (on) => panel.setSwitch(key, on) }
+                    RowSwitch { height: 26; key: "usageInstall"; enabled: look.installEnabled; label: qsTr("Add a random install number"); checked: look.switches.usageInstall; onToggled: (on) => panel.setSwitch(key, on) }
                     Footnote { text: qsTr("Lets us see whether the pet is still used after a week. The number is made on this computer, tied to nothing else, and forgotten when you turn this off.") }
                 }
             }
@@ -448,7 +448,7 @@ Rectangle {
                 title: qsTr("Updates"); tone: look.dark ? "#9EA9B8" : "#6F7A88"
                 SettingRow {
                     symbol: "arrow.down.circle.fill"; tone: look.dark ? "#9EA9B8" : "#6F7A88"
-                    RowSwitch { key: "autoUpdates"; enabled: look.updateSwitchEnabled; label: qsTr("Check for updates automatically"); checked: look.autoUpdates; onToggled: (on) => panel.setSwitch(key, on) }
+                    RowSwitch { height: 26; key: "autoUpdates"; enabled: look.updateSwitchEnabled; label: qsTr("Check for updates automatically"); checked: look.autoUpdates; onToggled: (on) => panel.setSwitch(key, on) }
                     Footnote { text: look.updateNote }
                 }
                 SettingRow {

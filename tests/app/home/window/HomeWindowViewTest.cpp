@@ -198,7 +198,7 @@ TEST_F(HomeWindowView, FeedingAGameAndTheSettingsGoThroughTheModel) {
     reveal("petCard");
     click("swatch4");
     EXPECT_EQ(rig.model->profile().accent, Accent::ocean);
-    click("segment1");
+    click("segment_pace_1");
     EXPECT_EQ(rig.model->profile().walkPace, WalkPace::fast);
 
     click("showButton");
