@@ -5,6 +5,7 @@
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
 #include "storage/Log.h"
+#include "weather/sky/SkyView.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -53,7 +54,7 @@ HomeView::HomeView(AppModel& model, MenuPanel::Actions actions, std::function<bo
     for (auto signal : {&AppModel::profileChanged, &AppModel::sceneChanged, &AppModel::shownChanged,
                         &AppModel::heldChanged, &AppModel::petStateChanged, &AppModel::todayChanged,
                         &AppModel::growthChanged, &AppModel::dayWithPetChanged, &AppModel::diaryLineChanged,
-                        &AppModel::reduceMotionChanged})
+                        &AppModel::reduceMotionChanged, &AppModel::weatherChanged})
         connect(&model_, signal, this, &HomeView::refresh);
     if (Updates* updates = model_.updates()) {
         connect(updates, &Updates::liveChanged, this, &HomeView::refresh);
@@ -111,9 +112,10 @@ void HomeView::refresh() {
                                 {"breathes", h.picture.breathes},
                                 {"snoozes", h.picture.snoozes}}}};
 
-    // The atmosphere card: no weather feed runs yet, so there is no reading and no story.
+    // The atmosphere card: the symbol, story and hours around the sky (the sky and its readout are
+    // the panel's weather look, as its card shows them).
     const double hour = hour_ ? *hour_ : QTime::currentTime().msecsSinceStartOfDay() / 3'600'000.0;
-    const AtmosphereLook a = atmosphere(std::nullopt, std::nullopt, profile, hour);
+    const AtmosphereLook a = atmosphere(model_.weatherNow(), model_.weatherStory(), profile, hour);
     look["atmosphere"] = QVariantMap{{"symbol", homeText(a.symbol)},
                                      {"multicolour", a.multicolour},
                                      {"night", a.night},
@@ -241,6 +243,7 @@ void HomeView::opened() {
 QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dark,
                            std::optional<std::filesystem::path> stage) {
     qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    SkyView::registerType();
     auto* view = new QQuickView();
     view->setTitle(QStringLiteral("Pelorix"));
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Pelorix.Weather
 
 // The Home window: the masthead, the banners, one scrolling page of glass cards (the pet, the
 // weather, needs, games, the pet's settings and its behaviour) and the footer. What it shows comes
@@ -331,21 +332,21 @@ Rectangle {
                         height: firstRow.tall
                         implicitHeight: sky.height + texts.implicitHeight + 22
                         Glass { anchors.fill: parent; tint: atmosphereCard.a.glass; radius: 18 }
-                        // The sky's place: the readout lies over it while there is a reading.
+                        // The sky of the weather and hour, as on the panel's card, with the readout over it.
                         Item {
                             id: sky
                             objectName: "skySlot"
                             width: parent.width
-                            height: readout.visible ? 94 : 0
-                            Column {
-                                id: readout
-                                anchors.centerIn: parent
-                                visible: atmosphereCard.a.readout.length > 0
-                                Repeater {
-                                    model: atmosphereCard.a.readout
-                                    delegate: Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData; textFormat: Text.PlainText; font.pixelSize: index === 1 ? 26 : 12; color: primary }
-                                }
+                            height: 94
+                            WeatherScene {
+                                anchors.fill: parent
+                                topRadius: 18
+                                kind: shared.weather.kind || ""
+                                level: shared.weather.level || 0
+                                dark: root.dark
+                                reduceMotion: root.reduce
                             }
+                            WeatherReadout { anchors.fill: parent; r: shared.weather.readout || ({}) }
                         }
                         Column {
                             id: texts

@@ -149,8 +149,9 @@ TEST_F(HomeWindowView, EveryCardShowsTheLivePet) {
     EXPECT_FALSE(item("wakePill")->isVisible());
     EXPECT_TRUE(texts("atmosphereCard").contains("Up to three times a day"));
     EXPECT_FALSE(item("dayBadge")->isVisible());
-    // No weather has come yet: the sky's place holds nothing and takes no room.
-    EXPECT_EQ(item("skySlot")->height(), 0);
+    // No weather has come yet: the sky shows without a readout over it.
+    EXPECT_EQ(item("skySlot")->height(), 94);
+    EXPECT_FALSE(item("weatherReadout")->isVisible());
     EXPECT_TRUE(texts("behaviourCard").contains("Goes to bed at bedtime"));
     EXPECT_TRUE(texts("petCard").contains("Walking Speed"));
     EXPECT_FALSE(item("stageRow")->isVisible());
