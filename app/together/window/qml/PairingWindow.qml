@@ -34,7 +34,13 @@ Rectangle {
     component Waiting: Row {
         property alias text: waitingLabel.text
         spacing: 8
-        BusyIndicator { width: 18; height: 18; running: visible }
+        Symbol {
+            name: "arrow.triangle.2.circlepath"
+            tint: root.secondary
+            size: 16
+            anchors.verticalCenter: parent.verticalCenter
+            RotationAnimator on rotation { from: 0; to: 360; duration: 1200; loops: Animation.Infinite; running: parent.visible }
+        }
         Text { id: waitingLabel; font.pixelSize: 13; color: root.primary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
     }
 
