@@ -108,7 +108,7 @@ Windows::Windows(std::string updateHost, QObject* parent) : QObject(parent), upd
 Windows::~Windows() {
     for (QQuickView* view : {splash_.data(), welcome_.data(), confirm_.data(), paused_.data(), home_.data()})
         delete view;
-    for (QQuickView* view : {collection_.data(), wardrobe_.data(), naming_.data()})
+    for (QQuickView* view : {collection_.data(), wardrobe_.data(), naming_.data(), pairing_.data()})
         if (view) {
             view->removeEventFilter(this);
             delete view;
@@ -259,6 +259,8 @@ void Windows::closing(QQuickView* view) {
     } else if (view == naming_) {
         naming_ = nullptr;
         if (namingModel_) namingModel_->setUnnamedCarried(std::nullopt);
+    } else if (view == pairing_) {
+        pairing_ = nullptr;
     } else if (view == home_) {
         QSettings().setValue(QStringLiteral("windows/home"), view->geometry());
         home_ = nullptr;
@@ -305,6 +307,25 @@ void Windows::openWardrobe(AppModel& model) {
         if (wardrobe_) wardrobe_->installEventFilter(this);
     }
     if (wardrobe_) present(wardrobe_);
+}
+
+} // namespace pelorix
+
+namespace pelorix {
+
+void Windows::openPairing(AppModel& model) {
+    if (!pairing_ && pairingMaker_) {
+        QPointer<Windows> self(this);
+        pairing_ = pairingMaker_(model, [self] {
+            if (self && self->pairing_) self->pairing_->close();
+        });
+        if (pairing_) pairing_->installEventFilter(this);
+    }
+    if (!pairing_) return;
+    if (!pairing_->isVisible())
+        if (const QScreen* screen = pairing_->screen())
+            pairing_->setPosition(screen->availableGeometry().center() - QPoint(210, 190));
+    present(pairing_);
 }
 
 } // namespace pelorix

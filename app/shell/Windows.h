@@ -220,6 +220,12 @@ class Windows : public QObject {
     void setNamingMaker(NamingMaker maker) { namingMaker_ = std::move(maker); }
     void openNaming(AppModel& model);
     QQuickView* naming() const { return naming_; }
+    // The pairing window: one at most, made by the maker the program hands in (its view lives with
+    // the Together controller); `close` closes it. Closing it in any way ends the pairing under way.
+    using PairingMaker = std::function<QQuickView*(AppModel& model, std::function<void()> close)>;
+    void setPairingMaker(PairingMaker maker) { pairingMaker_ = std::move(maker); }
+    void openPairing(AppModel& model);
+    QQuickView* pairing() const { return pairing_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -244,6 +250,8 @@ class Windows : public QObject {
     void present(QQuickView* view);
     std::function<QQuickView*(AppModel&)> homeMaker_;
     QPointer<QQuickView> home_;
+    PairingMaker pairingMaker_;
+    QPointer<QQuickView> pairing_;
 };
 
 } // namespace pelorix

@@ -25,6 +25,7 @@
 #include "storage/Log.h"
 #include "storage/Output.h"
 #include "together/TogetherRuntime.h"
+#include "together/window/PairingPage.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -185,6 +186,12 @@ int main(int argc, char** argv) {
     });
     windows.setNamingMaker([](AppModel& owner, std::function<void()> close) {
         return CollectionPage::makeNamingWindow(owner, std::move(close), Windows::darkScheme());
+    });
+    windows.setPairingMaker([](AppModel& owner, std::function<void()> close) -> QQuickView* {
+        TogetherRuntime* together = owner.together();
+        if (!together) return nullptr;
+        return PairingPage::makeWindow(together->controller(), together->relayConfigured(), std::move(close),
+                                       Windows::darkScheme());
     });
     MenuPanel::Actions menuActions{openSettings(""), openSettings("time"), openSettings("help"), openFeedback,
                                    [] { quitNow(); }};
