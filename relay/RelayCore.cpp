@@ -836,6 +836,22 @@ Effects RelayCore::tick(std::int64_t now) {
     return out;
 }
 
+std::optional<std::int64_t> windowCount(WindowCounts& counts, const std::string& key, std::int64_t limit,
+                                        std::int64_t window, std::int64_t now) {
+    const std::int64_t start = now / 1000 / window * window;
+    // Windows of other keys that are over are dropped now and then, so the map stays small.
+    if (counts.size() > 100000)
+        std::erase_if(counts, [start](const auto& kept) { return kept.second.first < start - 3600; });
+    auto& [at, used] = counts[key];
+    if (at != start) {
+        at = start;
+        used = 0;
+    }
+    if (used >= limit) return start + window - now / 1000;
+    ++used;
+    return std::nullopt;
+}
+
 HttpAnswer routeError(const std::string& code, std::optional<std::string> limit, std::optional<std::int64_t> retry) {
     int status = 400;
     for (const auto& error : RelayCatalog::errors())

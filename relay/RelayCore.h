@@ -62,6 +62,13 @@ struct HttpAnswer {
 HttpAnswer routeError(const std::string& code, std::optional<std::string> limit = std::nullopt,
                       std::optional<std::int64_t> retry = std::nullopt);
 
+// The fixed-window counts behind the limits of the routes, by key: (window start, count).
+using WindowCounts = std::map<std::string, std::pair<std::int64_t, std::int64_t>>;
+// Counts one more for the key at `now` (milliseconds since 1970), or answers the seconds to wait
+// when the window's count is used up; windows in seconds.
+std::optional<std::int64_t> windowCount(WindowCounts& counts, const std::string& key, std::int64_t limit,
+                                        std::int64_t window, std::int64_t now);
+
 // Counts are per window; windows in seconds.
 struct Limits {
     std::int64_t addressConnectsPerMinute = 60;

@@ -89,18 +89,7 @@ std::optional<std::vector<UsageEntry>> UsageRoutes::entries(std::string_view rep
 
 std::optional<std::int64_t> UsageRoutes::count(const std::string& key, std::int64_t limit, std::int64_t window,
                                                std::int64_t now) {
-    const std::int64_t start = now / 1000 / window * window;
-    // Windows of other keys that are over are dropped now and then, so the map stays small.
-    if (counts_.size() > 100000)
-        std::erase_if(counts_, [start](const auto& kept) { return kept.second.first < start - 3600; });
-    auto& [at, used] = counts_[key];
-    if (at != start) {
-        at = start;
-        used = 0;
-    }
-    if (used >= limit) return start + window - now / 1000;
-    ++used;
-    return std::nullopt;
+    return windowCount(counts_, key, limit, window, now);
 }
 
 HttpAnswer UsageRoutes::http(std::string_view path, std::string_view body, const std::string& address,

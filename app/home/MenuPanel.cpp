@@ -45,19 +45,6 @@ QString pageName(MenuPage page) {
     return QStringLiteral("weather");
 }
 
-QString moodName(Mood mood) {
-    switch (mood) {
-    case Mood::awake: return QStringLiteral("awake");
-    case Mood::asleep: return QStringLiteral("asleep");
-    case Mood::held: return QStringLiteral("held");
-    case Mood::hidden: return QStringLiteral("hidden");
-    case Mood::away: return QStringLiteral("away");
-    case Mood::starting: return QStringLiteral("starting");
-    case Mood::stopped: return QStringLiteral("stopped");
-    }
-    return QStringLiteral("awake");
-}
-
 QString joined(const std::vector<Text>& parts, const QString& separator) {
     QStringList out;
     for (const auto& part : parts) out << shownText(part);
@@ -157,7 +144,7 @@ void MenuPanel::refresh() {
     look["reduceMotion"] = reduce;
     look["accent"] = accent;
     look["mark"] = mark;
-    look["mood"] = moodName(mood);
+    look["mood"] = qs(std::string(rawValue(mood)));
     look["lively"] = mood == Mood::awake && !reduce;
 
     // The pet card.

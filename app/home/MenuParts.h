@@ -6,6 +6,7 @@
 #include "petlife/Growth.h"
 #include "petlife/Needs.h"
 #include "petlife/Vitals.h"
+#include "platform/RawEnum.h"
 #include "protocol/Kinds.h"
 #include "protocol/WeatherKind.h"
 #include "shell/AppModel.h"
@@ -300,3 +301,5 @@ HelpCard helpCard(HelpTopic topic);
 Text infoButtonLabel();
 
 } // namespace pelorix
+
+PELORIX_RAW_NAMES(pelorix::Mood, "awake", "asleep", "held", "hidden", "away", "starting", "stopped");

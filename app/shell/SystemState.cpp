@@ -1,19 +1,16 @@
 #include "shell/SystemState.h"
 
 #include "platform/x11/QtConnection.h"
+#include "together/SystemWatch.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
-
-#include <unistd.h>
 
 namespace pelorix {
 
@@ -25,17 +22,6 @@ constexpr const char* sessionInterface = "org.freedesktop.login1.Session";
 constexpr const char* propertiesInterface = "org.freedesktop.DBus.Properties";
 constexpr const char* screensaverInterface = "org.freedesktop.ScreenSaver";
 
-QString findSession(QDBusConnection& system) {
-    QDBusMessage call = QDBusMessage::createMethodCall(SystemState::logindService, managerPath, managerInterface,
-                                                       QStringLiteral("GetSessionByPID"));
-    call << static_cast<quint32>(::getpid());
-    const QDBusReply<QDBusObjectPath> reply = system.call(call, QDBus::Block, 2000);
-    if (reply.isValid()) return reply.value().path();
-    // A program started outside a login session (a service, a terminal of another session) has
-    // none of its own: logind's "auto" session is the one the user sits at.
-    return QStringLiteral("/org/freedesktop/login1/session/auto");
-}
-
 } // namespace
 
 SystemState::SystemState(Lifecycle& lifecycle, QDBusConnection system, QDBusConnection session,
@@ -45,7 +31,7 @@ SystemState::SystemState(Lifecycle& lifecycle, QDBusConnection system, QDBusConn
     if (system_.isConnected()) {
         system_.connect(logindService, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), this,
                         SLOT(prepareForSleep(bool)));
-        if (sessionPath_.isEmpty()) sessionPath_ = findSession(system_);
+        if (sessionPath_.isEmpty()) sessionPath_ = SystemWatch::ownSession(system_);
         system_.connect(logindService, sessionPath_, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
                         SLOT(sessionProperties(QString, QVariantMap, QStringList)));
     }

@@ -17,16 +17,17 @@ constexpr const char* loginSession = "org.freedesktop.login1.Session";
 constexpr const char* properties = "org.freedesktop.DBus.Properties";
 constexpr const char* screensaver = "org.freedesktop.ScreenSaver";
 
-QString ownSession(QDBusConnection& system) {
+} // namespace
+
+QString SystemWatch::ownSession(QDBusConnection& system) {
     QDBusMessage call = QDBusMessage::createMethodCall(login, loginPath, loginManager, QStringLiteral("GetSessionByPID"));
     call << static_cast<quint32>(::getpid());
     const QDBusReply<QDBusObjectPath> reply = system.call(call, QDBus::Block, 2000);
     if (reply.isValid()) return reply.value().path();
-    // Started outside a login session: the session the user sits at.
+    // A program started outside a login session (a service, a terminal of another session) has
+    // none of its own: logind's "auto" session is the one the user sits at.
     return QStringLiteral("/org/freedesktop/login1/session/auto");
 }
-
-} // namespace
 
 SystemWatch::SystemWatch(Events events, QDBusConnection system, QDBusConnection session, QString sessionPath,
                          QObject* parent)

@@ -38,6 +38,8 @@ class SystemWatch : public QObject {
     static Source on(QDBusConnection system, QDBusConnection session, QString sessionPath);
 
     const QString& sessionPath() const { return sessionPath_; }
+    // This process's session path at logind.
+    static QString ownSession(QDBusConnection& system);
 
   private Q_SLOTS:
     void prepareForSleep(bool sleeping);

@@ -32,19 +32,6 @@ QString picture(const std::optional<std::string>& name) {
     return name ? QStringLiteral("qrc:/pictures/") + text(*name) + QStringLiteral(".png") : QString();
 }
 
-QString moodWord(Mood mood) {
-    switch (mood) {
-    case Mood::awake: return QStringLiteral("awake");
-    case Mood::asleep: return QStringLiteral("asleep");
-    case Mood::held: return QStringLiteral("held");
-    case Mood::hidden: return QStringLiteral("hidden");
-    case Mood::away: return QStringLiteral("away");
-    case Mood::starting: return QStringLiteral("starting");
-    case Mood::stopped: return QStringLiteral("stopped");
-    }
-    return QStringLiteral("awake");
-}
-
 QVariantMap standingMap(const StandingLook& s) {
     return {{"symbol", text(s.symbol)}, {"caption", shownText(s.caption)}, {"enabled", s.enabled}};
 }
@@ -281,7 +268,7 @@ void CollectionPage::refresh() {
     look["reduceMotion"] = reduce;
     look["accent"] = accent;
     look["mark"] = QColor::fromRgb(Names::color(profile.accent));
-    look["mood"] = moodWord(mood);
+    look["mood"] = text(std::string(rawValue(mood)));
     const PortraitLook portraitLook = portrait(mood, reduce);
     look["portrait"] = QVariantMap{{"saturation", portraitLook.saturation}, {"opacity", portraitLook.opacity},
                                    {"badge", text(portraitLook.badge)},      {"badgeColor", look["secondary"]},

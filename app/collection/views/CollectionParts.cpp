@@ -1,6 +1,7 @@
 #include "collection/views/CollectionParts.h"
 
 #include "petlife/Growth.h"
+#include "platform/Utf.h"
 
 #include <algorithm>
 #include <array>
@@ -142,48 +143,6 @@ namespace NameDraft {
 
 namespace {
 
-struct Decoded {
-    char32_t code = 0xFFFD;
-    std::size_t length = 1;
-};
-
-Decoded decode(std::string_view s, std::size_t at) {
-    const auto b = static_cast<unsigned char>(s[at]);
-    auto cont = [&](std::size_t i) {
-        return at + i < s.size() && (static_cast<unsigned char>(s[at + i]) & 0xC0) == 0x80;
-    };
-    auto bits = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[at + i]) & 0x3F); };
-    if (b < 0x80) return {b, 1};
-    if (b >= 0xC2 && b < 0xE0 && cont(1)) return {static_cast<char32_t>(b & 0x1F) << 6 | bits(1), 2};
-    if (b >= 0xE0 && b < 0xF0 && cont(1) && cont(2)) {
-        const char32_t c = static_cast<char32_t>(b & 0x0F) << 12 | bits(1) << 6 | bits(2);
-        if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) return {c, 3};
-    }
-    if (b >= 0xF0 && b < 0xF5 && cont(1) && cont(2) && cont(3)) {
-        const char32_t c = static_cast<char32_t>(b & 0x07) << 18 | bits(1) << 12 | bits(2) << 6 | bits(3);
-        if (c >= 0x10000 && c <= 0x10FFFF) return {c, 4};
-    }
-    return {0xFFFD, 1};
-}
-
-void encode(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // Marks that lean on the character before them.
 bool extends(char32_t c) {
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
@@ -204,13 +163,14 @@ void walk(std::string_view text, Each each) {
     int regionalRun = 0; // flags are pairs of regional indicators
     bool first = true;
     while (at < text.size()) {
-        const Decoded d = decode(text, at);
-        const bool attach = !first && (extends(d.code) || joined || (regional(d.code) && regionalRun % 2 == 1));
+        std::size_t length = 1;
+        const char32_t code = utf::decodeAt(text, at, length);
+        const bool attach = !first && (extends(code) || joined || (regional(code) && regionalRun % 2 == 1));
         if (!attach && !first) each(at);
-        regionalRun = regional(d.code) ? (attach ? regionalRun + 1 : 1) : 0;
-        joined = d.code == 0x200D;
+        regionalRun = regional(code) ? (attach ? regionalRun + 1 : 1) : 0;
+        joined = code == 0x200D;
         first = false;
-        at += d.length;
+        at += length;
     }
     if (!first) each(at);
 }
@@ -218,12 +178,7 @@ void walk(std::string_view text, Each each) {
 std::string cleanUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const Decoded d = decode(text, at);
-        encode(d.code, out);
-        at += d.length;
-    }
+    utf::forEachScalar(text, [&](char32_t code, std::size_t, std::size_t) { utf::appendUtf8(out, code); });
     return out;
 }
 
@@ -254,12 +209,13 @@ bool canFinish(std::string_view text) {
     const std::string clean = cleanUtf8(text);
     std::size_t at = 0;
     while (at < clean.size()) {
-        const Decoded d = decode(clean, at);
-        const bool blank = d.code == ' ' || (d.code >= 0x09 && d.code <= 0x0D) || d.code == 0x85 || d.code == 0xA0 ||
-                           d.code == 0x1680 || (d.code >= 0x2000 && d.code <= 0x200A) || d.code == 0x2028 ||
-                           d.code == 0x2029 || d.code == 0x202F || d.code == 0x205F || d.code == 0x3000;
+        std::size_t length = 1;
+        const char32_t code = utf::decodeAt(clean, at, length);
+        const bool blank = code == ' ' || (code >= 0x09 && code <= 0x0D) || code == 0x85 || code == 0xA0 ||
+                           code == 0x1680 || (code >= 0x2000 && code <= 0x200A) || code == 0x2028 ||
+                           code == 0x2029 || code == 0x202F || code == 0x205F || code == 0x3000;
         if (!blank) return true;
-        at += d.length;
+        at += length;
     }
     return false;
 }

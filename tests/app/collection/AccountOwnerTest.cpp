@@ -6,7 +6,6 @@
 #include "collection/AccountOwner.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -118,36 +117,18 @@ class RelayProgram {
   public:
     std::optional<quint16> start(const QStringList& extra) {
 #ifdef PELORIX_RELAY_PROGRAM
-        const QString store = linktest::scratch() + "/account-relay-" +
-                              QString::number(QDateTime::currentMSecsSinceEpoch()) + ".sqlite";
-        process_.setProgram(QStringLiteral(PELORIX_RELAY_PROGRAM));
-        process_.setArguments(QStringList{"--listen", "127.0.0.1", "--port", "0", "--cert",
-                                          linktest::certificate().certFile, "--key", linktest::certificate().keyFile,
-                                          "--store", store} +
+        return process_.start(QStringLiteral(PELORIX_RELAY_PROGRAM),
+                              linktest::scratch() + "/account-relay-" +
+                                  QString::number(QDateTime::currentMSecsSinceEpoch()) + ".sqlite",
                               extra);
-        process_.start();
-        if (!process_.waitForStarted(10000)) return std::nullopt;
-        static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-        QByteArray said;
-        while (process_.waitForReadyRead(10000)) {
-            said += process_.readAllStandardOutput();
-            const auto match = listening.match(QString::fromUtf8(said));
-            if (match.hasMatch()) return static_cast<quint16>(match.captured(1).toUInt());
-        }
 #else
         (void)extra;
-#endif
         return std::nullopt;
-    }
-    ~RelayProgram() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(5000);
+#endif
     }
 
   private:
-    QProcess process_;
+    linktest::RelayProcess process_;
 };
 
 TEST(AccountOwner, SignsInAtTheRelayProgramFetchesWhatItMaySeeAndSignsOut) {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslServer>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,42 @@ inline RelayOrigin::Endpoint endpointAt(quint16 port, bool trusted = true) {
     return RelayOrigin::Endpoint{QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port)),
                                  RelayOrigin::trust(trusted ? certificate().certFile : QString())};
 }
+
+// The relay program on a free port of 127.0.0.1 with the throwaway certificate; ended with the value.
+class RelayProcess {
+  public:
+    // Starts `program` over the store, with the extra arguments, and waits for it to say where it
+    // listens: answers that port. What it said until then stays in `said`.
+    std::optional<quint16> start(const QString& program, const QString& store, const QStringList& extra = {}) {
+        process_.setProgram(program);
+        process_.setArguments(QStringList{"--listen", "127.0.0.1", "--port", "0", "--cert", certificate().certFile,
+                                          "--key", certificate().keyFile, "--store", store} +
+                              extra);
+        process_.start();
+        if (!process_.waitForStarted(10000)) return std::nullopt;
+        static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+        while (process_.waitForReadyRead(10000)) {
+            said += process_.readAllStandardOutput();
+            const auto match = listening.match(QString::fromUtf8(said));
+            if (match.hasMatch()) return static_cast<quint16>(match.captured(1).toUInt());
+        }
+        return std::nullopt;
+    }
+    void stop() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished(5000);
+    }
+    ~RelayProcess() { stop(); }
+
+    QByteArray errors() { return process_.readAllStandardError(); }
+
+    QByteArray said;
+
+  private:
+    QProcess process_;
+};
 
 // Runs the event loop until the condition holds; false when it did not within the limit (a hang
 // guard only: every wait here ends by an event, never by the time).

@@ -11,8 +11,6 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace pelorix {
@@ -26,35 +24,20 @@ class RelayProgram {
   public:
     std::optional<quint16> start() {
 #ifdef PELORIX_RELAY_PROGRAM
-        const QString dir = linktest::scratch();
-        process_.setProgram(QStringLiteral(PELORIX_RELAY_PROGRAM));
-        process_.setArguments({"--listen", "127.0.0.1", "--port", "0", "--cert", linktest::certificate().certFile,
-                               "--key", linktest::certificate().keyFile, "--store",
-                               dir + "/relay-" + QString::number(QDateTime::currentMSecsSinceEpoch()) + ".sqlite"});
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.start();
-        if (!process_.waitForStarted(10000)) return std::nullopt;
-        static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-        QByteArray said;
-        while (process_.waitForReadyRead(10000)) {
-            said += process_.readAllStandardOutput();
-            const auto match = listening.match(QString::fromUtf8(said));
-            if (match.hasMatch()) return static_cast<quint16>(match.captured(1).toUInt());
-        }
-        ADD_FAILURE() << "the relay did not say where it listens: " << said.toStdString()
-                      << process_.readAllStandardError().toStdString();
-#endif
+        const auto port = process_.start(QStringLiteral(PELORIX_RELAY_PROGRAM),
+                                         linktest::scratch() + "/relay-" +
+                                             QString::number(QDateTime::currentMSecsSinceEpoch()) + ".sqlite");
+        if (!port)
+            ADD_FAILURE() << "the relay did not say where it listens: " << process_.said.toStdString()
+                          << process_.errors().toStdString();
+        return port;
+#else
         return std::nullopt;
-    }
-    ~RelayProgram() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(5000);
+#endif
     }
 
   private:
-    QProcess process_;
+    linktest::RelayProcess process_;
 };
 
 // One monotonic clock for both computers; `skip` moves it on where a person would wait (the pair

@@ -10,8 +10,6 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace pelorix::togetherrelaytest {
@@ -22,32 +20,16 @@ class Relay {
   public:
     std::optional<quint16> start() {
 #ifdef PELORIX_RELAY_PROGRAM
-        const QString dir = linktest::scratch();
-        process_.setProgram(QStringLiteral(PELORIX_RELAY_PROGRAM));
-        process_.setArguments({"--listen", "127.0.0.1", "--port", "0", "--cert", linktest::certificate().certFile,
-                               "--key", linktest::certificate().keyFile, "--store",
-                               dir + "/together-" + QString::number(QDateTime::currentMSecsSinceEpoch()) + ".sqlite"});
-        process_.start();
-        if (!process_.waitForStarted(10000)) return std::nullopt;
-        static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-        QByteArray said;
-        while (process_.waitForReadyRead(10000)) {
-            said += process_.readAllStandardOutput();
-            const auto match = listening.match(QString::fromUtf8(said));
-            if (match.hasMatch()) return static_cast<quint16>(match.captured(1).toUInt());
-        }
-#endif
+        return process_.start(QStringLiteral(PELORIX_RELAY_PROGRAM),
+                              linktest::scratch() + "/together-" + QString::number(QDateTime::currentMSecsSinceEpoch()) +
+                                  ".sqlite");
+#else
         return std::nullopt;
-    }
-    ~Relay() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(5000);
+#endif
     }
 
   private:
-    QProcess process_;
+    linktest::RelayProcess process_;
 };
 
 // One computer: its data folder and key store, its pet on a stage, and, while its program runs, the

@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,31 +26,15 @@ class RelayProgram {
     std::optional<quint16> start() {
 #ifdef PELORIX_RELAY_PROGRAM
         store = linktest::scratch() + "/usage-relay-" + QString::number(QDateTime::currentMSecsSinceEpoch()) + ".sqlite";
-        process_.setProgram(QStringLiteral(PELORIX_RELAY_PROGRAM));
-        process_.setArguments({"--listen", "127.0.0.1", "--port", "0", "--cert", linktest::certificate().certFile,
-                               "--key", linktest::certificate().keyFile, "--store", store});
-        process_.start();
-        if (!process_.waitForStarted(10000)) return std::nullopt;
-        static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-        QByteArray said;
-        while (process_.waitForReadyRead(10000)) {
-            said += process_.readAllStandardOutput();
-            const auto match = listening.match(QString::fromUtf8(said));
-            if (match.hasMatch()) return static_cast<quint16>(match.captured(1).toUInt());
-        }
-#endif
+        return process_.start(QStringLiteral(PELORIX_RELAY_PROGRAM), store);
+#else
         return std::nullopt;
+#endif
     }
-    void stop() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(5000);
-    }
-    ~RelayProgram() { stop(); }
+    void stop() { process_.stop(); }
 
   private:
-    QProcess process_;
+    linktest::RelayProcess process_;
 };
 
 // What the report tool prints for the store.

@@ -3,6 +3,7 @@
 // pet, and a click outside closes it. With PELORIX_SHOT_DIR set it also leaves pictures of the panel
 // in the light and the dark scheme there.
 #include "../../shell/Support.h"
+#include "../../shell/ViewSupport.h"
 #include "home/MenuBarMark.h"
 #include "home/MenuPopup.h"
 
@@ -27,8 +28,10 @@
 namespace pelorix {
 namespace {
 
+using test::find;
 using test::ModelRig;
 using test::pumpUntil;
+using test::save;
 
 // The leak check's suppressions for this program: the D-Bus library Qt loads keeps a buffer for the
 // life of the process.
@@ -36,28 +39,12 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";
 }
 
-QApplication*& application() {
-    static QApplication* app = nullptr;
-    return app;
-}
-
-struct EndApplication : ::testing::Environment {
-    void TearDown() override {
-        delete application();
-        application() = nullptr;
-    }
-};
-
 void makeApplication() {
-    static int argc = 1;
-    static char name[] = "test_app_home_view";
-    static char* argv[] = {name, nullptr};
-    if (application()) return;
-    // Mesa's software driver stays loaded to the end, so the blocks its globals hold are not counted
-    // as leaked.
-    (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
-    application() = new QApplication(argc, argv);
-    ::testing::AddGlobalTestEnvironment(new EndApplication);
+    test::makeApplication<QApplication>("test_app_home_view", [] {
+        // Mesa's software driver stays loaded to the end, so the blocks its globals hold are not
+        // counted as leaked.
+        (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+    });
 }
 
 // Real pointer events through XTest, as a mouse makes them.
@@ -88,12 +75,6 @@ bool clickAt(QPoint at) {
     return down && fake(XCB_BUTTON_RELEASE, 1);
 }
 
-void save(QQuickView& view, const char* name) {
-    const QByteArray folder = qgetenv("PELORIX_SHOT_DIR");
-    if (folder.isEmpty()) return;
-    view.grabWindow().save(QString::fromUtf8(folder) + "/" + name);
-}
-
 class MenuPanelView : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -110,14 +91,6 @@ class MenuPanelView : public ::testing::Test {
         rig.model->renamePet("Juniper");
     }
 
-    // Repeaters' items are children of their visual parent only, so the search follows those.
-    static QQuickItem* find(QQuickItem* from, const QString& name) {
-        if (!from) return nullptr;
-        if (from->objectName() == name) return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(child, name)) return found;
-        return nullptr;
-    }
     QQuickItem* item(const char* name) { return find(popup->view()->rootObject(), QString::fromUtf8(name)); }
     QPoint centre(const char* name) {
         QQuickItem* it = item(name);

@@ -3,6 +3,7 @@
 // and the pace reach the pet and the profile, and the window keeps its cards apart from its least size
 // to a 4K screen. With PELORIX_SHOT_DIR set it leaves pictures of the window in both schemes there.
 #include "../../shell/Support.h"
+#include "../../shell/ViewSupport.h"
 #include "home/HeroStill.h"
 #include "home/HomeView.h"
 #include "home/MenuPanel.h"
@@ -23,6 +24,7 @@
 namespace pelorix {
 namespace {
 
+using test::find;
 using test::ModelRig;
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -42,15 +44,6 @@ QGuiApplication& application() {
         return new QGuiApplication(argc, argv);
     }();
     return *app;
-}
-
-// Repeaters' items are children of their visual parent only, so the search follows those.
-QQuickItem* find(QQuickItem* from, const QString& name) {
-    if (!from) return nullptr;
-    if (from->objectName() == name) return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = find(child, name)) return found;
-    return nullptr;
 }
 
 // The texts of an item and everything inside it, in order.
@@ -126,11 +119,7 @@ class HomeWindowView : public ::testing::Test {
         cards->setProperty("contentY", std::clamp(y - 20, 0.0, most));
         settle();
     }
-    void shot(const char* name) {
-        const QByteArray folder = qgetenv("PELORIX_SHOT_DIR");
-        if (folder.isEmpty()) return;
-        view->grabWindow().save(QString::fromUtf8(folder) + "/" + name);
-    }
+    void shot(const char* name) { test::save(*view, name); }
 
     ModelRig rig;
     QQuickView* view = nullptr;

@@ -2,6 +2,7 @@
 // their controls reach the profile and the pet, and Feedback hands a filled mail to a stand-in mail
 // application. With PELORIX_SHOT_DIR set it also leaves pictures of every tab, light and dark.
 #include "../../shell/Support.h"
+#include "../../shell/ViewSupport.h"
 #include "../../../storage/TempFolder.h"
 #include "settings/SettingsWindow.h"
 
@@ -20,9 +21,11 @@
 namespace pelorix {
 namespace {
 
+using test::find;
 using test::ModelRig;
 using test::pump;
 using test::pumpUntil;
+using test::save;
 
 // The leak check's suppressions for this program: the D-Bus and font libraries keep buffers for the
 // life of the process, and Qt Quick's image cache still holds the drawn symbols when the check runs.
@@ -30,27 +33,11 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libQt6Quick.so\n";
 }
 
-QApplication*& application() {
-    static QApplication* app = nullptr;
-    return app;
-}
-
-struct EndApplication : ::testing::Environment {
-    void TearDown() override {
-        delete application();
-        application() = nullptr;
-    }
-};
-
 void makeApplication() {
-    static int argc = 1;
-    static char name[] = "test_app_settings_view";
-    static char* argv[] = {name, nullptr};
-    if (application()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    application() = new QApplication(argc, argv);
-    ::testing::AddGlobalTestEnvironment(new EndApplication);
+    test::makeApplication<QApplication>("test_app_settings_view", [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QUICK_BACKEND", "software");
+    });
 }
 
 // A mail application that takes every link, or none.
@@ -63,20 +50,6 @@ class StandInMail final : public MailHandler {
         return takes;
     }
 };
-
-QQuickItem* find(QQuickItem* from, const QString& name) {
-    if (!from) return nullptr;
-    if (from->objectName() == name) return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = find(child, name)) return found;
-    return nullptr;
-}
-
-void save(QQuickView& view, const QString& name) {
-    const QByteArray folder = qgetenv("PELORIX_SHOT_DIR");
-    if (folder.isEmpty()) return;
-    view.grabWindow().save(QString::fromUtf8(folder) + "/" + name);
-}
 
 class SettingsView : public ::testing::Test {
   protected:
