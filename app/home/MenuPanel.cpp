@@ -2,9 +2,12 @@
 
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
+#include "together/TogetherRuntime.h"
+#include "together/views/TogetherScreens.h"
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QTime>
 #include <QVariantList>
 
@@ -67,6 +70,16 @@ MenuPanel::MenuPanel(AppModel& model, Actions actions, QObject* parent)
         connect(updates, &Updates::availableChanged, this, &MenuPanel::refresh);
         connect(updates, &Updates::canCheckChanged, this, &MenuPanel::refresh);
     }
+    // The controller tells one listener: the panel joins whoever listened before it, and stops
+    // listening once it is gone.
+    if (TogetherRuntime* together = model_.together()) {
+        QPointer<MenuPanel> self(this);
+        Together& controller = together->controller();
+        controller.changed = [earlier = controller.changed, self] {
+            if (earlier) earlier();
+            if (self) self->refresh();
+        };
+    }
     refresh();
 }
 
@@ -96,6 +109,32 @@ QVariantMap MenuPanel::weatherLook() const {
                        {"story", shownText(weatherStoryLine(model_.weatherStory()))},
                        {"button", shownText(effectButton(model_.profile().weatherEffects))},
                        {"readout", readout}};
+}
+
+QVariantMap MenuPanel::togetherLook() const {
+    const Profile& profile = model_.profile();
+    const TogetherRuntime* together = model_.together();
+    // Without a controller there is nothing to reach a friend with: the page reads as without a relay.
+    const TogetherScreens::Settings settings{.relay = together && together->relayConfigured(),
+                                             .multiplayer = profile.multiplayer,
+                                             .appearAway = profile.appearAway};
+    const Together::Published none;
+    const Together::Published& pub = together ? together->controller().published() : none;
+    QString quick;
+    switch (TogetherScreens::quickControl(settings, pub)) {
+    case TogetherScreens::Quick::none: break;
+    case TogetherScreens::Quick::pair: quick = QStringLiteral("pair"); break;
+    case TogetherScreens::Quick::appearAway: quick = QStringLiteral("appearAway"); break;
+    }
+    return QVariantMap{{"title", shownText(Text::of("Together"))},
+                       {"status", shownText(Text::of(std::string(TogetherScreens::statusLine(settings, pub))))},
+                       {"quick", quick},
+                       {"pairText", shownText(Text::of("Pair\u2026"))},
+                       {"pairEnabled", static_cast<bool>(actions_.pairing)},
+                       {"awayText", shownText(Text::of("Appear away"))},
+                       {"away", profile.appearAway},
+                       {"multiplayer", profile.multiplayer},
+                       {"multiplayerText", shownText(Text::of("Multiplayer"))}};
 }
 
 void MenuPanel::setDark(bool dark) {
@@ -301,6 +340,7 @@ void MenuPanel::refresh() {
 
     // The weather page: the feed's readout over the sky, its symbol and the day's story.
     look["weather"] = weatherLook();
+    look["together"] = togetherLook();
     // The time page.
     const auto diary = model_.diaryLine();
     look["day"] = QVariantMap{{"title", shownText(dayTitle(model_.dayWithPet()))},
@@ -408,6 +448,18 @@ void MenuPanel::openCollection() {
 
 void MenuPanel::openWardrobe() {
     if (actions_.wardrobe) actions_.wardrobe();
+}
+
+void MenuPanel::openPairing() {
+    if (actions_.pairing) actions_.pairing();
+}
+
+void MenuPanel::toggleAppearAway() {
+    model_.set(&Profile::appearAway, !model_.profile().appearAway);
+}
+
+void MenuPanel::toggleMultiplayer() {
+    model_.set(&Profile::multiplayer, !model_.profile().multiplayer);
 }
 
 } // namespace pelorix

@@ -41,6 +41,8 @@ class MenuPanel : public QObject {
         // The character row's links.
         std::function<void()> collection = {};
         std::function<void()> wardrobe = {};
+        // The Together page's "Pair…" button.
+        std::function<void()> pairing = {};
     };
 
     MenuPanel(AppModel& model, Actions actions, QObject* parent = nullptr);
@@ -70,6 +72,9 @@ class MenuPanel : public QObject {
     Q_INVOKABLE void footer(int index);
     Q_INVOKABLE void openCollection();
     Q_INVOKABLE void openWardrobe();
+    Q_INVOKABLE void openPairing();
+    Q_INVOKABLE void toggleAppearAway();
+    Q_INVOKABLE void toggleMultiplayer();
     // The glass plate's layers for the current scheme and a lift.
     Q_INVOKABLE QVariantMap glass(double lift) const;
 
@@ -81,6 +86,7 @@ class MenuPanel : public QObject {
     void refresh();
     QColor ink(const Tone& tone) const;
     QVariantMap weatherLook() const;
+    QVariantMap togetherLook() const;
 
     AppModel& model_;
     Actions actions_;

@@ -361,6 +361,6 @@ Rectangle {
     }
     Component {
         id: togetherPage
-        Item { height: 0 }
+        TogetherRow {}
     }
 }

@@ -205,6 +205,10 @@ int main(int argc, char** argv) {
         if (shownMenu) shownMenu->close();
         windows.openWardrobe(model);
     };
+    menuActions.pairing = [&windows, &model, &shownMenu] {
+        if (shownMenu) shownMenu->close();
+        windows.openPairing(model);
+    };
     MenuPanel::Actions homeActions{openSettings(""), openSettings("time"), openSettings("help"), openFeedback,
                                    [] { quitNow(); }};
     homeActions.collection = [&windows, &model] { windows.openCollection(model, 0); };

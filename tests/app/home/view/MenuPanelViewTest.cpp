@@ -6,6 +6,7 @@
 #include "../../shell/ViewSupport.h"
 #include "home/MenuBarMark.h"
 #include "home/MenuPopup.h"
+#include "together/TogetherRuntime.h"
 
 #include <QApplication>
 #include <QImage>
@@ -226,6 +227,64 @@ TEST_F(MenuPanelView, TheWeatherCardShowsTheReadoutAndTheStory) {
     EXPECT_EQ(weather["story"].toString(), QString("Heavy snow all day."));
     test::pump(300);
     save(view, "menu-weather.png");
+}
+
+// Without a relay the Together page says so and offers no pairing; the Multiplayer switch stays.
+TEST_F(MenuPanelView, TheTogetherPageWithoutARelayOffersNoPairing) {
+    int pairings = 0;
+    MenuPanel::Actions actions;
+    actions.pairing = [&pairings] { ++pairings; };
+    popup = std::make_unique<MenuPopup>(*rig.model, actions);
+    popup->open(QRect());
+    QQuickView& view = *popup->view();
+    ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
+    ASSERT_TRUE(clickAt(centre("chip_together")));
+    ASSERT_TRUE(pumpUntil([&] { return item("togetherStatus") != nullptr; }, 10000));
+    EXPECT_EQ(item("togetherStatus")->property("text").toString(), QString("Not available yet"));
+    QQuickItem* pair = item("togetherPair");
+    ASSERT_NE(pair, nullptr);
+    EXPECT_FALSE(pair->isVisible());
+    EXPECT_FALSE(item("togetherAway")->isVisible());
+    ASSERT_NE(item("switch_multiplayer"), nullptr);
+    EXPECT_TRUE(item("switch_multiplayer")->isVisible());
+    EXPECT_EQ(pairings, 0);
+}
+
+// A relay address that answers nowhere: the controller is there, unpaired.
+class MenuPanelWithRelay : public MenuPanelView {
+  protected:
+    MenuPanelWithRelay() {
+        rig.together = [] {
+            TogetherRuntime::Parts parts;
+            parts.endpoint.base = QUrl(QStringLiteral("https://127.0.0.1:9"));
+            parts.network = [](std::function<void()>) { return std::make_unique<QObject>(); };
+            return std::make_unique<TogetherRuntime>(std::move(parts));
+        };
+    }
+};
+
+TEST_F(MenuPanelWithRelay, PairOpensThePairingAndTheSwitchTurnsMultiplayerOn) {
+    ASSERT_NE(rig.model->together(), nullptr);
+    int pairings = 0;
+    MenuPanel::Actions actions;
+    actions.pairing = [&pairings] { ++pairings; };
+    popup = std::make_unique<MenuPopup>(*rig.model, actions);
+    popup->open(QRect());
+    QQuickView& view = *popup->view();
+    ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
+    ASSERT_TRUE(clickAt(centre("chip_together")));
+    ASSERT_TRUE(pumpUntil([&] { return item("togetherPair") && item("togetherPair")->isVisible(); }, 10000));
+
+    const bool wasOn = rig.model->profile().multiplayer;
+    ASSERT_TRUE(clickAt(centre("switch_multiplayer")));
+    ASSERT_TRUE(pumpUntil([&] { return rig.model->profile().multiplayer != wasOn; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return item("togetherStatus")->property("text").toString() ==
+                                       QString(rig.model->profile().multiplayer ? "Not paired" : "Multiplayer is off"); }));
+    test::pump(300);
+    save(view, "menu-together.png");
+
+    ASSERT_TRUE(clickAt(centre("togetherPair")));
+    ASSERT_TRUE(pumpUntil([&] { return pairings == 1; }, 10000));
 }
 
 // A panel opened above a tray at the screen's bottom grows (a longer page): it is placed again, so
