@@ -144,7 +144,10 @@ TEST(WebStageHost, HelloComesPostedAndReadyComesAsTheAnswerToACall) {
     ASSERT_TRUE(waitFor([&] { return h.count<StageMessage::Hello>() == 1; }));
     h.host->send(R"({"t":"init","text":"\"); throw 1; (\""})");
     h.host->send(R"({"t":"other"})");
-    ASSERT_TRUE(waitFor([&] { return h.count<StageReady>() == 1 && h.host->core().calls().count() == 0; }));
+    // The page's script runs before the view reports its load finished, so the load is waited for too.
+    ASSERT_TRUE(waitFor([&] {
+        return h.count<StageReady>() == 1 && h.host->core().calls().count() == 0 && h.host->core().finishedLoads() >= 1;
+    }));
     EXPECT_EQ(h.host->core().failedCalls(), 0);
     EXPECT_EQ(h.host->core().finishedLoads(), 1);
     EXPECT_GE(h.host->scheme().served(), 2);
