@@ -124,7 +124,7 @@ TEST(TogetherScreens, JoinWaitsForMoreThanBlanks) {
 }
 
 TEST(TogetherScreens, EveryEndingHasItsOwnSentence) {
-    std::set<std::string_view> seen;
+    std::set<std::string> seen;
     for (int i = 0; i <= static_cast<int>(PairingWindow::Ending::failed); ++i) {
         Together::Published pub;
         pub.pairing = Together::EndedShown{static_cast<PairingWindow::Ending>(i)};
