@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -15,17 +13,6 @@
 #include <thread>
 
 namespace pelorix {
-namespace {
-
-// A jar that keeps no cookie and offers none.
-class NoPackCookies : public QNetworkCookieJar {
-  public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
-
-} // namespace
 
 // One thread that runs the jobs in order. It is detached: a keychain call that waits on an unlock
 // prompt must hold neither the main thread nor the program's quitting. The steps go back to the
@@ -135,7 +122,7 @@ AccountOwner::~AccountOwner() {
 
 RelayGet::RelayGet(RelayOrigin::Endpoint endpoint, std::size_t max, QObject* parent)
     : QObject(parent), endpoint_(std::move(endpoint)), max_(max) {
-    manager_.setCookieJar(new NoPackCookies(&manager_));
+    manager_.setCookieJar(new NoCookieJar(&manager_));
     manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     manager_.setStrictTransportSecurityEnabled(false);
     manager_.setAutoDeleteReplies(false);

@@ -4,8 +4,6 @@
 #include "pairing/RelayMessage.h"
 
 #include <QCoreApplication>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -16,14 +14,6 @@
 
 namespace pelorix {
 namespace {
-
-// A jar that keeps no cookie and offers none.
-class NoCookies : public QNetworkCookieJar {
-  public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
 
 // Whether a finished reply carries an HTTP answer: a status arrived and the transfer did not break
 // off. Qt reports statuses of 400 and above as errors of the content, protocol and server kinds;
@@ -38,7 +28,7 @@ bool answered(const QNetworkReply& reply) {
 
 RelayHTTP::RelayHTTP(RelayOrigin::Endpoint endpoint, Timeouts timeouts, QObject* parent)
     : QObject(parent), endpoint_(std::move(endpoint)), timeouts_(timeouts) {
-    manager_.setCookieJar(new NoCookies(&manager_));
+    manager_.setCookieJar(new NoCookieJar(&manager_));
     manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     manager_.setStrictTransportSecurityEnabled(false);
     manager_.setAutoDeleteReplies(false);

@@ -9,6 +9,8 @@
 #include "together/RelayOrigin.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QObject>
 
 #include <chrono>
@@ -24,6 +26,15 @@ namespace pelorix {
 struct RelayHTTPTimeouts {
     std::chrono::milliseconds idle{15000};
     std::chrono::milliseconds total{30000};
+};
+
+// The relay's requests keep no cookie and offer none: nothing a relay sets may follow a user
+// from one request to the next.
+class NoCookieJar : public QNetworkCookieJar {
+  public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
 };
 
 class RelayHTTP : public QObject {
