@@ -146,6 +146,16 @@ TEST_F(TogetherTabView, UnpairAsksFirstAndOnlyItsConfirmationUnpairs) {
     EXPECT_TRUE(test::pumpUntil([&] { return !shows("unpairButton"); }, 2000));
     EXPECT_TRUE(item("pairButton")->isEnabled());
     EXPECT_FALSE(shows("unpairDialog_confirm"));
+    // The signed notice waits for the relay, and the footnote goes once the relay took it.
+    EXPECT_TRUE(test::pumpUntil(
+        [&] { return text("noticeFootnote") == "A notice that you unpaired is waiting to reach the relay."; }, 2000));
+    EXPECT_FALSE(shows("untoldFootnote"));
+    for (int round = 0; round < 20 && mine().published().noticesWaiting > 0; ++round) {
+        world.pass(500);
+        while (!world.sides[0].host.posts.empty()) world.answer(0);
+    }
+    EXPECT_EQ(mine().published().noticesWaiting, 0);
+    EXPECT_TRUE(test::pumpUntil([&] { return !shows("noticeFootnote"); }, 2000));
 }
 
 TEST_F(TogetherTabView, TheNoteKeepsItsFirst280CharactersAndMarkupAsTyped) {
