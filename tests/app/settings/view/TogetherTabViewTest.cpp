@@ -77,6 +77,7 @@ class TogetherTabView : public ::testing::Test {
         test::pump(20);
     }
     void picture(const char* name) {
+        if (qgetenv("PELORIX_SHOT_DIR").isEmpty()) return;
         test::pump(200);
         test::save(*windows->settings(), QString::fromLatin1(name));
     }
