@@ -640,7 +640,12 @@ QVariantMap SettingsPage::togetherLook(const Profile& profile) const {
         {"canSend", offers.send && form_.composer.canSend(pub)},
         {"sentence", optional(gifts.sentence)},
         {"sendFootnote", optional(gifts.sendFootnote)},
-        {"outboxFootnote", gifts.outboxFootnote ? text(*gifts.outboxFootnote) : QString()},
+        {"outboxFootnote",
+         gifts.outboxFootnote
+             ? shownText(Text::of("%1 waiting to leave this computer",
+                                  "Gifts and letters sealed here that the relay has not taken yet: %1 is how many",
+                                  {locale.toString(static_cast<qlonglong>(pub.outbox.entries().size())).toStdString()}))
+             : QString()},
         {"receivedFootnote", optional(gifts.receivedFootnote)},
         {"items", items},
         {"muted", gifts.muted},
