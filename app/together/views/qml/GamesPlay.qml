@@ -35,7 +35,6 @@ Column {
         id: captionRow
         property alias text: label.text
         property alias button: trailing
-        property bool digits: false
         width: games.width
         height: Math.max(label.implicitHeight, trailing.height)
         Caption {
@@ -44,7 +43,6 @@ Column {
             anchors.right: trailing.left
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            font.family: captionRow.digits ? "monospace" : Qt.application.font.family
         }
         SmallButton { id: trailing; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
     }
@@ -112,7 +110,6 @@ Column {
         spacing: 6
         CaptionRow {
             objectName: "gameScore"
-            digits: true
             text: games.g.step === "choice" || games.g.step === "ball" ? games.g.caption : ""
             button.objectName: "gameQuit"
             button.text: qsTr("Quit")

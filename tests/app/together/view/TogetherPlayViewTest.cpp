@@ -21,6 +21,11 @@
 
 #include <gtest/gtest.h>
 
+// Texts in failures as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace pelorix {
 namespace {
 
@@ -40,7 +45,7 @@ QQuickItem* named(QQuickItem* from, const QString& name) {
 
 // What the Together row reads of the menu panel, as the panel gives it while playing together is
 // possible, and the bridge as `panel.together`.
-QVariantMap lookOf(bool dark) {
+QVariantMap lookOf(bool dark, const QString& status) {
     const QColor primary = dark ? QColor(0xF2, 0xF2, 0xF5) : QColor(0x1C, 0x1C, 0x1E);
     const QColor secondary = dark ? QColor(0xA4, 0xA4, 0xAC) : QColor(0x68, 0x68, 0x6E);
     return QVariantMap{{"dark", dark},
@@ -51,7 +56,7 @@ QVariantMap lookOf(bool dark) {
                        {"reduceMotion", false},
                        {"help", QVariantMap{{"together", QVariantMap{{"title", "Together"}, {"label", "How it works"}}}}},
                        {"together", QVariantMap{{"title", "Together"},
-                                                {"status", "Your friend is here"},
+                                                {"status", status},
                                                 {"quick", "appearAway"},
                                                 {"pairText", "Pair…"},
                                                 {"pairEnabled", true},
@@ -75,7 +80,12 @@ struct Panel {
             w.at(side), TogetherScreens::Settings{.relay = true, .multiplayer = true});
         bridge->clock = [&w] { return w.clock; };
         panel = std::make_unique<QQmlPropertyMap>();
-        panel->insert("look", lookOf(dark));
+        const auto look = [this, dark, side] {
+            const auto line = TogetherScreens::statusLine(bridge->settings(), world.at(side).published());
+            panel->insert("look", lookOf(dark, QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))));
+        };
+        look();
+        QObject::connect(bridge.get(), &TogetherBridge::changed, panel.get(), look);
         panel->insert("together", QVariant::fromValue<QObject*>(bridge.get()));
         view = std::make_unique<QQuickView>();
         view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
