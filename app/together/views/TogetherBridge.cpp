@@ -46,9 +46,13 @@ std::int64_t monotonic() {
 
 } // namespace
 
-bool PressGuard::take(std::int64_t nowMs) {
+bool PressGuard::within(const std::optional<std::int64_t>& since, std::int64_t nowMs) const {
     // A clock that went back (a new clock, a test) never holds a press.
-    if (last_ && nowMs >= *last_ && nowMs - *last_ < gapMs_) return false;
+    return since && nowMs >= *since && nowMs - *since < gapMs_;
+}
+
+bool PressGuard::take(std::int64_t nowMs) {
+    if (within(last_, nowMs) || within(moved_, nowMs)) return false;
     last_ = nowMs;
     return true;
 }
@@ -107,6 +111,14 @@ void TogetherBridge::refresh() {
                      {"line", p.line ? qs(*p.line) : QString()},
                      {"paused", settings_.togetherPaused}};
     play_ = std::move(play);
+    // The panel grows and shrinks with what it shows, and the menu panel is placed again: every
+    // control may move when a row or a line comes or goes.
+    const auto g = gamesShown(settings_.togetherPaused);
+    const QString layout = phaseName(p.phase) + QLatin1Char('/') + stepName(g.step) + QLatin1Char('/') +
+                           QString::number(g.movesShown) + QString::number(g.round.has_value()) +
+                           QString::number(g.end.has_value()) + QString::number(p.line.has_value());
+    if (layout != layout_ && !layout_.isEmpty()) presses_.moved(clock ? clock() : monotonic());
+    layout_ = layout;
     ++revision_;
     emit changed();
 }

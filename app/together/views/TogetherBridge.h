@@ -5,8 +5,8 @@
 // window's Together card each hold one; the views (qrc:/together/views/qml) take it as `together`.
 //
 // A button passes only while the state it was shown for still holds, and only once per double
-// click: after a press the view may put another control under the pointer, which the second half
-// of a double click would press without the user meaning it.
+// click: after a press, or when the friend or a timer changes the panel, another control may come
+// under the pointer, and a click aimed at the one before would press it.
 #include "together/Together.h"
 #include "together/views/TogetherScreens.h"
 
@@ -20,15 +20,20 @@
 
 namespace pelorix {
 
-// One press per double click: a press within `gapMs` after the last one taken is refused.
+// One press per double click, and none just after the controls moved: a press within `gapMs`
+// after the last one taken, or after the controls last changed, is refused.
 class PressGuard {
   public:
     explicit PressGuard(std::int64_t gapMs) : gapMs_(gapMs) {}
     bool take(std::int64_t nowMs);
+    void moved(std::int64_t nowMs) { moved_ = nowMs; }
 
   private:
+    bool within(const std::optional<std::int64_t>& since, std::int64_t nowMs) const;
+
     std::int64_t gapMs_;
     std::optional<std::int64_t> last_;
+    std::optional<std::int64_t> moved_;
 };
 
 class TogetherBridge : public QObject {
@@ -81,6 +86,8 @@ class TogetherBridge : public QObject {
     Together& together_;
     TogetherScreens::Settings settings_;
     PressGuard presses_;
+    // Which controls show where, to tell when they move.
+    QString layout_;
     QVariantMap play_;
     int revision_ = 0;
 };

@@ -1,5 +1,6 @@
-// The bridge between the Together views and the controller: one press per double click, and a
-// button that reaches it after the state it was shown for has gone does nothing.
+// The bridge between the Together views and the controller: one press per double click and none
+// just after the controls moved, and a button that reaches it after the state it was shown for has
+// gone does nothing.
 #include "TogetherWorld.h"
 #include "together/views/TogetherBridge.h"
 
@@ -8,25 +9,39 @@
 namespace pelorix {
 namespace {
 
-TEST(PressGuard, TakesOnePressPerDoubleClickTime) {
+TEST(PressGuard, TakesOnePressPerDoubleClickAndNoneJustAfterTheControlsMoved) {
+    // A press at a time, and whether it is taken; `moved` marks the controls moving then.
+    struct Event {
+        std::int64_t at;
+        bool taken = true;
+        bool moved = false;
+    };
     struct Case {
         const char* what;
-        std::vector<std::int64_t> presses;
-        std::vector<bool> taken;
+        std::vector<Event> events;
     };
     const Case cases[] = {
-        {"a lone press", {1000}, {true}},
-        {"a double click", {1000, 1150}, {true, false}},
-        {"just inside the time", {1000, 1399}, {true, false}},
-        {"at the time", {1000, 1400}, {true, true}},
-        {"a triple click: the refused press does not hold the next", {1000, 1200, 1410}, {true, false, true}},
-        {"presses apart", {1000, 2000, 3000}, {true, true, true}},
-        {"a clock that went back", {5000, 1000}, {true, true}},
+        {"a lone press", {{1000}}},
+        {"a double click", {{1000}, {1150, false}}},
+        {"just inside the time", {{1000}, {1399, false}}},
+        {"at the time", {{1000}, {1400}}},
+        {"a triple click: the refused press does not hold the next", {{1000}, {1200, false}, {1410}}},
+        {"presses apart", {{1000}, {2000}, {3000}}},
+        {"a clock that went back", {{5000}, {1000}}},
+        {"a press just after the controls moved", {{1000, true, true}, {1300, false}, {1400}}},
+        {"a press well after they moved", {{1000, true, true}, {2000}}},
+        {"the first press of a double click moves the controls", {{1000}, {1000, true, true}, {1399, false}}},
     };
     for (const Case& c : cases) {
         PressGuard guard(400);
-        for (std::size_t i = 0; i < c.presses.size(); ++i)
-            EXPECT_EQ(guard.take(c.presses[i]), c.taken[i]) << c.what << ", press " << i;
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            const Event& e = c.events[i];
+            if (e.moved) {
+                guard.moved(e.at);
+                continue;
+            }
+            EXPECT_EQ(guard.take(e.at), e.taken) << c.what << ", event " << i;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // offscreen, over two controllers on the relay in memory: the two people click the buttons as they
 // would, and each side's panel follows what the other did. With PELORIX_PICTURES set it leaves
 // pictures of the two-sided states there.
+#include "../../shell/ViewSupport.h"
 #include "../TogetherWorld.h"
 #include "home/MenuPopup.h"
 #include "together/views/TogetherBridge.h"
@@ -33,14 +34,6 @@ void settle(int ms = 10) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-QQuickItem* named(QQuickItem* from, const QString& name) {
-    if (!from) return nullptr;
-    if (from->objectName() == name) return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = named(child, name)) return found;
-    return nullptr;
 }
 
 // What the Together row reads of the menu panel, as the panel gives it while playing together is
@@ -100,7 +93,7 @@ struct Panel {
     }
 
     QVariantMap play() const { return bridge->play(); }
-    QQuickItem* item(const QString& name) const { return named(view->rootObject(), name); }
+    QQuickItem* item(const QString& name) const { return test::find(view->rootObject(), name); }
     bool shows(const QString& name) const {
         const QQuickItem* found = item(name);
         if (!found) return false;
@@ -370,6 +363,25 @@ TEST_F(TogetherPlayView, ADoubleClickActsOnce) {
     // Deliberate clicks apart act each time.
     ada->click("gameQuit");
     ada->click("gameChoice");
+    EXPECT_TRUE(ada->shows("gameCancel"));
+}
+
+// The friend stops the game just as Ada clicks "Quit": "Ball pass" has come to that place, and the
+// click, aimed at the button before, starts nothing.
+TEST_F(TogetherPlayView, AClickJustAfterTheFriendMovedTheButtonsStartsNothing) {
+    playingTogether();
+    ada->click("gameBall");
+    bea->click("gameAccept");
+    const QPointF quit = ada->centre("gameQuit");
+    bea->clickAt(bea->centre("gameQuit"));
+    ASSERT_TRUE(ada->shows("gameBall"));
+    EXPECT_EQ(ada->text("gameEnd"), "Bea stopped the game.");
+    world.clock += 200;
+    ada->clickAt(quit);
+    EXPECT_TRUE(ada->shows("gameBall")) << "nothing was asked";
+    EXPECT_TRUE(bea->shows("gameBall"));
+    world.clock += 500;
+    ada->click("gameBall");
     EXPECT_TRUE(ada->shows("gameCancel"));
 }
 
