@@ -8,9 +8,9 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QStyleHints>
 #include <QLocale>
 #include <QPointer>
+#include <QStyleHints>
 #include <QTime>
 #include <QVariantList>
 
