@@ -58,7 +58,7 @@ Rectangle {
             width: stack.width
             spacing: 14
             Headline { text: root.look.start === "notAvailable" ? "Pairing is not available yet" : "You are already paired" }
-            Note { text: root.look.start === "notAvailable" ? "Pairing needs the relay, which is not running yet. Nothing leaves this Mac."
+            Note { text: root.look.start === "notAvailable" ? "Pairing needs the relay, which is not running yet. Nothing leaves this computer."
                                                              : "To pair with someone else, unpair first in Settings." }
             SmallButton { objectName: "closeStart"; text: "Close"; onClicked: panel.close() }
         }
