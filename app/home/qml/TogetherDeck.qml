@@ -139,12 +139,15 @@ Column {
         height: Math.max(waiting.implicitHeight, cancel.height) + 20
         radius: 12
         color: Qt.rgba(deck.p.r, deck.p.g, deck.p.b, 0.05)
-        BusyIndicator {
+        Symbol {
             id: spinner
             x: 10
             anchors.verticalCenter: parent.verticalCenter
-            width: 18; height: 18
-            running: parent.visible
+            name: "arrow.triangle.2.circlepath"
+            tint: deck.secondary
+            size: 16
+            Accessible.ignored: true
+            RotationAnimator on rotation { from: 0; to: 360; duration: 1200; loops: Animation.Infinite; running: spinner.visible && !panel.look.reduceMotion }
         }
         Text {
             id: waiting

@@ -435,6 +435,15 @@ TEST_F(HomeTogetherView, TheLiveDeckPlaysWithTheFriendWhoIsHere) {
     EXPECT_TRUE(world.at(0).published().sceneOn);
     EXPECT_FALSE(usable("deckScene0")) << "one scene at a time";
     shot("home-together-playing.png");
+    // The dark scheme takes every tone's dark colour at once.
+    setHomeDark(view, true);
+    settle();
+    EXPECT_EQ(card().look()["tone"].value<QColor>(), QColor(0x9CC273));
+    EXPECT_EQ(card().look()["dotColor"].value<QColor>(), QColor(0x34C759));
+    shot("home-together-playing-dark.png");
+    setHomeDark(view, false);
+    settle();
+    EXPECT_EQ(card().look()["tone"].value<QColor>(), QColor(0x5B7D38));
     clickIn("deckEnd");
     world.pump();
     settle();
