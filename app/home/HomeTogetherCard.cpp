@@ -18,6 +18,11 @@ QString said(std::string_view text) {
     return shownText(Text::of(std::string(text)));
 }
 
+// A name or symbol of the tables, as it is.
+QString viewText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // A text built around the friend's name: shown as it came, never looked up or filled in.
 QString verbatim(const std::string& text) {
     return shownText(Text::asIs(text));
@@ -73,8 +78,12 @@ void HomeTogetherCard::attach(Together* together, bool relay) {
             if (self && !token.expired()) self->refresh();
         };
     }
+    TogetherBridge* before = bridge_;
+    bridge_ = together_ ? new TogetherBridge(*together_, settings(), TogetherBridge::defaultDoubleClickMs, this) : nullptr;
     composer_ = {};
     composing_ = false;
+    emit bridgeChanged();
+    delete before;
     refresh();
 }
 
@@ -85,13 +94,7 @@ void HomeTogetherCard::setDark(bool dark) {
 }
 
 S::Settings HomeTogetherCard::settings() const {
-    const Profile& profile = model_.profile();
-    return S::Settings{.relay = relay_,
-                       .multiplayer = profile.multiplayer,
-                       .appearAway = profile.appearAway,
-                       .togetherPaused = profile.togetherPaused,
-                       .muteEffects = profile.muteEffects,
-                       .autoAccept = profile.autoAccept};
+    return TogetherBridge::settingsOf(model_.profile(), relay_);
 }
 
 const Together::Published& HomeTogetherCard::published() const {
@@ -99,14 +102,11 @@ const Together::Published& HomeTogetherCard::published() const {
     return together_ ? together_->published() : none;
 }
 
-S::Play HomeTogetherCard::play() const {
-    return S::play(settings(), published());
-}
-
 void HomeTogetherCard::refresh() {
     const S::Settings set = settings();
     const Together::Published& pub = published();
     const S::Card card = S::card(set, pub);
+    if (bridge_) bridge_->setSettings(set);
     const auto ink = [this](HomeTogether::Pair pair) { return QColor::fromRgb(pair.in(dark_)); };
 
     // The deck's own state lives only while the deck is shown.
@@ -140,7 +140,7 @@ void HomeTogetherCard::refresh() {
 
     QVariantList tiles;
     for (const auto& tile : HomeTogether::tiles)
-        tiles << QVariantMap{{"symbol", QString::fromUtf8(tile.symbol.data(), static_cast<qsizetype>(tile.symbol.size()))},
+        tiles << QVariantMap{{"symbol", viewText(tile.symbol)},
                              {"tone", ink(tile.tone)},
                              {"title", said(tile.title)},
                              {"detail", said(tile.detail)}};
@@ -155,16 +155,18 @@ void HomeTogetherCard::refresh() {
         const S::Play shown = S::play(set, pub);
         QVariantList badges;
         for (const auto& badge : HomeTogether::badges)
-            badges << QVariantMap{{"symbol", QString::fromUtf8(badge.symbol.data(), static_cast<qsizetype>(badge.symbol.size()))},
+            badges << QVariantMap{{"symbol", viewText(badge.symbol)},
                                   {"tone", ink(badge.tone)},
                                   {"title", said(badge.title)}};
         QVariantList scenes;
         for (const auto& scene : S::scenes)
-            scenes << QVariantMap{{"symbol", QString::fromUtf8(scene.symbol.data(), static_cast<qsizetype>(scene.symbol.size()))},
+            scenes << QVariantMap{{"id", viewText(scene.id)},
+                                  {"symbol", viewText(scene.symbol)},
                                   {"title", said(scene.title)}};
         QVariantList emotes;
         for (const auto& emote : HomeTogether::emotes)
-            emotes << QVariantMap{{"symbol", QString::fromUtf8(emote.symbol.data(), static_cast<qsizetype>(emote.symbol.size()))},
+            emotes << QVariantMap{{"id", viewText(emote.id)},
+                                  {"symbol", viewText(emote.symbol)},
                                   {"title", said(emote.title)}};
         look["deck"] = QVariantMap{{"phase", phaseName(shown.phase)},
                                    {"friend", verbatim(shown.name)},
@@ -224,38 +226,6 @@ void HomeTogetherCard::toggleAppearAway() {
 void HomeTogetherCard::turnMultiplayerOn() {
     if (S::card(settings(), published()).next != S::Card::Next::turnMultiplayerOn) return;
     model_.set(&Profile::multiplayer, true);
-}
-
-// The deck's buttons act only where the deck shows them enabled; the controller checks again.
-void HomeTogetherCard::askTogether() {
-    if (!together_ || !S::active(settings(), published())) return;
-    const S::Play shown = play();
-    if (shown.phase == S::Phase::off && shown.playEnabled) together_->askTogether();
-}
-
-void HomeTogetherCard::endTogether() {
-    if (!together_ || !S::active(settings(), published())) return;
-    const S::Phase phase = play().phase;
-    if (phase == S::Phase::asking || phase == S::Phase::on) together_->endTogether();
-}
-
-void HomeTogetherCard::answer(bool yes) {
-    if (!together_ || !S::active(settings(), published())) return;
-    if (play().phase == S::Phase::asked) together_->answerTogether(yes);
-}
-
-void HomeTogetherCard::playScene(int index) {
-    if (!together_ || !S::active(settings(), published())) return;
-    if (index < 0 || index >= static_cast<int>(S::scenes.size())) return;
-    const S::Play shown = play();
-    if (shown.phase == S::Phase::on && shown.scenesEnabled)
-        together_->playScene(std::string(S::scenes[static_cast<std::size_t>(index)].id));
-}
-
-void HomeTogetherCard::sendEmote(int index) {
-    if (!together_ || !S::active(settings(), published())) return;
-    if (index < 0 || index >= static_cast<int>(HomeTogether::emotes.size())) return;
-    if (play().phase == S::Phase::on) together_->sendEmote(std::string(HomeTogether::emotes[static_cast<std::size_t>(index)].id));
 }
 
 void HomeTogetherCard::toggleComposer() {

@@ -1,15 +1,18 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import "qrc:/together/views/qml"
 
 // The Together card's live deck: by the phase of Together mode, the friend row and what can be
 // done together, the own request waiting, the friend's request, or the scenes, emotes and games;
-// under it the mode's note line and the gifts and letters strip.
+// under it the mode's note line and the gifts and letters strip. The play controls and the games
+// panel act through `togetherCard.bridge`.
 Column {
     id: deck
     objectName: "togetherDeck"
     readonly property var d: togetherCard.look.deck
     readonly property var s: togetherCard.look.strip
+    readonly property var bridge: togetherCard.bridge
     readonly property color p: panel.look.primary
     readonly property color secondary: panel.look.secondary
     readonly property color accent: panel.look.accent
@@ -89,7 +92,7 @@ Column {
                 symbol: "play.fill"
                 text: deck.d.playText
                 usable: deck.d.playEnabled
-                onClicked: togetherCard.askTogether()
+                onClicked: deck.bridge.askTogether()
             }
         }
         GridLayout {
@@ -170,7 +173,7 @@ Column {
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             text: deck.d.cancelText
-            onClicked: togetherCard.endTogether()
+            onClicked: deck.bridge.endTogether()
         }
     }
 
@@ -200,8 +203,8 @@ Column {
             }
             Row {
                 spacing: 8
-                SmallButton { objectName: "deckDecline"; anchors.verticalCenter: parent.verticalCenter; text: deck.d.declineText; onClicked: togetherCard.answer(false) }
-                AccentButton { objectName: "deckAccept"; anchors.verticalCenter: parent.verticalCenter; text: deck.d.acceptText; onClicked: togetherCard.answer(true) }
+                SmallButton { objectName: "deckDecline"; anchors.verticalCenter: parent.verticalCenter; text: deck.d.declineText; onClicked: deck.bridge.answerTogether(false) }
+                AccentButton { objectName: "deckAccept"; anchors.verticalCenter: parent.verticalCenter; text: deck.d.acceptText; onClicked: deck.bridge.answerTogether(true) }
             }
         }
     }
@@ -222,7 +225,7 @@ Column {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: deck.d.endText
-                onClicked: togetherCard.endTogether()
+                onClicked: deck.bridge.endTogether()
             }
         }
         Row {
@@ -239,7 +242,7 @@ Column {
                     symbol: modelData.symbol
                     text: modelData.title
                     usable: deck.d.scenesEnabled
-                    onClicked: togetherCard.playScene(index)
+                    onClicked: deck.bridge.playScene(modelData.id)
                 }
             }
         }
@@ -260,7 +263,7 @@ Column {
                         width: implicitWidth
                         symbol: modelData.symbol
                         text: modelData.title
-                        onClicked: togetherCard.sendEmote(index)
+                        onClicked: deck.bridge.sendEmote(modelData.id)
                     }
                 }
             }
@@ -272,12 +275,13 @@ Column {
             height: games.implicitHeight + 18
             radius: 11
             color: Qt.rgba(deck.p.r, deck.p.g, deck.p.b, deck.dark ? 0.06 : 0.04)
-            // GAMES PANEL: the shared two-player games panel takes this place.
-            Item {
+            GamesPlay {
                 id: games
                 x: 9; y: 9
                 width: parent.width - 18
-                implicitHeight: 20
+                together: deck.bridge
+                friend: deck.d.friend
+                paused: deck.d.paused
             }
         }
     }

@@ -323,6 +323,9 @@ class HomeTogetherView : public HomeWindowView {
     // The card reads this side's controller, as with a relay address set.
     void attach(int side = 0, bool relay = true) {
         card().attach(&world.at(side), relay);
+        // Each press comes a second after the last, as a person's would: none is taken for the
+        // second half of a double click.
+        if (TogetherBridge* bridge = card().togetherBridge()) bridge->clock = [this] { return pressMs += 1000; };
         settle();
     }
     bool shows(const char* name) {
@@ -344,6 +347,7 @@ class HomeTogetherView : public HomeWindowView {
     }
 
     togethertest::World world;
+    std::int64_t pressMs = 0;
 };
 
 // The showcase's one button leads to the next step of each state; the header holds what that state
@@ -444,6 +448,15 @@ TEST_F(HomeTogetherView, TheLiveDeckPlaysWithTheFriendWhoIsHere) {
     setHomeDark(view, false);
     settle();
     EXPECT_EQ(card().look()["tone"].value<QColor>(), QColor(0x5B7D38));
+    // The two-player games sit in the deck: a choice game asked here and accepted there.
+    clickIn("gameChoice");
+    EXPECT_TRUE(std::holds_alternative<GameRoom::Asking>(world.at(0).published().game));
+    world.pump();
+    world.at(1).answerGame(true);
+    world.pump();
+    settle();
+    EXPECT_TRUE(shows("gameScore"));
+    EXPECT_TRUE(rect("deckGames").contains(rect("gameScore")));
     clickIn("deckEnd");
     world.pump();
     settle();
