@@ -1,10 +1,12 @@
 #include "home/HomeView.h"
 
 #include "home/HeroStill.h"
+#include "home/HomeTogetherCard.h"
 #include "home/MenuPopup.h"
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
 #include "storage/Log.h"
+#include "together/TogetherRuntime.h"
 #include "weather/sky/SkyView.h"
 
 #include <QCoreApplication>
@@ -241,7 +243,7 @@ void HomeView::opened() {
 }
 
 QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dark,
-                           std::optional<std::filesystem::path> stage) {
+                           std::optional<std::filesystem::path> stage, std::function<void()> keepsakes) {
     qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
     SkyView::registerType();
     auto* view = new QQuickView();
@@ -251,6 +253,9 @@ QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dar
     const auto drawable = [stage](const std::string& character) { return stillDrawable(stage, character); };
     auto* panel = new MenuPanel(model, actions, view);
     panel->setDark(dark);
+    auto* card = new HomeTogetherCard(model, {actions.pairing, std::move(keepsakes)}, view);
+    card->setDark(dark);
+    if (TogetherRuntime* together = model.together()) card->attach(&together->controller(), together->relayConfigured());
     auto* home = new HomeView(model, std::move(actions), drawable, view);
     home->setDark(dark);
     // Endless animations rest while the window is not shown; each showing counts as a use.
@@ -260,6 +265,7 @@ QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dar
     });
     view->rootContext()->setContextProperty(QStringLiteral("panel"), panel);
     view->rootContext()->setContextProperty(QStringLiteral("home"), home);
+    view->rootContext()->setContextProperty(QStringLiteral("togetherCard"), card);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setMinimumSize(QSize(HomeSize::minWidth, HomeSize::minHeight));
     view->resize(HomeSize::width, HomeSize::height);
@@ -275,6 +281,7 @@ void setHomeDark(QQuickView* window, bool dark) {
     if (!window) return;
     if (auto* panel = window->findChild<MenuPanel*>(QString(), Qt::FindDirectChildrenOnly)) panel->setDark(dark);
     if (auto* home = window->findChild<HomeView*>(QString(), Qt::FindDirectChildrenOnly)) home->setDark(dark);
+    if (auto* card = window->findChild<HomeTogetherCard*>(QString(), Qt::FindDirectChildrenOnly)) card->setDark(dark);
 }
 
 } // namespace pelorix

@@ -60,9 +60,11 @@ class HomeView : public QObject {
 };
 
 // The Home window, built with its two bridges; it is deleted with its window. `dark`: the desktop's
-// scheme at the start; `stage`: the stage folder the hero card's picture is drawn from.
+// scheme at the start; `stage`: the stage folder the hero card's picture is drawn from; `keepsakes`
+// opens the Settings' Together tab with the kept gifts and letters.
 QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dark,
-                           std::optional<std::filesystem::path> stage = std::nullopt);
+                           std::optional<std::filesystem::path> stage = std::nullopt,
+                           std::function<void()> keepsakes = {});
 // Hands a new desktop scheme to a window that makeHomeWindow built.
 void setHomeDark(QQuickView* window, bool dark);
 

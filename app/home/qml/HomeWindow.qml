@@ -540,6 +540,12 @@ Rectangle {
                                 }
                             }
                         }
+
+                        // ---------------------------------------------------- Together card
+                        TogetherCard {
+                            width: parent.width
+                            height: implicitHeight
+                        }
                     }
 
                     Column {

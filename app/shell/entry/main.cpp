@@ -214,8 +214,10 @@ int main(int argc, char** argv) {
                                    [] { quitNow(); }};
     homeActions.collection = [&windows, &model] { windows.openCollection(model, 0); };
     homeActions.wardrobe = [&windows, &model] { windows.openWardrobe(model); };
-    windows.setHomeMaker([&look, homeActions, stageFolder](AppModel& shared) {
-        return makeHomeWindow(shared, homeActions, look.look().dark, stageFolder);
+    homeActions.pairing = [&windows, &model] { windows.openPairing(model); };
+    const auto openKeepsakes = openSettings("together");
+    windows.setHomeMaker([&look, homeActions, stageFolder, openKeepsakes](AppModel& shared) {
+        return makeHomeWindow(shared, homeActions, look.look().dark, stageFolder, openKeepsakes);
     });
     MenuBarMark mark(model, {openSettings(""), openFeedback, [] { quitNow(); }, [&windows, &model] { windows.openHome(model); }});
     MenuPopup menu(model, menuActions);

@@ -4,13 +4,17 @@
 // to a 4K screen. With PELORIX_SHOT_DIR set it leaves pictures of the window in both schemes there.
 #include "../../shell/Support.h"
 #include "../../shell/ViewSupport.h"
+#include "../../together/TogetherWorld.h"
 #include "home/HeroStill.h"
+#include "home/HomeTogetherCard.h"
 #include "home/HomeView.h"
 #include "home/MenuPanel.h"
 #include "shell/Windows.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickView>
@@ -74,7 +78,9 @@ class HomeWindowView : public ::testing::Test {
     void open(bool dark = false, bool drawn = false) {
         std::optional<std::filesystem::path> stage;
         if (drawn) stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage";
-        view = makeHomeWindow(*rig.model, {nullptr, nullptr, nullptr, nullptr, [this] { ++quits; }}, dark, stage);
+        MenuPanel::Actions actions{nullptr, nullptr, nullptr, nullptr, [this] { ++quits; }};
+        actions.pairing = [this] { ++pairings; };
+        view = makeHomeWindow(*rig.model, std::move(actions), dark, stage, [this] { ++keepsakes; });
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->errors().isEmpty()) << view->errors().front().toString().toStdString();
         view->show();
@@ -124,6 +130,8 @@ class HomeWindowView : public ::testing::Test {
     ModelRig rig;
     QQuickView* view = nullptr;
     int quits = 0;
+    int pairings = 0;
+    int keepsakes = 0;
 };
 
 TEST_F(HomeWindowView, EveryCardShowsTheLivePet) {
@@ -300,6 +308,281 @@ TEST(HomeTranslations, EveryTextOfTheWindowIsTranslated) {
         for (const Text& text : texts)
             EXPECT_FALSE(translator.translate("Menu", text.key.c_str()).isEmpty()) << language << ": " << text.key;
     }
+}
+
+
+// The Together card over two controllers on the relay in memory: this window shows side 0.
+class HomeTogetherView : public HomeWindowView {
+  protected:
+    void SetUp() override {
+        HomeWindowView::SetUp();
+        world.sides[1].together->mine = [] { return PartnerCard::Mine{"<b>Ada</b>", "Pip", "fox", Accent::rose, "1.0.0"}; };
+        for (auto& side : world.sides) side.begin();
+    }
+    HomeTogetherCard& card() { return *view->findChild<HomeTogetherCard*>(); }
+    // The card reads this side's controller, as with a relay address set.
+    void attach(int side = 0, bool relay = true) {
+        card().attach(&world.at(side), relay);
+        // Each press comes a second after the last, as a person's would: none is taken for the
+        // second half of a double click.
+        if (TogetherBridge* bridge = card().togetherBridge()) bridge->clock = [this] { return pressMs += 1000; };
+        settle();
+    }
+    bool shows(const char* name) {
+        QQuickItem* it = item(name);
+        return it && it->isVisible();
+    }
+    bool usable(const char* name) { return item(name) && item(name)->property("usable").toBool(); }
+    void pairAndMeet() {
+        ASSERT_TRUE(world.pairAndMeet());
+        settle();
+    }
+    void clickIn(const char* name) {
+        reveal(name);
+        click(name);
+    }
+    QRectF rect(const char* name) {
+        QQuickItem* it = item(name);
+        return it ? it->mapRectToScene(QRectF(0, 0, it->width(), it->height())) : QRectF();
+    }
+
+    togethertest::World world;
+    std::int64_t pressMs = 0;
+};
+
+// The showcase's one button leads to the next step of each state; the header holds what that state
+// offers and the Multiplayer switch always.
+TEST_F(HomeTogetherView, TheShowcaseLeadsToTheNextStep) {
+    open();
+    // No relay: nothing to pair with, and the switch still works.
+    reveal("togetherCard");
+    EXPECT_EQ(text("togetherCardStatus"), "Not available yet");
+    EXPECT_TRUE(shows("togetherShowcase"));
+    EXPECT_FALSE(shows("togetherNext"));
+    EXPECT_FALSE(shows("togetherCardPair"));
+    EXPECT_FALSE(shows("togetherCardAway"));
+    click("switch_cardMultiplayer");
+    EXPECT_TRUE(rig.model->profile().multiplayer);
+    EXPECT_TRUE(shows("togetherShowcase"));
+    click("switch_cardMultiplayer");
+    EXPECT_FALSE(rig.model->profile().multiplayer);
+
+    // A relay, not paired, Multiplayer off or on: both buttons open the pairing window, nothing else.
+    attach();
+    for (const bool multiplayer : {false, true}) {
+        rig.model->set(&Profile::multiplayer, multiplayer);
+        settle();
+        SCOPED_TRACE(multiplayer);
+        EXPECT_EQ(text("togetherCardStatus"), multiplayer ? "Not paired" : "Multiplayer is off");
+        EXPECT_EQ(item("togetherNext")->property("text").toString(), "Pair with a Friend\u2026");
+        const int before = pairings;
+        clickIn("togetherNext");
+        clickIn("togetherCardPair");
+        EXPECT_EQ(pairings, before + 2);
+        EXPECT_EQ(rig.model->profile().multiplayer, multiplayer);
+        EXPECT_TRUE(shows("togetherShowcase"));
+    }
+    shot("home-together-showcase.png");
+
+    // Paired with Multiplayer off: the button turns it on and the live deck takes the showcase's place.
+    rig.model->set(&Profile::multiplayer, false);
+    pairAndMeet();
+    EXPECT_FALSE(shows("togetherCardPair"));
+    EXPECT_FALSE(shows("togetherCardAway"));
+    EXPECT_EQ(item("togetherNext")->property("text").toString(), "Turn Multiplayer On");
+    EXPECT_EQ(item("togetherDeck"), nullptr);
+    clickIn("togetherNext");
+    EXPECT_TRUE(rig.model->profile().multiplayer);
+    EXPECT_FALSE(shows("togetherShowcase"));
+    EXPECT_TRUE(shows("togetherDeck"));
+    EXPECT_TRUE(shows("togetherCardAway"));
+    EXPECT_EQ(pairings, 4);
+}
+
+// Paired, with the friend here: ask, be answered, play a scene and an emote, appear away, answer the
+// friend's request and end; the friend's name is shown as text.
+TEST_F(HomeTogetherView, TheLiveDeckPlaysWithTheFriendWhoIsHere) {
+    rig.model->set(&Profile::multiplayer, true);
+    open();
+    attach();
+    pairAndMeet();
+    reveal("togetherDeck");
+    EXPECT_EQ(text("togetherCardStatus"), "Your friend is here");
+    EXPECT_TRUE(shows("togetherDot"));
+    EXPECT_EQ(text("deckFriend"), "<b>Ada</b>");
+    EXPECT_EQ(item("deckFriend")->property("textFormat").toInt(), Qt::PlainText);
+    EXPECT_FALSE(shows("deckLine"));
+    shot("home-together-deck.png");
+
+    clickIn("deckPlay");
+    EXPECT_TRUE(std::holds_alternative<TogetherMode::Asking>(world.at(0).published().phase));
+    EXPECT_TRUE(shows("deckAsking"));
+    EXPECT_EQ(text("deckAskingText"), "Asking <b>Ada</b>\u2026");
+    world.pump();
+    world.at(1).answerTogether(true);
+    world.pump();
+    settle();
+    ASSERT_TRUE(shows("deckOn"));
+    EXPECT_TRUE(shows("deckGames"));
+    clickIn("deckEmote0");
+    EXPECT_EQ(world.sides[0].told("heart"), 1u);
+    // The greeting that starts playing together is a scene: the others wait until it ends.
+    EXPECT_TRUE(world.at(0).published().sceneOn);
+    EXPECT_FALSE(usable("deckScene1"));
+    world.pass(TogetherMode::sceneMs + 1000);
+    settle();
+    ASSERT_FALSE(world.at(0).published().sceneOn);
+    EXPECT_TRUE(usable("deckScene1"));
+    clickIn("deckScene1");
+    world.pass(TogetherMode::sceneDelayMs + 200);
+    settle();
+    EXPECT_TRUE(world.at(0).published().sceneOn);
+    EXPECT_FALSE(usable("deckScene0")) << "one scene at a time";
+    shot("home-together-playing.png");
+    // The dark scheme takes every tone's dark colour at once.
+    setHomeDark(view, true);
+    settle();
+    EXPECT_EQ(card().look()["tone"].value<QColor>(), QColor(0x9CC273));
+    EXPECT_EQ(card().look()["dotColor"].value<QColor>(), QColor(0x34C759));
+    shot("home-together-playing-dark.png");
+    setHomeDark(view, false);
+    settle();
+    EXPECT_EQ(card().look()["tone"].value<QColor>(), QColor(0x5B7D38));
+    // The two-player games sit in the deck: a choice game asked here and accepted there.
+    clickIn("gameChoice");
+    EXPECT_TRUE(std::holds_alternative<GameRoom::Asking>(world.at(0).published().game));
+    world.pump();
+    world.at(1).answerGame(true);
+    world.pump();
+    settle();
+    EXPECT_TRUE(shows("gameScore"));
+    EXPECT_TRUE(rect("deckGames").contains(rect("gameScore")));
+    clickIn("deckEnd");
+    world.pump();
+    settle();
+    EXPECT_TRUE(shows("deckOff"));
+    EXPECT_FALSE(world.at(1).mode().isOn());
+
+    // Appearing away: no dot, no asking, and the line says why.
+    clickIn("togetherCardAway");
+    EXPECT_TRUE(rig.model->profile().appearAway);
+    EXPECT_FALSE(shows("togetherDot"));
+    EXPECT_FALSE(usable("deckPlay"));
+    EXPECT_EQ(text("deckLine"), "You can play together when your friend is here.");
+    clickIn("deckPlay");
+    EXPECT_TRUE(std::holds_alternative<TogetherMode::Off>(world.at(0).published().phase));
+    clickIn("togetherCardAway");
+
+    // The friend asks; declining tells the friend.
+    world.at(1).askTogether();
+    world.pump();
+    settle();
+    ASSERT_TRUE(shows("deckAsked"));
+    EXPECT_EQ(text("deckAskedText"), "<b>Ada</b> asks to play together");
+    clickIn("deckDecline");
+    world.pump();
+    EXPECT_EQ(world.at(1).published().note, TogetherMode::Note::declined);
+
+    // Unpaired: the showcase is back with the way to pair again.
+    world.at(0).unpair();
+    settle();
+    EXPECT_EQ(item("togetherDeck"), nullptr);
+    EXPECT_EQ(item("togetherNext")->property("text").toString(), "Pair with a Friend\u2026");
+}
+
+// The gifts strip's short form: a pasted long note is cut, a double press sends once, the note
+// arrives as typed, markup and all, and the friend's pet then holds one.
+TEST_F(HomeTogetherView, TheGiftsStripSendsOnceAndKeepsNotesAsText) {
+    rig.model->set(&Profile::multiplayer, true);
+    open();
+    attach();
+    pairAndMeet();
+    EXPECT_FALSE(shows("stripComposer"));
+    EXPECT_FALSE(shows("stripHint"));
+    clickIn("stripCompose");
+    ASSERT_TRUE(shows("stripComposer"));
+    EXPECT_EQ(item("segment_gift_0")->childItems().front()->property("text").toString(), "Yarn");
+    EXPECT_EQ(item("segment_gift_2")->childItems().front()->property("text").toString(), "Letter");
+    EXPECT_EQ(item("stripChoice")->property("chosen").toInt(), 0);
+
+    // A note of 10,000 characters pasted into the field is cut to its first 280.
+    clickIn("stripNote");
+    QGuiApplication::clipboard()->setText(QString(10000, QLatin1Char('n')));
+    item("stripNote")->forceActiveFocus();
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::sendEvent(view, &paste);
+    settle();
+    EXPECT_EQ(item("stripNote")->property("text").toString(), QString(280, QLatin1Char('n')));
+
+    const QString markup = QStringLiteral("<b>hi</b> <a href='https://example.org'>there</a>");
+    item("stripNote")->setProperty("text", markup);
+    clickIn("segment_gift_2");
+    EXPECT_EQ(item("stripChoice")->property("chosen").toInt(), 2);
+    clickIn("stripSend");
+    clickIn("stripSend");
+    EXPECT_EQ(world.at(0).published().outbox.entries().size(), 1u) << "a double press sends once";
+    EXPECT_EQ(item("stripNote")->property("text").toString(), "");
+    world.pump();
+    settle();
+    EXPECT_EQ(text("stripSentence"), "Sent: your friend gets it when they are next here.");
+    const auto& kept = world.at(1).published().keepsakes.items();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().kind, Keepsake::Kind::letter);
+    EXPECT_EQ(kept.front().note, markup.toStdString());
+    shot("home-together-gifts.png");
+
+    clickIn("stripKeepsakes");
+    EXPECT_EQ(keepsakes, 1);
+
+    // On the friend's side the pet holds one; the form starts anew there.
+    attach(1);
+    EXPECT_TRUE(shows("stripHint"));
+    EXPECT_EQ(text("stripHint"), "Your pet holds one for you: click it to open.");
+    EXPECT_FALSE(shows("stripComposer"));
+}
+
+// The card stays within its column and clear of the cards beside it, and its own rows keep apart,
+// from the window's least size to a 4K screen, with the showcase and with the deck at its tallest.
+TEST_F(HomeTogetherView, TheCardKeepsApartFromTheLeastSizeToA4KScreen) {
+    rig.model->set(&Profile::multiplayer, true);
+    open();
+    attach();
+    const auto apart = [this](QSize size) {
+        view->resize(size);
+        settle();
+        SCOPED_TRACE(size.width());
+        const QRectF together = rect("togetherCard");
+        EXPECT_GT(together.width(), 300);
+        EXPECT_LE(together.right(), size.width() / 2 + 10);
+        for (const char* other : {"gamesCard", "needsCard", "petCard", "behaviourCard"}) EXPECT_FALSE(together.intersects(rect(other))) << other;
+        EXPECT_LE(rect("togetherCardStatus").right(),
+                  shows("togetherCardAway") ? rect("togetherCardAway").left() : rect("switch_cardMultiplayer").left());
+        const auto inside = [&](const char* name) {
+            if (!shows(name)) return;
+            EXPECT_TRUE(together.contains(rect(name))) << name;
+        };
+        for (const char* name : {"togetherHeader", "togetherTile0", "togetherTile3", "togetherNext", "togetherLock",
+                                 "deckScene0", "deckScene3", "deckEmote1", "deckEnd", "stripSend", "stripNote",
+                                 "stripKeepsakes", "deckGames"})
+            inside(name);
+        if (shows("togetherNext")) {
+            EXPECT_FALSE(rect("togetherNext").intersects(rect("togetherLock")));
+            EXPECT_FALSE(rect("togetherTile0").intersects(rect("togetherTile1")));
+            EXPECT_FALSE(rect("togetherTile0").intersects(rect("togetherTile2")));
+        }
+        if (shows("deckScene0")) {
+            const char* scenes[] = {"deckScene0", "deckScene1", "deckScene2", "deckScene3"};
+            for (int i = 0; i < 3; ++i) EXPECT_LE(rect(scenes[i]).right(), rect(scenes[i + 1]).left()) << i;
+            EXPECT_LE(rect("stripNote").right(), rect("stripSend").left());
+        }
+    };
+    for (const QSize size : {QSize(860, 600), QSize(3840, 2160)}) apart(size);
+
+    pairAndMeet();
+    ASSERT_TRUE(world.together());
+    settle();
+    clickIn("stripCompose");
+    for (const QSize size : {QSize(860, 600), QSize(3840, 2160)}) apart(size);
 }
 
 } // namespace
