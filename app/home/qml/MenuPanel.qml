@@ -25,6 +25,7 @@ Rectangle {
     // The accent's soft glow from the top-left corner, breathing slowly while the pet is awake.
     Canvas {
         id: glow
+        objectName: "glow"
         width: parent.width
         height: 240
         property color accent: look.mark
@@ -40,12 +41,17 @@ Rectangle {
             ctx.fillStyle = g
             ctx.fillRect(0, 0, width, height)
         }
-        opacity: look.lively ? 0.7 : 1
-        SequentialAnimation on opacity {
+        // The breath moves from 0 to 1 and back; the opacity follows it in steps of one level of the
+        // glow's strongest colour, so the window is drawn again only when a pixel would change.
+        property real breath: 0
+        readonly property real level: 1 / (255 * strength)
+        opacity: look.lively ? 0.7 + Math.min(0.3, Math.round(0.3 * breath / level) * level) : 1
+        SequentialAnimation on breath {
             running: look.lively && panel.onScreen
             loops: Animation.Infinite
+            onRunningChanged: if (!running) glow.breath = 0
             NumberAnimation { to: 1; duration: 3200; easing.type: Easing.InOutQuad }
-            NumberAnimation { to: 0.7; duration: 3200; easing.type: Easing.InOutQuad }
+            NumberAnimation { to: 0; duration: 3200; easing.type: Easing.InOutQuad }
         }
     }
 
@@ -104,21 +110,26 @@ Rectangle {
                                 }
                                 Rectangle {
                                     id: ripple
+                                    objectName: "ripple"
                                     anchors.centerIn: dot
                                     width: 7; height: 7; radius: 3.5
                                     color: "transparent"
                                     border.width: 1.5
                                     border.color: dot.color
                                     visible: look.ripple && panel.onScreen
-                                    opacity: 0.7
+                                    // The ring spreads from 0 to 1; scale and opacity follow in steps
+                                    // of half a device pixel of its rim.
+                                    property real spread: 0
+                                    readonly property int steps: Math.max(1, Math.ceil(width / 2 * 1.6 * Screen.devicePixelRatio / 0.5))
+                                    readonly property real shown: Math.round(spread * steps) / steps
+                                    scale: 1 + 1.6 * shown
+                                    opacity: 0.7 * (1 - shown)
                                     SequentialAnimation {
                                         running: ripple.visible
                                         loops: Animation.Infinite
+                                        onRunningChanged: if (!running) ripple.spread = 0
                                         PauseAnimation { duration: 1200 }
-                                        ParallelAnimation {
-                                            NumberAnimation { target: ripple; property: "scale"; from: 1; to: 2.6; duration: 1600; easing.type: Easing.OutQuad }
-                                            NumberAnimation { target: ripple; property: "opacity"; from: 0.7; to: 0; duration: 1600; easing.type: Easing.OutQuad }
-                                        }
+                                        NumberAnimation { target: ripple; property: "spread"; from: 0; to: 1; duration: 1600; easing.type: Easing.OutQuad }
                                     }
                                 }
                             }

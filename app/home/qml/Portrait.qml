@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 
 // The pet's round portrait: the accent circle with the fox mark, dimmed while the pet is not
 // about, breathing while it is awake, with "z" letters while it sleeps and a badge for the rest.
@@ -19,6 +20,7 @@ Item {
     }
     Item {
         id: face
+        objectName: "portraitFace"
         visible: portrait.drawsFace
         anchors.fill: parent
         opacity: portrait.p.opacity
@@ -33,12 +35,17 @@ Item {
             border.color: Qt.rgba(1, 1, 1, 0.35)
         }
         Symbol { anchors.centerIn: parent; name: "FoxMark"; tint: "white"; size: portrait.size * 0.615 }
-        SequentialAnimation on scale {
+        // The breath goes from 0 to 1 and back; the scale follows it in steps of half a
+        // device pixel at the rim, so the window is drawn again only when the picture changes.
+        property real breath: 0
+        readonly property int steps: Math.max(1, Math.ceil(0.045 * portrait.size / 2 * Screen.devicePixelRatio / 0.5))
+        scale: 1 + 0.045 * Math.round(breath * steps) / steps
+        SequentialAnimation on breath {
             running: portrait.p.breathes && panel.onScreen
             loops: Animation.Infinite
-            onRunningChanged: if (!running) face.scale = 1
-            NumberAnimation { to: 1.045; duration: 1900; easing.type: Easing.InOutQuad }
+            onRunningChanged: if (!running) face.breath = 0
             NumberAnimation { to: 1; duration: 1900; easing.type: Easing.InOutQuad }
+            NumberAnimation { to: 0; duration: 1900; easing.type: Easing.InOutQuad }
         }
     }
     // The sleep letters rise from the top-right corner, the largest last.
@@ -51,13 +58,16 @@ Item {
             delegate: Text {
                 id: letter
                 property real phase: 0
+                // The letter moves in steps of half a device pixel of its rise.
+                readonly property int steps: Math.max(1, Math.ceil(18 * Screen.devicePixelRatio / 0.5))
+                readonly property real shown: Math.round(phase * steps) / steps
                 text: "z"
                 font.pixelSize: 9 + 2 * index
                 font.weight: Font.Black
                 color: panel.look.secondary
-                x: 8 * phase
-                y: parent.height - height - 18 * phase
-                opacity: phase < 0.05 ? 0 : 1 - phase
+                x: 8 * shown
+                y: parent.height - height - 18 * shown
+                opacity: shown < 0.05 ? 0 : 1 - shown
                 SequentialAnimation on phase {
                     running: letter.visible
                     loops: Animation.Infinite

@@ -1,0 +1,82 @@
+// The open panel's endless accents (the glow, the portrait's breath, the status dot's ripple) still
+// run from their first look to their last, but hand the window a new value only when a pixel would
+// change: a sweep of each one's animated value through a thousand small steps changes what is drawn
+// a few times, not a thousand.
+#include "../../shell/Support.h"
+#include "../../shell/ViewSupport.h"
+#include "home/MenuPopup.h"
+
+#include <QApplication>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <dlfcn.h>
+
+namespace pelorix {
+namespace {
+
+void makeStepsApplication() {
+    test::makeApplication<QApplication>("test_app_home_view", [] {
+        (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+    });
+}
+
+struct Accent {
+    const char* item;
+    const char* driver;  // the value the endless animation moves from 0 to 1
+    const char* watched; // the property the window draws
+    double first, last;
+    int most;            // the most changes a whole sweep may make
+};
+
+TEST(PanelSteps, TheAccentsReachTheirEndsInFewSteps) {
+    makeStepsApplication();
+    test::ModelRig rig;
+    rig.model->start(LaunchOptions());
+    rig.model->enter();
+    ASSERT_FALSE(rig.pets.empty());
+    rig.pet().answerStart(true);
+    rig.pet().onReady();
+    rig.pet().onState(PetState::idle);
+    MenuPopup popup(*rig.model, MenuPanel::Actions{});
+    popup.open(QRect(900, 0, 24, 24));
+    ASSERT_TRUE(popup.isOpen());
+    QQuickView& view = *popup.view();
+    ASSERT_TRUE(test::pumpUntil([&] { return view.isExposed() && popup.panel()->onScreen(); }));
+
+    // Glow: one level of its strongest colour (light scheme: strength 0.14, about eleven levels);
+    // ripple and portrait: half a device pixel of their rims.
+    const Accent accents[] = {
+        {"glow", "breath", "opacity", 0.7, 1.0, 12},
+        {"ripple", "spread", "scale", 1.0, 2.6, 12 * int(std::ceil(view.effectiveDevicePixelRatio()))},
+        {"portraitFace", "breath", "scale", 1.0, 1.045, 3 * int(std::ceil(view.effectiveDevicePixelRatio()))},
+    };
+    for (const Accent& a : accents) {
+        SCOPED_TRACE(a.item);
+        QQuickItem* item = test::find(view.rootObject(), QString::fromUtf8(a.item));
+        ASSERT_NE(item, nullptr);
+        // The animation on screen moves the driver, not the drawn property itself.
+        ASSERT_TRUE(test::pumpUntil([&] { return item->property(a.driver).toDouble() > 0; }, 8000));
+        // No events from here on: the animation cannot write between the sweep's steps.
+        int changes = 0;
+        item->setProperty(a.driver, 0.0);
+        double shown = item->property(a.watched).toDouble();
+        EXPECT_NEAR(shown, a.first, 1e-9);
+        for (int i = 1; i <= 1000; ++i) {
+            item->setProperty(a.driver, i / 1000.0);
+            const double now = item->property(a.watched).toDouble();
+            if (now != shown) ++changes;
+            shown = now;
+        }
+        EXPECT_NEAR(shown, a.last, 1e-9);
+        EXPECT_GE(changes, 2);
+        EXPECT_LE(changes, a.most);
+    }
+    popup.close();
+}
+
+} // namespace
+} // namespace pelorix
