@@ -15,6 +15,7 @@
 // stage sets them from the scene's cues (--cue NAME=VALUE, e.g. door=1, food=1, quilt=1; a cue not
 // given is the prop at rest); the ladder is drawn assembled, four rungs high, its foot on the floor.
 #include "character/Wardrobe.h"
+#include "draw/Box.h"
 #include "draw/NativeScene.h"
 #include "draw/Node.h"
 #include "draw/StageLights.h"
@@ -267,15 +268,21 @@ int main(int argc, char** argv) {
     gl::GlRenderer* renderer = &**made;
     std::string failure;
     // One picture: the model posed by a clip at a time, turned by the view, with a prop's cues.
+    // The picture frames the posed model (and what it wears) unless a sheet gives every picture one
+    // frame: `sheetFrame` is the box to look at, `sheetHalf` the half height the camera shows.
+    struct SheetFrame {
+        GLTFModel::Bounds box;
+        double half = 0;
+    };
     auto render = [&](const GLTFModel::Clip* shown, double at, double turnAngle, const Furniture::Cues& cues, int width,
-                    int height) -> std::optional<draw::Image> {
+                    int height, const std::optional<SheetFrame>& sheetFrame = std::nullopt) -> std::optional<draw::Image> {
         auto fail = [&](const std::string& reason) {
             failure = reason;
             return std::nullopt;
         };
         const auto bounds = model.bounds(shown, at);
         if (!bounds) return fail(modelPath + ": model: malformed(\"no vertices\")");
-        auto frame = *bounds;
+        auto frame = sheetFrame ? sheetFrame->box : *bounds;
         draw::Node scene;
         NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
         const std::vector<Mat4f> pose = model.local(shown, at);
@@ -302,7 +309,7 @@ int main(int argc, char** argv) {
             }
             if (*o.prop == "ladder") layLadder(model, built);
             const draw::Box drawn = built.ownedRoot->boundingBox();
-            if (!drawn.empty()) frame = {drawn.min, drawn.max};
+            if (!drawn.empty() && !sheetFrame) frame = {drawn.min, drawn.max};
         }
         // Worn items hang under their bones, as the wardrobe mounts them on the rest pose.
         std::vector<GLTFModel> items;
@@ -388,7 +395,8 @@ int main(int argc, char** argv) {
 
         // From the front, the posed model's box filling the picture with a small margin.
         const double aspect = double(width) / double(height);
-        const double halfHeight = std::max(double(hi.y - lo.y) / 2, double(hi.x - lo.x) / 2 / aspect);
+        const double halfHeight =
+            sheetFrame ? sheetFrame->half : std::max(double(hi.y - lo.y) / 2, double(hi.x - lo.x) / 2 / aspect);
         const double depth = double(hi.z - lo.z);
         auto cameraNode = std::make_unique<draw::Node>("camera");
         cameraNode->camera = draw::Camera{halfHeight > 0 ? halfHeight * 1.05 : 1, 1, depth + 2 + 1};
@@ -441,6 +449,26 @@ int main(int argc, char** argv) {
     const int columns = int(std::size(views) * moments.size());
     if (long(o.width) * columns > gl::PngCodec::maxSide || long(o.height) * long(rows.size()) > gl::PngCodec::maxSide)
         return refuse("the sheet would be larger than a picture may be");
+    // A character's pictures share one frame, the box every row's poses fill, so a pose that lies down
+    // or rolls shows at the pet's own size beside the others, standing on the same floor.
+    std::optional<SheetFrame> shared;
+    if (!o.prop) {
+        draw::Box all;
+        for (const Row& row : rows)
+            for (const double moment : moments)
+                if (const auto b = model.bounds(row.clip, row.clip ? moment * row.clip->length : 0)) {
+                    all.include(b->min);
+                    all.include(b->max);
+                }
+        if (!all.empty()) {
+            // Wide enough for the box turned to any of the views: its footprint's diagonal.
+            const double across = std::hypot(double(all.max.x - all.min.x), double(all.max.z - all.min.z));
+            const double aspect = double(o.width) / double(o.height);
+            double low = all.min.y, high = all.max.y;
+            if (o.floor) low = std::min(low, 0.0), high = std::max(high, 0.0);
+            shared = SheetFrame{{all.min, all.max}, std::max((high - low) / 2, across / 2 / aspect)};
+        }
+    }
     draw::Image sheet{o.width * columns, o.height * int(rows.size()), false, {}};
     sheet.pixels.assign(std::size_t(sheet.width) * std::size_t(sheet.height) * 4, 0);
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -448,7 +476,7 @@ int main(int argc, char** argv) {
         for (std::size_t m = 0; m < moments.size(); ++m)
             for (std::size_t v = 0; v < std::size(views); ++v) {
                 const double at = rows[r].clip ? moments[m] * rows[r].clip->length : 0;
-                auto picture = render(rows[r].clip, at, views[v], rows[r].cues, o.width, o.height);
+                auto picture = render(rows[r].clip, at, views[v], rows[r].cues, o.width, o.height, shared);
                 if (!picture) return refuse(failure);
                 // Every picture of one sheet is read back alike, so they share one kind of alpha.
                 sheet.premultiplied = picture->premultiplied;
