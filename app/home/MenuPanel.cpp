@@ -3,11 +3,14 @@
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
 #include "together/TogetherRuntime.h"
+#include "together/views/TogetherBridge.h"
 #include "together/views/TogetherScreens.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QStyleHints>
 #include <QTime>
 #include <QVariantList>
 
@@ -79,6 +82,8 @@ MenuPanel::MenuPanel(AppModel& model, Actions actions, QObject* parent)
             if (earlier) earlier();
             if (self) self->refresh();
         };
+        together_ = new TogetherBridge(controller, TogetherBridge::settingsOf(model_.profile(), together->relayConfigured()),
+                                       QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
     }
     refresh();
 }
@@ -134,7 +139,12 @@ QVariantMap MenuPanel::togetherLook() const {
                        {"awayText", shownText(Text::of("Appear away"))},
                        {"away", profile.appearAway},
                        {"multiplayer", profile.multiplayer},
-                       {"multiplayerText", shownText(Text::of("Multiplayer"))}};
+                       {"multiplayerText", shownText(Text::of("Multiplayer"))},
+                       {"playShown", TogetherScreens::active(settings, pub) && together_ != nullptr}};
+}
+
+QObject* MenuPanel::together() const {
+    return together_;
 }
 
 void MenuPanel::setDark(bool dark) {
@@ -169,6 +179,7 @@ QVariantMap MenuPanel::glass(double lift) const {
 
 void MenuPanel::refresh() {
     const Profile& profile = model_.profile();
+    if (together_) together_->setSettings(TogetherBridge::settingsOf(profile, model_.together()->relayConfigured()));
     const bool reduce = model_.reduceMotion();
     const Mood mood = moodOf(model_.scene(), model_.shown(), model_.held(), model_.petState());
     const QColor accent = QColor::fromRgb(Names::color(profile.accent, dark_));
@@ -273,7 +284,8 @@ void MenuPanel::refresh() {
     look["help"] = QVariantMap{{"needs", card(HelpTopic::needs)},
                                {"games", card(HelpTopic::games)},
                                {"pet", card(HelpTopic::pet)},
-                               {"grow", card(HelpTopic::grow)}};
+                               {"grow", card(HelpTopic::grow)},
+                               {"together", card(HelpTopic::together)}};
 
     // Banners.
     look["sceneBanner"] = mood == Mood::stopped;

@@ -16,6 +16,7 @@
 namespace pelorix {
 
 class AppModel;
+class TogetherBridge;
 
 // A Text in the user's language (context "Menu"), its arguments in place.
 QString shownText(const Text& text);
@@ -30,6 +31,8 @@ class MenuPanel : public QObject {
     Q_PROPERTY(QVariantMap look READ look NOTIFY lookChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY lookChanged)
     Q_PROPERTY(bool onScreen READ onScreen NOTIFY onScreenChanged)
+    // The Together page's play panel reaches the controller through it; none without a controller.
+    Q_PROPERTY(QObject* together READ together CONSTANT)
   public:
     // The windows the footer and the rows open; an absent one leaves its button without effect.
     struct Actions {
@@ -51,6 +54,7 @@ class MenuPanel : public QObject {
     bool dark() const { return dark_; }
     void setDark(bool dark);
     bool onScreen() const { return onScreen_; }
+    QObject* together() const;
     void setOnScreen(bool on);
     // The panel came on screen: the usage count, and the together page while a request waits.
     void opened();
@@ -93,6 +97,7 @@ class MenuPanel : public QObject {
     QVariantMap look_;
     bool dark_ = false;
     bool onScreen_ = false;
+    TogetherBridge* together_ = nullptr;
 };
 
 } // namespace pelorix

@@ -56,7 +56,9 @@ Item {
         id: cardPopup
         objectName: "infoCard"
         visible: button.shown
-        y: button.height + 4
+        // Above the button when the window ends before the card would (a row at the panel's foot).
+        y: button.mapToItem(null, 0, button.height + 4).y + implicitHeight > button.Window.height
+           ? -implicitHeight - 4 : button.height + 4
         x: Math.min(0, (button.parent ? button.parent.width : 300) - 260 - button.x)
         width: 260
         padding: 14

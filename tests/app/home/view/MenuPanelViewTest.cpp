@@ -274,6 +274,11 @@ TEST_F(MenuPanelWithRelay, PairOpensThePairingAndTheSwitchTurnsMultiplayerOn) {
     ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
     ASSERT_TRUE(clickAt(centre("chip_together")));
     ASSERT_TRUE(pumpUntil([&] { return item("togetherPair") && item("togetherPair")->isVisible(); }, 10000));
+    // The row's "How it works" button tells of Together; nothing to play without a friend.
+    ASSERT_NE(item("togetherInfo"), nullptr);
+    EXPECT_TRUE(item("togetherInfo")->isVisible());
+    EXPECT_EQ(item("togetherInfo")->property("card").toMap()["title"].toString(), QString("Together"));
+    EXPECT_FALSE(item("togetherPlayPlace")->isVisible());
 
     const bool wasOn = rig.model->profile().multiplayer;
     ASSERT_TRUE(clickAt(centre("switch_multiplayer")));
