@@ -6,8 +6,10 @@
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
 #include "storage/Log.h"
+#include "together/TogetherRuntime.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFile>
@@ -233,7 +235,28 @@ SettingsPage::SettingsPage(AppModel& model, const SettingsServices& services, QO
         connect(updates, &Updates::canCheckChanged, this, &SettingsPage::refresh);
         connect(updates, &Updates::availableChanged, this, &SettingsPage::refresh);
     }
+    // The controller tells one listener: the page joins whoever listened before it, and stops
+    // listening once it is gone.
+    if (Together* controller = together()) {
+        QPointer<SettingsPage> self(this);
+        controller->changed = [earlier = controller->changed, self] {
+            if (earlier) earlier();
+            if (self) self->refresh();
+        };
+    }
     refresh();
+}
+
+Together* SettingsPage::together() const {
+    if (services_.together) return services_.together;
+    TogetherRuntime* runtime = model_.together();
+    return runtime ? &runtime->controller() : nullptr;
+}
+
+bool SettingsPage::relay() const {
+    if (services_.together) return services_.relay;
+    const TogetherRuntime* runtime = model_.together();
+    return runtime && runtime->relayConfigured();
 }
 
 void SettingsPage::select(SettingsTab tab) {
@@ -293,7 +316,12 @@ void SettingsPage::refresh() {
                                {"bedtimeOn", profile.bedtimeOn},
                                {"quietOn", profile.quietOn},
                                {"usageReports", profile.usageReports},
-                               {"usageInstall", profile.usageInstall}};
+                               {"usageInstall", profile.usageInstall},
+                               {"multiplayer", profile.multiplayer},
+                               {"appearAway", profile.appearAway},
+                               {"togetherPaused", profile.togetherPaused},
+                               {"muteEffects", profile.muteEffects},
+                               {"autoAccept", profile.autoAccept}};
     look["switches"] = switches;
     look["volume"] = profile.volume;
     look["reduceNote"] = model_.reduceMotion() && profile.wander;
@@ -415,6 +443,8 @@ void SettingsPage::refresh() {
     }
     look["help"] = help;
 
+    look["together"] = togetherLook(profile);
+
     look_ = look;
     emit lookChanged();
 }
@@ -434,7 +464,12 @@ void SettingsPage::setSwitch(const QString& key, bool on) {
         {QLatin1String("bedtimeOn"), &Profile::bedtimeOn},
         {QLatin1String("quietOn"), &Profile::quietOn},
         {QLatin1String("usageReports"), &Profile::usageReports},
-        {QLatin1String("usageInstall"), &Profile::usageInstall}};
+        {QLatin1String("usageInstall"), &Profile::usageInstall},
+        {QLatin1String("multiplayer"), &Profile::multiplayer},
+        {QLatin1String("appearAway"), &Profile::appearAway},
+        {QLatin1String("togetherPaused"), &Profile::togetherPaused},
+        {QLatin1String("muteEffects"), &Profile::muteEffects},
+        {QLatin1String("autoAccept"), &Profile::autoAccept}};
     if (key == QLatin1String("autoUpdates")) {
         if (Updates* updates = model_.updates(); updates && updates->live()) updates->setAutomaticallyChecks(on);
         refresh();
@@ -528,6 +563,154 @@ void SettingsPage::checkUpdates() {
 void SettingsPage::openLink(const QString& address) {
     if (const auto checked = Settings::webAddress(address.toStdString()); checked && services_.openLink)
         services_.openLink(*checked);
+}
+
+// ---------------------------------------------------------------- Together
+
+QVariantMap SettingsPage::togetherLook(const Profile& profile) const {
+    const Together* controller = together();
+    const bool relayed = controller && relay();
+    const TogetherScreens::Settings settings{.relay = relayed,
+                                             .multiplayer = profile.multiplayer,
+                                             .appearAway = profile.appearAway,
+                                             .togetherPaused = profile.togetherPaused,
+                                             .muteEffects = profile.muteEffects,
+                                             .autoAccept = profile.autoAccept};
+    // Without a controller there is nothing to reach a friend with: the tab reads as without a relay.
+    const Together::Published none;
+    const Together::Published& pub = controller ? controller->published() : none;
+    const TogetherScreens::Tab tab = TogetherScreens::tab(settings, pub);
+    const Settings::TogetherOffers offers = Settings::togetherOffers(relayed, pub);
+    const auto text = [](std::string_view words) { return shownText(Text::of(std::string(words))); };
+    const auto optional = [&text](const std::optional<std::string_view>& words) {
+        return words ? text(*words) : QString();
+    };
+
+    const HelpCard card = helpCard(HelpTopic::together);
+    QVariantList cardRows;
+    for (const HelpRow& row : card.rows) cardRows << QVariantMap{{"symbol", qs(row.symbol)}, {"text", shownText(row.text)}};
+
+    QVariantMap look{{"tone", ink(Tone{0x5B7D38, 0x9CC273}, dark_)},
+                     {"partnerTone", ink(Tone{0x2B827C, 0x5CC6BE}, dark_)},
+                     {"awayTone", ink(Tone{0x585EB3, 0x9DA2EE}, dark_)},
+                     {"pauseTone", ink(Tones::slate, dark_)},
+                     {"muteTone", ink(Tone{0x8D56A3, 0xC99CDD}, dark_)},
+                     {"acceptTone", ink(Tone{0xB5623E, 0xE69C7C}, dark_)},
+                     {"help", QVariantMap{{"title", shownText(card.title)},
+                                          {"tone", ink(card.tone, dark_)},
+                                          {"symbol", qs(card.symbol)},
+                                          {"rows", cardRows},
+                                          {"label", shownText(infoButtonLabel())}}},
+                     {"multiplayerFootnote", text(tab.multiplayerFootnote)},
+                     {"status", text(tab.status)},
+                     {"pairShown", offers.pair},
+                     {"pairEnabled", tab.pairEnabled},
+                     {"unpairShown", offers.unpair},
+                     {"askUnpair", form_.askingUnpair()},
+                     {"untold", optional(tab.untoldFootnote)},
+                     {"noticeWaiting", optional(tab.waitingFootnote)}};
+
+    const TogetherScreens::Gifts gifts = TogetherScreens::gifts(pub);
+    QVariantList choices;
+    int chosen = -1;
+    for (const std::string& id : gifts.choices) {
+        if (id == form_.composer.what()) chosen = static_cast<int>(choices.size());
+        choices << QVariantMap{{"id", qs(id)},
+                               {"name", id == "letter" ? text("Letter") : text(TogetherScreens::giftName(id))}};
+    }
+    QVariantList items;
+    const QLocale locale;
+    for (const auto& row : gifts.items) {
+        const QDate day = QDateTime::fromSecsSinceEpoch(row.arrived).date();
+        items << QVariantMap{{"id", qs(row.id)},
+                             {"letter", row.letter},
+                             {"title", text(row.title)},
+                             {"date", locale.toString(day, QLocale::ShortFormat)},
+                             {"opened", row.opened},
+                             {"note", qs(row.note)}};
+    }
+    look["gifts"] = QVariantMap{
+        {"tone", ink(Tone{0x5B7D38, 0x9CC273}, dark_)},
+        {"sendTone", ink(Tones::exp, dark_)},
+        {"keptTone", ink(Tones::hp, dark_)},
+        {"muteTone", ink(Tones::slate, dark_)},
+        {"sendShown", offers.send},
+        {"choices", choices},
+        {"chosen", chosen},
+        {"canSend", offers.send && form_.composer.canSend(pub)},
+        {"sentence", optional(gifts.sentence)},
+        {"sendFootnote", optional(gifts.sendFootnote)},
+        {"outboxFootnote",
+         gifts.outboxFootnote
+             ? shownText(Text::of("%1 waiting to leave this computer",
+                                  "Gifts and letters sealed here that the relay has not taken yet: %1 is how many",
+                                  {locale.toString(static_cast<qlonglong>(pub.outbox.entries().size())).toStdString()}))
+             : QString()},
+        {"receivedFootnote", optional(gifts.receivedFootnote)},
+        {"items", items},
+        {"muted", gifts.muted},
+        {"askMute", form_.askingMute()},
+    };
+    return look;
+}
+
+void SettingsPage::togetherBuilt() {
+    form_ = Settings::TogetherForm();
+    refresh();
+    emit togetherNoteChanged();
+}
+
+void SettingsPage::openPairing() {
+    if (relay() && services_.openPairing) services_.openPairing();
+}
+
+void SettingsPage::askUnpair() {
+    if (const Together* controller = together()) form_.askUnpair(controller->published());
+    refresh();
+}
+
+void SettingsPage::answerUnpair(bool yes) {
+    const bool unpair = form_.answerUnpair(yes);
+    if (Together* controller = together(); unpair && controller) controller->unpair();
+    refresh();
+}
+
+void SettingsPage::chooseGift(const QString& what) {
+    form_.composer.choose(what.toStdString());
+    refresh();
+}
+
+QString SettingsPage::typeNote(const QString& text) {
+    form_.composer.type(text.toStdString());
+    return togetherNote();
+}
+
+void SettingsPage::sendGift() {
+    Together* controller = together();
+    if (!controller || !relay()) return;
+    const auto send = form_.composer.press(controller->published());
+    if (!send) return;
+    controller->send(send->gift, send->note);
+    form_.composer.sent(controller->published());
+    refresh();
+    emit togetherNoteChanged();
+}
+
+void SettingsPage::forgetKeepsake(const QString& id) {
+    if (Together* controller = together()) controller->forgetKeepsake(id.toStdString());
+}
+
+void SettingsPage::setMuteNotes(bool on) {
+    Together* controller = together();
+    if (!controller) return;
+    if (const auto mute = form_.flipMute(on, controller->published())) controller->muteNotes(*mute);
+    refresh();
+}
+
+void SettingsPage::answerMute(bool yes) {
+    Together* controller = together();
+    if (form_.answerMute(yes) && controller) controller->muteNotes(true);
+    refresh();
 }
 
 // ---------------------------------------------------------------- Feedback

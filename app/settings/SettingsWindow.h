@@ -3,6 +3,7 @@
 // no copy of a setting: its `look` is worked out from the app model on every change (by
 // SettingsParts), and every control goes back to the model's operations.
 #include "settings/SettingsParts.h"
+#include "settings/SettingsTogether.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,6 +20,7 @@
 namespace pelorix {
 
 class AppModel;
+class Together;
 
 // The desktop's mail application: whether one handles "mailto:" links, and handing it one.
 class MailHandler {
@@ -59,6 +61,12 @@ struct SettingsServices {
     std::shared_ptr<MailHandler> mail;
     std::function<void(const QString& text)> copy;
     std::function<bool()> dark;
+    // The pairing window, which the Together tab's "Pair…" opens.
+    std::function<void()> openPairing;
+    // The Together tab's controller and whether a relay address is set; none: the app model's.
+    // Tests hand in a controller over a relay in memory.
+    Together* together = nullptr;
+    bool relay = false;
 
     // The build's own: its version and addresses, the stage folder's catalogues, the system line of
     // /etc/os-release and the user's language.
@@ -97,17 +105,38 @@ class SettingsPage : public QObject {
     Q_INVOKABLE void checkUpdates();
     Q_INVOKABLE void openLink(const QString& address);
 
+    // The Together tab. Its state starts fresh each time the tab is built.
+    Q_PROPERTY(QString togetherNote READ togetherNote NOTIFY togetherNoteChanged)
+    QString togetherNote() const { return QString::fromStdString(form_.composer.note()); }
+    const Settings::TogetherForm& togetherForm() const { return form_; }
+    Q_INVOKABLE void togetherBuilt();
+    Q_INVOKABLE void openPairing();
+    Q_INVOKABLE void askUnpair();
+    Q_INVOKABLE void answerUnpair(bool yes);
+    Q_INVOKABLE void chooseGift(const QString& what);
+    // The note as typed; answers the note as kept (cut to its limit).
+    Q_INVOKABLE QString typeNote(const QString& text);
+    Q_INVOKABLE void sendGift();
+    Q_INVOKABLE void forgetKeepsake(const QString& id);
+    Q_INVOKABLE void setMuteNotes(bool on);
+    Q_INVOKABLE void answerMute(bool yes);
+
   signals:
     void lookChanged();
+    void togetherNoteChanged();
 
   private:
     void refresh();
+    QVariantMap togetherLook(const Profile& profile) const;
+    Together* together() const;
+    bool relay() const;
 
     AppModel& model_;
     const SettingsServices& services_;
     SettingsTab selected_ = SettingsTab::pet;
     bool dark_ = false;
     QVariantMap look_;
+    Settings::TogetherForm form_;
 };
 
 class FeedbackPage : public QObject {

@@ -196,8 +196,68 @@
         <translation>Zusammen</translation>
     </message>
     <message>
-        <source>Pairing with a friend is set up from the tray menu's Together page.</source>
-        <translation>Die Verbindung mit einem Freund richtest du auf der Seite „Zusammen“ im Menü des Infobereichs ein.</translation>
+        <source>Multiplayer</source>
+        <translation>Mehrspieler</translation>
+    </message>
+    <message>
+        <source>Partner</source>
+        <translation>Partner</translation>
+    </message>
+    <message>
+        <source>Pair…</source>
+        <translation>Koppeln…</translation>
+    </message>
+    <message>
+        <source>Unpair</source>
+        <translation>Entkoppeln</translation>
+    </message>
+    <message>
+        <source>Unpair?</source>
+        <translation>Entkoppeln?</translation>
+    </message>
+    <message>
+        <source>Unpairing works without a connection. Your friend is told as soon as the relay can be reached.</source>
+        <translation>Entkoppeln geht auch ohne Verbindung. Dein Freund erfährt es, sobald das Relais erreichbar ist.</translation>
+    </message>
+    <message>
+        <source>The pets stop visiting each other. To play together again, pair again.</source>
+        <translation>Die Tiere besuchen sich nicht mehr. Um wieder zusammen zu spielen, koppelt euch erneut.</translation>
+    </message>
+    <message>
+        <source>Controls</source>
+        <translation>Steuerung</translation>
+    </message>
+    <message>
+        <source>Appear away</source>
+        <translation>Abwesend erscheinen</translation>
+    </message>
+    <message>
+        <source>Your friend sees you as offline.</source>
+        <translation>Dein Freund sieht dich als offline.</translation>
+    </message>
+    <message>
+        <source>Pause visits</source>
+        <translation>Besuche pausieren</translation>
+    </message>
+    <message>
+        <source>No playing together, no scenes and no touches either way. Whatever is playing ends.</source>
+        <translation>Kein gemeinsames Spielen, keine Szenen und keine Berührungen in beide Richtungen. Was gerade läuft, endet.</translation>
+    </message>
+    <message>
+        <source>Mute your friend's effects</source>
+        <translation>Effekte deines Freundes stummschalten</translation>
+    </message>
+    <message>
+        <source>Your friend's touches, emotes and scenes do not play here.</source>
+        <translation>Berührungen, Gesten und Szenen deines Freundes werden hier nicht abgespielt.</translation>
+    </message>
+    <message>
+        <source>Play together without asking</source>
+        <translation>Ohne Nachfrage zusammen spielen</translation>
+    </message>
+    <message>
+        <source>When your friend asks to play together, start at once. Pausing visits still wins.</source>
+        <translation>Wenn dein Freund fragt, ob ihr zusammen spielt, geht es sofort los. Pausierte Besuche haben Vorrang.</translation>
     </message>
     <message>
         <source>Characters</source>
@@ -424,6 +484,175 @@
     <message>
         <source>Settings</source>
         <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Together</source>
+        <translation>Zusammen</translation>
+    </message>
+    <message>
+        <source>Not available yet</source>
+        <translation>Noch nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Multiplayer is off</source>
+        <translation>Mehrspieler ist aus</translation>
+    </message>
+    <message>
+        <source>Not paired</source>
+        <translation>Nicht gekoppelt</translation>
+    </message>
+    <message>
+        <source>You appear away</source>
+        <translation>Du erscheinst abwesend</translation>
+    </message>
+    <message>
+        <source>Update the app to connect</source>
+        <translation>Aktualisiere die App, um dich zu verbinden</translation>
+    </message>
+    <message>
+        <source>Your friend is here</source>
+        <translation>Dein Freund ist da</translation>
+    </message>
+    <message>
+        <source>Your friend's pet is asleep</source>
+        <translation>Das Tier deines Freundes schläft</translation>
+    </message>
+    <message>
+        <source>Your friend is offline</source>
+        <translation>Dein Freund ist offline</translation>
+    </message>
+    <message>
+        <source>Cannot reach your friend</source>
+        <translation>Dein Freund ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>Verbinden…</translation>
+    </message>
+    <message>
+        <source>When it is on and you are paired, your friend sees whether you are here, asleep or offline.</source>
+        <translation>Wenn es an ist und ihr gekoppelt seid, sieht dein Freund, ob du da bist, schläfst oder offline bist.</translation>
+    </message>
+    <message>
+        <source>Multiplayer is not available yet: the relay is not running, so nothing leaves this computer.</source>
+        <translation>Mehrspieler ist noch nicht verfügbar: Das Relais läuft nicht, also verlässt nichts diesen Computer.</translation>
+    </message>
+    <message>
+        <source>This computer could not sign the notice that you unpaired, so your friend will not be told.</source>
+        <translation>Dieser Computer konnte die Nachricht über das Entkoppeln nicht signieren, darum erfährt dein Freund nichts davon.</translation>
+    </message>
+    <message>
+        <source>A notice that you unpaired is waiting to reach the relay.</source>
+        <translation>Eine Nachricht über das Entkoppeln wartet darauf, das Relais zu erreichen.</translation>
+    </message>
+    <message>
+        <source>Letter</source>
+        <translation>Brief</translation>
+    </message>
+    <message>
+        <source>Yarn</source>
+        <translation>Wollknäuel</translation>
+    </message>
+    <message>
+        <source>Rose</source>
+        <translation>Rose</translation>
+    </message>
+    <message>
+        <source>A wrapped gift</source>
+        <translation>Ein verpacktes Geschenk</translation>
+    </message>
+    <message>
+        <source>Sent: your friend gets it when they are next here.</source>
+        <translation>Gesendet: Dein Freund bekommt es, wenn er das nächste Mal da ist.</translation>
+    </message>
+    <message>
+        <source>Waiting on this computer: it leaves with the next connection.</source>
+        <translation>Wartet auf diesem Computer: Es geht mit der nächsten Verbindung los.</translation>
+    </message>
+    <message>
+        <source>Not sent: your friend has too many waiting.</source>
+        <translation>Nicht gesendet: Bei deinem Freund warten schon zu viele.</translation>
+    </message>
+    <message>
+        <source>Not sent now. Check that Multiplayer is on.</source>
+        <translation>Jetzt nicht gesendet. Prüfe, ob Mehrspieler an ist.</translation>
+    </message>
+    <message>
+        <source>Pair with a friend to send gifts and letters.</source>
+        <translation>Koppel dich mit einem Freund, um Geschenke und Briefe zu senden.</translation>
+    </message>
+    <message>
+        <source>To send one, turn on Multiplayer and wait until the server can be reached.</source>
+        <translation>Um etwas zu senden, schalte Mehrspieler ein und warte, bis der Server erreichbar ist.</translation>
+    </message>
+    <message>
+        <source>%1 waiting to leave this computer</source>
+        <translation>%1 warten darauf, diesen Computer zu verlassen</translation>
+    </message>
+    <message>
+        <source>Nothing yet. What your friend sends is kept here, on this computer.</source>
+        <translation>Noch nichts. Was dein Freund sendet, wird hier aufbewahrt, auf diesem Computer.</translation>
+    </message>
+    <message>
+        <source>Your pet holds one for you: click it to open.</source>
+        <translation>Dein Tier hält etwas für dich: Klicke es an, um es zu öffnen.</translation>
+    </message>
+</context>
+<context>
+    <name>GiftsGroup</name>
+    <message>
+        <source>Gifts and letters</source>
+        <translation>Geschenke und Briefe</translation>
+    </message>
+    <message>
+        <source>What to send</source>
+        <translation>Was du sendest</translation>
+    </message>
+    <message>
+        <source>A note (optional)</source>
+        <translation>Eine Notiz (optional)</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Sending gifts and letters is not available yet: the relay is not running.</source>
+        <translation>Geschenke und Briefe senden geht noch nicht: Das Relais läuft nicht.</translation>
+    </message>
+    <message>
+        <source>It waits for your friend and reaches them when they are next here. A note is plain text: a link in it never opens.</source>
+        <translation>Es wartet auf deinen Freund und kommt an, wenn er das nächste Mal da ist. Eine Notiz ist reiner Text: Ein Link darin öffnet sich nie.</translation>
+    </message>
+    <message>
+        <source>From your friend</source>
+        <translation>Von deinem Freund</translation>
+    </message>
+    <message>
+        <source>Mute notes</source>
+        <translation>Notizen stummschalten</translation>
+    </message>
+    <message>
+        <source>Gifts still come, without their words. Notes already kept are forgotten.</source>
+        <translation>Geschenke kommen weiter, ohne ihre Worte. Schon aufbewahrte Notizen werden vergessen.</translation>
+    </message>
+</context>
+<context>
+    <name>KeepsakeLine</name>
+    <message>
+        <source>Not opened yet</source>
+        <translation>Noch nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+</context>
+<context>
+    <name>AskFirst</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 </TS>

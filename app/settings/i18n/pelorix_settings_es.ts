@@ -196,8 +196,68 @@
         <translation>Juntos</translation>
     </message>
     <message>
-        <source>Pairing with a friend is set up from the tray menu's Together page.</source>
-        <translation>El emparejamiento con un amigo se configura en la página «Juntos» del menú de la bandeja.</translation>
+        <source>Multiplayer</source>
+        <translation>Multijugador</translation>
+    </message>
+    <message>
+        <source>Partner</source>
+        <translation>Compañero</translation>
+    </message>
+    <message>
+        <source>Pair…</source>
+        <translation>Emparejar…</translation>
+    </message>
+    <message>
+        <source>Unpair</source>
+        <translation>Desemparejar</translation>
+    </message>
+    <message>
+        <source>Unpair?</source>
+        <translation>¿Desemparejar?</translation>
+    </message>
+    <message>
+        <source>Unpairing works without a connection. Your friend is told as soon as the relay can be reached.</source>
+        <translation>Desemparejar funciona sin conexión. Tu amigo se entera en cuanto se pueda llegar al relé.</translation>
+    </message>
+    <message>
+        <source>The pets stop visiting each other. To play together again, pair again.</source>
+        <translation>Las mascotas dejan de visitarse. Para volver a jugar juntos, emparejaos de nuevo.</translation>
+    </message>
+    <message>
+        <source>Controls</source>
+        <translation>Controles</translation>
+    </message>
+    <message>
+        <source>Appear away</source>
+        <translation>Aparecer ausente</translation>
+    </message>
+    <message>
+        <source>Your friend sees you as offline.</source>
+        <translation>Tu amigo te ve desconectado.</translation>
+    </message>
+    <message>
+        <source>Pause visits</source>
+        <translation>Pausar visitas</translation>
+    </message>
+    <message>
+        <source>No playing together, no scenes and no touches either way. Whatever is playing ends.</source>
+        <translation>Nada de jugar juntos, ni escenas ni toques en ningún sentido. Lo que esté en marcha termina.</translation>
+    </message>
+    <message>
+        <source>Mute your friend's effects</source>
+        <translation>Silenciar los efectos de tu amigo</translation>
+    </message>
+    <message>
+        <source>Your friend's touches, emotes and scenes do not play here.</source>
+        <translation>Los toques, gestos y escenas de tu amigo no se reproducen aquí.</translation>
+    </message>
+    <message>
+        <source>Play together without asking</source>
+        <translation>Jugar juntos sin preguntar</translation>
+    </message>
+    <message>
+        <source>When your friend asks to play together, start at once. Pausing visits still wins.</source>
+        <translation>Cuando tu amigo pida jugar juntos, empieza al instante. Pausar las visitas sigue mandando.</translation>
     </message>
     <message>
         <source>Characters</source>
@@ -424,6 +484,175 @@
     <message>
         <source>Settings</source>
         <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>Together</source>
+        <translation>Juntos</translation>
+    </message>
+    <message>
+        <source>Not available yet</source>
+        <translation>Aún no disponible</translation>
+    </message>
+    <message>
+        <source>Multiplayer is off</source>
+        <translation>El multijugador está desactivado</translation>
+    </message>
+    <message>
+        <source>Not paired</source>
+        <translation>Sin emparejar</translation>
+    </message>
+    <message>
+        <source>You appear away</source>
+        <translation>Apareces ausente</translation>
+    </message>
+    <message>
+        <source>Update the app to connect</source>
+        <translation>Actualiza la app para conectarte</translation>
+    </message>
+    <message>
+        <source>Your friend is here</source>
+        <translation>Tu amigo está aquí</translation>
+    </message>
+    <message>
+        <source>Your friend's pet is asleep</source>
+        <translation>La mascota de tu amigo duerme</translation>
+    </message>
+    <message>
+        <source>Your friend is offline</source>
+        <translation>Tu amigo está desconectado</translation>
+    </message>
+    <message>
+        <source>Cannot reach your friend</source>
+        <translation>No se puede llegar a tu amigo</translation>
+    </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>Conectando…</translation>
+    </message>
+    <message>
+        <source>When it is on and you are paired, your friend sees whether you are here, asleep or offline.</source>
+        <translation>Si está activado y estáis emparejados, tu amigo ve si estás aquí, dormido o desconectado.</translation>
+    </message>
+    <message>
+        <source>Multiplayer is not available yet: the relay is not running, so nothing leaves this computer.</source>
+        <translation>El multijugador aún no está disponible: el relé no está en marcha, así que nada sale de este ordenador.</translation>
+    </message>
+    <message>
+        <source>This computer could not sign the notice that you unpaired, so your friend will not be told.</source>
+        <translation>Este ordenador no pudo firmar el aviso de que os desemparejasteis, así que tu amigo no se enterará.</translation>
+    </message>
+    <message>
+        <source>A notice that you unpaired is waiting to reach the relay.</source>
+        <translation>Un aviso de que os desemparejasteis espera a llegar al relé.</translation>
+    </message>
+    <message>
+        <source>Letter</source>
+        <translation>Carta</translation>
+    </message>
+    <message>
+        <source>Yarn</source>
+        <translation>Ovillo</translation>
+    </message>
+    <message>
+        <source>Rose</source>
+        <translation>Rosa</translation>
+    </message>
+    <message>
+        <source>A wrapped gift</source>
+        <translation>Un regalo envuelto</translation>
+    </message>
+    <message>
+        <source>Sent: your friend gets it when they are next here.</source>
+        <translation>Enviado: tu amigo lo recibe la próxima vez que esté.</translation>
+    </message>
+    <message>
+        <source>Waiting on this computer: it leaves with the next connection.</source>
+        <translation>Esperando en este ordenador: sale con la próxima conexión.</translation>
+    </message>
+    <message>
+        <source>Not sent: your friend has too many waiting.</source>
+        <translation>No enviado: tu amigo tiene demasiados esperando.</translation>
+    </message>
+    <message>
+        <source>Not sent now. Check that Multiplayer is on.</source>
+        <translation>No se envió ahora. Comprueba que el multijugador esté activado.</translation>
+    </message>
+    <message>
+        <source>Pair with a friend to send gifts and letters.</source>
+        <translation>Emparéjate con un amigo para enviar regalos y cartas.</translation>
+    </message>
+    <message>
+        <source>To send one, turn on Multiplayer and wait until the server can be reached.</source>
+        <translation>Para enviar uno, activa el multijugador y espera a que se pueda llegar al servidor.</translation>
+    </message>
+    <message>
+        <source>%1 waiting to leave this computer</source>
+        <translation>%1 esperando a salir de este ordenador</translation>
+    </message>
+    <message>
+        <source>Nothing yet. What your friend sends is kept here, on this computer.</source>
+        <translation>Nada todavía. Lo que envíe tu amigo se guarda aquí, en este ordenador.</translation>
+    </message>
+    <message>
+        <source>Your pet holds one for you: click it to open.</source>
+        <translation>Tu mascota guarda uno para ti: haz clic en ella para abrirlo.</translation>
+    </message>
+</context>
+<context>
+    <name>GiftsGroup</name>
+    <message>
+        <source>Gifts and letters</source>
+        <translation>Regalos y cartas</translation>
+    </message>
+    <message>
+        <source>What to send</source>
+        <translation>Qué enviar</translation>
+    </message>
+    <message>
+        <source>A note (optional)</source>
+        <translation>Una nota (opcional)</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>Sending gifts and letters is not available yet: the relay is not running.</source>
+        <translation>Aún no se pueden enviar regalos ni cartas: el relé no está en marcha.</translation>
+    </message>
+    <message>
+        <source>It waits for your friend and reaches them when they are next here. A note is plain text: a link in it never opens.</source>
+        <translation>Espera a tu amigo y le llega la próxima vez que esté. Una nota es texto sin formato: un enlace en ella nunca se abre.</translation>
+    </message>
+    <message>
+        <source>From your friend</source>
+        <translation>De tu amigo</translation>
+    </message>
+    <message>
+        <source>Mute notes</source>
+        <translation>Silenciar notas</translation>
+    </message>
+    <message>
+        <source>Gifts still come, without their words. Notes already kept are forgotten.</source>
+        <translation>Los regalos siguen llegando, sin sus palabras. Las notas ya guardadas se olvidan.</translation>
+    </message>
+</context>
+<context>
+    <name>KeepsakeLine</name>
+    <message>
+        <source>Not opened yet</source>
+        <translation>Aún sin abrir</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+</context>
+<context>
+    <name>AskFirst</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 </TS>

@@ -196,8 +196,68 @@
         <translation>いっしょに</translation>
     </message>
     <message>
-        <source>Pairing with a friend is set up from the tray menu's Together page.</source>
-        <translation>友だちとのペアリングは、トレイメニューの「いっしょに」ページで設定します。</translation>
+        <source>Multiplayer</source>
+        <translation>マルチプレイ</translation>
+    </message>
+    <message>
+        <source>Partner</source>
+        <translation>パートナー</translation>
+    </message>
+    <message>
+        <source>Pair…</source>
+        <translation>ペアリング…</translation>
+    </message>
+    <message>
+        <source>Unpair</source>
+        <translation>ペアリングを解除</translation>
+    </message>
+    <message>
+        <source>Unpair?</source>
+        <translation>ペアリングを解除しますか？</translation>
+    </message>
+    <message>
+        <source>Unpairing works without a connection. Your friend is told as soon as the relay can be reached.</source>
+        <translation>ペアリングの解除は接続がなくてもできます。リレーにつながりしだい、友だちに伝わります。</translation>
+    </message>
+    <message>
+        <source>The pets stop visiting each other. To play together again, pair again.</source>
+        <translation>ペットどうしの行き来が終わります。また一緒に遊ぶには、もう一度ペアリングしてください。</translation>
+    </message>
+    <message>
+        <source>Controls</source>
+        <translation>コントロール</translation>
+    </message>
+    <message>
+        <source>Appear away</source>
+        <translation>不在に見せる</translation>
+    </message>
+    <message>
+        <source>Your friend sees you as offline.</source>
+        <translation>友だちからはオフラインに見えます。</translation>
+    </message>
+    <message>
+        <source>Pause visits</source>
+        <translation>訪問を一時停止</translation>
+    </message>
+    <message>
+        <source>No playing together, no scenes and no touches either way. Whatever is playing ends.</source>
+        <translation>一緒に遊ぶこと、シーン、タッチがどちらからもなくなります。再生中のものは終わります。</translation>
+    </message>
+    <message>
+        <source>Mute your friend's effects</source>
+        <translation>友だちのエフェクトをミュート</translation>
+    </message>
+    <message>
+        <source>Your friend's touches, emotes and scenes do not play here.</source>
+        <translation>友だちのタッチ、エモート、シーンはここでは再生されません。</translation>
+    </message>
+    <message>
+        <source>Play together without asking</source>
+        <translation>確認せずに一緒に遊ぶ</translation>
+    </message>
+    <message>
+        <source>When your friend asks to play together, start at once. Pausing visits still wins.</source>
+        <translation>友だちが一緒に遊ぼうと誘ったら、すぐに始めます。訪問の一時停止が優先されます。</translation>
     </message>
     <message>
         <source>Characters</source>
@@ -424,6 +484,175 @@
     <message>
         <source>Settings</source>
         <translation>設定</translation>
+    </message>
+    <message>
+        <source>Together</source>
+        <translation>いっしょに</translation>
+    </message>
+    <message>
+        <source>Not available yet</source>
+        <translation>まだ使えません</translation>
+    </message>
+    <message>
+        <source>Multiplayer is off</source>
+        <translation>マルチプレイはオフです</translation>
+    </message>
+    <message>
+        <source>Not paired</source>
+        <translation>ペアリングしていません</translation>
+    </message>
+    <message>
+        <source>You appear away</source>
+        <translation>不在に見えています</translation>
+    </message>
+    <message>
+        <source>Update the app to connect</source>
+        <translation>接続するにはアプリをアップデートしてください</translation>
+    </message>
+    <message>
+        <source>Your friend is here</source>
+        <translation>友だちが来ています</translation>
+    </message>
+    <message>
+        <source>Your friend's pet is asleep</source>
+        <translation>友だちのペットは眠っています</translation>
+    </message>
+    <message>
+        <source>Your friend is offline</source>
+        <translation>友だちはオフラインです</translation>
+    </message>
+    <message>
+        <source>Cannot reach your friend</source>
+        <translation>友だちに届きません</translation>
+    </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>接続中…</translation>
+    </message>
+    <message>
+        <source>When it is on and you are paired, your friend sees whether you are here, asleep or offline.</source>
+        <translation>オンでペアリング中なら、あなたがいるか、眠っているか、オフラインかが友だちに見えます。</translation>
+    </message>
+    <message>
+        <source>Multiplayer is not available yet: the relay is not running, so nothing leaves this computer.</source>
+        <translation>マルチプレイはまだ使えません。リレーが動いていないので、このコンピュータから何も出ていきません。</translation>
+    </message>
+    <message>
+        <source>This computer could not sign the notice that you unpaired, so your friend will not be told.</source>
+        <translation>このコンピュータはペアリング解除の通知に署名できなかったため、友だちには伝わりません。</translation>
+    </message>
+    <message>
+        <source>A notice that you unpaired is waiting to reach the relay.</source>
+        <translation>ペアリング解除の通知がリレーに届くのを待っています。</translation>
+    </message>
+    <message>
+        <source>Letter</source>
+        <translation>手紙</translation>
+    </message>
+    <message>
+        <source>Yarn</source>
+        <translation>毛糸</translation>
+    </message>
+    <message>
+        <source>Rose</source>
+        <translation>バラ</translation>
+    </message>
+    <message>
+        <source>A wrapped gift</source>
+        <translation>包まれたプレゼント</translation>
+    </message>
+    <message>
+        <source>Sent: your friend gets it when they are next here.</source>
+        <translation>送りました。友だちが次に来たときに届きます。</translation>
+    </message>
+    <message>
+        <source>Waiting on this computer: it leaves with the next connection.</source>
+        <translation>このコンピュータで待っています。次の接続で送られます。</translation>
+    </message>
+    <message>
+        <source>Not sent: your friend has too many waiting.</source>
+        <translation>送れませんでした。友だちのところで待っているものが多すぎます。</translation>
+    </message>
+    <message>
+        <source>Not sent now. Check that Multiplayer is on.</source>
+        <translation>今は送れませんでした。マルチプレイがオンか確かめてください。</translation>
+    </message>
+    <message>
+        <source>Pair with a friend to send gifts and letters.</source>
+        <translation>プレゼントや手紙を送るには、友だちとペアリングしてください。</translation>
+    </message>
+    <message>
+        <source>To send one, turn on Multiplayer and wait until the server can be reached.</source>
+        <translation>送るには、マルチプレイをオンにしてサーバーにつながるまで待ってください。</translation>
+    </message>
+    <message>
+        <source>%1 waiting to leave this computer</source>
+        <translation>%1 件がこのコンピュータから出るのを待っています</translation>
+    </message>
+    <message>
+        <source>Nothing yet. What your friend sends is kept here, on this computer.</source>
+        <translation>まだありません。友だちが送ったものは、このコンピュータに保管されます。</translation>
+    </message>
+    <message>
+        <source>Your pet holds one for you: click it to open.</source>
+        <translation>ペットが預かっています。クリックして開けてください。</translation>
+    </message>
+</context>
+<context>
+    <name>GiftsGroup</name>
+    <message>
+        <source>Gifts and letters</source>
+        <translation>プレゼントと手紙</translation>
+    </message>
+    <message>
+        <source>What to send</source>
+        <translation>送るもの</translation>
+    </message>
+    <message>
+        <source>A note (optional)</source>
+        <translation>メモ（任意）</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>送る</translation>
+    </message>
+    <message>
+        <source>Sending gifts and letters is not available yet: the relay is not running.</source>
+        <translation>プレゼントや手紙はまだ送れません。リレーが動いていません。</translation>
+    </message>
+    <message>
+        <source>It waits for your friend and reaches them when they are next here. A note is plain text: a link in it never opens.</source>
+        <translation>友だちを待って、次に来たときに届きます。メモはただの文字です。リンクが開くことはありません。</translation>
+    </message>
+    <message>
+        <source>From your friend</source>
+        <translation>友だちから</translation>
+    </message>
+    <message>
+        <source>Mute notes</source>
+        <translation>メモをミュート</translation>
+    </message>
+    <message>
+        <source>Gifts still come, without their words. Notes already kept are forgotten.</source>
+        <translation>プレゼントは言葉なしで届きます。保管済みのメモは消えます。</translation>
+    </message>
+</context>
+<context>
+    <name>KeepsakeLine</name>
+    <message>
+        <source>Not opened yet</source>
+        <translation>まだ開けていません</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>削除</translation>
+    </message>
+</context>
+<context>
+    <name>AskFirst</name>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 </TS>

@@ -196,8 +196,68 @@
         <translation>Birlikte</translation>
     </message>
     <message>
-        <source>Pairing with a friend is set up from the tray menu's Together page.</source>
-        <translation>Bir arkadaşla eşleşme, tepsi menüsünün Birlikte sayfasından kurulur.</translation>
+        <source>Multiplayer</source>
+        <translation>Çok oyunculu</translation>
+    </message>
+    <message>
+        <source>Partner</source>
+        <translation>Partner</translation>
+    </message>
+    <message>
+        <source>Pair…</source>
+        <translation>Eşleş…</translation>
+    </message>
+    <message>
+        <source>Unpair</source>
+        <translation>Eşleşmeyi kaldır</translation>
+    </message>
+    <message>
+        <source>Unpair?</source>
+        <translation>Eşleşme kaldırılsın mı?</translation>
+    </message>
+    <message>
+        <source>Unpairing works without a connection. Your friend is told as soon as the relay can be reached.</source>
+        <translation>Eşleşmeyi kaldırmak bağlantı olmadan da olur. Aktarıcıya ulaşılır ulaşılmaz arkadaşına bildirilir.</translation>
+    </message>
+    <message>
+        <source>The pets stop visiting each other. To play together again, pair again.</source>
+        <translation>Hayvanlar birbirini ziyaret etmeyi bırakır. Yeniden birlikte oynamak için tekrar eşleşin.</translation>
+    </message>
+    <message>
+        <source>Controls</source>
+        <translation>Denetimler</translation>
+    </message>
+    <message>
+        <source>Appear away</source>
+        <translation>Uzakta görün</translation>
+    </message>
+    <message>
+        <source>Your friend sees you as offline.</source>
+        <translation>Arkadaşın seni çevrim dışı görür.</translation>
+    </message>
+    <message>
+        <source>Pause visits</source>
+        <translation>Ziyaretleri duraklat</translation>
+    </message>
+    <message>
+        <source>No playing together, no scenes and no touches either way. Whatever is playing ends.</source>
+        <translation>İki yönde de birlikte oyun, sahne ve dokunma olmaz. Oynamakta olan ne varsa biter.</translation>
+    </message>
+    <message>
+        <source>Mute your friend's effects</source>
+        <translation>Arkadaşının efektlerini sustur</translation>
+    </message>
+    <message>
+        <source>Your friend's touches, emotes and scenes do not play here.</source>
+        <translation>Arkadaşının dokunuşları, ifadeleri ve sahneleri burada oynatılmaz.</translation>
+    </message>
+    <message>
+        <source>Play together without asking</source>
+        <translation>Sormadan birlikte oyna</translation>
+    </message>
+    <message>
+        <source>When your friend asks to play together, start at once. Pausing visits still wins.</source>
+        <translation>Arkadaşın birlikte oynamayı isteyince hemen başla. Ziyaretleri duraklatmak yine önceliklidir.</translation>
     </message>
     <message>
         <source>Characters</source>
@@ -424,6 +484,175 @@
     <message>
         <source>Settings</source>
         <translation>Ayarlar</translation>
+    </message>
+    <message>
+        <source>Together</source>
+        <translation>Birlikte</translation>
+    </message>
+    <message>
+        <source>Not available yet</source>
+        <translation>Henüz kullanılamıyor</translation>
+    </message>
+    <message>
+        <source>Multiplayer is off</source>
+        <translation>Çok oyunculu kapalı</translation>
+    </message>
+    <message>
+        <source>Not paired</source>
+        <translation>Eşleşmedi</translation>
+    </message>
+    <message>
+        <source>You appear away</source>
+        <translation>Uzakta görünüyorsun</translation>
+    </message>
+    <message>
+        <source>Update the app to connect</source>
+        <translation>Bağlanmak için uygulamayı güncelle</translation>
+    </message>
+    <message>
+        <source>Your friend is here</source>
+        <translation>Arkadaşın burada</translation>
+    </message>
+    <message>
+        <source>Your friend's pet is asleep</source>
+        <translation>Arkadaşının hayvanı uyuyor</translation>
+    </message>
+    <message>
+        <source>Your friend is offline</source>
+        <translation>Arkadaşın çevrim dışı</translation>
+    </message>
+    <message>
+        <source>Cannot reach your friend</source>
+        <translation>Arkadaşına ulaşılamıyor</translation>
+    </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>Bağlanıyor…</translation>
+    </message>
+    <message>
+        <source>When it is on and you are paired, your friend sees whether you are here, asleep or offline.</source>
+        <translation>Açıksa ve eşleştiyseniz arkadaşın burada mı, uykuda mı yoksa çevrim dışı mı olduğunu görür.</translation>
+    </message>
+    <message>
+        <source>Multiplayer is not available yet: the relay is not running, so nothing leaves this computer.</source>
+        <translation>Çok oyunculu henüz kullanılamıyor: aktarıcı çalışmıyor, bu yüzden bu bilgisayardan hiçbir şey çıkmaz.</translation>
+    </message>
+    <message>
+        <source>This computer could not sign the notice that you unpaired, so your friend will not be told.</source>
+        <translation>Bu bilgisayar eşleşmeyi kaldırdığın bildirimini imzalayamadı, bu yüzden arkadaşına bildirilmeyecek.</translation>
+    </message>
+    <message>
+        <source>A notice that you unpaired is waiting to reach the relay.</source>
+        <translation>Eşleşmeyi kaldırdığın bildirimi aktarıcıya ulaşmayı bekliyor.</translation>
+    </message>
+    <message>
+        <source>Letter</source>
+        <translation>Mektup</translation>
+    </message>
+    <message>
+        <source>Yarn</source>
+        <translation>Yün yumağı</translation>
+    </message>
+    <message>
+        <source>Rose</source>
+        <translation>Gül</translation>
+    </message>
+    <message>
+        <source>A wrapped gift</source>
+        <translation>Paketlenmiş bir hediye</translation>
+    </message>
+    <message>
+        <source>Sent: your friend gets it when they are next here.</source>
+        <translation>Gönderildi: arkadaşın bir dahaki gelişinde alır.</translation>
+    </message>
+    <message>
+        <source>Waiting on this computer: it leaves with the next connection.</source>
+        <translation>Bu bilgisayarda bekliyor: bir sonraki bağlantıyla çıkar.</translation>
+    </message>
+    <message>
+        <source>Not sent: your friend has too many waiting.</source>
+        <translation>Gönderilmedi: arkadaşının bekleyeni çok fazla.</translation>
+    </message>
+    <message>
+        <source>Not sent now. Check that Multiplayer is on.</source>
+        <translation>Şimdi gönderilmedi. Çok oyunculunun açık olduğunu denetle.</translation>
+    </message>
+    <message>
+        <source>Pair with a friend to send gifts and letters.</source>
+        <translation>Hediye ve mektup göndermek için bir arkadaşla eşleş.</translation>
+    </message>
+    <message>
+        <source>To send one, turn on Multiplayer and wait until the server can be reached.</source>
+        <translation>Göndermek için çok oyunculuyu aç ve sunucuya ulaşılana kadar bekle.</translation>
+    </message>
+    <message>
+        <source>%1 waiting to leave this computer</source>
+        <translation>%1 tanesi bu bilgisayardan çıkmayı bekliyor</translation>
+    </message>
+    <message>
+        <source>Nothing yet. What your friend sends is kept here, on this computer.</source>
+        <translation>Henüz bir şey yok. Arkadaşının gönderdikleri burada, bu bilgisayarda saklanır.</translation>
+    </message>
+    <message>
+        <source>Your pet holds one for you: click it to open.</source>
+        <translation>Hayvanın senin için bir tane tutuyor: açmak için ona tıkla.</translation>
+    </message>
+</context>
+<context>
+    <name>GiftsGroup</name>
+    <message>
+        <source>Gifts and letters</source>
+        <translation>Hediyeler ve mektuplar</translation>
+    </message>
+    <message>
+        <source>What to send</source>
+        <translation>Ne gönderilecek</translation>
+    </message>
+    <message>
+        <source>A note (optional)</source>
+        <translation>Bir not (isteğe bağlı)</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Gönder</translation>
+    </message>
+    <message>
+        <source>Sending gifts and letters is not available yet: the relay is not running.</source>
+        <translation>Hediye ve mektup göndermek henüz olmuyor: aktarıcı çalışmıyor.</translation>
+    </message>
+    <message>
+        <source>It waits for your friend and reaches them when they are next here. A note is plain text: a link in it never opens.</source>
+        <translation>Arkadaşını bekler ve bir dahaki gelişinde ona ulaşır. Not düz metindir: içindeki bağlantı asla açılmaz.</translation>
+    </message>
+    <message>
+        <source>From your friend</source>
+        <translation>Arkadaşından</translation>
+    </message>
+    <message>
+        <source>Mute notes</source>
+        <translation>Notları sustur</translation>
+    </message>
+    <message>
+        <source>Gifts still come, without their words. Notes already kept are forgotten.</source>
+        <translation>Hediyeler sözleri olmadan gelmeye devam eder. Saklanan notlar unutulur.</translation>
+    </message>
+</context>
+<context>
+    <name>KeepsakeLine</name>
+    <message>
+        <source>Not opened yet</source>
+        <translation>Henüz açılmadı</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Kaldır</translation>
+    </message>
+</context>
+<context>
+    <name>AskFirst</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Vazgeç</translation>
     </message>
 </context>
 </TS>

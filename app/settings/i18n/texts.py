@@ -104,10 +104,45 @@ SETTINGS = {
      "Ayrıca hayvanının taşındığı günü, onu son gördüğün anı ve günde bir satır olarak onu ne sıklıkla sevdiğini ya da ödül verdiğini, ihtiyaçlarının hangi sahnelerini oynadığını, onu yatma saatinde uyandırıp uyandırmadığını ve günün kutlanıp kutlanmadığını tutar. O an dışında yalnızca tarihler ve sayılar; bilgisayarda yaptıklarından hiçbir şey. Yatma saatin, sessiz saatlerin ve mevsim seçimin ayarlarınla birlikte tutulur."),
  "Delete Everything" + E: ("Alles löschen" + E, "Borrar todo" + E, "すべてを削除" + E, "Her şeyi sil" + E),
  "Together": ("Zusammen", "Juntos", "いっしょに", "Birlikte"),
- "Pairing with a friend is set up from the tray menu's Together page.": ("Die Verbindung mit einem Freund richtest du auf der Seite „Zusammen“ im Menü des Infobereichs ein.",
-     "El emparejamiento con un amigo se configura en la página «Juntos» del menú de la bandeja.",
-     "友だちとのペアリングは、トレイメニューの「いっしょに」ページで設定します。",
-     "Bir arkadaşla eşleşme, tepsi menüsünün Birlikte sayfasından kurulur."),
+ "Multiplayer": ("Mehrspieler", "Multijugador", "マルチプレイ", "Çok oyunculu"),
+ "Partner": ("Partner", "Compañero", "パートナー", "Partner"),
+ "Pair" + E: ("Koppeln" + E, "Emparejar" + E, "ペアリング" + E, "Eşleş" + E),
+ "Unpair": ("Entkoppeln", "Desemparejar", "ペアリングを解除", "Eşleşmeyi kaldır"),
+ "Unpair?": ("Entkoppeln?", "¿Desemparejar?", "ペアリングを解除しますか？", "Eşleşme kaldırılsın mı?"),
+ "Unpairing works without a connection. Your friend is told as soon as the relay can be reached.":
+    ("Entkoppeln geht auch ohne Verbindung. Dein Freund erfährt es, sobald das Relais erreichbar ist.",
+     "Desemparejar funciona sin conexión. Tu amigo se entera en cuanto se pueda llegar al relé.",
+     "ペアリングの解除は接続がなくてもできます。リレーにつながりしだい、友だちに伝わります。",
+     "Eşleşmeyi kaldırmak bağlantı olmadan da olur. Aktarıcıya ulaşılır ulaşılmaz arkadaşına bildirilir."),
+ "The pets stop visiting each other. To play together again, pair again.":
+    ("Die Tiere besuchen sich nicht mehr. Um wieder zusammen zu spielen, koppelt euch erneut.",
+     "Las mascotas dejan de visitarse. Para volver a jugar juntos, emparejaos de nuevo.",
+     "ペットどうしの行き来が終わります。また一緒に遊ぶには、もう一度ペアリングしてください。",
+     "Hayvanlar birbirini ziyaret etmeyi bırakır. Yeniden birlikte oynamak için tekrar eşleşin."),
+ "Controls": ("Steuerung", "Controles", "コントロール", "Denetimler"),
+ "Appear away": ("Abwesend erscheinen", "Aparecer ausente", "不在に見せる", "Uzakta görün"),
+ "Your friend sees you as offline.": ("Dein Freund sieht dich als offline.", "Tu amigo te ve desconectado.",
+     "友だちからはオフラインに見えます。", "Arkadaşın seni çevrim dışı görür."),
+ "Pause visits": ("Besuche pausieren", "Pausar visitas", "訪問を一時停止", "Ziyaretleri duraklat"),
+ "No playing together, no scenes and no touches either way. Whatever is playing ends.":
+    ("Kein gemeinsames Spielen, keine Szenen und keine Berührungen in beide Richtungen. Was gerade läuft, endet.",
+     "Nada de jugar juntos, ni escenas ni toques en ningún sentido. Lo que esté en marcha termina.",
+     "一緒に遊ぶこと、シーン、タッチがどちらからもなくなります。再生中のものは終わります。",
+     "İki yönde de birlikte oyun, sahne ve dokunma olmaz. Oynamakta olan ne varsa biter."),
+ "Mute your friend's effects": ("Effekte deines Freundes stummschalten", "Silenciar los efectos de tu amigo",
+     "友だちのエフェクトをミュート", "Arkadaşının efektlerini sustur"),
+ "Your friend's touches, emotes and scenes do not play here.":
+    ("Berührungen, Gesten und Szenen deines Freundes werden hier nicht abgespielt.",
+     "Los toques, gestos y escenas de tu amigo no se reproducen aquí.",
+     "友だちのタッチ、エモート、シーンはここでは再生されません。",
+     "Arkadaşının dokunuşları, ifadeleri ve sahneleri burada oynatılmaz."),
+ "Play together without asking": ("Ohne Nachfrage zusammen spielen", "Jugar juntos sin preguntar",
+     "確認せずに一緒に遊ぶ", "Sormadan birlikte oyna"),
+ "When your friend asks to play together, start at once. Pausing visits still wins.":
+    ("Wenn dein Freund fragt, ob ihr zusammen spielt, geht es sofort los. Pausierte Besuche haben Vorrang.",
+     "Cuando tu amigo pida jugar juntos, empieza al instante. Pausar las visitas sigue mandando.",
+     "友だちが一緒に遊ぼうと誘ったら、すぐに始めます。訪問の一時停止が優先されます。",
+     "Arkadaşın birlikte oynamayı isteyince hemen başla. Ziyaretleri duraklatmak yine önceliklidir."),
  "Characters": ("Figuren", "Personajes", "キャラクター", "Karakterler"),
  "Every character in this build is the app's own.": ("Jede Figur dieser Version gehört der App selbst.", "Todos los personajes de esta versión son propios de la app.",
      "このビルドのキャラクターはすべてアプリのオリジナルです。", "Bu sürümdeki her karakter uygulamanın kendisine ait."),
@@ -162,6 +197,36 @@ FEEDBACK = {
  "Cancel": ("Abbrechen", "Cancelar", "キャンセル", "Vazgeç"),
  "Write the Email": ("E-Mail schreiben", "Escribir el correo", "メールを書く", "E-postayı yaz"),
 }
+GIFTS = {
+ "Gifts and letters": ("Geschenke und Briefe", "Regalos y cartas", "プレゼントと手紙", "Hediyeler ve mektuplar"),
+ "What to send": ("Was du sendest", "Qué enviar", "送るもの", "Ne gönderilecek"),
+ "A note (optional)": ("Eine Notiz (optional)", "Una nota (opcional)", "メモ（任意）", "Bir not (isteğe bağlı)"),
+ "Send": ("Senden", "Enviar", "送る", "Gönder"),
+ "Sending gifts and letters is not available yet: the relay is not running.":
+    ("Geschenke und Briefe senden geht noch nicht: Das Relais läuft nicht.",
+     "Aún no se pueden enviar regalos ni cartas: el relé no está en marcha.",
+     "プレゼントや手紙はまだ送れません。リレーが動いていません。",
+     "Hediye ve mektup göndermek henüz olmuyor: aktarıcı çalışmıyor."),
+ "It waits for your friend and reaches them when they are next here. A note is plain text: a link in it never opens.":
+    ("Es wartet auf deinen Freund und kommt an, wenn er das nächste Mal da ist. Eine Notiz ist reiner Text: Ein Link darin öffnet sich nie.",
+     "Espera a tu amigo y le llega la próxima vez que esté. Una nota es texto sin formato: un enlace en ella nunca se abre.",
+     "友だちを待って、次に来たときに届きます。メモはただの文字です。リンクが開くことはありません。",
+     "Arkadaşını bekler ve bir dahaki gelişinde ona ulaşır. Not düz metindir: içindeki bağlantı asla açılmaz."),
+ "From your friend": ("Von deinem Freund", "De tu amigo", "友だちから", "Arkadaşından"),
+ "Mute notes": ("Notizen stummschalten", "Silenciar notas", "メモをミュート", "Notları sustur"),
+ "Gifts still come, without their words. Notes already kept are forgotten.":
+    ("Geschenke kommen weiter, ohne ihre Worte. Schon aufbewahrte Notizen werden vergessen.",
+     "Los regalos siguen llegando, sin sus palabras. Las notas ya guardadas se olvidan.",
+     "プレゼントは言葉なしで届きます。保管済みのメモは消えます。",
+     "Hediyeler sözleri olmadan gelmeye devam eder. Saklanan notlar unutulur."),
+}
+KEEPSAKE = {
+ "Not opened yet": ("Noch nicht geöffnet", "Aún sin abrir", "まだ開けていません", "Henüz açılmadı"),
+ "Remove": ("Entfernen", "Quitar", "削除", "Kaldır"),
+}
+ASK = {
+ "Cancel": ("Abbrechen", "Cancelar", "キャンセル", "Vazgeç"),
+}
 MENU = {
  "About": ("Über", "Acerca de", "情報", "Hakkında"),
  "History": ("Verlauf", "Historial", "履歴", "Geçmiş"),
@@ -199,12 +264,92 @@ MENU = {
  "What would you like to tell us?": ("Was möchtest du uns sagen?", "¿Qué nos quieres contar?", "何を伝えたいですか？", "Bize ne söylemek istersin?"),
  "Feedback": ("Feedback", "Comentarios", "フィードバック", "Geri bildirim"),
  "Settings": ("Einstellungen", "Ajustes", "設定", "Ayarlar"),
+ "Together": ("Zusammen", "Juntos", "いっしょに", "Birlikte"),
+ "Not available yet": ("Noch nicht verfügbar", "Aún no disponible", "まだ使えません", "Henüz kullanılamıyor"),
+ "Multiplayer is off": ("Mehrspieler ist aus", "El multijugador está desactivado", "マルチプレイはオフです", "Çok oyunculu kapalı"),
+ "Not paired": ("Nicht gekoppelt", "Sin emparejar", "ペアリングしていません", "Eşleşmedi"),
+ "You appear away": ("Du erscheinst abwesend", "Apareces ausente", "不在に見えています", "Uzakta görünüyorsun"),
+ "Update the app to connect": ("Aktualisiere die App, um dich zu verbinden", "Actualiza la app para conectarte",
+     "接続するにはアプリをアップデートしてください", "Bağlanmak için uygulamayı güncelle"),
+ "Your friend is here": ("Dein Freund ist da", "Tu amigo está aquí", "友だちが来ています", "Arkadaşın burada"),
+ "Your friend's pet is asleep": ("Das Tier deines Freundes schläft", "La mascota de tu amigo duerme",
+     "友だちのペットは眠っています", "Arkadaşının hayvanı uyuyor"),
+ "Your friend is offline": ("Dein Freund ist offline", "Tu amigo está desconectado", "友だちはオフラインです", "Arkadaşın çevrim dışı"),
+ "Cannot reach your friend": ("Dein Freund ist nicht erreichbar", "No se puede llegar a tu amigo", "友だちに届きません", "Arkadaşına ulaşılamıyor"),
+ "Connecting" + E: ("Verbinden" + E, "Conectando" + E, "接続中" + E, "Bağlanıyor" + E),
+ "When it is on and you are paired, your friend sees whether you are here, asleep or offline.":
+    ("Wenn es an ist und ihr gekoppelt seid, sieht dein Freund, ob du da bist, schläfst oder offline bist.",
+     "Si está activado y estáis emparejados, tu amigo ve si estás aquí, dormido o desconectado.",
+     "オンでペアリング中なら、あなたがいるか、眠っているか、オフラインかが友だちに見えます。",
+     "Açıksa ve eşleştiyseniz arkadaşın burada mı, uykuda mı yoksa çevrim dışı mı olduğunu görür."),
+ "Multiplayer is not available yet: the relay is not running, so nothing leaves this computer.":
+    ("Mehrspieler ist noch nicht verfügbar: Das Relais läuft nicht, also verlässt nichts diesen Computer.",
+     "El multijugador aún no está disponible: el relé no está en marcha, así que nada sale de este ordenador.",
+     "マルチプレイはまだ使えません。リレーが動いていないので、このコンピュータから何も出ていきません。",
+     "Çok oyunculu henüz kullanılamıyor: aktarıcı çalışmıyor, bu yüzden bu bilgisayardan hiçbir şey çıkmaz."),
+ "This computer could not sign the notice that you unpaired, so your friend will not be told.":
+    ("Dieser Computer konnte die Nachricht über das Entkoppeln nicht signieren, darum erfährt dein Freund nichts davon.",
+     "Este ordenador no pudo firmar el aviso de que os desemparejasteis, así que tu amigo no se enterará.",
+     "このコンピュータはペアリング解除の通知に署名できなかったため、友だちには伝わりません。",
+     "Bu bilgisayar eşleşmeyi kaldırdığın bildirimini imzalayamadı, bu yüzden arkadaşına bildirilmeyecek."),
+ "A notice that you unpaired is waiting to reach the relay.":
+    ("Eine Nachricht über das Entkoppeln wartet darauf, das Relais zu erreichen.",
+     "Un aviso de que os desemparejasteis espera a llegar al relé.",
+     "ペアリング解除の通知がリレーに届くのを待っています。",
+     "Eşleşmeyi kaldırdığın bildirimi aktarıcıya ulaşmayı bekliyor."),
+ "Letter": ("Brief", "Carta", "手紙", "Mektup"),
+ "Yarn": ("Wollknäuel", "Ovillo", "毛糸", "Yün yumağı"),
+ "Rose": ("Rose", "Rosa", "バラ", "Gül"),
+ "A wrapped gift": ("Ein verpacktes Geschenk", "Un regalo envuelto", "包まれたプレゼント", "Paketlenmiş bir hediye"),
+ "Sent: your friend gets it when they are next here.":
+    ("Gesendet: Dein Freund bekommt es, wenn er das nächste Mal da ist.",
+     "Enviado: tu amigo lo recibe la próxima vez que esté.",
+     "送りました。友だちが次に来たときに届きます。",
+     "Gönderildi: arkadaşın bir dahaki gelişinde alır."),
+ "Waiting on this computer: it leaves with the next connection.":
+    ("Wartet auf diesem Computer: Es geht mit der nächsten Verbindung los.",
+     "Esperando en este ordenador: sale con la próxima conexión.",
+     "このコンピュータで待っています。次の接続で送られます。",
+     "Bu bilgisayarda bekliyor: bir sonraki bağlantıyla çıkar."),
+ "Not sent: your friend has too many waiting.":
+    ("Nicht gesendet: Bei deinem Freund warten schon zu viele.",
+     "No enviado: tu amigo tiene demasiados esperando.",
+     "送れませんでした。友だちのところで待っているものが多すぎます。",
+     "Gönderilmedi: arkadaşının bekleyeni çok fazla."),
+ "Not sent now. Check that Multiplayer is on.":
+    ("Jetzt nicht gesendet. Prüfe, ob Mehrspieler an ist.",
+     "No se envió ahora. Comprueba que el multijugador esté activado.",
+     "今は送れませんでした。マルチプレイがオンか確かめてください。",
+     "Şimdi gönderilmedi. Çok oyunculunun açık olduğunu denetle."),
+ "Pair with a friend to send gifts and letters.":
+    ("Koppel dich mit einem Freund, um Geschenke und Briefe zu senden.",
+     "Emparéjate con un amigo para enviar regalos y cartas.",
+     "プレゼントや手紙を送るには、友だちとペアリングしてください。",
+     "Hediye ve mektup göndermek için bir arkadaşla eşleş."),
+ "To send one, turn on Multiplayer and wait until the server can be reached.":
+    ("Um etwas zu senden, schalte Mehrspieler ein und warte, bis der Server erreichbar ist.",
+     "Para enviar uno, activa el multijugador y espera a que se pueda llegar al servidor.",
+     "送るには、マルチプレイをオンにしてサーバーにつながるまで待ってください。",
+     "Göndermek için çok oyunculuyu aç ve sunucuya ulaşılana kadar bekle."),
+ "%1 waiting to leave this computer": ("%1 warten darauf, diesen Computer zu verlassen", "%1 esperando a salir de este ordenador",
+     "%1 件がこのコンピュータから出るのを待っています", "%1 tanesi bu bilgisayardan çıkmayı bekliyor"),
+ "Nothing yet. What your friend sends is kept here, on this computer.":
+    ("Noch nichts. Was dein Freund sendet, wird hier aufbewahrt, auf diesem Computer.",
+     "Nada todavía. Lo que envíe tu amigo se guarda aquí, en este ordenador.",
+     "まだありません。友だちが送ったものは、このコンピュータに保管されます。",
+     "Henüz bir şey yok. Arkadaşının gönderdikleri burada, bu bilgisayarda saklanır."),
+ "Your pet holds one for you: click it to open.":
+    ("Dein Tier hält etwas für dich: Klicke es an, um es zu öffnen.",
+     "Tu mascota guarda uno para ti: haz clic en ella para abrirlo.",
+     "ペットが預かっています。クリックして開けてください。",
+     "Hayvanın senin için bir tane tutuyor: açmak için ona tıkla."),
 }
 LANGS = ("de", "es", "ja", "tr")
 here = os.path.dirname(os.path.abspath(__file__))
 for i, lang in enumerate(LANGS):
     out = ['<?xml version="1.0" encoding="utf-8"?>', '<!DOCTYPE TS>', f'<TS version="2.1" language="{lang}">']
-    for context, table in (("Settings", SETTINGS), ("Feedback", FEEDBACK), ("Menu", MENU)):
+    for context, table in (("Settings", SETTINGS), ("Feedback", FEEDBACK), ("Menu", MENU), ("GiftsGroup", GIFTS),
+                           ("KeepsakeLine", KEEPSAKE), ("AskFirst", ASK)):
         out.append(f'<context>\n    <name>{context}</name>')
         for source, texts in table.items():
             out.append(f'    <message>\n        <source>{escape(source)}</source>\n'

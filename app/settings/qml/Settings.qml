@@ -385,13 +385,103 @@ Rectangle {
     Component {
         id: togetherTab
         Column {
+            id: togetherPage
+            readonly property var t: look.together
             spacing: 16
+            // What to send, the note and the confirmations start fresh with the tab.
+            Component.onCompleted: Qt.callLater(() => panel.togetherBuilt())
             SettingsGroup {
-                title: qsTr("Together"); tone: look.dark ? "#9CC273" : "#5B7D38"
+                title: qsTr("Together"); tone: togetherPage.t.tone
                 SettingRow {
-                    symbol: "person.2.fill"; tone: look.dark ? "#9CC273" : "#5B7D38"
-                    Footnote { text: qsTr("Pairing with a friend is set up from the tray menu's Together page."); color: look.primary }
+                    symbol: "person.2.fill"; tone: togetherPage.t.tone
+                    Item {
+                        width: parent.width; height: 26
+                        RowSwitch {
+                            anchors.left: parent.left
+                            anchors.right: info.left
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            key: "multiplayer"; label: qsTr("Multiplayer"); checked: look.switches.multiplayer
+                            onToggled: (on) => panel.setSwitch(key, on)
+                        }
+                        InfoButton { id: info; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; card: togetherPage.t.help }
+                    }
+                    Footnote { objectName: "multiplayerFootnote"; text: togetherPage.t.multiplayerFootnote }
                 }
+            }
+            SettingsGroup {
+                title: qsTr("Partner"); tone: togetherPage.t.tone
+                SettingRow {
+                    symbol: "link"; tone: togetherPage.t.partnerTone
+                    Item {
+                        width: parent.width; height: 28
+                        Text {
+                            objectName: "togetherStatus"
+                            anchors.left: parent.left
+                            anchors.right: pair.visible ? pair.left : parent.right
+                            anchors.rightMargin: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: togetherPage.t.status
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: 13
+                            color: look.primary
+                        }
+                        PushButton {
+                            id: pair
+                            objectName: "pairButton"
+                            anchors.right: parent.right
+                            visible: togetherPage.t.pairShown
+                            prominent: true
+                            text: qsTr("Pair\u2026")
+                            enabled: togetherPage.t.pairEnabled
+                            onClicked: panel.openPairing()
+                        }
+                    }
+                    PushButton {
+                        objectName: "unpairButton"
+                        visible: togetherPage.t.unpairShown
+                        destructive: true
+                        text: qsTr("Unpair")
+                        onClicked: panel.askUnpair()
+                    }
+                    Footnote { objectName: "unpairFootnote"; visible: togetherPage.t.pairShown || togetherPage.t.unpairShown; text: qsTr("Unpairing works without a connection. Your friend is told as soon as the relay can be reached.") }
+                    Footnote { objectName: "untoldFootnote"; visible: text.length > 0; text: togetherPage.t.untold }
+                    Footnote { objectName: "noticeFootnote"; visible: text.length > 0; text: togetherPage.t.noticeWaiting }
+                }
+            }
+            GiftsGroup { }
+            SettingsGroup {
+                title: qsTr("Controls"); tone: togetherPage.t.tone
+                SettingRow {
+                    symbol: "moon.fill"; tone: togetherPage.t.awayTone
+                    RowSwitch { height: 26; key: "appearAway"; label: qsTr("Appear away"); checked: look.switches.appearAway; onToggled: (on) => panel.setSwitch(key, on) }
+                    Footnote { text: qsTr("Your friend sees you as offline.") }
+                }
+                SettingRow {
+                    symbol: "pause.circle.fill"; tone: togetherPage.t.pauseTone
+                    RowSwitch { height: 26; key: "togetherPaused"; label: qsTr("Pause visits"); checked: look.switches.togetherPaused; onToggled: (on) => panel.setSwitch(key, on) }
+                    Footnote { text: qsTr("No playing together, no scenes and no touches either way. Whatever is playing ends.") }
+                }
+                SettingRow {
+                    symbol: "speaker.slash.fill"; tone: togetherPage.t.muteTone
+                    RowSwitch { height: 26; key: "muteEffects"; label: qsTr("Mute your friend's effects"); checked: look.switches.muteEffects; onToggled: (on) => panel.setSwitch(key, on) }
+                    Footnote { text: qsTr("Your friend's touches, emotes and scenes do not play here.") }
+                }
+                SettingRow {
+                    symbol: "hand.thumbsup.fill"; tone: togetherPage.t.acceptTone
+                    RowSwitch { height: 26; key: "autoAccept"; label: qsTr("Play together without asking"); checked: look.switches.autoAccept; onToggled: (on) => panel.setSwitch(key, on) }
+                    Footnote { text: qsTr("When your friend asks to play together, start at once. Pausing visits still wins.") }
+                }
+            }
+            AskFirst {
+                objectName: "unpairDialog"
+                title: qsTr("Unpair?")
+                message: qsTr("The pets stop visiting each other. To play together again, pair again.")
+                action: qsTr("Unpair")
+                asking: togetherPage.t.askUnpair
+                onConfirmed: panel.answerUnpair(true)
+                onDismissed: panel.answerUnpair(false)
             }
         }
     }

@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
     SettingsServices settingsServices = SettingsServices::ofThisProgram(stageFolder);
     settingsServices.confirmDelete = [&windows, &model] { windows.confirmDelete(model); };
     settingsServices.dark = [&look] { return look.look().dark; };
+    settingsServices.openPairing = [&windows, &model] { windows.openPairing(model); };
     SettingsWindows settingsWindows(model, std::move(settingsServices));
     windows.settingsOpener = [&settingsWindows](AppModel&, const std::string& tab) {
         settingsWindows.openSettings(fromRaw<SettingsTab>(tab));

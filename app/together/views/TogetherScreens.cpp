@@ -240,7 +240,7 @@ std::optional<std::string_view> sentLine(const std::optional<Together::SentNote>
     if (!note) return std::nullopt;
     switch (note->kind) {
     case Together::SentNote::Kind::delivered: return "Sent: your friend gets it when they are next here.";
-    case Together::SentNote::Kind::later: return "Waiting on this Mac: it leaves with the next connection.";
+    case Together::SentNote::Kind::later: return "Waiting on this computer: it leaves with the next connection.";
     case Together::SentNote::Kind::full: return "Not sent: your friend has too many waiting.";
     case Together::SentNote::Kind::notMade: break;
     }
@@ -289,10 +289,10 @@ Gifts gifts(const Together::Published& pub) {
     else if (!pub.canPost)
         shown.sendFootnote = "To send one, turn on Multiplayer and wait until the server can be reached.";
     if (const auto n = pub.outbox.entries().size(); n > 0)
-        shown.outboxFootnote = std::to_string(n) + " waiting to leave this Mac";
+        shown.outboxFootnote = std::to_string(n) + " waiting to leave this computer";
     const auto& items = pub.keepsakes.items();
     if (items.empty())
-        shown.receivedFootnote = "Nothing yet. What your friend sends is kept here, on this Mac.";
+        shown.receivedFootnote = "Nothing yet. What your friend sends is kept here, on this computer.";
     else if (pub.keepsakes.waiting() >= 1)
         shown.receivedFootnote = "Your pet holds one for you: click it to open.";
     const std::size_t count = std::min(items.size(), keepsakesShown);
@@ -322,11 +322,11 @@ Tab tab(const Settings& settings, const Together::Published& pub) {
     Tab shown;
     shown.multiplayerFootnote =
         settings.relay ? "When it is on and you are paired, your friend sees whether you are here, asleep or offline."
-                       : "Multiplayer is not available yet: the relay is not running, so nothing leaves this Mac.";
+                       : "Multiplayer is not available yet: the relay is not running, so nothing leaves this computer.";
     shown.status = statusLine(settings, pub);
     shown.pairEnabled = !pub.paired;
     shown.unpairShown = pub.paired;
-    if (pub.untold) shown.untoldFootnote = "This Mac could not sign the notice that you unpaired, so your friend will not be told.";
+    if (pub.untold) shown.untoldFootnote = "This computer could not sign the notice that you unpaired, so your friend will not be told.";
     if (pub.noticesWaiting >= 1) shown.waitingFootnote = "A notice that you unpaired is waiting to reach the relay.";
     return shown;
 }

@@ -389,7 +389,7 @@ TEST(TogetherScreens, GiftsGroupListsTheNewestTwentyAndHidesUnopenedNotes) {
     Together::Published pub;
     auto shown = S::gifts(pub);
     EXPECT_EQ(shown.choices, (std::vector<std::string>{"yarn", "rose", "letter"}));
-    EXPECT_EQ(shown.receivedFootnote, "Nothing yet. What your friend sends is kept here, on this Mac.");
+    EXPECT_EQ(shown.receivedFootnote, "Nothing yet. What your friend sends is kept here, on this computer.");
     EXPECT_FALSE(shown.outboxFootnote);
     EXPECT_FALSE(S::muteAsksFirst(pub));
 
@@ -412,7 +412,7 @@ TEST(TogetherScreens, SettingsTabTellsPairAndNotices) {
     Together::Published pub;
     auto shown = S::tab(S::Settings{}, pub);
     EXPECT_EQ(shown.multiplayerFootnote,
-              "Multiplayer is not available yet: the relay is not running, so nothing leaves this Mac.");
+              "Multiplayer is not available yet: the relay is not running, so nothing leaves this computer.");
     EXPECT_TRUE(shown.pairEnabled);
     EXPECT_FALSE(shown.unpairShown);
     pub.paired = true;
