@@ -166,6 +166,7 @@ void PetController::move(const WorldPlacement& placement) {
     }
     if (frame.w != old.w || frame.h != old.h) ++counts_.resizes;
     panel_->setFrame(frame);
+    if (mark_) mark_->update();
     if (inside_ && lastPoint_) {
         policy_.reset();
         sample(*lastPoint_, desktop_.uptime());

@@ -336,7 +336,9 @@ void PetController::restart() {
 PetMark& PetController::markBeside() {
     if (!mark_) {
         mark_ = std::make_unique<PetMark>(desktop_);
-        mark_->attach(stagePanel_.get());
+        // The pet's own rectangle, not the stage's page: the page can span the whole screen, which
+        // would put the mark in the screen's corner, far from the pet.
+        mark_->attach(panel_.get());
     }
     return *mark_;
 }

@@ -10,7 +10,9 @@ namespace pelorix {
 namespace {
 
 using test::FakeDesktop;
+using test::FakeMaker;
 using test::FakePanel;
+using test::TempFolder;
 
 struct FakeMark final : MarkPanel {
     WorldRect rect;
@@ -148,6 +150,35 @@ TEST(PetMark, ACaptionShowsThreeSecondsFromTheLastAndIsDroppedWhileHidden) {
     // However long the name, the caption is never wider than 260 points.
     rig.mark.felt(std::string(10'000, 'x'), "pet", Accent::amber);
     EXPECT_EQ(rig.label().rect.w, 260);
+}
+
+// The stage's page can span the whole screen; the mark belongs in the corner of the pet's own
+// rectangle and goes where the pet walks.
+TEST(PetMark, ThePetsMarkRidesOnThePetAndNotOnTheStagePage) {
+    TempFolder folder;
+    FakeDesktop desktop;
+    FakeMaker maker;
+    std::vector<FakeMark*> made;
+    desktop.folder = folder.path;
+    desktop.marks = [&made](bool) {
+        auto m = std::make_unique<FakeMark>();
+        made.push_back(m.get());
+        return m;
+    };
+    PetController pet(LaunchOptions{}, 1.0, true, desktop, maker);
+    pet.start([](bool) {});
+    pet.received({StageMessage::Hello{1, "r1"}});
+    pet.received({StageReady{}});
+    pet.markTogether(PartnerPresence::Shown::here, false, false);
+    ASSERT_EQ(made.size(), 1u);
+    const auto corner = [](const WorldRect& f) { return WorldRect{f.x + f.w - 22, f.y + 4, 18, 18}; };
+    const WorldRect before = pet.petPanel().frame();
+    EXPECT_TRUE(made[0]->shown);
+    EXPECT_EQ(made[0]->rect, corner(before));
+    pet.received({StageWant{1500, 600, 100, 190, 200, 200, 1}});
+    const WorldRect after = pet.petPanel().frame();
+    ASSERT_FALSE(after == before);
+    EXPECT_EQ(made[0]->rect, corner(after));
 }
 
 } // namespace

@@ -196,6 +196,9 @@ struct FakeDesktop final : PetDesktop {
         sounds.push_back(made);
         return made;
     }
+    // The friend's marks, made only by tests that give a maker.
+    std::function<std::unique_ptr<MarkPanel>(bool caption)> marks;
+    std::unique_ptr<MarkPanel> makeMark(bool caption) override { return marks ? marks(caption) : nullptr; }
 
     // Moves the clocks on by `seconds`, firing every timer and later action that falls due, one at a
     // time in time order.
