@@ -112,7 +112,11 @@ Phase phaseOf(const TogetherMode::Phase& phase) {
 
 std::string friendName(const Together::Published& pub) {
     if (pub.card && !pub.card->nickname.empty()) return pub.card->nickname;
-    return "Your friend";
+    return std::string(someFriend);
+}
+
+std::string inSentence(std::string_view name) {
+    return name == someFriend ? "your friend" : std::string(name);
 }
 
 bool friendHere(const Settings& settings, const Together::Published& pub) {
@@ -130,7 +134,7 @@ std::optional<std::string> playLine(const std::optional<TogetherMode::Note>& not
         case TogetherMode::Note::sceneDeclined: return "The scene did not play on both sides, so it did not start.";
         case TogetherMode::Note::sceneStopped: return who + " stopped the scene.";
         case TogetherMode::Note::update: return who + " has a newer version. Update the app to see everything.";
-        case TogetherMode::Note::notDelivered: return "Not sent: " + who + " is not here. Nothing is kept for later.";
+        case TogetherMode::Note::notDelivered: return "Not sent: " + inSentence(who) + " is not here. Nothing is kept for later.";
         case TogetherMode::Note::notSent: return "Not sent. Nothing is kept for later.";
         case TogetherMode::Note::asked: break;
         }
@@ -144,7 +148,7 @@ Play play(const Settings& settings, const Together::Published& pub) {
     shown.phase = phaseOf(pub.phase);
     shown.name = friendName(pub);
     const bool here = friendHere(settings, pub);
-    if (shown.phase == Phase::asking) shown.caption = "Asking " + shown.name + "…";
+    if (shown.phase == Phase::asking) shown.caption = "Asking " + inSentence(shown.name) + "…";
     if (shown.phase == Phase::asked) shown.caption = shown.name + " asks to play together";
     shown.playEnabled = here && !settings.togetherPaused;
     shown.scenesEnabled = !settings.muteEffects && !pub.sceneOn;
@@ -201,17 +205,17 @@ Games games(const Together::Published& pub, std::string_view name, bool paused) 
             using State = std::decay_t<decltype(phase)>;
             if constexpr (std::is_same_v<State, GameRoom::Asking>) {
                 shown.step = Games::Step::asking;
-                shown.caption = "Asking " + who + " to play " + std::string(gameTitle(phase.game)) + "…";
+                shown.caption = "Asking " + inSentence(who) + " to play " + std::string(gameTitle(phase.game)) + "…";
             } else if constexpr (std::is_same_v<State, GameRoom::Asked>) {
                 shown.step = Games::Step::asked;
                 shown.caption = who + " asks to play " + std::string(gameTitle(phase.game));
             } else if constexpr (std::is_same_v<State, GameRoom::ChoicePlay>) {
                 shown.step = Games::Step::choice;
-                shown.caption = "You " + std::to_string(phase.choice.wins()) + ", " + who + " " +
+                shown.caption = "You " + std::to_string(phase.choice.wins()) + ", " + inSentence(who) + " " +
                                 std::to_string(phase.choice.losses());
                 shown.movesShown = !phase.choice.picked;
                 if (phase.choice.picked)
-                    shown.hint = phase.choice.theyPicked() ? "Both picked. Showing…" : "Waiting for " + who + " to pick…";
+                    shown.hint = phase.choice.theyPicked() ? "Both picked. Showing…" : "Waiting for " + inSentence(who) + " to pick…";
             } else if constexpr (std::is_same_v<State, GameRoom::BallPlay>) {
                 shown.step = Games::Step::ball;
                 shown.caption = "Catches: " + std::to_string(phase.ball.rally());

@@ -81,7 +81,11 @@ inline constexpr std::array<Scene, 4> scenes{{{"greet", "Greet", "hand.wave.fill
 enum class Phase { off, asking, asked, on };
 
 Phase phaseOf(const TogetherMode::Phase& phase);
+// The friend's nickname, or "Your friend" for a friend without one; `inSentence` gives the name as it
+// reads inside a sentence ("Asking your friend…", "Asking Ada…").
+inline constexpr std::string_view someFriend = "Your friend";
 std::string friendName(const Together::Published& pub);
+std::string inSentence(std::string_view name);
 bool friendHere(const Settings& settings, const Together::Published& pub);
 std::optional<std::string> playLine(const std::optional<TogetherMode::Note>& note, std::string_view name, bool here,
                                     bool paused, Phase phase);

@@ -244,10 +244,25 @@ TEST(TogetherScreens, PlayPanelEnablesAndTellsByPresencePauseAndNote) {
 TEST(TogetherScreens, FriendWithoutANicknameIsYourFriend) {
     auto pub = pairedWith(Shown::here);
     pub.phase = TogetherMode::Asking{};
-    EXPECT_EQ(S::play(relayOn(), pub).caption, "Asking Your friend…");
+    EXPECT_EQ(S::play(relayOn(), pub).caption, "Asking your friend…");
     pub.card = PartnerCard{"", "Bun", "fox", true, Accent::amber};
     pub.phase = TogetherMode::Asked{};
     EXPECT_EQ(S::play(relayOn(), pub).caption, "Your friend asks to play together");
+    pub.phase = TogetherMode::Off{};
+    pub.note = TogetherMode::Note::notDelivered;
+    EXPECT_EQ(S::play(relayOn(), pub).line, "Not sent: your friend is not here. Nothing is kept for later.");
+    // Inside a sentence the stand-in reads as words of the sentence; a nickname stays as written.
+    const std::string name = S::friendName(pub);
+    pub.game = GameRoom::Asking{"n", GameRoom::Game::ball, 0};
+    EXPECT_EQ(S::games(pub, name, false).caption, "Asking your friend to play Ball pass…");
+    pub.game = GameRoom::Asked{"n", GameRoom::Game::choice, 0};
+    EXPECT_EQ(S::games(pub, name, false).caption, "Your friend asks to play Choice spar");
+    GameRoom::ChoicePlay choice;
+    choice.choice.picked = "dodge";
+    pub.game = choice;
+    EXPECT_EQ(S::games(pub, name, false).caption, "You 0, your friend 0");
+    EXPECT_EQ(S::games(pub, name, false).hint, "Waiting for your friend to pick…");
+    EXPECT_EQ(S::inSentence("Your Friend"), "Your Friend");
 }
 
 TEST(TogetherScreens, ScenesWaitWhileOnePlaysOrEffectsAreMuted) {
