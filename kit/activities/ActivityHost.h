@@ -6,6 +6,7 @@
 #include "activities/LadderSetup.h"
 #include "core/FrameDescription.h"
 #include "core/Placement.h"
+#include "platform/Plane.h"
 #include "protocol/Brain.h"
 #include "protocol/World.h"
 
@@ -20,7 +21,7 @@ namespace pelorix::Brain::Activity {
 
 class Host {
   public:
-    using Point = std::pair<double, double>;
+    using Point = plane::Point;
 
     // Everyday life neither runs, is called, carries, holds a press nor is staged.
     virtual bool lifeFree() const = 0;

@@ -77,7 +77,7 @@ void StageChores::playStep(const View& v, Orders& o, Host& h, double dt) {
     for (const auto& s : stepped.sounds) sound(o, s);
     const auto feet = feetPoint(v);
     const auto shift = h.feetShift();
-    const double fx = feet.first + shift.first;
+    const double fx = feet.x + shift.x;
     const Pet& pet = stepped.frame.pet;
     auto& r = *chore;
     r.frame = stepped.frame;
@@ -85,7 +85,7 @@ void StageChores::playStep(const View& v, Orders& o, Host& h, double dt) {
     r.shaking = stepped.frame.shake > 0;
     r.shown = stepped.frame.prop;
     r.lift = pet.lift;
-    r.at = {fx, feet.second};
+    r.at = {fx, feet.y};
     r.spray = 0;
     r.laid = pet.lieSelf && h.chores().liesSelf ? 0 : pet.lie;
     double target = 0;
@@ -98,8 +98,8 @@ void StageChores::playStep(const View& v, Orders& o, Host& h, double dt) {
     r.turned = target + (r.turned - target) * std::exp(-12 * dt);
     if (r.scene == "falls" && pet.edge == 0 && !pet.walking && std::abs(r.turned) < 0.05) {
         if (const auto head = h.head()) {
-            const double x0 = r.drawn ? r.drawn->first : fx;
-            const double shifted = (head->first - x0) / H;
+            const double x0 = r.drawn ? r.drawn->x : fx;
+            const double shifted = (head->x - x0) / H;
             if (std::isfinite(shifted)) r.headShift = std::clamp(shifted, -0.2, 0.2);
         }
     }
@@ -107,7 +107,7 @@ void StageChores::playStep(const View& v, Orders& o, Host& h, double dt) {
     const double sx = H * ((1 - std::cos(r.turned) * hs / 0.3) * pet.edge + pet.aside);
     const double sy = H * -pet.lift;
     o.apply(Order::Shift{sx, sy});
-    r.drawn = Point{fx + sx, feet.second + sy};
+    r.drawn = Point{fx + sx, feet.y + sy};
     if (pet.rest != r.rest) {
         r.rest = pet.rest;
         if (r.nap && v.body().asleep)
@@ -132,7 +132,7 @@ void StageChores::moment(const View& v, Orders& o, Host& h, std::string_view nam
     } else {
         const auto f = feetPoint(v);
         const auto s = h.feetShift();
-        A = {f.first + s.first, f.second + s.second};
+        A = {f.x + s.x, f.y + s.y};
     }
     const auto burst = [&](std::string_view kind, double n) { o.apply(Order::Burst{std::string(kind), n}); };
     const auto pose = [&](std::string_view kind, double amount, double seconds) {
@@ -175,11 +175,11 @@ void StageChores::moment(const View& v, Orders& o, Host& h, std::string_view nam
         sound(o, "happy");
     } else if (name == "puff") {
         const double n = r ? 1 : 2;
-        o.apply(Order::Effect{FrameDescription::Effect{"puff", A.first - 0.12 * H, A.second - 0.5 * H, Numbers{{"count", n}}}});
+        o.apply(Order::Effect{FrameDescription::Effect{"puff", A.x - 0.12 * H, A.y - 0.5 * H, Numbers{{"count", n}}}});
     } else if (name == "sand") {
         const double n = r ? 1 : 4;
-        const double x = A.first + 0.24 * H;
-        const double y = A.second - 0.1 * H;
+        const double x = A.x + 0.24 * H;
+        const double y = A.y - 0.1 * H;
         o.apply(Order::Effect{FrameDescription::Effect{"sand", x, y, Numbers{{"count", n}}}});
         o.apply(Order::Effect{FrameDescription::Effect{"dust", x, y, Numbers{{"count", 1}}}});
     }
@@ -224,7 +224,7 @@ void StageChores::props(const View& v, Host& h, std::vector<FrameDescription::Pr
                 {"pet.step", pet.step},
                 {"tall", flag(chore->prop->tall)},
             };
-            out.emplace_back("chore", chore->scene, chore->at.first, chore->at.second, 0, v.shownHeight(), f.phase,
+            out.emplace_back("chore", chore->scene, chore->at.x, chore->at.y, 0, v.shownHeight(), f.phase,
                              chore->scene, std::move(n));
         }
     }
@@ -243,7 +243,7 @@ bool StageChores::onProp(const View& v, Host& h, double x, double y) const {
         const double H = v.shownHeight();
         const auto f = feetPoint(v);
         const auto& p = *chore->prop;
-        if (std::abs(x - f.first - p.x * H) <= p.w * H * 0.5 && f.second - p.h * H <= y && y <= f.second)
+        if (std::abs(x - f.x - p.x * H) <= p.w * H * 0.5 && f.y - p.h * H <= y && y <= f.y)
             return !p.drawn || h.pick(x, y);
     }
     return choreOnPet(h, x, y);

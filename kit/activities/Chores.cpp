@@ -359,7 +359,7 @@ std::optional<FrameDescription::Grow> StageChores::levelRecord(double now) {
     if (!levelup.active() || !levelRing) return std::nullopt;
     const auto f = levelup.at(now);
     if (!f) return std::nullopt;
-    FrameDescription::Grow ring(levelRing->first, levelRing->second, f->progress);
+    FrameDescription::Grow ring(levelRing->x, levelRing->y, f->progress);
     if (f->done) levelRing.reset();
     return ring;
 }

@@ -118,7 +118,7 @@ void StageChores::huntFrame(const View& v, Orders& o, Host& h) {
     if (!chore || !chore->hunt) return;
     auto& run = *chore->hunt;
     run.origin = {spot - x0, y0};
-    run.preyAt = {run.origin.first + side * f.prey.x, y0};
+    run.preyAt = {run.origin.x + side * f.prey.x, y0};
     run.frame = f;
     const bool calm = v.reducedMotion();
     for (const auto& m : stepped.moments) {
@@ -146,7 +146,7 @@ void StageChores::huntProps(const View& v, Host& h, std::vector<FrameDescription
                                     {"to", hunt.layout->far + 0.4 * hunt.half},
                                     {"fire", f.hunter.fire ? 1.0 : 0.0},
                                     {"power", h.chores().firePower}};
-    out.emplace_back("hunt.field", "field", hunt.origin.first, hunt.origin.second, 0, H, std::nullopt, "field",
+    out.emplace_back("hunt.field", "field", hunt.origin.x, hunt.origin.y, 0, H, std::nullopt, "field",
                      std::move(grass));
     const auto& p = f.prey;
     FrameDescription::Numbers prey{{"shown", p.shown},
@@ -157,7 +157,7 @@ void StageChores::huntProps(const View& v, Host& h, std::vector<FrameDescription
                                    {"fade", std::min(1 - p.eaten, p.shown)},
                                    {"facing", p.away ? hunt.side : -hunt.side},
                                    {"scale", 1 - 0.35 * p.eaten}};
-    out.emplace_back("hunt.prey", hunt.prey.id, hunt.preyAt.first, hunt.preyAt.second, 0, 0.5 * H, p.act, "prey",
+    out.emplace_back("hunt.prey", hunt.prey.id, hunt.preyAt.x, hunt.preyAt.y, 0, 0.5 * H, p.act, "prey",
                      std::move(prey));
 }
 
@@ -168,22 +168,22 @@ void StageChores::preyMoment(const View& v, Orders& o, Host& h, std::string_view
     const double H = v.shownHeight();
     const double d = (1 - 0.35 * p.eaten) * 0.5 * H;
     const double f = p.away ? hunt.side : -hunt.side;
-    const double hipsY = hunt.preyAt.second - hunt.prey.hips * d;
-    const double headX = hunt.preyAt.first + f * hunt.prey.headAhead * d;
-    const double headY = hunt.preyAt.second - hunt.prey.headUp * d;
+    const double hipsY = hunt.preyAt.y - hunt.prey.hips * d;
+    const double headX = hunt.preyAt.x + f * hunt.prey.headAhead * d;
+    const double headY = hunt.preyAt.y - hunt.prey.headUp * d;
     const auto add = [&](std::string kind, double x, double y, double count) {
         o.apply(Order::Effect{FrameDescription::Effect{std::move(kind), x, y, FrameDescription::Numbers{{"count", count}}}});
     };
     const double power = h.chores().firePower;
     if (name == "embers") {
-        add("embers", hunt.preyAt.first, hipsY - 0.05 * H, calm ? 1 : jsRound(12 * power + 3));
-        if (!calm) add("flare", hunt.preyAt.first, hipsY - 0.05 * H, power < 0.5 ? 1 : 2);
+        add("embers", hunt.preyAt.x, hipsY - 0.05 * H, calm ? 1 : jsRound(12 * power + 3));
+        if (!calm) add("flare", hunt.preyAt.x, hipsY - 0.05 * H, power < 0.5 ? 1 : 2);
     } else if (name == "alert") {
         add("sweat", headX, headY - 0.05 * H, calm ? 1 : 2);
     } else if (name == "thud") {
-        add("dust", hunt.preyAt.first, hunt.preyAt.second - 0.02 * H, calm ? 1 : 9);
+        add("dust", hunt.preyAt.x, hunt.preyAt.y - 0.02 * H, calm ? 1 : 9);
     } else if (name == "bite") {
-        add("crumbs", hunt.preyAt.first, hipsY - 0.03 * H, calm ? 1 : 9);
+        add("crumbs", hunt.preyAt.x, hipsY - 0.03 * H, calm ? 1 : 9);
     }
 }
 
@@ -195,8 +195,8 @@ std::optional<Placement::Size> StageChores::wantShape(const View& v) const {
         return Placement::Size{size.w, size.h, walker->px - chore->hunt->left, size.ay};
     if (ladder && ladder->column) {
         const auto feet = ladder->feet.value_or(Point{walker->px, walker->py});
-        return Placement::Size{size.w, size.h, feet.first - (ladder->centre - 0.5 * size.w),
-                               feet.second - walker->display().frame.y};
+        return Placement::Size{size.w, size.h, feet.x - (ladder->centre - 0.5 * size.w),
+                               feet.y - walker->display().frame.y};
     }
     return std::nullopt;
 }

@@ -149,7 +149,7 @@ void StageChores::endLadder(const View& v, Orders& o, Host& h, bool done) {
     if (v.body().home().slot != "idle") o.apply(Order::Rest{"idle"});
     const auto& walker = v.walker();
     if (began && walker) {
-        if (run.column && run.feet && walker->mode() == Placement::Walker::Mode::stand) o.apply(Order::Place{run.feet->first});
+        if (run.column && run.feet && walker->mode() == Placement::Walker::Mode::stand) o.apply(Order::Place{run.feet->x});
         o.apply(Order::Shape{h.windowFor(v.shownHeight())});
         o.apply(Order::Resend{});
         o.apply(Order::Window{});
@@ -167,7 +167,7 @@ void StageChores::ladderStow(const View& v, Orders& o, Host& h) {
     ladder->feet.reset();
     ladder->pin = 0;
     ladder->ramp = 0;
-    if (feet) o.apply(Order::Place{feet->first});
+    if (feet) o.apply(Order::Place{feet->x});
     o.apply(Order::Shape{h.windowFor(v.shownHeight())});
     o.apply(Order::Resend{});
 }
@@ -219,13 +219,13 @@ void StageChores::ladderFrame(const View& v, Orders& o, Host& h, double dt) {
     if (run.column && run.prop) {
         const auto& spot = run.spot;
         run.feet = Point{spot.x + H * f.aside, spot.ground - H * f.lift};
-        run.centre = run.feet->first + (spot.x - run.feet->first) * f.ladder * 0.5;
+        run.centre = run.feet->x + (spot.x - run.feet->x) * f.ladder * 0.5;
         o.apply(Order::Window{});
         const auto placed = h.heardPlaced();
         const auto& asked = v.asked();
         Point origin{placed.x, placed.y};
         if (asked && (placed.w == 0 || (placed.w == asked->w && placed.h == asked->h))) origin = {asked->x, asked->y};
-        run.laid = LadderRun::Laid{spot.x - origin.first, spot.top - origin.second, spot.ground - origin.second};
+        run.laid = LadderRun::Laid{spot.x - origin.x, spot.top - origin.y, spot.ground - origin.y};
         run.floor = among(ladderDown, f.phase) ? std::optional<double>(run.laid->ground) : std::nullopt;
         run.shown = f.ladder;
         climbFrame(v, o, h, f, dt);
@@ -239,7 +239,7 @@ void StageChores::ladderFrame(const View& v, Orders& o, Host& h, double dt) {
     run.turned = back + std::exp(-12 * dt) * (run.turned - back);
     if (f.tip != 0) o.apply(Order::Shift{std::sin(f.tip) * 0.45 * H, -(1 - std::cos(f.tip)) * 0.45 * H});
     const auto drawnAt = v.drawnNow();
-    run.drawn = (drawnAt ? drawnAt->ax : v.size().ax) + h.feetShift().first;
+    run.drawn = (drawnAt ? drawnAt->ax : v.size().ax) + h.feetShift().x;
     run.tip = f.tip;
     run.clock = f.clock;
     if (run.dancing && !f.dance) {
@@ -301,8 +301,8 @@ void StageChores::ladderMoment(const View& v, Orders& o, Host& h, std::string_vi
         if (!r) pose("squash", 1, 0.5);
         const auto d = v.drawnNow();
         const auto shift = h.feetShift();
-        const double x = (d ? d->ax : v.size().ax) + shift.first;
-        const double y = (d ? d->ay : v.size().ay) + shift.second - 0.05 * H;
+        const double x = (d ? d->ax : v.size().ax) + shift.x;
+        const double y = (d ? d->ay : v.size().ay) + shift.y - 0.05 * H;
         o.apply(Order::Effect{FrameDescription::Effect{"dust", x, y, FrameDescription::Numbers{{"count", r ? 1.0 : 4.0}}}});
     } else if (name == "dizzy") {
         o.apply(Order::Burst{"daze", r ? 1.0 : 4.0});

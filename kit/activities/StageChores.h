@@ -18,6 +18,7 @@
 #include "core/FrameDescription.h"
 #include "core/Orders.h"
 #include "core/StageView.h"
+#include "platform/Plane.h"
 
 #include <limits>
 #include <map>
@@ -50,8 +51,8 @@ struct HuntRun {
     std::optional<Hunt::Layout> layout;
     double left = 0;
     std::optional<Hunt::Frame> frame;
-    std::pair<double, double> preyAt{0, 0};
-    std::pair<double, double> origin{0, 0};
+    plane::Point preyAt{0, 0};
+    plane::Point origin{0, 0};
 };
 
 struct ChoreRun {
@@ -77,8 +78,8 @@ struct ChoreRun {
     bool deep = false;
     std::optional<double> headShift;
     int way = 0;
-    std::pair<double, double> at{0, 0};
-    std::optional<std::pair<double, double>> drawn;
+    plane::Point at{0, 0};
+    std::optional<plane::Point> drawn;
     double laid = 0;
     double channel = 0;
     double spray = 0;
@@ -110,7 +111,7 @@ struct LadderRun {
     std::optional<Ladder::Climb> timeline;
     bool prop = false;
     bool column = false;
-    std::optional<std::pair<double, double>> feet;
+    std::optional<plane::Point> feet;
     double centre = 0;
     double turned = 0;
     std::optional<Ladder::Reading> cursor;
@@ -169,7 +170,7 @@ inline constexpr double walkTimeout = 60;
 
 struct StageChores {
     using View = StageView;
-    using Point = std::pair<double, double>;
+    using Point = plane::Point;
 
     std::optional<ChoreRun> chore;
     ChoreState chores;

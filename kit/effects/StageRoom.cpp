@@ -73,7 +73,7 @@ Room::Rect StageRoom::ownWindow(const StageView& stage, const Facts& facts) cons
 }
 
 Room::Rect StageRoom::currentWindow(const StageView& stage, const Facts& facts) const {
-    if (const auto& a = stage.asked()) return {a->x, a->y, facts.lastSize.first, facts.lastSize.second};
+    if (const auto& a = stage.asked()) return {a->x, a->y, facts.lastSize.x, facts.lastSize.y};
     return ownWindow(stage, facts);
 }
 
@@ -117,16 +117,17 @@ bool StageRoom::grows(const StageView& stage, const Facts& facts, std::string_vi
     const auto own = ownWindow(stage, facts);
     const auto span = Room::reach(kind->second.motion, h);
     const auto display = rectOf(w.display().frame);
-    const Point c{drawn->x + at.first, drawn->y + at.second};
-    if (!std::isfinite(c.first) || !std::isfinite(c.second)) return false;
+    const Point c{drawn->x + at.x, drawn->y + at.y};
+    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return false;
     const bool reduced = stage.reducedMotion();
     Room::Rect room;
     if (span && !facts.flying)
-        room = Room::burstRoom(c, *span, own, display, w.px, h, reduced);
+        room = Room::burstRoom({c.x, c.y}, *span, own, display, w.px, h, reduced);
     else if (!reduced)
         room = Room::fullRoom(display, w.px);
     else
-        room = Room::roomFor(c, facts.flying && span ? *span : Room::Span{0.6 * h, 0, h}, own, display, w.px, h);
+        room = Room::roomFor({c.x, c.y}, facts.flying && span ? *span : Room::Span{0.6 * h, 0, h}, own,
+                             display, w.px, h);
     if (!course.grow(room, currentWindow(stage, facts), stage.now() * 1000)) return false;
     quiet.reset();
     return true;

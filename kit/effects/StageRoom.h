@@ -8,6 +8,7 @@
 #include "core/Placement.h"
 #include "core/StageView.h"
 #include "effects/Room.h"
+#include "platform/Plane.h"
 
 #include <map>
 #include <optional>
@@ -19,7 +20,7 @@
 namespace pelorix::Brain {
 
 struct StageRoom {
-    using Point = std::pair<double, double>;
+    using Point = plane::Point;
     // How a particle kind moves, how long its births are spread (sky kinds), how many firework
     // centres it has, and the kind that bursts along with three or more of it.
     struct Kind {

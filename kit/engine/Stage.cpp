@@ -169,7 +169,7 @@ Answer Stage::apply(AnyOrder order) {
             },
             [&](Order::Burst& o) {
                 if (o.at) {
-                    roomFor(o.name, o.count, *o.at);
+                    roomFor(o.name, o.count, {o.at->first, o.at->second});
                     effects_.emplace_back(o.name, o.at->first, o.at->second,
                                           o.partner ? FrameDescription::Numbers{{"count", o.count}, {"partner", 1}}
                                                     : FrameDescription::Numbers{{"count", o.count}});
@@ -233,8 +233,8 @@ Answer Stage::apply(AnyOrder order) {
             [&](Order::SleepIn& o) { body_.sleepIn(std::move(o.slot)); },
             [&](Order::Asleep& o) { parts_.life.sleep(*this, *this, o.on, o.drawing); },
             [&](Order::Shift& o) {
-                feetShift_.first += o.dx;
-                feetShift_.second += o.dy;
+                feetShift_.x += o.dx;
+                feetShift_.y += o.dy;
             },
             [&](Order::Effect& o) { effects_.push_back(std::move(o.effect)); },
             [&](Order::LineSoon& o) {
@@ -265,8 +265,8 @@ void Stage::burst(std::string_view name, double count, double shift) {
         }
         [[fallthrough]];
     case Start::head:
-        at = sight_.head ? Point{sight_.head->first, sight_.head->second - 0.08 * h}
-                         : Point{anchor.first, anchor.second - shownHeight_ - 0.08 * h};
+        at = sight_.head ? Point{sight_.head->x, sight_.head->y - 0.08 * h}
+                         : Point{anchor.x, anchor.y - shownHeight_ - 0.08 * h};
         break;
     case Start::feet:
         break;
@@ -274,7 +274,7 @@ void Stage::burst(std::string_view name, double count, double shift) {
         break;
     }
     roomFor(name, count, at);
-    effects_.emplace_back(std::string(name), at.first, at.second, std::move(numbers));
+    effects_.emplace_back(std::string(name), at.x, at.y, std::move(numbers));
 }
 
 StageFacts Stage::facts() const {

@@ -25,6 +25,7 @@
 #include "games/StageGames.h"
 #include "life/SpeechState.h"
 #include "life/StageLife.h"
+#include "platform/Plane.h"
 #include "protocol/Bridge.h"
 #include "protocol/Kinds.h"
 #include "rig/Procedural.h"
@@ -45,7 +46,7 @@ class Stage final : public StageView, private Orders {
     using Life = StageLife;
     using Sight = StageSight;
     using Prey = StageSetup::ChoreSetup::Prey;
-    using Point = std::pair<double, double>;
+    using Point = plane::Point;
 
     struct Rest {
         double min;

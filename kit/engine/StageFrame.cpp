@@ -45,7 +45,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     if (grow_.active) {
         const auto g = grow_.at(now_);
         shownHeight_ = g.height;
-        if (sizeRing_) growRing = FrameDescription::Grow(sizeRing_->first, sizeRing_->second, g.progress);
+        if (sizeRing_) growRing = FrameDescription::Grow(sizeRing_->x, sizeRing_->y, g.progress);
         if (g.done) settle();
     }
 
@@ -109,7 +109,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 12. The anchor; the ladder's floor follows it here.
     const auto drawn = drawnNow();
     const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{size_.ax, size_.ay};
-    tick.anchorY = anchor.second;
+    tick.anchorY = anchor.y;
     walk(Step::anchor, tick);
 
     // 13. Clip and motions.
@@ -121,8 +121,8 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     FrameDescription record;
     record.time = now_;
     record.dt = dt;
-    record.place.feetX = anchor.first + feetShift_.first;
-    record.place.feetY = anchor.second + feetShift_.second;
+    record.place.feetX = anchor.x + feetShift_.x;
+    record.place.feetY = anchor.y + feetShift_.y;
     record.place.facing = body_.facing;
     record.place.height = shownHeight_;
     record.place.walking = walking();
@@ -131,8 +131,8 @@ FrameDescription Stage::frame(double now, double refreshMs) {
         record.place.windowX = drawn->x;
         record.place.windowY = drawn->y;
         if (const auto s = drawnSize()) {
-            record.place.windowW = s->first;
-            record.place.windowH = s->second;
+            record.place.windowW = s->x;
+            record.place.windowH = s->y;
         }
     }
     record.clip = std::move(clip);
@@ -154,8 +154,8 @@ FrameDescription Stage::frame(double now, double refreshMs) {
             w.catchSeconds = weather->reaction->s;
             w.catchLength = weather->reaction->seconds;
             if (sight_.mouth) {
-                w.mouthX = sight_.mouth->first;
-                w.mouthY = sight_.mouth->second;
+                w.mouthX = sight_.mouth->x;
+                w.mouthY = sight_.mouth->y;
             }
         }
         record.weather = std::move(w);
@@ -195,21 +195,21 @@ std::optional<Placement::Drawn> Stage::drawnNow() const {
     if (!walker_) return std::nullopt;
     WorldRect placed = heardPlaced();
     if (!(placed.w > 0)) {
-        placed = asked_ ? WorldRect{asked_->x, asked_->y, lastSize_.first, lastSize_.second}
-                        : WorldRect{0, 0, lastSize_.first, lastSize_.second};
+        placed = asked_ ? WorldRect{asked_->x, asked_->y, lastSize_.x, lastSize_.y}
+                        : WorldRect{0, 0, lastSize_.x, lastSize_.y};
     }
     // A ladder climb's column puts the feet on the ladder here (activities).
     const auto feet = parts_.chores.ladderFeet().value_or(Point{walker_->px, walker_->py});
-    return Placement::drawnWindow(asked_, placed, WorldPoint{feet.first, feet.second});
+    return Placement::drawnWindow(asked_, placed, WorldPoint{feet.x, feet.y});
 }
 
 std::optional<Stage::Point> Stage::drawnSize() const {
     if (!walker_) return std::nullopt;
     const WorldRect placed = heardPlaced();
     const Point s = placed.w > 0 ? Point{placed.w, placed.h} : lastSize_;
-    if (asked_ && (s.first == 0 || (s.first == asked_->w && s.second == asked_->h)))
+    if (asked_ && (s.x == 0 || (s.x == asked_->w && s.y == asked_->h)))
         return Point{asked_->w, asked_->h};
-    if (s.first > 0) return s;
+    if (s.x > 0) return s;
     return std::nullopt;
 }
 

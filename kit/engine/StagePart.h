@@ -11,6 +11,7 @@
 #include "core/Orders.h"
 #include "core/StageFacts.h"
 #include "life/GestureSample.h"
+#include "platform/Plane.h"
 #include "protocol/Bridge.h"
 #include "protocol/Kinds.h"
 
@@ -23,7 +24,7 @@ namespace pelorix::Brain {
 
 class StagePart {
   public:
-    using Point = std::pair<double, double>;
+    using Point = plane::Point;
     using Reply = std::optional<Bridge::StageMessage>;
     using Hit = Bridge::StageMessage::Hit;
 

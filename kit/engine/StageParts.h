@@ -292,7 +292,7 @@ struct Stage::ScenesSlot final : StagePart {
         Gestures::Sample beside = p.sample;
         beside.zone = p.partnerZone;
         beside.mouth = StageSlots::mouthDistance(zones, p.x, p.y);
-        beside.head = std::hypot(p.x - partnerHead.first, p.y - partnerHead.second);
+        beside.head = std::hypot(p.x - partnerHead.x, p.y - partnerHead.y);
         beside.face = Zones::nearest(zones, StageSlots::zoneList(table, "face"), p.x, p.y);
         scenes.cursor(s, s, beside, life.table, life.height);
     }

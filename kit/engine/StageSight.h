@@ -2,6 +2,7 @@
 // What the native stage drew last: the pet's touch zones flattened into the window, its head and mouth,
 // and a test whether a drawn pixel of the pet lies under a window point.
 #include "character/Zones.h"
+#include "platform/Plane.h"
 
 #include <functional>
 #include <optional>
@@ -11,7 +12,7 @@
 namespace pelorix::Brain {
 
 struct StageSight {
-    using Point = std::pair<double, double>;
+    using Point = plane::Point;
     std::vector<Zones::FlatZone> zones;
     std::optional<Point> head;
     std::optional<Point> mouth;

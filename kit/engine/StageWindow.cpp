@@ -47,8 +47,8 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
     const auto hit = hitAt(sight_, parts_.scenes.partnerZones(), x, y);
 
     const auto head = sight_.head.value_or(Point{x, y});
-    const double dx = x - head.first;
-    const double dy = y - head.second;
+    const double dx = x - head.x;
+    const double dy = y - head.y;
     body_.look.targetYaw = std::clamp(std::atan2(dx, 2 * shownHeight_), -1.0, 1.0);
     body_.look.targetPitch = std::clamp(std::atan2(-dy, 2 * shownHeight_), -0.45, 0.45);
     body_.look.quiet = 0;
@@ -164,8 +164,8 @@ Placement::Size Stage::ownShape() const {
 void Stage::want() {
     if (!walker_) return;
     const auto ladderFeet = parts_.chores.ladderFeet();
-    const double fx = hundredths(ladderFeet ? ladderFeet->first : walker_->px);
-    const double fy = hundredths(ladderFeet ? ladderFeet->second : walker_->py);
+    const double fx = hundredths(ladderFeet ? ladderFeet->x : walker_->px);
+    const double fy = hundredths(ladderFeet ? ladderFeet->y : walker_->py);
     // A hunt's layout, a ladder's column and the room's course shape the window here (activities, games).
     auto shape = parts_.chores.wantShape(*this).value_or(ownShape());
     auto window = Placement::windowOn(walker_->display(), fx, fy, shape);

@@ -41,7 +41,7 @@ void Fly::move(double now, Point feet, Point mouth, const Room& room) {
         } else {
             to(Phase::away);
             cues.push_back(Cue::escaped);
-            const double d = sizeOr1(x - mouth.first);
+            const double d = sizeOr1(x - mouth.x);
             const double n = jsHypot({d, h});
             vx = dart * h * d / n;
             vy = dart * h * -h / n;
@@ -66,7 +66,7 @@ void Fly::move(double now, Point feet, Point mouth, const Room& room) {
         seen = std::max(0.0, 1 - (now - since) / away);
         return;
     }
-    const double dx = x - mouth.first, dy = y - mouth.second;
+    const double dx = x - mouth.x, dy = y - mouth.y;
     const double dist = jsHypot({dx, dy});
     if (phase == Phase::tire && dist <= bite * h) {
         score = 1;
@@ -88,18 +88,18 @@ void Fly::move(double now, Point feet, Point mouth, const Room& room) {
     if (now >= dartUntil) {
         if (now >= aimUntil) {
             const double r1 = bugDraw(random), r2 = bugDraw(random), r3 = bugDraw(random);
-            aim.first = room.left + r1 * (room.right - room.left);
-            aim.second = room.top + (mouth.second - feet.second) + r2 * ((room.ground - room.top) - 0.6 * h);
+            aim.x = room.left + r1 * (room.right - room.left);
+            aim.y = room.top + (mouth.y - feet.y) + r2 * ((room.ground - room.top) - 0.6 * h);
             aimUntil = now + turn::least + r3 * (turn::most - turn::least);
         }
         Point target = aim;
         double speed = cruise;
         if (phase == Phase::tire) {
-            const double s = x - mouth.first < 0 ? -1 : 1;
-            target = {mouth.first + 0.25 * h * s, mouth.second};
+            const double s = x - mouth.x < 0 ? -1 : 1;
+            target = {mouth.x + 0.25 * h * s, mouth.y};
             speed = (std::max(0.0, 1 - (now - since) / tire) * 0.5 + 0.15) * cruise;
         }
-        const double ddx = target.first - x, ddy = target.second - y;
+        const double ddx = target.x - x, ddy = target.y - y;
         const double D = jsHypot({ddx, ddy});
         double wx = 0, wy = 0;
         if (D > 1e-6) {
@@ -115,13 +115,13 @@ void Fly::move(double now, Point feet, Point mouth, const Room& room) {
     const double s = sizeOr1(jsHypot({vx, vy}));
     const double w = std::cos(wob) * wobble * h * buzz * tau * dt;
     x += dt * vx - (vy / s) * w;
-    x = std::clamp(x, feet.first - keep::x * h, feet.first + keep::x * h);
+    x = std::clamp(x, feet.x - keep::x * h, feet.x + keep::x * h);
     y += (vx / s) * w + dt * vy;
-    y = std::clamp(y, feet.second - keep::up * h, feet.second + keep::down * h);
+    y = std::clamp(y, feet.y - keep::up * h, feet.y + keep::down * h);
     // A point that is no number (a room or feet that were none) leaves the bug where it was aimed.
     if (!std::isfinite(x) || !std::isfinite(y)) {
-        x = std::isfinite(feet.first) ? feet.first : 0;
-        y = std::isfinite(feet.second) ? feet.second - h : 0;
+        x = std::isfinite(feet.x) ? feet.x : 0;
+        y = std::isfinite(feet.y) ? feet.y - h : 0;
     }
     if (!std::isfinite(vx) || !std::isfinite(vy)) vx = vy = 0;
 }
@@ -147,7 +147,7 @@ void Fly::delay(double seconds) {
 }
 
 Fly::Point Fly::goalFor(Point feet, Point mouth) const {
-    return {x - (mouth.first - feet.first), y - (mouth.second - feet.second)};
+    return {x - (mouth.x - feet.x), y - (mouth.y - feet.y)};
 }
 
 bool caughtThisTime(const Random& random) { return bugDraw(random) < odds; }

@@ -2,6 +2,7 @@
 // The bug a winged pet chases: a small flyer that wanders in front of the pet, darts away from its
 // mouth, and in the end either tires and is caught or escapes. A value: every step takes the time.
 // World points (y downward); speeds in pet heights per second; times in seconds.
+#include "platform/Plane.h"
 #include "platform/RawEnum.h"
 #include "protocol/Brain.h"
 
@@ -55,7 +56,7 @@ struct Room {
 };
 
 struct Fly {
-    using Point = std::pair<double, double>;
+    using Point = plane::Point;
     static constexpr double never = -std::numeric_limits<double>::infinity();
 
     double x = 0, y = 0;

@@ -60,7 +60,7 @@ std::optional<StageGames::Point> StageGames::mouthInWorld(const StageView& stage
     if (!walker) return std::nullopt;
     if (facts.mouth) {
         const auto anchor = anchorOf(stage);
-        return Point{walker->px + facts.mouth->first - anchor.first, walker->py + facts.mouth->second - anchor.second};
+        return Point{walker->px + facts.mouth->x - anchor.x, walker->py + facts.mouth->y - anchor.y};
     }
     const double h = stage.shownHeight();
     const double facing = walker->facing() == 0 ? 1 : walker->facing();
@@ -206,7 +206,7 @@ std::optional<StageGames::Steer> StageGames::steer(const StageView& stage, const
         const auto mouth = mouthInWorld(stage, facts);
         const auto& w = *stage.walker();
         const auto goal = bug.goalFor({w.px, w.py}, mouth.value_or(Point{w.px, w.py}));
-        return Steer{{goal.first, goal.second}, false, Flight::most};
+        return Steer{{goal.x, goal.y}, false, Flight::most};
     }
     if (run.ballSerial) {
         if (!game || game->serial != *run.ballSerial || !game->ball || !game->fetch || !stage.walker())
@@ -217,8 +217,8 @@ std::optional<StageGames::Steer> StageGames::steer(const StageView& stage, const
         if (game->fetch->phase == Games::Fetch::Phase::fly && ball.y > 0.5 * h) {
             const auto& w = *stage.walker();
             const auto mouth = mouthInWorld(stage, facts).value_or(Point{w.px, w.py});
-            return Steer{{ball.x + 0.15 * ball.vx - (mouth.first - w.px),
-                          game->floor - (ball.y + 0.15 * ball.vy) - r - (mouth.second - w.py)},
+            return Steer{{ball.x + 0.15 * ball.vx - (mouth.x - w.px),
+                          game->floor - (ball.y + 0.15 * ball.vy) - r - (mouth.y - w.py)},
                          false,
                          Flight::most};
         }
@@ -279,7 +279,7 @@ void StageGames::bugFrame(const StageView& stage, Orders& orders, const GameFact
     std::vector<Bug::Cue> cues;
     if (!chase.game) cues = std::exchange(chase.bug.cues, {});
     const auto anchor = anchorOf(stage);
-    chase.view = Chase::View{anchor.first + chase.bug.x - w.px, anchor.second + chase.bug.y - w.py,
+    chase.view = Chase::View{anchor.x + chase.bug.x - w.px, anchor.y + chase.bug.y - w.py,
                              0.25 * stage.shownHeight(), chase.bug.vx < 0 ? -1.0 : 1.0,
                              chase.bug.shown() ? chase.bug.seen : 0.0};
     const int id = chase.id;
@@ -322,7 +322,7 @@ void StageGames::looseFrame(const StageView& stage, Orders& orders, const GameFa
     const auto o = origin(stage);
     const auto anchor = anchorOf(stage);
     auto& loose = *games.loose;
-    Point p = facts.mouth.value_or(Point{anchor.first, anchor.second - 0.5 * h});
+    Point p = facts.mouth.value_or(Point{anchor.x, anchor.y - 0.5 * h});
     if (loose.ball.riding() && !(held && facts.mouth)) {
         const auto& v = w.display().visible;
         loose.floor = w.py;
@@ -330,8 +330,8 @@ void StageGames::looseFrame(const StageView& stage, Orders& orders, const GameFa
         loose.hi = v.x + v.w - r;
         loose.top = std::max(0.0, w.py - v.y - 2 * r);
         const double facing = w.facing() == 0 ? 1 : w.facing();
-        Games::Ball ball{std::clamp(o.first + p.first, loose.lo, loose.hi),
-                         std::max(0.0, loose.floor - (o.second + p.second + 0.4 * r) - r), 0, 0};
+        Games::Ball ball{std::clamp(o.x + p.x, loose.lo, loose.hi),
+                         std::max(0.0, loose.floor - (o.y + p.y + 0.4 * r) - r), 0, 0};
         if (!stage.reducedMotion()) {
             ball.vx = Toss::LOOSE::popAlong * h * facing;
             ball.vy = Toss::LOOSE::popUp * h;
@@ -345,7 +345,7 @@ void StageGames::looseFrame(const StageView& stage, Orders& orders, const GameFa
         return;
     }
     if (loose.ball.riding()) {
-        ballOut(stage, orders, StageBall{true, o.first + p.first, o.second + p.second + 0.4 * r, r, 1, false}, false);
+        ballOut(stage, orders, StageBall{true, o.x + p.x, o.y + p.y + 0.4 * r, r, 1, false}, false);
     } else if (s.ball) {
         ballOut(stage, orders, StageBall{true, s.ball->x, loose.floor - s.ball->y - r, r, s.opacity, false}, true);
     }

@@ -59,7 +59,7 @@ std::optional<StageGames::Point> StageGames::ballInWindow(const StageView& stage
     if (!game || !game->ball) return std::nullopt;
     const double r = Games::FETCH::ball * stage.shownHeight();
     const auto o = origin(stage);
-    return Point{game->ball->x - o.first, game->floor - game->ball->y - r - o.second};
+    return Point{game->ball->x - o.x, game->floor - game->ball->y - r - o.y};
 }
 
 Games::Area StageGames::area(const StageView& stage, const GameRun& run, double topShare) const {
@@ -85,8 +85,8 @@ bool StageGames::onRock(const StageView& stage, const GameFacts& facts, double x
     const auto drawn = stage.drawnNow();
     const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{stage.size().ax, stage.size().ay};
     const double h = stage.shownHeight();
-    if (!(std::fabs(x - anchor.first) <= 0.45 * h)) return false;
-    if (!(y >= anchor.second - 0.75 * h && y <= anchor.second + 0.05 * h)) return false;
+    if (!(std::fabs(x - anchor.x) <= 0.45 * h)) return false;
+    if (!(y >= anchor.y - 0.75 * h && y <= anchor.y + 0.05 * h)) return false;
     return facts.pick && facts.pick(x, y);
 }
 
@@ -100,14 +100,14 @@ std::optional<StageHit> StageGames::cursor(const StageView& stage, const GameFac
     if (game->fetch && game->ball) {
         if (!game->held) {
             const auto b = ballInWindow(stage);
-            if (b && std::hypot(x - b->first, y - b->second) <= std::max(12.0, 1.8 * r)) return StageHit{true, "none", 0};
+            if (b && std::hypot(x - b->x, y - b->y) <= std::max(12.0, 1.8 * r)) return StageHit{true, "none", 0};
             return std::nullopt;
         }
         const auto o = origin(stage);
         const double top = area(stage, *game, 2 * Games::FETCH::ball).top;
         Games::Ball& ball = *game->ball;
-        ball.x = std::min(std::max(o.first + x, game->lo), game->hi);
-        ball.y = std::min(std::max(0.0, game->floor - (o.second + y) - r), top);
+        ball.x = std::min(std::max(o.x + x, game->lo), game->hi);
+        ball.y = std::min(std::max(0.0, game->floor - (o.y + y) - r), top);
         ball.vx = ball.vy = 0;
         game->samples.push_back({at, x, y});
         while (game->samples.size() > 2 && game->samples.front().t < at - 0.3) game->samples.erase(game->samples.begin());
@@ -128,7 +128,7 @@ bool StageGames::button(const StageView& stage, Orders& orders, const GameFacts&
         if (down) {
             const auto b = ballInWindow(stage);
             const double reach = std::max(12.0, 1.8 * Games::FETCH::ball * h);
-            if (!b || !(std::hypot(x - b->first, y - b->second) <= reach) || !game->fetch->open()) return false;
+            if (!b || !(std::hypot(x - b->x, y - b->y) <= reach) || !game->fetch->open()) return false;
             game->fetch->pick(now);
             game->held = true;
             game->samples.clear();
@@ -238,7 +238,7 @@ void StageGames::frame(const StageView& stage, Orders& orders, const GameFacts& 
         if (same(serial) && game->hide) {
             const auto drawn = stage.drawnNow();
             const Point feet = drawn ? Point{drawn->ax, drawn->ay} : Point{stage.size().ax, stage.size().ay};
-            hideFrame(stage, orders, facts, {feet.first + facts.feetShift.first, feet.second + facts.feetShift.second});
+            hideFrame(stage, orders, facts, {feet.x + facts.feetShift.x, feet.y + facts.feetShift.y});
         }
         if (!same(serial)) return;
         if (game->bug) {
@@ -378,7 +378,7 @@ void StageGames::fetchFrame(const StageView& stage, Orders& orders, const GameFa
         const auto mouth = mouthInWorld(stage, facts);
         const Games::Ball& b = *game->ball;
         if (walker.mode() == Mode::fly && b.y > 0.2 * h && mouth &&
-            std::hypot(mouth->first - b.x, mouth->second - (game->floor - b.y - r)) <= 0.38 * h) {
+            std::hypot(mouth->x - b.x, mouth->y - (game->floor - b.y - r)) <= 0.38 * h) {
             game->fetch->settled(now, true);
             game->fetch->caught(now);
             moment(stage, orders, facts, "glad");
@@ -418,7 +418,7 @@ void StageGames::fetchFrame(const StageView& stage, Orders& orders, const GameFa
     const auto drawn = stage.drawnNow();
     if (game->fetch->phase == FetchPhase::carry && facts.mouth && drawn) {
         ballOut(stage, orders,
-                StageBall{true, drawn->x + facts.mouth->first, drawn->y + facts.mouth->second + 0.4 * r, r, 1, false},
+                StageBall{true, drawn->x + facts.mouth->x, drawn->y + facts.mouth->y + 0.4 * r, r, 1, false},
                 false);
     } else {
         const bool take = game->fetch->open() || game->fetch->phase == FetchPhase::held;
@@ -478,7 +478,7 @@ void StageGames::hideFrame(const StageView& stage, Orders& orders, const GameFac
     if (games.player && hide.phase == HidePhase::hidden && now - game->player > 1.2) hide.found(now);
     if (game->rock) {
         const bool calm = stage.reducedMotion();
-        game->rockAt = Rock{at.first - 0.3 * stage.shownHeight(), at.second, calm ? 1.0 : hide.risen(now),
+        game->rockAt = Rock{at.x - 0.3 * stage.shownHeight(), at.y, calm ? 1.0 : hide.risen(now),
                             calm ? 0.0 : hide.shake(now)};
     }
 }
@@ -489,7 +489,7 @@ void StageGames::record(const StageView& stage, FrameDescription& record) const 
     const auto o = origin(stage);
     if (games.ballNow && stage.walker()) {
         const auto& b = *games.ballNow;
-        record.props.emplace_back("ball", "", b.x - o.first, b.y - o.second, 0, 2 * b.r, std::nullopt, "ball",
+        record.props.emplace_back("ball", "", b.x - o.x, b.y - o.y, 0, 2 * b.r, std::nullopt, "ball",
                                   FrameDescription::Numbers{{"spin", games.spin}, {"r", b.r}, {"a", b.alpha},
                                                             {"take", b.take ? 1.0 : 0.0}});
     }

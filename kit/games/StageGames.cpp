@@ -197,21 +197,21 @@ void StageGames::moment(const StageView& stage, Orders& orders, const GameFacts&
     const bool calm = stage.reducedMotion();
     const auto drawn = stage.drawnNow();
     const Point feet = drawn ? Point{drawn->ax, drawn->ay} : Point{stage.size().ax, stage.size().ay};
-    const Point head = facts.head.value_or(Point{feet.first, feet.second - h});
-    const Point at{head.first, head.second - 0.08 * h};
+    const Point head = facts.head.value_or(Point{feet.x, feet.y - h});
+    const Point at{head.x, head.y - 0.08 * h};
     if (name == "glad") {
-        orders.apply(Order::BurstAt{"hearts", calm ? 1.0 : 7.0, at.first, at.second});
+        orders.apply(Order::BurstAt{"hearts", calm ? 1.0 : 7.0, at.x, at.y});
         sound(orders, "happy");
     } else if (name == "yawn") {
         orders.apply(Order::Pose{"yawn", 0.8, 1.4});
         sound(orders, "sleepy");
     } else if (name == "laugh") {
         if (!calm) orders.apply(Order::Pose{"hop", 0.35, 0.45});
-        orders.apply(Order::BurstAt{"sparkles", calm ? 1.0 : 3.0, at.first, at.second});
+        orders.apply(Order::BurstAt{"sparkles", calm ? 1.0 : 3.0, at.x, at.y});
         sound(orders, "happy");
     } else if (name == "puff") {
-        orders.apply(Order::BurstAt{"puff", calm ? 1.0 : 2.0, feet.first + facts.feetShift.first - 0.12 * h,
-                                    feet.second + facts.feetShift.second - 0.5 * h});
+        orders.apply(Order::BurstAt{"puff", calm ? 1.0 : 2.0, feet.x + facts.feetShift.x - 0.12 * h,
+                                    feet.y + facts.feetShift.y - 0.5 * h});
     }
 }
 

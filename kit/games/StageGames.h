@@ -23,6 +23,7 @@
 #include "games/Flight.h"
 #include "games/Hide.h"
 #include "games/Toss.h"
+#include "platform/Plane.h"
 #include "protocol/Kinds.h"
 #include "protocol/StagePayloads.h"
 
@@ -37,7 +38,7 @@ namespace pelorix::Brain {
 
 // What the games need of the stage beyond its view, gathered by the stage at each hook.
 struct GameFacts {
-    using Point = std::pair<double, double>;
+    using Point = plane::Point;
     // What the last drawn frame showed, in window points: the head, the mouth, and whether a drawn
     // pixel of the pet lies under a point.
     std::optional<Point> head;
@@ -69,7 +70,7 @@ struct GameFacts {
 };
 
 struct StageGames {
-    using Point = std::pair<double, double>;
+    using Point = plane::Point;
     using Game = SoloGame;
 
     // The ball left lying after a game, and the area it rolls in.

@@ -19,6 +19,7 @@
 #include "life/Reactor.h"
 #include "life/Rhythm.h"
 #include "life/Row.h"
+#include "platform/Plane.h"
 #include "protocol/Bridge.h"
 
 #include <array>
@@ -57,7 +58,7 @@ struct StageLife {
         double every = 8;
         double next = -std::numeric_limits<double>::infinity();
     };
-    using Point = std::pair<double, double>;
+    using Point = plane::Point;
 
     // Particle kinds whose counts grow with affection.
     static constexpr std::array<std::string_view, 5> joyful{"hearts", "sparkles", "notes", "confetti", "love"};

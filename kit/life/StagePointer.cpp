@@ -89,10 +89,10 @@ void StageLife::cursor(const StageView& stage, Orders& orders, const Gestures::S
     shellAt = sample.t;
     pageAt = stage.now();
     if (stage.occupancy().carried()) {
-        shift = {world.first - sample.x - grabbed.first, world.second - sample.y - grabbed.second};
+        shift = {world.x - sample.x - grabbed.x, world.y - sample.y - grabbed.y};
         if (walker) {
             if (pressHeld()) {
-                orders.apply(Order::Carry{grip.first + world.first, grip.second + world.second});
+                orders.apply(Order::Carry{grip.x + world.x, grip.y + world.y});
             } else {
                 // The button came up without a drop or a throw: the pet falls from where it is.
                 orders.apply(Order::Occupy{Occupant::carried, false});
@@ -104,18 +104,18 @@ void StageLife::cursor(const StageView& stage, Orders& orders, const Gestures::S
     // A carried pet's window follows the cursor, so the sample is taken back to where the drag began.
     auto seen = sample;
     if (stage.occupancy().carried()) {
-        seen.x += shift.first;
-        seen.y += shift.second;
+        seen.x += shift.x;
+        seen.y += shift.y;
     }
     auto event = gestures.push(seen);
     if (!event) return;
     if (event->name == "tease" && walker) {
-        const double d = world.first - walker->px;
+        const double d = world.x - walker->px;
         event->side = d > 0 ? 1 : d < 0 ? -1 : d;
     }
     if (event->name == "drag" && walker && !asleep) {
-        grip = {walker->px - world.first, walker->py - world.second};
-        grabbed = {world.first - sample.x, world.second - sample.y};
+        grip = {walker->px - world.x, walker->py - world.y};
+        grabbed = {world.x - sample.x, world.y - sample.y};
         shift = {0, 0};
     }
     gesture(stage, orders, std::move(*event));
@@ -131,8 +131,8 @@ void StageLife::button(const StageView& stage, Orders& orders, bool pressed, dou
     sample.y = y;
     if (zone) sample.zone = std::move(*zone);
     if (stage.occupancy().carried()) {
-        sample.x += shift.first;
-        sample.y += shift.second;
+        sample.x += shift.x;
+        sample.y += shift.y;
     }
     if (auto event = pressed ? gestures.press(sample) : gestures.release(sample))
         gesture(stage, orders, std::move(*event));

@@ -6,6 +6,7 @@
 #include "life/SpeechLines.h"
 #include "life/SpeechText.h"
 #include "life/TalkingMouth.h"
+#include "platform/Plane.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,7 @@ constexpr double wakeAfter = 0.02;
 // How far a bubble beside the head keeps off it, in pet heights.
 constexpr double besideShare = 0.18;
 
-using Point = std::pair<double, double>;
+using Point = plane::Point;
 
 double finiteOr0(double x) {
     return std::isfinite(x) ? x : 0;
@@ -174,8 +175,8 @@ std::optional<FrameDescription::Bubble> SpeechState::record(const StageView& sta
     if (drawn && walker && (stage.windowRect().w > 0 || stage.asked())) ceiling = walker->display().visible.y - drawn->y;
     const auto& toward = facts.ladderToward;
     // The renderer places the bubble from these numbers; one that is no number would put it nowhere.
-    return FrameDescription::Bubble(shown->text, shown->tone == "shout", repeat, finiteOr0(anchor.first),
-                                    finiteOr0(anchor.second - raised), finiteOr0(ceiling),
+    return FrameDescription::Bubble(shown->text, shown->tone == "shout", repeat, finiteOr0(anchor.x),
+                                    finiteOr0(anchor.y - raised), finiteOr0(ceiling),
                                     finiteOr0(besideShare * height), toward ? finiteOr0(-*toward) : 0);
 }
 

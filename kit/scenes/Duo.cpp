@@ -61,8 +61,8 @@ void Ball::step(double dt) {
 
 std::optional<Ball::Placed> Ball::at(Point mine, Point theirs, double height, double side) {
     const double h = height;
-    const Point h1{mine.first + side * hold.x * h, mine.second + hold.y * h};
-    const Point h2{theirs.first - side * hold.x * h, theirs.second + hold.y * h};
+    const Point h1{mine.x + side * hold.x * h, mine.y + hold.y * h};
+    const Point h2{theirs.x - side * hold.x * h, theirs.y + hold.y * h};
     const double q = std::clamp(seconds > 0 ? t / seconds : 1.0, 0.0, 1.0);
     Point p;
     switch (mode) {
@@ -76,14 +76,14 @@ std::optional<Ball::Placed> Ball::at(Point mine, Point theirs, double height, do
         const double direction = from == Mode::mine ? -side : side;
         const double u = std::min(t / roll.seconds, 1.0);
         const double e = 1 - (1 - u) * (1 - u);
-        p = {start.first + e * direction * roll.distance * h, start.second + rollLift * h};
+        p = {start.x + e * direction * roll.distance * h, start.y + rollLift * h};
         break;
     }
     }
     double turn = 0;
     if (last && h > 0) {
-        const double length = jsHypot(p.first - last->first, p.second - last->second) * spinFactor / h;
-        turn = p.first >= last->first ? -length : length;
+        const double length = jsHypot(p.x - last->x, p.y - last->y) * spinFactor / h;
+        turn = p.x >= last->x ? -length : length;
     }
     last = p;
     return Placed{p, turn};
@@ -100,11 +100,11 @@ std::optional<Cheer> cheer(const Message& event) {
 
 Point arcPoint(Point a, Point b, double p, double rise) {
     const double q = std::isnan(p) ? p : std::clamp(p, 0.0, 1.0);
-    return {a.first + (b.first - a.first) * q, a.second + (b.second - a.second) * q + 4 * rise * q * (1 - q)};
+    return {a.x + (b.x - a.x) * q, a.y + (b.y - a.y) * q + 4 * rise * q * (1 - q)};
 }
 
 Point holdPoint(Point feet, double height, double toward) {
-    return {feet.first + toward * hold.x * height, feet.second + hold.y * height};
+    return {feet.x + toward * hold.x * height, feet.y + hold.y * height};
 }
 
 double jsHypot(double a, double b) {

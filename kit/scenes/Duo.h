@@ -2,6 +2,8 @@
 // The ball two paired pets toss between them. The game itself (turns, rallies, scores) is the shell's;
 // the stage only shows it: who holds the ball, its flight along an arc, a miss rolling away, and the
 // two pets cheering at the end of a round. Plain values: the stage keeps one ball per visit.
+#include "platform/Plane.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,7 +11,7 @@
 
 namespace pelorix::Brain::Duo {
 
-using Point = std::pair<double, double>;
+using Point = plane::Point;
 
 // One event of the game as the shell tells it.
 struct Message {

@@ -92,10 +92,10 @@ std::vector<FrameDescription::Prop> StageScenes::togetherProps(const StageView& 
     const double h = stage.shownHeight();
     if (run.friendPet && run.play)
         for (const auto& name : run.play->props)
-            props.emplace_back(name, name, run.middle.first, run.middle.second, 0, h, std::nullopt, name,
+            props.emplace_back(name, name, run.middle.x, run.middle.y, 0, h, std::nullopt, name,
                                FrameDescription::Numbers{});
     if (run.ball)
-        props.emplace_back("ball", "yarn", run.ball->first, run.ball->second, 0, h, std::nullopt, "ball",
+        props.emplace_back("ball", "yarn", run.ball->x, run.ball->y, 0, h, std::nullopt, "ball",
                            FrameDescription::Numbers{{"spin", std::isfinite(run.spin) ? run.spin : 0}});
     if (run.friendPet && run.friendPet->standIn) {
         const StandIn& s = *run.friendPet->standIn;
@@ -109,11 +109,11 @@ std::vector<FrameDescription::Prop> StageScenes::togetherProps(const StageView& 
         putFinite(numbers, "squash", s.squash);
         putFinite(numbers, "wobbleAt", s.wobbleAt);
         putFinite(numbers, "wobbleSeconds", s.wobbleSeconds);
-        props.emplace_back("standin", "", run.friendPet->feet.first, run.friendPet->feet.second, 0, h, std::nullopt,
+        props.emplace_back("standin", "", run.friendPet->feet.x, run.friendPet->feet.y, 0, h, std::nullopt,
                            "standin", std::move(numbers));
     }
     if (run.parcelWhat != "none")
-        props.emplace_back("parcel", run.parcelWhat, run.parcelAt.first, run.parcelAt.second, 0, h, std::nullopt,
+        props.emplace_back("parcel", run.parcelWhat, run.parcelAt.x, run.parcelAt.y, 0, h, std::nullopt,
                            "parcel", FrameDescription::Numbers{});
     return props;
 }
@@ -127,7 +127,7 @@ std::optional<FrameDescription::Partner> StageScenes::partnerFrame(const StageVi
     FrameDescription::Partner partner;
     partner.character = pal.character;
     partner.standIn = false;
-    partner.place = FrameDescription::Place(pal.feet.first, pal.feet.second, pal.body.facing, stage.shownHeight(),
+    partner.place = FrameDescription::Place(pal.feet.x, pal.feet.y, pal.body.facing, stage.shownHeight(),
                                             pal.body.walking);
     partner.clip = std::move(clip);
     partner.rest = pal.body.rest();

@@ -285,10 +285,10 @@ void StageScenes::sceneBurst(const StageView& stage, Orders& orders, std::string
     Point at = base;
     if (!(kind == "dust" || kind == "sand")) {
         const Point head = together && together->head ? *together->head
-                                                      : Point{base.first, base.second - stage.shownHeight()};
-        at = {head.first, head.second - 0.08 * stage.shownHeight()};
+                                                      : Point{base.x, base.y - stage.shownHeight()};
+        at = {head.x, head.y - 0.08 * stage.shownHeight()};
     }
-    orders.apply(Order::Burst{std::string(kind), count, 0, at, true});
+    orders.apply(Order::Burst{std::string(kind), count, 0, std::pair{at.x, at.y}, true});
 }
 
 double StageScenes::step(const StageView& stage, Orders& orders, double dt) {
@@ -340,20 +340,20 @@ double StageScenes::step(const StageView& stage, Orders& orders, double dt) {
         const double place = run.play ? Scenes::placeAt(run.play->partner, run.play->t, run.play->partnerHome)
                                       : run.side * g / 2;
         const double ownHome = -run.side * g / 2;
-        pal.feet = {anchor.first + finiteOr(place - ownHome, g) * h, anchor.second};
+        pal.feet = {anchor.x + finiteOr(place - ownHome, g) * h, anchor.y};
         pal.facing = run.play ? run.play->partnerFacing : -run.side;
         pal.body.facing = wholeFacing(pal.facing);
         pal.body.update(dt, false);
-        run.middle = {anchor.first + run.side * g / 2 * h, anchor.second};
+        run.middle = {anchor.x + run.side * g / 2 * h, anchor.y};
     }
 
     run.duo.step(dt);
     run.ball.reset();
     if (run.friendPet) {
-        const Point mine{anchor.first + offset * h, -anchor.second};
-        const Point theirs{run.friendPet->feet.first, -run.friendPet->feet.second};
+        const Point mine{anchor.x + offset * h, -anchor.y};
+        const Point theirs{run.friendPet->feet.x, -run.friendPet->feet.y};
         if (const auto placed = run.duo.at(mine, theirs, h, run.side)) {
-            run.ball = Point{placed->at.first, -placed->at.second};
+            run.ball = Point{placed->at.x, -placed->at.y};
             if (std::isfinite(placed->turn)) run.spin += placed->turn;
         }
     }
@@ -396,7 +396,8 @@ void StageScenes::carry(const StageView& stage, Orders& orders, std::string_view
     // Only a gift or a letter is carried: the shell's writer sends "none" for anything else too.
     const std::string item = what == "gift" || what == "letter" ? std::string(what) : std::string("none");
     if (item == "none" && together->parcelWhat != "none" && stage.state() != PetState::hidden)
-        orders.apply(Order::Burst{"sparkles", stage.reducedMotion() ? 1.0 : 5.0, 0, together->parcelAt, false});
+        orders.apply(Order::Burst{"sparkles", stage.reducedMotion() ? 1.0 : 5.0, 0,
+                                  std::pair{together->parcelAt.x, together->parcelAt.y}, false});
     together->carrying = item;
 }
 
@@ -416,7 +417,7 @@ void StageScenes::carryFrame(const StageView& stage, Point feetShift) {
             k = 0.34 * facing;
         }
         const Point anchor = anchorOf(stage);
-        run.parcelAt = {anchor.first + feetShift.first + k * h, anchor.second + feetShift.second - 0.096 * h};
+        run.parcelAt = {anchor.x + feetShift.x + k * h, anchor.y + feetShift.y - 0.096 * h};
     }
     run.parcelWhat = shown;
 }

@@ -18,6 +18,7 @@
 #include "life/GestureRecognizer.h"
 #include "life/GestureSample.h"
 #include "life/GesturesTable.h"
+#include "platform/Plane.h"
 #include "scenes/Duo.h"
 #include "scenes/Entry.h"
 #include "scenes/TogetherSetup.h"
@@ -39,7 +40,7 @@ namespace pelorix::Brain {
 // part keeps them.
 namespace Visit {
 
-using Point = std::pair<double, double>;
+using Point = plane::Point;
 inline constexpr double never = -std::numeric_limits<double>::infinity();
 
 // The look of a visitor shown as the placeholder figure.
@@ -130,7 +131,7 @@ struct FriendRun {
 } // namespace Visit
 
 struct StageScenes {
-    using Point = std::pair<double, double>;
+    using Point = plane::Point;
     static constexpr double never = -std::numeric_limits<double>::infinity();
 
     // Seconds the own pet takes to slide home after a scene; the pets' gap without a scenes file.

@@ -56,7 +56,7 @@ TEST(StageLadder, AskedTheGameWalksUnderTheClockClimbsAndEnds) {
     double highest = spot.ground;
     while (s.chores().ladder && s.t < 400) {
         const auto record = s.frame();
-        if (s.chores().ladder && s.chores().ladder->feet) highest = std::min(highest, s.chores().ladder->feet->second);
+        if (s.chores().ladder && s.chores().ladder->feet) highest = std::min(highest, s.chores().ladder->feet->y);
         for (const auto& p : record.props)
             if (p.id == "ladder") {
                 prop = true;

@@ -95,9 +95,9 @@ TEST(Bug, TheBugStaysInItsBoxAndNeverLeavesTheNumbers) {
         fly.move(t, feet, {560, 800}, bugRoom);
         ASSERT_TRUE(std::isfinite(fly.x) && std::isfinite(fly.y));
         if (fly.phase == Phase::away || fly.phase == Phase::after) continue;
-        EXPECT_LE(std::fabs(fly.x - feet.first), 1.15 * 140 + 1e-9);
-        EXPECT_GE(fly.y, feet.second - 1.5 * 140 - 1e-9);
-        EXPECT_LE(fly.y, feet.second + 0.05 * 140 + 1e-9);
+        EXPECT_LE(std::fabs(fly.x - feet.x), 1.15 * 140 + 1e-9);
+        EXPECT_GE(fly.y, feet.y - 1.5 * 140 - 1e-9);
+        EXPECT_LE(fly.y, feet.y + 0.05 * 140 + 1e-9);
     }
     Fly lost(0, 500, 780, 140, true, fixedDraw(0.5));
     lost.move(0.05, {std::nan(""), std::nan("")}, {std::nan(""), 0}, Bug::Room{});

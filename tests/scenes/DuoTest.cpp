@@ -16,12 +16,12 @@ TEST(Duo, AThrowFliesAlongItsArcAndWaitsAtTheCatcher) {
     ball.step(0.6);
     const auto placed = ball.at({100, 0}, {240, 0}, 140, 1);
     ASSERT_TRUE(placed);
-    EXPECT_NEAR(placed->at.first, 170, 1e-9);
-    EXPECT_NEAR(placed->at.second, 63 + 4 * 0.7 * 140 * 0.25, 1e-9);
+    EXPECT_NEAR(placed->at.x, 170, 1e-9);
+    EXPECT_NEAR(placed->at.y, 63 + 4 * 0.7 * 140 * 0.25, 1e-9);
     EXPECT_EQ(placed->turn, 0);
     ball.step(5);
     const auto caught = ball.at({100, 0}, {240, 0}, 140, 1);
-    EXPECT_NEAR(caught->at.first, 240 - 0.35 * 140, 1e-9);
+    EXPECT_NEAR(caught->at.x, 240 - 0.35 * 140, 1e-9);
     // Moving right turns it the negative way.
     EXPECT_LT(caught->turn, 0);
     EXPECT_EQ(ball.mode, Mode::out);
@@ -50,8 +50,8 @@ TEST(Duo, AMissRollsAwayFromTheOtherPetAndAnEndLetsItFinish) {
     ball.step(0.8 - 1e-9);
     const auto rolled = ball.at({100, 0}, {240, 0}, 140, 1);
     ASSERT_TRUE(rolled);
-    EXPECT_NEAR(rolled->at.first, 240 + 168, 1e-3);
-    EXPECT_NEAR(rolled->at.second, 11.2, 1e-9);
+    EXPECT_NEAR(rolled->at.x, 240 + 168, 1e-3);
+    EXPECT_NEAR(rolled->at.y, 11.2, 1e-9);
     ball.step(0.01);
     EXPECT_FALSE(ball.at({100, 0}, {240, 0}, 140, 1));
     EXPECT_FALSE(ball.last);

@@ -136,7 +136,7 @@ TEST(PartnerDraw, TheDrawnPartnersZonesReachTheEngineAndAPokeThereIsTold) {
         ASSERT_NE(belly, nullptr);
         const auto head = s.link->brain()->scenes().together->head;
         ASSERT_TRUE(head);
-        EXPECT_LT(head->second, (belly->ay + belly->by) / 2);
+        EXPECT_LT(head->y, (belly->ay + belly->by) / 2);
 
         // A poke on the partner's belly goes to the shell as a touch, and the partner flinches.
         const double x = (belly->ax + belly->bx) / 2, y = (belly->ay + belly->by) / 2;
