@@ -67,17 +67,7 @@ HomeTogetherCard::HomeTogetherCard(AppModel& model, Links links, QObject* parent
 void HomeTogetherCard::attach(Together* together, bool relay) {
     together_ = together;
     relay_ = together && relay;
-    // The controller tells one listener: the card joins whoever listened before it, and stops
-    // listening once it is gone or attached elsewhere.
-    attached_ = std::make_shared<bool>(true);
-    if (together_) {
-        QPointer<HomeTogetherCard> self(this);
-        std::weak_ptr<bool> token = attached_;
-        together_->changed = [earlier = together_->changed, self, token] {
-            if (earlier) earlier();
-            if (self && !token.expired()) self->refresh();
-        };
-    }
+    listening_ = together_ ? together_->listen([this] { refresh(); }) : nullptr;
     TogetherBridge* before = bridge_;
     bridge_ = together_ ? new TogetherBridge(*together_, settings(), TogetherBridge::defaultDoubleClickMs, this) : nullptr;
     composer_ = {};

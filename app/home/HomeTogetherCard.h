@@ -9,7 +9,6 @@
 #include "together/views/TogetherScreens.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
@@ -70,7 +69,7 @@ class HomeTogetherCard : public QObject {
     Links links_;
     Together* together_ = nullptr;
     TogetherBridge* bridge_ = nullptr;
-    std::shared_ptr<bool> attached_;
+    Together::Listening listening_;
     bool relay_ = false;
     bool dark_ = false;
     // The send form, while the live deck is shown.

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QPointer>
 #include <QStyleHints>
 #include <QTime>
 #include <QVariantList>
@@ -73,15 +72,9 @@ MenuPanel::MenuPanel(AppModel& model, Actions actions, QObject* parent)
         connect(updates, &Updates::availableChanged, this, &MenuPanel::refresh);
         connect(updates, &Updates::canCheckChanged, this, &MenuPanel::refresh);
     }
-    // The controller tells one listener: the panel joins whoever listened before it, and stops
-    // listening once it is gone.
     if (TogetherRuntime* together = model_.together()) {
-        QPointer<MenuPanel> self(this);
         Together& controller = together->controller();
-        controller.changed = [earlier = controller.changed, self] {
-            if (earlier) earlier();
-            if (self) self->refresh();
-        };
+        listening_ = controller.listen([this] { refresh(); });
         together_ = new TogetherBridge(controller, TogetherBridge::settingsOf(model_.profile(), together->relayConfigured()),
                                        QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
     }
@@ -120,9 +113,8 @@ QVariantMap MenuPanel::togetherLook() const {
     const Profile& profile = model_.profile();
     const TogetherRuntime* together = model_.together();
     // Without a controller there is nothing to reach a friend with: the page reads as without a relay.
-    const TogetherScreens::Settings settings{.relay = together && together->relayConfigured(),
-                                             .multiplayer = profile.multiplayer,
-                                             .appearAway = profile.appearAway};
+    const TogetherScreens::Settings settings =
+        TogetherBridge::settingsOf(profile, together && together->relayConfigured());
     const Together::Published none;
     const Together::Published& pub = together ? together->controller().published() : none;
     QString quick;

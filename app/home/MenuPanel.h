@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 namespace pelorix {
 
@@ -98,6 +99,8 @@ class MenuPanel : public QObject {
     bool dark_ = false;
     bool onScreen_ = false;
     TogetherBridge* together_ = nullptr;
+    // While kept, the Together controller tells the panel of its changes (`Together::Listening`).
+    std::shared_ptr<const std::function<void()>> listening_;
 };
 
 } // namespace pelorix

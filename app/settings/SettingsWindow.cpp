@@ -7,6 +7,7 @@
 #include "shell/Updates.h"
 #include "storage/Log.h"
 #include "together/TogetherRuntime.h"
+#include "together/views/TogetherBridge.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -235,15 +236,7 @@ SettingsPage::SettingsPage(AppModel& model, const SettingsServices& services, QO
         connect(updates, &Updates::canCheckChanged, this, &SettingsPage::refresh);
         connect(updates, &Updates::availableChanged, this, &SettingsPage::refresh);
     }
-    // The controller tells one listener: the page joins whoever listened before it, and stops
-    // listening once it is gone.
-    if (Together* controller = together()) {
-        QPointer<SettingsPage> self(this);
-        controller->changed = [earlier = controller->changed, self] {
-            if (earlier) earlier();
-            if (self) self->refresh();
-        };
-    }
+    if (Together* controller = together()) listening_ = controller->listen([this] { refresh(); });
     refresh();
 }
 
@@ -570,12 +563,7 @@ void SettingsPage::openLink(const QString& address) {
 QVariantMap SettingsPage::togetherLook(const Profile& profile) const {
     const Together* controller = together();
     const bool relayed = controller && relay();
-    const TogetherScreens::Settings settings{.relay = relayed,
-                                             .multiplayer = profile.multiplayer,
-                                             .appearAway = profile.appearAway,
-                                             .togetherPaused = profile.togetherPaused,
-                                             .muteEffects = profile.muteEffects,
-                                             .autoAccept = profile.autoAccept};
+    const TogetherScreens::Settings settings = TogetherBridge::settingsOf(profile, relayed);
     // Without a controller there is nothing to reach a friend with: the tab reads as without a relay.
     const Together::Published none;
     const Together::Published& pub = controller ? controller->published() : none;

@@ -137,6 +137,8 @@ class SettingsPage : public QObject {
     bool dark_ = false;
     QVariantMap look_;
     Settings::TogetherForm form_;
+    // While kept, the Together controller tells the page of its changes (`Together::Listening`).
+    std::shared_ptr<const std::function<void()>> listening_;
 };
 
 class FeedbackPage : public QObject {

@@ -22,6 +22,7 @@ class Together::Batch {
         if (--owner_.depth_ != 0 || !before_ || *before_ == owner_.pub_) return;
         if (!(before_->mark == owner_.pub_.mark) && owner_.markChanged) owner_.markChanged(owner_.pub_.mark);
         if (owner_.changed) owner_.changed();
+        owner_.tellListeners();
     }
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
@@ -88,6 +89,20 @@ void Together::attach(std::filesystem::path folder, const SecretStore* keys) {
         pub_.outbox = Outbox{};
         Log::problem(Log::Category::storage, "the outbox could not be read");
     }
+}
+
+Together::Listening Together::listen(std::function<void()> heard) {
+    auto held = std::make_shared<const std::function<void()>>(std::move(heard));
+    listeners_.push_back(held);
+    return held;
+}
+
+void Together::tellListeners() {
+    std::erase_if(listeners_, [](const auto& listener) { return listener.expired(); });
+    // A listener may start or stop listening while it is told: the ones listening now are told.
+    const auto now = listeners_;
+    for (const auto& listener : now)
+        if (const auto heard = listener.lock()) (*heard)();
 }
 
 bool Together::pairFileSays() {

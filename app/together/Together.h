@@ -136,6 +136,10 @@ class Together {
 
     const Published& published() const { return pub_; }
     std::function<void()> changed = [] {};
+    // Every view that shows the published state listens for its changes: told after `changed`, for
+    // as long as the handle it was given is kept.
+    using Listening = std::shared_ptr<const std::function<void()>>;
+    [[nodiscard]] Listening listen(std::function<void()> heard);
 
     // Host callbacks, installed by the app model.
     std::function<void(const std::string&)> stage;
@@ -225,6 +229,7 @@ class Together {
   private:
     class Batch;
     friend class Batch;
+    void tellListeners();
 
     PresenceInputs inputs() const;
     void refresh();
@@ -304,6 +309,7 @@ class Together {
     bool figureShown_ = false;
     std::optional<std::int64_t> armedDelay_;
     int depth_ = 0;
+    std::vector<std::weak_ptr<const std::function<void()>>> listeners_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

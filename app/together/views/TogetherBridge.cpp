@@ -3,7 +3,6 @@
 #include "platform/RawEnum.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QVariantList>
 
 namespace pelorix {
@@ -60,13 +59,7 @@ bool PressGuard::take(std::int64_t nowMs) {
 TogetherBridge::TogetherBridge(Together& together, const TogetherScreens::Settings& settings,
                                std::int64_t doubleClickMs, QObject* parent)
     : QObject(parent), clock(monotonic), together_(together), settings_(settings), presses_(doubleClickMs) {
-    // The controller tells one listener: the bridge joins whoever listened before it and stops
-    // listening once it is gone.
-    QPointer<TogetherBridge> self(this);
-    together_.changed = [earlier = together_.changed, self] {
-        if (earlier) earlier();
-        if (self) self->refresh();
-    };
+    listening_ = together_.listen([this] { refresh(); });
     refresh();
 }
 

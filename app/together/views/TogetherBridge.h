@@ -84,6 +84,7 @@ class TogetherBridge : public QObject {
     bool press();
 
     Together& together_;
+    Together::Listening listening_;
     TogetherScreens::Settings settings_;
     PressGuard presses_;
     // Which controls show where, to tell when they move.

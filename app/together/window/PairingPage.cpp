@@ -41,13 +41,7 @@ QString startName(TogetherScreens::Pairing::Start start) {
 
 PairingPage::PairingPage(Together& together, bool relay, std::function<void()> close, bool dark, QObject* parent)
     : QObject(parent), together_(together), relay_(relay), close_(std::move(close)), dark_(dark) {
-    // The controller tells one listener; the page joins whoever listened before it and stops
-    // listening once it is gone.
-    QPointer<PairingPage> self(this);
-    together_.changed = [earlier = together_.changed, self] {
-        if (earlier) earlier();
-        if (self) self->refresh();
-    };
+    listening_ = together_.listen([this] { refresh(); });
     refresh();
 }
 

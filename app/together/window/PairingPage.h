@@ -40,6 +40,7 @@ class PairingPage : public QObject {
 
   private:
     Together& together_;
+    Together::Listening listening_;
     bool relay_;
     std::function<void()> close_;
     bool dark_;
