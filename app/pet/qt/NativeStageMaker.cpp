@@ -12,7 +12,7 @@
 #include "scene/NativeEffectsLayer.h"
 
 #include <QPointer>
-#include <QWebEngineView>
+#include <QWidget>
 
 namespace pelorix {
 
@@ -111,8 +111,8 @@ class EngineChannel final : public StageChannel {
 
 } // namespace
 
-NativeStageMaker::NativeStageMaker(DesktopLookWatch* look)
-    : tasks_(std::make_unique<native::QtStageTasks>()), look_(look) {}
+NativeStageMaker::NativeStageMaker(DesktopLookWatch* look, WebStageViewMaker webView)
+    : tasks_(std::make_unique<native::QtStageTasks>()), look_(look), webView_(webView) {}
 
 NativeStageMaker::~NativeStageMaker() = default;
 
@@ -159,6 +159,7 @@ void NativeStageMaker::web(const std::filesystem::path& root, const std::filesys
     options.height = height;
     options.report = report;
     options.clock = [] { return QtPetDesktop::clock(); };
+    options.maker = webView_;
     auto host = WebStageHost::make(options);
     if (host) {
         if (auto* hosted = dynamic_cast<HostedPanel*>(&stagePanel)) {

@@ -3,6 +3,7 @@
 // panels, PetWindows) and the in-process engine beside it, or the web stage's view in its place.
 #include "pet/PetStage.h"
 #include "pet/qt/PetWindows.h"
+#include "pet/qt/WebStageView.h"
 
 #include <memory>
 
@@ -16,8 +17,9 @@ class DesktopLookWatch;
 class NativeStageMaker final : public StageMaker {
   public:
     // `look`: the application's desktop-look watch, which the stage's effects follow (none: the
-    // light look with full motion). It outlives the maker's stages.
-    explicit NativeStageMaker(DesktopLookWatch* look = nullptr);
+    // light look with full motion). It outlives the maker's stages. `webView`: the web stage's view
+    // maker (none: the one of the program's web stage module, opened when a web stage is made).
+    explicit NativeStageMaker(DesktopLookWatch* look = nullptr, WebStageViewMaker webView = nullptr);
     ~NativeStageMaker() override;
 
     std::unique_ptr<DrawnStage> native(double width, double height, double scale, PetPanel& stagePanel,
@@ -31,6 +33,7 @@ class NativeStageMaker final : public StageMaker {
   private:
     std::unique_ptr<native::StageTasks> tasks_;
     DesktopLookWatch* look_;
+    WebStageViewMaker webView_;
 };
 
 } // namespace pelorix

@@ -1,44 +1,25 @@
 #pragma once
 // The web stage on Linux: a web view that can reach nothing but the stage folder, its page talking
 // to the pet controller through a web channel object named "stage". The rules, the injected script
-// and the bookkeeping are StageHostCore's and StageScheme's; this wires them to QtWebEngine.
+// and the bookkeeping are StageHostCore's and StageScheme's; the web view itself comes from the web
+// stage's module (WebStageModule), which this host asks for one and answers the view's questions.
 //
-// The scheme must be registered before the application object exists (registerScheme). The view is
-// a frameless, transparent top-level window covering the stage panel.
+// Before the application object exists, prepare() asks for what the web engine needs of it. The view
+// is a frameless, transparent top-level window covering the stage panel.
 #include "pet/PetStage.h"
 #include "pet/StageHostCore.h"
 #include "pet/StageScheme.h"
+#include "pet/qt/WebStageView.h"
 
-#include <QJsonValue>
-#include <QObject>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
-class QWebEngineProfile;
-class QWebEngineView;
-class QWebChannel;
+class QWidget;
 
 namespace pelorix {
 
-class WebStagePage;
-class StageSchemeHandler;
-class StageInterceptor;
-
-class StageBridge final : public QObject {
-    Q_OBJECT
-  public:
-    std::function<void(const QJsonValue& body)> onPost;
-    std::function<void(double call, bool failed, const QJsonValue& answer)> onAnswer;
-
-  public Q_SLOTS:
-    // What the page posted to its "stage" handler, as it was posted.
-    void post(const QJsonValue& body);
-    // A call of the page's receive function ended.
-    void answer(double call, bool failed, const QJsonValue& answer);
-};
-
-class WebStageHost final : public WebStage {
+class WebStageHost final : public WebStage, private WebStageView::Host {
   public:
     struct Options {
         std::filesystem::path root;
@@ -46,14 +27,16 @@ class WebStageHost final : public WebStage {
         bool debug = false;
         bool report = false;
         std::function<double()> clock;
+        // The view's maker; none: the one of the program's web stage module.
+        WebStageViewMaker maker = nullptr;
     };
 
-    // Registers the "pelorix" scheme with the web engine; before the application object only.
-    static void registerScheme();
-    // The configured host, or nothing when the web view cannot be set up (a report run says why).
+    // What the web engine needs set before the application object is made (its GL contexts shared
+    // with the application's); before the application object only.
+    static void prepare();
+    // The configured host, or nothing when the web view cannot be set up (the log says why, and a
+    // report run too).
     static std::unique_ptr<WebStageHost> make(const Options& options);
-    // The name a failed load's error domain is reported under (QWebEngineLoadingInfo::ErrorDomain).
-    static const char* errorDomainName(int domain);
     ~WebStageHost() override;
 
     void load() override;
@@ -61,27 +44,37 @@ class WebStageHost final : public WebStage {
     void teardown() override;
     bool frozen(double now) const override { return core_.frozen(now); }
 
-    QWebEngineView* view() const { return view_.get(); }
+    // The web view's top-level widget (a QWebEngineView).
+    QWidget* view() const;
     const StageHostCore& core() const { return core_; }
-    const StageScheme& scheme() const;
+    const StageScheme& scheme() const { return scheme_; }
     const std::string& transparency() const { return transparency_; }
 
   private:
     explicit WebStageHost(const Options& options);
     bool setUp(std::string& problem);
 
+    // The view's questions.
+    std::string script(std::string_view channelLibrary) override;
+    Answerer answerer() const override;
+    void served(const std::optional<StageScheme::Reply>& reply) override;
+    bool loads(std::string_view url) const override;
+    bool navigates(std::string_view url, bool mainFrame) override;
+    void refusedWindow() override;
+    void posted(const std::optional<std::string>& text) override;
+    void answered(double call, bool failed, const std::optional<std::string>& answer) override;
+    void finished() override;
+    void failed(std::string error) override;
+    void terminated() override;
+
+    double now() const { return options_.clock ? options_.clock() : 0; }
+
     Options options_;
     StageHostCore core_;
+    StageScheme scheme_;
     std::string transparency_ = "absent";
     bool tornDown_ = false;
-    // Destroyed in reverse: the view before its page, the page before its profile.
-    std::unique_ptr<QWebEngineProfile> profile_;
-    std::unique_ptr<StageSchemeHandler> handler_;
-    std::unique_ptr<StageInterceptor> interceptor_;
-    std::unique_ptr<StageBridge> bridge_;
-    std::unique_ptr<QWebChannel> channel_;
-    std::unique_ptr<WebStagePage> page_;
-    std::unique_ptr<QWebEngineView> view_;
+    std::unique_ptr<WebStageView> view_;
 };
 
 } // namespace pelorix

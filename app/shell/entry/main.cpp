@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     // program runs through XWayland.
     if (const QByteArray asked = qgetenv("QT_QPA_PLATFORM"); asked.isEmpty() || asked.startsWith("wayland"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    WebStageHost::registerScheme();
+    WebStageHost::prepare();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelorix"));
     QCoreApplication::setApplicationName(QStringLiteral("pelorix"));

@@ -5,6 +5,8 @@
 #include "pet/qt/NativeStageMaker.h"
 #include "pet/qt/QtPetDesktop.h"
 #include "pet/qt/WebStageHost.h"
+#include "pet/qt/WebStageModule.h"
+#include "pet/qt/web/WebEngineStage.h"
 #include "platform/x11/X11Input.h"
 
 #include <QApplication>
@@ -56,13 +58,22 @@ void makeWebApp() {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-gpu-blocklist");
-    WebStageHost::registerScheme();
+    WebStageHost::prepare();
     static int argc = 1;
     static char name[] = "test_app_pet_web_view";
     static char* argv[] = {name, nullptr};
     webApp() = new QApplication(argc, argv);
     ::testing::AddGlobalTestEnvironment(new EndWebApplication);
 }
+
+// The web stage's module as built beside the program: the tests drive the view the program opens.
+WebStageViewMaker builtModule() {
+    static const WebStageModule::Opened opened =
+        WebStageModule::open({fs::path(PELORIX_WEBSTAGE_MODULE).parent_path()});
+    return opened.make;
+}
+
+QWebEngineView* webView(const WebStageHost& host) { return qobject_cast<QWebEngineView*>(host.view()); }
 
 template <class Done>
 bool waitFor(Done done, int ms = 20000) {
@@ -109,6 +120,7 @@ struct Host {
         options.width = 320;
         options.height = 240;
         options.clock = [this] { return now; };
+        options.maker = builtModule();
         host = WebStageHost::make(options);
         if (!host) return;
         host->onMessage = [this](const StageMessage& m) { heard.push_back(m); };
@@ -210,13 +222,13 @@ TEST(WebStageHost, ThePageCanReachNothingButItsFolderAndCannotLeave) {
     EXPECT_EQ(error.message, "nowasm nortc nomedia own parentrefused otherrefused webrefused nowindow noclick");
     // The page's own attempt to leave is cancelled inside the page; a navigation that reaches the
     // host anyway (here made from outside) is refused unless it is the page itself, in the main frame.
-    h.host->view()->page()->load(QUrl(QStringLiteral("https://example.org/")));
+    webView(*h.host)->page()->load(QUrl(QStringLiteral("https://example.org/")));
     ASSERT_TRUE(waitFor([&] { return h.host->core().refusedNavigations() == 1; }, 5000)) << h.host->core().refusedNavigations();
-    h.host->view()->page()->load(QUrl(QStringLiteral("pelorix://stage/data/numbers.json")));
+    webView(*h.host)->page()->load(QUrl(QStringLiteral("pelorix://stage/data/numbers.json")));
     ASSERT_TRUE(waitFor([&] { return h.host->core().refusedNavigations() == 2; }, 5000)) << h.host->core().refusedNavigations();
     // The view names a requested address at once and goes back to the page's when the request is
     // refused, a moment later on a loaded machine.
-    const auto shown = [&] { return h.host->view()->url().toString().toStdString(); };
+    const auto shown = [&] { return webView(*h.host)->url().toString().toStdString(); };
     EXPECT_TRUE(waitFor([&] { return shown() == "pelorix://stage/index.html"; }, 5000)) << shown();
     EXPECT_EQ(h.host->core().finishedLoads(), 1);
     h.host->load();
@@ -307,7 +319,7 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
     options.feed = LaunchOptions::Feed::f2;
     auto made = std::make_unique<QtPetDesktop>();
     QtPetDesktop& desktop = *made;
-    PetController pet(options, 1.0, true, std::move(made), std::make_unique<NativeStageMaker>());
+    PetController pet(options, 1.0, true, std::move(made), std::make_unique<NativeStageMaker>(nullptr, builtModule()));
     bool ready = false;
     pet.onReady = [&] { ready = true; };
     pet.setWanders(false);
@@ -372,8 +384,8 @@ TEST(WebStageHost, LoadErrorsAreNamedByTheirDomain) {
         {QWebEngineLoadingInfo::DnsErrorDomain, "dns"},
         {QWebEngineLoadingInfo::HttpStatusCodeDomain, "http status"},
     };
-    for (const auto& [domain, name] : cases) EXPECT_EQ(WebStageHost::errorDomainName(int(domain)), name) << int(domain);
-    EXPECT_EQ(std::string(WebStageHost::errorDomainName(99)), "other");
+    for (const auto& [domain, name] : cases) EXPECT_EQ(errorDomainName(int(domain)), name) << int(domain);
+    EXPECT_EQ(std::string(errorDomainName(99)), "other");
 }
 
 } // namespace
