@@ -14,6 +14,7 @@
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppModel.h"
+#include "shell/FreedMemory.h"
 #include "shell/LoginItem.h"
 #include "shell/NeedsNotifier.h"
 #include "shell/SystemCalendar.h"
@@ -246,6 +247,12 @@ int main(int argc, char** argv) {
     if (RelayOrigin::deployed().base && Output::usesRealData(options)) account.keeper().start();
     SystemState state(model.lifecycle(), QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     state.watchDesktops();
+
+    // Once the pet runs, what starting it freed goes back to the system; a few seconds on, when its
+    // loading is over and its first frames are drawn.
+    QObject::connect(&model, &AppModel::sceneChanged, &app, [&model] {
+        if (model.scene() == SceneState::running) QTimer::singleShot(3000, qApp, [] { FreedMemory::giveBack(); });
+    });
 
     quitOnSignals();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.willTerminate(); });
