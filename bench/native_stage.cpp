@@ -162,12 +162,12 @@ void SleepingFoxFramesPerMinute(benchmark::State& state) {
         pet.frame(1.0 / 30);
     double drawn = 0, held = 0;
     for (auto _ : state) {
-        const auto d0 = pet.stage->framesDrawn(), h0 = pet.stage->framesHeld();
+        const auto d0 = pet.stage->frames().drawn(), h0 = pet.stage->frames().held();
         // One minute at the sleeping pet's 30 frames a second.
         for (int i = 0; i < benchQuick::loops(30 * 60); ++i)
             pet.frame(1.0 / 30);
-        drawn = double(pet.stage->framesDrawn() - d0);
-        held = double(pet.stage->framesHeld() - h0);
+        drawn = double(pet.stage->frames().drawn() - d0);
+        held = double(pet.stage->frames().held() - h0);
     }
     state.counters["drawn_per_minute"] = drawn;
     state.counters["held_per_minute"] = held;

@@ -162,9 +162,9 @@ void NativeBrainLink::begin(const ShellMessage::Init& init) {
                         return;
                     }
                     setup->ladders.climbSpeed = 0;
-                    if (const auto& rig = stage_.rig(); rig && stage_.modelHeight() > 0)
+                    if (const auto& rig = stage_.body().bones(); rig && stage_.body().modelHeight() > 0)
                         if (const auto pace = rig->paces.find("climb"); pace != rig->paces.end() && pace->second > 0)
-                            setup->ladders.climbSpeed = pace->second * stage_.hipsAtLoad() / stage_.modelHeight();
+                            setup->ladders.climbSpeed = pace->second * stage_.body().hipsAtLoad() / stage_.body().modelHeight();
                     setup->ladders.climbLoop = stage_.climbRise();
                     if (prepare) prepare(*setup);
                     bool hunts = false;
@@ -368,10 +368,10 @@ std::optional<std::string> NativeBrainLink::ready(const std::vector<Brain::Zones
 
 std::optional<NativeBrainLink::Probe> NativeBrainLink::probePoints() {
     // A hidden body shows no pixels to find; a frame already probed in vain would show none again.
-    if (!stage_.bodyShown() || (probedFrame_ && *probedFrame_ == stage_.framesDrawn())) return std::nullopt;
+    if (!stage_.cues().shown || (probedFrame_ && *probedFrame_ == stage_.frames().drawn())) return std::nullopt;
     const auto hips = stage_.windowPoint("hips");
     if (!hips) return std::nullopt;
-    probedFrame_ = stage_.framesDrawn();
+    probedFrame_ = stage_.frames().drawn();
     const auto pixels = stage_.readBack(uptime());
     if (!pixels) return std::nullopt;
     const double bx = Brain::jsRound(hips->x), by = Brain::jsRound(hips->y);

@@ -45,12 +45,17 @@ NativeStage::NativeStage(Size size, double scale, native::StageTasks& tasks, Clo
             drawSoon();
         };
         propsHolder_->petPoints = [this, alive]() -> std::optional<NativeProps::PetPoints> {
-            if (!alive.lock() || !built_ || !rig_ || rig_->head >= built_->nodes.size() ||
-                rig_->hips >= built_->nodes.size())
+            const auto& rig = body_.bones();
+            if (!alive.lock() || !built_ || !rig || rig->head >= built_->nodes.size() || rig->hips >= built_->nodes.size())
                 return std::nullopt;
-            const Vec3f head = built_->nodes[rig_->head]->worldTransform().position();
-            const Vec3f hips = built_->nodes[rig_->hips]->worldTransform().position();
+            const Vec3f head = built_->nodes[rig->head]->worldTransform().position();
+            const Vec3f hips = built_->nodes[rig->hips]->worldTransform().position();
             return NativeProps::PetPoints{{double(head.x), double(head.y)}, {double(hips.x), double(hips.y)}};
+        };
+        outfits_.changed = [this, alive] {
+            if (!alive.lock()) return;
+            dressWear();
+            drawSoon();
         };
     }
 
@@ -64,7 +69,7 @@ NativeStage::~NativeStage() {
 void NativeStage::setSurface(std::unique_ptr<native::StageSurface> surface) {
     if (surface_) surface_->dropLink();
     surface_ = std::move(surface);
-    targetHolds_ = 0;
+    hold_.targetLost();
 }
 
 // ---- Size ----
@@ -76,7 +81,7 @@ void NativeStage::resize(Size s, double k) {
     size_ = s;
     scale_ = k;
     // A pick must not read a frame of the old size.
-    targetHolds_ = -1;
+    hold_.targetRendered();
     camera_->camera->orthographicScale = s.height * 0.5;
     camera_->setPosition({float(s.width * 0.5), float(s.height * 0.5), 2000});
     framing_.resized(s);
@@ -159,7 +164,7 @@ void NativeStage::draw(double t) {
 
     const std::optional<Rect> window = framing_.windowRect(size_);
     if (framing_.viewLaid() && holds()) {
-        ++framesHeld_;
+        hold_.countHeld();
         if (window)
             if (const auto frame = framing_.follow(*window)) moveView(*frame);
         if (onDrawn) onDrawn();
@@ -190,8 +195,7 @@ void NativeStage::draw(double t) {
     }
     if (moveTo) framing_.setView(*moveTo);
 
-    ++framesDrawn_;
-    targetHolds_ = framesDrawn_;
+    hold_.countDrawn();
     mark();
     if (onDrawn) onDrawn();
 }
@@ -205,33 +209,17 @@ bool NativeStage::encode(gl::GlRenderer& renderer, double t) {
     // The waterfalls' water goes into the same frame, against the scene's depth.
     propsHolder_->drawWater(renderer);
     // The renderer's target now holds this rendering, not the last presented frame.
-    targetHolds_ = -1;
+    hold_.targetRendered();
     return true;
 }
 
 bool NativeStage::holds() const {
-    if (!brainDriven || !mayHold.allowed) return false;
-    if (!lastApplied_ || !drawnDescription_ || !(size_ == drawnSize_)) return false;
-    const FrameDescription& now = *lastApplied_;
-    if (!now.effects.empty() || now.weather || now.grow || now.levelup || now.smoke || now.flame || now.air ||
-        now.partner || now.bubble || now.place.walking)
-        return false;
-    if (effectsFeed_.layer() && effectsFeed_.layer()->active()) return false;
-    // A prop that moves by itself (a screen that is on, running water) changes the picture while
-    // the record stays the same.
-    if (propsHolder_->animated()) return false;
-    const FrameDescription& drawn = *drawnDescription_;
-    if (mayHold.unseen) return now.props == drawn.props && now.hidden == drawn.hidden;
-    if (now.clip || lidsMoving_ || wearMoving_) return false;
-    FrameDescription a = now, b = drawn;
-    a.time = b.time = 0;
-    a.dt = b.dt = 0;
-    a.look = b.look = std::nullopt;
-    if (!(a == b)) return false;
-    if (!skinSamples_ || !model_ || !built_) return false;
-    const std::vector<Vec3f> points = samplePoints();
-    const std::vector<Vec3f>* marked = markedPoints_ ? &*markedPoints_ : nullptr;
-    return SkinSamples::moved(points, marked) < SkinSamples::stillPoints(scale_);
+    if (!brainDriven) return false;
+    const auto movesByItself = [this] {
+        return (effectsFeed_.layer() && effectsFeed_.layer()->active()) || propsHolder_->animated();
+    };
+    return hold_.holds(mayHold, size_, scale_, movesByItself, face_.lidsMoving() || outfits_.moving(), model_.get(),
+                       builtScene());
 }
 
 void NativeStage::teardown() {

@@ -13,9 +13,6 @@
 // frame description, the cursor and the window placement give them, y downward from its top.
 //
 // Everything here is main-thread state; the slow steps of a load run through the tasks' background.
-#include "activities/ClimbLoop.h"
-#include "character/Slots.h"
-#include "character/Wardrobe.h"
 #include "character/Zones.h"
 #include "draw/NativeScene.h"
 #include "draw/Node.h"
@@ -23,13 +20,18 @@
 #include "model/ClipMixer.h"
 #include "model/GLTFModel.h"
 #include "native/BodyCues.h"
+#include "native/BodyRig.h"
 #include "native/EffectsFeed.h"
+#include "native/Face.h"
+#include "native/Fire.h"
+#include "native/FrameHold.h"
 #include "native/NativeProps.h"
 #include "native/PartnerSight.h"
 #include "native/StageGeometry.h"
 #include "native/StageLayers.h"
 #include "native/StageSurface.h"
 #include "native/OpenedModel.h"
+#include "native/Outfits.h"
 #include "native/StageTasks.h"
 #include "native/ViewFraming.h"
 #include "petlife/PetState.h"
@@ -38,21 +40,15 @@
 #include "rig/CharacterSlots.h"
 #include "rig/ClipPlayer.h"
 #include "rig/Procedural.h"
-#include "rig/SkinSamples.h"
-#include "rig/WingRig.h"
-#include "rig/Wings.h"
 #include "scene/NativeAlarm.h"
-#include "scene/NativeLids.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,44 +69,9 @@ class NativeStage {
     // The view's size in points and the window area's offset inside it, from the view's top left.
     using Laid = native::Laid;
     // The engine's leave to hold unchanged frames, and whether the pet is out of sight.
-    struct MayHold {
-        bool allowed = true;
-        bool unseen = false;
-        friend bool operator==(const MayHold&, const MayHold&) = default;
-    };
-    // The model nodes the procedural layers turn, with their bone-local axes.
-    struct Rig {
-        std::size_t hips = 0, chest = 0, neck = 0, head = 0;
-        Procedural::Trunk<Procedural::TurnAxes> axes;
-        std::vector<std::size_t> pinned; // four-legged rigs: the chest's child joints
-        std::map<std::string, double> paces;
-    };
+    using MayHold = native::MayHold;
     // What a chore prop asks of the body.
     using ChoreBody = native::ChoreBody;
-    struct BellyBone {
-        std::string name; // as the lying table names it, without the rig's prefix
-        std::size_t index = 0;
-        Vec3d pitch;
-    };
-    struct ArmClip {
-        ClipMixer::ActionRef action;
-        double forward = 0;
-        double out = 0;
-    };
-    struct ArmBone {
-        double side = 1; // 1 the left arm, -1 the right
-        std::size_t index = 0;
-    };
-    struct MouthZone {
-        draw::Node* node = nullptr;
-        Vec3f at;
-    };
-    struct Lips {
-        draw::Node* upper = nullptr;
-        Vec3f upperAt;
-        draw::Node* lower = nullptr;
-        Vec3f lowerAt;
-    };
     // What the model task hands back.
     using Opened = OpenedModel;
     struct SlotClips {
@@ -225,26 +186,25 @@ class NativeStage {
     double scale() const { return scale_; }
     const Laid& laid() const { return framing_.laid(); }
     int framesPerSecond() const { return framesPerSecond_; }
-    std::int64_t framesDrawn() const { return framesDrawn_; }
-    std::int64_t framesHeld() const { return framesHeld_; }
+    // The pieces: the frames drawn and held, the body's rig, face and fire, what it wears, and what
+    // the last frame asked of the body.
+    const native::FrameHold& frames() const { return hold_; }
+    const native::BodyRig& body() const { return body_; }
+    const native::Face& face() const { return face_; }
+    const native::Fire& fire() const { return fire_; }
+    const native::Outfits& outfits() const { return outfits_; }
+    const native::BodyCues& cues() const { return cues_; }
     const std::string& loadError() const { return loadError_; }
     int loadGeneration() const { return loadGeneration_; }
     bool built() const { return built_.has_value(); }
     const NativeScene* builtScene() const { return built_ ? &*built_ : nullptr; }
     const GLTFModel* model() const { return model_.get(); }
     ClipPlayer* player() const { return player_.get(); }
-    const std::optional<Rig>& rig() const { return rig_; }
     const std::optional<CharacterSlots>& characterSlots() const { return slots_; }
     const std::string& character() const { return character_; }
     const std::optional<std::filesystem::path>& stageRoot() const { return stageRoot_; }
     double petHeight() const { return petHeight_; }
-    double modelHeight() const { return modelHeight_; }
-    double hipsAtLoad() const { return hipsAtLoad_; }
     const std::optional<Brain::Zones::File>& zoneFile() const { return zoneFile_; }
-    const std::optional<NativeLids>& lids() const { return lids_; }
-    double lidNow() const { return lidNow_; }
-    double lidWant() const { return lidWant_; }
-    bool lidsMoving() const { return lidsMoving_; }
     double sleeping() const { return sleeping_; }
     double turnAngle() const { return turnAngle_; }
     double clock() const { return stageClock_; }
@@ -252,30 +212,8 @@ class NativeStage {
     const Procedural::Look& look() const { return look_; }
     const std::optional<Point>& corner() const { return framing_.corner(); }
     std::array<float, 2> feetAt() const { return feetAt_; }
-    const std::optional<ChoreBody>& choreBody() const { return cues_.chore; }
-    double lying() const { return cues_.lying; }
-    double belly() const { return cues_.belly; }
-    double edging() const { return cues_.edging; }
-    bool bodyShown() const { return cues_.shown; }
-    bool carried() const { return cues_.carried; }
-    double ladderTurn() const { return cues_.ladderTurn; }
-    double ladderTip() const { return cues_.ladderTip; }
-    double alarmShare() const { return cues_.alarmShare; }
-    double rollNow() const { return rollNow_; }
-    double tiltNow() const { return tiltNow_; }
-    const std::vector<BellyBone>& bellyBones() const { return bellyBones_; }
-    const std::set<std::string>& fallClips() const { return fallClips_; }
-    bool hasFlame() const { return hasFlame_; }
-    const std::optional<MouthZone>& mouthZone() const { return mouthZone_; }
-    const std::optional<Lips>& lips() const { return lips_; }
-    const std::vector<Brain::Wardrobe::Item>& wearItems() const { return wearItems_; }
-    const std::map<std::string, std::string>& wearPaths() const { return wearPaths_; }
-    const std::vector<FrameDescription::Wear>& wornAsked() const { return wornAsked_; }
-    const std::optional<FrameDescription>& lastApplied() const { return lastApplied_; }
     const std::optional<FrameDescription>& effectsFrame() const { return effectsFeed_.queued(); }
     const FrameDescription::Poses& poses() const { return poses_; }
-    const std::optional<Procedural::WingPose>& tuck() const { return tuck_; }
-    const Wings& wings() const { return wings_; }
     PetState state() const { return state_; }
     bool stepped() const { return stepped_; }
     std::optional<double> lastFrame() const { return lastFrame_; }
@@ -286,7 +224,8 @@ class NativeStage {
 
     // Loading, placement and effects.
     void fitModel();
-    std::vector<FrameDescription::Wear> wearFrom(const std::vector<std::string>& outfits) const;
+    // Where worn items sit on the loaded body.
+    native::Outfits::Body wornBody() const;
     void placeBody();
     void restAfterFall(double dt, bool snap);
     std::optional<float> lowestInSquash() const;
@@ -307,7 +246,6 @@ class NativeStage {
     native::PixelSize viewPixels() const;
     void mark();
     std::vector<Vec3f> samplePoints() const;
-    std::vector<Mat4f> nodeWorlds() const;
 
     // Loading.
     // The opened model, or why there is none: "unreadable" for a file that cannot be read, else the
@@ -316,11 +254,14 @@ class NativeStage {
                                                   std::optional<std::string> idleClip,
                                                   const std::optional<Jaw>& jaw);
     bool build(Opened opened, const CharacterSlots& slots, const CharacterRig& rig);
+    // Takes the old model's scene, worn items, clip player and bones away.
+    void dropBuilt();
+    // A new model's clock, look and sleep start over, and its first frame jumps to its pose.
+    void restartMotion();
     void startTuck(const Opened& opened, int tuckLoad, std::optional<std::string> idleClip);
     std::optional<Brain::Zones::File> zones(std::string_view characterFile,
                                             const std::filesystem::path& root) const;
     void readFire(std::string_view characterFile, std::string_view manifest, const CharacterSlots& slots);
-    void readWardrobe(std::string_view manifest, const std::filesystem::path& root);
     void dressWear();
 
     // The frame description's handlers.
@@ -332,8 +273,11 @@ class NativeStage {
     void applyOutfits(const FrameDescription& frame);
     void applyProps(const FrameDescription& frame);
 
-    // Animation.
-    void breathe(double dt);
+    // Animation: the trunk's layers as the clip pose, the breath, the look and the named pose ask; the
+    // pose set on the model's nodes; the body turned to its facing and squashed.
+    Procedural::LayerInput trunkInput(const ClipPlayer& player, double yaw, double pitch, const BodyPose& pose) const;
+    void poseNodes(const ClipMixer::Pose& pose);
+    void turnBody(double dt, bool snap, const BodyPose& pose);
 
     native::StageTasks& tasks_;
     Clock clock_;
@@ -349,24 +293,12 @@ class NativeStage {
     Size size_{0, 0};
     double scale_ = 2;
     native::ViewFraming framing_;
-    std::int64_t framesDrawn_ = 0;
-    std::int64_t framesHeld_ = 0;
     bool tornDown_ = false;
 
-    // Frame hold.
-    std::optional<FrameDescription> lastApplied_;
-    std::optional<FrameDescription> drawnDescription_;
-    Size drawnSize_{0, 0};
-    bool lidsMoving_ = false;
-    bool wearMoving_ = false;
-    std::optional<SkinSamples> skinSamples_;
-    std::optional<std::vector<Vec3f>> markedPoints_;
+    // Frame hold and picking.
+    native::FrameHold hold_;
 
-    // Picking: which drawn frame the renderer's target holds (0: none it can answer for).
-    double pickAskedAt_ = -std::numeric_limits<double>::infinity();
-    std::int64_t targetHolds_ = 0;
-
-    // Character, rig, fire points, wardrobe.
+    // Character, rig, face, fire, wardrobe.
     draw::Node* feet_ = nullptr;
     draw::Node* squash_ = nullptr;
     draw::Node* turn_ = nullptr;
@@ -377,34 +309,15 @@ class NativeStage {
     std::unique_ptr<NativeAlarm> alarmClock_;
     std::optional<CharacterSlots> slots_;
     std::string character_;
-    double modelHeight_ = 0;
-    std::optional<Rig> rig_;
-    std::vector<WingRig::Chain> wingChains_;
-    Wings wings_{0};
-    std::optional<Procedural::WingPose> tuck_;
-    int tuckLoad_ = 0;
-    std::optional<NativeLids> lids_;
-    double lidNow_ = 0;
-    double lidWant_ = 0;
-    std::optional<Jaw> jaw_;
-    std::optional<std::size_t> jawLower_;
-    std::optional<std::size_t> jawUpper_;
-    double mouthOpen_ = 0;
-    std::vector<std::pair<std::string, std::vector<draw::Node*>>> outfitNodes_;
-    std::optional<std::vector<std::string>> outfitsWorn_;
-    std::unique_ptr<native::WornItems> wear_;
+    native::BodyRig body_;
+    native::Face face_;
+    native::Fire fire_;
+    native::Outfits outfits_;
     std::optional<std::filesystem::path> stageRoot_;
-    std::map<std::string, std::string> points_;
     double stageClock_ = 0;
     double sleeping_ = 0;
     bool settling_ = false;
-    double hipsAtLoad_ = 0;
-    Vec3d fitCenter_{0, 0, 0};
-    std::vector<FrameDescription::Wear> wornAsked_;
-    std::vector<Brain::Wardrobe::Item> wearItems_;
-    std::map<std::string, std::string> wearPaths_;
     std::optional<float> sinkBase_;
-    std::vector<BellyBone> bellyBones_;
     int loadGeneration_ = 0;
     std::string loadError_;
     std::optional<Brain::Zones::File> zoneFile_;
@@ -412,34 +325,19 @@ class NativeStage {
     // Pose, clips, effects state.
     FrameDescription::Poses poses_;
     double turnAngle_ = -0.5;
-    std::vector<ArmClip> armClips_;
-    std::vector<ArmBone> armBones_;
     std::optional<NativeScene> built_;
     std::shared_ptr<const GLTFModel> model_;
     std::unique_ptr<ClipPlayer> player_;
     double petHeight_ = 0;
-    std::map<std::string, std::vector<Brain::Slots::FireWindow>> fireWindows_;
-    bool hasFlame_ = false;
-    double flamePower_ = 1;
-    std::optional<MouthZone> mouthZone_;
-    std::optional<Lips> lips_;
-    Procedural::Mouth fireMouth_;
-    bool breathingFire_ = false;
-    std::optional<Vec3f> aimAt_;
     native::EffectsFeed effectsFeed_;
     Procedural::Look look_;
     int facing_ = -1;
     PetState state_ = PetState::hidden;
     bool stepped_ = false;
-    std::optional<std::vector<std::string>> wearFor_;
 
-    // Body placement, falls, rig points.
+    // Body placement.
     native::BodyCues cues_;
-    double rollNow_ = 0;
-    double tiltNow_ = 0;
-    std::set<std::string> fallClips_;
     std::array<float, 2> feetAt_{0, 0};
-    std::map<std::string, ClimbLoop> climbLoops_;
 };
 
 } // namespace pelorix

@@ -33,9 +33,9 @@ double bounded(double v) {
 
 void NativeStage::apply(const FrameDescription& d) {
     if (!player_) return;
-    lastApplied_ = d;
+    hold_.applied(d);
     applyPlace(d);
-    cues_ = native::BodyCues::read(d, !bellyBones_.empty());
+    cues_ = native::BodyCues::read(d, !body_.bellyBones().empty());
     scrubClimb(d);
     applyMotion(d);
     applyClip(d);
@@ -72,8 +72,8 @@ void NativeStage::scrubClimb(const FrameDescription& d) {
     const Numbers& n = *ladder->numbers;
     const auto climb = number(n, "climb"), into = number(n, "into");
     if (climb && into && p.playing() == "climb" && p.current()) {
-        if (const auto loop = climbLoops_.find(p.current()->clip.name); loop != climbLoops_.end()) {
-            const double from = loop->second.from, to = loop->second.to;
+        if (const ClimbLoop* loop = body_.climbLoop(p.current()->clip.name)) {
+            const double from = loop->from, to = loop->to;
             const double t = *into < 1 ? std::max(*into, 0.0) * from : from + (to - from) * clamp01(finiteOr(*climb, 0));
             if (std::isfinite(t)) p.current()->time = t;
         }
@@ -151,8 +151,7 @@ void NativeStage::applyClip(const FrameDescription& d) {
 // Whether the body is shown, its lids and jaw, and the pet's height.
 void NativeStage::applyBody(const FrameDescription& d) {
     if (built_ && built_->root) built_->root->hidden = !cues_.shown;
-    lidWant_ = std::max(clamp01(finiteOr(d.eyelids, 0)), cues_.eyesShut);
-    mouthOpen_ = clamp01(finiteOr(d.jaw, 0));
+    face_.ask(d, cues_.eyesShut);
 
     if (std::isfinite(d.place.height) && d.place.height > 0 && d.place.height <= tallestPet &&
         d.place.height != petHeight_) {
@@ -162,29 +161,7 @@ void NativeStage::applyBody(const FrameDescription& d) {
 }
 
 // The model's own outfit parts and the worn items the frame asks for.
-void NativeStage::applyOutfits(const FrameDescription& d) {
-    if (!outfitsWorn_ || *outfitsWorn_ != d.outfits) {
-        outfitsWorn_ = d.outfits;
-        std::vector<std::string> names;
-        for (const auto& [name, nodes] : outfitNodes_)
-            names.push_back(name);
-        const auto visible = Procedural::outfitVisibility(names, d.outfits);
-        for (const auto& [name, nodes] : outfitNodes_) {
-            const auto shown = visible.find(name);
-            const bool hide = shown == visible.end() || !shown->second;
-            for (draw::Node* node : nodes)
-                node->hidden = hide;
-        }
-    }
-
-    if (!d.wear.empty()) {
-        wornAsked_ = d.wear;
-        wearFor_.reset();
-    } else if (!wearFor_ || *wearFor_ != d.outfits) {
-        wearFor_ = d.outfits;
-        wornAsked_ = wearFrom(d.outfits);
-    }
-}
+void NativeStage::applyOutfits(const FrameDescription& d) { outfits_.apply(d, wornBody()); }
 
 // The props beside the pet, the items it wears, and the fire's target: the shown prey's hips, which
 // only the props holder knows.
@@ -195,14 +172,8 @@ void NativeStage::applyProps(const FrameDescription& d) {
     }
     dressWear();
 
-    if (const FrameDescription::Prop* field = firstOfKind(d.props, "field")) {
-        aimAt_ = propsHolder_->preyHips();
-        if (field->numbers)
-            if (const auto power = number(*field->numbers, "power"); power && std::isfinite(*power))
-                flamePower_ = *power;
-    } else {
-        aimAt_.reset();
-    }
+    const FrameDescription::Prop* field = firstOfKind(d.props, "field");
+    fire_.aim(field, field ? propsHolder_->preyHips() : std::nullopt);
 }
 
 void NativeStage::show(PetState state, bool stepped) {
@@ -218,42 +189,17 @@ void NativeStage::show(PetState state, bool stepped) {
     if (rate == 0) drawSoon();
 }
 
-std::vector<FrameDescription::Wear> NativeStage::wearFrom(const std::vector<std::string>& outfits) const {
-    std::vector<FrameDescription::Wear> out;
-    if (!model_ || !player_ || wearItems_.empty() || outfits.empty()) return out;
-    const GLTFModel& model = *model_;
-    const GLTFModel::Clip* idle = player_->idle() ? &player_->idle()->clip : nullptr;
-    const std::vector<Mat4f> rest = model.world(model.local(idle, 0));
-
-    const double s = modelHeight_ > 0 ? petHeight_ / modelHeight_ : 1;
-    Mat4f fit;
-    fit.columns[0] = {float(s), 0, 0, 0};
-    fit.columns[1] = {0, float(s), 0, 0};
-    fit.columns[2] = {0, 0, float(s), 0};
-    const Vec3d shift = fitCenter_ * -s;
-    fit.columns[3] = {float(shift.x), float(shift.y), float(shift.z), 1};
-
-    for (const Brain::Wardrobe::Worn& worn : Brain::Wardrobe::wornOn(wearItems_, outfits, character_)) {
-        const auto path = wearPaths_.find(worn.item.id);
-        if (path == wearPaths_.end()) continue;
-        const char* point = worn.item.point == Brain::Wardrobe::Point::head    ? "head"
-                            : worn.item.point == Brain::Wardrobe::Point::neck  ? "neck"
-                            : worn.item.point == Brain::Wardrobe::Point::chest ? "chest"
-                                                                                : "hips";
-        const auto bone = points_.find(point);
-        if (bone == points_.end()) continue;
-        const auto index = model.node(bone->second);
-        if (!index || *index >= rest.size()) continue;
-        const Mat4f m = fit * rest[*index];
-        Brain::Wardrobe::Matrix restColumns;
-        for (std::size_t col = 0; col < 4; ++col)
-            for (std::size_t row = 0; row < 4; ++row)
-                restColumns.push_back(double(m.columns[col][row]));
-        const auto mount = Brain::Wardrobe::mountMatrix(restColumns, petHeight_, worn.fit);
-        if (!mount) continue;
-        out.emplace_back(worn.item.id, path->second, point, *mount);
-    }
-    return out;
+native::Outfits::Body NativeStage::wornBody() const {
+    native::Outfits::Body body;
+    body.model = model_.get();
+    body.idle = player_ && player_->idle() ? &player_->idle()->clip : nullptr;
+    body.posed = player_ != nullptr;
+    body.petHeight = petHeight_;
+    body.scale = body_.modelHeight() > 0 ? petHeight_ / body_.modelHeight() : 1;
+    body.shift = body_.fitCenter() * -body.scale;
+    body.character = character_;
+    body.points = &body_.points();
+    return body;
 }
 
 } // namespace pelorix

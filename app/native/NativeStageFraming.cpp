@@ -27,9 +27,10 @@ void NativeStage::place(const WorldPlacement& placement) {
 }
 
 void NativeStage::aim(Point cursor) {
-    if (built_ && rig_ && player_ && !player_->asleep() && rig_->head < built_->nodes.size() &&
+    const auto& rig = body_.bones();
+    if (built_ && rig && player_ && !player_->asleep() && rig->head < built_->nodes.size() &&
         std::isfinite(cursor.x) && std::isfinite(cursor.y)) {
-        const Vec3f head = built_->nodes[rig_->head]->worldTransform().position();
+        const Vec3f head = built_->nodes[rig->head]->worldTransform().position();
         const auto [yaw, pitch] = Procedural::lookTarget({double(head.x), size_.height - double(head.y)},
                                                          {cursor.x, cursor.y}, 2 * petHeight_);
         look_.targetYaw = std::isfinite(yaw) ? yaw : 0;

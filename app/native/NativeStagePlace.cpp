@@ -2,7 +2,6 @@
 
 #include "props/AlarmParts.h"
 
-#include "character/Knock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,10 +22,11 @@ void NativeStage::placeBody() {
         s = cues_.chore->scale;
         turned = cues_.chore->turned;
         laid = cues_.chore->laid;
-        if (laid > 0 && built_ && rig_ && rig_->hips < built_->nodes.size()) {
+        const auto& rig = body_.bones();
+        if (laid > 0 && built_ && rig && rig->hips < built_->nodes.size()) {
             // While the body turns onto its side about the feet point, its hips slide from where they
             // stand to a little above that point.
-            const Vec3f hips = built_->nodes[rig_->hips]->convertPosition({0, 0, 0}, feet_);
+            const Vec3f hips = built_->nodes[rig->hips]->convertPosition({0, 0, 0}, feet_);
             const double a = s * hips.x, b = s * hips.y;
             const double h = 0.095 * petHeight_, t = laid * std::numbers::pi / 2;
             position.x += float((1 - laid) * a - (a * std::cos(t) - b * std::sin(t)));
@@ -64,7 +64,7 @@ void NativeStage::placeBody() {
         feet_->setPosition(at);
     }
 
-    if (cues_.floorLine && skinSamples_ && model_ && built_) {
+    if (cues_.floorLine && hold_.samples() && model_ && built_) {
         const std::vector<Vec3f> points = samplePoints();
         if (!points.empty()) {
             float low = points.front().y;
@@ -81,58 +81,16 @@ void NativeStage::placeBody() {
 }
 
 void NativeStage::restAfterFall(double dt, bool snap) {
-    if (fallClips_.empty() || !player_) return;
-    const ClipPlayer& p = *player_;
-    const bool fallen = p.current() && fallClips_.count(p.current()->clip.name);
-    if (!fallen && rollNow_ == 0 && tiltNow_ == 0) return;
-    if (!built_ || !rig_ || !skinSamples_ || !model_ || rig_->hips >= built_->nodes.size()) return;
-
-    const Mat4f into = squash_->worldTransform().inverse();
-    std::vector<Vec3d> points;
-    for (const Vec3f& p3 : samplePoints())
-        points.push_back(into.transformPoint(p3).as<double>());
-    const Vec3d hips = (into * built_->nodes[rig_->hips]->worldTransform()).position().as<double>();
-
-    double rollTarget = 0;
-    bool rested = false;
-    if (fallen && p.current()->time >= Brain::Knock::fallClip.ground) {
-        std::vector<Brain::Knock::PointYZ> yz;
-        for (const Vec3d& q : points)
-            yz.push_back({q.y, q.z});
-        rollTarget = Brain::Knock::restRoll(yz, {hips.y, hips.z}, petHeight_);
-        rested = true;
-    }
-    const double k = std::exp(-Brain::Knock::fallRoll.rate * dt);
-    const auto ease = [&](double now, double target) {
-        double next = snap ? target : target + (now - target) * k;
-        if (target == 0 && std::abs(next) < 0.001) next = 0;
-        return std::isfinite(next) ? next : 0;
-    };
-    rollNow_ = ease(rollNow_, std::isfinite(rollTarget) ? rollTarget : 0);
-    double tiltTarget = 0;
-    if (rested) {
-        std::vector<Brain::Knock::PointXY> xy;
-        for (const Vec3d& q : points)
-            xy.push_back({q.x, q.y * std::cos(rollNow_) - q.z * std::sin(rollNow_)});
-        tiltTarget = Brain::Knock::restTilt(xy);
-    }
-    tiltNow_ = ease(tiltNow_, std::isfinite(tiltTarget) ? tiltTarget : 0);
-
-    squash_->setOrientation(squash_->orientation() * about({0, 0, 1}, tiltNow_) * about({1, 0, 0}, rollNow_));
-    std::vector<Brain::Knock::PointXYZ> xyz;
-    for (const Vec3d& q : points)
-        xyz.push_back({q.x, q.y, q.z});
-    const double lift =
-        Brain::Knock::lowestRested(xyz, 0, 0) - Brain::Knock::lowestRested(xyz, rollNow_, tiltNow_);
-    if (std::isfinite(lift)) {
-        Vec3f at = squash_->position();
-        at.y += float(lift);
-        squash_->setPosition(at);
-    }
+    if (!player_) return;
+    const auto& rig = body_.bones();
+    const draw::Node* hips = built_ && rig && hold_.samples() && model_ && rig->hips < built_->nodes.size()
+                                 ? built_->nodes[rig->hips]
+                                 : nullptr;
+    body_.restAfterFall(*player_, *squash_, hips, [this] { return samplePoints(); }, petHeight_, dt, snap);
 }
 
 std::optional<float> NativeStage::lowestInSquash() const {
-    if (!skinSamples_ || !model_ || !built_) return std::nullopt;
+    if (!hold_.samples() || !model_ || !built_) return std::nullopt;
     const std::vector<Vec3f> points = samplePoints();
     if (points.empty()) return std::nullopt;
     const Mat4f into = squash_->worldTransform().inverse();
@@ -149,22 +107,23 @@ void NativeStage::placeAlarm() {
 }
 
 double NativeStage::turnBackFade(const ClipMixer::Action& action) const {
-    if (!rig_ || !model_ || !player_) return 0.3;
+    const auto& rig = body_.bones();
+    if (!rig || !model_ || !player_) return 0.3;
     const GLTFModel& model = *model_;
     const GLTFModel::Channel* channel = nullptr;
     for (const GLTFModel::Channel& c : action.clip.channels)
-        if (c.node == rig_->hips && c.path == GLTFModel::Path::rotation && c.values.size() >= 4) {
+        if (c.node == rig->hips && c.path == GLTFModel::Path::rotation && c.values.size() >= 4) {
             channel = &c;
             break;
         }
     if (!channel) return 0.3;
     const ClipMixer::Pose& pose = player_->mixer().pose();
-    if (rig_->hips >= pose.rotation.size()) return 0.3;
+    if (rig->hips >= pose.rotation.size()) return 0.3;
     // The model-space turn of the hips' parent under the last pose.
     Quatd parent;
-    for (auto at = model.parents()[rig_->hips]; at; at = model.parents()[*at])
+    for (auto at = model.parents()[rig->hips]; at; at = model.parents()[*at])
         if (*at < pose.rotation.size()) parent = Procedural::multiply(Quatd::of(pose.rotation[*at]), parent);
-    const Quatd now = Procedural::multiply(parent, Quatd::of(pose.rotation[rig_->hips]));
+    const Quatd now = Procedural::multiply(parent, Quatd::of(pose.rotation[rig->hips]));
     const Quatd start = Procedural::multiply(
         parent, Quatd{channel->values[0], channel->values[1], channel->values[2], channel->values[3]});
     const double angle = Procedural::turnAboutUp(now, start);
@@ -185,8 +144,8 @@ std::optional<std::vector<double>> NativeStage::boneWorld(std::string_view bone)
 }
 
 std::optional<NativeStage::Point> NativeStage::windowPoint(std::string_view rigPoint) const {
-    const auto bone = points_.find(std::string(rigPoint));
-    if (bone == points_.end()) return std::nullopt;
+    const auto bone = body_.points().find(std::string(rigPoint));
+    if (bone == body_.points().end()) return std::nullopt;
     const auto world = boneWorld(bone->second);
     if (!world) return std::nullopt;
     return Point{(*world)[12], size_.height - (*world)[13]};
@@ -194,11 +153,7 @@ std::optional<NativeStage::Point> NativeStage::windowPoint(std::string_view rigP
 
 std::optional<double> NativeStage::climbRise() const {
     if (!slots_) return std::nullopt;
-    const auto clip = slots_->clip("climb");
-    if (!clip) return std::nullopt;
-    const auto loop = climbLoops_.find(*clip);
-    if (loop == climbLoops_.end()) return std::nullopt;
-    return loop->second.rise;
+    return body_.climbRise(*slots_);
 }
 
 } // namespace pelorix

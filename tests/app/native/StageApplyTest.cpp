@@ -35,7 +35,7 @@ struct Recorder final : native::EffectsLayer {
 TEST(StageApply, NothingHappensBeforeACharacterIsLoaded) {
     StageBench bench;
     bench.stage->apply(standing());
-    EXPECT_FALSE(bench.stage->lastApplied());
+    EXPECT_FALSE(bench.stage->frames().lastApplied());
 }
 
 TEST(StageApply, TheWindowAndTheFeetFollowTheRecord) {
@@ -66,13 +66,13 @@ TEST(StageApply, TheLadderNumbersReadZeroWithoutALadder) {
     d.props.push_back(Prop("ladder", "assets/props/ladder.glb", 0, 0, 0, 100, std::nullopt, "ladder",
                            FrameDescription::Numbers{{"turn", 0.3}, {"tip", 0.2}, {"clock", 0.5}}));
     s.stage->apply(d);
-    EXPECT_EQ(s.stage->ladderTurn(), 0.3);
-    EXPECT_EQ(s.stage->ladderTip(), 0.2);
-    EXPECT_EQ(s.stage->alarmShare(), 0.5);
+    EXPECT_EQ(s.stage->cues().ladderTurn, 0.3);
+    EXPECT_EQ(s.stage->cues().ladderTip, 0.2);
+    EXPECT_EQ(s.stage->cues().alarmShare, 0.5);
     s.stage->apply(standing());
-    EXPECT_EQ(s.stage->ladderTurn(), 0);
-    EXPECT_EQ(s.stage->ladderTip(), 0);
-    EXPECT_EQ(s.stage->alarmShare(), 0);
+    EXPECT_EQ(s.stage->cues().ladderTurn, 0);
+    EXPECT_EQ(s.stage->cues().ladderTip, 0);
+    EXPECT_EQ(s.stage->cues().alarmShare, 0);
 }
 
 TEST(StageApply, ASlotWithoutAFadeFadesAsItsNameAsks) {
@@ -95,25 +95,25 @@ TEST(StageApply, AChoreLaysTheBodyAndShutsTheEyes) {
                                                      {"pet.before", 0.2}, {"pet.scale", 0}, {"pet.eyesShut", 1},
                                                      {"pet.edge", 0.3}}));
     s.stage->apply(d);
-    ASSERT_TRUE(s.stage->choreBody());
-    EXPECT_EQ(*s.stage->choreBody(), (NativeStage::ChoreBody{0.5, 0.4, 0.2, 1})) << "a scale of 0 reads as 1";
-    EXPECT_EQ(s.stage->lying(), 0.7);
-    EXPECT_EQ(s.stage->belly(), 0);
-    EXPECT_EQ(s.stage->edging(), 0.3);
-    EXPECT_EQ(s.stage->lidWant(), 1);
+    ASSERT_TRUE(s.stage->cues().chore);
+    EXPECT_EQ(*s.stage->cues().chore, (NativeStage::ChoreBody{0.5, 0.4, 0.2, 1})) << "a scale of 0 reads as 1";
+    EXPECT_EQ(s.stage->cues().lying, 0.7);
+    EXPECT_EQ(s.stage->cues().belly, 0);
+    EXPECT_EQ(s.stage->cues().edging, 0.3);
+    EXPECT_EQ(s.stage->face().lidWant(), 1);
 
     // Lying by itself: the fox has belly bones, so it lies on its belly by the lie share.
     d.props.back().numbers = FrameDescription::Numbers{{"pet.lie", 0.6}, {"pet.lieSelf", 1}, {"pet.shown", 0}};
     s.stage->apply(d);
-    EXPECT_EQ(s.stage->lying(), 0);
-    EXPECT_EQ(s.stage->belly(), 0.6);
-    EXPECT_FALSE(s.stage->bodyShown());
+    EXPECT_EQ(s.stage->cues().lying, 0);
+    EXPECT_EQ(s.stage->cues().belly, 0.6);
+    EXPECT_FALSE(s.stage->cues().shown);
     EXPECT_TRUE(s.stage->builtScene()->root->hidden);
 
     s.stage->apply(standing());
-    EXPECT_FALSE(s.stage->choreBody());
-    EXPECT_TRUE(s.stage->bodyShown());
-    EXPECT_EQ(s.stage->lidWant(), 0);
+    EXPECT_FALSE(s.stage->cues().chore);
+    EXPECT_TRUE(s.stage->cues().shown);
+    EXPECT_EQ(s.stage->face().lidWant(), 0);
 }
 
 TEST(StageApply, ASelfLaidChoreOnARigWithoutBellyBonesLaysTheBody) {
@@ -123,9 +123,9 @@ TEST(StageApply, ASelfLaidChoreOnARigWithoutBellyBonesLaysTheBody) {
     d.props.push_back(Prop("chore", "", 0, 0, 0, 100, std::nullopt, "bed",
                            FrameDescription::Numbers{{"pet.lie", 0.8}, {"pet.lieSelf", 1}, {"pet.laid", 0.1}}));
     s.stage->apply(d);
-    EXPECT_EQ(s.stage->choreBody()->laid, 0.8);
-    EXPECT_EQ(s.stage->lying(), 0);
-    EXPECT_EQ(s.stage->belly(), 0);
+    EXPECT_EQ(s.stage->cues().chore->laid, 0.8);
+    EXPECT_EQ(s.stage->cues().lying, 0);
+    EXPECT_EQ(s.stage->cues().belly, 0);
 }
 
 TEST(StageApply, ANewHeightRefitsTheModel) {
@@ -134,7 +134,7 @@ TEST(StageApply, ANewHeightRefitsTheModel) {
     d.place.height = 280;
     s.stage->apply(d);
     EXPECT_EQ(s.stage->petHeight(), 280);
-    EXPECT_NEAR(s.stage->fitNode().scale().y, 280 / s.stage->modelHeight(), 1e-3);
+    EXPECT_NEAR(s.stage->fitNode().scale().y, 280 / s.stage->body().modelHeight(), 1e-3);
 }
 
 TEST(StageApply, AnUnchangedOutfitListIsNotWorkedOutAgain) {
@@ -142,15 +142,15 @@ TEST(StageApply, AnUnchangedOutfitListIsNotWorkedOutAgain) {
     FrameDescription d = standing();
     d.outfits = {"crown"};
     s.stage->apply(d);
-    ASSERT_EQ(s.stage->wornAsked().size(), 1u);
-    EXPECT_EQ(s.stage->wornAsked()[0].model, "assets/wear/crown.glb");
-    EXPECT_EQ(s.stage->wornAsked()[0].mount, "head");
-    EXPECT_EQ(s.stage->wornAsked()[0].fit.size(), 16u);
+    ASSERT_EQ(s.stage->outfits().wornAsked().size(), 1u);
+    EXPECT_EQ(s.stage->outfits().wornAsked()[0].model, "assets/wear/crown.glb");
+    EXPECT_EQ(s.stage->outfits().wornAsked()[0].mount, "head");
+    EXPECT_EQ(s.stage->outfits().wornAsked()[0].fit.size(), 16u);
     s.stage->apply(d);
-    EXPECT_EQ(s.stage->wornAsked().size(), 1u);
+    EXPECT_EQ(s.stage->outfits().wornAsked().size(), 1u);
     d.outfits = {};
     s.stage->apply(d);
-    EXPECT_TRUE(s.stage->wornAsked().empty());
+    EXPECT_TRUE(s.stage->outfits().wornAsked().empty());
 }
 
 TEST(StageApply, TwoRecordsBeforeADrawHandOverOneEffectsFrame) {

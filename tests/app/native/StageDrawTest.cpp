@@ -110,24 +110,24 @@ TEST(StageDraw, AnUnchangedRecordHoldsTheFrameAndAChangeDrawsIt) {
     d.stage->brainDriven = true;
     d.drawFor(0.25);
     // The idling fox moves less than half a pixel from one frame to the next while the record stays.
-    const auto drawn = d.stage->framesDrawn();
-    const auto held = d.stage->framesHeld();
+    const auto drawn = d.stage->frames().drawn();
+    const auto held = d.stage->frames().held();
     d.drawFor(0.1);
-    EXPECT_GT(d.stage->framesHeld(), held);
+    EXPECT_GT(d.stage->frames().held(), held);
 
     d.frame = standing(100);
     d.drawFor(1.0 / 60);
-    EXPECT_GT(d.stage->framesDrawn(), drawn) << "a moved pet is drawn";
+    EXPECT_GT(d.stage->frames().drawn(), drawn) << "a moved pet is drawn";
     d.frame.place.walking = true;
-    const auto walking = d.stage->framesDrawn();
+    const auto walking = d.stage->frames().drawn();
     d.drawFor(0.1);
-    EXPECT_EQ(d.stage->framesDrawn(), walking + 6) << "a walking pet is drawn every frame";
+    EXPECT_EQ(d.stage->frames().drawn(), walking + 6) << "a walking pet is drawn every frame";
 
     d.frame.place.walking = false;
     d.stage->mayHold.allowed = false;
-    const auto refused = d.stage->framesDrawn();
+    const auto refused = d.stage->frames().drawn();
     d.drawFor(0.1);
-    EXPECT_EQ(d.stage->framesDrawn(), refused + 6) << "the engine may forbid holding";
+    EXPECT_EQ(d.stage->frames().drawn(), refused + 6) << "the engine may forbid holding";
 }
 
 // A canvas that paints every picture in one flat colour, for a screen that needs pictures.
@@ -176,10 +176,10 @@ TEST(StageDraw, PropsThatMoveByThemselvesKeepTheFramesComing) {
         d.tasks.run();
         d.drawFor(0.2);
         ASSERT_TRUE(d.stage->propsHolder().built().contains("chore")) << c.kind;
-        const auto drawn = d.stage->framesDrawn();
+        const auto drawn = d.stage->frames().drawn();
         d.drawFor(0.1);
-        if (c.moves) EXPECT_EQ(d.stage->framesDrawn(), drawn + 6) << c.kind << " drawn every frame";
-        else EXPECT_LT(d.stage->framesDrawn(), drawn + 6) << c.kind << " held";
+        if (c.moves) EXPECT_EQ(d.stage->frames().drawn(), drawn + 6) << c.kind << " drawn every frame";
+        else EXPECT_LT(d.stage->frames().drawn(), drawn + 6) << c.kind << " held";
     }
 }
 
@@ -187,8 +187,8 @@ TEST(StageDraw, FramesAreNeverHeldWithoutTheEngine) {
     Drawn d;
     NEEDS_GL(d);
     d.drawFor(0.25);
-    EXPECT_EQ(d.stage->framesHeld(), 0);
-    EXPECT_EQ(d.stage->framesDrawn(), 15);
+    EXPECT_EQ(d.stage->frames().held(), 0);
+    EXPECT_EQ(d.stage->frames().drawn(), 15);
 }
 
 TEST(StageDraw, APickAnswersFromTheDrawnPixels) {
@@ -314,10 +314,10 @@ TEST(StageDraw, TheLinkSaysHelloThenReadyWithTheZonesAims) {
 TEST(StageDraw, TheShellsRenderDrawsAFrameAtOnce) {
     Linked l;
     NEEDS_GL(l);
-    const auto frames = l.stage->framesDrawn() + l.stage->framesHeld();
+    const auto frames = l.stage->frames().drawn() + l.stage->frames().held();
     l.clock += 0.5;
     l.link->send(R"({"t":"render"})");
-    EXPECT_EQ(l.stage->framesDrawn() + l.stage->framesHeld(), frames + 1);
+    EXPECT_EQ(l.stage->frames().drawn() + l.stage->frames().held(), frames + 1);
 }
 
 TEST(StageDraw, ClosedLidsCoverTheEyes) {
@@ -375,7 +375,7 @@ TEST(StageDraw, AHiddenBodyIsNotProbedForTheReadyAgainAndAgain) {
     l.tasks.run();
     ASSERT_NE(l.link->brain(), nullptr);
     const int before = l.surface->begun;
-    const auto drawnBefore = l.stage->framesDrawn();
+    const auto drawnBefore = l.stage->frames().drawn();
     for (int i = 0; i < 120; ++i) {
         l.clock += 1.0 / 60;
         l.stage->draw(l.clock);
@@ -383,8 +383,8 @@ TEST(StageDraw, AHiddenBodyIsNotProbedForTheReadyAgainAndAgain) {
     l.tasks.run();
     EXPECT_EQ(l.ready(), nullptr);
     // Frames of a hidden body are drawn (or held), never read back for the probe.
-    EXPECT_EQ(l.surface->begun - before, int(l.stage->framesDrawn() - drawnBefore));
-    EXPECT_GT(l.stage->framesHeld(), 0);
+    EXPECT_EQ(l.surface->begun - before, int(l.stage->frames().drawn() - drawnBefore));
+    EXPECT_GT(l.stage->frames().held(), 0);
 }
 
 } // namespace

@@ -38,30 +38,30 @@ TEST(StageLoad, TheFoxIsBuiltFittedAndPosed) {
     EXPECT_EQ(s.character(), "fox");
     EXPECT_EQ(s.petHeight(), 140);
     ASSERT_TRUE(s.built());
-    ASSERT_TRUE(s.rig());
+    ASSERT_TRUE(s.body().bones());
     const GLTFModel& model = *s.model();
-    EXPECT_EQ(model.nodes()[s.rig()->hips].name, "mixamorigHips");
-    EXPECT_EQ(model.nodes()[s.rig()->head].name, "mixamorigHead");
-    EXPECT_EQ(s.bellyBones().size(), 16u);
-    EXPECT_TRUE(s.rig()->pinned.empty());
-    EXPECT_GT(s.modelHeight(), 0);
-    EXPECT_GT(s.hipsAtLoad(), 0);
-    EXPECT_NEAR(s.fitNode().scale().x, 140 / s.modelHeight(), 1e-4);
+    EXPECT_EQ(model.nodes()[s.body().bones()->hips].name, "mixamorigHips");
+    EXPECT_EQ(model.nodes()[s.body().bones()->head].name, "mixamorigHead");
+    EXPECT_EQ(s.body().bellyBones().size(), 16u);
+    EXPECT_TRUE(s.body().bones()->pinned.empty());
+    EXPECT_GT(s.body().modelHeight(), 0);
+    EXPECT_GT(s.body().hipsAtLoad(), 0);
+    EXPECT_NEAR(s.fitNode().scale().x, 140 / s.body().modelHeight(), 1e-4);
     // The model's root hangs under fit, and the camera looks at the window area.
     EXPECT_EQ(s.builtScene()->root->parent(), &s.fitNode());
     EXPECT_EQ(s.cameraNode().position(), (Vec3f{120, 100, 2000}));
 
-    ASSERT_TRUE(s.lids());
-    EXPECT_EQ(s.lids()->holders().size(), 2u);
-    for (const draw::Node* holder : s.lids()->holders())
+    ASSERT_TRUE(s.face().lids());
+    EXPECT_EQ(s.face().lids()->holders().size(), 2u);
+    for (const draw::Node* holder : s.face().lids()->holders())
         EXPECT_TRUE(holder->hidden);
     ASSERT_TRUE(s.zoneFile());
     EXPECT_FALSE(s.zoneFile()->zones.empty());
-    EXPECT_EQ(s.fallClips(), (std::set<std::string>{"fall_left", "fall_right"}));
-    EXPECT_FALSE(s.hasFlame());
-    EXPECT_FALSE(s.mouthZone());
-    EXPECT_EQ(s.wearPaths().at("crown"), "assets/wear/crown.glb");
-    EXPECT_FALSE(s.wearItems().empty());
+    EXPECT_EQ(s.body().fallClips(), (std::set<std::string>{"fall_left", "fall_right"}));
+    EXPECT_FALSE(s.fire().hasFlame());
+    EXPECT_FALSE(s.fire().mouthZone());
+    EXPECT_EQ(s.outfits().wearPaths().at("crown"), "assets/wear/crown.glb");
+    EXPECT_FALSE(s.outfits().wearItems().empty());
 
     const auto clips = s.slotClips();
     EXPECT_EQ(clips.seconds.at("idle"), std::vector<double>{4.0});
@@ -69,29 +69,29 @@ TEST(StageLoad, TheFoxIsBuiltFittedAndPosed) {
     EXPECT_EQ(clips.lists.at("dance"), (std::vector<std::string>{"dance", "dance_b"}));
 
     // The walk clip keeps up with 70 points a second at a height of 140.
-    const double unit = 140 / s.modelHeight();
+    const double unit = 140 / s.body().modelHeight();
     EXPECT_DOUBLE_EQ(s.player()->action("walk")->timeScale,
-                     Procedural::strideRate(s.rig()->paces.at("walk"), unit * s.hipsAtLoad(), 70));
+                     Procedural::strideRate(s.body().bones()->paces.at("walk"), unit * s.body().hipsAtLoad(), 70));
 }
 
 TEST(StageLoad, ADragonBreathesFireFromItsMouthAndFoldsItsWings) {
     StageBench bench;
     ASSERT_EQ(bench.load("dragon_young", 140), NativeStage::Loaded::loaded);
     const NativeStage& s = *bench.stage;
-    EXPECT_TRUE(s.hasFlame());
-    EXPECT_TRUE(s.mouthZone());
-    EXPECT_TRUE(s.lips());
+    EXPECT_TRUE(s.fire().hasFlame());
+    EXPECT_TRUE(s.fire().mouthZone());
+    EXPECT_TRUE(s.fire().lips());
     EXPECT_FALSE(s.builtScene()->wingNodes.empty());
     // The folded pose is fitted off the main thread and arrives after the load.
-    EXPECT_TRUE(s.tuck());
-    EXPECT_EQ(s.wings().tuck, s.tuck());
+    EXPECT_TRUE(s.body().tuck());
+    EXPECT_EQ(s.body().wings().tuck, s.body().tuck());
 }
 
 TEST(StageLoad, AFourLeggedCharacterPinsTheChestsJointsAndHasNoBellyPose) {
     StageBench bench;
     ASSERT_EQ(bench.load("sheep", 100), NativeStage::Loaded::loaded);
-    EXPECT_TRUE(bench.stage->bellyBones().empty());
-    EXPECT_FALSE(bench.stage->rig()->pinned.empty());
+    EXPECT_TRUE(bench.stage->body().bellyBones().empty());
+    EXPECT_FALSE(bench.stage->body().bones()->pinned.empty());
 }
 
 TEST(StageLoad, AnIdThatIsNoCharacterIdReachesNoPath) {

@@ -62,12 +62,12 @@ TEST(StageMotion, ATimeStepOfNothingChangesNothing) {
     Moving m;
     m.run(0.5, standing());
     const double turn = m.stage->turnAngle(), clock = m.stage->clock();
-    const Quatf neck = m.stage->builtScene()->nodes[m.stage->rig()->neck]->orientation();
+    const Quatf neck = m.stage->builtScene()->nodes[m.stage->body().bones()->neck]->orientation();
     m.stage->apply(standing());
     m.stage->advance(0);
     EXPECT_EQ(m.stage->turnAngle(), turn);
     EXPECT_EQ(m.stage->clock(), clock);
-    EXPECT_EQ(m.stage->builtScene()->nodes[m.stage->rig()->neck]->orientation(), neck);
+    EXPECT_EQ(m.stage->builtScene()->nodes[m.stage->body().bones()->neck]->orientation(), neck);
 }
 
 TEST(StageMotion, TheLidsCloseInThreeTenthsOfASecond) {
@@ -75,20 +75,20 @@ TEST(StageMotion, TheLidsCloseInThreeTenthsOfASecond) {
     FrameDescription shut = standing();
     shut.eyelids = 1;
     m.run(0.15, shut);
-    EXPECT_NEAR(m.stage->lidNow(), 0.5, 0.02);
-    EXPECT_TRUE(m.stage->lidsMoving());
+    EXPECT_NEAR(m.stage->face().lidNow(), 0.5, 0.02);
+    EXPECT_TRUE(m.stage->face().lidsMoving());
     m.run(0.2, shut);
-    EXPECT_EQ(m.stage->lidNow(), 1);
-    for (const draw::Node* holder : m.stage->lids()->holders())
+    EXPECT_EQ(m.stage->face().lidNow(), 1);
+    for (const draw::Node* holder : m.stage->face().lids()->holders())
         EXPECT_FALSE(holder->hidden);
     FrameDescription half = standing();
     half.eyelids = 0.5;
     m.run(0.1, half);
-    EXPECT_GT(m.stage->lidNow(), 0.5);
+    EXPECT_GT(m.stage->face().lidNow(), 0.5);
     m.run(0.06, half);
-    EXPECT_EQ(m.stage->lidNow(), 0.5);
+    EXPECT_EQ(m.stage->face().lidNow(), 0.5);
     m.run(0.05, half);
-    EXPECT_FALSE(m.stage->lidsMoving());
+    EXPECT_FALSE(m.stage->face().lidsMoving());
 }
 
 TEST(StageMotion, ASleepingPetClosesItsEyes) {
@@ -97,7 +97,7 @@ TEST(StageMotion, ASleepingPetClosesItsEyes) {
     asleep.rest = FrameDescription::Rest::nap();
     m.run(2, asleep);
     EXPECT_TRUE(m.stage->player()->asleep());
-    EXPECT_EQ(m.stage->lidNow(), 1);
+    EXPECT_EQ(m.stage->face().lidNow(), 1);
     EXPECT_GT(m.stage->sleeping(), 0.99);
 }
 
@@ -180,19 +180,19 @@ TEST(StageMotion, AFallenBodyRollsOntoItsSideAndBack) {
     d.clip = FrameDescription::ClipRequest(FrameDescription::ClipRequest::Kind::slot, "fallright", {}, 1, 0.0);
     m.stage->apply(d);
     m.run(2.5, standing());
-    EXPECT_EQ(m.stage->rollNow(), 0) << "the body comes to rest only once it is down";
-    EXPECT_EQ(m.stage->tiltNow(), 0);
+    EXPECT_EQ(m.stage->body().rollNow(), 0) << "the body comes to rest only once it is down";
+    EXPECT_EQ(m.stage->body().tiltNow(), 0);
     m.run(2, standing());
     EXPECT_EQ(m.stage->player()->current()->clip.name, "fall_right");
     // The fox falls onto its side by itself; resting, it tilts onto its lowest points.
-    EXPECT_GT(std::abs(m.stage->tiltNow()) + std::abs(m.stage->rollNow()), 0.1);
+    EXPECT_GT(std::abs(m.stage->body().tiltNow()) + std::abs(m.stage->body().rollNow()), 0.1);
     // Back at home after the clip: the roll eases out and snaps to nothing.
     FrameDescription home = standing();
     home.clip = FrameDescription::ClipRequest(FrameDescription::ClipRequest::Kind::slot, "home", {}, 1, 0.0);
     m.stage->apply(home);
     m.run(4, standing());
-    EXPECT_EQ(m.stage->rollNow(), 0);
-    EXPECT_EQ(m.stage->tiltNow(), 0);
+    EXPECT_EQ(m.stage->body().rollNow(), 0);
+    EXPECT_EQ(m.stage->body().tiltNow(), 0);
 }
 
 TEST(StageMotion, RigPointsAreFoundByTheirBones) {

@@ -1,7 +1,9 @@
 // The native stage's small pieces on their own: the view framing while a window is dragged, the body
-// cues a frame gives, the effects feed's parcel and burn, and the prop catalogue's kinds.
+// cues a frame gives, the effects feed's parcel and burn, the prop catalogue's kinds, and when a frame
+// may show the last one again.
 #include "native/BodyCues.h"
 #include "native/EffectsFeed.h"
+#include "native/FrameHold.h"
 #include "native/NativeProps.h"
 #include "native/ViewFraming.h"
 #include "native/propkinds/PropKind.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace pelorix::testing {
@@ -188,6 +191,67 @@ TEST(PropCatalogue, EveryKindTheHolderShowsHasAnEntryOfItsSource) {
         EXPECT_EQ(propkinds::kindNamed(kind)->source(), Source::figure) << kind;
     EXPECT_FALSE(propkinds::kindNamed("parcel"));
     EXPECT_FALSE(propkinds::kindNamed(""));
+}
+
+// Without a model to sample, only an unseen pet's frame can be held: then its props and whether it is
+// hidden decide, and neither its clip nor its moving lids matter.
+TEST(FrameHold, TheLastFrameIsShownAgainOnlyWhileNothingAsksForANewOne) {
+    struct Case {
+        const char* what;
+        std::function<void(FrameDescription&)> change;
+        native::MayHold may{true, true};
+        bool selfMoving = false;
+        bool partsMoving = false;
+        native::Size size{240, 200};
+        bool held = false;
+    };
+    const auto same = [](FrameDescription&) {};
+    const std::vector<Case> cases = {
+        {"the same record later, looking elsewhere",
+         [](FrameDescription& d) {
+             d.time = 9;
+             d.dt = 0.5;
+             d.look = FrameDescription::Look{0.3, 0.1};
+         },
+         {true, true}, false, false, {240, 200}, true},
+        {"a clip while unseen", [](FrameDescription& d) { d.clip = FrameDescription::ClipRequest{}; }, {true, true},
+         false, false, {240, 200}, true},
+        {"lids or worn items moving while unseen", same, {true, true}, false, true, {240, 200}, true},
+        {"the engine forbids holding", same, {false, true}, false, false, {240, 200}, false},
+        {"an effect or a prop moves by itself", same, {true, true}, true, false, {240, 200}, false},
+        {"the window was resized", same, {true, true}, false, false, {300, 200}, false},
+        {"the pet walks", [](FrameDescription& d) { d.place.walking = true; }, {true, true}, false, false, {240, 200}, false},
+        {"a bubble shows", [](FrameDescription& d) { d.bubble = FrameDescription::Bubble{}; }, {true, true}, false, false,
+         {240, 200}, false},
+        {"a prop changed while unseen", [](FrameDescription& d) { d.props.clear(); }, {true, true}, false, false,
+         {240, 200}, false},
+        {"the pet was hidden while unseen", [](FrameDescription& d) { d.hidden = true; }, {true, true}, false, false,
+         {240, 200}, false},
+        {"a seen pet with no skin to compare", same, {true, false}, false, false, {240, 200}, false},
+    };
+    for (const Case& c : cases) {
+        FrameDescription drawn;
+        drawn.time = 1;
+        drawn.props = {cueProp("bed", "bed", {})};
+        native::FrameHold hold;
+        hold.applied(drawn);
+        hold.mark(nullptr, nullptr, {240, 200});
+        FrameDescription now = drawn;
+        c.change(now);
+        hold.applied(now);
+        const bool held = hold.holds(c.may, c.size, 1, [&c] { return c.selfMoving; }, c.partsMoving, nullptr, nullptr);
+        EXPECT_EQ(held, c.held) << c.what;
+    }
+}
+
+TEST(FrameHold, NothingIsHeldBeforeAFrameWasDrawn) {
+    FrameDescription d;
+    native::FrameHold hold;
+    hold.applied(d);
+    const auto still = [] { return false; };
+    EXPECT_FALSE(hold.holds({true, true}, {240, 200}, 1, still, false, nullptr, nullptr));
+    hold.mark(nullptr, nullptr, {240, 200});
+    EXPECT_TRUE(hold.holds({true, true}, {240, 200}, 1, still, false, nullptr, nullptr));
 }
 
 } // namespace

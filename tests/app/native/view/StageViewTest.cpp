@@ -184,10 +184,10 @@ TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
 
     // Asleep: curled up in the sleeping pose, the lids closed over the eyes.
     pet.link->brain()->asleep(true, true);
-    ASSERT_TRUE(Pet::until([&] { return pet.stage->lidNow() == 1; }, 60));
+    ASSERT_TRUE(Pet::until([&] { return pet.stage->face().lidNow() == 1; }, 60));
     Pet::wait(0.3);
     const draw::Image asleep = pet.picture("view-asleep.png");
-    for (const draw::Node* lid : pet.stage->lids()->holders())
+    for (const draw::Node* lid : pet.stage->face().lids()->holders())
         EXPECT_FALSE(lid->hidden);
     EXPECT_TRUE(pet.stage->player()->asleep());
     const auto curled = pet.stage->windowPoint("hips");
@@ -197,9 +197,9 @@ TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
     pet.send({{"t", "state"}, {"state", "asleepPresent"}, {"lowPower", false}, {"thermal", false}});
     pet.stage->show(PetState::asleepPresent, false);
     Pet::wait(1);
-    const auto drawn = pet.stage->framesDrawn(), held = pet.stage->framesHeld();
+    const auto drawn = pet.stage->frames().drawn(), held = pet.stage->frames().held();
     Pet::wait(3);
-    const auto drew = pet.stage->framesDrawn() - drawn, kept = pet.stage->framesHeld() - held;
+    const auto drew = pet.stage->frames().drawn() - drawn, kept = pet.stage->frames().held() - held;
     std::printf("asleep for 3 s at 30 frames a second: %lld drawn, %lld held\n", (long long)drew, (long long)kept);
     EXPECT_GT(kept, drew);
 }
@@ -230,11 +230,11 @@ TEST(StageView, TheTimerPausesWithTheRateAndAPausedStageDrawsOnDemand) {
     ASSERT_TRUE(Pet::until([&] { return pet.ready() != nullptr; }, 30));
     pet.stage->show(PetState::asleepIdle, false);
     Pet::wait(0.3);
-    const auto drawn = pet.stage->framesDrawn() + pet.stage->framesHeld();
+    const auto drawn = pet.stage->frames().drawn() + pet.stage->frames().held();
     Pet::wait(1);
-    EXPECT_EQ(pet.stage->framesDrawn() + pet.stage->framesHeld(), drawn) << "a paused stage draws nothing by itself";
+    EXPECT_EQ(pet.stage->frames().drawn() + pet.stage->frames().held(), drawn) << "a paused stage draws nothing by itself";
     pet.send({{"t", "render"}});
-    EXPECT_EQ(pet.stage->framesDrawn() + pet.stage->framesHeld(), drawn + 1);
+    EXPECT_EQ(pet.stage->frames().drawn() + pet.stage->frames().held(), drawn + 1);
 }
 
 } // namespace

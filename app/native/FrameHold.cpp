@@ -1,0 +1,55 @@
+#include "native/FrameHold.h"
+
+namespace pelorix::native {
+
+void FrameHold::loaded(const GLTFModel& model) {
+    skinSamples_ = SkinSamples::make(model);
+    markedPoints_.reset();
+    lastApplied_.reset();
+    drawnDescription_.reset();
+}
+
+std::vector<Vec3f> FrameHold::points(const GLTFModel* model, const NativeScene* built) const {
+    if (!skinSamples_ || !model || !built) return {};
+    std::vector<Mat4f> worlds;
+    worlds.reserve(built->nodes.size());
+    for (const draw::Node* node : built->nodes)
+        worlds.push_back(node ? node->worldTransform() : Mat4f::identity());
+    return skinSamples_->points(*model, [&](std::size_t i) { return i < worlds.size() ? worlds[i] : Mat4f::identity(); });
+}
+
+void FrameHold::mark(const GLTFModel* model, const NativeScene* built, Size size) {
+    if (skinSamples_ && model && built)
+        markedPoints_ = points(model, built);
+    else
+        markedPoints_.reset();
+    drawnDescription_ = lastApplied_;
+    drawnSize_ = size;
+}
+
+bool FrameHold::holds(MayHold may, Size size, double scale, const std::function<bool()>& movesByItself,
+                      bool partsMoving, const GLTFModel* model, const NativeScene* built) const {
+    if (!may.allowed) return false;
+    if (!lastApplied_ || !drawnDescription_ || !(size == drawnSize_)) return false;
+    const FrameDescription& now = *lastApplied_;
+    if (!now.effects.empty() || now.weather || now.grow || now.levelup || now.smoke || now.flame || now.air ||
+        now.partner || now.bubble || now.place.walking)
+        return false;
+    // Running effects, or a prop that moves by itself (a screen that is on, running water), change
+    // the picture while the record stays the same.
+    if (movesByItself()) return false;
+    const FrameDescription& drawn = *drawnDescription_;
+    if (may.unseen) return now.props == drawn.props && now.hidden == drawn.hidden;
+    if (now.clip || partsMoving) return false;
+    FrameDescription a = now, b = drawn;
+    a.time = b.time = 0;
+    a.dt = b.dt = 0;
+    a.look = b.look = std::nullopt;
+    if (!(a == b)) return false;
+    if (!skinSamples_ || !model || !built) return false;
+    const std::vector<Vec3f> at = points(model, built);
+    const std::vector<Vec3f>* marked = markedPoints_ ? &*markedPoints_ : nullptr;
+    return SkinSamples::moved(at, marked) < SkinSamples::stillPoints(scale);
+}
+
+} // namespace pelorix::native

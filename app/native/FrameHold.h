@@ -1,0 +1,73 @@
+#pragma once
+// Which frame the stage last drew and whether the next one may be held: the frame description last
+// applied and the one last drawn, the window size it was drawn at, the skin's sample points then,
+// which drawn frame the renderer's target holds for a pick, and the counts of frames drawn and held.
+#include "core/FrameDescription.h"
+#include "draw/NativeScene.h"
+#include "model/GLTFModel.h"
+#include "native/StageGeometry.h"
+#include "rig/SkinSamples.h"
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace pelorix::native {
+
+// The engine's leave to hold unchanged frames, and whether the pet is out of sight.
+struct MayHold {
+    bool allowed = true;
+    bool unseen = false;
+    friend bool operator==(const MayHold&, const MayHold&) = default;
+};
+
+class FrameHold {
+  public:
+    // A new model: nothing drawn of it yet, its skin sampled afresh.
+    void loaded(const GLTFModel& model);
+    void applied(const FrameDescription& frame) { lastApplied_ = frame; }
+
+    // The skin's sample points as the scene's nodes pose it; none without samples, model or scene.
+    std::vector<Vec3f> points(const GLTFModel* model, const NativeScene* built) const;
+    bool samples() const { return skinSamples_.has_value(); }
+    // Keeps what a frame just drawn showed.
+    void mark(const GLTFModel* model, const NativeScene* built, Size size);
+    // Whether a frame may show the last one again: the engine allows it, the description is the one
+    // drawn (but for its times and look), nothing moves by itself (effects or props, asked only once
+    // the description allows a hold; lids or worn items) and the skin has not moved.
+    bool holds(MayHold may, Size size, double scale, const std::function<bool()>& movesByItself, bool partsMoving,
+               const GLTFModel* model, const NativeScene* built) const;
+
+    void countHeld() { ++framesHeld_; }
+    // A frame presented: the renderer's target holds it.
+    void countDrawn() {
+        ++framesDrawn_;
+        targetHolds_ = framesDrawn_;
+    }
+    // The target holds the last drawn frame again, a rendering not presented, or nothing.
+    void targetDrawn() { targetHolds_ = framesDrawn_; }
+    void targetRendered() { targetHolds_ = -1; }
+    void targetLost() { targetHolds_ = 0; }
+    bool targetCurrent() const { return targetHolds_ == framesDrawn_; }
+    void picked(double at) { pickAskedAt_ = at; }
+
+    const std::optional<FrameDescription>& lastApplied() const { return lastApplied_; }
+    std::int64_t drawn() const { return framesDrawn_; }
+    std::int64_t held() const { return framesHeld_; }
+
+  private:
+    std::optional<FrameDescription> lastApplied_;
+    std::optional<FrameDescription> drawnDescription_;
+    Size drawnSize_{0, 0};
+    std::optional<SkinSamples> skinSamples_;
+    std::optional<std::vector<Vec3f>> markedPoints_;
+    // Which drawn frame the renderer's target holds (0: none it can answer for).
+    double pickAskedAt_ = -std::numeric_limits<double>::infinity();
+    std::int64_t targetHolds_ = 0;
+    std::int64_t framesDrawn_ = 0;
+    std::int64_t framesHeld_ = 0;
+};
+
+} // namespace pelorix::native
