@@ -46,7 +46,7 @@ void PetController::setPersonAway(bool away) {
 }
 
 std::optional<std::string> PetController::sendAway() {
-    if (!ready() || (!host_ && !brain_) || !upkeep_.pendingAway()) return std::nullopt;
+    if (!ready() || !stage_.talks() || !upkeep_.pendingAway()) return std::nullopt;
     const auto away = upkeep_.takeAway();
     relay(ShellText::away(away->absence));
     return away->story;

@@ -59,7 +59,7 @@ void PetController::handle(const StageMessage::Lost&, double) {
 void PetController::handle(const StageMessage::Error& error, double) {
     ++counts_.errors;
     lastError_ = SafeText::clean(error.where + ": " + error.message, 200);
-    if (brain_ && error.where == "start") fallBackToWeb();
+    if (stage_.brain() && error.where == "start") stage_.fallBackToWeb();
 }
 
 void PetController::handle(const StageMessage::Motion& motion, double now) {

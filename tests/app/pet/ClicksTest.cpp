@@ -134,7 +134,7 @@ TEST_F(Clicks, ADragFromThePetStaysInsideWhileThePressLasts) {
     pet->button(true, 1, 1);
     const std::size_t flips = pet->flips.size();
     point({5, 5});
-    EXPECT_TRUE(pet->inside());
+    EXPECT_TRUE(pet->cursor().inside());
     EXPECT_EQ(pet->flips.size(), flips);
     EXPECT_TRUE(pet->decided());
 }

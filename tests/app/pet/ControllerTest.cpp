@@ -77,8 +77,8 @@ TEST(PetControllerStart, TheEngineAsksTheReduceMotionSettingAsItStandsNow) {
 TEST(PetControllerStart, MakesTheNativeStageWithItsEngineAndShowsThePanels) {
     Pet p;
     ASSERT_TRUE(p.start());
-    EXPECT_NE(p.pet->nativeStage(), nullptr);
-    ASSERT_NE(p.pet->brainLink(), nullptr);
+    EXPECT_NE(p.pet->stage().native(), nullptr);
+    ASSERT_NE(p.pet->stage().brain(), nullptr);
     EXPECT_EQ(p.brain().loads, 1);
     EXPECT_TRUE(p.pet->link().loadingSince().has_value());
     EXPECT_TRUE(p.pet->petPanel().visible());
@@ -93,7 +93,7 @@ TEST(PetControllerStart, TheNativeStageAloneLoadsTheModelWithoutAnEngine) {
     Pet p;
     p.options.stage = LaunchOptions::Stage::native;
     ASSERT_TRUE(p.start());
-    EXPECT_EQ(p.pet->brainLink(), nullptr);
+    EXPECT_EQ(p.pet->stage().brain(), nullptr);
     EXPECT_EQ(p.maker.lastNative->loads, 1);
     p.maker.lastNative->pending(DrawnStage::Loaded::failed);
     EXPECT_EQ(p.pet->counts().errors, 1);
@@ -112,7 +112,7 @@ TEST(PetControllerStart, NoSceneShowsThePanelsAndRunsTheTimersWithoutAStage) {
     Pet p;
     p.options.scene = false;
     ASSERT_TRUE(p.start());
-    EXPECT_EQ(p.pet->nativeStage(), nullptr);
+    EXPECT_EQ(p.pet->stage().native(), nullptr);
     EXPECT_TRUE(p.pet->petPanel().visible());
     EXPECT_NE(p.pet->activityTimer(), nullptr);
     p.pet->loadStage();
@@ -185,10 +185,10 @@ TEST(PetControllerRecovery, FallingBackToTheWebStageCountsNoLossAgainstIt) {
     p.pet->received({StageMessage::Lost{}});
     p.pet->received({StageMessage::Lost{}});
     p.pet->received({StageMessage::Error{"start", "no engine"}});
-    ASSERT_TRUE(p.pet->fellBack());
-    EXPECT_EQ(p.pet->nativeStage(), nullptr);
-    EXPECT_EQ(p.pet->brainLink(), nullptr);
-    ASSERT_NE(p.pet->webHost(), nullptr);
+    ASSERT_TRUE(p.pet->stage().fellBack());
+    EXPECT_EQ(p.pet->stage().native(), nullptr);
+    EXPECT_EQ(p.pet->stage().brain(), nullptr);
+    ASSERT_NE(p.pet->stage().web(), nullptr);
     EXPECT_EQ(p.maker.lastWeb->loads, 1);
     EXPECT_FALSE(p.pet->stagePaused());
     // The web stage starts its session; its first loss a minute later reloads it.
@@ -208,12 +208,12 @@ TEST(PetControllerRecovery, AnEngineIdleTenSecondsWithoutReadyFallsBackToTheWebS
     p.maker.canWeb = true;
     ASSERT_TRUE(p.start());
     p.desktop.advance(9.5);
-    EXPECT_FALSE(p.pet->fellBack());
+    EXPECT_FALSE(p.pet->stage().fellBack());
     p.desktop.advance(1);
     EXPECT_EQ(p.pet->counts().stalls, 1);
-    EXPECT_TRUE(p.pet->fellBack());
-    EXPECT_EQ(p.pet->nativeStage(), nullptr);
-    ASSERT_NE(p.pet->webHost(), nullptr);
+    EXPECT_TRUE(p.pet->stage().fellBack());
+    EXPECT_EQ(p.pet->stage().native(), nullptr);
+    ASSERT_NE(p.pet->stage().web(), nullptr);
     EXPECT_EQ(p.maker.webAsks, 1);
 }
 
@@ -225,13 +225,13 @@ TEST(PetControllerRecovery, AnEngineStillStartingIsWaitedForHoweverLongItTakes) 
     p.brain().busy = true;
     p.desktop.advance(300);
     EXPECT_EQ(p.pet->counts().stalls, 0);
-    EXPECT_FALSE(p.pet->fellBack());
+    EXPECT_FALSE(p.pet->stage().fellBack());
     // Built, the engine has its own ten seconds for the first frame.
     p.brain().busy = false;
     p.desktop.advance(9.5);
-    EXPECT_FALSE(p.pet->fellBack());
+    EXPECT_FALSE(p.pet->stage().fellBack());
     p.desktop.advance(1);
-    EXPECT_TRUE(p.pet->fellBack());
+    EXPECT_TRUE(p.pet->stage().fellBack());
 }
 
 TEST(PetControllerRecovery, AStageCheckHeldUpByABusyMachineCountsTwoIntervalsAtMost) {
@@ -241,12 +241,12 @@ TEST(PetControllerRecovery, AStageCheckHeldUpByABusyMachineCountsTwoIntervalsAtM
     // The main loop was held up for half a minute (a long first draw): the late check counts as 2 s.
     p.desktop.clock.uptime += 30;
     p.desktop.advance(0.01);
-    EXPECT_FALSE(p.pet->fellBack());
+    EXPECT_FALSE(p.pet->stage().fellBack());
     EXPECT_DOUBLE_EQ(p.pet->readyWait().waited, 2);
     p.desktop.advance(7.5);
-    EXPECT_FALSE(p.pet->fellBack());
+    EXPECT_FALSE(p.pet->stage().fellBack());
     p.desktop.advance(1);
-    EXPECT_TRUE(p.pet->fellBack());
+    EXPECT_TRUE(p.pet->stage().fellBack());
 }
 
 struct LogLines final : Log::Sink {
@@ -281,11 +281,11 @@ TEST(PetControllerRecovery, WithoutAnInstalledWebStageANativeStageThatCannotStar
             p.pet->received(hello());
             p.pet->received({StageMessage::Error{"start", "the stage's files"}});
         }
-        EXPECT_TRUE(p.pet->stuck());
-        EXPECT_FALSE(p.pet->fellBack());
+        EXPECT_TRUE(p.pet->stage().stuck());
+        EXPECT_FALSE(p.pet->stage().fellBack());
         EXPECT_EQ(p.maker.webAsks, 0);
-        EXPECT_EQ(p.pet->webHost(), nullptr);
-        EXPECT_NE(p.pet->nativeStage(), nullptr);
+        EXPECT_EQ(p.pet->stage().web(), nullptr);
+        EXPECT_NE(p.pet->stage().native(), nullptr);
         EXPECT_FALSE(p.pet->lastError().empty());
         EXPECT_EQ(failed, 1);
         EXPECT_EQ(log.count("the native stage could not start and the web stage is not installed"), 1u);
@@ -323,8 +323,8 @@ TEST(PetControllerRecovery, OnlyTheRealRunFallsBack) {
     p.maker.canWeb = true;
     p.readyStage();
     p.pet->received({StageMessage::Error{"start", "no engine"}});
-    EXPECT_FALSE(p.pet->fellBack());
-    EXPECT_NE(p.pet->brainLink(), nullptr);
+    EXPECT_FALSE(p.pet->stage().fellBack());
+    EXPECT_NE(p.pet->stage().brain(), nullptr);
 }
 
 TEST(PetControllerCheck, AReleaseLostOutsideIsEndedByTheStageCheck) {
@@ -402,9 +402,9 @@ struct WebPet : Pet {
 TEST(PetControllerWeb, TheWebChoiceMakesTheHostAtTheStagePanelsSizeAndRunsItsSession) {
     WebPet p;
     ASSERT_TRUE(p.start());
-    EXPECT_EQ(p.pet->nativeStage(), nullptr);
-    EXPECT_EQ(p.pet->brainLink(), nullptr);
-    ASSERT_NE(p.pet->webHost(), nullptr);
+    EXPECT_EQ(p.pet->stage().native(), nullptr);
+    EXPECT_EQ(p.pet->stage().brain(), nullptr);
+    ASSERT_NE(p.pet->stage().web(), nullptr);
     EXPECT_EQ(p.web().loads, 1);
     EXPECT_TRUE(p.pet->link().loadingSince().has_value());
     p.pet->received(hello());

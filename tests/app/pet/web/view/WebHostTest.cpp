@@ -316,7 +316,7 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
     ASSERT_TRUE(waitFor([&] { return started.has_value(); })) << pet.lastError();
     ASSERT_TRUE(*started) << pet.lastError();
     ASSERT_TRUE(waitFor([&] { return ready; }, 60000)) << pet.lastError();
-    auto* host = dynamic_cast<WebStageHost*>(pet.webHost());
+    auto* host = dynamic_cast<WebStageHost*>(pet.stage().web());
     ASSERT_NE(host, nullptr);
 
     // The view covers the display; away from the pet it takes no click at all, whatever window its
