@@ -136,9 +136,7 @@ class PetController final : public PetControl {
     void play(const std::string& name);
     void speakAloud(const std::string& id, const std::string& sound);
     void playApplause();
-    std::optional<std::filesystem::path> voiceFile(const std::string& id) const { return sounds_.voiceFile(id); }
-    const std::map<std::string, std::shared_ptr<PetSound>>& chirps() const { return sounds_.chirps(); }
-    const std::map<std::string, std::shared_ptr<PetSound>>& voices() const { return sounds_.voices(); }
+    const PetSounds& sounds() const { return sounds_; }
     // The stage-up show while it runs.
     StageUpShow* stageShow() const { return stageShow_.get(); }
 
@@ -149,14 +147,12 @@ class PetController final : public PetControl {
 
     // ---- Clicks, the ball and placement ----
     void button(bool down, double x, double y);
-    void apply(double now, double from, Flip::Cause cause);
     void sample(WorldPoint p, double now);
     void ballButton(bool down, WorldPoint p);
     void pin();
     void move(const WorldPlacement& placement);
 
     // ---- The activity tick ----
-    void tick();
     void checkStage();
     // The fun level to the ready stage, when it changed or `again`.
     void sendFun(bool again);
@@ -165,25 +161,15 @@ class PetController final : public PetControl {
     PetPanel& petPanel() { return *panel_; }
     PetPanel& stagePanel() { return *stagePanel_; }
     CursorFeed& feed() { return *feed_; }
-    const StageLink& link() const { return session_.link; }
+    const StageSession& session() const { return session_; }
     PetState state() const { return state_; }
     const Counts& counts() const { return counts_; }
     const std::string& lastError() const { return lastError_; }
-    const Needs& needs() const { return upkeep_.needs(); }
-    const PetTime& time() const { return upkeep_.time(); }
-    const std::optional<std::map<std::string, double>>& memory() const { return upkeep_.memory(); }
-    const std::optional<std::filesystem::path>& folder() const { return upkeep_.folder(); }
+    const PetUpkeep& upkeep() const { return upkeep_; }
     bool decided() const { return clicks_.taking; }
     const CursorSamples& cursor() const { return cursor_; }
     const std::optional<WorldRect>& pinned() const { return pinned_; }
-    bool ballPressed() const { return ball_.pressed(); }
-    PetPanel* ballPanel() const { return ball_.panel(); }
-    const std::optional<PendingAway>& pendingAway() const { return upkeep_.pendingAway(); }
-    const std::optional<double>& leftAt() const { return upkeep_.leftAt(); }
-    const std::map<std::string, std::int64_t>& gameScores() const { return session_.gameScores; }
-    double reactingUntil() const { return session_.reactingUntil; }
-    bool motionPlaying() const { return session_.motionPlaying; }
-    const ReadyWait& readyWait() const { return session_.wait; }
+    const PetBall& ball() const { return ball_; }
     const PetActivity& activity() const { return activity_; }
     const StageHolder& stage() const { return stage_; }
     const PetTimer* activityTimer() const { return activityTimer_.get(); }
@@ -206,6 +192,8 @@ class PetController final : public PetControl {
     std::weak_ptr<bool> weak() const { return alive_; }
     // The stage text rule: to the web host, then to the engine link, each when present.
     void relay(std::string_view text);
+    void apply(double now, double from, Flip::Cause cause);
+    void tick();
     void say(const std::optional<std::string>& text);
     void record(const std::string& name, double at);
     void touch(double now);

@@ -80,7 +80,7 @@ TEST(PetControllerStart, MakesTheNativeStageWithItsEngineAndShowsThePanels) {
     EXPECT_NE(p.pet->stage().native(), nullptr);
     ASSERT_NE(p.pet->stage().brain(), nullptr);
     EXPECT_EQ(p.brain().loads, 1);
-    EXPECT_TRUE(p.pet->link().loadingSince().has_value());
+    EXPECT_TRUE(p.pet->session().link.loadingSince().has_value());
     EXPECT_TRUE(p.pet->petPanel().visible());
     EXPECT_TRUE(p.pet->stagePanel().visible());
     EXPECT_TRUE(p.pet->petPanel().ignoresMouse());
@@ -137,7 +137,7 @@ TEST(PetControllerSession, HelloReadyAndTheFirstStateReachTheControllerInOrder) 
 
     p.brain().sent.clear();
     p.pet->received(readyMessage());
-    EXPECT_FALSE(p.pet->link().loadingSince().has_value());
+    EXPECT_FALSE(p.pet->session().link.loadingSince().has_value());
     ASSERT_EQ(p.brain().of("state").size(), 1u);
     EXPECT_EQ(p.brain().of("fun").size(), 1u);
     ASSERT_FALSE(p.heard.empty());
@@ -242,7 +242,7 @@ TEST(PetControllerRecovery, AStageCheckHeldUpByABusyMachineCountsTwoIntervalsAtM
     p.desktop.clock.uptime += 30;
     p.desktop.advance(0.01);
     EXPECT_FALSE(p.pet->stage().fellBack());
-    EXPECT_DOUBLE_EQ(p.pet->readyWait().waited, 2);
+    EXPECT_DOUBLE_EQ(p.pet->session().wait.waited, 2);
     p.desktop.advance(7.5);
     EXPECT_FALSE(p.pet->stage().fellBack());
     p.desktop.advance(1);
@@ -334,17 +334,17 @@ TEST(PetControllerCheck, AReleaseLostOutsideIsEndedByTheStageCheck) {
     const WorldRect frame = pet.petPanel().frame();
     p.desktop.pointer = {frame.x + frame.w / 2, frame.y + frame.h / 2};
     pet.sample(p.desktop.pointer, p.desktop.clock.uptime);
-    const auto seq = pet.link().seq();
+    const auto seq = pet.session().link.seq();
     pet.received({StageMessage::Hit{true, "head", std::int64_t(seq)}});
     ASSERT_TRUE(pet.decided());
     p.desktop.buttons = 1;
     pet.button(true, 5, 5);
-    ASSERT_TRUE(pet.link().lease().pressed);
+    ASSERT_TRUE(pet.session().link.lease().pressed);
     p.desktop.buttons = 0;
     p.brain().sent.clear();
     pet.checkStage();
     EXPECT_EQ(pet.counts().pressesEnded, 1);
-    EXPECT_FALSE(pet.link().lease().pressed);
+    EXPECT_FALSE(pet.session().link.lease().pressed);
     ASSERT_EQ(p.brain().of("button").size(), 1u);
 }
 
@@ -406,13 +406,13 @@ TEST(PetControllerWeb, TheWebChoiceMakesTheHostAtTheStagePanelsSizeAndRunsItsSes
     EXPECT_EQ(p.pet->stage().brain(), nullptr);
     ASSERT_NE(p.pet->stage().web(), nullptr);
     EXPECT_EQ(p.web().loads, 1);
-    EXPECT_TRUE(p.pet->link().loadingSince().has_value());
+    EXPECT_TRUE(p.pet->session().link.loadingSince().has_value());
     p.pet->received(hello());
     EXPECT_EQ(p.web().of("init").size(), 1u);
     EXPECT_EQ(p.web().of("placed").size(), 1u);
     p.heard.clear();
     p.pet->received(readyMessage());
-    EXPECT_FALSE(p.pet->link().loadingSince().has_value());
+    EXPECT_FALSE(p.pet->session().link.loadingSince().has_value());
     EXPECT_EQ(p.heard.front(), "ready");
     EXPECT_EQ(p.web().of("state").size(), 1u);
 }

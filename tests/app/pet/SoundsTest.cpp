@@ -129,9 +129,9 @@ TEST(PetSounds, EachCharacterAndHeightLaughsInItsOwnPitch) {
     rig.pet->play("laugh");
     ASSERT_EQ(rig.desktop.sounds.size(), 2u);
     EXPECT_EQ(rig.desktop.sounds[0]->plays, 2);
-    EXPECT_EQ(rig.pet->chirps().size(), 2u);
-    EXPECT_EQ(rig.pet->chirps().count("laugh|fox|140"), 1u);
-    EXPECT_EQ(rig.pet->chirps().count("laugh|fox|224"), 1u);
+    EXPECT_EQ(rig.pet->sounds().chirps().size(), 2u);
+    EXPECT_EQ(rig.pet->sounds().chirps().count("laugh|fox|140"), 1u);
+    EXPECT_EQ(rig.pet->sounds().chirps().count("laugh|fox|224"), 1u);
 }
 
 TEST(PetSounds, AMissingClipFallsBackToItsChirp) {
@@ -139,7 +139,7 @@ TEST(PetSounds, AMissingClipFallsBackToItsChirp) {
     rig.pet->speakAloud("voice.en.missing.1", "happy");
     ASSERT_EQ(rig.desktop.sounds.size(), 1u);
     EXPECT_TRUE(rig.last().file.empty());
-    EXPECT_EQ(rig.pet->chirps().count("happy"), 1u);
+    EXPECT_EQ(rig.pet->sounds().chirps().count("happy"), 1u);
     rig.pet->speakAloud("voice.en.missing.1", "none");
     rig.pet->speakAloud("not a clip", "not a chirp");
     EXPECT_EQ(rig.desktop.sounds.size(), 1u);
@@ -177,11 +177,11 @@ TEST(PetSounds, OnlyClipFilesInsideTheVoicesFolderAreRead) {
     std::filesystem::create_symlink(outside.path / "secret.ogg", rig.voices() / "voice.en.link.1.ogg");
     std::filesystem::create_directories(rig.voices() / "voice.en.dir.1.ogg");
     rig.clip("voice.en.good.1");
-    EXPECT_FALSE(rig.pet->voiceFile("voice.en.link.1"));
-    EXPECT_FALSE(rig.pet->voiceFile("voice.en.dir.1"));
-    EXPECT_FALSE(rig.pet->voiceFile("voice.en.../../secret.1"));
-    EXPECT_FALSE(rig.pet->voiceFile("../voice.en.good.1"));
-    EXPECT_TRUE(rig.pet->voiceFile("voice.en.good.1"));
+    EXPECT_FALSE(rig.pet->sounds().voiceFile("voice.en.link.1"));
+    EXPECT_FALSE(rig.pet->sounds().voiceFile("voice.en.dir.1"));
+    EXPECT_FALSE(rig.pet->sounds().voiceFile("voice.en.../../secret.1"));
+    EXPECT_FALSE(rig.pet->sounds().voiceFile("../voice.en.good.1"));
+    EXPECT_TRUE(rig.pet->sounds().voiceFile("voice.en.good.1"));
     rig.pet->speakAloud("voice.en.link.1", "happy");
     EXPECT_TRUE(rig.last().file.empty());
 }
@@ -208,15 +208,15 @@ TEST(PetSounds, TheApplauseIsMadeForEachShowAtTheChirpLevel) {
     ASSERT_EQ(rig.desktop.sounds.size(), 2u);
     EXPECT_FLOAT_EQ(rig.last().level, 0.8f);
     EXPECT_EQ(rig.last().bytes, Applause::wav().size());
-    EXPECT_TRUE(rig.pet->chirps().empty());
+    EXPECT_TRUE(rig.pet->sounds().chirps().empty());
 }
 
 TEST(PetSounds, TheStagesSoundAndVoiceMessagesPlay) {
     Rig rig;
     rig.pet->received({StageMessage::Sound{"treat"}});
     rig.pet->received({StageMessage::Voice{"voice.en.none.1", "hum"}});
-    EXPECT_EQ(rig.pet->chirps().count("treat"), 1u);
-    EXPECT_EQ(rig.pet->chirps().count("hum"), 1u);
+    EXPECT_EQ(rig.pet->sounds().chirps().count("treat"), 1u);
+    EXPECT_EQ(rig.pet->sounds().chirps().count("hum"), 1u);
 }
 
 } // namespace

@@ -334,7 +334,7 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
 
     // Over the pet, where the stage answers a hit, it takes clicks within the pet window only.
     const WorldRect frame = pet.petPanel().frame();
-    const WorldRect body = pet.link().bodyBox();
+    const WorldRect body = pet.session().link.bodyBox();
     ASSERT_TRUE(pointerTo(frame.x + body.x + body.w / 2, frame.y + body.y + body.h / 2));
     ASSERT_TRUE(waitFor([&] { return pet.decided(); }, 10000));
     const auto pets = [&] {
