@@ -51,7 +51,7 @@ namespace pelorix {
 class PetController final : public PetControl {
   public:
     struct Counts {
-        std::int64_t keyBecame = 0, mainBecame = 0, appActive = 0, sounds = 0, soundsPlayed = 0, voices = 0,
+        std::int64_t keyBecame = 0, mainBecame = 0, appActive = 0, sounds = 0, voices = 0,
                      lost = 0, terminated = 0, reloads = 0, hellos = 0, readies = 0, errors = 0, staleAnswers = 0,
                      cursorSent = 0, wants = 0, resizes = 0, pageMoves = 0, worlds = 0, stalls = 0,
                      pressesEnded = 0, timerFires = 0, keeps = 0, keepWrites = 0;
@@ -133,17 +133,14 @@ class PetController final : public PetControl {
     std::weak_ptr<Lifecycle::Panel> panel() override { return watched_; }
 
     // ---- Sounds and voice ----
-    void play(const std::string& name);
-    void speakAloud(const std::string& id, const std::string& sound);
-    void playApplause();
-    const PetSounds& sounds() const { return sounds_; }
+    PetSounds& sounds() { return sounds_; }
     // The stage-up show while it runs.
     StageUpShow* stageShow() const { return stageShow_.get(); }
 
     // The Home window's cards: fill a need, play a game.
     void sendNeed(Need need) override;
     void playGame(SoloGame game) override;
-    void playChirp(const std::string& name) override { play(name); }
+    void playChirp(const std::string& name) override { sounds_.play(name); }
 
     // ---- Clicks, the ball and placement ----
     void button(bool down, double x, double y);

@@ -142,7 +142,7 @@ void PetController::playStageShow(const std::string& character, bool reduced, st
         if (alive.lock()) relay(ShellText::levelup(phase));
     };
     pet.applause = [this, alive] {
-        if (alive.lock()) playApplause();
+        if (alive.lock()) sounds_.playApplause();
     };
     pet.frame = [this, alive] { return alive.lock() ? panel_->frame() : WorldRect{}; };
     auto later = [this, alive](double seconds, std::function<void()> action) {

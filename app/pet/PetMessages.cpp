@@ -123,7 +123,7 @@ void PetController::handle(const StageMessage::Touch& touched, double now) {
 void PetController::handle(const StageMessage::Sound& sound, double now) {
     ++counts_.sounds;
     record("sound." + sound.name, now);
-    play(sound.name);
+    sounds_.play(sound.name);
 }
 
 void PetController::handle(const StageMessage::Voice& voice, double now) {
@@ -133,7 +133,7 @@ void PetController::handle(const StageMessage::Voice& voice, double now) {
         ++counts_.sounds;
         record("sound." + voice.sound, now);
     }
-    speakAloud(voice.id, voice.sound);
+    sounds_.speakAloud(voice.id, voice.sound);
 }
 
 void PetController::handle(const StageMessage::Speak&, double now) {

@@ -97,18 +97,6 @@ void PetController::screensChanged() {
 
 // ---- Sounds ----
 
-void PetController::play(const std::string& name) {
-    if (sounds_.play(name)) ++counts_.soundsPlayed;
-}
-
-void PetController::speakAloud(const std::string& id, const std::string& sound) {
-    if (sounds_.speakAloud(id, sound)) ++counts_.soundsPlayed;
-}
-
-void PetController::playApplause() {
-    if (sounds_.playApplause()) ++counts_.soundsPlayed;
-}
-
 void PetController::setChirpVolumes() { sounds_.setLevels(); }
 
 } // namespace pelorix
