@@ -12,26 +12,17 @@ namespace pelorix {
 void PetController::sample(WorldPoint p, double now) {
     const WorldRect frame = panel_->frame();
     ball_.lease(p);
-    const bool in = screenRect(frame).contains(screenPoint(p)) || session_.link.lease().pressed || ball_.pressed();
-    if (in) {
-        inside_ = true;
-        lastPoint_ = p;
-        if (policy_.shouldSend(screenPoint(p), screenRect(frame), now)) sendCursor(p, frame, now);
-        return;
-    }
-    if (inside_) {
-        inside_ = false;
-        sendCursor(p, frame, now);
-        policy_.reset();
-    }
+    const auto step = cursor_.sample(p, frame, session_.link.lease().pressed || ball_.pressed(), now);
+    if (step.tell) sendCursor(p, frame, now);
+    if (!step.away) return;
     session_.link.leave();
     apply(now, now, Flip::Cause::left);
 }
 
 void PetController::sendCursor(WorldPoint p, const WorldRect& frame, double now) {
     const double x = p.x - frame.x, y = p.y - frame.y;
-    if (!brain_ && native_) native_->aim(x, y);
-    if (!brain_ && !host_) return;
+    stage_.aim(x, y);
+    if (!stage_.talks()) return;
     const auto text = session_.link.cursor(x, y, now, now - born_);
     if (!text) return;
     ++counts_.cursorSent;
@@ -96,7 +87,7 @@ void PetController::scheduleExpiry(double now) {
 void PetController::showBall(const std::optional<StageBall>& ball) {
     if (PetBall::hides(ball, panel_->visible())) {
         const bool had = ball_.forget();
-        if (ball_.pressed()) ballButton(false, lastPoint_ ? *lastPoint_ : desktop_.mouse());
+        if (ball_.pressed()) ballButton(false, cursor_.lastOr(desktop_.mouse()));
         ball_.close();
         if (had) feed_->wake();
         return;
@@ -131,17 +122,13 @@ void PetController::pin() {
     const WorldRect target = StagePage::rect(session_.link.placement().rect, session_.link.displays());
     if (pinned_ && *pinned_ == target) return;
     pinned_ = target;
-    if (native_) {
-        const auto before = native_->page();
-        native_->setPage(target);
-        if ((!before || !(*before == target)) && native_->framesPerSecond() == 0) native_->drawSoon();
-    }
+    stage_.setPage(target);
     if (!(stagePanel_->frame() == target)) {
         ++counts_.pageMoves;
         // The native stage's panel is the pet's own window, which the stage places and draws in one
         // go: its page only moves where its numbers start, and a fade would blank the pet for every
         // frame of the wait (a pet thrown or walking across screens). A web page needs the wait.
-        const bool fades = !native_;
+        const bool fades = !stage_.native();
         if (fades) stagePanel_->setAlpha(0);
         stagePanel_->setFrame(target);
         if (mark_) mark_->update();
@@ -161,17 +148,14 @@ void PetController::move(const WorldPlacement& placement) {
     const WorldRect frame = placement.rect;
     const WorldRect old = panel_->frame();
     if (frame == old) {
-        if (native_) native_->place(placement);
+        stage_.place(placement);
         return;
     }
     if (frame.w != old.w || frame.h != old.h) ++counts_.resizes;
     panel_->setFrame(frame);
     if (mark_) mark_->update();
-    if (inside_ && lastPoint_) {
-        policy_.reset();
-        sample(*lastPoint_, desktop_.uptime());
-    }
-    if (native_) native_->place(placement);
+    if (const auto p = cursor_.again()) sample(*p, desktop_.uptime());
+    stage_.place(placement);
 }
 
 } // namespace pelorix

@@ -1,9 +1,6 @@
 #include "pet/PetController.h"
 
-#include "life/SpeechLines.h"
-#include "platform/SafeText.h"
 #include "protocol/ShellText.h"
-#include "storage/Log.h"
 
 namespace pelorix {
 
@@ -21,7 +18,8 @@ class PetController::Watched final : public Lifecycle::Panel {
 PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks, PetDesktop& desktop,
                              StageMaker& maker)
     : options_(options), desktop_(desktop), maker_(maker), takesClicks_(takesClicks),
-      session_(options.mode, options.petHeight, desktop.displays()), born_(desktop.uptime()),
+      session_(options.mode, options.petHeight, desktop.displays()), stage_(options_, desktop, maker, session_),
+      born_(desktop.uptime()),
       ball_(desktop, takesClicks), upkeep_(desktop, options.mode == LaunchOptions::Mode::show),
       sounds_(desktop, session_.link, options.mode == LaunchOptions::Mode::show) {
     const WorldRect rect = session_.link.placement().rect;
@@ -47,6 +45,31 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
     ball_.onButton = [this, alive](bool down) {
         if (alive.lock()) ballButton(down, desktop_.mouse());
     };
+    stage_.onMessage = [this, alive](const StageMessage& message) {
+        if (alive.lock()) received(message);
+    };
+    stage_.onTerminate = [this, alive] {
+        if (!alive.lock()) return;
+        ++counts_.terminated;
+        recover();
+    };
+    stage_.onAttached = [this, alive] {
+        if (alive.lock()) sendState();
+    };
+    stage_.onLoadError = [this, alive](const std::string& error) {
+        if (!alive.lock()) return;
+        ++counts_.errors;
+        lastError_ = error;
+    };
+    stage_.onNoWeb = [this, alive] {
+        if (alive.lock()) lastError_ = "no stage";
+    };
+    stage_.onStuck = [this, alive] {
+        if (!alive.lock()) return;
+        if (lastError_.empty()) lastError_ = "no stage";
+        if (onFailed) onFailed();
+    };
+    stage_.reducedMotion = [this] { return choices_.reduceMotion; };
 }
 
 PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks,
@@ -59,10 +82,6 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
 PetController::~PetController() {
     *alive_ = false;
     if (!discarded_) discard();
-}
-
-bool PetController::drawsNatively(const LaunchOptions& options) {
-    return options.stage == LaunchOptions::Stage::native || options.stage == LaunchOptions::Stage::brain;
 }
 
 // ---- Start ----
@@ -90,70 +109,16 @@ void PetController::start(std::function<void(bool)> done) {
         finishStart(std::move(done));
         return;
     }
-    chooseStage(std::move(done));
-}
-
-void PetController::chooseStage(std::function<void(bool)> done) {
-    const WorldRect rect = panel_->frame();
-    auto native = drawsNatively(options_)
-                      ? maker_.native(rect.w, rect.h, session_.link.placement().scale, *stagePanel_, *panel_)
-                      : nullptr;
-    if (native) {
-        attach(std::move(native));
-        linkBrain();
+    const WorldRect page =
+        pinned_ ? *pinned_ : StagePage::rect(session_.link.placement().rect, session_.link.displays());
+    stage_.start(*panel_, *stagePanel_, page, *folder, [this, alive, done = std::move(done)](bool started) mutable {
+        if (!started) {
+            if (alive.lock()) lastError_ = "no stage";
+            if (done) done(false);
+            return;
+        }
         finishStart(std::move(done));
-        return;
-    }
-    startWeb(std::move(done));
-}
-
-void PetController::linkBrain() {
-    const auto root = stageRoot();
-    if (options_.stage == LaunchOptions::Stage::native || !root) return;
-    brain_ = maker_.brain(*native_, *root, Brain::Speech::speechLanguage(desktop_.preferredLanguages()));
-    if (!brain_) return;
-    brain_->reducedMotion = [this] { return choices_.reduceMotion; };
-    const std::weak_ptr<bool> alive = weak();
-    brain_->onMessage = [this, alive](const StageMessage& message) {
-        if (alive.lock()) received(message);
-    };
-}
-
-void PetController::startWeb(std::function<void(bool)> done) {
-    const auto root = stageRoot();
-    if (!root) {
-        lastError_ = "no stage";
-        if (done) done(false);
-        return;
-    }
-    if (!maker_.webInstalled(*root)) {
-        // A page without its program never says hello; better to say so at once.
-        lastError_ = "no stage";
-        if (drawsNatively(options_))
-            Log::problem(Log::Category::stage, "the native stage cannot draw here and the web stage is not installed");
-        else
-            Log::problem(Log::Category::stage, "the web stage is not installed");
-        if (done) done(false);
-        return;
-    }
-    // The start keeps the controller's work going even when the app model dropped it meanwhile; the
-    // model ignores that answer.
-    const std::weak_ptr<bool> alive = weak();
-    const WorldRect content = stagePanel_->frame();
-    maker_.web(*root, *upkeep_.folder(), content.w, content.h, options_.mode != LaunchOptions::Mode::show,
-               *stagePanel_, [this, alive, done = std::move(done)](std::unique_ptr<WebStage> host) mutable {
-                   if (!alive.lock()) {
-                       if (done) done(false);
-                       return;
-                   }
-                   if (!host) {
-                       lastError_ = "no stage";
-                       if (done) done(false);
-                       return;
-                   }
-                   attach(std::move(host));
-                   finishStart(std::move(done));
-               });
+    });
 }
 
 void PetController::finishStart(std::function<void(bool)> done) {
@@ -172,10 +137,7 @@ void PetController::finishStart(std::function<void(bool)> done) {
         panel_->orderFront();
         if (panel_->changed) panel_->changed();
     }
-    if (native_ && native_->inWindow()) {
-        native_->makeLink();
-        native_->setRate(native_->framesPerSecond());
-    }
+    stage_.linkFrames();
     loadStage();
     reconsiderState();
     feed_->setState(state_);
@@ -195,121 +157,12 @@ void PetController::observe() {
 
 // ---- Stages ----
 
-void PetController::attach(std::unique_ptr<DrawnStage> native) {
-    const WorldRect page =
-        pinned_ ? *pinned_ : StagePage::rect(session_.link.placement().rect, session_.link.displays());
-    const auto before = native->page();
-    native->setPage(page);
-    if ((!before || !(*before == page)) && native->framesPerSecond() == 0) native->drawSoon();
-    native->place(session_.link.placement());
-    DrawnStage* stage = native.get();
-    native->onWindow = [stage] {
-        if (stage->inWindow()) {
-            stage->makeLink();
-            stage->setRate(stage->framesPerSecond());
-        }
-    };
-    native_ = std::move(native);
-    sendState();
-}
-
-void PetController::attach(std::unique_ptr<WebStage> host) {
-    const std::weak_ptr<bool> alive = weak();
-    host->onMessage = [this, alive](const StageMessage& message) {
-        if (alive.lock()) received(message);
-    };
-    host->onTerminate = [this, alive] {
-        if (!alive.lock()) return;
-        ++counts_.terminated;
-        recover();
-    };
-    host_ = std::move(host);
-}
-
-void PetController::loadStage() {
-    if (!host_ && !native_ && !brain_) return;
-    if (loadsHeld_ > 0) {
-        loadOwed_ = true;
-        return;
-    }
-    if (brain_) {
-        session_.loading(desktop_.uptime());
-        brain_->load();
-    } else if (native_) {
-        loadNative();
-    } else if (host_) {
-        session_.loading(desktop_.uptime());
-        host_->load();
-    }
-}
-
-void PetController::loadNative() {
-    const auto root = stageRoot();
-    if (!root || !native_) return;
-    const std::weak_ptr<bool> alive = weak();
-    DrawnStage* stage = native_.get();
-    native_->load(session_.link.character, session_.link.petHeight(), *root, [this, alive, stage](DrawnStage::Loaded outcome) {
-        if (!alive.lock() || native_.get() != stage) return;
-        switch (outcome) {
-        case DrawnStage::Loaded::loaded:
-            native_->place(session_.link.placement());
-            break;
-        case DrawnStage::Loaded::failed:
-            ++counts_.errors;
-            lastError_ = SafeText::clean("native: " + native_->loadError(), 200);
-            break;
-        case DrawnStage::Loaded::superseded:
-            break;
-        }
-    });
-}
-
-void PetController::fallBackToWeb() {
-    const auto root = stageRoot();
-    const auto& folder = upkeep_.folder();
-    if (!StageFallback::toWeb(options_.stage, options_.mode) || !native_ || fellBack_ || stuck_ || !folder) return;
-    if (!root || !maker_.webInstalled(*root)) {
-        stageStuck();
-        return;
-    }
-    fellBack_ = true;
-    Log::problem(Log::Category::stage, "the native stage could not start: the web view draws the pet");
-    if (brain_) brain_->teardown();
-    brain_.reset();
-    native_->teardown();
-    native_.reset();
-    // The native stage's session ends here without counting as a loss: losses of the stage that gave
-    // way must not pause the one that replaces it.
-    session_.link.forget();
-    const std::weak_ptr<bool> alive = weak();
-    const WorldRect frame = stagePanel_->frame();
-    maker_.web(*root, *folder, frame.w, frame.h, options_.mode != LaunchOptions::Mode::show,
-               *stagePanel_, [this, alive](std::unique_ptr<WebStage> host) {
-                   if (!alive.lock()) return;
-                   if (!host) {
-                       lastError_ = "no stage";
-                       return;
-                   }
-                   attach(std::move(host));
-                   loadStage();
-               });
-}
-
-void PetController::stageStuck() {
-    // The native stage stays as it is; the app model shows the failure and its retry starts afresh.
-    stuck_ = true;
-    session_.link.forget();
-    session_.wait.end();
-    Log::problem(Log::Category::stage, "the native stage could not start and the web stage is not installed");
-    if (lastError_.empty()) lastError_ = "no stage";
-    if (onFailed) onFailed();
-}
+void PetController::loadStage() { stage_.load(); }
 
 void PetController::sessionReset(double now) {
-    inside_ = false;
+    cursor_.reset();
     showBall(std::nullopt);
     session_.reset();
-    policy_.reset();
     apply(now, now, Flip::Cause::other);
 }
 
@@ -374,12 +227,7 @@ void PetController::discard() {
     expiry_.reset();
     activityTimer_.reset();
     feed_->stop();
-    if (host_) host_->teardown();
-    host_.reset();
-    if (brain_) brain_->teardown();
-    brain_.reset();
-    if (native_) native_->teardown();
-    native_.reset();
+    stage_.teardown();
     panel_->orderOut();
     stagePanel_->orderOut();
     if (panel_->changed) panel_->changed();
@@ -391,10 +239,7 @@ void PetController::discard() {
 
 // ---- Sending ----
 
-void PetController::relay(std::string_view text) {
-    if (host_) host_->send(text);
-    if (brain_) brain_->send(text);
-}
+void PetController::relay(std::string_view text) { stage_.send(text); }
 
 void PetController::send(const std::string& text) { relay(text); }
 
@@ -425,31 +270,27 @@ void PetController::checkStage() {
     const double now = desktop_.uptime();
     const bool buttonsUp = desktop_.pressedButtons() == 0;
     StageLink& link = session_.link;
-    if (ball_.pressed() && buttonsUp) ballButton(false, lastPoint_ ? *lastPoint_ : desktop_.mouse());
+    if (ball_.pressed() && buttonsUp) ballButton(false, cursor_.lastOr(desktop_.mouse()));
     if (link.lease().pressed && buttonsUp) {
         ++counts_.pressesEnded;
         link.release();
-        const WorldPoint p = lastPoint_ ? *lastPoint_ : desktop_.mouse();
+        const WorldPoint p = cursor_.lastOr(desktop_.mouse());
         const WorldRect frame = panel_->frame();
         relay(ShellText::button(false, p.x - frame.x, p.y - frame.y));
         apply(now, now, Flip::Cause::other);
     }
-    const auto since = link.loadingSince();
-    if (!since) session_.wait.end();
     const double every = activityTimer_ ? activityTimer_->interval() : 1;
-    const bool overdue = since && session_.wait.overdue(now, brain_ && brain_->working(), every);
-    if (brain_ && !link.recovery().paused && overdue && !stuck_ &&
-        StageFallback::toWeb(options_.stage, options_.mode)) {
+    switch (stage_.stalled(now, every)) {
+    case StageHolder::Stall::engine:
         ++counts_.stalls;
-        fallBackToWeb();
-        return;
-    }
-    if (host_ && !link.recovery().paused) {
-        const bool stalled = since ? overdue : host_->frozen(now);
-        if (stalled) {
-            ++counts_.stalls;
-            recover();
-        }
+        stage_.fallBackToWeb();
+        break;
+    case StageHolder::Stall::page:
+        ++counts_.stalls;
+        recover();
+        break;
+    case StageHolder::Stall::none:
+        break;
     }
 }
 

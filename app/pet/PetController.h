@@ -6,13 +6,15 @@
 // time, writes their files (only in the real run, mode show), and lets clicks through the pet panel
 // except where the stage says the pet is.
 //
-// It owns one piece per job: the click-through decision, the stage session, the pet's upkeep (needs,
-// time and their files), the ball, the sounds and the app model's choices; it wires them to the
-// desktop and the stage, and hands each stage message to the pieces it concerns.
+// It owns one piece per job: the one stage and its start, the click-through decision, the stage
+// session, the cursor samples the stage hears of, the pet's upkeep (needs, time and their files), the
+// ball, the sounds and the app model's choices; it wires them to the desktop and the stage, and hands
+// each stage message to the pieces it concerns.
 //
 // Main-thread only. Its callbacks (panels, feed, stages, timers) hold it weakly through `alive_`.
 #include "pet/ClickThrough.h"
 #include "pet/CursorFeed.h"
+#include "pet/CursorSamples.h"
 #include "pet/PetBall.h"
 #include "pet/PetChoices.h"
 #include "pet/PetDesktop.h"
@@ -21,6 +23,7 @@
 #include "pet/PetStage.h"
 #include "pet/PetUpkeep.h"
 #include "pet/ReadyWait.h"
+#include "pet/StageHolder.h"
 #include "pet/StageSession.h"
 #include "pet/StageUpShow.h"
 #include "petlife/Calendar.h"
@@ -48,7 +51,7 @@ namespace pelorix {
 class PetController final : public PetControl {
   public:
     struct Counts {
-        std::int64_t keyBecame = 0, mainBecame = 0, appActive = 0, sounds = 0, soundsPlayed = 0, voices = 0,
+        std::int64_t keyBecame = 0, mainBecame = 0, appActive = 0, sounds = 0, voices = 0,
                      lost = 0, terminated = 0, reloads = 0, hellos = 0, readies = 0, errors = 0, staleAnswers = 0,
                      cursorSent = 0, wants = 0, resizes = 0, pageMoves = 0, worlds = 0, stalls = 0,
                      pressesEnded = 0, timerFires = 0, keeps = 0, keepWrites = 0;
@@ -123,37 +126,30 @@ class PetController final : public PetControl {
     void playStageShow(const std::string& character, bool reduced, std::function<void()> swap) override;
     void keepNeeds() override;
     void forgetMemory() override;
-    int loadsHeld() const override { return loadsHeld_; }
-    void setLoadsHeld(int held) override { loadsHeld_ = held; }
-    bool loadOwed() const override { return loadOwed_; }
-    void setLoadOwed(bool owed) override { loadOwed_ = owed; }
+    int loadsHeld() const override { return stage_.loadsHeld; }
+    void setLoadsHeld(int held) override { stage_.loadsHeld = held; }
+    bool loadOwed() const override { return stage_.loadOwed; }
+    void setLoadOwed(bool owed) override { stage_.loadOwed = owed; }
     std::weak_ptr<Lifecycle::Panel> panel() override { return watched_; }
 
     // ---- Sounds and voice ----
-    void play(const std::string& name);
-    void speakAloud(const std::string& id, const std::string& sound);
-    void playApplause();
-    std::optional<std::filesystem::path> voiceFile(const std::string& id) const { return sounds_.voiceFile(id); }
-    const std::map<std::string, std::shared_ptr<PetSound>>& chirps() const { return sounds_.chirps(); }
-    const std::map<std::string, std::shared_ptr<PetSound>>& voices() const { return sounds_.voices(); }
+    PetSounds& sounds() { return sounds_; }
     // The stage-up show while it runs.
     StageUpShow* stageShow() const { return stageShow_.get(); }
 
     // The Home window's cards: fill a need, play a game.
     void sendNeed(Need need) override;
     void playGame(SoloGame game) override;
-    void playChirp(const std::string& name) override { play(name); }
+    void playChirp(const std::string& name) override { sounds_.play(name); }
 
     // ---- Clicks, the ball and placement ----
     void button(bool down, double x, double y);
-    void apply(double now, double from, Flip::Cause cause);
     void sample(WorldPoint p, double now);
     void ballButton(bool down, WorldPoint p);
     void pin();
     void move(const WorldPlacement& placement);
 
     // ---- The activity tick ----
-    void tick();
     void checkStage();
     // The fun level to the ready stage, when it changed or `again`.
     void sendFun(bool again);
@@ -162,32 +158,17 @@ class PetController final : public PetControl {
     PetPanel& petPanel() { return *panel_; }
     PetPanel& stagePanel() { return *stagePanel_; }
     CursorFeed& feed() { return *feed_; }
-    const StageLink& link() const { return session_.link; }
+    const StageSession& session() const { return session_; }
     PetState state() const { return state_; }
     const Counts& counts() const { return counts_; }
     const std::string& lastError() const { return lastError_; }
-    const Needs& needs() const { return upkeep_.needs(); }
-    const PetTime& time() const { return upkeep_.time(); }
-    const std::optional<std::map<std::string, double>>& memory() const { return upkeep_.memory(); }
-    const std::optional<std::filesystem::path>& folder() const { return upkeep_.folder(); }
+    const PetUpkeep& upkeep() const { return upkeep_; }
     bool decided() const { return clicks_.taking; }
-    bool inside() const { return inside_; }
+    const CursorSamples& cursor() const { return cursor_; }
     const std::optional<WorldRect>& pinned() const { return pinned_; }
-    bool ballPressed() const { return ball_.pressed(); }
-    PetPanel* ballPanel() const { return ball_.panel(); }
-    const std::optional<PendingAway>& pendingAway() const { return upkeep_.pendingAway(); }
-    const std::optional<double>& leftAt() const { return upkeep_.leftAt(); }
-    const std::map<std::string, std::int64_t>& gameScores() const { return session_.gameScores; }
-    double reactingUntil() const { return session_.reactingUntil; }
-    bool motionPlaying() const { return session_.motionPlaying; }
-    bool fellBack() const { return fellBack_; }
-    // The stage could not start and nothing could take its place: the pet waits for a retry.
-    bool stuck() const { return stuck_; }
-    const ReadyWait& readyWait() const { return session_.wait; }
+    const PetBall& ball() const { return ball_; }
     const PetActivity& activity() const { return activity_; }
-    DrawnStage* nativeStage() const { return native_.get(); }
-    StageChannel* brainLink() const { return brain_.get(); }
-    WebStage* webHost() const { return host_.get(); }
+    const StageHolder& stage() const { return stage_; }
     const PetTimer* activityTimer() const { return activityTimer_.get(); }
 
     // Measurement switches, off in the system's own runs.
@@ -205,10 +186,11 @@ class PetController final : public PetControl {
   private:
     class Watched;
 
-    static bool drawsNatively(const LaunchOptions& options);
     std::weak_ptr<bool> weak() const { return alive_; }
     // The stage text rule: to the web host, then to the engine link, each when present.
     void relay(std::string_view text);
+    void apply(double now, double from, Flip::Cause cause);
+    void tick();
     void say(const std::optional<std::string>& text);
     void record(const std::string& name, double at);
     void touch(double now);
@@ -217,16 +199,7 @@ class PetController final : public PetControl {
     bool ready() const { return session_.ready(); }
     bool realRun() const { return options_.mode == LaunchOptions::Mode::show; }
 
-    void chooseStage(std::function<void(bool)> done);
-    // The engine of a native stage, unless the stage draws alone; the web stage, when it is installed.
-    void linkBrain();
-    void startWeb(std::function<void(bool)> done);
     void finishStart(std::function<void(bool)> done);
-    void attach(std::unique_ptr<DrawnStage> native);
-    void attach(std::unique_ptr<WebStage> host);
-    void loadNative();
-    void fallBackToWeb();
-    void stageStuck();
     void recover();
     void scheduleActivity();
     void scheduleExpiry(double now);
@@ -242,7 +215,6 @@ class PetController final : public PetControl {
     void sendState();
     void timeState(PetState from, PetState to);
     void observe();
-    std::optional<std::filesystem::path> stageRoot() const { return stageFolder(desktop_); }
 
     // Each stage message, handed to the pieces it concerns.
     void handle(const StageMessage::Hello& hello, double now);
@@ -275,19 +247,15 @@ class PetController final : public PetControl {
     std::shared_ptr<Lifecycle::Panel> watched_;
     std::optional<WorldRect> pinned_;
     std::unique_ptr<CursorFeed> feed_;
-    std::unique_ptr<WebStage> host_;
-    std::unique_ptr<DrawnStage> native_;
-    std::unique_ptr<StageChannel> brain_;
     bool takesClicks_;
     StageSession session_;
+    StageHolder stage_;
     PetActivity activity_;
-    CursorFeedPolicy policy_;
+    CursorSamples cursor_;
     ClickThrough clicks_;
     PetState state_ = PetState::hidden;
     double born_;
-    bool inside_ = false;
     PetBall ball_;
-    std::optional<WorldPoint> lastPoint_;
     Counts counts_;
     std::string lastError_;
     std::unique_ptr<PetTimer> expiry_;
@@ -295,14 +263,10 @@ class PetController final : public PetControl {
     PetUpkeep upkeep_;
     PetChoices choices_;
     PetSounds sounds_;
-    int loadsHeld_ = 0;
-    bool loadOwed_ = false;
     std::unique_ptr<StageUpShow> stageShow_;
     // Made when Together first has something to show beside the pet.
     std::unique_ptr<PetMark> mark_;
     PetMark& markBeside();
-    bool fellBack_ = false;
-    bool stuck_ = false;
     int revealing_ = 0;
     bool discarded_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -46,7 +46,7 @@ void PetController::setPersonAway(bool away) {
 }
 
 std::optional<std::string> PetController::sendAway() {
-    if (!ready() || (!host_ && !brain_) || !upkeep_.pendingAway()) return std::nullopt;
+    if (!ready() || !stage_.talks() || !upkeep_.pendingAway()) return std::nullopt;
     const auto away = upkeep_.takeAway();
     relay(ShellText::away(away->absence));
     return away->story;
@@ -142,7 +142,7 @@ void PetController::playStageShow(const std::string& character, bool reduced, st
         if (alive.lock()) relay(ShellText::levelup(phase));
     };
     pet.applause = [this, alive] {
-        if (alive.lock()) playApplause();
+        if (alive.lock()) sounds_.playApplause();
     };
     pet.frame = [this, alive] { return alive.lock() ? panel_->frame() : WorldRect{}; };
     auto later = [this, alive](double seconds, std::function<void()> action) {

@@ -59,7 +59,7 @@ void PetController::handle(const StageMessage::Lost&, double) {
 void PetController::handle(const StageMessage::Error& error, double) {
     ++counts_.errors;
     lastError_ = SafeText::clean(error.where + ": " + error.message, 200);
-    if (brain_ && error.where == "start") fallBackToWeb();
+    if (stage_.brain() && error.where == "start") stage_.fallBackToWeb();
 }
 
 void PetController::handle(const StageMessage::Motion& motion, double now) {
@@ -123,7 +123,7 @@ void PetController::handle(const StageMessage::Touch& touched, double now) {
 void PetController::handle(const StageMessage::Sound& sound, double now) {
     ++counts_.sounds;
     record("sound." + sound.name, now);
-    play(sound.name);
+    sounds_.play(sound.name);
 }
 
 void PetController::handle(const StageMessage::Voice& voice, double now) {
@@ -133,7 +133,7 @@ void PetController::handle(const StageMessage::Voice& voice, double now) {
         ++counts_.sounds;
         record("sound." + voice.sound, now);
     }
-    speakAloud(voice.id, voice.sound);
+    sounds_.speakAloud(voice.id, voice.sound);
 }
 
 void PetController::handle(const StageMessage::Speak&, double now) {

@@ -10,10 +10,7 @@ void PetController::show(bool shown) {
     if (shown) {
         stagePanel_->orderFront();
         panel_->orderFront();
-        if (native_ && native_->inWindow()) {
-            native_->makeLink();
-            native_->setRate(native_->framesPerSecond());
-        }
+        stage_.linkFrames();
     } else {
         panel_->orderOut();
         stagePanel_->orderOut();
@@ -36,7 +33,7 @@ void PetController::resize(double h) {
     if (h == link.petHeight()) return;
     feed_->petHeight = h;
     feed_->setPaceHeight(h);
-    if (loadsHeld_ == 0) {
+    if (stage_.loadsHeld == 0) {
         if (const auto text = link.grow(h)) {
             relay(*text);
             return;
@@ -88,8 +85,8 @@ void PetController::playGame(SoloGame game) {
 void PetController::sendState() {
     const bool hot = desktop_.thermalHot();
     const bool lowPower = desktop_.lowPower();
-    if (native_) native_->show(state_, lowPower || hot);
-    if (ready() && (host_ || brain_)) relay(ShellText::state(state_, lowPower, hot));
+    stage_.show(state_, lowPower || hot);
+    if (ready() && stage_.talks()) relay(ShellText::state(state_, lowPower, hot));
 }
 
 void PetController::screensChanged() {
@@ -99,18 +96,6 @@ void PetController::screensChanged() {
 }
 
 // ---- Sounds ----
-
-void PetController::play(const std::string& name) {
-    if (sounds_.play(name)) ++counts_.soundsPlayed;
-}
-
-void PetController::speakAloud(const std::string& id, const std::string& sound) {
-    if (sounds_.speakAloud(id, sound)) ++counts_.soundsPlayed;
-}
-
-void PetController::playApplause() {
-    if (sounds_.playApplause()) ++counts_.soundsPlayed;
-}
 
 void PetController::setChirpVolumes() { sounds_.setLevels(); }
 

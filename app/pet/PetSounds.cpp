@@ -65,6 +65,7 @@ bool PetSounds::play(const std::string& name) {
     if (!sound) return false;
     sound->stop();
     sound->play();
+    ++played_;
     return true;
 }
 
@@ -113,6 +114,7 @@ bool PetSounds::speakAloud(const std::string& id, const std::string& sound) {
     clip->play();
     voicePlaying_ = clip;
     voicePlayingIsLine_ = VoicePick::isLine(id);
+    ++played_;
     return true;
 }
 
@@ -139,6 +141,7 @@ bool PetSounds::playApplause() {
     sound->play();
     // Not kept with the chirps: it is heard once per show and held only while it plays.
     applause_ = std::move(sound);
+    ++played_;
     return true;
 }
 

@@ -41,6 +41,8 @@ class PetSounds final {
     bool play(const std::string& name);
     bool speakAloud(const std::string& id, const std::string& sound);
     bool playApplause();
+    // How many sounds were played.
+    std::int64_t played() const { return played_; }
     // Stops and forgets the voice clip playing now.
     void hush();
 
@@ -67,6 +69,7 @@ class PetSounds final {
     std::weak_ptr<PetSound> voicePlaying_;
     bool voicePlayingIsLine_ = false;
     std::shared_ptr<PetSound> applause_;
+    std::int64_t played_ = 0;
 };
 
 } // namespace pelorix

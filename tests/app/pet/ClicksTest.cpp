@@ -41,7 +41,7 @@ struct Clicks : ::testing::Test {
         desktop.pointer = p;
         pet->sample(p, desktop.clock.uptime);
     }
-    void hit(bool on) { pet->received({StageMessage::Hit{on, "head", std::int64_t(pet->link().seq())}}); }
+    void hit(bool on) { pet->received({StageMessage::Hit{on, "head", std::int64_t(pet->session().link.seq())}}); }
 };
 
 TEST_F(Clicks, APositiveHitOpensALeaseThatExpiresWithoutAPress) {
@@ -62,7 +62,7 @@ TEST_F(Clicks, APointerRestingOnThePetKeepsItClickableWhileItFallsAsleep) {
     // A stand-in engine that sees the pet under every sample.
     maker.lastBrain->onSent = [this](std::string_view text) {
         if (text.rfind("{\"t\":\"cursor\"", 0) == 0)
-            pet->received({StageMessage::Hit{true, "none", std::int64_t(pet->link().seq())}});
+            pet->received({StageMessage::Hit{true, "none", std::int64_t(pet->session().link.seq())}});
     };
     desktop.pointer = centre();
     desktop.advance(1);
@@ -80,7 +80,7 @@ TEST_F(Clicks, APointerRestingOnThePetKeepsItClickableWhileItFallsAsleep) {
     // The click that wakes it lands on the pet.
     desktop.idle = 0;
     pet->button(true, 10, 20);
-    EXPECT_TRUE(pet->link().lease().pressed);
+    EXPECT_TRUE(pet->session().link.lease().pressed);
     pet->button(false, 10, 20);
     // Moved away, clicks pass again.
     desktop.pointer = {10, 10};
@@ -109,7 +109,7 @@ TEST_F(Clicks, APressAfterTheLeaseRanOutIsSentButDoesNotHoldThePanel) {
     hit(true);
     desktop.clock.uptime += 0.3; // the expiry timer has not fired yet
     pet->button(true, 1, 1);
-    EXPECT_FALSE(pet->link().lease().pressed);
+    EXPECT_FALSE(pet->session().link.lease().pressed);
     EXPECT_FALSE(pet->decided());
     EXPECT_EQ(maker.lastBrain->of("button").size(), 1u);
 }
@@ -123,7 +123,7 @@ TEST_F(Clicks, LeavingThePetWindowSendsOneLastCursorAndEndsTheLease) {
     EXPECT_FALSE(pet->decided());
     EXPECT_EQ(pet->flips.back().cause, PetController::Flip::Cause::left);
     // The answer to a sample taken inside is stale now.
-    pet->received({StageMessage::Hit{true, "head", std::int64_t(pet->link().seq())}});
+    pet->received({StageMessage::Hit{true, "head", std::int64_t(pet->session().link.seq())}});
     EXPECT_FALSE(pet->decided());
     EXPECT_EQ(pet->counts().staleAnswers, 1);
 }
@@ -134,7 +134,7 @@ TEST_F(Clicks, ADragFromThePetStaysInsideWhileThePressLasts) {
     pet->button(true, 1, 1);
     const std::size_t flips = pet->flips.size();
     point({5, 5});
-    EXPECT_TRUE(pet->inside());
+    EXPECT_TRUE(pet->cursor().inside());
     EXPECT_EQ(pet->flips.size(), flips);
     EXPECT_TRUE(pet->decided());
 }
@@ -148,7 +148,7 @@ TEST_F(Clicks, WithoutTakesClicksTheFlipsAreRecordedButThePanelNeverTakesClicks)
     other.received({StageReady{}});
     const WorldRect f = other.petPanel().frame();
     other.sample({f.x + f.w / 2, f.y + f.h * 0.6}, desktop.clock.uptime);
-    other.received({StageMessage::Hit{true, "head", std::int64_t(other.link().seq())}});
+    other.received({StageMessage::Hit{true, "head", std::int64_t(other.session().link.seq())}});
     EXPECT_TRUE(other.decided());
     EXPECT_EQ(other.flips.size(), 1u);
     EXPECT_TRUE(other.petPanel().ignoresMouse());
@@ -167,7 +167,7 @@ TEST_F(Clicks, AFloodOfHitsChangesNothingButTheStaleCount) {
 TEST_F(Clicks, TheBallTakesClicksOnlyNearItAndItsPressGoesToTheStage) {
     desktop.pointer = {500, 500};
     pet->received({StageBall{true, 600, 600, 5, 1, true}});
-    PetPanel* ball = pet->ballPanel();
+    PetPanel* ball = pet->ball().panel();
     ASSERT_NE(ball, nullptr);
     EXPECT_TRUE(ball->visible());
     EXPECT_EQ(ball->frame(), (WorldRect{588, 588, 24, 24}));
@@ -175,11 +175,11 @@ TEST_F(Clicks, TheBallTakesClicksOnlyNearItAndItsPressGoesToTheStage) {
     point({610, 600});
     EXPECT_FALSE(ball->ignoresMouse());
     pet->ballButton(true, {610, 600});
-    EXPECT_TRUE(pet->ballPressed());
+    EXPECT_TRUE(pet->ball().pressed());
     // Hiding the ball while pressed lets it go first.
     maker.lastBrain->sent.clear();
     pet->received({StageBall{false, 0, 0, 0, 0, false}});
-    EXPECT_FALSE(pet->ballPressed());
+    EXPECT_FALSE(pet->ball().pressed());
     EXPECT_EQ(maker.lastBrain->of("button").size(), 1u);
     EXPECT_FALSE(ball->visible());
     EXPECT_TRUE(ball->ignoresMouse());
@@ -258,7 +258,7 @@ TEST_F(Clicks, PinningToTheSameScreenSendsNoPage) {
 TEST_F(Clicks, MovingToTheSameFrameOnlyTellsTheNativeStage) {
     const auto counts = pet->counts();
     const auto placed = maker.lastNative->placed.size();
-    pet->move(pet->link().placement());
+    pet->move(pet->session().link.placement());
     EXPECT_EQ(pet->counts(), counts);
     EXPECT_EQ(maker.lastNative->placed.size(), placed + 1);
 }

@@ -77,10 +77,10 @@ TEST(PetControllerStart, TheEngineAsksTheReduceMotionSettingAsItStandsNow) {
 TEST(PetControllerStart, MakesTheNativeStageWithItsEngineAndShowsThePanels) {
     Pet p;
     ASSERT_TRUE(p.start());
-    EXPECT_NE(p.pet->nativeStage(), nullptr);
-    ASSERT_NE(p.pet->brainLink(), nullptr);
+    EXPECT_NE(p.pet->stage().native(), nullptr);
+    ASSERT_NE(p.pet->stage().brain(), nullptr);
     EXPECT_EQ(p.brain().loads, 1);
-    EXPECT_TRUE(p.pet->link().loadingSince().has_value());
+    EXPECT_TRUE(p.pet->session().link.loadingSince().has_value());
     EXPECT_TRUE(p.pet->petPanel().visible());
     EXPECT_TRUE(p.pet->stagePanel().visible());
     EXPECT_TRUE(p.pet->petPanel().ignoresMouse());
@@ -93,7 +93,7 @@ TEST(PetControllerStart, TheNativeStageAloneLoadsTheModelWithoutAnEngine) {
     Pet p;
     p.options.stage = LaunchOptions::Stage::native;
     ASSERT_TRUE(p.start());
-    EXPECT_EQ(p.pet->brainLink(), nullptr);
+    EXPECT_EQ(p.pet->stage().brain(), nullptr);
     EXPECT_EQ(p.maker.lastNative->loads, 1);
     p.maker.lastNative->pending(DrawnStage::Loaded::failed);
     EXPECT_EQ(p.pet->counts().errors, 1);
@@ -112,7 +112,7 @@ TEST(PetControllerStart, NoSceneShowsThePanelsAndRunsTheTimersWithoutAStage) {
     Pet p;
     p.options.scene = false;
     ASSERT_TRUE(p.start());
-    EXPECT_EQ(p.pet->nativeStage(), nullptr);
+    EXPECT_EQ(p.pet->stage().native(), nullptr);
     EXPECT_TRUE(p.pet->petPanel().visible());
     EXPECT_NE(p.pet->activityTimer(), nullptr);
     p.pet->loadStage();
@@ -137,7 +137,7 @@ TEST(PetControllerSession, HelloReadyAndTheFirstStateReachTheControllerInOrder) 
 
     p.brain().sent.clear();
     p.pet->received(readyMessage());
-    EXPECT_FALSE(p.pet->link().loadingSince().has_value());
+    EXPECT_FALSE(p.pet->session().link.loadingSince().has_value());
     ASSERT_EQ(p.brain().of("state").size(), 1u);
     EXPECT_EQ(p.brain().of("fun").size(), 1u);
     ASSERT_FALSE(p.heard.empty());
@@ -185,10 +185,10 @@ TEST(PetControllerRecovery, FallingBackToTheWebStageCountsNoLossAgainstIt) {
     p.pet->received({StageMessage::Lost{}});
     p.pet->received({StageMessage::Lost{}});
     p.pet->received({StageMessage::Error{"start", "no engine"}});
-    ASSERT_TRUE(p.pet->fellBack());
-    EXPECT_EQ(p.pet->nativeStage(), nullptr);
-    EXPECT_EQ(p.pet->brainLink(), nullptr);
-    ASSERT_NE(p.pet->webHost(), nullptr);
+    ASSERT_TRUE(p.pet->stage().fellBack());
+    EXPECT_EQ(p.pet->stage().native(), nullptr);
+    EXPECT_EQ(p.pet->stage().brain(), nullptr);
+    ASSERT_NE(p.pet->stage().web(), nullptr);
     EXPECT_EQ(p.maker.lastWeb->loads, 1);
     EXPECT_FALSE(p.pet->stagePaused());
     // The web stage starts its session; its first loss a minute later reloads it.
@@ -208,12 +208,12 @@ TEST(PetControllerRecovery, AnEngineIdleTenSecondsWithoutReadyFallsBackToTheWebS
     p.maker.canWeb = true;
     ASSERT_TRUE(p.start());
     p.desktop.advance(9.5);
-    EXPECT_FALSE(p.pet->fellBack());
+    EXPECT_FALSE(p.pet->stage().fellBack());
     p.desktop.advance(1);
     EXPECT_EQ(p.pet->counts().stalls, 1);
-    EXPECT_TRUE(p.pet->fellBack());
-    EXPECT_EQ(p.pet->nativeStage(), nullptr);
-    ASSERT_NE(p.pet->webHost(), nullptr);
+    EXPECT_TRUE(p.pet->stage().fellBack());
+    EXPECT_EQ(p.pet->stage().native(), nullptr);
+    ASSERT_NE(p.pet->stage().web(), nullptr);
     EXPECT_EQ(p.maker.webAsks, 1);
 }
 
@@ -225,13 +225,13 @@ TEST(PetControllerRecovery, AnEngineStillStartingIsWaitedForHoweverLongItTakes) 
     p.brain().busy = true;
     p.desktop.advance(300);
     EXPECT_EQ(p.pet->counts().stalls, 0);
-    EXPECT_FALSE(p.pet->fellBack());
+    EXPECT_FALSE(p.pet->stage().fellBack());
     // Built, the engine has its own ten seconds for the first frame.
     p.brain().busy = false;
     p.desktop.advance(9.5);
-    EXPECT_FALSE(p.pet->fellBack());
+    EXPECT_FALSE(p.pet->stage().fellBack());
     p.desktop.advance(1);
-    EXPECT_TRUE(p.pet->fellBack());
+    EXPECT_TRUE(p.pet->stage().fellBack());
 }
 
 TEST(PetControllerRecovery, AStageCheckHeldUpByABusyMachineCountsTwoIntervalsAtMost) {
@@ -241,12 +241,12 @@ TEST(PetControllerRecovery, AStageCheckHeldUpByABusyMachineCountsTwoIntervalsAtM
     // The main loop was held up for half a minute (a long first draw): the late check counts as 2 s.
     p.desktop.clock.uptime += 30;
     p.desktop.advance(0.01);
-    EXPECT_FALSE(p.pet->fellBack());
-    EXPECT_DOUBLE_EQ(p.pet->readyWait().waited, 2);
+    EXPECT_FALSE(p.pet->stage().fellBack());
+    EXPECT_DOUBLE_EQ(p.pet->session().wait.waited, 2);
     p.desktop.advance(7.5);
-    EXPECT_FALSE(p.pet->fellBack());
+    EXPECT_FALSE(p.pet->stage().fellBack());
     p.desktop.advance(1);
-    EXPECT_TRUE(p.pet->fellBack());
+    EXPECT_TRUE(p.pet->stage().fellBack());
 }
 
 struct LogLines final : Log::Sink {
@@ -281,11 +281,11 @@ TEST(PetControllerRecovery, WithoutAnInstalledWebStageANativeStageThatCannotStar
             p.pet->received(hello());
             p.pet->received({StageMessage::Error{"start", "the stage's files"}});
         }
-        EXPECT_TRUE(p.pet->stuck());
-        EXPECT_FALSE(p.pet->fellBack());
+        EXPECT_TRUE(p.pet->stage().stuck());
+        EXPECT_FALSE(p.pet->stage().fellBack());
         EXPECT_EQ(p.maker.webAsks, 0);
-        EXPECT_EQ(p.pet->webHost(), nullptr);
-        EXPECT_NE(p.pet->nativeStage(), nullptr);
+        EXPECT_EQ(p.pet->stage().web(), nullptr);
+        EXPECT_NE(p.pet->stage().native(), nullptr);
         EXPECT_FALSE(p.pet->lastError().empty());
         EXPECT_EQ(failed, 1);
         EXPECT_EQ(log.count("the native stage could not start and the web stage is not installed"), 1u);
@@ -323,8 +323,8 @@ TEST(PetControllerRecovery, OnlyTheRealRunFallsBack) {
     p.maker.canWeb = true;
     p.readyStage();
     p.pet->received({StageMessage::Error{"start", "no engine"}});
-    EXPECT_FALSE(p.pet->fellBack());
-    EXPECT_NE(p.pet->brainLink(), nullptr);
+    EXPECT_FALSE(p.pet->stage().fellBack());
+    EXPECT_NE(p.pet->stage().brain(), nullptr);
 }
 
 TEST(PetControllerCheck, AReleaseLostOutsideIsEndedByTheStageCheck) {
@@ -334,17 +334,17 @@ TEST(PetControllerCheck, AReleaseLostOutsideIsEndedByTheStageCheck) {
     const WorldRect frame = pet.petPanel().frame();
     p.desktop.pointer = {frame.x + frame.w / 2, frame.y + frame.h / 2};
     pet.sample(p.desktop.pointer, p.desktop.clock.uptime);
-    const auto seq = pet.link().seq();
+    const auto seq = pet.session().link.seq();
     pet.received({StageMessage::Hit{true, "head", std::int64_t(seq)}});
     ASSERT_TRUE(pet.decided());
     p.desktop.buttons = 1;
     pet.button(true, 5, 5);
-    ASSERT_TRUE(pet.link().lease().pressed);
+    ASSERT_TRUE(pet.session().link.lease().pressed);
     p.desktop.buttons = 0;
     p.brain().sent.clear();
     pet.checkStage();
     EXPECT_EQ(pet.counts().pressesEnded, 1);
-    EXPECT_FALSE(pet.link().lease().pressed);
+    EXPECT_FALSE(pet.session().link.lease().pressed);
     ASSERT_EQ(p.brain().of("button").size(), 1u);
 }
 
@@ -402,17 +402,17 @@ struct WebPet : Pet {
 TEST(PetControllerWeb, TheWebChoiceMakesTheHostAtTheStagePanelsSizeAndRunsItsSession) {
     WebPet p;
     ASSERT_TRUE(p.start());
-    EXPECT_EQ(p.pet->nativeStage(), nullptr);
-    EXPECT_EQ(p.pet->brainLink(), nullptr);
-    ASSERT_NE(p.pet->webHost(), nullptr);
+    EXPECT_EQ(p.pet->stage().native(), nullptr);
+    EXPECT_EQ(p.pet->stage().brain(), nullptr);
+    ASSERT_NE(p.pet->stage().web(), nullptr);
     EXPECT_EQ(p.web().loads, 1);
-    EXPECT_TRUE(p.pet->link().loadingSince().has_value());
+    EXPECT_TRUE(p.pet->session().link.loadingSince().has_value());
     p.pet->received(hello());
     EXPECT_EQ(p.web().of("init").size(), 1u);
     EXPECT_EQ(p.web().of("placed").size(), 1u);
     p.heard.clear();
     p.pet->received(readyMessage());
-    EXPECT_FALSE(p.pet->link().loadingSince().has_value());
+    EXPECT_FALSE(p.pet->session().link.loadingSince().has_value());
     EXPECT_EQ(p.heard.front(), "ready");
     EXPECT_EQ(p.web().of("state").size(), 1u);
 }

@@ -51,9 +51,9 @@ struct Life {
 TEST(PetLife, NeedsAndPetTimeAdvanceAndAreWrittenInTheRealRun) {
     Life l;
     auto& pet = l.start();
-    const double hunger = pet.needs()[Need::hunger];
+    const double hunger = pet.upkeep().needs()[Need::hunger];
     l.desktop.advance(125);
-    EXPECT_LT(pet.needs()[Need::hunger], hunger);
+    EXPECT_LT(pet.upkeep().needs()[Need::hunger], hunger);
     ASSERT_TRUE(l.has(NeedsFile::fileName));
     ASSERT_TRUE(l.has(TimeFile::fileName));
     const auto needs = NeedsFile::read(l.folder.path);
@@ -69,13 +69,13 @@ TEST(PetLife, NothingIsWrittenOutsideTheRealRun) {
     for (auto mode : {LaunchOptions::Mode::hidden, LaunchOptions::Mode::measure}) {
         Life l(mode);
         auto& pet = l.start();
-        const Needs before = pet.needs();
+        const Needs before = pet.upkeep().needs();
         l.desktop.advance(125);
         pet.received({StageMessage::Activity{NeedActivity::fridge, ActivityPhase::done}});
         pet.received({StageMessage::Keep{{{"pets", 3}}}});
         pet.keepNeeds();
         pet.noteKindTouches(2);
-        EXPECT_EQ(pet.needs(), before);
+        EXPECT_EQ(pet.upkeep().needs(), before);
         EXPECT_TRUE(fs::is_empty(l.folder.path)) << rawValue(mode);
         EXPECT_NE(pet.state(), PetState::hidden);
         EXPECT_FALSE(l.brain().of("state").empty());
@@ -86,15 +86,15 @@ TEST(PetLife, AFridgeDoneInTheRealRunFillsHungerAndTellsTheCare) {
     Life l;
     auto& pet = l.start();
     l.desktop.advance(3600 * 3); // hunger drops
-    const double hunger = pet.needs()[Need::hunger];
+    const double hunger = pet.upkeep().needs()[Need::hunger];
     ASSERT_LT(hunger, 1);
     pet.received({StageMessage::Activity{NeedActivity::fridge, ActivityPhase::done}});
-    EXPECT_GT(pet.needs()[Need::hunger], hunger);
-    EXPECT_EQ(NeedsFile::read(l.folder.path).value()[Need::hunger], pet.needs()[Need::hunger]);
+    EXPECT_GT(pet.upkeep().needs()[Need::hunger], hunger);
+    EXPECT_EQ(NeedsFile::read(l.folder.path).value()[Need::hunger], pet.upkeep().needs()[Need::hunger]);
     ASSERT_EQ(l.cares.size(), 1u);
     EXPECT_EQ(l.cares[0], "activity.fridge");
-    EXPECT_EQ(pet.time().total(DayCount::fridge), 1);
-    EXPECT_EQ(pet.time().total(DayCount::needs), 1);
+    EXPECT_EQ(pet.upkeep().time().total(DayCount::fridge), 1);
+    EXPECT_EQ(pet.upkeep().time().total(DayCount::needs), 1);
 }
 
 TEST(PetLife, AKeepIsWrittenOnlyInTheRealRunAndRefusedAfterForgetting) {
@@ -107,7 +107,7 @@ TEST(PetLife, AKeepIsWrittenOnlyInTheRealRunAndRefusedAfterForgetting) {
     pet.received({StageMessage::Keep{{{"pets", 4}}}});
     EXPECT_EQ(pet.counts().keeps, 2);
     EXPECT_EQ(pet.counts().keepWrites, 1);
-    EXPECT_FALSE(pet.memory().has_value());
+    EXPECT_FALSE(pet.upkeep().memory().has_value());
 }
 
 TEST(PetLife, TheUserIdleForAMinutePutsThePetToSleepAndAnotherStateWakesIt) {
@@ -133,21 +133,21 @@ TEST(PetLife, HiddenWithTheUserAwayTheReturnTwoHoursLaterIsTold) {
     auto& pet = l.start();
     pet.setPersonAway(true);
     pet.show(false);
-    ASSERT_TRUE(pet.leftAt().has_value());
+    ASSERT_TRUE(pet.upkeep().leftAt().has_value());
     l.desktop.clock.wall += 2 * 3600;
     pet.setPersonAway(false);
     l.brain().sent.clear();
     pet.show(true);
     ASSERT_EQ(l.brain().of("away").size(), 1u);
     EXPECT_EQ(l.brain().of("away")[0], R"({"t":"away","since":"hours"})");
-    EXPECT_FALSE(pet.pendingAway().has_value());
+    EXPECT_FALSE(pet.upkeep().pendingAway().has_value());
 }
 
 TEST(PetLife, HiddenWithTheUserPresentNothingIsTold) {
     Life l;
     auto& pet = l.start();
     pet.show(false);
-    EXPECT_FALSE(pet.leftAt().has_value());
+    EXPECT_FALSE(pet.upkeep().leftAt().has_value());
     l.desktop.clock.wall += 2 * 3600;
     l.brain().sent.clear();
     pet.show(true);
@@ -171,9 +171,9 @@ TEST(PetLife, ATimeFileFromYesterdayDriftsTheNeedsAndWaitsToTellTheAbsence) {
     earlier.seen(l.desktop.clock.wall - 26 * 3600);
     ASSERT_TRUE(TimeFile::write(earlier, l.folder.path));
     auto& pet = l.start(false);
-    EXPECT_LT(pet.needs()[Need::hunger], 1);
-    EXPECT_EQ(NeedsFile::read(l.folder.path).value(), pet.needs());
-    ASSERT_TRUE(pet.pendingAway().has_value());
+    EXPECT_LT(pet.upkeep().needs()[Need::hunger], 1);
+    EXPECT_EQ(NeedsFile::read(l.folder.path).value(), pet.upkeep().needs());
+    ASSERT_TRUE(pet.upkeep().pendingAway().has_value());
     pet.received({StageMessage::Hello{1, "r1"}});
     pet.received({StageReady{}});
     EXPECT_EQ(l.brain().of("away").size(), 1u);
@@ -191,7 +191,7 @@ TEST(PetSettings, UnchangedSettingsSendNothingAndAReadyStageGrowsInPlace) {
     pet.setWanders(false);
     EXPECT_EQ(l.brain().of("wander").size(), 1u);
     const int loads = l.brain().loads;
-    pet.resize(pet.link().petHeight());
+    pet.resize(pet.session().link.petHeight());
     EXPECT_EQ(l.brain().of("size").size(), 0u);
     pet.resize(180);
     EXPECT_EQ(l.brain().of("size").size(), 1u);
@@ -229,15 +229,15 @@ TEST(PetMessagesOfTheStage, MotionsGestureTouchGameAndSpeak) {
     Life l(LaunchOptions::Mode::hidden);
     auto& pet = l.start();
     pet.received({StageMessage::Motion{"stretch"}});
-    EXPECT_DOUBLE_EQ(pet.reactingUntil(), l.desktop.clock.uptime + 1.5);
-    EXPECT_FALSE(pet.motionPlaying());
+    EXPECT_DOUBLE_EQ(pet.session().reactingUntil, l.desktop.clock.uptime + 1.5);
+    EXPECT_FALSE(pet.session().motionPlaying);
     EXPECT_EQ(pet.state(), PetState::active);
     pet.received({StageMessage::Motion{"dance"}});
-    EXPECT_TRUE(pet.motionPlaying());
+    EXPECT_TRUE(pet.session().motionPlaying);
     pet.received({StageMessage::Motion{"doze"}});
-    EXPECT_FALSE(pet.motionPlaying());
+    EXPECT_FALSE(pet.session().motionPlaying);
     pet.received({StageMessage::Game{SoloGame::copycat, ActivityPhase::done, 7}});
-    EXPECT_EQ(pet.gameScores().at("copycat"), 7);
+    EXPECT_EQ(pet.session().gameScores.at("copycat"), 7);
     EXPECT_EQ(l.cares, std::vector<std::string>{"game.copycat"});
     pet.received({StageMessage::Voice{"voice.en.hi", "none"}});
     EXPECT_EQ(pet.counts().voices, 1);
@@ -261,7 +261,7 @@ TEST(PetMessagesOfTheStage, APokeRaisesAReactionAndActivatesThePet) {
     pet.received({StageMessage::Motion{"boop"}});
     EXPECT_EQ(gestures, std::vector<std::string>{"poke"});
     EXPECT_EQ(pet.state(), PetState::active);
-    EXPECT_GT(pet.reactingUntil(), l.desktop.clock.uptime);
+    EXPECT_GT(pet.session().reactingUntil, l.desktop.clock.uptime);
 }
 
 TEST(PetWords, TheSentencesOfThePet) {

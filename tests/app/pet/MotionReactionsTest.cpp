@@ -27,10 +27,10 @@ TEST(MotionReactions, ShortReactionsLastOneAndAHalfSeconds) {
         desktop.clock.uptime += 3;
         const double now = desktop.clock.uptime;
         pet.received({StageMessage::Motion{c.name}});
-        EXPECT_EQ(pet.motionPlaying(), !c.brief);
-        EXPECT_DOUBLE_EQ(pet.reactingUntil(), c.brief ? now + 1.5 : 0);
+        EXPECT_EQ(pet.session().motionPlaying, !c.brief);
+        EXPECT_DOUBLE_EQ(pet.session().reactingUntil, c.brief ? now + 1.5 : 0);
         pet.received({StageMessage::Motion{"idle"}});
-        EXPECT_FALSE(pet.motionPlaying());
+        EXPECT_FALSE(pet.session().motionPlaying);
     }
 }
 

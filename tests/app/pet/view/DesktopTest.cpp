@@ -138,7 +138,7 @@ struct Desktop : ::testing::Test {
     }
     // A point on the pet's body, on the desktop.
     std::optional<WorldPoint> body() const {
-        const auto& r = pet->link().ready();
+        const auto& r = pet->session().link.ready();
         if (!r) return std::nullopt;
         const WorldRect f = const_cast<PetController&>(*pet).petPanel().frame();
         return WorldPoint{f.x + r->body.x, f.y + r->body.y};
@@ -287,7 +287,7 @@ TEST_F(Desktop, ADragLiftsThePetAndReleasingDropsIt) {
     auto& p = start(LaunchOptions::Mode::show, "desktop-drag");
     ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
     pump(1.5);
-    const double footY = p.link().placement().feetY;
+    const double footY = p.session().link.placement().feetY;
     // On a loaded machine the pet may shift between the hover and the press, and that press rightly
     // falls through to the window below; the grab is tried again a few times.
     const auto dragged = [&] { return std::find(gestures.begin(), gestures.end(), "drag") != gestures.end(); };
@@ -311,36 +311,36 @@ TEST_F(Desktop, ADragLiftsThePetAndReleasingDropsIt) {
     ASSERT_TRUE(dragged());
     pump(0.5);
     // Carried: the pet's feet left the ground with the pointer.
-    EXPECT_LT(p.link().placement().feetY, footY - 60);
+    EXPECT_LT(p.session().link.placement().feetY, footY - 60);
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     EXPECT_TRUE(waitFor([&] {
         return std::find(gestures.begin(), gestures.end(), "drop") != gestures.end() ||
                std::find(gestures.begin(), gestures.end(), "throw") != gestures.end();
     }, 15));
     // It falls back to the bottom of the screen.
-    EXPECT_TRUE(waitFor([&] { return std::abs(p.link().placement().feetY - footY) < 8; }, 8));
+    EXPECT_TRUE(waitFor([&] { return std::abs(p.session().link.placement().feetY - footY) < 8; }, 8));
     EXPECT_EQ(below->presses, pressesBefore);
 }
 
 TEST_F(Desktop, TheRealRunKeepsItsNeedsAndTimeAndATrialWritesNothing) {
     auto& p = start(LaunchOptions::Mode::show, "desktop-files");
     ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
-    ASSERT_TRUE(p.folder());
-    const fs::path folder = *p.folder();
+    ASSERT_TRUE(p.upkeep().folder());
+    const fs::path folder = *p.upkeep().folder();
     EXPECT_TRUE(fs::exists(folder / TimeFile::fileName));
-    const double hunger = p.needs()[Need::hunger];
+    const double hunger = p.upkeep().needs()[Need::hunger];
     ASSERT_TRUE(waitFor([&] { return fs::exists(folder / NeedsFile::fileName); }, 15));
-    EXPECT_LT(p.needs()[Need::hunger], hunger);
-    EXPECT_GT(p.time().total(DayCount::withFox), 5);
+    EXPECT_LT(p.upkeep().needs()[Need::hunger], hunger);
+    EXPECT_GT(p.upkeep().time().total(DayCount::withFox), 5);
     p.discard();
     pet.reset();
 
     auto& trial = start(LaunchOptions::Mode::hidden, "desktop-hidden");
     ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << trial.lastError();
     pump(12);
-    ASSERT_TRUE(trial.folder());
-    EXPECT_FALSE(fs::exists(*trial.folder() / NeedsFile::fileName));
-    EXPECT_FALSE(fs::exists(*trial.folder() / TimeFile::fileName));
+    ASSERT_TRUE(trial.upkeep().folder());
+    EXPECT_FALSE(fs::exists(*trial.upkeep().folder() / NeedsFile::fileName));
+    EXPECT_FALSE(fs::exists(*trial.upkeep().folder() / TimeFile::fileName));
 }
 
 } // namespace

@@ -328,7 +328,7 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
     ASSERT_TRUE(waitFor([&] { return started.has_value(); })) << pet.lastError();
     ASSERT_TRUE(*started) << pet.lastError();
     ASSERT_TRUE(waitFor([&] { return ready; }, 60000)) << pet.lastError();
-    auto* host = dynamic_cast<WebStageHost*>(pet.webHost());
+    auto* host = dynamic_cast<WebStageHost*>(pet.stage().web());
     ASSERT_NE(host, nullptr);
 
     // The view covers the display; away from the pet it takes no click at all, whatever window its
@@ -346,7 +346,7 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
 
     // Over the pet, where the stage answers a hit, it takes clicks within the pet window only.
     const WorldRect frame = pet.petPanel().frame();
-    const WorldRect body = pet.link().bodyBox();
+    const WorldRect body = pet.session().link.bodyBox();
     ASSERT_TRUE(pointerTo(frame.x + body.x + body.w / 2, frame.y + body.y + body.h / 2));
     ASSERT_TRUE(waitFor([&] { return pet.decided(); }, 10000));
     const auto pets = [&] {
