@@ -87,9 +87,9 @@ StageRoom::Facts Stage::roomFacts() const {
 }
 
 void Stage::roomFor(std::string_view name, double count, Point at) {
-    if (!parts_.room.burst(*this, roomFacts(), name, count, at)) return;
-    lastWant_.clear();
-    want();
+    const AnyOrder grow = Order::BurstAt{std::string(name), count, at.x, at.y};
+    for (const auto& part : order_)
+        if (part->heed(grow)) return;
 }
 
 GameFacts Stage::gameFacts() {
@@ -125,48 +125,121 @@ Stage::Life Stage::lifeAt(double height, double now) const {
 }
 
 Answer Stage::apply(AnyOrder order) {
-    using W = Placement::Walker;
     Answer answer;
-    bool looped = false;
-    std::visit(
+    if (!walkerTakes(order, answer) && !bodyTakes(order, answer) && !effectsTake(order)) coreTakes(order);
+    answer.taken = answer.taken || answer.event.has_value();
+    return answer;
+}
+
+bool Stage::walkerTakes(AnyOrder& order, Answer& answer) {
+    using W = Placement::Walker;
+    return std::visit(
         StageSlots::Cases{
             [&](Order::Walk& o) {
-                if (!walker_) return;
+                if (!walker_) return true;
                 answer.event = changeWalker([&](W& w) { return w.walkTo(o.x, o.how); }, Keep::whenAnswered);
                 played(answer.event);
+                return true;
             },
-            [&](Order::Stop&) { stopWalking(); },
+            [&](Order::Stop&) {
+                stopWalking();
+                return true;
+            },
             [&](Order::Launch& o) {
-                if (!walker_) return;
+                if (!walker_) return true;
                 answer.event = changeWalker([&](W& w) { return w.launch(o.vx, o.vy, o.keep, o.gravity); },
                                             Keep::whenAnswered);
+                return true;
             },
             [&](Order::Carry& o) {
-                if (!walker_) return;
+                if (!walker_) return true;
                 answer.event = walker_->carry(o.x, o.y);
                 played(answer.event);
+                return true;
             },
             [&](Order::Release& o) {
-                if (!walker_) return;
+                if (!walker_) return true;
                 answer.event = walker_->release(o.vx, o.vy, o.floor);
                 played(answer.event);
+                return true;
             },
             [&](Order::Turn& o) {
                 if (walker_) walker_->turn(o.facing);
+                return true;
             },
-            [&](Order::Clip& o) { answer.seconds = body_.perform(o.slot, o.fade, o.from, o.rate); },
-            [&](Order::Motion& o) { body_.motion(o.name); },
-            [&](Order::Hold& o) { body_.hold(o.on); },
-            [&](Order::Pose& o) { body_.pose(o.name, o.amount, o.seconds); },
-            [&](Order::Rest& o) { body_.rest(o.slot); },
-            [&](Order::Sleep& o) { body_.sleep(o.on, o.fade); },
+            [&](Order::Fly& o) {
+                if (walker_) answer.event = walker_->fly(o.x, o.y);
+                return true;
+            },
+            [&](Order::Alight&) {
+                if (walker_) answer.event = walker_->alight();
+                return true;
+            },
+            [&](Order::Place& o) {
+                if (walker_) (void)walker_->place(o.x);
+                return true;
+            },
+            [](auto&) { return false; },
+        },
+        order);
+}
+
+bool Stage::bodyTakes(AnyOrder& order, Answer& answer) {
+    return std::visit(
+        StageSlots::Cases{
+            [&](Order::Clip& o) {
+                answer.seconds = body_.perform(o.slot, o.fade, o.from, o.rate);
+                return true;
+            },
+            [&](Order::Motion& o) {
+                body_.motion(o.name);
+                return true;
+            },
+            [&](Order::Hold& o) {
+                body_.hold(o.on);
+                return true;
+            },
+            [&](Order::Pose& o) {
+                body_.pose(o.name, o.amount, o.seconds);
+                return true;
+            },
+            [&](Order::Rest& o) {
+                body_.rest(o.slot);
+                return true;
+            },
+            [&](Order::Sleep& o) {
+                body_.sleep(o.on, o.fade);
+                return true;
+            },
             [&](Order::Mouth& o) {
                 using Driver = Procedural::MouthDriver;
                 if (o.open)
                     body_.mouth.drive(Driver::speech, *o.open, 0);
                 else
                     body_.mouth.stop(Driver::speech);
+                return true;
             },
+            // A loop the body had counts as taken.
+            [&](Order::Loop& o) {
+                answer.taken = body_.loop(o.slot, o.rate, o.variant);
+                return true;
+            },
+            [&](Order::Snap&) {
+                body_.update(0, true);
+                return true;
+            },
+            [&](Order::SleepIn& o) {
+                body_.sleepIn(std::move(o.slot));
+                return true;
+            },
+            [](auto&) { return false; },
+        },
+        order);
+}
+
+bool Stage::effectsTake(AnyOrder& order) {
+    return std::visit(
+        StageSlots::Cases{
             [&](Order::Burst& o) {
                 if (o.at) {
                     roomFor(o.name, o.count, {o.at->first, o.at->second});
@@ -176,79 +249,84 @@ Answer Stage::apply(AnyOrder order) {
                 } else {
                     burst(o.name, o.count, o.shift);
                 }
+                return true;
             },
             [&](Order::Fade& o) {
                 effects_.emplace_back("fade:" + o.name, 0, 0, FrameDescription::Numbers{{"seconds", o.seconds}});
+                return true;
             },
-            [&](Order::Clear&) { effects_.emplace_back("clear", 0, 0); },
-            [&](Order::Message& o) { queue(std::move(o.message)); },
-            [&](Order::Sound& o) {
-                if (!parts_.speech.voiceTakes(*this, *this, o.name, true)) queue(Bridge::StageMessage::Sound{o.name});
+            [&](Order::Clear&) {
+                effects_.emplace_back("clear", 0, 0);
+                return true;
             },
-            [&](Order::Heard& o) {
-                logSaid(o.moment);
-                parts_.speech.heard(*this, *this, o.moment);
-            },
-            [&](Order::Window&) {
-                lastWant_.clear();
-                want();
-            },
-            [&](Order::Occupy& o) {
-                // A two-pet scene takes the stage from everyday life and gives it back.
-                const bool staged = occupancy_.scene();
-                if (o.on)
-                    occupancy_.take(o.by);
-                else
-                    occupancy_.release(o.by);
-                if (staged != occupancy_.scene()) parts_.life.staged(occupancy_.scene(), now_);
-            },
-            [&](Order::Fly& o) {
-                if (!walker_) return;
-                answer.event = walker_->fly(o.x, o.y);
-            },
-            [&](Order::Alight&) {
-                if (!walker_) return;
-                answer.event = walker_->alight();
-            },
-            [&](Order::Calm& o) { restUntil_ = o.until; },
+            // The room grows for a burst born at a point.
             [&](Order::BurstAt& o) {
                 roomFor(o.name, o.count, {o.x, o.y});
                 effects_.emplace_back(o.name, o.x, o.y, FrameDescription::Numbers{{"count", o.count}});
+                return true;
             },
-            [&](Order::Line& o) {
-                logSaid(o.moment);
-                parts_.speech.said(*this, *this, o.moment, o.first);
+            [&](Order::Effect& o) {
+                effects_.push_back(std::move(o.effect));
+                return true;
             },
-            [&](Order::Say& o) { parts_.speech.say(*this, *this, o.text, o.tone); },
-            [&](Order::Hush&) {
-                parts_.speech.bubble.clear();
-                parts_.speech.speak(*this, *this, false);
-            },
-            [&](Order::Gesture& o) { parts_.games.gesture(*this, *this, o.name); },
-            [&](Order::Place& o) {
-                if (walker_) (void)walker_->place(o.x);
-            },
-            [&](Order::Loop& o) { looped = body_.loop(o.slot, o.rate, o.variant); },
-            [&](Order::Snap&) { body_.update(0, true); },
-            [&](Order::SleepIn& o) { body_.sleepIn(std::move(o.slot)); },
-            [&](Order::Asleep& o) { parts_.life.sleep(*this, *this, o.on, o.drawing); },
-            [&](Order::Shift& o) {
-                feetShift_.x += o.dx;
-                feetShift_.y += o.dy;
-            },
-            [&](Order::Effect& o) { effects_.push_back(std::move(o.effect)); },
-            [&](Order::LineSoon& o) {
-                logSaid(o.moment);
-                parts_.speech.saidSoon(*this, *this, o.moment);
-            },
-            [&](Order::Shape& o) { size_ = o.size; },
-            [&](Order::Resend&) { lastWant_.clear(); },
-            [&](Order::Height& o) { resize(o.height); },
-            [&](Order::CloseRoom&) { parts_.room.course = {}; },
+            [](auto&) { return false; },
         },
         order);
-    answer.taken = looped || answer.event.has_value();
-    return answer;
+}
+
+void Stage::coreTakes(AnyOrder& order) {
+    // The orders no step of the core's own carries out go to the parts in order, and the first that
+    // takes one carries it out.
+    const auto toParts = [&] {
+        for (const auto& part : order_)
+            if (part->heed(order)) return true;
+        return false;
+    };
+    std::visit(StageSlots::Cases{
+                   [&](Order::Message& o) { queue(std::move(o.message)); },
+                   // The voice may take a sound; the shell plays the rest.
+                   [&](Order::Sound& o) {
+                       if (!toParts()) queue(Bridge::StageMessage::Sound{o.name});
+                   },
+                   // A moment reached or a line said is logged before speech takes it.
+                   [&](Order::Heard& o) {
+                       logSaid(o.moment);
+                       (void)toParts();
+                   },
+                   [&](Order::Line& o) {
+                       logSaid(o.moment);
+                       (void)toParts();
+                   },
+                   [&](Order::LineSoon& o) {
+                       logSaid(o.moment);
+                       (void)toParts();
+                   },
+                   [&](Order::Window&) {
+                       lastWant_.clear();
+                       want();
+                   },
+                   [&](Order::Occupy& o) {
+                       // A two-pet scene takes the stage from everyday life and gives it back.
+                       const bool staged = occupancy_.scene();
+                       if (o.on)
+                           occupancy_.take(o.by);
+                       else
+                           occupancy_.release(o.by);
+                       if (staged != occupancy_.scene()) walk(StagePart::Step::staged, {});
+                   },
+                   [&](Order::Calm& o) { restUntil_ = o.until; },
+                   [&](Order::Shift& o) {
+                       feetShift_.x += o.dx;
+                       feetShift_.y += o.dy;
+                   },
+                   [&](Order::Shape& o) { size_ = o.size; },
+                   [&](Order::Resend&) { lastWant_.clear(); },
+                   [&](Order::Height& o) { resize(o.height); },
+                   // Speech's "say" and "hush", the games' gestures, everyday life's sleep and the room's
+                   // close.
+                   [&](auto&) { (void)toParts(); },
+               },
+               order);
 }
 
 void Stage::burst(std::string_view name, double count, double shift) {

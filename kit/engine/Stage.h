@@ -169,10 +169,19 @@ class Stage final : public StageView, private Orders {
 
     // The one place where the parts' orders change the shared core.
     Answer apply(AnyOrder order) override;
+    // Its shares: the walker's, the body's and the effects' orders (each true when the order was
+    // theirs), and the rest, which the core takes or hands to the parts.
+    bool walkerTakes(AnyOrder& order, Answer& answer);
+    bool bodyTakes(AnyOrder& order, Answer& answer);
+    bool effectsTake(AnyOrder& order);
+    void coreTakes(AnyOrder& order);
     void burst(std::string_view name, double count, double shift = 0);
 
     void queue(Bridge::StageMessage message);
     void placed(const Bridge::ShellMessage::Placed& message);
+    // The rules between features at a call and at a scene: which of them end first.
+    void come(const Bridge::ShellMessage::Come& message);
+    void scene(const Bridge::ShellMessage::Scene& message);
     void dressed(const std::vector<std::string>& items);
     void played(std::optional<Placement::Walker::Event> event);
     // Runs a change of the walker (there must be one) on a copy, and keeps the copy always, or only
@@ -185,6 +194,14 @@ class Stage final : public StageView, private Orders {
         if (keep == Keep::always || answer) walker_ = std::move(copy);
         return answer;
     }
+    // The frame's steps of the core: the clock (answers the time step), growth (answers its ring), the
+    // walker, the weather (answers what shows) and the record's share of the core.
+    double advance(double now);
+    std::optional<FrameDescription::Grow> growStep();
+    void stepWalker(const StagePart::Tick& tick, double refreshMs);
+    std::optional<Weather::Frame> weatherStep(const StagePart::Tick& tick);
+    FrameDescription coreRecord(double dt, Point anchor, const std::optional<Placement::Drawn>& drawn);
+    FrameDescription::Weather weatherRecord(const Weather::Frame& weather) const;
     std::optional<Point> feet() const;
     void stopWalking();
     Life lifeAt(double height, double now) const;

@@ -30,7 +30,60 @@ bool isMotion(std::string_view name) {
 } // namespace
 
 FrameDescription Stage::frame(double now, double refreshMs) {
-    // 1. Time. A time that is no number counts as the engine clock, so the clock never takes it.
+    using Step = StagePart::Step;
+    using Share = StagePart::Share;
+    // 1, 2. Time and growth.
+    StagePart::Tick tick;
+    tick.dt = advance(now);
+    const auto growRing = growStep();
+
+    // 3, 4, 5. Everyday life, then speech, the ladder's clock and a hunt's size, and the effects room.
+    feetShift_ = {0, 0};
+    walk(Step::live, tick);
+
+    // 6. The walker.
+    if (walker_) stepWalker(tick, refreshMs);
+    // 7. The partner run's feet offset.
+    walk(Step::partnerRun, tick);
+    // 8. Chores and the ladder, then games, the bug and a loose ball; then carrying.
+    walk(Step::afterWalker, tick);
+    walk(Step::play, tick);
+    walk(Step::carry, tick);
+
+    // 9, 10. Weather and its cue.
+    const auto weather = weatherStep(tick);
+
+    // 11. The body.
+    body_.update(tick.dt, false);
+
+    // 12. The anchor; the ladder's floor follows it here.
+    const auto drawn = drawnNow();
+    const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{size_.ax, size_.ay};
+    tick.anchorY = anchor.y;
+    walk(Step::anchor, tick);
+
+    // 13, 14. Clip and motions, and the record.
+    auto record = coreRecord(tick.dt, anchor, drawn);
+    // Props of chores, the ladder and games join here, then the partner run's.
+    share(Share::props, record);
+    if (weather) record.weather = weatherRecord(*weather);
+    record.grow = growRing;
+    share(Share::bubble, record);
+    // The partner, then the level-up ring.
+    share(Share::partner, record);
+    share(Share::levelup, record);
+    if (body_.holding) record.held = true;
+    if (body_.carried) record.carried = true;
+    if (body_.attention && body_.attention->rate < 1) record.idleRate = body_.attention->rate;
+    if (body_.walking && body_.gait == "run") record.gait = "run";
+
+    // The spin of a toss or a knock's wobble, laid over the body unless a chore or a climb runs.
+    share(Share::overlay, record);
+    return record;
+}
+
+double Stage::advance(double now) {
+    // A time that is no number counts as the engine clock, so the clock never takes it.
     if (!std::isfinite(now)) now = now_;
     double dt = 0;
     if (lastFrame_) {
@@ -39,54 +92,47 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     }
     lastFrame_ = now;
     if (now > now_) now_ = now;
+    return dt;
+}
 
-    // 2. Growth.
-    std::optional<FrameDescription::Grow> growRing;
-    if (grow_.active) {
-        const auto g = grow_.at(now_);
-        shownHeight_ = g.height;
-        if (sizeRing_) growRing = FrameDescription::Grow(sizeRing_->x, sizeRing_->y, g.progress);
-        if (g.done) settle();
-    }
+std::optional<FrameDescription::Grow> Stage::growStep() {
+    if (!grow_.active) return std::nullopt;
+    std::optional<FrameDescription::Grow> ring;
+    const auto g = grow_.at(now_);
+    shownHeight_ = g.height;
+    if (sizeRing_) ring = FrameDescription::Grow(sizeRing_->x, sizeRing_->y, g.progress);
+    if (g.done) settle();
+    return ring;
+}
 
-    // 3, 4, 5. Everyday life, then speech, the ladder's clock and a hunt's size, and the effects room.
-    using Step = StagePart::Step;
-    using Share = StagePart::Share;
-    feetShift_ = {0, 0};
-    StagePart::Tick tick;
-    tick.dt = dt;
-    walk(Step::live, tick);
-
-    // 6. The walker.
+void Stage::stepWalker(const StagePart::Tick& tick, double refreshMs) {
+    // Flight may start and steps here.
+    walk(StagePart::Step::beforeWalker, tick);
+    wander();
     if (walker_) {
-        // Flight may start and steps here.
-        walk(Step::beforeWalker, tick);
-        wander();
-        if (walker_) {
-            const auto stride = walkPace(refreshMs);
-            const auto event =
-                changeWalker([&](Placement::Walker& w) { return w.step(dt, stride); }, Keep::always);
-            if (event) {
-                const std::string_view name = rawValue(*event);
-                body_.motion(name);
-                if (!(name == "idle" && occupancy_.chore())) parts_.life.walked(*this, *this, name);
+        const auto stride = walkPace(refreshMs);
+        const auto event =
+            changeWalker([&](Placement::Walker& w) { return w.step(tick.dt, stride); }, Keep::always);
+        if (event) {
+            const std::string_view name = rawValue(*event);
+            body_.motion(name);
+            if (!(name == "idle" && occupancy_.chore())) {
+                auto walked = tick;
+                walked.motion = name;
+                walk(StagePart::Step::walked, walked);
             }
-            // A playing two-pet scene turns the pet its own way.
-            body_.facing = parts_.scenes.facing().value_or(walker_->facing());
         }
-        want();
+        // The pet faces the way it walks, unless a part turns it its own way.
+        body_.facing = walker_->facing();
+        walk(StagePart::Step::facing, tick);
     }
-    // 7. The partner run's feet offset.
-    walk(Step::partnerRun, tick);
-    // 8. Chores and the ladder, then games, the bug and a loose ball; then carrying.
-    walk(Step::afterWalker, tick);
-    walk(Step::play, tick);
-    walk(Step::carry, tick);
+    want();
+}
 
-    // 9. Weather.
+std::optional<Weather::Frame> Stage::weatherStep(const StagePart::Tick& tick) {
     const double hour = hourOf(setup_.wall(), setup_.timeZone);
     const bool allowed = awake() && !lowPower_ && !thermal_;
-    const auto weather = weather_.step(now_, allowed, hour);
+    auto weather = weather_.step(now_, allowed, hour);
     const auto pose = Weather::poseFor(weather);
     FrameDescription::Poses weatherPose;
     weatherPose.chestPitch = pose.chestPitch;
@@ -97,27 +143,18 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     weatherPose.squash = pose.squash;
     body_.weather = weatherPose;
 
-    // 10. The weather cue.
     const std::string cue =
         weather && weather->reaction ? std::string(rawValue(weather->reaction->name)) : std::string();
-    if (!cue.empty() && cue != lastCue_ && cue == "shiver") walk(Step::shiver, tick);
+    if (!cue.empty() && cue != lastCue_ && cue == "shiver") walk(StagePart::Step::shiver, tick);
     lastCue_ = cue;
+    return weather;
+}
 
-    // 11. The body.
-    body_.update(dt, false);
-
-    // 12. The anchor; the ladder's floor follows it here.
-    const auto drawn = drawnNow();
-    const Point anchor = drawn ? Point{drawn->ax, drawn->ay} : Point{size_.ax, size_.ay};
-    tick.anchorY = anchor.y;
-    walk(Step::anchor, tick);
-
-    // 13. Clip and motions.
+FrameDescription Stage::coreRecord(double dt, Point anchor, const std::optional<Placement::Drawn>& drawn) {
     auto [clip, motions] = body_.take();
     for (const auto& name : motions)
         if (isMotion(name)) queue(Bridge::StageMessage::Motion{name});
 
-    // 14. The record.
     FrameDescription record;
     record.time = now_;
     record.dt = dt;
@@ -126,7 +163,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     record.place.facing = body_.facing;
     record.place.height = shownHeight_;
     record.place.walking = walking();
-    record.place.floor = parts_.chores.ladders.floor;
+    share(StagePart::Share::place, record);
     if (drawn) {
         record.place.windowX = drawn->x;
         record.place.windowY = drawn->y;
@@ -143,36 +180,23 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     record.eyelids = 0;
     record.outfits = outfit_;
     record.effects = std::exchange(effects_, {});
-    // Props of chores, the ladder and games join here, then the partner run's.
-    share(Share::props, record);
-    if (weather) {
-        FrameDescription::Weather w;
-        w.effect = std::string(rawValue(weather->effect));
-        w.level = weather->level;
-        w.strength = weather->strength;
-        if (weather->reaction && weather->reaction->name == Weather::ReactionName::catch_) {
-            w.catchSeconds = weather->reaction->s;
-            w.catchLength = weather->reaction->seconds;
-            if (sight_.mouth) {
-                w.mouthX = sight_.mouth->x;
-                w.mouthY = sight_.mouth->y;
-            }
-        }
-        record.weather = std::move(w);
-    }
-    record.grow = growRing;
-    share(Share::bubble, record);
-    // The partner, then the level-up ring.
-    share(Share::partner, record);
-    share(Share::levelup, record);
-    if (body_.holding) record.held = true;
-    if (body_.carried) record.carried = true;
-    if (body_.attention && body_.attention->rate < 1) record.idleRate = body_.attention->rate;
-    if (body_.walking && body_.gait == "run") record.gait = "run";
-
-    // The spin of a toss or a knock's wobble, laid over the body unless a chore or a climb runs.
-    share(Share::overlay, record);
     return record;
+}
+
+FrameDescription::Weather Stage::weatherRecord(const Weather::Frame& weather) const {
+    FrameDescription::Weather w;
+    w.effect = std::string(rawValue(weather.effect));
+    w.level = weather.level;
+    w.strength = weather.strength;
+    if (weather.reaction && weather.reaction->name == Weather::ReactionName::catch_) {
+        w.catchSeconds = weather.reaction->s;
+        w.catchLength = weather.reaction->seconds;
+        if (sight_.mouth) {
+            w.mouthX = sight_.mouth->x;
+            w.mouthY = sight_.mouth->y;
+        }
+    }
+    return w;
 }
 
 double Stage::framesPerSecond() const {

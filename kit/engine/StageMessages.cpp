@@ -13,118 +13,84 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
     if (now > now_) now_ = now;
     using M = Bridge::ShellMessage;
     using Reply = std::optional<Bridge::StageMessage>;
+    if (const auto* m = std::get_if<M::Cursor>(&message.value)) return cursor(m->x, m->y, m->seq, m->at);
     // The messages no step of the stage's own answers go to every part in order; the ones a part
-    // takes are its own.
-    const auto toParts = [&](const auto&) -> Reply {
-        Reply reply;
+    // takes are its own. Some of the core's own go on to the parts after the core took its share.
+    Reply reply;
+    const auto toParts = [&] {
         for (const auto& part : order_) part->receive(message, reply);
-        return reply;
     };
-    return std::visit(
+    std::visit(
         StageSlots::Cases{
-            [&](const M::Init& m) -> Reply {
+            [&](const M::Init& m) {
                 // A pet height that is no usable number would size every window after it.
-                if (initial_ || !(m.petHeight > 0) || !std::isfinite(m.petHeight)) return std::nullopt;
+                if (initial_ || !(m.petHeight > 0) || !std::isfinite(m.petHeight)) return;
                 initial_ = m;
                 mode_ = fromRaw<RunMode>(m.mode);
                 shownHeight_ = m.petHeight;
                 size_ = Placement::windowSize(m.petHeight, 1);
-                parts_.life = lifeAt(m.petHeight, now_);
+                toParts();
                 if (!displays_.empty()) placeWalker();
-                return std::nullopt;
             },
-            [&](const M::World& m) -> Reply {
+            [&](const M::World& m) {
                 displays_ = m.displays;
                 placeWalker();
-                return std::nullopt;
             },
-            [&](const M::Placed& m) -> Reply {
-                placed(m);
-                return std::nullopt;
-            },
-            [&](const M::Page&) -> Reply { return std::nullopt; },
-            [&](const M::Cursor& m) -> Reply { return cursor(m.x, m.y, m.seq, m.at); },
-            [&](const M::Button& m) -> Reply {
-                button(m.down, m.x, m.y);
-                return std::nullopt;
-            },
-            [&](const M::State& m) -> Reply {
-                setState(fromRaw<PetState>(m.state), m.lowPower, m.thermal);
-                return std::nullopt;
-            },
-            [&](const M::Weather& m) -> Reply {
-                weather_.set(m.kind, static_cast<double>(m.level), now_);
-                return std::nullopt;
-            },
-            [&](const M::Outfit& m) -> Reply {
-                dressed(m.items);
-                return std::nullopt;
-            },
-            [&](const M::Wander& m) -> Reply {
-                wanders_ = m.on;
-                return std::nullopt;
-            },
-            [&](const M::Size& m) -> Reply {
-                resize(m.petHeight);
-                return std::nullopt;
-            },
-            [&](const M::Pace& m) -> Reply {
-                fastWalk_ = m.fast;
-                return std::nullopt;
-            },
-            [&](const M::Come& m) -> Reply {
-                // A chore in its play step ignores calls; a running chore or game ends first
-                // (activities, games).
-                ActivityLink link(*this);
-                if (parts_.chores.come(*this, *this, link)) return std::nullopt;
-                if (!std::isfinite(m.x)) return std::nullopt;
-                parts_.games.end(*this, *this);
-                if (parts_.life.call(*this, *this, m.x)) restUntil_ = now_;
-                return std::nullopt;
-            },
-            [&](const M::Tune&) -> Reply { return std::nullopt; },
-            [&](const M::Partner& m) -> Reply {
-                // A ladder climb ends when a partner arrives: the window is about to hold two pets.
-                if (m.on && walker_) {
-                    ActivityLink link(*this);
-                    parts_.chores.endLadder(*this, *this, link, false);
-                }
-                if (parts_.scenes.partner(*this, *this, m.on, m.character, m.known)) partnerWindow();
-                return std::nullopt;
-            },
-            [&](const M::Scene& m) -> Reply {
-                // A scene takes the pet from whatever it was doing: a ladder climb, a game, a chore
-                // (reported declined), a walk.
-                if (!parts_.scenes.takesScene(*this)) return std::nullopt;
-                ActivityLink link(*this);
-                parts_.chores.endLadder(*this, *this, link, false);
-                parts_.games.end(*this, *this);
-                parts_.chores.endChore(*this, *this, link, "declined");
-                parts_.games.halt(*this, *this);
-                parts_.scenes.scene(*this, *this, m.name, m.seed, m.role, m.into);
-                return std::nullopt;
-            },
-            [&](const M::Clip& m) -> Reply {
-                parts_.games.halt(*this, *this);
+            [&](const M::Placed& m) { placed(m); },
+            [](const M::Cursor&) {},
+            [&](const M::Button& m) { button(m.down, m.x, m.y); },
+            [&](const M::State& m) { setState(fromRaw<PetState>(m.state), m.lowPower, m.thermal); },
+            [&](const M::Weather& m) { weather_.set(m.kind, static_cast<double>(m.level), now_); },
+            [&](const M::Outfit& m) { dressed(m.items); },
+            [&](const M::Wander& m) { wanders_ = m.on; },
+            [&](const M::Size& m) { resize(m.petHeight); },
+            [&](const M::Pace& m) { fastWalk_ = m.fast; },
+            [&](const M::Come& m) { come(m); },
+            [&](const M::Scene& m) { scene(m); },
+            // A clip shown on request: the parts stop what it would cut short (a game halts) first.
+            [&](const M::Clip& m) {
+                toParts();
                 const auto found = setup_.clips.find(m.name);
                 const double seconds =
                     found != setup_.clips.end() && !found->second.empty() ? found->second.front() : 1;
                 body_.preview(m.name, seconds);
-                return std::nullopt;
             },
-            [&](const M::Walk& m) -> Reply {
-                if (!walker_ || !std::isfinite(m.x)) return std::nullopt;
+            [&](const M::Walk& m) {
+                if (!walker_ || !std::isfinite(m.x)) return;
                 played(changeWalker(
                     [&](Placement::Walker& w) { return w.walkTo(m.x, Placement::Walker::How::walk); },
                     Keep::whenAnswered));
-                return std::nullopt;
             },
-            [&](const M::Freeze&) -> Reply { return std::nullopt; },
-            // Everyday life's own messages, speech's "say", the games', chores', two-pet scenes' and the
-            // effects room's.
-            [&](const auto& m) -> Reply { return toParts(m); },
+            [](const M::Page&) {},
+            [](const M::Tune&) {},
+            [](const M::Freeze&) {},
+            // Everyday life's own messages, speech's "say", the games', chores', two-pet scenes' (with a
+            // partner's arrival) and the effects room's.
+            [&](const auto&) { toParts(); },
         },
         message.value);
+    return reply;
+}
+
+void Stage::come(const Bridge::ShellMessage::Come& m) {
+    // A chore in its play step ignores calls; a running chore or game ends first (activities, games).
+    ActivityLink link(*this);
+    if (parts_.chores.come(*this, *this, link)) return;
+    if (!std::isfinite(m.x)) return;
+    parts_.games.end(*this, *this);
+    if (parts_.life.call(*this, *this, m.x)) restUntil_ = now_;
+}
+
+void Stage::scene(const Bridge::ShellMessage::Scene& m) {
+    // A scene takes the pet from whatever it was doing: a ladder climb, a game, a chore (reported
+    // declined), a walk.
+    if (!parts_.scenes.takesScene(*this)) return;
+    ActivityLink link(*this);
+    parts_.chores.endLadder(*this, *this, link, false);
+    parts_.games.end(*this, *this);
+    parts_.chores.endChore(*this, *this, link, "declined");
+    parts_.games.halt(*this, *this);
+    parts_.scenes.scene(*this, *this, m.name, m.seed, m.role, m.into);
 }
 
 void Stage::placed(const Bridge::ShellMessage::Placed& m) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace pelorix::Brain {
@@ -31,10 +32,13 @@ class StagePart {
     // The steps a part may join, in the order the stage takes them.
     enum class Step {
         // The frame: after everyday life's own step (speech, the clocks, the room), before the walker
-        // steps, the partner run, after the walker, the games, carrying, a weather shiver, and the
-        // anchor the floor line follows.
+        // steps, the motion the walker's step brought, the way the pet faces after it, the partner
+        // run, after the walker, the games, carrying, a weather shiver, and the anchor the floor line
+        // follows.
         live,
         beforeWalker,
+        walked,
+        facing,
         partnerRun,
         afterWalker,
         play,
@@ -47,15 +51,19 @@ class StagePart {
         stateSpoken,
         stateSleep,
         stateShown,
+        // A two-pet scene took the stage from everyday life, or gave it back.
+        staged,
     };
-    // The parts' shares of the frame record, in the order the record is made.
-    enum class Share { props, bubble, partner, levelup, overlay };
+    // The parts' shares of the frame record, in the order the record is made: where the pet stands,
+    // the props, the bubble, the partner, the level-up ring and what lies over the body.
+    enum class Share { place, props, bubble, partner, levelup, overlay };
 
-    // What a step hands its parts: the frame's time step and anchor, the state the pet came from and
-    // whether frames will be drawn.
+    // What a step hands its parts: the frame's time step and anchor, the motion the walker's step
+    // brought, the state the pet came from and whether frames will be drawn.
     struct Tick {
         double dt = 0;
         double anchorY = 0;
+        std::string_view motion;
         std::optional<PetState> was;
         bool drawing = true;
     };
@@ -95,6 +103,12 @@ class StagePart {
         return false;
     }
     virtual void pointer(const Pointer& pointer) { (void)pointer; }
+    // An order another part gave that this part carries out (a line said, a gesture played with);
+    // true when it took the order, and the parts after it do not hear it.
+    virtual bool heed(const AnyOrder& order) {
+        (void)order;
+        return false;
+    }
     virtual void step(Step step, const Tick& tick) { (void)step, (void)tick; }
     virtual void record(Share share, FrameDescription& record) { (void)share, (void)record; }
     // The part's share of the facts the parts show one another.

@@ -46,6 +46,8 @@ struct Stage::LifeSlot final : StagePart {
         using M = Bridge::ShellMessage;
         auto& life = s.parts_.life;
         std::visit(StageSlots::Cases{
+                       // The pet's height is known from the shell's "init" on.
+                       [&](const M::Init& m) { life = s.lifeAt(m.petHeight, s.now_); },
                        [&](const M::Kept&) { life.receive(s, s, message, s.now_); },
                        [&](const M::Emote&) { life.receive(s, s, message, s.now_); },
                        [&](const M::Away&) { life.receive(s, s, message, s.now_); },
@@ -74,6 +76,12 @@ struct Stage::LifeSlot final : StagePart {
             s.parts_.life.step(s, s, s.now_, tick.dt, freeShow, calm, std::exchange(s.pendingWelcome_, false));
             break;
         }
+        case Step::walked:
+            s.parts_.life.walked(s, s, tick.motion);
+            break;
+        case Step::staged:
+            s.parts_.life.staged(s.occupancy_.scene(), s.now_);
+            break;
         case Step::shiver:
             s.parts_.life.shiver(s, s);
             break;
@@ -86,6 +94,12 @@ struct Stage::LifeSlot final : StagePart {
         default:
             break;
         }
+    }
+    bool heed(const AnyOrder& order) override {
+        const auto* o = std::get_if<Order::Asleep>(&order);
+        if (!o) return false;
+        s.parts_.life.sleep(s, s, o->on, o->drawing);
+        return true;
     }
     // The spin of a toss or a knock's wobble, laid over the body unless a chore or a climb runs.
     void record(Share share, FrameDescription& record) override {
@@ -101,6 +115,37 @@ struct Stage::SpeechSlot final : StagePart {
     void receive(const Bridge::ShellMessage& message, Reply&) override {
         if (const auto* m = std::get_if<Bridge::ShellMessage::Say>(&message.value))
             s.parts_.speech.say(s, s, m->text, m->tone);
+    }
+    // The lines of the moments the parts reached, the texts they say, the bubble emptied, and the
+    // sounds the voice takes.
+    bool heed(const AnyOrder& order) override {
+        auto& speech = s.parts_.speech;
+        return std::visit(StageSlots::Cases{
+                              [&](const Order::Sound& o) { return speech.voiceTakes(s, s, o.name, true); },
+                              [&](const Order::Heard& o) {
+                                  speech.heard(s, s, o.moment);
+                                  return true;
+                              },
+                              [&](const Order::Line& o) {
+                                  speech.said(s, s, o.moment, o.first);
+                                  return true;
+                              },
+                              [&](const Order::LineSoon& o) {
+                                  speech.saidSoon(s, s, o.moment);
+                                  return true;
+                              },
+                              [&](const Order::Say& o) {
+                                  speech.say(s, s, o.text, o.tone);
+                                  return true;
+                              },
+                              [&](const Order::Hush&) {
+                                  speech.bubble.clear();
+                                  speech.speak(s, s, false);
+                                  return true;
+                              },
+                              [](const auto&) { return false; },
+                          },
+                          order);
     }
     void step(Step step, const Tick&) override {
         if (step == Step::live) s.parts_.speech.frame(s, s);
@@ -134,6 +179,8 @@ struct Stage::GamesSlot final : StagePart {
                            games.flyNow(s, s, facts);
                        },
                        [&](const M::DebugSwitch& m) { games.debugSwitch(m.name, m.on); },
+                       // A clip shown on request halts a game.
+                       [&](const M::Clip&) { games.halt(s, s); },
                        [](const auto&) {},
                    },
                    message.value);
@@ -147,6 +194,13 @@ struct Stage::GamesSlot final : StagePart {
         if (!s.parts_.games.game) return false;
         const auto facts = s.gameFacts();
         return s.parts_.games.button(s, s, facts, down, x, y);
+    }
+    // The gestures the recognizer made, for the games that play with them.
+    bool heed(const AnyOrder& order) override {
+        const auto* o = std::get_if<Order::Gesture>(&order);
+        if (!o) return false;
+        s.parts_.games.gesture(s, s, o->name);
+        return true;
     }
     void step(Step step, const Tick& tick) override {
         if (step == Step::stateHeard && s.state_ != tick.was) {
@@ -197,6 +251,12 @@ struct Stage::ChoresSlot final : StagePart {
                            ActivityLink link(s);
                            chores.ladderAsked(s, s, link);
                        },
+                       // A ladder climb ends when a partner arrives: the window is about to hold two pets.
+                       [&](const M::Partner& m) {
+                           if (!m.on || !s.walker_) return;
+                           ActivityLink link(s);
+                           chores.endLadder(s, s, link, false);
+                       },
                        [](const auto&) {},
                    },
                    message.value);
@@ -238,6 +298,8 @@ struct Stage::ChoresSlot final : StagePart {
         }
     }
     void record(Share share, FrameDescription& record) override {
+        // The ladder's floor line, which the feet stand on while it shows.
+        if (share == Share::place) record.place.floor = s.parts_.chores.ladders.floor;
         if (share == Share::props) {
             ActivityLink link(s);
             s.parts_.chores.props(s, link, record.props);
@@ -267,6 +329,10 @@ struct Stage::ScenesSlot final : StagePart {
                        [&](const M::Carry& m) { scenes.carry(s, s, m.what); },
                        [&](const M::Duo& m) { scenes.duo(s, s, Duo::Message{m.what, m.ms, m.height, m.outcome}); },
                        [&](const M::SceneStop&) { scenes.sceneStop(s, s); },
+                       // A partner arrived or left: the window takes the shape for one pet or two.
+                       [&](const M::Partner& m) {
+                           if (scenes.partner(s, s, m.on, m.character, m.known)) s.partnerWindow();
+                       },
                        [](const auto&) {},
                    },
                    message.value);
@@ -299,6 +365,9 @@ struct Stage::ScenesSlot final : StagePart {
     void step(Step step, const Tick& tick) override {
         if (step == Step::partnerRun) s.apply(Order::Shift{s.parts_.scenes.step(s, s, tick.dt), 0});
         if (step == Step::carry) s.parts_.scenes.carryFrame(s, s.feetShift_);
+        // A playing two-pet scene turns the pet its own way.
+        if (step == Step::facing)
+            if (const auto facing = s.parts_.scenes.facing()) s.body_.facing = *facing;
     }
     void record(Share share, FrameDescription& record) override {
         auto& scenes = s.parts_.scenes;
@@ -319,7 +388,7 @@ struct Stage::ScenesSlot final : StagePart {
 };
 
 // The effects room: the shell's "debug" switch of the room, the frame step that keeps the room open
-// while its effects show.
+// while its effects show, a burst's room and the room given up.
 struct Stage::RoomSlot final : StagePart {
     Stage& s;
     explicit RoomSlot(Stage& stage) : s(stage) {}
@@ -330,6 +399,24 @@ struct Stage::RoomSlot final : StagePart {
     }
     void step(Step step, const Tick&) override {
         if (step == Step::live && s.parts_.room.frame(s, s.roomFacts(), s.effects_)) s.apply(Order::Resend{});
+    }
+    // A burst born at a point grows the room for it; a part that lays out a wide window of its own
+    // closes the room.
+    bool heed(const AnyOrder& order) override {
+        auto& room = s.parts_.room;
+        return std::visit(StageSlots::Cases{
+                              [&](const Order::BurstAt& o) {
+                                  if (room.burst(s, s.roomFacts(), o.name, o.count, {o.x, o.y}))
+                                      s.apply(Order::Window{});
+                                  return true;
+                              },
+                              [&](const Order::CloseRoom&) {
+                                  room.course = {};
+                                  return true;
+                              },
+                              [](const auto&) { return false; },
+                          },
+                          order);
     }
 };
 

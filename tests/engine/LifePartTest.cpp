@@ -1,5 +1,6 @@
 // Everyday life as a part on its own, against a stage made up for the test: it reads only the view,
-// every change it wants reaches the stage as an order, and the answers to its orders drive its plan.
+// every change it wants reaches the stage as an order, and the answers to its orders drive its plan;
+// the spacing of the mood snapshots and the waits of a plan while the pet sleeps unseen.
 #include "FakeStage.h"
 #include "StageSupport.h"
 
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <map>
+#include <string>
 #include <variant>
 
 namespace pelorix::Brain {
@@ -23,8 +27,8 @@ struct Part {
     std::unique_ptr<StageLife> life;
 };
 
-Part part() {
-    auto setup = StageFolder::setup(StageFolder::inMemory(goodFiles()), "fox", false, Brain::seeded(7));
+Part part(const std::map<std::string, std::string, std::less<>>& files = goodFiles()) {
+    auto setup = StageFolder::setup(StageFolder::inMemory(files), "fox", false, Brain::seeded(7));
     EXPECT_TRUE(setup);
     Part p{std::move(*setup), nullptr, nullptr};
     auto body = Body::make(p.setup.clips, p.setup.clipLists);
@@ -37,6 +41,23 @@ Part part() {
 
 Reactions::Step step(const Json& json) {
     return Reactions::Step::fromValue(*Reactions::Value::fromJson(json)).value();
+}
+
+// The part made from the test stage folder whose only row answers the event with the plan.
+Part answeringOnly(const std::string& event, Json plan) {
+    auto files = goodFiles();
+    const Json row = {{"id", event + ".row"}, {"event", event}, {"priority", 1}, {"cooldown", 0}, {"plan", plan}};
+    files["data/reactions.json"] = Json{{"version", 1}, {"rows", Json::array({row})}}.dump();
+    return part(files);
+}
+
+// The mood snapshots everyday life gave the stage to send, forgetting every order given so far.
+int keepsSent(FakeStage& stage) {
+    int n = 0;
+    for (const auto& o : stage.given)
+        if (const auto* m = std::get_if<Order::Message>(&o)) n += m->message.kind() == "keep" ? 1 : 0;
+    stage.given.clear();
+    return n;
 }
 
 TEST(LifePart, AMoveWaitsOnlyWhenTheWalkerTookTheWalk) {
@@ -82,6 +103,48 @@ TEST(LifePart, APetInASceneAnswersNoEventAndGivesNoOrder) {
     p.stage->occupied.take(Occupant::scene);
     EXPECT_FALSE(p.life->happen(*p.stage, *p.stage, "poke", 0));
     EXPECT_TRUE(p.stage->given.empty());
+}
+
+TEST(LifePart, AMoodSnapshotGoesOutAtMostEveryThirtySeconds) {
+    const struct {
+        double gap;
+        bool kept;
+    } cases[] = {{29.75, false}, {30, true}, {45, true}};
+    for (const auto& c : cases) {
+        auto p = part();
+        const auto frame = [&](double now) {
+            p.life->mood.changed = true;
+            p.life->step(*p.stage, *p.stage, now, 0.25, false, false, false);
+        };
+        frame(10);
+        ASSERT_EQ(keepsSent(*p.stage), 1);
+        EXPECT_EQ(p.life->lastKeep, 10);
+        // However often the mood changes in between.
+        frame(10 + c.gap / 2);
+        frame(10 + c.gap);
+        EXPECT_EQ(keepsSent(*p.stage), c.kept ? 1 : 0) << c.gap;
+        EXPECT_EQ(p.life->lastKeep, c.kept ? 10 + c.gap : 10) << c.gap;
+    }
+}
+
+TEST(LifePart, APetAsleepUnseenPerformsItsWholePlanAtOnce) {
+    const Json plan = {{{"do", "wait"}, {"seconds", 2}},
+                       {{"do", "particle"}, {"kind", "sleep"}, {"count", 1}},
+                       {{"do", "wait"}, {"seconds", 2}},
+                       {{"do", "sound"}, {"name", "sleepy"}}};
+    const struct {
+        bool drawing;
+        int steps;
+    } cases[] = {{true, 1}, {false, 4}};
+    for (const auto& c : cases) {
+        auto p = answeringOnly("sleep", plan);
+        const int before = p.life->reactor.seen.steps;
+        p.life->sleep(*p.stage, *p.stage, true, c.drawing);
+        EXPECT_EQ(p.life->still, !c.drawing);
+        EXPECT_EQ(p.life->reactor.seen.steps - before, c.steps) << c.drawing;
+        EXPECT_EQ(p.life->reactor.queue.size(), std::size_t(4 - c.steps)) << c.drawing;
+        EXPECT_EQ(p.stage->count<Order::Sound>(), c.drawing ? 0 : 1) << c.drawing;
+    }
 }
 
 } // namespace

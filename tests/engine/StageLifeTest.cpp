@@ -1,6 +1,6 @@
-// Everyday life on the stage, each behaviour at its boundary: the spacing of the mood snapshots, the
-// waits of a plan while the pet sleeps unseen, hard landings, the counts of joyful particles, the
-// self-play permission and its timer, and the room a knock needs.
+// Everyday life on the stage, each behaviour at its boundary: hard landings, the counts of joyful
+// particles, the self-play permission and its timer, and the room a knock needs. (The spacing of the
+// mood snapshots and the waits of a plan while the pet sleeps unseen are tested on the part alone.)
 #include "StageSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,6 @@ namespace {
 
 using namespace testing;
 using M = Bridge::ShellMessage;
-using S = Bridge::StageMessage;
 using Json = nlohmann::json;
 using Mode = Placement::Walker::Mode;
 
@@ -49,57 +48,8 @@ std::unique_ptr<Stage> settled(const Json& rows, std::string mode = "show") {
     return stage;
 }
 
-std::size_t count(std::string_view kind, const std::vector<S>& messages) {
-    std::size_t n = 0;
-    for (const auto& m : messages) n += m.kind() == kind;
-    return n;
-}
-
 Reactions::Step step(const Json& json) {
     return Reactions::Step::fromValue(*Reactions::Value::fromJson(json)).value();
-}
-
-TEST(StageLife, AMoodSnapshotGoesOutAtMostEveryThirtySeconds) {
-    const struct {
-        double gap;
-        bool kept;
-    } cases[] = {{29.75, false}, {30, true}, {45, true}};
-    for (const auto& c : cases) {
-        auto stage = settled(Json::array());
-        ASSERT_TRUE(stage);
-        stage->life().mood.changed = true;
-        stage->frame(10, 16.6);
-        ASSERT_EQ(count("keep", stage->takeMessages()), 1u);
-        EXPECT_EQ(stage->life().lastKeep, 10);
-        // However often the mood changes in between.
-        stage->life().mood.changed = true;
-        stage->frame(10 + c.gap / 2, 16.6);
-        stage->life().mood.changed = true;
-        stage->frame(10 + c.gap, 16.6);
-        EXPECT_EQ(count("keep", stage->takeMessages()), c.kept ? 1u : 0u) << c.gap;
-        EXPECT_EQ(stage->life().lastKeep, c.kept ? 10 + c.gap : 10) << c.gap;
-    }
-}
-
-TEST(StageLife, APetAsleepUnseenPerformsItsWholePlanAtOnce) {
-    const Json plan = {{{"do", "wait"}, {"seconds", 2}},
-                       {{"do", "particle"}, {"kind", "sleep"}, {"count", 1}},
-                       {{"do", "wait"}, {"seconds", 2}},
-                       sound("sleepy")};
-    const struct {
-        bool drawing;
-        int steps;
-    } cases[] = {{true, 1}, {false, 4}};
-    for (const auto& c : cases) {
-        auto stage = settled(Json::array({row("sleep", plan)}));
-        ASSERT_TRUE(stage);
-        const int before = stage->life().reactor.seen.steps;
-        stage->asleep(true, c.drawing);
-        EXPECT_EQ(stage->life().still, !c.drawing);
-        EXPECT_EQ(stage->life().reactor.seen.steps - before, c.steps) << c.drawing;
-        EXPECT_EQ(stage->life().reactor.queue.size(), std::size_t(4 - c.steps)) << c.drawing;
-        EXPECT_EQ(count("sound", stage->takeMessages()), c.drawing ? 0u : 1u) << c.drawing;
-    }
 }
 
 TEST(StageLife, ALandingIsHardOnlyAboveTheHardSpeed) {
