@@ -412,6 +412,8 @@ class CallerState {
             glPixelStorei(name, value);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        for (GLuint unit = 0; unit < unitCount; ++unit)
+            glBindSampler(unit, 0);
         // Taking the caller's state leaves the last unit active; so does this.
         glActiveTexture(GL_TEXTURE0 + unitCount - 1);
     }
