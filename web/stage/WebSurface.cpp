@@ -72,7 +72,10 @@ void WebSurface::makeLink(std::function<void(double)> tick) {
 
 void WebSurface::runLink(const native::LinkRange& range) {
     if (!tick_ || !(range.preferred > 0)) return;
-    interval_ = 1.0 / range.preferred;
+    const double interval = 1.0 / range.preferred;
+    // A timer set for a slower rate would hold back the first frame at the new one.
+    if (timer_ && interval < interval_) cancel();
+    interval_ = interval;
     running_ = true;
     if (!timer_ && !frame_) schedule();
 }
@@ -124,7 +127,7 @@ EM_BOOL WebSurface::animationFrame(double, void* self) {
         auto tick = surface->tick_;
         tick(now);
     }
-    // The tick may have paused the timer, or asked for the next frame at a new rate already.
+    // The tick may have paused the link, or asked for the next frame at a new rate already.
     if (surface->running_ && surface->tick_ && !surface->timer_ && !surface->frame_) surface->schedule();
     return EM_FALSE;
 }
