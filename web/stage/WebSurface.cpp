@@ -3,6 +3,7 @@
 #include "platform/gl/GlRenderer.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,47 +65,77 @@ WebSurface::~WebSurface() {
 double WebSurface::scale() const { return pelorixPixelRatio(); }
 
 void WebSurface::makeLink(std::function<void(double)> tick) {
+    cancel();
     running_ = false;
     tick_ = std::move(tick);
 }
 
 void WebSurface::runLink(const native::LinkRange& range) {
     if (!tick_ || !(range.preferred > 0)) return;
-    // Animation frames come at the display's rate; frames are skipped down to the asked one.
-    interval_ = 1.0 / range.preferred;
+    const double interval = 1.0 / range.preferred;
+    // A timer set for a slower rate would hold back the first frame at the new one.
+    if (timer_ && interval < interval_) cancel();
+    interval_ = interval;
     running_ = true;
-    if (!looping_) {
-        looping_ = true;
-        emscripten_request_animation_frame_loop(&WebSurface::animationFrame, this);
-    }
+    if (!timer_ && !frame_) schedule();
 }
 
-void WebSurface::pauseLink() { running_ = false; }
+void WebSurface::pauseLink() {
+    running_ = false;
+    cancel();
+}
 
 void WebSurface::dropLink() {
     running_ = false;
+    cancel();
     tick_ = nullptr;
+}
+
+void WebSurface::cancel() {
+    if (timer_) emscripten_clear_timeout(timer_);
+    if (frame_) emscripten_cancel_animation_frame(frame_);
+    timer_ = frame_ = 0;
+}
+
+void WebSurface::schedule() {
+    const double now = clock_ ? clock_() : 0;
+    const double due = lastTick_ >= 0 ? lastTick_ + interval_ : now;
+    // The animation frame after the wait comes within half a display frame of the due time.
+    const double wait = due - now - 0.5 / refreshRate();
+    if (wait > 0.004) {
+        timer_ = emscripten_set_timeout(&WebSurface::timerFired, wait * 1000, this);
+    } else {
+        frame_ = emscripten_request_animation_frame(&WebSurface::animationFrame, this);
+    }
+}
+
+void WebSurface::timerFired(void* self) {
+    auto* surface = static_cast<WebSurface*>(self);
+    surface->timer_ = 0;
+    if (surface->running_ && surface->tick_ && !surface->frame_)
+        surface->frame_ = emscripten_request_animation_frame(&WebSurface::animationFrame, surface);
 }
 
 EM_BOOL WebSurface::animationFrame(double, void* self) {
     auto* surface = static_cast<WebSurface*>(self);
-    if (!surface->running_ || !surface->tick_) {
-        surface->looping_ = false;
-        return EM_FALSE;
-    }
+    surface->frame_ = 0;
+    if (!surface->running_ || !surface->tick_) return EM_FALSE;
     const double now = surface->clock_ ? surface->clock_() : 0;
     // A little slack, so that a 60 Hz display keeps a 60 a second rate.
-    if (surface->lastTick_ >= 0 && now - surface->lastTick_ < surface->interval_ * 0.8) return EM_TRUE;
-    surface->lastTick_ = now;
-    auto tick = surface->tick_;
-    tick(now);
-    return EM_TRUE;
+    if (surface->lastTick_ < 0 || now - surface->lastTick_ >= surface->interval_ * 0.8) {
+        surface->lastTick_ = now;
+        auto tick = surface->tick_;
+        tick(now);
+    }
+    // The tick may have paused the link, or asked for the next frame at a new rate already.
+    if (surface->running_ && surface->tick_ && !surface->timer_ && !surface->frame_) surface->schedule();
+    return EM_FALSE;
 }
 
 gl::GlRenderer* WebSurface::begin() {
     if (emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) return nullptr;
     if (!renderer_ && !rendererFailed_) {
-        auto made = gl::GlRenderer::make();
+        auto made = gl::GlRenderer::make(gl::GlRenderer::Context::own);
         if (made) {
             renderer_ = std::move(*made);
             GLint size = 0, viewport[2] = {0, 0};
@@ -122,14 +153,15 @@ bool WebSurface::present(gl::GlRenderer& renderer, const std::optional<WorldRect
                          native::PixelPoint at) {
     if (frame) moveView(*frame);
     if (pixels.width < 1 || pixels.height < 1) return false;
-    int width = 0, height = 0;
-    emscripten_get_canvas_element_size(selector_, &width, &height);
-    if (width != pixels.width || height != pixels.height)
+    if (canvasWidth_ != pixels.width || canvasHeight_ != pixels.height) {
         emscripten_set_canvas_element_size(selector_, pixels.width, pixels.height);
+        canvasWidth_ = pixels.width;
+        canvasHeight_ = pixels.height;
+    }
     // Without a new frame the view stays where it is; only its size follows the pixels.
     if (!frame) {
         const double ratio = scale();
-        pelorixSizeCanvas(selector_, pixels.width / ratio, pixels.height / ratio);
+        styleSize(pixels.width / ratio, pixels.height / ratio);
     }
     if (emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -147,7 +179,17 @@ void WebSurface::moveView(const WorldRect& frame) {
     const auto page = page_ ? page_() : std::nullopt;
     const double x = frame.x - (page ? page->x : 0);
     const double y = frame.y - (page ? page->y : 0);
-    pelorixPlaceCanvas(selector_, x, y, std::max(1.0, frame.w), std::max(1.0, frame.h));
+    const double width = std::max(1.0, frame.w), height = std::max(1.0, frame.h);
+    pelorixPlaceCanvas(selector_, x, y, width, height);
+    styleWidth_ = width;
+    styleHeight_ = height;
+}
+
+void WebSurface::styleSize(double width, double height) {
+    if (width == styleWidth_ && height == styleHeight_) return;
+    pelorixSizeCanvas(selector_, width, height);
+    styleWidth_ = width;
+    styleHeight_ = height;
 }
 
 } // namespace pelorix::web

@@ -1,6 +1,8 @@
 #pragma once
 // The stage's view in the page: a WebGL 2 canvas with a transparent background, placed over the
-// page where the stage puts its view, and the browser's animation frames as the frame timer.
+// page where the stage puts its view, and the browser's animation frames as the frame timer. An
+// animation frame is asked for only when a frame is due: below the display's rate a timer waits
+// out the time between, so the browser is not woken on every refresh to skip it.
 #include "native/StageSurface.h"
 
 #include <emscripten/html5.h>
@@ -37,6 +39,13 @@ class WebSurface final : public native::StageSurface {
   private:
     WebSurface() = default;
     static EM_BOOL animationFrame(double time, void* self);
+    static void timerFired(void* self);
+    // Asks for the next animation frame, or for a timer first when that frame is more than half a
+    // display frame away.
+    void schedule();
+    void cancel();
+    // Sizes the canvas's style box in page points, unless it already has that size.
+    void styleSize(double width, double height);
 
     const char* selector_ = nullptr;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
@@ -46,10 +55,14 @@ class WebSurface final : public native::StageSurface {
     std::unique_ptr<gl::GlRenderer> renderer_;
     bool rendererFailed_ = false;
     bool running_ = false;
-    bool looping_ = false;
+    long timer_ = 0; // the waiting timer, when one waits
+    long frame_ = 0; // the asked animation frame, when one is asked
     double interval_ = 0;
     double lastTick_ = -1;
     int largest_ = 0;
+    // The canvas's pixels and style box as last set, so that an unchanged frame touches neither.
+    int canvasWidth_ = -1, canvasHeight_ = -1;
+    double styleWidth_ = -1, styleHeight_ = -1;
 };
 
 } // namespace pelorix::web

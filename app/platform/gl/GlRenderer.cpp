@@ -310,7 +310,11 @@ constexpr GLuint jointsAttribute = 3;
 // transfers and samplers to what the renderer expects, whatever the caller left.
 class CallerState {
   public:
-    CallerState() {
+    explicit CallerState(bool keep) : keep_(keep) {
+        if (!keep) {
+            setUp();
+            return;
+        }
         for (std::size_t i = 0; i < std::size(switches); ++i) {
             on_[i] = glIsEnabled(switches[i]);
             if (on_[i]) glDisable(switches[i]);
@@ -360,6 +364,7 @@ class CallerState {
     }
 
     ~CallerState() {
+        if (!keep_) return;
         for (std::size_t i = 0; i < std::size(switches); ++i)
             if (on_[i] != glIsEnabled(switches[i])) (on_[i] ? glEnable : glDisable)(switches[i]);
         for (std::size_t i = 0; i < std::size(pixelStores); ++i)
@@ -398,6 +403,22 @@ class CallerState {
     CallerState& operator=(const CallerState&) = delete;
 
   private:
+    // The same settings without asking what they were: for a context nobody else draws in, whose
+    // state is whatever the renderer's last call left.
+    static void setUp() {
+        for (const GLenum on : switches)
+            glDisable(on);
+        for (const auto& [name, value] : pixelStores)
+            glPixelStorei(name, value);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        for (GLuint unit = 0; unit < unitCount; ++unit)
+            glBindSampler(unit, 0);
+        // Taking the caller's state leaves the last unit active; so does this.
+        glActiveTexture(GL_TEXTURE0 + unitCount - 1);
+    }
+
+    bool keep_;
     GLboolean on_[std::size(switches)] = {};
     GLint stores_[std::size(pixelStores)] = {};
     GLint drawFramebuffer_ = 0, readFramebuffer_ = 0, renderbuffer_ = 0, program_ = 0, vertexArray_ = 0;
@@ -424,10 +445,11 @@ int GlRenderer::samplesFor(std::string_view renderer, int maxSamples) {
     return software(renderer) ? 0 : std::clamp(maxSamples, 0, 4);
 }
 
-Result<std::unique_ptr<GlRenderer>> GlRenderer::make() {
+Result<std::unique_ptr<GlRenderer>> GlRenderer::make(Context context) {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+    renderer->keepsCaller_ = context == Context::shared;
     if (!glGetString(GL_VERSION)) return fail("no GL context is current");
-    const CallerState caller;
+    const CallerState caller(renderer->keepsCaller_);
     const std::string version = versionLine();
     std::string log;
     renderer->program_ = linkProgram(version + vertexShader, version + fragmentShader, log);
@@ -530,7 +552,7 @@ bool GlRenderer::resize(int width, int height) { return resize(width, height, pr
 
 bool GlRenderer::resize(int width, int height, int samples) {
     if (width == width_ && height == height_ && samples == asked_ && drawFramebuffer_) return true;
-    const CallerState caller;
+    const CallerState caller(keepsCaller_);
     releaseTarget();
     GLint maxSize = 0, maxSamples = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
@@ -742,7 +764,7 @@ void GlRenderer::uploadPalette() {
 
 void GlRenderer::render(const draw::Node& root, const draw::Node& camera) {
     if (!drawFramebuffer_) return;
-    const CallerState caller;
+    const CallerState caller(keepsCaller_);
     sweep();
     draw::DrawList::collect(root, camera, double(width_) / double(height_), list_);
     resolvedWhole_ = false;
@@ -801,7 +823,7 @@ void GlRenderer::render(const draw::Node& root, const draw::Node& camera) {
 
 bool GlRenderer::drawOver(const std::function<void(const Mat4f& viewProjection)>& draw) {
     if (!drawFramebuffer_ || !rendered_ || !draw) return false;
-    const CallerState caller;
+    const CallerState caller(keepsCaller_);
     resolvedWhole_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     glViewport(0, 0, width_, height_);
@@ -915,7 +937,7 @@ bool GlRenderer::inside(int x, int y, int width, int height) const {
 }
 
 void GlRenderer::readInto(int x, int y, int width, int height, std::uint8_t* out) {
-    const CallerState caller;
+    const CallerState caller(keepsCaller_);
     // GL counts rows from the bottom.
     const int bottom = height_ - y - height;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved(x, bottom, width, height));
@@ -948,7 +970,7 @@ bool GlRenderer::pick(double x, double y, double ratio) {
 
 bool GlRenderer::copyTo(GLuint framebuffer, int x, int y) {
     if (!drawFramebuffer_) return false;
-    const CallerState caller;
+    const CallerState caller(keepsCaller_);
     if (colorCopy_ && !resolvedWhole_) {
         // The smoothing pass writes straight into the framebuffer: a copy of the whole frame less.
         smooth(framebuffer, x, y, 0, 0, width_, height_);

@@ -9,7 +9,8 @@
 //
 // Every call needs the context the renderer was made in to be current, and leaves the context's
 // state as the caller had it (framebuffers, program, textures, switches, pixel transfers), so the
-// renderer can share a context with other drawing. GPU copies of geometry, skin lists and pictures
+// renderer can share a context with other drawing; a renderer made for a context of its own skips
+// that. GPU copies of geometry, skin lists and pictures
 // are kept while the graph keeps their sources alive.
 #include "draw/DrawList.h"
 #include "draw/Image.h"
@@ -39,7 +40,13 @@ class GlRenderer {
     // The most bones one skinner moves; a skinner with more is drawn at rest.
     static constexpr int maxBones = 256;
 
-    static Result<std::unique_ptr<GlRenderer>> make();
+    // Whether others draw in the renderer's context too. A renderer that has its context to itself
+    // (the web page's canvas) does not read the caller's state to put it back after each call: it
+    // sets what its drawing needs and leaves the rest as its last call did. Under WebGL, each state
+    // read waits for the browser's GPU process.
+    enum class Context { shared, own };
+
+    static Result<std::unique_ptr<GlRenderer>> make(Context context = Context::shared);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -126,6 +133,7 @@ class GlRenderer {
     // Reads a rectangle that lies inside the target, rows from the top.
     void readInto(int x, int y, int width, int height, std::uint8_t* out);
 
+    bool keepsCaller_ = true;
     GLuint program_ = 0;
     Uniforms u_{};
     GLuint smoothProgram_ = 0, cornerArray_ = 0, cornerBuffer_ = 0;

@@ -327,6 +327,31 @@ TEST_P(ContextTest, ACallersStateIsKeptAndChangesNothingDrawn) {
     EXPECT_GT(mixed.b, 40);
 }
 
+// A renderer with a context of its own puts nothing back, so each call finds what the last one (or
+// anything else) left: it must draw, read and pick the same as a renderer that keeps its caller's
+// state does in a clean context.
+TEST_P(ContextTest, ARendererWithAContextOfItsOwnDrawsTheSameWhateverStateItFinds) {
+    stage();
+    const draw::Image clean = frame("clean");
+    const bool cleanPick = renderer_->pick(50, 50, 2);
+    Host host;
+    auto made = gl::GlRenderer::make(gl::GlRenderer::Context::own);
+    ASSERT_TRUE(made.ok()) << made.problem().text;
+    auto own = std::move(*made);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "a caller's state" : "the renderer's own last call");
+        // The picture's upload and the target's making happen among the state found.
+        if (round == 0) host.apply();
+        ASSERT_TRUE(own->resize(side, side, GetParam()));
+        own->render(*scene, *camera);
+        const draw::Image drawn = own->read();
+        ASSERT_EQ(drawn.width, clean.width);
+        EXPECT_TRUE(drawn.pixels == clean.pixels) << "the state found changed the drawing";
+        EXPECT_EQ(own->pick(50, 50, 2), cleanPick);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_P(ContextTest, ARectangleReadIsThatPartOfTheWholeFrame) {
     stage();
     renderer_->render(*scene, *camera);
