@@ -17,8 +17,7 @@ endif()
 pelorix_library(PelorixStageDrawing SOURCES native/**/*.cpp scene/**/*.cpp platform/gl/*.cpp
                 EXCLUDE ${stage_drawing_desktop}
                 PUBLIC kit_engine kit_activities kit_games kit_petlife kit_draw kit_rig kit_effects kit_core kit_props
-                APART native/NativeProps.cpp=3 native/NativeWear.cpp=4 native/NativeStageLoad.cpp=6
-                      scene/=7 scene/NativeFalls.cpp=8 platform/gl/=9)
+                APART native/NativeProps.cpp=3 native/NativeWear.cpp=4 native/NativeStageLoad.cpp=6)
 if(NOT PELORIX_WEB)
   target_link_libraries(PelorixStageDrawing PUBLIC PelorixGl)
 endif()
