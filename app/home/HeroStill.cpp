@@ -1,5 +1,3 @@
-// The stage's headers use names that Qt's headers make keywords ("slots"), so they come first, and
-// this file is compiled on its own in a unity build.
 #include "native/HeadlessSurface.h"
 #include "native/NativeStage.h"
 #include "native/NativeWear.h"

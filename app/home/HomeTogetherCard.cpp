@@ -72,7 +72,7 @@ void HomeTogetherCard::attach(Together* together, bool relay) {
     bridge_ = together_ ? new TogetherBridge(*together_, settings(), TogetherBridge::defaultDoubleClickMs, this) : nullptr;
     composer_ = {};
     composing_ = false;
-    emit bridgeChanged();
+    Q_EMIT bridgeChanged();
     delete before;
     refresh();
 }
@@ -197,7 +197,7 @@ void HomeTogetherCard::refresh() {
 
     if (look == look_) return;
     look_ = look;
-    emit lookChanged();
+    Q_EMIT lookChanged();
 }
 
 void HomeTogetherCard::openPairing() {

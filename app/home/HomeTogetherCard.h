@@ -56,7 +56,7 @@ class HomeTogetherCard : public QObject {
     Q_INVOKABLE void send();
     Q_INVOKABLE void openKeepsakes();
 
-  signals:
+  Q_SIGNALS:
     void lookChanged();
     void bridgeChanged();
 

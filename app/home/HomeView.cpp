@@ -191,7 +191,7 @@ void HomeView::refresh() {
 
     if (look == look_) return;
     look_ = look;
-    emit lookChanged();
+    Q_EMIT lookChanged();
 }
 
 void HomeView::toggleShown() {

@@ -45,7 +45,7 @@ class HomeView : public QObject {
     // The window came on screen.
     Q_INVOKABLE void opened();
 
-  signals:
+  Q_SIGNALS:
     void lookChanged();
 
   private:

@@ -115,7 +115,7 @@ void MenuBarMark::setDark(bool dark) {
 }
 
 void MenuBarMark::clicked() {
-    emit opened(tray_ ? tray_->geometry() : QRect());
+    Q_EMIT opened(tray_ ? tray_->geometry() : QRect());
 }
 
 bool MenuBarMark::trayAvailable() const {

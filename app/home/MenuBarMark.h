@@ -50,7 +50,7 @@ class MenuBarMark : public QObject {
     // What a click on the item does: the item's place on screen (empty when the tray tells none).
     void clicked();
 
-  signals:
+  Q_SIGNALS:
     void opened(const QRect& place);
 
   private:

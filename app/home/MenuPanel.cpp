@@ -148,7 +148,7 @@ void MenuPanel::setDark(bool dark) {
 void MenuPanel::setOnScreen(bool on) {
     if (on == onScreen_) return;
     onScreen_ = on;
-    emit onScreenChanged();
+    Q_EMIT onScreenChanged();
 }
 
 void MenuPanel::opened() {
@@ -371,7 +371,7 @@ void MenuPanel::refresh() {
 
     if (look == look_) return;
     look_ = look;
-    emit lookChanged();
+    Q_EMIT lookChanged();
 }
 
 void MenuPanel::sendNeed(int index) {

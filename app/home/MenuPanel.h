@@ -83,7 +83,7 @@ class MenuPanel : public QObject {
     // The glass plate's layers for the current scheme and a lift.
     Q_INVOKABLE QVariantMap glass(double lift) const;
 
-  signals:
+  Q_SIGNALS:
     void lookChanged();
     void onScreenChanged();
 

@@ -42,7 +42,7 @@ class GlassPlate : public QQuickPaintedItem {
   public:
     explicit GlassPlate(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
-  signals:
+  Q_SIGNALS:
     void changed();
 
   private:

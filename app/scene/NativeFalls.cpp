@@ -21,7 +21,7 @@ namespace pelorix::scene {
 
 namespace {
 
-constexpr int ring = 3;
+constexpr int sprayRing = 3;
 constexpr GLsizeiptr sprayBytes = FallsLook::sprayPool * 8 * 4;
 
 std::optional<double> number(const FrameDescription::Numbers& n, const char* key) {
@@ -87,8 +87,8 @@ struct NativeFalls::Gl {
 
     GLuint nextSpray() {
         if (sprayBuffers.empty()) {
-            sprayBuffers.resize(ring);
-            glGenBuffers(ring, sprayBuffers.data());
+            sprayBuffers.resize(sprayRing);
+            glGenBuffers(sprayRing, sprayBuffers.data());
             for (GLuint b : sprayBuffers) {
                 glBindBuffer(GL_ARRAY_BUFFER, b);
                 glBufferData(GL_ARRAY_BUFFER, sprayBytes, nullptr, GL_DYNAMIC_DRAW);

@@ -36,7 +36,7 @@ class UpdateChecker : public QObject {
     void setAutomaticallyChecks(bool on);
     void checkForUpdates();
 
-  signals:
+  Q_SIGNALS:
     void canCheckChanged(bool canCheck);
     void found(const pelorix::UpdatePolicy::Item& item);
     void notFound();
@@ -94,7 +94,7 @@ class Updates : public QObject {
     void setAutomaticallyChecks(bool on);
     UpdateChecker* controller() const { return controller_.get(); }
 
-  signals:
+  Q_SIGNALS:
     void liveChanged();
     void canCheckChanged();
     void availableChanged();

@@ -12,10 +12,6 @@
 namespace pelorix::Brain::Slots {
 namespace {
 
-Failed<Refused> refuse(std::string message) {
-    return fail(Refused{std::move(message)});
-}
-
 const Json emptyList = Json::array();
 
 const Json& asList(const Json* value) {

@@ -1,6 +1,7 @@
 #pragma once
 // What a character is for the engine: its character file checked against its entry in the stage
 // manifest. Every check stops at the first fault with one sentence that an author can act on.
+#include "model/Math.h"
 #include "platform/JsonText.h"
 #include "platform/RawEnum.h"
 #include "platform/Result.h"
@@ -27,6 +28,9 @@ struct Refused {
 
 template <class T> using Checked = Result<T, Refused>;
 
+// A check's fault with its sentence.
+inline Failed<Refused> refuse(std::string message) { return fail(Refused{std::move(message)}); }
+
 struct Vec2 {
     double x = 0, y = 0;
     friend bool operator==(const Vec2&, const Vec2&) = default;
@@ -35,6 +39,9 @@ struct Vec3 {
     double x = 0, y = 0, z = 0;
     friend bool operator==(const Vec3&, const Vec3&) = default;
 };
+
+// The file's vector as the rig computes with it.
+inline Vec3d toVec3d(const Vec3& v) { return {v.x, v.y, v.z}; }
 
 // The four bones the rig code needs by name.
 struct Bones {

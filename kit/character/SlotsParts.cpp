@@ -12,10 +12,6 @@ namespace {
 
 constexpr double rightAngle = 1.5707963267948966;
 
-Failed<Refused> refuse(std::string message) {
-    return fail(Refused{std::move(message)});
-}
-
 bool isText(const Json* value) {
     return value && value->is_string();
 }

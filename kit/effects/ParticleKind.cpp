@@ -39,7 +39,7 @@ const std::array<ParticleKind::Entry, 22> catalogue{{
     {"flare", {1, 70, 0xFFD27A, 0xFF6A1A, 0.45, 0.08, 0.05, 0, From::head, 0.4, 1.6, 0, 0, 0, 0, 0, none, still, 0, 0, 0}},
 }};
 
-const std::array<ParticleKind::PoolSize, 20> pools{{
+const std::array<ParticleKind::PoolSize, 20> poolSizes{{
     {"hearts", 24}, {"pop", 4},    {"crumbs", 14}, {"stars", 5},  {"sleep", 3},   {"sparkles", 8}, {"notes", 5},
     {"confetti", 40}, {"dust", 6}, {"sand", 16},   {"puff", 3},   {"anger", 2},   {"sweat", 2},    {"mark", 1},
     {"love", 2},    {"dizzy", 5},  {"daze", 4},    {"shower", 90}, {"petals", 70}, {"sparks", 48},
@@ -58,7 +58,7 @@ std::optional<ParticleKind> ParticleKind::named(std::string_view name) {
 }
 
 std::span<const ParticleKind::PoolSize> ParticleKind::catalogPools() {
-    return pools;
+    return poolSizes;
 }
 
 } // namespace pelorix

@@ -1,5 +1,7 @@
 #include "life/GestureShaker.h"
 
+#include "platform/Numeric.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,17 +15,15 @@ double key(const Thresholds& thresholds, const char* name, double absent) {
 } // namespace
 
 Shaker::Limits Shaker::Limits::of(const Thresholds& thresholds) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    return {key(thresholds, "graceSeconds", 0), key(thresholds, "minStroke", nan),
-            key(thresholds, "maxStroke", std::numeric_limits<double>::infinity()),
-            key(thresholds, "windowSeconds", nan)};
+    return {key(thresholds, "graceSeconds", 0), key(thresholds, "minStroke", quietNaN),
+            key(thresholds, "maxStroke", positiveInfinity), key(thresholds, "windowSeconds", quietNaN)};
 }
 
 void Shaker::reset() {
     x = {};
     y = {};
     times.clear();
-    lastIn = std::numeric_limits<double>::quiet_NaN();
+    lastIn = quietNaN;
 }
 
 double Shaker::push(const Sample& s, const Sample* prev, const Limits& limits) {

@@ -2,18 +2,15 @@
 // a partner's touch.
 #include "life/Reactions.h"
 
+#include "platform/Numeric.h"
 #include "protocol/Brain.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace pelorix::Brain::Reactions {
 
 namespace {
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 bool truthEquals(const std::optional<Value>& condition, bool fact) {
     if (!condition) return true;
@@ -29,10 +26,10 @@ bool textEquals(const std::optional<Value>& condition, const std::optional<std::
 
 // The scripts' Math.min and Math.max: NaN when either side is NaN.
 double jsMin(double a, double b) {
-    return std::isnan(a) || std::isnan(b) ? nan : std::min(a, b);
+    return std::isnan(a) || std::isnan(b) ? quietNaN : std::min(a, b);
 }
 double jsMax(double a, double b) {
-    return std::isnan(a) || std::isnan(b) ? nan : std::max(a, b);
+    return std::isnan(a) || std::isnan(b) ? quietNaN : std::max(a, b);
 }
 
 double numberOr(const Value* value, double fallback) {
@@ -86,8 +83,8 @@ Step reduce(const Step& step, const Catalog& catalog) {
             slots && slots->object() ? (*slots)[slot ? slot->text() : std::string("undefined")] : nullptr;
         if (instead && !instead->isNull()) out.set("slot", *instead);
     } else if (*kind == "pose") {
-        setFinite(out, "amount", amountFactor * numberOr(step["amount"], nan));
-        setFinite(out, "seconds", numberOr(step["seconds"], nan) * numberOr(rule("slower"), 1));
+        setFinite(out, "amount", amountFactor * numberOr(step["amount"], quietNaN));
+        setFinite(out, "seconds", numberOr(step["seconds"], quietNaN) * numberOr(rule("slower"), 1));
     } else if (*kind == "move") {
         const Value* pace = rule("pace");
         out.set("pace", pace ? std::optional<Value>(*pace) : std::nullopt);
@@ -119,7 +116,7 @@ std::vector<Step> feltPlan(const std::vector<Step>& plan, double count, const Ca
     auto rangeTop = [&](std::string_view action, std::string_view key) {
         const Value* range = ruleEntry(action, key);
         const Value* top = range ? range->at(1) : nullptr;
-        return top ? top->number().value_or(inf) : inf;
+        return top ? top->number().value_or(positiveInfinity) : positiveInfinity;
     };
 
     std::vector<Step> out;
@@ -134,12 +131,12 @@ std::vector<Step> feltPlan(const std::vector<Step>& plan, double count, const Ca
             const Value* listed = step["kind"];
             if (kinds && listed)
                 if (const Value* cap = (*kinds)[listed->text()]) kindCap = cap->coerced();
-            double grown = jsRound(numberOr(step["count"], nan) * scale);
+            double grown = jsRound(numberOr(step["count"], quietNaN) * scale);
             grown = jsMax(jsMin(grown, jsMin(kindCap, rangeTop("particle", "count"))), 1);
             // A count that cannot be told bursts one, as a step without a count does.
             felt.set("count", Value(std::isnan(grown) ? 1.0 : grown));
         } else if (kind && *kind == "pose") {
-            setFinite(felt, "amount", jsMin(numberOr(step["amount"], nan) * scale, rangeTop("pose", "amount")));
+            setFinite(felt, "amount", jsMin(numberOr(step["amount"], quietNaN) * scale, rangeTop("pose", "amount")));
         }
         out.push_back(std::move(felt));
     }

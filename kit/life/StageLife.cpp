@@ -6,6 +6,7 @@
 
 #include "character/Body.h"
 #include "life/Reactions.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,6 @@
 namespace pelorix::Brain {
 
 namespace {
-
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 bool awayFresh(const std::optional<StageLife::Stamp>& away, double wall) {
     if (!away) return false;
@@ -204,7 +203,7 @@ void StageLife::step(const StageView& stage, Orders& orders, double now, double 
             orders.apply(Order::Burst{"sleep", 1});
         }
     } else {
-        puffs.next = -inf;
+        puffs.next = -positiveInfinity;
     }
 
     if (mood.changed && now - lastKeep >= 30) {

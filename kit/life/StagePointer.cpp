@@ -7,17 +7,15 @@
 
 #include "character/Body.h"
 #include "life/Reactions.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 namespace pelorix::Brain {
 
 namespace {
-
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 using Mode = Placement::Walker::Mode;
 
@@ -96,7 +94,7 @@ void StageLife::cursor(const StageView& stage, Orders& orders, const Gestures::S
             } else {
                 // The button came up without a drop or a throw: the pet falls from where it is.
                 orders.apply(Order::Occupy{Occupant::carried, false});
-                orders.apply(Order::Release{0, 0, -inf});
+                orders.apply(Order::Release{0, 0, -positiveInfinity});
                 if (std::exchange(carriedHold, false) && !running) orders.apply(Order::Hold{false});
             }
         }
@@ -164,7 +162,7 @@ void StageLife::gesture(const StageView& stage, Orders& orders, Gestures::Event 
         orders.apply(Order::Occupy{Occupant::carried, false});
         const auto room = stage.knockRoom();
         const auto answer = orders.apply(Order::Release{event.vx.value_or(0), event.vy.value_or(0),
-                                                        room ? room->top : -inf});
+                                                        room ? room->top : -positiveInfinity});
         tossed = answer.event == Placement::Walker::Event::fall && event.name == "throw";
     }
     if (!stage.occupancy().nap()) (void)happen(stage, orders, event.name, event.side);

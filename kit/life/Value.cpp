@@ -7,15 +7,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace pelorix::Brain::Reactions {
 
 namespace {
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -75,15 +71,15 @@ double readHex(std::string_view text) {
     if (i < text.size() && text[i] == '.') {
         for (++i; i < text.size() && hexDigit(text[i]) >= 0; ++i) take(hexDigit(text[i]), true);
     }
-    if (!any) return nan;
+    if (!any) return quietNaN;
     if (i < text.size() && (text[i] == 'p' || text[i] == 'P')) {
         auto power = signedExponent(text, ++i);
-        if (!power) return nan;
+        if (!power) return quietNaN;
         exponent += *power;
     }
-    if (i != text.size()) return nan;
+    if (i != text.size()) return quietNaN;
     if (mantissa == 0) return 0;
-    if (exponent > 5000) return inf;
+    if (exponent > 5000) return positiveInfinity;
     if (exponent < -5000) return 0;
     return std::ldexp(static_cast<double>(mantissa | (sticky ? 1u : 0u)), static_cast<int>(exponent));
 }
@@ -99,20 +95,20 @@ double readDecimal(std::string_view text) {
         while (i < text.size() && isDigit(text[i])) ++i;
         fraction = text.substr(start, i - start);
     }
-    if (whole.empty() && fraction.empty()) return nan;
+    if (whole.empty() && fraction.empty()) return quietNaN;
     long exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         auto power = signedExponent(text, ++i);
-        if (!power) return nan;
+        if (!power) return quietNaN;
         exponent = *power;
     }
-    if (i != text.size()) return nan;
+    if (i != text.size()) return quietNaN;
     while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
     bool zero = true;
     for (char c : whole) zero = zero && c == '0';
     for (char c : fraction) zero = zero && c == '0';
     if (zero) return 0;
-    if (exponent >= 1000000) return inf;
+    if (exponent >= 1000000) return positiveInfinity;
     if (exponent <= -1000000) return 0;
     // Rewritten in the JSON number grammar, which the platform reads without the process locale.
     std::string canonical(whole.empty() ? std::string_view("0") : whole);
@@ -124,7 +120,7 @@ double readDecimal(std::string_view text) {
         canonical += 'e';
         canonical += std::to_string(exponent);
     }
-    return platform::readCheckedDecimal(canonical).value_or(inf);
+    return platform::readCheckedDecimal(canonical).value_or(positiveInfinity);
 }
 
 // Written into a value the caller owns: GCC 12 takes the payload of a returned optional value for
@@ -315,9 +311,9 @@ double Value::coerced() const {
         return coerceText(*string());
     case Kind::array:
     case Kind::object:
-        return nan;
+        return quietNaN;
     }
-    return nan;
+    return quietNaN;
 }
 
 std::string Value::text() const {
@@ -377,9 +373,9 @@ double coerceText(std::string_view text) {
         negative = t.front() == '-';
         t.remove_prefix(1);
     }
-    double magnitude = nan;
+    double magnitude = quietNaN;
     if (equalsLower(t, "inf") || equalsLower(t, "infinity"))
-        magnitude = inf;
+        magnitude = positiveInfinity;
     else if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
         magnitude = readHex(t.substr(2));
     else

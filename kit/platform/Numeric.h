@@ -5,6 +5,7 @@
 // infinity read as 0 too says so: clamp01(finiteOr(v, 0)).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace pelorix {
@@ -14,6 +15,10 @@ inline double finiteOr(double v, double fallback) { return std::isfinite(v) ? v 
 
 // v within 0 to 1: NaN reads as 0, -inf as 0, +inf as 1.
 inline double clamp01(double v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0); }
+
+// The quiet NaN and the positive infinity, for code that answers or compares with them.
+inline constexpr double quietNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double positiveInfinity = std::numeric_limits<double>::infinity();
 
 // A full turn in radians.
 inline constexpr double twoPi = 2 * std::numbers::pi;

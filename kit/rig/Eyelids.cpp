@@ -14,10 +14,6 @@ namespace {
 
 namespace slots = Brain::Slots;
 
-Vec3d vec(const slots::Vec3& v) {
-    return {v.x, v.y, v.z};
-}
-
 bool isUnit(const slots::Vec3& v) {
     return std::fabs(jsHypot({v.x, v.y, v.z}) - 1) <= 0.01;
 }
@@ -61,10 +57,10 @@ std::optional<Eyelids> Eyelids::read(const nlohmann::json* value) {
     if (listOfNumbers(up)) {
         const auto u = slots::unit3(up);
         if (!u) return std::nullopt;
-        e.up = vec(*u);
+        e.up = slots::toVec3d(*u);
     }
-    e.at = {vec((*at)[0]), vec((*at)[1])};
-    e.out = {vec((*out)[0]), vec((*out)[1])};
+    e.at = {slots::toVec3d((*at)[0]), slots::toVec3d((*at)[1])};
+    e.out = {slots::toVec3d((*out)[0]), slots::toVec3d((*out)[1])};
     e.size = {*w, *h};
     e.lid = std::uint32_t(*lid);
     e.lash = std::uint32_t(*lash);

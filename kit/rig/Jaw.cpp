@@ -16,10 +16,6 @@ namespace pelorix {
 
 namespace {
 
-Vec3d vec(const Brain::Slots::Vec3& v) {
-    return {v.x, v.y, v.z};
-}
-
 constexpr double unreached = std::numeric_limits<double>::infinity();
 
 } // namespace
@@ -33,11 +29,11 @@ std::optional<Jaw> Jaw::read(const nlohmann::json* value) {
     const Brain::Slots::Jaw& j = *checked.value();
     Jaw jaw;
     jaw.bone = j.bone;
-    jaw.lip = vec(j.lip);
-    jaw.axis = vec(j.axis);
+    jaw.lip = Brain::Slots::toVec3d(j.lip);
+    jaw.axis = Brain::Slots::toVec3d(j.axis);
     jaw.open = j.open;
-    if (j.hinge) jaw.hinge = vec(*j.hinge);
-    if (j.upper) jaw.upper = Upper{j.upper->bone, vec(j.upper->axis), j.upper->open};
+    if (j.hinge) jaw.hinge = Brain::Slots::toVec3d(*j.hinge);
+    if (j.upper) jaw.upper = Upper{j.upper->bone, Brain::Slots::toVec3d(j.upper->axis), j.upper->open};
     return jaw;
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-using namespace pelorix::Brain::Hunt;
+namespace pelorix::Brain::Hunt {
 
 namespace {
 
@@ -188,3 +188,5 @@ TEST(HuntTimeline, DelayAndBadNumbers) {
     EXPECT_TRUE(std::isfinite(f.prey.x) && std::isfinite(f.grass));
     EXPECT_EQ(clock.stepped(), 5);
 }
+
+} // namespace pelorix::Brain::Hunt

@@ -7,8 +7,7 @@
 #include <limits>
 #include <numbers>
 
-using namespace pelorix;
-using namespace pelorix::Brain::Ladder;
+namespace pelorix::Brain::Ladder {
 
 namespace {
 
@@ -246,3 +245,5 @@ TEST(LadderClimb, UnusableNumbers) {
             EXPECT_TRUE(std::isfinite(v)) << t;
     }
 }
+
+} // namespace pelorix::Brain::Ladder

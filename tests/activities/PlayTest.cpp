@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
-using namespace pelorix::Brain::Activity;
+namespace pelorix::Brain::Activity {
 
 namespace {
 
@@ -220,3 +220,5 @@ TEST(ScenePlay, NotANumberClockStandsStill) {
     EXPECT_TRUE(std::isfinite(s.frame.progress));
     EXPECT_EQ(play.step(12).sounds.size(), 5u);
 }
+
+} // namespace pelorix::Brain::Activity

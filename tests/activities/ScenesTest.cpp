@@ -5,8 +5,7 @@
 #include <map>
 #include <set>
 
-using namespace pelorix;
-using namespace pelorix::Brain::Activity;
+namespace pelorix::Brain::Activity {
 
 namespace {
 
@@ -168,3 +167,5 @@ TEST(ActivityEasing, GlideAndPropSpot) {
     EXPECT_EQ(propSpot(500, 100, 900, 500), 500);
     EXPECT_EQ(propSpot(300, 100, 900, 500), 500);
 }
+
+} // namespace pelorix::Brain::Activity

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-using namespace pelorix::Brain::Knock;
+namespace pelorix::Brain::Knock {
 
 namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -143,3 +143,5 @@ TEST(Knock, LowestPoints) {
     EXPECT_NEAR(lowestRested({{1, 2, 0}}, 0, 1.5707963267948966), 1, 1e-12);
     EXPECT_EQ(lowestRested({{0, 3, 0}, {0, -2, 0}}, 0, 0), -2);
 }
+
+} // namespace pelorix::Brain::Knock

@@ -6,7 +6,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-using namespace pelorix::Brain;
+namespace pelorix::Brain {
+
 using Json = nlohmann::json;
 
 namespace {
@@ -298,3 +299,5 @@ TEST(Slots, TablesHoldTheirFixedNames) {
     EXPECT_EQ(pelorix::fromRaw<Slots::Rig>("Quad"), std::nullopt);
     EXPECT_EQ(pelorix::rawValue(Slots::Rig::humanoid), "humanoid");
 }
+
+} // namespace pelorix::Brain

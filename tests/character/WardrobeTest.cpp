@@ -6,7 +6,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-using namespace pelorix::Brain::Wardrobe;
+namespace pelorix::Brain::Wardrobe {
+
 using Json = nlohmann::json;
 
 namespace {
@@ -217,3 +218,5 @@ TEST(Wardrobe, Identifiers) {
         EXPECT_FALSE(isIdentifier(bad)) << bad;
     EXPECT_FALSE(isIdentifier(std::string(33, 'z')));
 }
+
+} // namespace pelorix::Brain::Wardrobe

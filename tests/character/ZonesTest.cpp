@@ -8,7 +8,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-using namespace pelorix::Brain::Zones;
+namespace pelorix::Brain::Zones {
+
 using Json = nlohmann::json;
 
 namespace {
@@ -308,3 +309,5 @@ TEST(Zones, OverlappingZonesOfDifferentRadiiUseTheSmallerRadiusForDepth) {
         EXPECT_EQ(zoneAt({belly, back}, 50, 0), c.expected) << c.backDepth;
     }
 }
+
+} // namespace pelorix::Brain::Zones

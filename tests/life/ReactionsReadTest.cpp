@@ -8,9 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+namespace pelorix::Brain::Reactions {
+
 namespace {
 
-using namespace pelorix::Brain::Reactions;
 using Problems = std::vector<std::string>;
 
 std::string reactions(std::string_view rows) {
@@ -137,3 +138,5 @@ TEST(ReactionsReader, ReadsTheRealisticFixture) {
 }
 
 } // namespace
+
+} // namespace pelorix::Brain::Reactions

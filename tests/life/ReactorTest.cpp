@@ -9,10 +9,9 @@
 #include <deque>
 #include <memory>
 
-namespace {
+namespace pelorix::Brain::Reactions {
 
-using namespace pelorix::Brain;
-using namespace pelorix::Brain::Reactions;
+namespace {
 
 // A random source that answers scripted numbers and counts every call, so each test can say how many
 // draws a call took.
@@ -198,3 +197,5 @@ TEST(RowConditions, HoldInTheirOrder) {
 }
 
 } // namespace
+
+} // namespace pelorix::Brain::Reactions

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-namespace {
+namespace pelorix::Brain::Reactions {
 
-using namespace pelorix::Brain::Reactions;
+namespace {
 
 Step step(std::string_view json) {
     return Step::fromValue(lifetest::value(json)).value_or(Step());
@@ -87,3 +87,5 @@ TEST(PartnerTouch, ScalesAndDropsSteps) {
 }
 
 } // namespace
+
+} // namespace pelorix::Brain::Reactions

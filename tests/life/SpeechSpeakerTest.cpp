@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-using namespace pelorix::Brain::Speech;
+namespace pelorix::Brain::Speech {
 
 namespace {
 
@@ -117,3 +117,5 @@ TEST(SpeechSpeaker, TheQueueKeepsThreeRecentMoments) {
     EXPECT_EQ(s.due(16), std::nullopt);
     EXPECT_EQ(s.waiting(), 0u);
 }
+
+} // namespace pelorix::Brain::Speech

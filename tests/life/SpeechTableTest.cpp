@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-using namespace pelorix::Brain::Speech;
+namespace pelorix::Brain::Speech {
 
 namespace {
 
@@ -155,3 +155,5 @@ TEST(SpeechText, TrimDashAndCount) {
         EXPECT_EQ(hasDash(c.line), c.dash) << c.line;
     EXPECT_EQ(scalarCount("h\xc3\xa9\xf0\x9f\x98\x80"), 3u);
 }
+
+} // namespace pelorix::Brain::Speech

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using namespace pelorix::Brain::Voice;
+namespace pelorix::Brain::Voice {
 
 namespace {
 
@@ -161,3 +161,5 @@ TEST(VoiceClip, OpeningFollowsTheLevels) {
     clip.text.reset();
     EXPECT_FALSE(lineSpeaking(Playing{clip, 10}, 10.01));
 }
+
+} // namespace pelorix::Brain::Voice

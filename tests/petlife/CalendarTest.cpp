@@ -8,6 +8,7 @@
 
 using namespace pelorix;
 using pelorix::testing::at;
+using pelorix::testing::utc;
 
 TEST(Calendar, CivilArithmetic) {
     EXPECT_EQ(civil::daysFromCivil(1970, 1, 1), 0);
@@ -26,7 +27,6 @@ TEST(Calendar, CivilArithmetic) {
 }
 
 TEST(Calendar, OffsetCalendarPlacesMoments) {
-    const OffsetCalendar utc;
     EXPECT_EQ(utc.local(-1), (LocalTime{1969, 12, 31, 23, 59, 59, 0}));
     EXPECT_EQ(utc.local(12.9), (LocalTime{1970, 1, 1, 0, 0, 12, 0}));
     EXPECT_EQ(utc.local(std::nan("")), std::nullopt);
@@ -115,7 +115,6 @@ TEST(Calendar, Seasons) {
     EXPECT_EQ(fromRaw<SeasonSetting>("automatic"), SeasonSetting::automatic);
     EXPECT_EQ(fromRaw<SeasonSetting>("auto"), std::nullopt);
 
-    const OffsetCalendar utc;
     const double january = at(2026, 1, 15, 12);
     EXPECT_EQ(season(SeasonSetting::off, january, utc, "AU"), Season::none);
     EXPECT_EQ(season(SeasonSetting::automatic, january, utc, std::nullopt), Season::winter);
@@ -124,7 +123,6 @@ TEST(Calendar, Seasons) {
 }
 
 TEST(Calendar, WeekendsFollowTheCalendarsRule) {
-    const OffsetCalendar utc;
     EXPECT_EQ(dayKind(at(2026, 3, 7, 12), utc), DayKind::weekend); // Saturday
     EXPECT_EQ(dayKind(at(2026, 3, 6, 12), utc), DayKind::weekday); // Friday
     const OffsetCalendar fridays(0, {}, {false, false, false, false, true, true, false});
@@ -143,13 +141,12 @@ TEST(Calendar, DayTimeInTheUsersZone) {
     EXPECT_EQ(time, (DayTime{HourBucket::night, DayKind::weekend, Season::spring, true, true}));
     const auto off = DayTime::at(moment, plusTwo, std::nullopt, std::nullopt, SeasonSetting::off, "AU");
     EXPECT_EQ(off, (DayTime{HourBucket::night, DayKind::weekend, Season::none, false, false}));
-    const auto utc = DayTime::at(moment, OffsetCalendar(), HourSet::bedtime(), HourSet::quiet(),
-                                 SeasonSetting::automatic, "AR");
-    EXPECT_EQ(utc, (DayTime{HourBucket::night, DayKind::weekend, Season::summer, false, true}));
+    const auto argentina = DayTime::at(moment, OffsetCalendar(), HourSet::bedtime(), HourSet::quiet(),
+                                       SeasonSetting::automatic, "AR");
+    EXPECT_EQ(argentina, (DayTime{HourBucket::night, DayKind::weekend, Season::summer, false, true}));
 }
 
 TEST(Calendar, DayKeys) {
-    const OffsetCalendar utc;
     EXPECT_EQ(DayKeys::day(at(2026, 3, 7, 23, 59, 59), utc), "2026-03-07");
     EXPECT_EQ(DayKeys::day(at(2026, 3, 7, 23), OffsetCalendar(3600)), "2026-03-08");
     EXPECT_EQ(DayKeys::day(std::nan(""), utc), "0000-00-00");
@@ -198,7 +195,6 @@ TEST(Calendar, StartOfADayWhoseMidnightWasSkipped) {
 }
 
 TEST(Calendar, MilestonesCountedFromTheFirstDay) {
-    const OffsetCalendar utc;
     auto on = [&](int y, int m, int d) { return Occasion::on(at(y, m, d, 15), "2026-01-01", utc); };
     EXPECT_EQ(on(2026, 1, 1), std::nullopt);
     EXPECT_EQ(on(2026, 1, 2), std::nullopt);
@@ -217,7 +213,6 @@ TEST(Calendar, MilestonesCountedFromTheFirstDay) {
 }
 
 TEST(Calendar, BirthdaysAfterALeapDay) {
-    const OffsetCalendar utc;
     auto on = [&](int y, int m, int d) { return Occasion::on(at(y, m, d, 9), "2024-02-29", utc); };
     EXPECT_EQ(on(2025, 2, 28), (Occasion{Occasion::Birthday{1}}));
     EXPECT_EQ(on(2025, 3, 1), std::nullopt);

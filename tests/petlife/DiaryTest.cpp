@@ -7,9 +7,9 @@
 
 using namespace pelorix;
 using pelorix::testing::at;
+using pelorix::testing::utc;
 
 namespace {
-const OffsetCalendar utc;
 constexpr std::string_view since = "2026-01-01";
 } // namespace
 

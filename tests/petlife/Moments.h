@@ -9,6 +9,9 @@ inline double at(int year, int month, int day, int hour = 0, int minute = 0, int
                                second - offset);
 }
 
+// The calendar of UTC, without offsets.
+inline const OffsetCalendar utc;
+
 // Central Europe in 2026: +01:00, summer time +02:00 from 29 March 01:00 UTC to 25 October 01:00 UTC.
 inline OffsetCalendar berlin2026() {
     return OffsetCalendar(3600, {{at(2026, 3, 29, 1), 7200}, {at(2026, 10, 25, 1), 3600}});

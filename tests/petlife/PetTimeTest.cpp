@@ -7,9 +7,9 @@
 
 using namespace pelorix;
 using pelorix::testing::at;
+using pelorix::testing::utc;
 
 namespace {
-const OffsetCalendar utc;
 
 std::string name(int i) {
     return "name" + std::to_string(i);

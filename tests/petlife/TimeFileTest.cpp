@@ -6,6 +6,7 @@
 
 using namespace pelorix;
 using pelorix::testing::at;
+using pelorix::testing::utc;
 
 namespace {
 
@@ -48,7 +49,6 @@ TEST(TimeFile, SortedKeysAtEveryLevel) {
 
 TEST(TimeFile, RoundTripOfARecordKeptByItsOwnOperations) {
     PetTime time;
-    const OffsetCalendar utc;
     time.begin(at(2024, 1, 1), utc);
     for (int day = 0; day < 900; day += 3) {
         const double moment = at(2024, 1, 1) + day * 86400.0;

@@ -7,7 +7,7 @@
 using namespace pelorix;
 
 namespace {
-Growth withCare(std::int64_t care) {
+Growth withUndatedCare(std::int64_t care) {
     Growth growth;
     growth.progress["dragon"] = Growth::Progress{care, "", 0, {}};
     return growth;
@@ -39,11 +39,11 @@ TEST(Vitals, ExperienceLevels) {
         {100000, {4, 4, 0, std::nullopt}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Vitals::exp("dragon_adult", withCare(c.care)), c.exp) << c.care;
-    EXPECT_EQ(Vitals::exp("dragon", withCare(555))->fraction(), 1);
-    EXPECT_NEAR(Vitals::exp("dragon_young", withCare(120))->fraction(), 75.0 / 210, 1e-12);
+        EXPECT_EQ(Vitals::exp("dragon_adult", withUndatedCare(c.care)), c.exp) << c.care;
+    EXPECT_EQ(Vitals::exp("dragon", withUndatedCare(555))->fraction(), 1);
+    EXPECT_NEAR(Vitals::exp("dragon_young", withUndatedCare(120))->fraction(), 75.0 / 210, 1e-12);
     EXPECT_EQ(Vitals::exp("dragon_young", Growth{}), (Vitals::Exp{1, 4, 0, 45}));
-    EXPECT_EQ(Vitals::exp("fox", withCare(300)), std::nullopt);
+    EXPECT_EQ(Vitals::exp("fox", withUndatedCare(300)), std::nullopt);
 }
 
 TEST(StageShow, WhenItPlays) {

@@ -5,6 +5,8 @@
 #include "protocol/CallLedger.h"
 #include "protocol/StageLink.h"
 
+#include "Displays.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -14,9 +16,7 @@ namespace {
 
 using Action = StageRecovery::Action;
 
-WorldDisplay laptop() {
-    return {1, {0, 0, 1440, 900}, {0, 25, 1440, 875}, 2, DisplayClock::right};
-}
+using pelorix::testing::laptop;
 
 constexpr char hello[] = R"({"t":"hello","v":1,"three":"r160"})";
 constexpr char ready[] =

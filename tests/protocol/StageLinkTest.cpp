@@ -1,5 +1,7 @@
 #include "protocol/StageLink.h"
 
+#include "Displays.h"
+
 #include "protocol/ShellText.h"
 
 #include <cmath>
@@ -10,9 +12,7 @@ namespace {
 
 using Mode = RunMode;
 
-WorldDisplay laptop() {
-    return {1, {0, 0, 1440, 900}, {0, 25, 1440, 875}, 2, DisplayClock::right};
-}
+using pelorix::testing::laptop;
 WorldDisplay beside() {
     return {2, {1440, 0, 1920, 1080}, {1440, 0, 1920, 1040}, 1, DisplayClock::none};
 }

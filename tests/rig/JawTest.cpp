@@ -17,41 +17,41 @@ Json jaw() {
                            "hinge": [0, 0, 0]})");
 }
 
-std::optional<Jaw> read(const Json& value) {
+std::optional<Jaw> readJaw(const Json& value) {
     return Jaw::read(&value);
 }
 
 TEST(Jaw, ReadsAndRefuses) {
-    ASSERT_TRUE(read(jaw()));
+    ASSERT_TRUE(readJaw(jaw()));
     EXPECT_FALSE(Jaw::read(nullptr));
     Json both = jaw();
     both["upper"] = 5;
-    EXPECT_FALSE(read(both));
+    EXPECT_FALSE(readJaw(both));
     Json onLip = jaw();
     onLip["hinge"] = onLip["lip"];
-    EXPECT_FALSE(read(onLip));
+    EXPECT_FALSE(readJaw(onLip));
     for (const auto& [axis, kept] : std::vector<std::pair<double, bool>>{{1.005, true}, {1.02, false}}) {
         Json j = jaw();
         j["axis"] = {axis, 0, 0};
-        EXPECT_EQ(read(j).has_value(), kept);
+        EXPECT_EQ(readJaw(j).has_value(), kept);
         if (kept) {
-            EXPECT_EQ(read(j)->axis.x, axis); // never normalised
+            EXPECT_EQ(readJaw(j)->axis.x, axis); // never normalised
         }
     }
     for (const double open : {1.5707963267948966, 0.0, -0.1}) {
         Json j = jaw();
         j["open"] = open;
-        EXPECT_FALSE(read(j));
+        EXPECT_FALSE(readJaw(j));
     }
     Json upper = jaw();
     upper.erase("hinge");
     upper["upper"] = Json::parse(R"({"bone": "Top", "axis": [0, 1, 0], "open": 0.2})");
-    ASSERT_TRUE(read(upper));
-    EXPECT_EQ(read(upper)->upper->bone, "Top");
+    ASSERT_TRUE(readJaw(upper));
+    EXPECT_EQ(readJaw(upper)->upper->bone, "Top");
 }
 
 TEST(Jaw, Turns) {
-    const Jaw j = *read(jaw());
+    const Jaw j = *readJaw(jaw());
     EXPECT_EQ(j.lowerTurn(2), j.lowerTurn(1));
     EXPECT_EQ(j.lowerTurn(-1), Quatd{});
     EXPECT_EQ(j.lowerTurn(std::nan("")), Quatd{});
@@ -103,7 +103,7 @@ TEST(Jaw, FoldedSharesFollowTheSurface) {
 
 TEST(Jaw, MakeSplitsTheCarriersWeights) {
     const GLTFModel model = rigtest::figure({.wings = false});
-    Jaw j = *read(jaw());
+    Jaw j = *readJaw(jaw());
     j.hinge = Vec3d{0, 0, 0};
     j.lip = Vec3d{0, 0, 0.2};
     const auto& p = model.meshes()[0].primitives[0];
@@ -146,7 +146,7 @@ TEST(Jaw, AWingedModelGetsItsJawAfterTheWingJoints) {
     const GLTFModel model = rigtest::figure();
     const auto wings = WingRig::build(model);
     ASSERT_TRUE(wings);
-    Jaw j = *read(jaw());
+    Jaw j = *readJaw(jaw());
     j.hinge = Vec3d{0, 0, 0};
     j.lip = Vec3d{0, 0, 0.2};
     const std::size_t skinJoints = model.skins()[0].joints.size();
@@ -182,7 +182,7 @@ TEST(Jaw, ReweightingKeepsTheFourHeaviest) {
     // One vertex on a one-triangle mesh weighted over the head and three others; share 1 moves the
     // head's part onto the made joint.
     const GLTFModel model = rigtest::figure({.wings = false, .idle = false});
-    Jaw j = *read(jaw());
+    Jaw j = *readJaw(jaw());
     j.hinge = Vec3d{0, 0, 0};
     j.lip = Vec3d{0, 0, 1};
     const auto& p = model.meshes()[0].primitives[0];
@@ -221,7 +221,7 @@ TEST(Jaw, AnInBetweenShareOverFourJointsKeepsTheFourHeaviestOfFive) {
     // ahead: the vertex lies half way along the fade behind the hinge, far below the lip plane.
     const Vec3d at = WingRig::toDouble(skin.inverseBind[head])
                          .transformPoint(Vec3d{p.positions[0], p.positions[1], p.positions[2]});
-    Jaw j = *read(jaw());
+    Jaw j = *readJaw(jaw());
     j.hinge = at + Vec3d{0, 1, 0.125};
     j.lip = *j.hinge + Vec3d{0, 0, 1};
     ASSERT_EQ(Jaw::share(at, *j.hinge, j.lip, j.axis), 0.5);

@@ -148,13 +148,14 @@ TEST(WingRig, ChainAndMixedWeights) {
     EXPECT_EQ(none[0].first, 3u);
     EXPECT_NEAR(none[0].second, 0.6, 1e-12);
     EXPECT_EQ(none[1].first, 7u); // equal weights keep their order of appearance
-    const auto five = mixWeights({{1, 0.3}, {2, 0.25}, {3, 0.2}, {4, 0.15}}, {20, 21, 22}, {0.1, 0, 0}, 0.5);
-    ASSERT_EQ(five.size(), 4u);
+    const auto mixedFive =
+        mixWeights({{1, 0.3}, {2, 0.25}, {3, 0.2}, {4, 0.15}}, {20, 21, 22}, {0.1, 0, 0}, 0.5);
+    ASSERT_EQ(mixedFive.size(), 4u);
     double sum = 0;
-    for (const auto& e : five)
+    for (const auto& e : mixedFive)
         sum += e.second;
     EXPECT_NEAR(sum, 1, 1e-12);
-    EXPECT_EQ(five.back().first, 4u);
+    EXPECT_EQ(mixedFive.back().first, 4u);
 }
 
 TEST(WingRig, SpreadUnitAndSkipped) {

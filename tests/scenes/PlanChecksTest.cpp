@@ -6,9 +6,10 @@
 
 #include <cmath>
 
+namespace pelorix::Brain::Scenes {
+
 namespace {
 
-using namespace pelorix::Brain::Scenes;
 using scenetest::value;
 using Texts = std::vector<std::string>;
 
@@ -108,3 +109,5 @@ TEST(ScenePlanChecks, WaitsExtraTimeCountsAgainstTheLimit) {
 }
 
 } // namespace
+
+} // namespace pelorix::Brain::Scenes

@@ -9,12 +9,10 @@
 namespace pelorix::stagecheck {
 namespace {
 
-using namespace Brain::Reactions;
-
-constexpr const char* actionsFile = "data/actions.json";
 constexpr const char* reactionsFile = "data/reactions.json";
 
-std::optional<Slots> characterSlots(const StageContext& context, const std::string& id) {
+std::optional<Brain::Reactions::Slots> reactionSlots(const StageContext& context, const std::string& id) {
+    using namespace Brain::Reactions;
     if (!BridgeCatalog::isName(id)) return std::nullopt;
     auto bytes = readFile(context.folder / "data" / "characters" / (id + ".json"));
     if (!bytes) return std::nullopt;
@@ -23,6 +21,7 @@ std::optional<Slots> characterSlots(const StageContext& context, const std::stri
 }
 
 void checkReactions(Report& report, const StageContext& context) {
+    using namespace Brain::Reactions;
     auto actions = readFile(context.folder / actionsFile);
     auto reactions = readFile(context.folder / reactionsFile);
     if (!actions) fault(report, std::string(actionsFile) + ": cannot be read");
@@ -44,7 +43,7 @@ void checkReactions(Report& report, const StageContext& context) {
     report.lines.push_back(std::string(actionsFile) + ": ok");
     bool clean = true;
     for (const std::string& id : context.characters) {
-        auto slots = characterSlots(context, id);
+        auto slots = reactionSlots(context, id);
         if (!slots) continue; // the character's own check has told why
         auto withSlots = readJson(*actions, *reactions, slots);
         if (withSlots) continue;
@@ -57,7 +56,7 @@ void checkReactions(Report& report, const StageContext& context) {
     }
 }
 
-const bool registered = registerDataCheck(20, "reactions", checkReactions);
+const bool reactionsRegistered = registerDataCheck(20, "reactions", checkReactions);
 
 } // namespace
 } // namespace pelorix::stagecheck

@@ -10,12 +10,10 @@
 namespace pelorix::stagecheck {
 namespace {
 
-using namespace Brain;
-
-constexpr const char* actionsFile = "data/actions.json";
 constexpr const char* scenesFile = "data/scenes.json";
 
-std::optional<Scenes::Slots> characterSlots(const StageContext& context, const std::string& id) {
+std::optional<Brain::Scenes::Slots> sceneSlots(const StageContext& context, const std::string& id) {
+    using namespace Brain;
     if (!BridgeCatalog::isName(id)) return std::nullopt;
     auto bytes = readFile(context.folder / "data" / "characters" / (id + ".json"));
     if (!bytes) return std::nullopt;
@@ -25,6 +23,7 @@ std::optional<Scenes::Slots> characterSlots(const StageContext& context, const s
 }
 
 void checkScenes(Report& report, const StageContext& context) {
+    using namespace Brain;
     auto bytes = readFile(context.folder / scenesFile);
     if (!bytes) {
         // The engine runs without scenes then; only the pair's scenes are missing.
@@ -50,7 +49,7 @@ void checkScenes(Report& report, const StageContext& context) {
     }
     bool clean = true;
     for (const std::string& id : context.characters) {
-        auto slots = characterSlots(context, id);
+        auto slots = sceneSlots(context, id);
         if (!slots) continue; // the character's own check has told why
         auto withSlots = Scenes::read(*file, *catalog, slots);
         if (withSlots) continue;
@@ -63,7 +62,7 @@ void checkScenes(Report& report, const StageContext& context) {
     }
 }
 
-const bool registered = registerDataCheck(30, "scenes", checkScenes);
+const bool scenesRegistered = registerDataCheck(30, "scenes", checkScenes);
 
 } // namespace
 } // namespace pelorix::stagecheck

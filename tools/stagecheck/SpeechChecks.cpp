@@ -60,8 +60,8 @@ void checkVoice(Report& report, const StageContext& context) {
         });
 }
 
-const bool registered = registerDataCheck(40, "gestures", checkGestures) &&
-                        registerDataCheck(45, "speech", checkSpeech) && registerDataCheck(46, "voice", checkVoice);
+const bool speechRegistered = registerDataCheck(40, "gestures", checkGestures) &&
+                              registerDataCheck(45, "speech", checkSpeech) && registerDataCheck(46, "voice", checkVoice);
 
 } // namespace
 } // namespace pelorix::stagecheck

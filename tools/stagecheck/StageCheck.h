@@ -24,6 +24,9 @@ void fault(Report& report, std::string line);
 // A count with its noun: "1 item", "3 items".
 std::string counted(std::size_t n, const char* one, const char* many);
 
+// The actions catalogue, which the reactions and the scenes files are both read against.
+inline constexpr const char* actionsFile = "data/actions.json";
+
 // What a data-file check may need besides the folder: the characters being checked.
 struct StageContext {
     std::filesystem::path folder;

@@ -74,7 +74,7 @@ class TogetherBridge : public QObject {
     // Milliseconds of a monotonic clock; tests set their own.
     std::function<std::int64_t()> clock;
 
-  signals:
+  Q_SIGNALS:
     void changed();
 
   private:

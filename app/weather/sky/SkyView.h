@@ -98,7 +98,7 @@ class SkyView : public QQuickItem {
     // The night share of the light the sky shows now (0 by day, 1 by night).
     double night() const;
 
-  signals:
+  Q_SIGNALS:
     void changed();
     void onScreenChanged();
     void movingChanged();

@@ -10,7 +10,7 @@
 namespace pelorix {
 namespace {
 
-constexpr double now = 1'800'000'000.0;
+constexpr double startedAt = 1'800'000'000.0;
 
 // A secret store in memory; each operation may be made to fail with the keychain's errors.
 class FakeStore final : public SecretStore {
@@ -61,7 +61,7 @@ struct World {
     std::deque<AccountKeeper::Job> jobs;
     std::deque<std::function<void()>> steps;
     std::deque<Exchange> posts, gets;
-    double clock = now;
+    double clock = startedAt;
     int changes = 0;
     std::unique_ptr<AccountKeeper> keeper;
 
