@@ -12,13 +12,9 @@ set(stage_drawing_desktop native/NativeStageView.cpp native/QtStageTasks.cpp
 if(PELORIX_WEB)
   list(APPEND stage_drawing_desktop native/HeadlessSurface.cpp)
 endif()
-# Three of the native stage's files compile in unity groups of their own: they still keep copies of
-# helpers other files of the native stage define too (the frame's numbers, the model's columns, the
-# wings and jaw of the scene, the walk over a node's children).
 pelorix_library(PelorixStageDrawing SOURCES native/**/*.cpp scene/**/*.cpp platform/gl/*.cpp
                 EXCLUDE ${stage_drawing_desktop}
-                PUBLIC kit_engine kit_activities kit_games kit_petlife kit_draw kit_rig kit_effects kit_core kit_props
-                APART native/NativeProps.cpp=3 native/NativeWear.cpp=4 native/NativeStageLoad.cpp=6)
+                PUBLIC kit_engine kit_activities kit_games kit_petlife kit_draw kit_rig kit_effects kit_core kit_props)
 if(NOT PELORIX_WEB)
   target_link_libraries(PelorixStageDrawing PUBLIC PelorixGl)
 endif()

@@ -2,6 +2,7 @@
 
 #include "draw/ColorSpace.h"
 #include "native/StageFolderFiles.h"
+#include "native/propkinds/PropParts.h"
 #include "platform/Numeric.h"
 #include "platform/gl/PngCodec.h"
 #include "rig/Eyelids.h"
@@ -26,26 +27,7 @@ std::vector<double> columns(const Mat4f& m) {
     return out;
 }
 
-NativeScene::Wings sceneWings(const WingRig::Built& built) {
-    NativeScene::Wings wings;
-    wings.chest = built.chest;
-    for (const WingRig::Chain& chain : built.chains)
-        wings.chains.push_back({std::vector<Vec3f>(chain.offsets.begin(), chain.offsets.end()),
-                                std::vector<Mat4f>(chain.inverseBind.begin(), chain.inverseBind.end())});
-    wings.joints = built.joints;
-    wings.weights = built.weights;
-    return wings;
-}
-
-NativeScene::Jaw sceneJaw(const Jaw::Made& made) {
-    return {made.carrier, made.hinge, made.index, made.inverseBind, made.joints, made.weights};
-}
-
-void walk(draw::Node& node, const std::function<void(draw::Node&)>& visit) {
-    visit(node);
-    for (const auto& child : node.children())
-        walk(*child, visit);
-}
+using propkinds::walk;
 
 } // namespace
 

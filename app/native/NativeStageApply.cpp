@@ -1,5 +1,6 @@
 #include "native/NativeStage.h"
 
+#include "native/propkinds/PropParts.h"
 #include "platform/Numeric.h"
 #include "rig/NativeStagePlan.h"
 
@@ -18,11 +19,7 @@ const FrameDescription::Prop* firstOfKind(const std::vector<FrameDescription::Pr
     return nullptr;
 }
 
-std::optional<double> number(const Numbers& numbers, const char* key) {
-    const auto it = numbers.find(key);
-    if (it == numbers.end()) return std::nullopt;
-    return it->second;
-}
+using propkinds::number;
 
 // A point of the window as the scene can hold it: no number reads as 0, a huge one as the largest.
 double bounded(double v) {

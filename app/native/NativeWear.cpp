@@ -1,6 +1,7 @@
 #include "native/NativeWear.h"
 
 #include "native/StageFolderFiles.h"
+#include "native/propkinds/PropParts.h"
 #include "platform/gl/PngCodec.h"
 #include "props/WearLook.h"
 #include "rig/CharacterSlots.h"
@@ -23,11 +24,7 @@ std::optional<Mat4f> fitOf(const std::vector<double>& fit) {
     return Mat4f::fromColumnMajor(v);
 }
 
-void walk(draw::Node& node, const std::function<void(draw::Node&)>& visit) {
-    visit(node);
-    for (const auto& child : node.children())
-        walk(*child, visit);
-}
+using propkinds::walk;
 
 } // namespace
 

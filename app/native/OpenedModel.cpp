@@ -39,4 +39,19 @@ std::optional<OpenedModel> rigModel(std::shared_ptr<const GLTFModel> model, cons
     return opened;
 }
 
+NativeScene::Wings sceneWings(const WingRig::Built& built) {
+    NativeScene::Wings wings;
+    wings.chest = built.chest;
+    for (const WingRig::Chain& chain : built.chains)
+        wings.chains.push_back({std::vector<Vec3f>(chain.offsets.begin(), chain.offsets.end()),
+                                std::vector<Mat4f>(chain.inverseBind.begin(), chain.inverseBind.end())});
+    wings.joints = built.joints;
+    wings.weights = built.weights;
+    return wings;
+}
+
+NativeScene::Jaw sceneJaw(const Jaw::Made& made) {
+    return {made.carrier, made.hinge, made.index, made.inverseBind, made.joints, made.weights};
+}
+
 } // namespace pelorix

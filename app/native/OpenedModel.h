@@ -1,5 +1,6 @@
 #pragma once
 // A figure's model as the loading task hands it back: read, measured in its pose, and rigged.
+#include "draw/NativeScene.h"
 #include "model/GLTFModel.h"
 #include "rig/Jaw.h"
 #include "rig/WingRig.h"
@@ -22,5 +23,9 @@ struct OpenedModel {
 // vertices. Slow: for a background task.
 std::optional<OpenedModel> rigModel(std::shared_ptr<const GLTFModel> model, const std::optional<std::string>& poseClip,
                                     const std::optional<Jaw>& jaw);
+
+// The wing rig and the jaw as the scene draws them.
+NativeScene::Wings sceneWings(const WingRig::Built& built);
+NativeScene::Jaw sceneJaw(const Jaw::Made& made);
 
 } // namespace pelorix

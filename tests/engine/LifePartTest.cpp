@@ -39,10 +39,6 @@ Part part(const std::map<std::string, std::string, std::less<>>& files = goodFil
     return p;
 }
 
-Reactions::Step step(const Json& json) {
-    return Reactions::Step::fromValue(*Reactions::Value::fromJson(json)).value();
-}
-
 // The part made from the test stage folder whose only row answers the event with the plan.
 Part answeringOnly(const std::string& event, Json plan) {
     auto files = goodFiles();

@@ -48,10 +48,6 @@ std::unique_ptr<Stage> settled(const Json& rows, std::string mode = "show") {
     return stage;
 }
 
-Reactions::Step step(const Json& json) {
-    return Reactions::Step::fromValue(*Reactions::Value::fromJson(json)).value();
-}
-
 TEST(StageLife, ALandingIsHardOnlyAboveTheHardSpeed) {
     const Json rows = {row("land", Json::array({sound("happy")})), row("landHard", Json::array({sound("hurt")}))};
     // Dropped from two and from three pet heights above the ground (the bottom of the visible frame, at

@@ -13,13 +13,6 @@ using M = Bridge::ShellMessage;
 using S = Bridge::StageMessage;
 using nlohmann::json;
 
-std::vector<S> of(std::string_view kind, const std::vector<S>& messages) {
-    std::vector<S> out;
-    for (const auto& m : messages)
-        if (m.kind() == kind) out.push_back(m);
-    return out;
-}
-
 // A moment whose five lines in every language are the stem and a number: "stem 1" to "stem 5".
 json moment(const std::string& stem, const char* who = "both") {
     json m{{"who", who}};
@@ -404,13 +397,12 @@ TEST(StageSpeech, AChirpNeverInterruptsAClip) {
 }
 
 TEST(StageSpeech, APlanSoundIsSentOnlyWhenNoClipTakesIt) {
-    using Value = Reactions::Value;
     for (bool voiced : {false, true}) {
         auto files = withSpeech({{"hello", moment("hello")}},
                                 voiced ? std::optional<json>(voiceFor("hello", 5)) : std::nullopt);
         Talking run(files);
         run.awake();
-        (void)run.stage->perform(Reactions::Step("sound", Value::Object{{"name", Value("happy")}}), run.t);
+        (void)run.stage->perform(Reactions::Step("sound", Reactions::Value::Object{{"name", Reactions::Value("happy")}}), run.t);
         const auto messages = run.stage->takeMessages();
         EXPECT_EQ(of("sound", messages).size(), voiced ? 0u : 1u) << voiced;
         EXPECT_EQ(of("voice", messages).size(), voiced ? 1u : 0u) << voiced;

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pelorix::Brain::testing {
 
@@ -54,6 +57,19 @@ inline Bridge::ShellMessage world(std::vector<WorldDisplay> displays = {display(
 
 inline Bridge::ShellMessage state(std::string name, bool lowPower = false, bool thermal = false) {
     return Bridge::ShellMessage::State{std::move(name), lowPower, thermal};
+}
+
+// The messages of one kind, in the order sent.
+inline std::vector<Bridge::StageMessage> of(std::string_view kind, const std::vector<Bridge::StageMessage>& messages) {
+    std::vector<Bridge::StageMessage> out;
+    for (const auto& m : messages)
+        if (m.kind() == kind) out.push_back(m);
+    return out;
+}
+
+// A reaction step written as the stage folder writes it.
+inline Reactions::Step step(const nlohmann::json& json) {
+    return Reactions::Step::fromValue(*Reactions::Value::fromJson(json)).value();
 }
 
 } // namespace pelorix::Brain::testing

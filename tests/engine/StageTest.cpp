@@ -12,13 +12,6 @@ using namespace testing;
 using M = Bridge::ShellMessage;
 using S = Bridge::StageMessage;
 
-std::vector<S> of(std::string_view kind, const std::vector<S>& messages) {
-    std::vector<S> out;
-    for (const auto& m : messages)
-        if (m.kind() == kind) out.push_back(m);
-    return out;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Setup from the stage folder
 
@@ -507,14 +500,14 @@ TEST(Stage, EmptySourcesInTheSetupAreNeverCalled) {
 
 TEST(Stage, BadValuesNeitherCrashNorLeakNotANumber) {
     auto stage = stageFrom(goodFiles());
-    const double nan = std::nan("");
-    stage->receive(M::Placed{nan, nan, nan, nan, 1}, nan);
+    const double notANumber = std::nan("");
+    stage->receive(M::Placed{notANumber, notANumber, notANumber, notANumber, 1}, notANumber);
     stage->receive(M::World{{}}, 0);
-    stage->receive(M::Init{"show", false, 140, "fox", nan, nan, 0}, nan);
+    stage->receive(M::Init{"show", false, 140, "fox", notANumber, notANumber, 0}, notANumber);
     stage->receive(world(), 1);
-    stage->receive(M::Cursor{nan, nan, 1, nan}, 1);
-    stage->receive(M::Come{nan, 0}, 1);
-    stage->receive(M::Walk{nan}, 1);
+    stage->receive(M::Cursor{notANumber, notANumber, 1, notANumber}, 1);
+    stage->receive(M::Come{notANumber, 0}, 1);
+    stage->receive(M::Walk{notANumber}, 1);
     stage->receive(state("active"), 1);
     for (double t = 1; t < 30; t += 0.5) {
         const auto record = stage->frame(t, 16.6);

@@ -30,9 +30,9 @@ std::vector<FD> corpus() {
     options.frames = true;
     options.fps = 10;
     Brain::StageReplay replay(Brain::StageFolder::onDisk(shippedStage().string()), options, [&](std::string_view line) {
-        const auto json = jsonText::parseJson(line);
-        if (!json || !json->contains("frame")) return;
-        if (auto frame = FrameCoding::decode<FD>(jsonText::writeJson((*json)["frame"]).value_or("")))
+        const auto parsed = jsonText::parseJson(line);
+        if (!parsed || !parsed->contains("frame")) return;
+        if (auto frame = FrameCoding::decode<FD>(jsonText::writeJson((*parsed)["frame"]).value_or("")))
             out.push_back(std::move(*frame));
     });
     for (const char* script : {"start.jsonl", "poke.jsonl", "say.jsonl"})

@@ -13,7 +13,7 @@ namespace {
 
 using Prop = FrameDescription::Prop;
 using Numbers = FrameDescription::Numbers;
-constexpr double H = 300;
+constexpr double holderHeight = 300;
 
 Prop prop(std::string id, std::optional<std::string> kind, double height, Numbers numbers = {}, std::string model = "",
           std::optional<std::string> clip = std::nullopt, double x = 100, double y = 290) {
@@ -32,7 +32,7 @@ struct Holder {
     }
     void show(const std::vector<Prop>& list) {
         clock += 1.0 / 30;
-        props.show(list, H, clock, folder);
+        props.show(list, holderHeight, clock, folder);
     }
     // Shows, lets every load finish, and shows again.
     void settle(const std::vector<Prop>& list) {
@@ -134,10 +134,10 @@ TEST(PropsHolder, ALadderKeepsItsRungsAndHidesThoseItNoLongerNeeds) {
         return prop("ladder", "ladder", 140, {{"top", top}, {"rung", 10}, {"show", 1}}, "assets/props/ladder.glb");
     };
     // 12 rungs fit 10 × (12.5 + 2.0435) points; 8 fit 10 × (8.5 + 2.0435).
-    h.settle({ladder(H - 10 - 145.435)});
+    h.settle({ladder(holderHeight - 10 - 145.435)});
     NativeProps::Built& built = h.at("ladder");
     ASSERT_EQ(built.rungs.size(), 12u);
-    h.show({ladder(H - 10 - 105.435)});
+    h.show({ladder(holderHeight - 10 - 105.435)});
     ASSERT_EQ(built.rungs.size(), 12u);
     int shown = 0;
     for (const draw::Node* rung : built.rungs)
@@ -147,7 +147,7 @@ TEST(PropsHolder, ALadderKeepsItsRungsAndHidesThoseItNoLongerNeeds) {
     EXPECT_NEAR(built.named.at("foot")->position().y, -(8 + 0.6673) * step, 1e-3);
     EXPECT_FALSE(built.named.at("foot")->hidden);
     // Let down halfway: half the rungs and no foot.
-    h.show({prop("ladder", "ladder", 140, {{"top", H - 10 - 105.435}, {"rung", 10}, {"show", 0.5}},
+    h.show({prop("ladder", "ladder", 140, {{"top", holderHeight - 10 - 105.435}, {"rung", 10}, {"show", 0.5}},
                  "assets/props/ladder.glb")});
     EXPECT_TRUE(built.named.at("foot")->hidden);
     // A rung size of no use gives one rung rather than endless ones.

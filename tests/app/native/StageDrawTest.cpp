@@ -12,7 +12,7 @@
 namespace pelorix::testing {
 namespace {
 
-FrameDescription standing(double feetX = 120) {
+FrameDescription standingAt(double feetX = 120) {
     FrameDescription d;
     d.dt = 1.0 / 60;
     d.place = FrameDescription::Place(feetX, 184, -1, 140, false);
@@ -21,7 +21,7 @@ FrameDescription standing(double feetX = 120) {
 
 // A stage that draws the fox, each frame moved by `frame` (a fixed record unless changed).
 struct Drawn : StageBench {
-    FrameDescription frame = standing();
+    FrameDescription frame = standingAt();
     bool ok = false;
     explicit Drawn(NativeStage::Size size = {240, 200}, double scale = 1) : StageBench(size, scale) {
         if (!draws()) return;
@@ -115,7 +115,7 @@ TEST(StageDraw, AnUnchangedRecordHoldsTheFrameAndAChangeDrawsIt) {
     d.drawFor(0.1);
     EXPECT_GT(d.stage->frames().held(), held);
 
-    d.frame = standing(100);
+    d.frame = standingAt(100);
     d.drawFor(1.0 / 60);
     EXPECT_GT(d.stage->frames().drawn(), drawn) << "a moved pet is drawn";
     d.frame.place.walking = true;
@@ -146,10 +146,9 @@ class FlatCanvas final : public draw::Canvas {
 };
 
 TEST(StageDraw, PropsThatMoveByThemselvesKeepTheFramesComing) {
-    using Numbers = FrameDescription::Numbers;
     struct Case {
         const char* kind;
-        Numbers numbers;
+        FrameDescription::Numbers numbers;
         std::string model;
         bool moves;
     };
@@ -260,7 +259,7 @@ TEST(StageDraw, WindowsOfNoSizeOrOfAHugeSizeAreDrawnSafely) {
 
 // ---- The link's "ready" ----
 
-nlohmann::json init() {
+nlohmann::json initMessage() {
     return {{"t", "init"}, {"v", 1}, {"mode", "show"}, {"debug", false}, {"petHeight", 140},
             {"character", "fox"}, {"x", 800}, {"y", 900}, {"facing", -1}};
 }
@@ -278,7 +277,7 @@ struct Linked : StageBench {
         // The shell answers the hello with its init.
         link->load();
         tasks.run();
-        link->send(jsonText::writeJson(init()).value());
+        link->send(jsonText::writeJson(initMessage()).value());
         tasks.run();
     }
     const StageReady* ready() const {
@@ -371,7 +370,7 @@ TEST(StageDraw, AHiddenBodyIsNotProbedForTheReadyAgainAndAgain) {
         hidden.hidden = true;
         l.stage->apply(hidden);
     };
-    l.link->send(jsonText::writeJson(init()).value());
+    l.link->send(jsonText::writeJson(initMessage()).value());
     l.tasks.run();
     ASSERT_NE(l.link->brain(), nullptr);
     const int before = l.surface->begun;

@@ -7,7 +7,7 @@
 namespace pelorix::testing {
 namespace {
 
-FrameDescription standing(int facing = -1) {
+FrameDescription standingFacing(int facing = -1) {
     FrameDescription d;
     d.dt = 1.0 / 60;
     d.place = FrameDescription::Place(120, 184, facing, 140, false);
@@ -17,7 +17,7 @@ FrameDescription standing(int facing = -1) {
 struct Moving : StageBench {
     explicit Moving(const std::string& character = "fox") {
         EXPECT_EQ(load(character), NativeStage::Loaded::loaded);
-        stage->apply(standing());
+        stage->apply(standingFacing());
         stage->advance(0);
     }
     // Steps of 1/60 s for that long.
@@ -60,10 +60,10 @@ TEST(StageMotion, TheNamedPosesMoveTheBody) {
 
 TEST(StageMotion, ATimeStepOfNothingChangesNothing) {
     Moving m;
-    m.run(0.5, standing());
+    m.run(0.5, standingFacing());
     const double turn = m.stage->turnAngle(), clock = m.stage->clock();
     const Quatf neck = m.stage->builtScene()->nodes[m.stage->body().bones()->neck]->orientation();
-    m.stage->apply(standing());
+    m.stage->apply(standingFacing());
     m.stage->advance(0);
     EXPECT_EQ(m.stage->turnAngle(), turn);
     EXPECT_EQ(m.stage->clock(), clock);
@@ -72,7 +72,7 @@ TEST(StageMotion, ATimeStepOfNothingChangesNothing) {
 
 TEST(StageMotion, TheLidsCloseInThreeTenthsOfASecond) {
     Moving m;
-    FrameDescription shut = standing();
+    FrameDescription shut = standingFacing();
     shut.eyelids = 1;
     m.run(0.15, shut);
     EXPECT_NEAR(m.stage->face().lidNow(), 0.5, 0.02);
@@ -81,7 +81,7 @@ TEST(StageMotion, TheLidsCloseInThreeTenthsOfASecond) {
     EXPECT_EQ(m.stage->face().lidNow(), 1);
     for (const draw::Node* holder : m.stage->face().lids()->holders())
         EXPECT_FALSE(holder->hidden);
-    FrameDescription half = standing();
+    FrameDescription half = standingFacing();
     half.eyelids = 0.5;
     m.run(0.1, half);
     EXPECT_GT(m.stage->face().lidNow(), 0.5);
@@ -93,7 +93,7 @@ TEST(StageMotion, TheLidsCloseInThreeTenthsOfASecond) {
 
 TEST(StageMotion, ASleepingPetClosesItsEyes) {
     Moving m;
-    FrameDescription asleep = standing();
+    FrameDescription asleep = standingFacing();
     asleep.rest = FrameDescription::Rest::nap();
     m.run(2, asleep);
     EXPECT_TRUE(m.stage->player()->asleep());
@@ -103,13 +103,13 @@ TEST(StageMotion, ASleepingPetClosesItsEyes) {
 
 TEST(StageMotion, TheBodyTurnsTowardItsSide) {
     Moving m;
-    m.run(2, standing(-1));
+    m.run(2, standingFacing(-1));
     EXPECT_NEAR(m.stage->turnAngle(), -0.5, 1e-4);
-    FrameDescription walking = standing(-1);
+    FrameDescription walking = standingFacing(-1);
     walking.place.walking = true;
     m.run(2, walking);
     EXPECT_NEAR(m.stage->turnAngle(), -1.25, 1e-4);
-    FrameDescription lying = standing(0);
+    FrameDescription lying = standingFacing(0);
     lying.props.push_back(FrameDescription::Prop("chore", "", 0, 0, 0, 1, std::nullopt, "bed",
                                                  FrameDescription::Numbers{{"pet.lie", 0.5}, {"pet.lieSelf", 1}}));
     m.run(2, lying);
@@ -118,7 +118,7 @@ TEST(StageMotion, TheBodyTurnsTowardItsSide) {
 
 TEST(StageMotion, TheSquashKeepsTheVolume) {
     Moving m;
-    FrameDescription d = standing();
+    FrameDescription d = standingFacing();
     d.poses.squash = 0.64;
     m.run(0.1, d);
     EXPECT_NEAR(m.stage->squashNode().scale().y, 0.64, 1e-6);
@@ -127,9 +127,9 @@ TEST(StageMotion, TheSquashKeepsTheVolume) {
 
 TEST(StageMotion, ASpinTurnsTheBodyAboutItsMiddle) {
     Moving m;
-    m.run(0.1, standing());
+    m.run(0.1, standingFacing());
     const Vec3f before = m.stage->feetNode().position();
-    FrameDescription d = standing();
+    FrameDescription d = standingFacing();
     d.poses.spin = std::numbers::pi;
     m.run(0.1, d);
     const Vec3f after = m.stage->feetNode().position();
@@ -147,13 +147,13 @@ TEST(StageMotion, ASpinTurnsTheBodyAboutItsMiddle) {
 
 TEST(StageMotion, AFloorLineLiftsTheBodyButNeverPushesItDown) {
     Moving m;
-    m.run(0.1, standing());
+    m.run(0.1, standingFacing());
     const float feet = m.stage->feetNode().position().y;
-    FrameDescription below = standing();
+    FrameDescription below = standingFacing();
     below.place.floor = 196; // 4 points under the window, below the feet
     m.run(0.1, below);
     EXPECT_EQ(m.stage->feetNode().position().y, feet);
-    FrameDescription above = standing();
+    FrameDescription above = standingFacing();
     above.place.floor = 150; // 34 points above the feet
     m.run(0.1, above);
     EXPECT_GT(m.stage->feetNode().position().y, feet + 30);
@@ -161,7 +161,7 @@ TEST(StageMotion, AFloorLineLiftsTheBodyButNeverPushesItDown) {
 
 TEST(StageMotion, ALaidBodyRestsOnItsSideAboveTheFeetPoint) {
     Moving m;
-    FrameDescription d = standing();
+    FrameDescription d = standingFacing();
     d.props.push_back(FrameDescription::Prop("chore", "", 0, 0, 0, 1, std::nullopt, "bed",
                                              FrameDescription::Numbers{{"pet.laid", 1}}));
     m.run(0.2, d);
@@ -176,28 +176,28 @@ TEST(StageMotion, ALaidBodyRestsOnItsSideAboveTheFeetPoint) {
 
 TEST(StageMotion, AFallenBodyRollsOntoItsSideAndBack) {
     Moving m;
-    FrameDescription d = standing();
+    FrameDescription d = standingFacing();
     d.clip = FrameDescription::ClipRequest(FrameDescription::ClipRequest::Kind::slot, "fallright", {}, 1, 0.0);
     m.stage->apply(d);
-    m.run(2.5, standing());
+    m.run(2.5, standingFacing());
     EXPECT_EQ(m.stage->body().rollNow(), 0) << "the body comes to rest only once it is down";
     EXPECT_EQ(m.stage->body().tiltNow(), 0);
-    m.run(2, standing());
+    m.run(2, standingFacing());
     EXPECT_EQ(m.stage->player()->current()->clip.name, "fall_right");
     // The fox falls onto its side by itself; resting, it tilts onto its lowest points.
     EXPECT_GT(std::abs(m.stage->body().tiltNow()) + std::abs(m.stage->body().rollNow()), 0.1);
     // Back at home after the clip: the roll eases out and snaps to nothing.
-    FrameDescription home = standing();
+    FrameDescription home = standingFacing();
     home.clip = FrameDescription::ClipRequest(FrameDescription::ClipRequest::Kind::slot, "home", {}, 1, 0.0);
     m.stage->apply(home);
-    m.run(4, standing());
+    m.run(4, standingFacing());
     EXPECT_EQ(m.stage->body().rollNow(), 0);
     EXPECT_EQ(m.stage->body().tiltNow(), 0);
 }
 
 TEST(StageMotion, RigPointsAreFoundByTheirBones) {
     Moving m;
-    m.run(0.1, standing());
+    m.run(0.1, standingFacing());
     const auto hips = m.stage->windowPoint("hips");
     ASSERT_TRUE(hips);
     EXPECT_NEAR(hips->x, 120, 15);
@@ -266,7 +266,7 @@ TEST(StageMotion, TheHeadLooksAtTheCursorUnlessAsleep) {
     m.stage->aim({400, 0});
     EXPECT_GT(m.stage->look().targetYaw, 0.5);
     EXPECT_GT(m.stage->look().targetPitch, 0) << "the cursor is above the head";
-    FrameDescription asleep = standing();
+    FrameDescription asleep = standingFacing();
     asleep.rest = FrameDescription::Rest::nap();
     m.run(0.5, asleep);
     m.stage->aim({400, 0});

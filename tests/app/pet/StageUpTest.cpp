@@ -15,7 +15,7 @@ using test::FakeDesktop;
 using test::FakeMaker;
 using test::TempFolder;
 
-struct Rig {
+struct ShowRig {
     TempFolder folder;
     FakeDesktop desktop;
     FakeMaker maker;
@@ -23,7 +23,7 @@ struct Rig {
     std::unique_ptr<PetController> pet;
     int swaps = 0;
 
-    Rig() {
+    ShowRig() {
         options.mode = LaunchOptions::Mode::show;
         desktop.folder = folder.path;
         pet = std::make_unique<PetController>(options, 1.0, true, desktop, maker);
@@ -52,7 +52,7 @@ const std::string glowText = "{\"t\":\"levelup\",\"phase\":\"glow\"}";
 const std::string arriveText = "{\"t\":\"levelup\",\"phase\":\"arrive\"}";
 
 TEST(StageUpShow, AFullShowWithASwapRunsItsTimeline) {
-    Rig rig;
+    ShowRig rig;
     rig.play(true);
     ASSERT_TRUE(rig.pet->stageShow());
     EXPECT_EQ(rig.phases(), std::vector<std::string>{glowText});
@@ -87,7 +87,7 @@ TEST(StageUpShow, AFullShowWithASwapRunsItsTimeline) {
 }
 
 TEST(StageUpShow, AStageReadyAfterTheSwapArrivesAtOnce) {
-    Rig rig;
+    ShowRig rig;
     rig.play(true);
     rig.desktop.advance(1.81);
     rig.desktop.advance(0.4);
@@ -102,7 +102,7 @@ TEST(StageUpShow, AStageReadyAfterTheSwapArrivesAtOnce) {
 }
 
 TEST(StageUpShow, HidingThePetMidGlowEndsTheShowAndStillSwaps) {
-    Rig rig;
+    ShowRig rig;
     int ends = 0;
     rig.play(true);
     auto* show = rig.pet->stageShow();
@@ -133,7 +133,7 @@ TEST(StageUpShow, HidingThePetMidGlowEndsTheShowAndStillSwaps) {
 }
 
 TEST(StageUpShow, ReducedMotionCalmsTheEffectsAndFiresNoFireworks) {
-    Rig rig;
+    ShowRig rig;
     rig.play(true, true);
     const Emitter glow = rig.drawn().emitters.at(0);
     EXPECT_EQ(glow.rate, 1);
@@ -150,7 +150,7 @@ TEST(StageUpShow, ReducedMotionCalmsTheEffectsAndFiresNoFireworks) {
 }
 
 TEST(StageUpShow, WithoutASwapTheStageGetsOnlyTheArrivalAtOnce) {
-    Rig rig;
+    ShowRig rig;
     rig.play(false);
     EXPECT_EQ(rig.phases(), std::vector<std::string>{arriveText});
     rig.desktop.advance(8.19);
@@ -160,7 +160,7 @@ TEST(StageUpShow, WithoutASwapTheStageGetsOnlyTheArrivalAtOnce) {
 }
 
 TEST(StageUpShow, ADesktopThatCannotDrawStillRunsTheShow) {
-    Rig rig;
+    ShowRig rig;
     rig.desktop.canOverlay = false;
     rig.play(true);
     rig.desktop.advance(10);
@@ -259,7 +259,7 @@ namespace pelorix {
 namespace {
 
 TEST(StageUpShow, DiscardingThePetEndsItsShowAndKeepsTheSwap) {
-    Rig rig;
+    ShowRig rig;
     rig.play(true);
     rig.pet->discard();
     EXPECT_TRUE(rig.drawn().closed);

@@ -20,7 +20,7 @@
 namespace pelorix {
 namespace {
 
-void pump(double seconds) {
+void pumpEvents(double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < until) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -40,7 +40,7 @@ class Compositor {
         process_.start(QStringLiteral("xcompmgr"), {});
         process_.waitForStarted(3000);
         for (int i = 0; i < 100 && !OverlayWindow::composited(); ++i)
-            pump(0.02);
+            pumpEvents(0.02);
     }
     ~Compositor() {
         process_.terminate();
@@ -62,7 +62,7 @@ TEST(OverlayWindow, CoversThePetsScreenPassesClicksDrawsAndFreesItsWindow) {
     ASSERT_TRUE(drawing);
     auto* window = dynamic_cast<OverlayWindow*>(drawing.get());
     ASSERT_NE(window, nullptr);
-    pump(0.2);
+    pumpEvents(0.2);
     EXPECT_EQ(window->geometry(), screen);
     EXPECT_TRUE(window->isVisible());
     const auto region = x11::inputRegion(connection(), xcb_window_t(window->winId()));
@@ -77,11 +77,11 @@ TEST(OverlayWindow, CoversThePetsScreenPassesClicksDrawsAndFreesItsWindow) {
     // A pet of 180 points standing on the bottom edge in the middle.
     const WorldRect pet{screen.center().x() - 90.0, screen.bottom() - 180.0, 180, 180};
     overlay.glow(pet, 1.8);
-    pump(1.75);
+    pumpEvents(1.75);
     overlay.confetti({pet.x + 90, pet.y + 100});
     for (int i = 0; i < 3; ++i)
         overlay.firework(i, 9);
-    pump(0.9);
+    pumpEvents(0.9);
     EXPECT_GT(window->sky().live(), 500u);
 
     QImage picture(screen.size(), QImage::Format_ARGB32_Premultiplied);
@@ -102,7 +102,7 @@ TEST(OverlayWindow, CoversThePetsScreenPassesClicksDrawsAndFreesItsWindow) {
     EXPECT_GT(changed, 100);
 
     overlay.fade(0.3);
-    pump(0.5);
+    pumpEvents(0.5);
     EXPECT_TRUE(overlay.closed());
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(overlay.drawing(), nullptr);
