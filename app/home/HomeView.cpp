@@ -2,7 +2,8 @@
 
 #include "home/HeroStill.h"
 #include "home/HomeTogetherCard.h"
-#include "home/MenuPopup.h"
+#include "platform/quick/GlassPlate.h"
+#include "platform/quick/SymbolImages.h"
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
 #include "storage/Log.h"

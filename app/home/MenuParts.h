@@ -7,6 +7,7 @@
 #include "petlife/Needs.h"
 #include "petlife/Vitals.h"
 #include "platform/RawEnum.h"
+#include "platform/quick/GlassLayers.h"
 #include "protocol/Kinds.h"
 #include "protocol/WeatherKind.h"
 #include "shell/AppModel.h"
@@ -76,18 +77,7 @@ Text hoursLine(const Profile& profile);
 std::string hourRuns(const HourSet& hours);
 } // namespace Names
 
-// The glass plate's layers for a tint opacity scheme and a lift (0 at rest, 1 raised).
-struct GlassLayers {
-    double washFrom = 0, washTo = 0;  // the tint's diagonal wash, opacities
-    double white = 0;                 // the white fill under the wash (light scheme only)
-    double borderTop = 0;             // white at the border's top
-    double borderMiddle = -1;         // white in the middle of the border (dark only; -1: no stop)
-    double borderTint = 0;            // the tint at the border's bottom
-    double glow = 0, glowBlur = 0, glowOffset = 0;        // the tinted shadow
-    double shade = 0, shadeBlur = 0, shadeOffset = 0;     // the black shadow (light only)
-    friend bool operator==(const GlassLayers&, const GlassLayers&) = default;
-};
-GlassLayers glass(bool dark, double lift);
+// The glass plate's layers (GlassLayers, glass) are in platform/quick/GlassLayers.h.
 
 // --- the display mood and the status line ---
 enum class Mood { awake, asleep, held, hidden, away, starting, stopped };

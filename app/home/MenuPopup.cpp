@@ -1,126 +1,26 @@
 #include "home/MenuPopup.h"
 
+#include "platform/quick/GlassPlate.h"
+#include "platform/quick/SymbolImages.h"
 #include "shell/AppModel.h"
 #include "storage/Log.h"
 #include "weather/sky/SkyView.h"
 
 #include <QCursor>
-#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
-#include <QSvgRenderer>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
 namespace pelorix {
-
-// ---------------------------------------------------------------- symbols
-
-QImage SymbolImages::draw(const QString& name, const QColor& colour, QSize size) {
-    QFile file(QStringLiteral(":/icons/") + name + QStringLiteral(".svg"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QSvgRenderer renderer(file.readAll());
-    if (!renderer.isValid()) return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
-    // Every symbol is drawn in one colour: what it covers takes the asked colour, keeping its alpha.
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(image.rect(), colour);
-    return image;
-}
-
-QImage SymbolImages::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
-    const qsizetype mark = id.indexOf(QLatin1Char('?'));
-    const QString name = mark < 0 ? id : id.left(mark);
-    QColor colour = mark < 0 ? QColor(Qt::black) : QColor(id.mid(mark + 1));
-    if (!colour.isValid()) colour = Qt::black;
-    const QSize side(requestedSize.width() > 0 ? std::min(requestedSize.width(), 512) : 32,
-                     requestedSize.height() > 0 ? std::min(requestedSize.height(), 512) : 32);
-    QImage image = draw(name, colour, side);
-    if (image.isNull()) {
-        image = QImage(side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-    }
-    if (size) *size = image.size();
-    return image;
-}
-
-// ---------------------------------------------------------------- the glass plate
-
-GlassPlate::GlassPlate(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
-    connect(this, &GlassPlate::changed, this, [this] { update(); });
-}
-
-namespace {
-
-QColor withAlpha(QColor colour, double alpha) {
-    colour.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
-    return colour;
-}
-
-// A soft shadow: the shape drawn again and again, each time a little wider and fainter, which on
-// Qt Quick's software backend too reads as a blur of that radius.
-void shadow(QPainter& painter, const QRectF& plate, double radius, const QColor& colour, double opacity, double blur,
-            double offset) {
-    if (opacity <= 0) return;
-    const int steps = std::max(3, static_cast<int>(std::ceil(blur)));
-    painter.setPen(Qt::NoPen);
-    for (int i = steps; i >= 1; --i) {
-        const double grow = blur * i / steps;
-        const double share = opacity * 2.2 / (steps * 1.6) * (1.0 - static_cast<double>(i - 1) / steps);
-        painter.setBrush(withAlpha(colour, share));
-        const QRectF r = plate.adjusted(-grow * 0.6, -grow * 0.6 + offset, grow * 0.6, grow * 0.6 + offset);
-        painter.drawRoundedRect(r, radius + grow * 0.6, radius + grow * 0.6);
-    }
-}
-
-} // namespace
-
-void GlassPlate::paint(QPainter* painter) {
-    const GlassLayers g = pelorix::glass(dark_, lift_);
-    const QRectF plate = QRectF(0, 0, width(), height()).adjusted(pad_, pad_, -pad_, -pad_);
-    if (plate.width() <= 0 || plate.height() <= 0) return;
-    const double r = std::min({radius_, plate.width() / 2, plate.height() / 2});
-    painter->setRenderHint(QPainter::Antialiasing);
-
-    if (!dark_) shadow(*painter, plate, r, Qt::black, g.shade, g.shadeBlur, g.shadeOffset);
-    shadow(*painter, plate, r, tint_, g.glow, g.glowBlur, g.glowOffset);
-
-    QPainterPath shape;
-    shape.addRoundedRect(plate, r, r);
-    // The thin material: a faint veil of the window's own colour.
-    painter->fillPath(shape, dark_ ? QColor(255, 255, 255, 14) : QColor(250, 249, 247, 120));
-    if (g.white > 0) painter->fillPath(shape, withAlpha(Qt::white, g.white));
-    QLinearGradient wash(plate.topLeft(), plate.bottomRight());
-    wash.setColorAt(0, withAlpha(tint_, g.washFrom));
-    wash.setColorAt(1, withAlpha(tint_, g.washTo));
-    painter->fillPath(shape, wash);
-
-    QLinearGradient rim(plate.topLeft(), plate.bottomLeft());
-    rim.setColorAt(0, withAlpha(Qt::white, g.borderTop));
-    if (g.borderMiddle >= 0) rim.setColorAt(0.5, withAlpha(Qt::white, g.borderMiddle));
-    rim.setColorAt(1, withAlpha(tint_, g.borderTint));
-    painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(QBrush(rim), 1));
-    painter->drawRoundedRect(plate.adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5, r - 0.5);
-}
-
-// ---------------------------------------------------------------- the popup
 
 MenuPopup::MenuPopup(AppModel& model, MenuPanel::Actions actions, QObject* parent)
     : QObject(parent), model_(model), actions_(std::move(actions)) {

@@ -1,16 +1,11 @@
 #pragma once
 // The menu panel's window: a frameless popup under the tray item (or at the pointer when the tray
 // gives no place), kept on the screen, closed by a click outside it or by Escape, drawn light or dark
-// as the desktop is. Also the two things its view draws with that Qt Quick lacks: our symbols tinted
-// in any colour, and the glass plate.
+// as the desktop is.
 #include "home/MenuPanel.h"
 
-#include <QColor>
-#include <QImage>
 #include <QObject>
 #include <QPointer>
-#include <QQuickImageProvider>
-#include <QQuickPaintedItem>
 #include <QRect>
 
 #include <memory>
@@ -20,38 +15,6 @@
 namespace pelorix {
 
 class AppModel;
-
-// "image://symbol/<name>?<colour>": the symbol's drawing from resources/icons in one colour.
-class SymbolImages final : public QQuickImageProvider {
-  public:
-    SymbolImages() : QQuickImageProvider(QQuickImageProvider::Image) {}
-    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
-    // The symbol drawn `side` pixels square in a colour; a null image for an unknown name.
-    static QImage draw(const QString& name, const QColor& colour, QSize size);
-};
-
-// The translucent card background: tinted wash, bright rim and a soft tinted shadow. The item is
-// larger than the plate by `pad` on every side, where its shadow falls.
-class GlassPlate : public QQuickPaintedItem {
-    Q_OBJECT
-    Q_PROPERTY(QColor tint MEMBER tint_ NOTIFY changed)
-    Q_PROPERTY(double radius MEMBER radius_ NOTIFY changed)
-    Q_PROPERTY(double lift MEMBER lift_ NOTIFY changed)
-    Q_PROPERTY(bool dark MEMBER dark_ NOTIFY changed)
-    Q_PROPERTY(double pad MEMBER pad_ NOTIFY changed)
-  public:
-    explicit GlassPlate(QQuickItem* parent = nullptr);
-    void paint(QPainter* painter) override;
-  Q_SIGNALS:
-    void changed();
-
-  private:
-    QColor tint_ = Qt::gray;
-    double radius_ = 14;
-    double lift_ = 0;
-    bool dark_ = false;
-    double pad_ = 12;
-};
 
 class MenuPopup : public QObject {
     Q_OBJECT

@@ -5,8 +5,8 @@
 #include "core/FrameDescription.h"
 #include "draw/NativeScene.h"
 #include "model/GLTFModel.h"
-#include "native/StageGeometry.h"
 #include "rig/SkinSamples.h"
+#include "scene/StageGeometry.h"
 
 #include <cstdint>
 #include <functional>

@@ -27,7 +27,6 @@
 #include "native/FrameHold.h"
 #include "native/NativeProps.h"
 #include "native/PartnerSight.h"
-#include "native/StageGeometry.h"
 #include "native/StageLayers.h"
 #include "native/StageSurface.h"
 #include "native/OpenedModel.h"
@@ -41,6 +40,7 @@
 #include "rig/ClipPlayer.h"
 #include "rig/Procedural.h"
 #include "scene/NativeAlarm.h"
+#include "scene/StageGeometry.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // middle. The engine hit-tests the pointer against these zones as it does against the pet's own.
 #include "character/Zones.h"
 #include "native/NativeProps.h"
-#include "native/StageGeometry.h"
+#include "scene/StageGeometry.h"
 
 #include <optional>
 #include <vector>

@@ -2,8 +2,8 @@
 // What the stage draws into and what ticks it: a window with a GL context (the app's view), or an
 // off-screen context for tests and benchmarks. The stage decides what to draw and where the view
 // goes; the surface only owns the context, the window and the frame timer.
-#include "native/StageGeometry.h"
 #include "protocol/World.h"
+#include "scene/StageGeometry.h"
 
 #include <functional>
 #include <optional>

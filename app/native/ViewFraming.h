@@ -3,8 +3,8 @@
 // the view's frame as last set, and the window's place inside the view. A view is laid a pixel larger
 // than the window and kept while a dragged window stays inside it, so that dragging does not resize
 // the view each frame.
-#include "native/StageGeometry.h"
 #include "protocol/World.h"
+#include "scene/StageGeometry.h"
 
 #include <limits>
 #include <optional>

@@ -9,8 +9,8 @@
 #include "effects/EffectsBatch.h"
 #include "effects/NativeBubble.h"
 #include "effects/StageEffects.h"
-#include "native/StageLayers.h"
 #include "protocol/Brain.h"
+#include "scene/EffectsLayer.h"
 
 #include <memory>
 #include <optional>

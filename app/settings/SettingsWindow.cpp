@@ -1,8 +1,9 @@
 #include "settings/SettingsWindow.h"
 
 #include "home/MenuPanel.h"
-#include "home/MenuPopup.h"
 #include "platform/AtomicFile.h"
+#include "platform/quick/GlassPlate.h"
+#include "platform/quick/SymbolImages.h"
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
 #include "storage/Log.h"

@@ -2,7 +2,6 @@
 
 #include "pairing/Crypto.h"
 #include "pairing/WireBytes.h"
-#include "platform/Unicode.h"
 
 #include <initializer_list>
 #include <sodium.h>
@@ -110,19 +109,6 @@ std::optional<std::string> code(std::span<const std::uint8_t> bytes) {
     std::string out;
     for (int shift = 35; shift >= 0; shift -= 5)
         out += codeAlphabet[(value >> shift) & 31];
-    return out;
-}
-
-std::optional<std::string> normalizedCode(std::string_view text) {
-    std::string out;
-    for (char c : unicode::upper(text)) {
-        if (c == ' ' || c == '-') continue;
-        if (c == 'I' || c == 'L') c = '1';
-        if (c == 'O') c = '0';
-        if (codeAlphabet.find(c) == std::string_view::npos || out.size() == 8) return std::nullopt;
-        out += c;
-    }
-    if (out.size() != 8) return std::nullopt;
     return out;
 }
 

@@ -3,6 +3,7 @@
 // domain-separation labels, the signed layouts, the commitment, the transcript hash, the pair id,
 // the safety code, the consent digest, signature checks and the invite code. Both computers of a
 // pairing compute the same bytes from the same inputs, so every byte order here is binding.
+#include "platform/InviteCode.h"
 #include "platform/RawEnum.h"
 
 #include <array>
@@ -40,8 +41,9 @@ enum class Label { invite, confirm, auth, unpair, commit, transcript, sas, pair,
 // "pelorix/v1/", the label's name and one zero byte.
 Bytes bytes(Label label);
 
-// The invite code's 32 characters; a character's position is its 5-bit value.
-inline constexpr std::string_view codeAlphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+// The invite code's 32 characters; a character's position is its 5-bit value. The code's text is
+// kept in platform/InviteCode.h, where the launch options read a typed code too.
+inline constexpr std::string_view codeAlphabet = InviteCode::alphabet;
 
 // The signed layouts: label bytes ‖ fields, times as 8 bytes big-endian.
 Bytes inviteLayout(std::span<const std::uint8_t> sk, std::uint64_t time);
@@ -75,7 +77,9 @@ std::optional<std::string> code(std::span<const std::uint8_t> bytes);
 // The canonical 8 characters of a code the user typed: upper-cased in full Unicode, spaces and
 // hyphens dropped, I and L read as 1 and O as 0; absent unless exactly 8 characters of the
 // alphabet remain.
-std::optional<std::string> normalizedCode(std::string_view text);
+inline std::optional<std::string> normalizedCode(std::string_view text) {
+    return InviteCode::normalized(text);
+}
 
 } // namespace pelorix::Wire
 

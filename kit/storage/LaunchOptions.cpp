@@ -1,6 +1,6 @@
 #include "storage/LaunchOptions.h"
 
-#include "pairing/Wire.h"
+#include "platform/InviteCode.h"
 #include "platform/SafeText.h"
 
 #include <charconv>
@@ -209,7 +209,7 @@ void LaunchOptions::read(std::string_view key, std::string_view value) {
     else if (key == "Side")
         accepted = readRaw(value, side);
     else if (key == "Code") {
-        auto normal = Wire::normalizedCode(value);
+        auto normal = InviteCode::normalized(value);
         accepted = normal.has_value();
         if (accepted) code = std::move(normal);
     } else

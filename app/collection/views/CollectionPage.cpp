@@ -1,8 +1,9 @@
 #include "collection/views/CollectionPage.h"
 
 #include "home/MenuPanel.h"
-#include "home/MenuPopup.h"
 #include "petlife/Growth.h"
+#include "platform/quick/GlassPlate.h"
+#include "platform/quick/SymbolImages.h"
 #include "shell/AppModel.h"
 #include "shell/Windows.h"
 #include "storage/Log.h"

@@ -1,6 +1,7 @@
 #include "together/window/PairingPage.h"
 
-#include "home/MenuPopup.h"
+#include "platform/quick/GlassPlate.h"
+#include "platform/quick/SymbolImages.h"
 #include "storage/Log.h"
 #include "together/views/TogetherScreens.h"
 

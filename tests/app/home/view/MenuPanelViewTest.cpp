@@ -6,6 +6,7 @@
 #include "../../shell/ViewSupport.h"
 #include "home/MenuBarMark.h"
 #include "home/MenuPopup.h"
+#include "platform/quick/SymbolImages.h"
 #include "together/TogetherRuntime.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // pictures of the two-sided states there.
 #include "../../shell/ViewSupport.h"
 #include "../TogetherWorld.h"
-#include "home/MenuPopup.h"
+#include "platform/quick/SymbolImages.h"
 #include "together/views/TogetherBridge.h"
 
 #include <QEventLoop>

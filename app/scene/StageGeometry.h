@@ -1,6 +1,7 @@
 #pragma once
-// The small geometric values the stage passes around: sizes and points in points, rectangles of the
-// page (y upward from its bottom, as the view framing works) and whole pixel sizes.
+// The small geometric values the native stage passes around: sizes and points in points, rectangles
+// of the page (y upward from its bottom, as the view framing works) and whole pixel sizes. They lie
+// below the stage, with the effects layer's interface that takes them, under the stage's own names.
 #include "platform/Plane.h"
 
 #include <cmath>
