@@ -123,6 +123,12 @@ void MarkWindow::render(QPainter& painter) const {
     }
 }
 
+void MarkWindow::exposeEvent(QExposeEvent* event) {
+    QRasterWindow::exposeEvent(event);
+    // A window manager may have put the window in a frame of its own since the region was set.
+    if (isExposed()) setInput(*this, std::nullopt);
+}
+
 void MarkWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

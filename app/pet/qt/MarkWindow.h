@@ -31,6 +31,7 @@ class MarkWindow final : public QRasterWindow, public MarkPanel {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
 
   private:
     bool label_;

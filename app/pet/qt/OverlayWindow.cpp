@@ -167,6 +167,13 @@ void OverlayWindow::render(QPainter& painter) {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+void OverlayWindow::exposeEvent(QExposeEvent* event) {
+    QRasterWindow::exposeEvent(event);
+    // A window manager may have put the window in a frame of its own since the region was set: one
+    // left whole would take every click on the screen.
+    if (isExposed()) setInput(*this, std::nullopt);
+}
+
 void OverlayWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -41,6 +41,7 @@ class OverlayWindow final : public QRasterWindow, public OverlayDrawing {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
 
   private:
     const QImage& sprite(ParticleImage image, std::uint32_t color);

@@ -316,6 +316,12 @@ void BallWindow::render(QPainter& painter) const {
     }
 }
 
+void BallWindow::exposeEvent(QExposeEvent* event) {
+    QRasterWindow::exposeEvent(event);
+    // A window manager may have put the window in a frame of its own since the region was set.
+    if (isExposed()) applyShape();
+}
+
 void BallWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

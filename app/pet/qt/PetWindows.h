@@ -122,6 +122,7 @@ class BallWindow final : public QRasterWindow, public PetPanel {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -134,7 +135,8 @@ class BallWindow final : public QRasterWindow, public PetPanel {
 
 // The flags every pet window gets.
 void configurePanel(QWindow& window);
-// Sets the window's X11 input region to the rectangle (world points), or to nothing.
+// Sets the window's X11 input region to the rectangle (world points), or to nothing. A window a
+// window manager framed after this needs it again: the panels set it anew when they are exposed.
 void setInput(QWindow& window, const std::optional<WorldRect>& rect);
 
 } // namespace pelorix

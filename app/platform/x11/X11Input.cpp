@@ -36,11 +36,28 @@ bool setInputRegion(xcb_connection_t* connection, xcb_window_t window, const std
         const std::uint16_t w = side(std::int64_t(b.x) + b.w - x), h = side(std::int64_t(b.y) + b.h - y);
         if (w > 0 && h > 0) rects.push_back({x, y, w, h});
     }
-    const xcb_void_cookie_t cookie =
-        xcb_shape_rectangles_checked(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
-                                     window, 0, 0, std::uint32_t(rects.size()), rects.data());
-    Reply<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
-    return !error;
+    const auto set = [&](xcb_window_t target, std::int16_t dx, std::int16_t dy) {
+        const xcb_void_cookie_t cookie =
+            xcb_shape_rectangles_checked(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                                         target, dx, dy, std::uint32_t(rects.size()), rects.data());
+        return Reply<xcb_generic_error_t>(xcb_request_check(connection, cookie)) == nullptr;
+    };
+    if (!set(window, 0, 0)) return false;
+    // A window manager puts a managed window into frames of its own, and not every one carries the
+    // window's input region over to them: a frame left whole takes every click over the window's
+    // rectangle, and the window below never gets it. So each window between ours and the root gets
+    // the same region, moved to where ours lies in it. A frame gone meanwhile is no failure of ours.
+    xcb_window_t child = window;
+    for (int depth = 0; depth < 8; ++depth) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, child), nullptr));
+        if (!tree || tree->parent == XCB_WINDOW_NONE || tree->parent == tree->root) break;
+        const xcb_window_t parent = tree->parent;
+        Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, parent, 0, 0), nullptr));
+        if (!at || !set(parent, at->dst_x, at->dst_y)) break;
+        child = parent;
+    }
+    return true;
 }
 
 std::optional<std::vector<Box>> inputRegion(xcb_connection_t* connection, xcb_window_t window) {

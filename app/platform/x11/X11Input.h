@@ -19,8 +19,10 @@ struct Box {
 };
 
 // Sets the window's input region to the union of the boxes; none: the window takes no click at all.
-// Boxes are clipped to X11's 16-bit coordinates; empty ones are left out. False when the shape
-// extension is missing or the request failed.
+// Boxes are clipped to X11's 16-bit coordinates; empty ones are left out. The frames a window
+// manager put a top-level window in get the same region where the window lies in them, so that they
+// let the same clicks through; a window reparented later needs the region set again. False when the
+// shape extension is missing or the request for the window itself failed.
 bool setInputRegion(xcb_connection_t* connection, xcb_window_t window, const std::vector<Box>& boxes);
 // The window's input region as the server holds it; absent when it cannot be read.
 std::optional<std::vector<Box>> inputRegion(xcb_connection_t* connection, xcb_window_t window);

@@ -43,6 +43,24 @@ struct Display : ::testing::Test {
         xcb_flush(c);
         return id;
     }
+    // A window inside `parent`, as a window manager's frame holds a managed window.
+    xcb_window_t childOf(xcb_window_t parent, std::int16_t x, std::int16_t y, std::uint16_t w, std::uint16_t h) {
+        const xcb_window_t id = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, parent, x, y, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(c, id);
+        xcb_flush(c);
+        return id;
+    }
+    // The root's child that takes a click at the point: the pointer is moved there first, since the
+    // server finds the window under it as it moves.
+    xcb_window_t under(std::int16_t x, std::int16_t y) {
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, x, y, 0);
+        xcb_flush(c);
+        std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
+            xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr), &std::free);
+        return reply ? reply->child : xcb_window_t(XCB_WINDOW_NONE);
+    }
     void press(std::uint8_t type, std::uint8_t detail) {
         xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, root, 0, 0, 0);
         xcb_flush(c);
@@ -62,6 +80,25 @@ TEST_F(Display, AnInputRegionIsSetReadBackAndEmptied) {
     ASSERT_TRUE(region);
     ASSERT_EQ(region->size(), 1u);
     EXPECT_EQ((*region)[0].x, -32768);
+}
+
+TEST_F(Display, AFramedWindowLetsClicksOutsideItsRegionThroughItsFrame) {
+    const xcb_window_t below = window(100, 100, 400, 300);
+    // A frame as a window manager makes one, a frame inside it, and the window within.
+    const xcb_window_t frame = window(100, 100, 400, 300);
+    const xcb_window_t inner = childOf(frame, 0, 0, 400, 300);
+    const xcb_window_t w = childOf(inner, 5, 7, 390, 290);
+    ASSERT_EQ(under(300, 250), frame);
+
+    ASSERT_TRUE(setInputRegion(c, w, {}));
+    EXPECT_EQ(under(300, 250), below);
+    EXPECT_EQ(inputRegion(c, frame), std::vector<Box>{});
+
+    ASSERT_TRUE(setInputRegion(c, w, {{10, 20, 30, 40}}));
+    EXPECT_EQ(inputRegion(c, inner), (std::vector<Box>{{15, 27, 30, 40}}));
+    EXPECT_EQ(inputRegion(c, frame), (std::vector<Box>{{15, 27, 30, 40}}));
+    EXPECT_EQ(under(100 + 5 + 10 + 1, 100 + 7 + 20 + 1), frame);
+    EXPECT_EQ(under(300, 250), below);
 }
 
 TEST_F(Display, ButtonsHeldAnywhereAreSeen) {
