@@ -62,34 +62,26 @@ struct FramedPanel {
     std::function<QWindow*(std::vector<std::shared_ptr<void>>& keep)> show;
 };
 
+// The pet's window over a stage of 300 x 200 with the pet at (500, 350), taking clicks on the pet or none.
+QWindow* petWindow(std::vector<std::shared_ptr<void>>& keep, bool taking) {
+    auto window = std::make_shared<QRasterWindow>();
+    auto windows = std::make_shared<PetWindows>();
+    keep = {window, windows};
+    window->setGeometry(400, 300, 300, 200);
+    windows->petFrame = {500, 350, 80, 120};
+    windows->petShown = taking;
+    windows->ignores = !taking;
+    windows->stageShown = true;
+    windows->adopt(window.get());
+    return window.get();
+}
+
 TEST(FramedPanels, AFrameAroundAPetWindowLetsThroughWhatTheWindowLetsThrough) {
     viewtest::app();
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     const std::vector<FramedPanel> panels = {
-        {"the pet's window, which takes clicks on the pet only",
-         [](auto& keep) {
-             auto window = std::make_shared<QRasterWindow>();
-             auto windows = std::make_shared<PetWindows>();
-             keep = {window, windows};
-             window->setGeometry(400, 300, 300, 200);
-             windows->petFrame = {500, 350, 80, 120};
-             windows->petShown = true;
-             windows->ignores = false;
-             windows->stageShown = true;
-             windows->adopt(window.get());
-             return window.get();
-         }},
-        {"the pet's window letting every click through",
-         [](auto& keep) {
-             auto window = std::make_shared<QRasterWindow>();
-             auto windows = std::make_shared<PetWindows>();
-             keep = {window, windows};
-             window->setGeometry(400, 300, 300, 200);
-             windows->petFrame = {500, 350, 80, 120};
-             windows->stageShown = true;
-             windows->adopt(window.get());
-             return window.get();
-         }},
+        {"the pet's window, which takes clicks on the pet only", [](auto& keep) { return petWindow(keep, true); }},
+        {"the pet's window letting every click through", [](auto& keep) { return petWindow(keep, false); }},
         {"the ball, which takes clicks within reach of its centre",
          [](auto& keep) {
              auto ball = std::make_shared<BallWindow>(WorldRect{100, 100, 36, 36}, 1.0);
