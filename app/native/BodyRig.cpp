@@ -13,15 +13,6 @@ namespace pelorix::native {
 
 namespace {
 
-std::vector<double> bodyColumns(const Mat4f& m) {
-    std::vector<double> out;
-    out.reserve(16);
-    for (std::size_t c = 0; c < 4; ++c)
-        for (std::size_t r = 0; r < 4; ++r)
-            out.push_back(double(m.columns[c][r]));
-    return out;
-}
-
 Quatf bodyTurn(Vec3f axis, double angle) { return Quatf::axisAngle(axis, float(angle)); }
 
 } // namespace
@@ -60,7 +51,7 @@ int BodyRig::load(const OpenedModel& opened, const CharacterRig& characterRig, c
         if (found.size() == Brain::Lie::belly.size()) {
             const std::vector<Mat4f> idleWorld = model.world(model.local(idleClip, 0));
             for (const auto& [name, index] : found)
-                bellyBones_.push_back({name, index, Procedural::turnAxes(bodyColumns(idleWorld[index])).pitch});
+                bellyBones_.push_back({name, index, Procedural::turnAxes(columnsOf(idleWorld[index])).pitch});
         }
     }
 
@@ -69,8 +60,8 @@ int BodyRig::load(const OpenedModel& opened, const CharacterRig& characterRig, c
     rig.chest = trunk.chest;
     rig.neck = trunk.neck;
     rig.head = trunk.head;
-    rig.axes = {Procedural::turnAxes(bodyColumns(rest[trunk.chest])), Procedural::turnAxes(bodyColumns(rest[trunk.neck])),
-                Procedural::turnAxes(bodyColumns(rest[trunk.head]))};
+    rig.axes = {Procedural::turnAxes(columnsOf(rest[trunk.chest])), Procedural::turnAxes(columnsOf(rest[trunk.neck])),
+                Procedural::turnAxes(columnsOf(rest[trunk.head]))};
     if (characterRig.quad)
         for (std::size_t child : model.nodes()[trunk.chest].children)
             if (joints.count(child)) rig.pinned.push_back(child);

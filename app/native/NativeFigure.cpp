@@ -1,6 +1,7 @@
 #include "native/NativeFigure.h"
 
 #include "draw/ColorSpace.h"
+#include "native/PoseJoints.h"
 #include "native/StageFolderFiles.h"
 #include "native/propkinds/PropParts.h"
 #include "platform/Numeric.h"
@@ -17,15 +18,6 @@ namespace pelorix {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<double> columns(const Mat4f& m) {
-    std::vector<double> out;
-    out.reserve(16);
-    for (std::size_t c = 0; c < 4; ++c)
-        for (std::size_t r = 0; r < 4; ++r)
-            out.push_back(double(m.columns[c][r]));
-    return out;
-}
 
 using propkinds::walk;
 
@@ -103,21 +95,15 @@ std::unique_ptr<NativeFigure> NativeFigure::make(std::string character, double h
     f->jawUpper_ = slots.jaw && slots.jaw->upper ? model.node(slots.jaw->upper->bone) : std::nullopt;
     f->hipsNode = scene.nodes[*hips];
     f->lids_ = slots.eyes ? NativeLids::make(*slots.eyes, model, scene.nodes) : std::nullopt;
-    for (std::size_t i = 0; i < model.nodes().size() && i < scene.nodes.size(); ++i) {
-        if (!Procedural::outfitItem(model.nodes()[i].name)) continue;
-        std::vector<draw::Node*> shown{scene.nodes[i]};
-        if (const auto held = scene.holders.find(i); held != scene.holders.end())
-            shown.insert(shown.end(), held->second.begin(), held->second.end());
-        f->outfitNodes_.emplace_back(model.nodes()[i].name, std::move(shown));
-    }
+    f->outfits_ = native::OutfitParts(model, scene);
     f->wingChains_ = opened.wings ? opened.wings->chains : std::vector<WingRig::Chain>{};
 
     const std::vector<Mat4f> rest = model.world(model.local(nullptr, 0));
     f->chest_ = *chest;
     f->neck_ = *neck;
     f->head_ = *head;
-    f->axes_ = {Procedural::turnAxes(columns(rest[*chest])), Procedural::turnAxes(columns(rest[*neck])),
-                Procedural::turnAxes(columns(rest[*head]))};
+    f->axes_ = {Procedural::turnAxes(native::columnsOf(rest[*chest])), Procedural::turnAxes(native::columnsOf(rest[*neck])),
+                Procedural::turnAxes(native::columnsOf(rest[*head]))};
     f->paces_ = rig.pace;
 
     const double span = double(opened.high.y) - double(opened.low.y);
@@ -153,7 +139,7 @@ std::optional<std::vector<double>> NativeFigure::boneWorld(std::string_view bone
     if (!model_ || !scene_) return std::nullopt;
     const auto index = model_->node(bone);
     if (!index || *index >= scene_->nodes.size()) return std::nullopt;
-    return columns(scene_->nodes[*index]->worldTransform());
+    return native::columnsOf(scene_->nodes[*index]->worldTransform());
 }
 
 void NativeFigure::take(const FrameDescription::Partner& partner) {
@@ -178,17 +164,7 @@ void NativeFigure::take(const FrameDescription::Partner& partner) {
         break;
     }
     if (partner.look) look_.aim(partner.look->yaw, partner.look->pitch);
-    if (outfitsWorn_ && *outfitsWorn_ == partner.outfits) return;
-    outfitsWorn_ = partner.outfits;
-    std::vector<std::string> names;
-    for (const auto& [name, nodes] : outfitNodes_)
-        names.push_back(name);
-    const auto visible = Procedural::outfitVisibility(names, partner.outfits);
-    for (const auto& [name, nodes] : outfitNodes_) {
-        const auto shown = visible.find(name);
-        for (draw::Node* node : nodes)
-            node->hidden = shown == visible.end() || !shown->second;
-    }
+    outfits_.show(partner.outfits);
 }
 
 void NativeFigure::look(double fade, std::uint32_t charColour, double burn, std::uint32_t glow, double glowShare) {

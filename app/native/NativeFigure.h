@@ -10,6 +10,7 @@
 #include "core/FrameDescription.h"
 #include "model/GLTFModel.h"
 #include "native/OpenedModel.h"
+#include "native/Outfits.h"
 #include "native/StageTasks.h"
 #include "rig/CharacterRig.h"
 #include "rig/CharacterSlots.h"
@@ -79,7 +80,6 @@ class NativeFigure {
     double hipHeight() const { return hipHeight_; }
     double turnAngle() const { return turnAngle_; }
     ClipPlayer& player() { return *player_; }
-    const std::vector<std::pair<std::string, std::vector<draw::Node*>>>& outfitNodes() const { return outfitNodes_; }
     double alpha() const { return alpha_; }
 
   private:
@@ -109,8 +109,7 @@ class NativeFigure {
     std::optional<Jaw> jaw_;
     std::optional<std::size_t> jawLower_, jawUpper_;
     double lidNow_ = 0;
-    std::vector<std::pair<std::string, std::vector<draw::Node*>>> outfitNodes_;
-    std::optional<std::vector<std::string>> outfitsWorn_;
+    native::OutfitParts outfits_;
     double clock_ = 0;
     double turnAngle_ = -0.5;
     bool settling_ = true;

@@ -1,5 +1,6 @@
 #include "native/NativeStage.h"
 
+#include "native/PoseJoints.h"
 #include "props/AlarmParts.h"
 
 
@@ -134,13 +135,7 @@ std::optional<std::vector<double>> NativeStage::boneWorld(std::string_view bone)
     if (!model_ || !built_) return std::nullopt;
     const auto index = model_->node(bone);
     if (!index || *index >= built_->nodes.size()) return std::nullopt;
-    const Mat4f m = built_->nodes[*index]->worldTransform();
-    std::vector<double> out;
-    out.reserve(16);
-    for (std::size_t c = 0; c < 4; ++c)
-        for (std::size_t r = 0; r < 4; ++r)
-            out.push_back(double(m.columns[c][r]));
-    return out;
+    return native::columnsOf(built_->nodes[*index]->worldTransform());
 }
 
 std::optional<NativeStage::Point> NativeStage::windowPoint(std::string_view rigPoint) const {

@@ -33,17 +33,32 @@ void Outfits::read(std::string_view manifest, const std::filesystem::path& root)
     wearFor_.reset();
 }
 
-void Outfits::collect(const GLTFModel& model, const NativeScene& scene) {
-    outfitNodes_.clear();
-    for (std::size_t i = 0; i < model.nodes().size(); ++i) {
+OutfitParts::OutfitParts(const GLTFModel& model, const NativeScene& scene) {
+    for (std::size_t i = 0; i < model.nodes().size() && i < scene.nodes.size(); ++i) {
         if (!Procedural::outfitItem(model.nodes()[i].name)) continue;
         std::vector<draw::Node*> shown{scene.nodes[i]};
         if (const auto held = scene.holders.find(i); held != scene.holders.end())
             shown.insert(shown.end(), held->second.begin(), held->second.end());
-        outfitNodes_.emplace_back(model.nodes()[i].name, std::move(shown));
+        nodes_.emplace_back(model.nodes()[i].name, std::move(shown));
     }
-    outfitsWorn_.reset();
 }
+
+void OutfitParts::show(const std::vector<std::string>& worn) {
+    if (shownFor_ && *shownFor_ == worn) return;
+    shownFor_ = worn;
+    std::vector<std::string> names;
+    for (const auto& [name, nodes] : nodes_)
+        names.push_back(name);
+    const auto visible = Procedural::outfitVisibility(names, worn);
+    for (const auto& [name, nodes] : nodes_) {
+        const auto shown = visible.find(name);
+        const bool hide = shown == visible.end() || !shown->second;
+        for (draw::Node* node : nodes)
+            node->hidden = hide;
+    }
+}
+
+void Outfits::collect(const GLTFModel& model, const NativeScene& scene) { parts_ = OutfitParts(model, scene); }
 
 void Outfits::rehang() {
     if (wear_) {
@@ -54,19 +69,7 @@ void Outfits::rehang() {
 }
 
 void Outfits::apply(const FrameDescription& d, const Body& body) {
-    if (!outfitsWorn_ || *outfitsWorn_ != d.outfits) {
-        outfitsWorn_ = d.outfits;
-        std::vector<std::string> names;
-        for (const auto& [name, nodes] : outfitNodes_)
-            names.push_back(name);
-        const auto visible = Procedural::outfitVisibility(names, d.outfits);
-        for (const auto& [name, nodes] : outfitNodes_) {
-            const auto shown = visible.find(name);
-            const bool hide = shown == visible.end() || !shown->second;
-            for (draw::Node* node : nodes)
-                node->hidden = hide;
-        }
-    }
+    parts_.show(d.outfits);
 
     if (!d.wear.empty()) {
         wornAsked_ = d.wear;

@@ -23,6 +23,20 @@ namespace pelorix::native {
 
 class ModelCache;
 
+// The outfit parts of a built model, each with the nodes that draw it (its own and those hung on it),
+// shown or hidden by the outfits worn; the pet's own figure and a visiting partner's both have one.
+class OutfitParts {
+  public:
+    OutfitParts() = default;
+    OutfitParts(const GLTFModel& model, const NativeScene& scene);
+    // Shows the parts the worn outfits show and hides the rest; the outfits already shown cost nothing.
+    void show(const std::vector<std::string>& worn);
+
+  private:
+    std::vector<std::pair<std::string, std::vector<draw::Node*>>> nodes_;
+    std::optional<std::vector<std::string>> shownFor_;
+};
+
 class Outfits {
   public:
     // Where the worn items sit on the loaded body: the model in its idle pose, the fit that scales it
@@ -66,8 +80,7 @@ class Outfits {
     const std::vector<FrameDescription::Wear>& wornAsked() const { return wornAsked_; }
 
   private:
-    std::vector<std::pair<std::string, std::vector<draw::Node*>>> outfitNodes_;
-    std::optional<std::vector<std::string>> outfitsWorn_;
+    OutfitParts parts_;
     std::unique_ptr<WornItems> wear_;
     bool wearMoving_ = false;
     std::vector<FrameDescription::Wear> wornAsked_;
