@@ -168,7 +168,9 @@ PairingWindow::Effects PairingWindow::perform(const PairingFlow::Outputs& output
             state_ = Ended{endingOf(end)};
             if (PairingEnds::counts(end) && at) {
                 if (rooms_.interrupted(*at)) interference_ = true;
-                out.push_back(InterruptedToday{rooms_.count(*at)});
+                // Made in place: gcc 12 takes a moved temporary Effect's other alternatives for
+                // uninitialised here.
+                out.emplace_back(std::in_place_type<InterruptedToday>, InterruptedToday{rooms_.count(*at)});
             }
         }
     }
