@@ -100,6 +100,20 @@ TEST(Launch, BadOptionsPrintTheirProblemsAndExitTwoBeforeAnyFileIsMade) {
     EXPECT_FALSE(fs::exists(home.path() / "data"));
 }
 
+// Options the program does not know are passed over, not refused: the known ones beside them
+// still count (here a hidden run, which makes no data folder).
+TEST(Launch, UnknownOptionsAreIgnoredAndTheKnownOnesStillTakeEffect) {
+    TempFolder home;
+    const Launched run =
+        launch(home, {"-pelorixColor", "red", "--verbose", "stray", "-pelorixmode", "show", "-pelorixMode", "hidden"});
+    ASSERT_TRUE(eventually([&] { return catchesTerm(run.pid); })) << "the run did not start";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(run.pid, SIGTERM);
+    EXPECT_EQ(waitFor(run.pid), 0);
+    EXPECT_EQ(drain(run.out), "");
+    EXPECT_FALSE(fs::exists(home.path() / "data" / "pelorix" / "data"));
+}
+
 TEST(Launch, ASecondInstanceExitsZeroAndTheFirstQuitsCleanlyOnTerm) {
     TempFolder home;
     const fs::path data = home.path() / "data" / "pelorix" / "data";
