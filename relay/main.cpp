@@ -237,7 +237,10 @@ int main(int argc, char** argv) {
         mesh = std::make_unique<pelorix::relay::Mesh>(parser.value(postgresOption).toStdString(), node);
         if (!mesh->start(storeError))
             return fail(QStringLiteral("cannot listen on the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
-        server.join(mesh.get(), sharedStore);
+        auto claims = pelorix::relay::PostgresStore::open(parser.value(postgresOption).toStdString(), storeError);
+        if (!claims)
+            return fail(QStringLiteral("cannot use the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
+        server.join(mesh.get(), sharedStore, std::move(claims));
         std::fprintf(stderr, "pelorix-relay: sharing the PostgreSQL store as process %s\n", node.c_str());
     }
     if (!server.listen(address, static_cast<quint16>(port)))

@@ -1,5 +1,6 @@
 // The relay's stores, SQLite's file and the shared PostgreSQL database: what they keep is there
 // after they are opened again, in order, once.
+#include "PairClaims.h"
 #include "PostgresStore.h"
 #include "PostgresServer.h"
 #include "RelayCore.h"
@@ -9,12 +10,18 @@
 #include "pairing/Identity.h"
 #include "pairing/RelayMessage.h"
 #include "pairing/Wire.h"
+#include "pairing/WireBytes.h"
 
 #include "platform/NumberText.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <mutex>
+
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace pelorix::relay {
@@ -109,6 +116,40 @@ TEST_P(AnyStore, PairsItemsAndNoticesOutliveTheProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, AnyStore, ::testing::Values(Kind::sqlite, Kind::postgres), kindName);
+
+// A disk that fills while a batch of posts is committed: the log must name why the COMMIT failed,
+// not the rollback that follows it (SQLite has already rolled the transaction back by then).
+TEST_F(StoreFile, ACommitOnAFullDiskReportsTheCommitsOwnError) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->addPair(std::string(32, 'a'), Bytes(32, 1), Bytes(32, 2)));
+    ASSERT_TRUE(store->begin());
+    for (int i = 0; i < 100; ++i) {
+        const std::string id = platform::integerText(1000 + i) + std::string(28, 'b');
+        ASSERT_EQ(store->addItem(std::string(32, 'a'), 1, {id, Bytes(1500, static_cast<std::uint8_t>(i))}),
+                  RelayStore::Added::added);
+    }
+    // The write-ahead log cannot grow past a few pages: as on a full disk, its writes fail.
+    struct sigaction ignore{}, before{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &before);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool made = store->commit();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::sigaction(SIGXFSZ, &before, nullptr);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(store->lastError().find("cannot rollback"), std::string::npos) << store->lastError();
+    EXPECT_NE(store->lastError().find("disk"), std::string::npos) << store->lastError();
+    // Nothing of the batch was kept, and the store goes on.
+    const auto count = store->itemCount(std::string(32, 'a'), 1);
+    ASSERT_TRUE(count.found());
+    EXPECT_EQ(count.value, 0);
+    EXPECT_EQ(store->addItem(std::string(32, 'a'), 1, {std::string(32, 'c'), Bytes(200, 3)}), RelayStore::Added::added);
+}
 
 TEST_F(StoreFile, AFileThatIsNoDatabaseIsRefused) {
     {
@@ -335,6 +376,49 @@ TEST_F(SharedDatabase, APairLivesInOneLiveProcessUntilThatOneIsGone) {
     EXPECT_TRUE(second->liveNodes().value.contains("0b0b"));
     EXPECT_EQ(second->claimPair("p1", "0b0b").value, "0b0b");
     EXPECT_EQ(second->pairHome("p1").value, "0b0b");
+}
+
+// A crowd of sockets coming back at once (their process was lost): their pairs are claimed in a
+// few statements off the caller's thread, each by the live process that has it or by the asker.
+TEST_F(SharedDatabase, ACrowdsClaimsAreMadeTogether) {
+    std::vector<std::string> pairs;
+    for (int i = 0; i < 300; ++i) {
+        const std::string pair = WireBytes::hex(Crypto::randomBytes(16));
+        ASSERT_TRUE(first->addPair(pair, Bytes(32, 1), Bytes(32, 2)));
+        pairs.push_back(pair);
+    }
+    first->announce("0a0a");
+    second->announce("0b0b");
+    // The first pair already lives in the other live process.
+    EXPECT_EQ(first->claimPair(pairs[0], "0a0a").value, "0a0a");
+    std::string error;
+    auto own = PostgresStore::open(database->conninfo, error);
+    ASSERT_TRUE(own) << error;
+    std::mutex mutex;
+    std::map<std::string, std::string> homes;
+    PairClaims claims(std::move(own), "0b0b", [&](std::vector<PairClaims::Claimed> done) {
+        std::lock_guard lock(mutex);
+        for (const auto& claimed : done) {
+            EXPECT_TRUE(claimed.home.found());
+            homes[claimed.pair] = claimed.home.value;
+        }
+    });
+    for (const auto& pair : pairs) claims.claim(pair);
+    claims.claim(std::string(32, 'f')); // not stored: the asker answers it
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard lock(mutex);
+            if (homes.size() == pairs.size() + 1) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(homes.size(), pairs.size() + 1);
+    EXPECT_EQ(homes[pairs[0]], "0a0a");
+    for (std::size_t i = 1; i < pairs.size(); ++i) EXPECT_EQ(homes[pairs[i]], "0b0b") << i;
+    EXPECT_EQ(homes[std::string(32, 'f')], "0b0b");
+    EXPECT_EQ(second->pairHome(pairs[1]).value, "0b0b");
+    EXPECT_LE(claims.batches(), 10u);
 }
 
 TEST_F(SharedDatabase, RoutesLastUntilTheirTime) {
