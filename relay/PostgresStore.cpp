@@ -255,34 +255,6 @@ Read<std::string> PostgresStore::claimPair(const std::string& pair, const std::s
     return {Outcome::done, got.text(0, 0)};
 }
 
-Read<std::map<std::string, std::string>> PostgresStore::claimPairs(const std::vector<std::string>& pairs,
-                                                                   const std::string& node) {
-    const auto live = liveNodes();
-    if (live.failed()) return {Outcome::failed, {}};
-    std::string names = "{";
-    for (const auto& name : live.value)
-        if (!name.empty() && name.find_first_not_of("0123456789abcdef") == std::string::npos)
-            names += (names.size() > 1 ? "," : "") + name;
-    names += "}";
-    // Pair ids are hex (checked by the caller's path): they need no quoting in the array.
-    std::string ids = "{";
-    for (const auto& pair : pairs)
-        if (!pair.empty() && pair.find_first_not_of("0123456789abcdef") == std::string::npos)
-            ids += (ids.size() > 1 ? "," : "") + pair;
-    ids += "}";
-    // As `claimPair`, for many pairs in one statement: a crowd coming back costs one round trip. The
-    // rows are locked in one order, so that two processes claiming crowds at once cannot deadlock.
-    const PgResult got = db_.run("UPDATE relay_pairs SET home = CASE WHEN home = ANY($3::text[]) THEN home ELSE $2 END "
-                                 "WHERE pair IN (SELECT pair FROM relay_pairs WHERE pair = ANY($1::text[]) "
-                                 "ORDER BY pair FOR UPDATE) RETURNING pair, home",
-                                 {ids, node, names});
-    if (!got.ok()) return {Outcome::failed, {}};
-    Read<std::map<std::string, std::string>> out{Outcome::done, {}};
-    for (const auto& pair : pairs) out.value[pair] = node;
-    for (int row = 0; row < got.rows(); ++row) out.value[got.text(row, 0)] = got.text(row, 1);
-    return out;
-}
-
 Read<std::string> PostgresStore::pairHome(const std::string& pair) {
     const PgResult got = db_.run("SELECT home FROM relay_pairs WHERE pair = $1 AND home IS NOT NULL", {pair});
     if (!got.ok()) return {Outcome::failed, {}};

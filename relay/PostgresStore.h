@@ -8,11 +8,9 @@
 #include "RelayStore.h"
 #include "UsageStore.h"
 
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace pelorix::relay {
 
@@ -58,8 +56,6 @@ class PostgresStore final : public RelayStore, public SharedCounts, public Share
     // The process a pair lives in: its present one while that is alive, else `node`, which takes
     // it. `node` too for a pair that is not stored (the caller refuses it).
     Read<std::string> claimPair(const std::string& pair, const std::string& node);
-    // The same for many pairs at once (their ids in lowercase hex): each pair's process.
-    Read<std::map<std::string, std::string>> claimPairs(const std::vector<std::string>& pairs, const std::string& node);
     // The process a pair lives in, absent when none claimed it.
     Read<std::string> pairHome(const std::string& pair);
     // A pairing room's or an invite code's process, kept until `until` (seconds since 1970).

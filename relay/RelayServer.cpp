@@ -25,7 +25,6 @@ constexpr int headLimit = 8192;
 constexpr int waitMs = 10000; // for the TLS handshake and the whole request
 constexpr qint64 socketMessageLimit = 64 * 1024;
 constexpr int statsEveryTicks = 300;
-constexpr std::size_t heldLimit = 8; // messages kept of a socket waiting to be placed
 // A download's pieces, and what may wait for its socket before the next piece is read.
 constexpr std::size_t downloadPieceBytes = 64 * 1024;
 constexpr qint64 downloadQueueLimit = 256 * 1024;
@@ -179,7 +178,6 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
 RelayServer::~RelayServer() {
     // Waits for the checks under way; their askers are closed with the server.
     checker_.reset();
-    claims_.reset();
     // Makes what is still queued durable before the store goes.
     writer_.reset();
     listener_.close();
@@ -445,21 +443,11 @@ void RelayServer::upgraded() {
         // A socket whose pair or room lives in another process is carried there, in both directions.
         connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) {
             const QByteArray utf8 = text.toUtf8();
-            if (const auto waiting = claiming_.find(id); waiting != claiming_.end()) {
-                // Nothing a client may send comes before the relay's challenge: a few are kept to
-                // be refused once the socket is placed, the rest are dropped.
-                if (waiting->second.held.size() < heldLimit) waiting->second.held.emplace_back('T', utf8);
-                return;
-            }
             if (const auto home = proxied_.find(id); home != proxied_.end())
                 return crossMessage(home->second, id, 'T', utf8);
             apply(core_.text(id, std::string_view(utf8.constData(), utf8.size()), now()));
         });
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, id](const QByteArray& bytes) {
-            if (const auto waiting = claiming_.find(id); waiting != claiming_.end()) {
-                if (waiting->second.held.size() < heldLimit) waiting->second.held.emplace_back('F', bytes);
-                return;
-            }
             if (const auto home = proxied_.find(id); home != proxied_.end())
                 return crossMessage(home->second, id, 'F', bytes);
             apply(core_.frame(id, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
@@ -467,7 +455,6 @@ void RelayServer::upgraded() {
                               now()));
         });
         connect(socket, &QWebSocket::pong, this, [this, id](quint64, const QByteArray&) {
-            if (claiming_.contains(id)) return;
             if (const auto home = proxied_.find(id); home != proxied_.end()) {
                 mesh_->send(home->second, "P " + field(id));
                 return;
@@ -479,7 +466,6 @@ void RelayServer::upgraded() {
             transport_.remove(id);
             pairSockets_.erase(id);
             socket->deleteLater();
-            if (claiming_.erase(id) > 0) return;
             if (const auto home = proxied_.find(id); home != proxied_.end()) {
                 mesh_->send(home->second, "C " + field(id));
                 proxied_.erase(home);
@@ -498,14 +484,6 @@ void RelayServer::upgraded() {
                                                                    {"retry", std::int64_t{5}}}))
                 socket->sendTextMessage(QString::fromStdString(refusal->text()));
             closeLocal(id, 1013, QStringLiteral("unavailable"));
-            continue;
-        }
-        if (claims_ && pairSockets_.contains(id)) {
-            const std::string pair(pathView.substr(9));
-            claiming_[id] = Claiming{};
-            auto& waiting = claimsOf_[pair];
-            waiting.push_back(id);
-            if (waiting.size() == 1) claims_->claim(pair);
             continue;
         }
         if (mesh_)
@@ -528,45 +506,6 @@ void RelayServer::place(Connection id, QWebSocket* socket, const std::string& ho
     }
     apply(core_.opened(id, std::string_view(pathUtf8.constData(), static_cast<std::size_t>(pathUtf8.size())), address,
                        now()));
-}
-
-void RelayServer::claimed(const std::vector<PairClaims::Claimed>& claims) {
-    for (const auto& claim : claims) {
-        const auto waiting = claimsOf_.find(claim.pair);
-        if (waiting == claimsOf_.end()) continue;
-        const std::vector<Connection> ids = std::move(waiting->second);
-        claimsOf_.erase(waiting);
-        for (const Connection id : ids) {
-            const auto it = claiming_.find(id);
-            if (it == claiming_.end()) continue;
-            const auto held = std::move(it->second.held);
-            claiming_.erase(it);
-            QWebSocket* socket = open_.value(id);
-            if (!socket) continue;
-            if (!mesh_->listening()) {
-                if (const auto refusal = RelayMessage::make("error", {{"code", std::string("unavailable")},
-                                                                       {"retry", std::int64_t{5}}}))
-                    socket->sendTextMessage(QString::fromStdString(refusal->text()));
-                closeLocal(id, 1013, QStringLiteral("unavailable"));
-                continue;
-            }
-            // Not stored, or the store cannot tell: answered here (refused, or "unavailable").
-            const bool elsewhere = claim.home.found() && claim.home.value != mesh_->node();
-            place(id, socket, elsewhere ? claim.home.value : std::string());
-            for (const auto& [kind, bytes] : held) {
-                if (!open_.contains(id)) break;
-                if (const auto home = proxied_.find(id); home != proxied_.end()) {
-                    crossMessage(home->second, id, kind, bytes);
-                } else if (kind == 'T') {
-                    apply(core_.text(id, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), now()));
-                } else {
-                    apply(core_.frame(id, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                    static_cast<std::size_t>(bytes.size())),
-                                      now()));
-                }
-            }
-        }
-    }
 }
 
 void RelayServer::apply(const Effects& effects) {
@@ -654,15 +593,9 @@ void RelayServer::crossMessage(const std::string& home, Connection id, char kind
 
 // ---- with other processes ----
 
-void RelayServer::join(Mesh* mesh, PostgresStore* store, std::unique_ptr<PostgresStore> claims) {
+void RelayServer::join(Mesh* mesh, PostgresStore* store) {
     mesh_ = mesh;
     shared_ = store;
-    if (claims)
-        claims_ = std::make_unique<PairClaims>(std::move(claims), mesh_->node(), [this](std::vector<PairClaims::Claimed> done) {
-            // Back on the event loop; dropped with the server when it is gone by then.
-            QMetaObject::invokeMethod(
-                this, [this, done = std::move(done)] { claimed(done); }, Qt::QueuedConnection);
-        });
     if (const auto live = shared_->liveNodes(); live.found()) live_ = live.value;
     mesh_->received = [this](const std::string& from, std::string_view line) { crossed(from, line); };
     mesh_->lost = [this](const std::string& node) { crossLost(node); };

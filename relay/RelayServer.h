@@ -16,7 +16,6 @@
 #include "AccountRoutes.h"
 #include "PackFolder.h"
 #include "Mesh.h"
-#include "PairClaims.h"
 #include "PasswordChecker.h"
 #include "RelayCore.h"
 #include "StoreWriter.h"
@@ -72,10 +71,8 @@ class RelayServer : public QObject {
     quint16 port() const;
     QString errorString() const;
     // Serves as one of the relay processes sharing `store` (see Mesh.h): sockets and requests of
-    // pairs and rooms that live in another process are carried there. Before `listen`. `claims`,
-    // a connection of its own to the same store, finds where pair sockets go off the event loop;
-    // without it they are placed on the loop.
-    void join(Mesh* mesh, PostgresStore* store, std::unique_ptr<PostgresStore> claims = nullptr);
+    // pairs and rooms that live in another process are carried there. Before `listen`.
+    void join(Mesh* mesh, PostgresStore* store);
 
   private:
     void accept(qintptr descriptor);
@@ -108,8 +105,6 @@ class RelayServer : public QObject {
     // Ends whatever crossed to `node` (to any process when empty).
     void crossLost(const std::string& node);
     void closeLocal(Connection id, int code, const QString& reason);
-    // Places the sockets waiting for these pairs' processes.
-    void claimed(const std::vector<PairClaims::Claimed>& claims);
     // Serves a socket here (`home` empty), or carries it to its pair's or room's process.
     void place(Connection id, QWebSocket* socket, const std::string& home);
 
@@ -149,12 +144,6 @@ class RelayServer : public QObject {
     std::set<std::string> live_;                  // the processes alive at the last tick
     std::map<Connection, std::string> proxied_;   // a socket here -> the process its pair or room lives in
     std::set<Connection> pairSockets_;            // sockets here on a pair path
-    std::unique_ptr<PairClaims> claims_;
-    struct Claiming {
-        std::vector<std::pair<char, QByteArray>> held; // texts ('T') and frames ('F') sent meanwhile
-    };
-    std::map<Connection, Claiming> claiming_;                   // sockets waiting for their pair's process
-    std::map<std::string, std::vector<Connection>> claimsOf_;   // by pair
     struct Remote {
         std::string node;
         Connection id; // the socket's number there

@@ -237,10 +237,7 @@ int main(int argc, char** argv) {
         mesh = std::make_unique<pelorix::relay::Mesh>(parser.value(postgresOption).toStdString(), node);
         if (!mesh->start(storeError))
             return fail(QStringLiteral("cannot listen on the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
-        auto claims = pelorix::relay::PostgresStore::open(parser.value(postgresOption).toStdString(), storeError);
-        if (!claims)
-            return fail(QStringLiteral("cannot use the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
-        server.join(mesh.get(), sharedStore, std::move(claims));
+        server.join(mesh.get(), sharedStore);
         std::fprintf(stderr, "pelorix-relay: sharing the PostgreSQL store as process %s\n", node.c_str());
     }
     if (!server.listen(address, static_cast<quint16>(port)))

@@ -1,6 +1,5 @@
 // The relay's stores, SQLite's file and the shared PostgreSQL database: what they keep is there
 // after they are opened again, in order, once.
-#include "PairClaims.h"
 #include "PostgresStore.h"
 #include "PostgresServer.h"
 #include "RelayCore.h"
@@ -10,15 +9,12 @@
 #include "pairing/Identity.h"
 #include "pairing/RelayMessage.h"
 #include "pairing/Wire.h"
-#include "pairing/WireBytes.h"
 
 #include "platform/NumberText.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
-#include <mutex>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -376,49 +372,6 @@ TEST_F(SharedDatabase, APairLivesInOneLiveProcessUntilThatOneIsGone) {
     EXPECT_TRUE(second->liveNodes().value.contains("0b0b"));
     EXPECT_EQ(second->claimPair("p1", "0b0b").value, "0b0b");
     EXPECT_EQ(second->pairHome("p1").value, "0b0b");
-}
-
-// A crowd of sockets coming back at once (their process was lost): their pairs are claimed in a
-// few statements off the caller's thread, each by the live process that has it or by the asker.
-TEST_F(SharedDatabase, ACrowdsClaimsAreMadeTogether) {
-    std::vector<std::string> pairs;
-    for (int i = 0; i < 300; ++i) {
-        const std::string pair = WireBytes::hex(Crypto::randomBytes(16));
-        ASSERT_TRUE(first->addPair(pair, Bytes(32, 1), Bytes(32, 2)));
-        pairs.push_back(pair);
-    }
-    first->announce("0a0a");
-    second->announce("0b0b");
-    // The first pair already lives in the other live process.
-    EXPECT_EQ(first->claimPair(pairs[0], "0a0a").value, "0a0a");
-    std::string error;
-    auto own = PostgresStore::open(database->conninfo, error);
-    ASSERT_TRUE(own) << error;
-    std::mutex mutex;
-    std::map<std::string, std::string> homes;
-    PairClaims claims(std::move(own), "0b0b", [&](std::vector<PairClaims::Claimed> done) {
-        std::lock_guard lock(mutex);
-        for (const auto& claimed : done) {
-            EXPECT_TRUE(claimed.home.found());
-            homes[claimed.pair] = claimed.home.value;
-        }
-    });
-    for (const auto& pair : pairs) claims.claim(pair);
-    claims.claim(std::string(32, 'f')); // not stored: the asker answers it
-    for (int i = 0; i < 500; ++i) {
-        {
-            std::lock_guard lock(mutex);
-            if (homes.size() == pairs.size() + 1) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::lock_guard lock(mutex);
-    ASSERT_EQ(homes.size(), pairs.size() + 1);
-    EXPECT_EQ(homes[pairs[0]], "0a0a");
-    for (std::size_t i = 1; i < pairs.size(); ++i) EXPECT_EQ(homes[pairs[i]], "0b0b") << i;
-    EXPECT_EQ(homes[std::string(32, 'f')], "0b0b");
-    EXPECT_EQ(second->pairHome(pairs[1]).value, "0b0b");
-    EXPECT_LE(claims.batches(), 10u);
 }
 
 TEST_F(SharedDatabase, RoutesLastUntilTheirTime) {
