@@ -146,7 +146,7 @@ void AccountRoutes::log(const std::string& line) {
 }
 
 std::optional<std::int64_t> AccountRoutes::count(const std::string& key, std::int64_t limit, std::int64_t window,
-                                                 std::int64_t now, bool add) {
+                                                 std::int64_t now, bool add, std::int64_t amount) {
     const std::int64_t start = now / 1000 / window * window;
     // Windows of other keys that are over are dropped now and then, so the map stays small.
     if (counts_.size() > 100000)
@@ -156,13 +156,15 @@ std::optional<std::int64_t> AccountRoutes::count(const std::string& key, std::in
         at = start;
         used = 0;
     }
-    if (used >= limit) {
-        // Told once a window, so that a flood cannot fill the log.
-        if (used == limit) log("refused " + key.substr(0, key.find(':')) + " of " + key.substr(key.find(':') + 1));
-        if (used == limit) ++used;
+    if (used + amount > limit) {
+        // Told once a window, so that a flood cannot fill the log; the window is used up from then on.
+        if (used <= limit) {
+            log("refused " + key.substr(0, key.find(':')) + " of " + key.substr(key.find(':') + 1));
+            used = limit + 1;
+        }
         return start + window - now / 1000;
     }
-    if (add) ++used;
+    if (add) used += amount;
     return std::nullopt;
 }
 
@@ -367,8 +369,14 @@ HttpAnswer AccountRoutes::file(std::string_view path, std::string_view authoriza
     if (std::find(account.packs.begin(), account.packs.end(), pack) == account.packs.end())
         return routeError("forbidden");
     if (!packs_) return routeError("not_found");
-    auto read = packs_->read(pack, file);
-    if (read.bytes) return HttpAnswer{200, std::move(*read.bytes), std::nullopt};
+    auto read = packs_->open(pack, file);
+    if (read.file) {
+        // A download costs what it sends: many large files are held back like many small ones.
+        if (const auto wait = count("address_file_bytes:" + RelayCore::addressKey(address),
+                                    limits_.addressFileBytesPerMinute, 60, now, true, std::max<std::int64_t>(read.file->size(), 1)))
+            return routeError("rate_limited", "address_files", wait);
+        return HttpAnswer{200, {}, std::nullopt, std::move(read.file)};
+    }
     switch (read.refusal) {
     case PackFolder::Refusal::missing: return routeError("not_found");
     case PackFolder::Refusal::notAFile:

@@ -35,6 +35,7 @@ struct AccountLimits {
     // taking the machine, though they run beside the relay's loop rather than on it.
     std::int64_t globalLoginsPerMinute = 60;
     std::int64_t addressFilesPerMinute = 600;
+    std::int64_t addressFileBytesPerMinute = 256LL * 1024 * 1024; // what one address's downloads send
     std::int64_t sessionSeconds = 12 * 3600;
     std::size_t sessionsPerAccount = 16;       // the oldest ends when one more is made
 };
@@ -122,8 +123,10 @@ class AccountRoutes {
     const Session* session(const Bytes& token, std::int64_t now);
     // The account of the token's live session, wherever sessions are kept.
     Read<std::size_t> accountOf(const Bytes& token, std::int64_t now);
+    // Counts `amount` more for the key (checks only without `add`); answers the seconds to wait when
+    // that would go over the limit.
     std::optional<std::int64_t> count(const std::string& key, std::int64_t limit, std::int64_t window,
-                                      std::int64_t now, bool add = true);
+                                      std::int64_t now, bool add = true, std::int64_t amount = 1);
     void log(const std::string& line);
 
     std::vector<Account> accounts_;

@@ -50,12 +50,15 @@ bool Mesh::start(std::string& error) {
     return true;
 }
 
-void Mesh::send(const std::string& to, std::string line) {
+bool Mesh::send(const std::string& to, std::string line) {
+    // Sent, it would fail in the server and take every line queued with it to that process.
+    if (line.size() > lineLimit()) return false;
     {
         std::lock_guard lock(mutex_);
         queue_.emplace_back(to, std::move(line));
     }
     wake_.notify_one();
+    return true;
 }
 
 void Mesh::drop() {

@@ -45,8 +45,9 @@ class Mesh : public QObject {
     // Whether the channel is connected now.
     bool listening() const { return notifier_ != nullptr; }
 
-    // Queues one line for the process `to`; lines to one process arrive in the order queued.
-    void send(const std::string& to, std::string line);
+    // Queues one line for the process `to`; lines to one process arrive in the order queued. A line
+    // too long for one notification is not queued: false, and nothing else that crosses is touched.
+    bool send(const std::string& to, std::string line);
 
     // A line from another process, on the event loop.
     std::function<void(const std::string& from, std::string_view line)> received;
@@ -59,6 +60,8 @@ class Mesh : public QObject {
 
     // What may travel in one notification (the server takes up to 8000 bytes).
     static constexpr std::size_t payloadLimit = 7800;
+    // The longest line `send` takes: a notification's payload less its head ("<node> <sequence>\n").
+    std::size_t lineLimit() const { return payloadLimit - node_.size() - 22; }
 
   private:
     void readable();

@@ -10,6 +10,24 @@
 
 namespace pelorix::relay {
 
+// A pack's file opened for sending: its size when opened, and its bytes read piece by piece.
+class PackFile {
+  public:
+    PackFile(int descriptor, std::int64_t size) : descriptor_(descriptor), size_(size) {}
+    ~PackFile();
+    PackFile(const PackFile&) = delete;
+    PackFile& operator=(const PackFile&) = delete;
+
+    std::int64_t size() const { return size_; }
+    // Up to `count` bytes from `offset`; empty at the end (also of a file that shrank meanwhile),
+    // absent when it cannot be read.
+    std::optional<std::string> read(std::int64_t offset, std::size_t count) const;
+
+  private:
+    int descriptor_;
+    std::int64_t size_;
+};
+
 class PackFolder {
   public:
     // Larger files are not served: a preview pack's largest model stays far below it.
@@ -23,13 +41,14 @@ class PackFolder {
     PackFolder(const PackFolder&) = delete;
     PackFolder& operator=(const PackFolder&) = delete;
 
-    // The bytes of one file of one pack. The names must already be plain names (no "/", no
-    // "." or ".."); a link, a device, a folder or a file over the limit is refused.
-    struct Read {
-        std::optional<std::string> bytes;
+    // One file of one pack, open, to be sent a piece at a time as its reader takes it. The names
+    // must already be plain names (no "/", no "." or ".."); a link, a device, a folder or a file
+    // over the limit is refused.
+    struct Opened {
+        std::shared_ptr<PackFile> file;
         Refusal refusal = Refusal::missing;
     };
-    Read read(std::string_view pack, std::string_view file) const;
+    Opened open(std::string_view pack, std::string_view file) const;
 
   private:
     explicit PackFolder(int descriptor) : descriptor_(descriptor) {}

@@ -442,26 +442,41 @@ Effects RelayCore::refuse(Connection connection, Link& link) {
     return {SendText{connection, errorText("bad_request")}};
 }
 
-Effects RelayCore::text(Connection connection, std::string_view text, std::int64_t now) {
-    const auto it = connections_.find(connection);
-    if (it == connections_.end()) return {};
-    Link& link = it->second;
+std::optional<Effects> RelayCore::screen(Connection connection, Link& link, bool binary, std::size_t size,
+                                         std::int64_t now) {
     link.lastHeard = std::max(link.lastHeard, now);
     link.pingedAt.reset();
+    if (binary && (link.room || !link.member)) return refuse(connection, link);
     if (!rate(link, now)) {
         if (++link.refusedForRate > floodLimit) {
             log("closed a socket from " + link.address + ": flooding");
             return drop(connection, closeCodeOf("flooding"), "flooding");
         }
-        return {SendText{connection, errorText("rate", "member_rate", 1)}};
+        return Effects{SendText{connection, errorText("rate", "member_rate", 1)}};
     }
-    if (text.size() > RelayCatalog::maxItemTextBytes) {
+    if (size > (binary ? RelayCatalog::maxFrameBytes : RelayCatalog::maxItemTextBytes)) {
         if (++link.invalid > invalidLimit) {
             log("closed a socket from " + link.address + ": flooding");
             return drop(connection, closeCodeOf("flooding"), "flooding");
         }
-        return {SendText{connection, errorText("frame_too_large", "frame_bytes")}};
+        return Effects{SendText{connection, errorText("frame_too_large", "frame_bytes")}};
     }
+    return std::nullopt;
+}
+
+Effects RelayCore::tooLarge(Connection connection, bool binary, std::size_t size, std::int64_t now) {
+    const auto it = connections_.find(connection);
+    if (it == connections_.end()) return {};
+    if (auto refused = screen(connection, it->second, binary, size, now)) return std::move(*refused);
+    // Only a message over its limit is told by its size; anything else so told is no input.
+    return refuse(connection, it->second);
+}
+
+Effects RelayCore::text(Connection connection, std::string_view text, std::int64_t now) {
+    const auto it = connections_.find(connection);
+    if (it == connections_.end()) return {};
+    Link& link = it->second;
+    if (auto refused = screen(connection, link, false, text.size(), now)) return std::move(*refused);
     return link.room ? roomText(connection, link, text, now) : pairText(connection, link, text, now);
 }
 
@@ -702,23 +717,7 @@ Effects RelayCore::frame(Connection connection, std::span<const std::uint8_t> fr
     const auto it = connections_.find(connection);
     if (it == connections_.end()) return {};
     Link& link = it->second;
-    link.lastHeard = std::max(link.lastHeard, now);
-    link.pingedAt.reset();
-    if (link.room || !link.member) return refuse(connection, link);
-    if (!rate(link, now)) {
-        if (++link.refusedForRate > floodLimit) {
-            log("closed a socket from " + link.address + ": flooding");
-            return drop(connection, closeCodeOf("flooding"), "flooding");
-        }
-        return {SendText{connection, errorText("rate", "member_rate", 1)}};
-    }
-    if (frame.size() > RelayCatalog::maxFrameBytes) {
-        if (++link.invalid > invalidLimit) {
-            log("closed a socket from " + link.address + ": flooding");
-            return drop(connection, closeCodeOf("flooding"), "flooding");
-        }
-        return {SendText{connection, errorText("frame_too_large", "frame_bytes")}};
-    }
+    if (auto refused = screen(connection, link, true, frame.size(), now)) return std::move(*refused);
     const auto live = live_.find(link.id);
     if (live == live_.end() || !live->second.members[1 - *link.member])
         return {SendText{connection, errorText("peer_offline")}};

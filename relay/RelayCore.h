@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -51,10 +52,19 @@ struct Close {
 using Effect = std::variant<SendText, SendFrame, Ping, Close, Write>;
 using Effects = std::vector<Effect>;
 
+class PackFile;
+
 struct HttpAnswer {
+    HttpAnswer() = default;
+    HttpAnswer(int status_, std::string body_, std::optional<std::int64_t> retrySeconds_ = std::nullopt,
+               std::shared_ptr<const PackFile> file_ = nullptr)
+        : status(status_), body(std::move(body_)), retrySeconds(retrySeconds_), file(std::move(file_)) {}
+
     int status = 200;
     std::string body;
     std::optional<std::int64_t> retrySeconds; // also sent as Retry-After
+    // A file sent in place of `body`, a piece at a time as the asker takes it.
+    std::shared_ptr<const PackFile> file;
 };
 
 // A refusal of one of the routes that speak version 1 of their bodies (usage, sign-in): the error
@@ -85,6 +95,7 @@ struct Limits {
     std::int64_t maxRooms = 20000;
     std::int64_t maxConnections = 50000;
     std::int64_t addressPendingConnections = 32;   // still in their TLS handshake or request
+    std::int64_t pendingConnections = 1024;        // of all addresses; more wait to be taken
 
     // For development and load runs on one machine: the per-address and global counts stop
     // mattering, the per-socket and per-pair ones stay.
@@ -138,6 +149,9 @@ class RelayCore {
     Effects opened(Connection connection, std::string_view path, const std::string& address, std::int64_t now);
     Effects text(Connection connection, std::string_view text, std::int64_t now);
     Effects frame(Connection connection, std::span<const std::uint8_t> frame, std::int64_t now);
+    // A text or frame of `size` bytes that is only known by its size (another relay process held
+    // its content back for being too long): answered as the message itself would have been.
+    Effects tooLarge(Connection connection, bool binary, std::size_t size, std::int64_t now);
     void pong(Connection connection, std::int64_t now);
     Effects closed(Connection connection, std::int64_t now);
     // Expires rooms, gives up silent sockets and prunes counters; run about once a second.
@@ -209,6 +223,8 @@ class RelayCore {
     Effects roomText(Connection connection, Link& link, std::string_view text, std::int64_t now);
     Effects pairText(Connection connection, Link& link, std::string_view text, std::int64_t now);
     Effects refuse(Connection connection, Link& link);
+    // What is checked of a text or frame before its content: its refusal, or nothing when it may go on.
+    std::optional<Effects> screen(Connection connection, Link& link, bool binary, std::size_t size, std::int64_t now);
     Effects unavailable(Connection connection, const std::string& what, bool close);
     void log(const std::string& line);
     // Logs the line at most once a minute for the key, so that a flood cannot fill the log.

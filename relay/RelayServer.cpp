@@ -24,8 +24,10 @@ namespace {
 constexpr int headLimit = 8192;
 constexpr int waitMs = 10000; // for the TLS handshake and the whole request
 constexpr qint64 socketMessageLimit = 64 * 1024;
-constexpr int pendingLimit = 1024;
 constexpr int statsEveryTicks = 300;
+// A download's pieces, and what may wait for its socket before the next piece is read.
+constexpr std::size_t downloadPieceBytes = 64 * 1024;
+constexpr qint64 downloadQueueLimit = 256 * 1024;
 
 const char* reasonPhrase(int status) {
     switch (status) {
@@ -156,6 +158,14 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
         // Upgrades that never became web sockets.
         handed_.removeIf([](const auto& entry) { return entry.value().isNull(); });
         const std::int64_t at = now();
+        // A download whose asker took nothing for a while is given up.
+        std::vector<QSslSocket*> stalled;
+        for (auto it = downloads_.cbegin(); it != downloads_.cend(); ++it)
+            if (at - it.value().takenAt >= waitMs) stalled.push_back(it.key());
+        for (QSslSocket* socket : stalled) {
+            downloads_.remove(socket);
+            socket->abort();
+        }
         loggedAt_.removeIf([at](const auto& entry) { return at - entry.value() >= 60000; });
         if (++ticks_ % statsEveryTicks == 0)
             std::fprintf(stderr, "pelorix-relay: %s sockets, %s rooms, %s pairs on the link\n",
@@ -196,6 +206,10 @@ void RelayServer::unpend(QObject* socket) {
     pendingSockets_.erase(it);
     --pending_;
     if (--pendingByAddress_[key] <= 0) pendingByAddress_.remove(key);
+    if (paused_ && pending_ < core_.settings().limits.pendingConnections) {
+        paused_ = false;
+        listener_.resumeAccepting();
+    }
 }
 
 qint64 RelayServer::queued(Connection id, QWebSocket* socket) const {
@@ -224,25 +238,28 @@ void RelayServer::accept(qintptr descriptor) {
     }
     // Connections still in their handshake or request are bounded, so a flood of them cannot
     // take every descriptor; they last ten seconds at most. One address (an IPv6 /64) has a share
-    // of them only, so that it cannot take the pool from everyone else.
+    // of them only, so that it cannot take the pool from everyone else; beyond it that address is
+    // refused. A crowd from many addresses is not refused: once the pool is full no connection is
+    // taken until one in it is done, and the rest wait in the listening queue, taken as fast as
+    // handshakes are made.
     const std::string key = RelayCore::addressKey(socket->peerAddress().toString().toStdString());
     const QString addressKey = QString::fromStdString(key);
     const int fromThere = pendingByAddress_.value(addressKey);
-    if (pending_ >= pendingLimit || fromThere >= core_.settings().limits.addressPendingConnections) {
+    if (fromThere >= core_.settings().limits.addressPendingConnections) {
         const std::int64_t at = now();
-        const QString logKey = fromThere > 0 ? addressKey : QStringLiteral("*");
-        if (at - loggedAt_.value(logKey, 0) >= 60000) {
-            loggedAt_.insert(logKey, at);
-            log(pending_ >= pendingLimit ? "refused connections: " + platform::integerText(pending_) +
-                                                 " are still in their handshake or request"
-                                           : "refused connections from " + key + ": " +
-                                                 platform::integerText(fromThere) + " are still in their handshake or request");
+        if (at - loggedAt_.value(addressKey, 0) >= 60000) {
+            loggedAt_.insert(addressKey, at);
+            log("refused connections from " + key + ": " + platform::integerText(fromThere) +
+                " are still in their handshake or request");
         }
         socket->abort();
         socket->deleteLater();
         return;
     }
-    ++pending_;
+    if (++pending_ >= core_.settings().limits.pendingConnections && !paused_) {
+        paused_ = true;
+        listener_.pauseAccepting();
+    }
     ++pendingByAddress_[addressKey];
     pendingSockets_.insert(socket, addressKey);
     connect(socket, &QObject::destroyed, this, [this, socket] { unpend(socket); });
@@ -275,6 +292,51 @@ void RelayServer::answer(QSslSocket* socket, int status, const QByteArray& body,
     unpend(socket);
     socket->write(out);
     socket->disconnectFromHost();
+    // An asker that never takes its answer is not kept.
+    QTimer::singleShot(waitMs, socket, [socket] { socket->abort(); });
+}
+
+void RelayServer::send(QSslSocket* socket, std::shared_ptr<const PackFile> file) {
+    socket->setProperty("answered", true);
+    socket->disconnect(this);
+    unpend(socket);
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                  QByteArray::number(file->size()) + "\r\nConnection: close\r\n\r\n");
+    downloads_.insert(socket, Download{std::move(file), 0, now()});
+    connect(socket, &QObject::destroyed, this, [this, socket] { downloads_.remove(socket); });
+    connect(socket, &QSslSocket::encryptedBytesWritten, this, [this, socket](qint64) {
+        if (const auto it = downloads_.find(socket); it != downloads_.end()) it.value().takenAt = now();
+        feed(socket);
+    });
+    feed(socket);
+}
+
+void RelayServer::feed(QSslSocket* socket) {
+    const auto it = downloads_.find(socket);
+    if (it == downloads_.end()) return;
+    Download& download = it.value();
+    // The file goes a piece at a time as the asker takes it: what waits for one socket stays small
+    // whatever the file's size, and no piece holds the loop for long.
+    qint64 queued = socket->bytesToWrite() + socket->encryptedBytesToWrite();
+    while (queued < downloadQueueLimit && download.sent < download.file->size()) {
+        const auto piece = download.file->read(download.sent, downloadPieceBytes);
+        if (!piece || piece->empty()) {
+            // The file cannot be read, or shrank: the length promised cannot be kept.
+            log("could not read a pack file while sending it; the download was ended");
+            downloads_.erase(it);
+            socket->abort();
+            return;
+        }
+        socket->write(piece->data(), static_cast<qint64>(piece->size()));
+        download.sent += static_cast<std::int64_t>(piece->size());
+        queued += static_cast<qint64>(piece->size());
+    }
+    if (download.sent >= download.file->size()) {
+        downloads_.erase(it);
+        socket->disconnectFromHost();
+        // The rest is left to the kernel's buffers and the answer's deadline.
+        QTimer::singleShot(waitMs, socket, [socket] { socket->abort(); });
+    }
 }
 
 void RelayServer::readHead(QSslSocket* socket) {
@@ -305,6 +367,7 @@ void RelayServer::readHead(QSslSocket* socket) {
         if (head->badLength || head->length.value_or(0) != 0) return answer(socket, 400, errorBody("bad_request"));
         const HttpAnswer result = core_.get(path, std::string_view(head->authorization.constData(), head->authorization.size()),
                                             socket->peerAddress().toString().toStdString(), now());
+        if (result.file) return send(socket, result.file);
         return answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds,
                       result.status == 200 ? "application/octet-stream" : "application/json");
     }
@@ -326,10 +389,11 @@ void RelayServer::readHead(QSslSocket* socket) {
     if (mesh_)
         if (const auto home = homeOfRequest(path, body)) {
             const std::uint64_t ticket = nextForward_++;
+            if (!mesh_->send(*home, "H " + field(ticket) + " " + field(head->path) + " " + field(body) + " " +
+                                        field(socket->peerAddress().toString().toStdString())))
+                return answer(socket, 503, QByteArray("{\"error\":\"unavailable\",\"retry\":5}"), 5);
             forwarded_[ticket] = Forwarded{socket, *home};
             socket->setProperty("checking", true);
-            mesh_->send(*home, "H " + field(ticket) + " " + field(head->path) + " " + field(body) + " " +
-                                   field(socket->peerAddress().toString().toStdString()));
             return;
         }
     Effects told;
@@ -380,19 +444,21 @@ void RelayServer::upgraded() {
         connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) {
             const QByteArray utf8 = text.toUtf8();
             if (const auto home = proxied_.find(id); home != proxied_.end())
-                return mesh_->send(home->second, "T " + field(id) + " " + field(utf8));
+                return crossMessage(home->second, id, 'T', utf8);
             apply(core_.text(id, std::string_view(utf8.constData(), utf8.size()), now()));
         });
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, id](const QByteArray& bytes) {
             if (const auto home = proxied_.find(id); home != proxied_.end())
-                return mesh_->send(home->second, "F " + field(id) + " " + field(bytes));
+                return crossMessage(home->second, id, 'F', bytes);
             apply(core_.frame(id, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                             static_cast<std::size_t>(bytes.size())),
                               now()));
         });
         connect(socket, &QWebSocket::pong, this, [this, id](quint64, const QByteArray&) {
-            if (const auto home = proxied_.find(id); home != proxied_.end())
-                return mesh_->send(home->second, "P " + field(id));
+            if (const auto home = proxied_.find(id); home != proxied_.end()) {
+                mesh_->send(home->second, "P " + field(id));
+                return;
+            }
             core_.pong(id, now());
         });
         connect(socket, &QWebSocket::disconnected, this, [this, id, socket] {
@@ -422,17 +488,29 @@ void RelayServer::upgraded() {
         }
         if (mesh_)
             if (const auto home = homeOfSocket(pathView)) {
-                proxied_[id] = *home;
-                mesh_->send(*home, "O " + field(id) + " " + field(pathUtf8) + " " +
-                                       field(socket->peerAddress().toString().toStdString()));
+                place(id, socket, *home);
                 continue;
             }
-        apply(core_.opened(id, pathView, socket->peerAddress().toString().toStdString(), now()));
+        place(id, socket, {});
     }
+}
+
+void RelayServer::place(Connection id, QWebSocket* socket, const std::string& home) {
+    const QByteArray pathUtf8 = socket->requestUrl().path().toUtf8();
+    const std::string address = socket->peerAddress().toString().toStdString();
+    if (!home.empty()) {
+        if (!mesh_->send(home, "O " + field(id) + " " + field(pathUtf8) + " " + field(address)))
+            return closeLocal(id, 1013, QStringLiteral("unavailable"));
+        proxied_[id] = home;
+        return;
+    }
+    apply(core_.opened(id, std::string_view(pathUtf8.constData(), static_cast<std::size_t>(pathUtf8.size())), address,
+                       now()));
 }
 
 void RelayServer::apply(const Effects& effects) {
     std::vector<Connection> full;
+    std::vector<Connection> unsent; // connections of sockets elsewhere that a line could not reach
     for (const Effect& effect : effects) {
         // A connection of a socket in another process: what it is told goes there.
         if (!remote_.empty()) {
@@ -446,11 +524,13 @@ void RelayServer::apply(const Effects& effects) {
                 const Remote origin = far->second;
                 const std::string id = field(origin.id);
                 if (const auto* text = std::get_if<SendText>(&effect)) {
-                    mesh_->send(origin.node, "t " + id + " " + field(text->text));
+                    if (!mesh_->send(origin.node, "t " + id + " " + field(text->text))) unsent.push_back(to);
                 } else if (const auto* frame = std::get_if<SendFrame>(&effect)) {
-                    mesh_->send(origin.node, "f " + id + " " +
-                                                 field(QByteArray(reinterpret_cast<const char*>(frame->frame.data()),
-                                                                  static_cast<qsizetype>(frame->frame.size()))));
+                    if (!mesh_->send(origin.node,
+                                     "f " + id + " " +
+                                         field(QByteArray(reinterpret_cast<const char*>(frame->frame.data()),
+                                                          static_cast<qsizetype>(frame->frame.size())))))
+                        unsent.push_back(to);
                 } else if (std::holds_alternative<Ping>(effect)) {
                     mesh_->send(origin.node, "p " + id);
                 } else if (const auto* close = std::get_if<Close>(&effect)) {
@@ -489,6 +569,26 @@ void RelayServer::apply(const Effects& effects) {
         }
     }
     for (const Connection id : full) overflow(id);
+    // A socket that cannot be told what it must hear is ended, alone: it comes back and is told again.
+    for (const Connection id : unsent) {
+        const auto far = remote_.find(id);
+        if (far == remote_.end()) continue;
+        const Remote origin = far->second;
+        log("closed a socket of another relay process: a message to it was too long to cross");
+        mesh_->send(origin.node, "c " + field(origin.id) + " 1013 " + field(std::string("unavailable")));
+        byOrigin_.erase({origin.node, origin.id});
+        remote_.erase(far);
+        apply(core_.closed(id, now()));
+    }
+}
+
+void RelayServer::crossMessage(const std::string& home, Connection id, char kind, const QByteArray& bytes) {
+    // What one process would refuse for its size never crosses: the home hears only that it came,
+    // and how long it was, and refuses it as it would have refused the message itself.
+    const std::size_t limit = kind == 'F' ? RelayCatalog::maxFrameBytes : RelayCatalog::maxItemTextBytes;
+    const auto size = static_cast<std::uint64_t>(bytes.size());
+    if (size <= limit && mesh_->send(home, std::string(1, kind) + " " + field(id) + " " + field(bytes))) return;
+    mesh_->send(home, "Z " + field(id) + " " + std::string(kind == 'F' ? "f" : "t") + " " + field(size));
 }
 
 // ---- with other processes ----
@@ -515,6 +615,8 @@ std::optional<std::string> RelayServer::homeOfSocket(std::string_view path) {
 
 std::optional<std::string> RelayServer::homeOfRequest(std::string_view path, const QByteArray& body) {
     if (path != "/v1/redeem" && path != "/v1/unpair") return std::nullopt;
+    // A body longer than these routes take is refused here, as the home would refuse it.
+    if (static_cast<std::size_t>(body.size()) > RelayCatalog::maxTextBytes) return std::nullopt;
     const auto object = JSONText::object(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
     if (!object) return std::nullopt;
     const bool redeem = path == "/v1/redeem";
@@ -574,7 +676,7 @@ void RelayServer::crossed(const std::string& from, std::string_view line) {
         return apply(core_.opened(id, std::string_view(path.constData(), static_cast<std::size_t>(path.size())),
                                   unfield(parts[3]).toStdString(), at));
     }
-    if (kind == 'T' || kind == 'F' || kind == 'P' || kind == 'C') {
+    if (kind == 'T' || kind == 'F' || kind == 'P' || kind == 'C' || kind == 'Z') {
         const auto found = byOrigin_.find({from, *number});
         if (found == byOrigin_.end()) {
             // Its connection here is gone (closed, or lost with the channel): the socket goes too.
@@ -588,6 +690,11 @@ void RelayServer::crossed(const std::string& from, std::string_view line) {
             return apply(core_.closed(id, at));
         }
         if (kind == 'P') return core_.pong(id, at);
+        if (kind == 'Z') {
+            const auto size = parts.size() == 4 ? numberField(parts[3]) : std::nullopt;
+            if (!size || (parts[2] != "t" && parts[2] != "f")) return;
+            return apply(core_.tooLarge(id, parts[2] == "f", static_cast<std::size_t>(*size), at));
+        }
         if (parts.size() != 3) return;
         const QByteArray bytes = unfield(parts[2]);
         if (kind == 'T')

@@ -14,6 +14,7 @@
 // PostgreSQL database that several relay processes share (see Mesh.h). A login's password is checked on a thread of its own and the login
 // answered once it is done, so a check holds up no other request and no link.
 #include "AccountRoutes.h"
+#include "PackFolder.h"
 #include "Mesh.h"
 #include "PasswordChecker.h"
 #include "RelayCore.h"
@@ -78,6 +79,9 @@ class RelayServer : public QObject {
     void readHead(QSslSocket* socket);
     void answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry = {},
                 const char* type = "application/json");
+    // Answers with a pack's file, sent as the socket takes it (`feed`).
+    void send(QSslSocket* socket, std::shared_ptr<const PackFile> file);
+    void feed(QSslSocket* socket);
     // Checks a login's password off the loop; the login is answered from `checked`.
     void check(QSslSocket* socket, PasswordCheck check);
     void checked(std::uint64_t ticket, bool good);
@@ -96,9 +100,13 @@ class RelayServer : public QObject {
     // The process a request must be answered by, when that is another one.
     std::optional<std::string> homeOfRequest(std::string_view path, const QByteArray& body);
     void crossed(const std::string& from, std::string_view line);
+    // Carries a text ('T') or frame ('F') of a socket here to its pair's or room's process.
+    void crossMessage(const std::string& home, Connection id, char kind, const QByteArray& bytes);
     // Ends whatever crossed to `node` (to any process when empty).
     void crossLost(const std::string& node);
     void closeLocal(Connection id, int code, const QString& reason);
+    // Serves a socket here (`home` empty), or carries it to its pair's or room's process.
+    void place(Connection id, QWebSocket* socket, const std::string& home);
 
     RelayCore& core_;
     QSslCertificate certificate_;
@@ -108,6 +116,7 @@ class RelayServer : public QObject {
     QTimer ticker_;
     Connection next_ = 1;
     int pending_ = 0;
+    bool paused_ = false; // no connection is taken while the pool of unanswered ones is full
     std::int64_t ticks_ = 0;
     QHash<Connection, QWebSocket*> open_;
     QHash<Connection, QPointer<QSslSocket>> transport_;          // the TLS socket under each web socket
@@ -116,6 +125,12 @@ class RelayServer : public QObject {
     QHash<QString, int> pendingByAddress_;
     QHash<QString, std::int64_t> loggedAt_;         // address key -> last refusal logged, ms
     std::unique_ptr<StoreWriter> writer_;
+    struct Download {
+        std::shared_ptr<const PackFile> file;
+        std::int64_t sent = 0;    // bytes of the file written to the socket
+        std::int64_t takenAt = 0; // when the asker last took some, ms
+    };
+    QHash<QSslSocket*, Download> downloads_;
     struct Checking {
         QPointer<QSslSocket> socket;
         PasswordCheck check; // without its password

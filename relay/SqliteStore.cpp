@@ -55,17 +55,33 @@ SqliteStore::~SqliteStore() { sqlite3_close(db_); }
 bool SqliteStore::exec(const char* sql) { return note(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK); }
 
 bool SqliteStore::note(bool ok) {
-    if (!ok) lastError_ = sqlite3_errmsg(db_);
+    if (!ok && !failedInTransaction_) {
+        lastError_ = sqlite3_errmsg(db_);
+        failedInTransaction_ = inTransaction_;
+    }
     return ok;
 }
 
-bool SqliteStore::begin() { return exec("BEGIN IMMEDIATE"); }
+bool SqliteStore::begin() {
+    failedInTransaction_ = false;
+    inTransaction_ = exec("BEGIN IMMEDIATE");
+    return inTransaction_;
+}
 bool SqliteStore::commit() {
-    if (exec("COMMIT")) return true;
-    exec("ROLLBACK");
+    const bool made = exec("COMMIT");
+    inTransaction_ = false;
+    failedInTransaction_ = false;
+    if (made) return true;
+    // A COMMIT that fails on a full disk may already have rolled the transaction back; what the
+    // log must say is why the COMMIT failed, so the rollback never takes the error's place.
+    rollback();
     return false;
 }
-void SqliteStore::rollback() { exec("ROLLBACK"); }
+void SqliteStore::rollback() {
+    inTransaction_ = false;
+    failedInTransaction_ = false;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 
 bool SqliteStore::addPair(const std::string& pair, const Bytes& skA, const Bytes& skB) {
     Statement put(db_, "INSERT OR REPLACE INTO pairs (pair, ska, skb, ended, notice) VALUES (?, ?, ?, NULL, NULL)");

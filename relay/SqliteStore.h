@@ -40,10 +40,14 @@ class SqliteStore final : public RelayStore {
   private:
     explicit SqliteStore(sqlite3* db) : db_(db) {}
     bool exec(const char* sql);
-    // Notes SQLite's message for the log when `ok` is false; answers `ok`.
+    // Notes SQLite's message for the log when `ok` is false; answers `ok`. Within a transaction the
+    // first failure is the one kept: what fails after it (COMMIT of a transaction SQLite already
+    // rolled back) only follows from it.
     bool note(bool ok);
     sqlite3* db_;
     std::string lastError_;
+    bool inTransaction_ = false;
+    bool failedInTransaction_ = false;
 };
 
 } // namespace pelorix::relay

@@ -97,6 +97,10 @@ struct Result {
     std::uint64_t again = 0; // items delivered more than once (a "got" lost with its socket)
     int held = 0, errors = 0, dropped = 0, reconnects = 0, resumed = 0;
     std::vector<qint64> latencies;
+    // Members lost and admitted again: how long until a frame from the partner arrived again, from
+    // the admission and from the loss; and members whose frames never came back.
+    std::vector<qint64> flowAfterBack, flowAfterLoss;
+    int neverFlowed = 0;
 };
 
 // One thread's share of the pairs. Made and used only in its own thread; it reports to the main
@@ -148,6 +152,10 @@ class Load : public QObject {
         std::set<std::string> posted;      // answered with "posted"
         std::set<std::string> sentPosts;   // ids sent
         std::set<std::string> items;       // delivered to this member
+        // After a loss: when the socket was lost and when the member was admitted again (ns on
+        // the thread's clock), until a frame from the partner arrives again.
+        std::optional<qint64> lostAt;
+        std::optional<qint64> backAt;
     };
     struct Pair {
         Member m[2];
@@ -252,6 +260,8 @@ class Load : public QObject {
                 ++dropped_;
                 return;
             }
+            if (!gone.lostAt) gone.lostAt = clock_.nsecsElapsed();
+            gone.backAt.reset();
             // As a client would: back after a moment, on the other process first.
             ++reconnects_;
             if (o_.portB != 0) gone.port = gone.port == o_.port ? o_.portB : o_.port;
@@ -277,6 +287,7 @@ class Load : public QObject {
             if (m.wasReady) {
                 // Back after a loss: what was not acknowledged is posted again, as an outbox would.
                 ++resumed_;
+                if (m.lostAt) m.backAt = clock_.nsecsElapsed();
                 for (const auto& [id, kept] : m.outbox) m.socket->sendTextMessage(kept);
                 return;
             }
@@ -321,6 +332,14 @@ class Load : public QObject {
         else m.expected = sequence + 1;
         ++m.received;
         if (measuring_) latencies_.push_back(clock_.nsecsElapsed() - sentAt);
+        // The first frame from the partner since this member was lost: frames flow again.
+        if (m.lostAt && m.backAt) {
+            const qint64 at = clock_.nsecsElapsed();
+            flowAfterBack_.push_back(at - *m.backAt);
+            flowAfterLoss_.push_back(at - *m.lostAt);
+            m.lostAt.reset();
+            m.backAt.reset();
+        }
     }
 
     void maybeRun() {
@@ -401,7 +420,10 @@ class Load : public QObject {
                     if (!p.m[1 - s].items.contains(id)) ++r.missing;
                 r.delivered += p.m[1 - s].items.size();
                 r.again += p.m[s].again;
+                if (p.m[s].lostAt) ++r.neverFlowed;
             }
+        r.flowAfterBack = std::move(flowAfterBack_);
+        r.flowAfterLoss = std::move(flowAfterLoss_);
         r.reconnects = reconnects_;
         r.resumed = resumed_;
         r.latencies = std::move(latencies_);
@@ -431,6 +453,8 @@ class Load : public QObject {
     qint64 drainUntil_ = 0;
     static constexpr qint64 drainNs = 10'000'000'000;
     std::vector<qint64> latencies_;
+    std::vector<qint64> flowAfterBack_;
+    std::vector<qint64> flowAfterLoss_;
 };
 
 // Starts the threads, runs the exchange once every thread holds its pairs, and prints the figures.
@@ -487,6 +511,9 @@ class Runner {
         total_.reconnects += r.reconnects;
         total_.resumed += r.resumed;
         total_.latencies.insert(total_.latencies.end(), r.latencies.begin(), r.latencies.end());
+        total_.flowAfterBack.insert(total_.flowAfterBack.end(), r.flowAfterBack.begin(), r.flowAfterBack.end());
+        total_.flowAfterLoss.insert(total_.flowAfterLoss.end(), r.flowAfterLoss.begin(), r.flowAfterLoss.end());
+        total_.neverFlowed += r.neverFlowed;
         if (++finishedThreads_ < o_.threads) return;
         // The threads may end their exchange a moment before the main thread's own timer does.
         if (runSeconds_ <= 0) {
@@ -523,9 +550,22 @@ class Runner {
              ", missing " + n(t.missing) + ", delivered again " + n(t.again));
         line("errors from the relay: " + platform::integerText(t.errors) + ", sockets dropped: " +
              platform::integerText(t.dropped));
-        if (o_.reconnect)
+        if (o_.reconnect) {
             line("reconnections: " + platform::integerText(t.reconnects) + ", members admitted again: " +
                  platform::integerText(t.resumed));
+            const auto spread = [](std::vector<qint64>& ns) {
+                std::sort(ns.begin(), ns.end());
+                const auto at = [&](double q) {
+                    return ns.empty() ? 0.0 : double(ns[std::min(ns.size() - 1, std::size_t(q * double(ns.size())))]) / 1e9;
+                };
+                return "p50 " + platform::fixedDecimals(at(0.5), 2) + " s, p99 " + platform::fixedDecimals(at(0.99), 2) +
+                       " s, max " + platform::fixedDecimals(ns.empty() ? 0.0 : double(ns.back()) / 1e9, 2) + " s";
+            };
+            line("frames flowing again, for " + platform::integerText(static_cast<std::int64_t>(t.flowAfterBack.size())) +
+                 " members lost: after the member was admitted again " + spread(t.flowAfterBack) +
+                 "; after its socket was lost " + spread(t.flowAfterLoss) + "; never " +
+                 platform::integerText(t.neverFlowed));
+        }
         const auto use = [&](const char* name, const std::optional<ProcessUse>& before, const std::optional<ProcessUse>& after) {
             if (!before || !after) return;
             const double cpu = double(after->ticks - before->ticks) / double(sysconf(_SC_CLK_TCK)) / seconds * 100.0;

@@ -44,7 +44,10 @@ std::int64_t Backoff::next(double random, std::int64_t retryMs) {
     ++attempt_;
     const double f = std::isfinite(random) ? std::clamp(random, 0.0, 1.0) : 1.0;
     const std::int64_t delay = half + static_cast<std::int64_t>(std::trunc(static_cast<double>(half) * f));
-    return std::min(std::max(delay, retryMs), longestMs);
+    // A retry the relay asked for is told to every client it turned away at once: spread over a
+    // quarter more, so that they do not all come back in the same moment.
+    const std::int64_t retry = retryMs + static_cast<std::int64_t>(std::trunc(static_cast<double>(retryMs / 4) * f));
+    return std::min(std::max(delay, retry), longestMs);
 }
 
 bool ClockOffset::sample(std::int64_t sentAt, std::int64_t partnerAt, std::int64_t receivedAt) {

@@ -49,8 +49,8 @@ class Backoff {
     // A connection that lasted 30 s or more starts the delays from the beginning again.
     void disconnected(std::int64_t at);
     // The delay before the next attempt: spread over the upper half of a ceiling that doubles
-    // from 1 s to 60 s, never shorter than `retryMs` and never longer than an hour. `random` is a
-    // uniform draw from [0, 1].
+    // from 1 s to 60 s, never shorter than `retryMs` (itself spread over up to a quarter more) and
+    // never longer than an hour. `random` is a uniform draw from [0, 1].
     std::int64_t next(double random, std::int64_t retryMs);
 
     int attempt() const { return attempt_; }

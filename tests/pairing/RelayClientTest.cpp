@@ -127,7 +127,7 @@ TEST_F(Client, ARefusalsRetryLengthensTheNextDelay) {
     client.received(R"({"t":"error","code":"rate_limited","retry":5})", 5);
     draw = 1;
     client.closed(6);
-    EXPECT_EQ(client.state().due, 6 + 5000); // the retry is forgotten once a delay was drawn
+    EXPECT_EQ(client.state().due, 6 + 6250); // the second retry alone, spread over a quarter more
 }
 
 TEST_F(Client, IgnoresTextsBeforeTheSocketOpens) {

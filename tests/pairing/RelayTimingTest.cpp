@@ -26,6 +26,18 @@ TEST(Backoff, HonoursTheRelaysRetryUpToAnHour) {
     EXPECT_EQ(backoff.next(1, 1000), 4000); // the backoff's own delay is longer
 }
 
+// The clients a relay turned away with one retry do not all come back at the same moment.
+TEST(Backoff, ARetryIsSpreadOverAQuarterMore) {
+    struct Case {
+        double random;
+        std::int64_t delay;
+    };
+    for (const Case c : {Case{0, 90000}, Case{0.5, 101250}, Case{1, 112500}}) {
+        Backoff backoff;
+        EXPECT_EQ(backoff.next(c.random, 90000), c.delay) << c.random;
+    }
+}
+
 TEST(Backoff, AStableConnectionStartsOver) {
     Backoff backoff;
     backoff.next(0, 0);

@@ -104,7 +104,11 @@ TEST_F(SignIn, ALoginIsReadAsASessionThatFetchesItsPacksAndEndsOnLogout) {
 
     const HttpAnswer coat = fetch(*session.packFilePath("autumn", "fox_coat.glb"), session.authorization());
     EXPECT_EQ(coat.status, 200);
-    EXPECT_EQ(coat.body, "glTF autumn coat");
+    ASSERT_TRUE(coat.file);
+    EXPECT_EQ(coat.file->size(), 16);
+    EXPECT_EQ(coat.file->read(0, 1 << 20), "glTF autumn coat");
+    EXPECT_EQ(coat.file->read(5, 6), "autumn");
+    EXPECT_EQ(coat.file->read(16, 6), "");
     // A pack the account does not list, though its files are there.
     const HttpAnswer scarf = fetch("/v1/packs/winter/scarf.json", session.authorization());
     EXPECT_EQ(scarf.status, 403);
@@ -237,6 +241,26 @@ TEST_F(SignIn, FailedLoginsOfOneNameAndLoginsOfOneAddressAreLimited) {
     const HttpAnswer address = login("bob", bobPassword, "203.0.113.5");
     EXPECT_EQ(address.status, 429);
     EXPECT_EQ(RelayError::read(address.body, address.status)->limit, "address_logins");
+}
+
+// A few large files cost an address as much as many small ones: downloads are counted by their bytes too.
+TEST_F(SignIn, AnAddressDownloadsUpToItsBytesPerMinute) {
+    limits.addressFileBytesPerMinute = 100;
+    make();
+    writeFile(root / "autumn" / "fox_tail.glb", std::string(40, 'x'));
+    const AccountSession session = signIn();
+    const std::string path = *session.packFilePath("autumn", "fox_tail.glb");
+    EXPECT_EQ(fetch(path, session.authorization()).status, 200);
+    EXPECT_EQ(fetch(path, session.authorization()).status, 200);
+    const HttpAnswer third = fetch(path, session.authorization());
+    EXPECT_EQ(third.status, 429);
+    const auto error = RelayError::read(third.body, third.status);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->limit, "address_files");
+    EXPECT_EQ(third.retrySeconds, std::optional<std::int64_t>(60 - (nowMs / 1000) % 60));
+    // Another address, and the next minute, start afresh.
+    EXPECT_EQ(routes->file(path, session.authorization(), "198.51.100.7", nowMs).status, 200);
+    EXPECT_EQ(fetch(path, session.authorization(), nowMs + 60 * 1000).status, 200);
 }
 
 TEST_F(SignIn, NoLogLineHoldsATokenAPasswordOrAFailedName) {

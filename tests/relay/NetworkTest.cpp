@@ -748,6 +748,42 @@ TEST(RelayServer, OneAddressCannotFillThePoolOfUnansweredConnections) {
 }
 
 
+// A crowd from many addresses (members coming back after a restart) is more than the pool of
+// unanswered connections holds: those beyond it wait to be taken instead of being cut off.
+TEST(RelayServer, ACrowdFromManyAddressesWaitsForThePoolInsteadOfBeingRefused) {
+    relay::MemoryStore store;
+    relay::Settings settings;
+    settings.limits.pendingConnections = 8;
+    LocalRelay relay(store, settings);
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    int idleClosed = 0;
+    for (int i = 0; i < 8; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QObject::connect(socket.get(), &QTcpSocket::disconnected, [&idleClosed] { ++idleClosed; });
+        ASSERT_TRUE(socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(10 + i)), 0));
+        socket->connectToHost(QHostAddress::LocalHost, relay.port());
+        ASSERT_TRUE(socket->waitForConnected(5000));
+        idle.push_back(std::move(socket));
+    }
+    test::waitFor([] { return false; }, 300);
+    // One more, from yet another address, with its handshake: it waits while the pool is full.
+    QSslSocket late;
+    late.setSslConfiguration(test::Certificate::get().trusting());
+    ASSERT_TRUE(late.bind(QHostAddress(QStringLiteral("127.0.0.40")), 0));
+    bool lateClosed = false;
+    QObject::connect(&late, &QSslSocket::disconnected, [&] { lateClosed = true; });
+    late.connectToHostEncrypted(QStringLiteral("127.0.0.1"), relay.port());
+    test::waitFor([] { return false; }, 1000);
+    EXPECT_FALSE(lateClosed);
+    EXPECT_FALSE(late.isEncrypted());
+    EXPECT_EQ(idleClosed, 0); // within their ten seconds, none was cut off
+    // Once the pool has room again it is taken and its handshake made.
+    for (auto& socket : idle) socket->abort();
+    EXPECT_TRUE(test::waitFor([&] { return late.isEncrypted() || lateClosed; }, 15000));
+    EXPECT_TRUE(late.isEncrypted());
+    EXPECT_FALSE(lateClosed);
+}
+
 TEST(RelayServer, FramesFlowWhileAPostIsBeingMadeDurable) {
     test::HeldStore store;
     const Identity ids[4] = {Identity::generate(), Identity::generate(), Identity::generate(), Identity::generate()};
@@ -862,6 +898,87 @@ TEST_F(SlowSignIn, TheServerEndsWithALoginStillBeingChecked) {
     local.reset();
     ASSERT_TRUE(waitFor([&] { return login.closed; }, 15000));
     EXPECT_EQ(login.status(), 0);
+}
+
+// The codes of the errors among a socket's arrivals, which are taken; whether it was closed.
+std::vector<std::string> errorCodes(Socket& socket, bool* closed = nullptr) {
+    std::vector<std::string> codes;
+    while (!socket.arrivals.empty()) {
+        const auto a = std::move(socket.arrivals.front());
+        socket.arrivals.pop_front();
+        if (closed && std::holds_alternative<Socket::Closed>(a)) *closed = true;
+        const auto* t = std::get_if<Socket::Text>(&a);
+        if (!t) continue;
+        const auto m = RelayMessage::decode(t->text, RelayCatalog::Sender::relay, RelayCatalog::Channel::pair);
+        if (m && m->t() == "error") codes.push_back(m->string("code").value_or(""));
+    }
+    return codes;
+}
+
+// A text or frame far over its limit, on a socket whose pair lives in the other process, before and
+// after authentication: refused as one process refuses it, and every other pair across the two
+// processes goes on.
+TEST(RelayTwoProcesses, AnOversizedMessageIsRefusedAloneAndOtherPairsGoOn) {
+    auto database = test::PostgresDatabase::make();
+    ASSERT_TRUE(database);
+    const Identity ids[4] = {Identity::generate(), Identity::generate(), Identity::generate(), Identity::generate()};
+    const Bytes pairs[2] = {Crypto::randomBytes(16), Crypto::randomBytes(16)};
+    {
+        std::string error;
+        auto store = relay::PostgresStore::open(database->conninfo, error);
+        ASSERT_TRUE(store) << error;
+        for (int p = 0; p < 2; ++p)
+            ASSERT_TRUE(store->addPair(WireBytes::hex(pairs[p]), ids[2 * p].sk(), ids[2 * p + 1].sk()));
+    }
+    RelayProcess relays[2];
+    for (auto& relay : relays)
+        ASSERT_TRUE(relay.startWith({"--postgres", QString::fromStdString(database->conninfo)}));
+    // Each pair lives in the first process, where its first member came; the second member's socket
+    // is on the second process and crosses.
+    Socket members[4];
+    for (int p = 0; p < 2; ++p) {
+        ASSERT_TRUE(admitOn(members[2 * p], relays[0].port, pairs[p], ids[2 * p]));
+        ASSERT_TRUE(admitOn(members[2 * p + 1], relays[1].port, pairs[p], ids[2 * p + 1]));
+    }
+    ASSERT_TRUE(waitFor([&] { return heard(members[2], "peer", true); }, 15000));
+    const std::string longText = "{\"t\":\"post\",\"item\":\"" + std::string(7000, 'A') + "\"}";
+    const Bytes longFrame(7000, 9);
+
+    // Not authenticated: the text is too long; a frame is no input before authentication.
+    Socket stranger;
+    stranger.open(relays[1].port, RelayCatalog::pairPath(pairs[0]));
+    ASSERT_TRUE(stranger.nextText(15000));
+    stranger.send(longText);
+    stranger.send(longFrame);
+    ASSERT_TRUE(waitFor([&] { return stranger.arrivals.size() >= 2; }, 15000));
+    bool strangerClosed = false;
+    EXPECT_EQ(errorCodes(stranger, &strangerClosed), (std::vector<std::string>{"frame_too_large", "bad_request"}));
+    EXPECT_FALSE(strangerClosed);
+
+    // Authenticated: both are too long.
+    members[1].arrivals.clear();
+    members[1].send(longText);
+    members[1].send(longFrame);
+    ASSERT_TRUE(waitFor([&] { return members[1].arrivals.size() >= 2; }, 15000));
+    bool memberClosed = false;
+    EXPECT_EQ(errorCodes(members[1], &memberClosed), (std::vector<std::string>{"frame_too_large", "frame_too_large"}));
+    EXPECT_FALSE(memberClosed);
+
+    // Both pairs still talk across the processes, and nobody was told a partner left.
+    for (int p = 0; p < 2; ++p) {
+        members[2 * p].arrivals.clear();
+        members[2 * p + 1].send(Bytes(64, static_cast<std::uint8_t>(p)));
+        EXPECT_TRUE(waitFor([&] {
+            return std::any_of(members[2 * p].arrivals.begin(), members[2 * p].arrivals.end(),
+                               [](const Socket::Arrival& a) { return std::holds_alternative<Socket::Frame>(a); });
+        }, 15000)) << p;
+    }
+    for (auto& member : members) {
+        EXPECT_TRUE(std::none_of(member.arrivals.begin(), member.arrivals.end(), [](const Socket::Arrival& a) {
+            return std::holds_alternative<Socket::Closed>(a);
+        }));
+        EXPECT_FALSE(heard(member, "peer", false));
+    }
 }
 
 } // namespace

@@ -464,6 +464,42 @@ TEST(RelayRoutes, AnUnpairNoticeMayBeDatedUpToFiveMinutesAhead) {
     }
 }
 
+// The same two keys pair, one ends the pairing, and they pair again a year later: the first
+// pairing's signed notice, however it is sent again, never ends the second one. The notice is
+// signed over the pair id, and a new pairing has a new id (both sides' reveals are fresh).
+TEST(RelayRoutes, AnOldUnpairNoticeCannotEndALaterPairOfTheSameKeys) {
+    CoreHarness h;
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+    const auto first = h.pairByCode(ids);
+    ASSERT_TRUE(first.records[0] && first.records[1]);
+    const Bytes oldPair = first.records[0]->pair;
+    const std::int64_t at = h.now / 1000;
+    const Bytes sig = *ids[0].sign(Wire::unpairLayout(oldPair, static_cast<std::uint64_t>(at)));
+    const auto notice = [&](const Bytes& pair) {
+        return *RelayMessage::request("unpair", {{"v", std::int64_t{1}}, {"pair", pair}, {"sk", ids[0].sk()},
+                                                 {"at", at}, {"sig", sig}});
+    };
+    ASSERT_EQ(h.post("unpair", notice(oldPair)).status, 200);
+
+    h.now += 365LL * 86400 * 1000;
+    const auto second = h.pairByCode(ids);
+    ASSERT_TRUE(second.records[0] && second.records[1]);
+    const Bytes newPair = second.records[0]->pair;
+    ASSERT_NE(newPair, oldPair);
+    // Sent to the new pair, or to the old one again, over the route.
+    EXPECT_EQ(h.post("unpair", notice(newPair)).status, 400);
+    h.post("unpair", notice(oldPair));
+    // Sent on the new pair's link by its member.
+    const Connection c = h.open(RelayCatalog::pairPath(newPair));
+    h.text(c, authText(ids[0], newPair, nonceOf(h.texts(c).at(0))));
+    h.texts(c);
+    h.text(c, RelayMessage::make("unpair", {{"at", at}, {"sig", sig}})->text());
+    EXPECT_EQ(h.kinds(c), Strings{"error:bad_signature"});
+    const auto stored = h.store.pair(WireBytes::hex(newPair));
+    ASSERT_TRUE(stored.found());
+    EXPECT_FALSE(stored.value.endedBy.has_value());
+}
+
 // A count of the limits table: so many are let through in a window, the next is refused with its
 // limit name, another key is not, and the next window starts afresh.
 TEST(RelayLimits, SocketsPerAddressAndDailyItemsPerMemberAreCounted) {

@@ -11,16 +11,21 @@
 
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace pelorix::relay::signin_network_test {
 
 using test::RelayProcess;
 
 // One request written exactly as given, so that paths reach the relay unnormalised.
-RelayProcess::Answer exactRequest(const RelayProcess& relay, const std::string& request) {
+RelayProcess::Answer exactRequest(const RelayProcess& relay, const std::string& request, int timeoutMs = 5000) {
     QSslSocket socket;
     socket.setSslConfiguration(test::Certificate::get().trusting());
     QByteArray received;
@@ -28,17 +33,18 @@ RelayProcess::Answer exactRequest(const RelayProcess& relay, const std::string& 
     socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), relay.port);
     if (!test::waitFor([&] { return socket.isEncrypted(); })) return {};
     socket.write(QByteArray::fromStdString(request));
-    test::waitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
+    test::waitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
     received += socket.readAll();
     const qsizetype blank = received.indexOf("\r\n\r\n");
     if (!received.startsWith("HTTP/1.1 ") || blank < 0) return {};
     return {received.mid(9, 3).toInt(), received.mid(blank + 4).toStdString()};
 }
 
-RelayProcess::Answer getFile(const RelayProcess& relay, const std::string& path, const std::string& authorization) {
+RelayProcess::Answer getFile(const RelayProcess& relay, const std::string& path, const std::string& authorization,
+                             int timeoutMs = 5000) {
     std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     if (!authorization.empty()) request += "Authorization: " + authorization + "\r\n";
-    return exactRequest(relay, request + "\r\n");
+    return exactRequest(relay, request + "\r\n", timeoutMs);
 }
 
 // The password's hash as the program prints it for an accounts file.
@@ -164,6 +170,116 @@ TEST(RelaySignIn, ASessionIsSharedByTheProcessesOfOneStore) {
     EXPECT_EQ(getFile(relays[0], path, session.authorization()).status, 200);
     EXPECT_EQ(relays[1].post("/v1/logout", session.logoutBody()).status, 200);
     EXPECT_EQ(getFile(relays[0], path, session.authorization()).status, 401);
+}
+
+// What the relay process holds in memory, in KiB.
+std::int64_t residentKiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// An asker of a pack file that, once its request is sent, reads nothing until released (a computer
+// that hung with the download open); then it takes what it still can.
+class StuckDownload {
+  public:
+    StuckDownload(quint16 port, const std::string& request) {
+        thread_.reset(QThread::create([this, port, request] {
+            QSslSocket socket;
+            socket.setSslConfiguration(test::Certificate::get().trusting());
+            socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+            if (socket.waitForEncrypted(20000)) {
+                socket.write(QByteArray::fromStdString(request));
+                socket.waitForBytesWritten(5000);
+            }
+            {
+                std::unique_lock lock(mutex_);
+                asked_ = true;
+                wake_.notify_all();
+                wake_.wait(lock, [this] { return released_; });
+            }
+            qint64 got = 0;
+            while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(3000))
+                got += socket.readAll().size();
+            got += socket.readAll().size();
+            received_ = got;
+        }));
+        thread_->start();
+    }
+    ~StuckDownload() {
+        release();
+        thread_->wait();
+    }
+    bool asked() {
+        std::unique_lock lock(mutex_);
+        return wake_.wait_for(lock, std::chrono::seconds(20), [this] { return asked_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        wake_.notify_all();
+    }
+    // Bytes received once released, answer and file together.
+    qint64 received() {
+        thread_->wait();
+        return received_;
+    }
+
+  private:
+    std::unique_ptr<QThread> thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool asked_ = false;
+    bool released_ = false;
+    std::atomic<qint64> received_ = 0;
+};
+
+// Large downloads whose askers stop reading hold a little memory each, and are given up; a
+// download meanwhile arrives whole.
+TEST(RelaySignIn, ALargeFileIsSentAsItsAskerTakesItAndAStuckAskerIsGivenUp) {
+    test::coreApp();
+    QTemporaryDir dir;
+    const std::filesystem::path root(dir.path().toStdString());
+    std::filesystem::create_directories(root / "packs" / "autumn");
+    std::string model(24 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>((i * 7919) >> 5);
+    std::ofstream(root / "packs" / "autumn" / "fox_coat.glb", std::ios::binary) << model;
+    const std::string password = "quick password one";
+    std::ofstream(root / "accounts.json") << R"({"accounts":[{"username":"ada.tester","passwordHash":")"
+                                          << quickHashOf(password) << R"(","role":"tester","packs":["autumn"]}]})";
+    RelayProcess relay;
+    ASSERT_TRUE(relay.start(QString::fromStdString((root / "relay.sqlite").string()),
+                            {"--accounts", QString::fromStdString((root / "accounts.json").string()), "--packs",
+                             QString::fromStdString((root / "packs").string())}))
+        << relay.process.readAllStandardError().toStdString();
+    const auto reply = relay.post(LoginRequest::path(), LoginRequest::make("ada.tester", password)->body());
+    const auto outcome = LoginOutcome::read(reply.status, reply.body);
+    const auto* in = std::get_if<LoginOutcome::SignedIn>(&outcome);
+    ASSERT_TRUE(in) << reply.status << " " << reply.body;
+    const std::string path = *in->session.packFilePath("autumn", "fox_coat.glb");
+    const std::string request =
+        "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " + in->session.authorization() + "\r\n\r\n";
+
+    const std::int64_t before = residentKiB(relay.process.processId());
+    ASSERT_GT(before, 0);
+    std::vector<std::unique_ptr<StuckDownload>> stuck;
+    for (int i = 0; i < 6; ++i) stuck.push_back(std::make_unique<StuckDownload>(relay.port, request));
+    for (auto& one : stuck) ASSERT_TRUE(one->asked());
+    test::waitFor([] { return false; }, 2000);
+    // Six whole files would be 144 MiB, twice that with their encrypted copies.
+    const std::int64_t grown = residentKiB(relay.process.processId()) - before;
+    EXPECT_LT(grown, 48 * 1024) << grown << " KiB";
+
+    const auto whole = getFile(relay, path, in->session.authorization(), 60000);
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_TRUE(whole.body == model) << whole.body.size();
+
+    // Long after they stopped reading, the stuck askers were cut off before the end of the file.
+    test::waitFor([] { return false; }, 12000);
+    for (auto& one : stuck) one->release();
+    for (auto& one : stuck) EXPECT_LT(one->received(), static_cast<qint64>(model.size()));
 }
 
 } // namespace pelorix::relay::signin_network_test

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace pelorix::relay {
@@ -109,6 +112,40 @@ TEST_P(AnyStore, PairsItemsAndNoticesOutliveTheProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, AnyStore, ::testing::Values(Kind::sqlite, Kind::postgres), kindName);
+
+// A disk that fills while a batch of posts is committed: the log must name why the COMMIT failed,
+// not the rollback that follows it (SQLite has already rolled the transaction back by then).
+TEST_F(StoreFile, ACommitOnAFullDiskReportsTheCommitsOwnError) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->addPair(std::string(32, 'a'), Bytes(32, 1), Bytes(32, 2)));
+    ASSERT_TRUE(store->begin());
+    for (int i = 0; i < 100; ++i) {
+        const std::string id = platform::integerText(1000 + i) + std::string(28, 'b');
+        ASSERT_EQ(store->addItem(std::string(32, 'a'), 1, {id, Bytes(1500, static_cast<std::uint8_t>(i))}),
+                  RelayStore::Added::added);
+    }
+    // The write-ahead log cannot grow past a few pages: as on a full disk, its writes fail.
+    struct sigaction ignore{}, before{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &before);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool made = store->commit();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::sigaction(SIGXFSZ, &before, nullptr);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(store->lastError().find("cannot rollback"), std::string::npos) << store->lastError();
+    EXPECT_NE(store->lastError().find("disk"), std::string::npos) << store->lastError();
+    // Nothing of the batch was kept, and the store goes on.
+    const auto count = store->itemCount(std::string(32, 'a'), 1);
+    ASSERT_TRUE(count.found());
+    EXPECT_EQ(count.value, 0);
+    EXPECT_EQ(store->addItem(std::string(32, 'a'), 1, {std::string(32, 'c'), Bytes(200, 3)}), RelayStore::Added::added);
+}
 
 TEST_F(StoreFile, AFileThatIsNoDatabaseIsRefused) {
     {
