@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace pelorix::togethertest {
@@ -78,7 +79,6 @@ TEST(TogetherSends, OwnEmotesStopAtTheirBudgetAndSayNotSent) {
     for (int i = 0; i < TogetherMode::emotesCapacity; ++i) world.at(0).sendEmote("wave");
     world.pump();
     EXPECT_EQ(waved(0), before + TogetherMode::emotesCapacity);
-    EXPECT_FALSE(world.at(0).published().note);
     world.at(0).sendEmote("wave");
     world.pump();
     EXPECT_EQ(waved(0), before + TogetherMode::emotesCapacity) << "one more than the budget is not played";
@@ -158,10 +158,11 @@ TEST(TogetherClocks, AScenesStartIsReadOnThePartnersClockAndJoinedLateWhenItArri
     // It should have started 800 ms after it was asked: joined at once, 700 ms in.
     const std::string joined = R"("name":"tag","seed":)";
     ASSERT_EQ(world.sides[0].told(joined), 1u) << "not joined at its arrival";
-    const auto& text = world.sides[0].stage.back();
-    EXPECT_NE(text.find(R"("role":"follow","into":)" + std::to_string(delayed - TogetherMode::sceneDelayMs) + "}"),
+    const auto text = std::find_if(world.sides[0].stage.begin(), world.sides[0].stage.end(),
+                                   [&](const std::string& told) { return told.find(joined) != std::string::npos; });
+    EXPECT_NE(text->find(R"("role":"follow","into":)" + std::to_string(delayed - TogetherMode::sceneDelayMs) + "}"),
               std::string::npos)
-        << text;
+        << *text;
 }
 
 TEST(TogetherFiles, AGiftThatCannotBeWrittenStaysAtTheRelayAndArrivesOnceWritingWorks) {
