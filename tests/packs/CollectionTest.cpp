@@ -140,6 +140,9 @@ TEST(Collection, PetIdsUseTheAlphabetAndPassTheirCheck) {
     EXPECT_EQ(PetID::make([&] { return next++; }), "0123-4567");
     next = 31;
     EXPECT_EQ(PetID::make([&] { return next; }), "ZZZZ-ZZZZ");
+    // Nine symbols of the alphabet are no id without the hyphen in the middle, nor with it elsewhere.
+    for (const char* id : {"0123X4567", "012-34567", "0123-456", "0123-4567Z", "0123-456I"})
+        EXPECT_FALSE(PetID::isValid(id)) << id;
 }
 
 TEST(Collection, CharacterFactsComeFromTheGrowthLines) {

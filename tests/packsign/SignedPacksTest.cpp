@@ -234,6 +234,15 @@ TEST(SignedPack, APackBuiltByPacksignVerifies) {
                                  {{"happy", "widget/cub/happy.png"}}}));
     EXPECT_EQ(pack.characters[1].turkish, "Köpek yavrusu");
     EXPECT_EQ(pack.files.size(), built.files.size());
+
+    // The catalogue lists the rigs sorted, whatever order the characters bring them in.
+    const auto turned = PackSign::build("meadow", 1, {}, {pup(), cub()});
+    EXPECT_EQ(turned.entry.needs.rigs, (std::vector<std::string>{"humanoid", "quad"}));
+    const std::map<std::string, std::string> files(turned.files.begin(), turned.files.end());
+    const auto read = PackV2::verifyPack(turned.entry, turned.packJson, [&](const std::string& path) {
+        return std::optional<std::string>(files.at(path));
+    });
+    EXPECT_EQ(refusalOf(read), "passed");
 }
 
 TEST(SignedPack, AStageCharacterPacksAndVerifies) {
@@ -278,6 +287,12 @@ TEST(SignedPack, TamperedPacksAreRefusedEachForItsOwnReason) {
                  files(t).push_back(files(t)[0]);
          },
          "file.count"},
+        {"256 entries of one file",
+         [&](T& t) {
+             while (files(t).size() < 256)
+                 files(t).push_back(files(t)[0]);
+         },
+         "file.path"},
         {"a file listed twice", [&](T& t) { files(t).push_back(files(t)[0]); }, "file.path"},
         {"a file at the top", [&](T& t) { files(t)[1]["path"] = "zones.json"; }, "file.path"},
         {"a leading slash", [&](T& t) { files(t)[0]["path"] = "/cub/cub.glb"; }, "file.path"},
@@ -286,6 +301,9 @@ TEST(SignedPack, TamperedPacksAreRefusedEachForItsOwnReason) {
          "file.path"},
         {"bytes -1", [&](T& t) { files(t)[0]["bytes"] = -1; }, "file.size"},
         {"bytes 16,000,001", [&](T& t) { files(t)[0]["bytes"] = 16000001; }, "file.size"},
+        {"an image of 16,000,000 bytes",
+         [](T& t) { t.put("widget/cub/happy.png", pngBytes + std::string(16000000 - pngBytes.size(), '\0')); },
+         "passed"},
         {"bytes 2^53", [&](T& t) { files(t)[0]["bytes"] = 9007199254740992.0; }, "file.size"},
         {"an uppercase hash", [&](T& t) { files(t)[0]["sha256"] = std::string(64, 'A'); }, "file.hash"},
         {"a total a byte off", [](T& t) { t.entry = [](auto& e) { e.bytes += 1; }; }, "pack.bytes"},

@@ -288,6 +288,27 @@ TEST_F(UsageFeedTest, TurningReportsOffDropsEverythingAndMakesTheAnswerInFlightH
     EXPECT_TRUE(posts.empty());
 }
 
+TEST_F(UsageFeedTest, AnAnswerOfARoundBeforeReportsWentOffAndOnAgainChangesNothing) {
+    feed->switched(true);
+    feed->count("menu");
+    minute(2);
+    ASSERT_EQ(posts.size(), 1u);
+    Profile off = profile;
+    off.usageReports = false;
+    feed->changed(profile, off);
+    feed->changed(off, profile);
+    feed->count("menu");
+    minute();
+    ASSERT_TRUE(feed->state.day);
+    answer(200); // the report sent before reports went off
+    EXPECT_EQ(feed->state.counts.values, (std::map<std::string, std::int64_t>{{"menu", 1}}));
+    EXPECT_FALSE(feed->state.day->sent);
+    EXPECT_EQ(feed->state.day->tries, 0);
+    minute(2);
+    ASSERT_EQ(posts.size(), 1u) << "today's report of the new round still goes";
+    EXPECT_NE(field(posts[0], "report").find(",menu=1"), std::string::npos) << field(posts[0], "report");
+}
+
 TEST_F(UsageFeedTest, DeleteKeepsOnlyTheNumbersToForget) {
     profile.usageInstall = true;
     feed->switched(true);

@@ -161,6 +161,13 @@ TEST_F(UsageFileTest, WrittenSortedAndReadBack) {
                           B + "\"],\"install\":\"" + A + "\"}");
     EXPECT_EQ(UsageFile::read(dir), state);
 
+    // A day whose reports failed late waits past the longest first wait, and reads back so.
+    state.day->onScreen(3600);
+    state.day->tried(false);
+    ASSERT_GT(state.day->wait, UsageDay::waitMax);
+    ASSERT_TRUE(UsageFile::write(state, dir));
+    EXPECT_EQ(UsageFile::read(dir), state);
+
     ASSERT_TRUE(UsageFile::write(UsageState{}, dir));
     EXPECT_EQ(file(), "{\"counts\":{\"seconds\":0,\"values\":{}},\"forgets\":[]}");
 }

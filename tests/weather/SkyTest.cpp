@@ -314,7 +314,7 @@ TEST(SkyBodies, FallingStarOnlyOnClearNightsFromLevelTwo) {
 // ---------------------------------------------------------------- lightning
 
 TEST(SkyLightning, StrikeShareByLevelAndWithinItsSlot) {
-    for (const auto& [level, share] : {std::pair{1, 0.5}, std::pair{3, 0.85}}) {
+    for (const auto& [level, share] : {std::pair{1, 0.5}, std::pair{2, 0.7}, std::pair{3, 0.85}}) {
         const Sky s = skyOf(skyWeather(WeatherKind::storm, level), 12);
         int strikes = 0;
         for (std::int64_t n = 0; n < 600; ++n) {

@@ -226,6 +226,14 @@ TEST(WeatherTemperatures, AReadingHoldsForItsHourAndLooksADayAhead) {
     const double nan = std::nan("");
     EXPECT_EQ(temps.reading(nan), std::nullopt);
     EXPECT_EQ(temps.nextHour(nan), std::nullopt);
+
+    // The day ahead is the hour itself and the 24 after it: from the first hour, the 25th counts for
+    // the high and the low.
+    std::vector<std::int64_t> flat(Temperatures::maxHours, 0);
+    flat.back() = 99;
+    EXPECT_EQ(Temperatures::make(noon, flat, flat)->reading(noon), (Temperatures::Reading{0, 0, 9.9, 0}));
+    flat.back() = -99;
+    EXPECT_EQ(Temperatures::make(noon, flat, flat)->reading(noon), (Temperatures::Reading{0, 0, 0, -9.9}));
 }
 
 TEST(WeatherDayAsked, CoversADayFromAMinuteBeforeItsAsk) {

@@ -181,6 +181,7 @@ TEST(Swatches, ExactlyTheChosenAccentIsSelected) {
 TEST(AboutPage, CreditsUsageSwitchesUpdatesAndLinks) {
     Profile profile;
     profile.usageReports = false;
+    profile.usageInstall = true; // kept, but not to be changed while reports are off
     const auto page = aboutPage(catalog(), "0.1.0", "7", profile, UpdateFacts{true, false, std::nullopt, true},
                                 "updates.example.org", "https://example.org/privacy", "javascript:alert(1)");
     EXPECT_EQ(page.versionLine.english(), "Version 0.1.0 (7)");
@@ -196,6 +197,7 @@ TEST(AboutPage, CreditsUsageSwitchesUpdatesAndLinks) {
     const auto found = aboutPage(PackCatalog::initial(), "0.1.0", "7", Profile{},
                                  UpdateFacts{true, true, "0.2.0", true}, "h", "", "");
     EXPECT_TRUE(found.credits.empty());
+    EXPECT_TRUE(found.installSwitchEnabled);
     EXPECT_EQ(found.updateButton.english(), "Update to 0.2.0\u2026");
     EXPECT_TRUE(found.updateButtonEnabled);
     EXPECT_FALSE(found.privacy);

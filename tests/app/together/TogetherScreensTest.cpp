@@ -64,6 +64,7 @@ TEST(TogetherScreens, StatusLineTakesTheFirstRuleThatHolds) {
         {true, false, false, false, false, Shown::here, "Multiplayer is off", S::Quick::pair},
         {true, true, false, false, false, Shown::here, "Not paired", S::Quick::pair},
         {true, true, true, true, false, Shown::here, "You appear away", S::Quick::appearAway},
+        {true, true, true, true, true, Shown::cannotReach, "You appear away", S::Quick::appearAway},
         {true, true, true, false, true, Shown::here, "Update the app to connect", S::Quick::appearAway},
         {true, true, true, false, false, Shown::here, "Your friend is here", S::Quick::appearAway},
         {true, true, true, false, false, Shown::asleep, "Your friend's pet is asleep", S::Quick::appearAway},

@@ -61,7 +61,7 @@ class FakeHost final : public TogetherHost {
   public:
     FakeHost(test::MemoryRelay& relay, int side, std::int64_t& clock) : relay_(relay), side_(side), clock_(clock), socket_(relay, side) {}
 
-    std::int64_t now() const override { return clock_; }
+    std::int64_t now() const override { return clock_ + offset; }
     std::int64_t wallSeconds() const override { return 1700000000 + clock_ / 1000; }
     bool relayConfigured() const override { return configured; }
     RelayTransport& pairSocket() override { return socket_; }
@@ -82,9 +82,20 @@ class FakeHost final : public TogetherHost {
     void armButtons(std::optional<std::int64_t> delayMs) override { buttons = delayMs; }
     void watchNetwork() override { ++networkWatches; }
     double random() override { return 0.5; }
-    std::vector<std::uint8_t> randomBytes(std::size_t count) override { return Crypto::randomBytes(count); }
+    std::vector<std::uint8_t> randomBytes(std::size_t count) override {
+        if (randomFailures > 0) {
+            --randomFailures;
+            return {};
+        }
+        return Crypto::randomBytes(count);
+    }
 
     bool configured = true;
+    // Where this computer's monotonic clock stands against the world's: two computers' clocks count
+    // from their own start.
+    std::int64_t offset = 0;
+    // How many of the next asks for random bytes get none, as a failing random source answers.
+    int randomFailures = 0;
     std::deque<Post> posts;
     std::optional<std::int64_t> timer;
     std::optional<std::int64_t> buttons;

@@ -17,7 +17,8 @@
 namespace pelorix {
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 4000) {
+// A deadline only for a sky that never gets there; a passing wait returns at once.
+bool waitUntil(const std::function<bool()>& done, int ms = 60000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {

@@ -19,7 +19,9 @@
 namespace pelorix {
 namespace {
 
-bool pumpUntil(const std::function<bool()>& done, int ms = 3000) {
+// A deadline only for a sky that never gets there: a loaded machine draws the software scene graph
+// slowly, and a passing wait returns at once.
+bool pumpUntil(const std::function<bool()>& done, int ms = 60000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
@@ -33,6 +35,21 @@ void pumpFor(int ms) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Waits until the sky has drawn nothing for `quiet` ms: a loaded machine may still be drawing a
+// frame asked for before.
+bool settled(const SkyView& sky, int quiet) {
+    int last = sky.frames();
+    QElapsedTimer since;
+    since.start();
+    return pumpUntil([&] {
+        if (sky.frames() != last) {
+            last = sky.frames();
+            since.restart();
+        }
+        return since.elapsed() > quiet;
+    });
 }
 
 struct Shown {
@@ -67,7 +84,7 @@ TEST(SkyView, AnimatesOnScreenAndStopsWhenHidden) {
     s.view->hide();
     ASSERT_TRUE(pumpUntil([&] { return !s.sky->onScreen(); }));
     EXPECT_FALSE(s.sky->moving());
-    pumpFor(100);
+    ASSERT_TRUE(settled(*s.sky, 100));
     const int hidden = s.sky->frames();
     pumpFor(250);
     EXPECT_EQ(s.sky->frames(), hidden);
@@ -82,7 +99,7 @@ TEST(SkyView, StillUnderReducedMotionPinOrHiddenItem) {
         Shown s = showSky(still);
         ASSERT_TRUE(s.sky) << still;
         ASSERT_TRUE(pumpUntil([&] { return s.view->isExposed(); })) << still;
-        pumpFor(150);
+        ASSERT_TRUE(settled(*s.sky, 150)) << still;
         EXPECT_FALSE(s.sky->moving()) << still;
         const int frames = s.sky->frames();
         EXPECT_LE(frames, 2) << still;
