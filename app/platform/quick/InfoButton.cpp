@@ -61,7 +61,7 @@ void InfoButtonModel::apply(InfoButtonState next) {
     }
     const bool differs = next.hovering != state_.hovering || next.pinned != state_.pinned || next.shown != state_.shown;
     state_ = next;
-    if (differs) emit changed();
+    if (differs) Q_EMIT changed();
 }
 
 void InfoButtonModel::enter() {

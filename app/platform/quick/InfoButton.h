@@ -47,7 +47,7 @@ class InfoButtonModel : public QObject {
     // Makes the type known to QML as Pelorix.Home's InfoButtonModel, with the glass plate.
     static void registerType();
 
-  signals:
+  Q_SIGNALS:
     void changed();
 
   private:
