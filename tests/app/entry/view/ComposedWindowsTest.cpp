@@ -139,6 +139,7 @@ TEST_F(ComposedWindows, SettingsOffersTheModelsCharactersAndOnlyTakenCollectionO
     const QVariantMap look = c.settings->settingsPage()->look();
     EXPECT_EQ(characterChoices(look), (QStringList{"fox", "dragon"}));
     EXPECT_FALSE(look["collection"].toMap()["locked"].toBool());
+    pump(600); // the tab's page comes in
     test::save(view, QStringLiteral("settings-characters.png"));
 }
 
@@ -156,6 +157,7 @@ TEST_F(ComposedWindows, SettingsOpensTheCollectionAndTheWardrobe) {
     QQuickItem* openWardrobe = item(wardrobe, QStringLiteral("openWardrobe"));
     ASSERT_TRUE(openWardrobe);
     EXPECT_TRUE(showing(openWardrobe));
+    pump(600); // the tab's page comes in
     test::save(wardrobe, QStringLiteral("settings-wardrobe.png"));
     click(wardrobe, openWardrobe);
     EXPECT_TRUE(c.windows->wardrobe());
