@@ -1,6 +1,7 @@
 // The pelorix program: reads its launch options, keeps one instance, loads the user's data, shows
 // its tray item and starts the pet, and quits cleanly on Quit or a termination signal.
 #include "collection/AccountOwner.h"
+#include "entry/Program.h"
 #include "home/HomeView.h"
 #include "home/MenuBarMark.h"
 #include "home/MenuPopup.h"
@@ -125,29 +126,7 @@ int main(int argc, char** argv) {
     // effects.
     DesktopLookWatch look(nullptr);
 
-    AppModel::Services services;
-    services.folder = [](const LaunchOptions& run) { return Output::folder(run); };
-    services.keys = [](const std::filesystem::path& folder) { return KeyStores::make(false, folder); };
-    services.makePet = [&look](const LaunchOptions& run, double alpha, bool takesClicks) -> std::unique_ptr<PetControl> {
-        return std::make_unique<PetController>(run, alpha, takesClicks, std::make_unique<QtPetDesktop>(),
-                                               std::make_unique<NativeStageMaker>(&look));
-    };
-    services.now = [] { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
-    services.calendar = std::make_shared<SystemCalendar>();
-    if (const auto autostart = AutostartEntry::userFolder())
-        services.loginItem = std::make_shared<AutostartEntry>(
-            *autostart, QCoreApplication::applicationFilePath().toStdString());
-    services.reduceMotion = look.reduceMotionSetting();
-    services.later = [](double seconds, std::function<void()> action) {
-        QTimer::singleShot(static_cast<int>(seconds * 1000), qApp, std::move(action));
-    };
-
-    services.notifier = std::make_shared<NeedsNotifier>(QDBusConnection::sessionBus());
-    services.stage = []() -> std::optional<std::filesystem::path> {
-        if (const auto resources = QtPetDesktop::resourceFolder()) return *resources / "stage";
-        return std::nullopt;
-    };
-    services.together = [] { return std::make_unique<TogetherRuntime>(TogetherRuntime::deployed()); };
+    AppModel::Services services = Program::services(look);
 
     Updates updates;
     AppModel model(std::move(services), &updates);
@@ -166,35 +145,12 @@ int main(int argc, char** argv) {
     }
 
     // Settings and Feedback, kept by their own keeper and opened through the window keeper.
-    const auto resources = QtPetDesktop::resourceFolder();
-    const std::optional<std::filesystem::path> stageFolder =
-        resources ? std::optional(*resources / "stage") : std::nullopt;
-    SettingsServices settingsServices = SettingsServices::ofThisProgram(stageFolder);
-    settingsServices.confirmDelete = [&windows, &model] { windows.confirmDelete(model); };
-    settingsServices.dark = [&look] { return look.look().dark; };
-    settingsServices.openPairing = [&windows, &model] { windows.openPairing(model); };
-    SettingsWindows settingsWindows(model, std::move(settingsServices));
-    windows.settingsOpener = [&settingsWindows](AppModel&, const std::string& tab) {
-        settingsWindows.openSettings(fromRaw<SettingsTab>(tab));
-    };
-    windows.feedbackOpener = [&settingsWindows](AppModel&) { settingsWindows.openFeedback(); };
+    SettingsWindows settingsWindows(model, Program::settingsServices(model, windows, look));
     const auto openSettings = [&windows, &model](const char* tab) {
         return [&windows, &model, tab] { windows.openSettings(model, tab); };
     };
     const auto openFeedback = [&windows, &model] { windows.openFeedback(model); };
 
-    windows.setCollectionMaker([](AppModel& owner, bool wardrobeOnly, CollectionTabs* tabs) {
-        return CollectionPage::makeWindow(owner, wardrobeOnly, tabs, Windows::darkScheme());
-    });
-    windows.setNamingMaker([](AppModel& owner, std::function<void()> close) {
-        return CollectionPage::makeNamingWindow(owner, std::move(close), Windows::darkScheme());
-    });
-    windows.setPairingMaker([](AppModel& owner, std::function<void()> close) -> QQuickView* {
-        TogetherRuntime* together = owner.together();
-        if (!together) return nullptr;
-        return PairingPage::makeWindow(together->controller(), together->relayConfigured(), std::move(close),
-                                       Windows::darkScheme());
-    });
     MenuPanel::Actions menuActions{openSettings(""), openSettings("time"), openSettings("help"), openFeedback,
                                    [] { quitNow(); }};
     // The panel steps aside for the window its link opens.
@@ -211,15 +167,7 @@ int main(int argc, char** argv) {
         if (shownMenu) shownMenu->close();
         windows.openPairing(model);
     };
-    MenuPanel::Actions homeActions{openSettings(""), openSettings("time"), openSettings("help"), openFeedback,
-                                   [] { quitNow(); }};
-    homeActions.collection = [&windows, &model] { windows.openCollection(model, 0); };
-    homeActions.wardrobe = [&windows, &model] { windows.openWardrobe(model); };
-    homeActions.pairing = [&windows, &model] { windows.openPairing(model); };
-    const auto openKeepsakes = openSettings("together");
-    windows.setHomeMaker([&look, homeActions, stageFolder, openKeepsakes](AppModel& shared) {
-        return makeHomeWindow(shared, homeActions, look.look().dark, stageFolder, openKeepsakes);
-    });
+    Program::makeWindows(model, windows, settingsWindows, look, Program::homeActions(model, windows, [] { quitNow(); }));
     MenuBarMark mark(model, {openSettings(""), openFeedback, [] { quitNow(); }, [&windows, &model] { windows.openHome(model); }});
     MenuPopup menu(model, menuActions);
     shownMenu = &menu;

@@ -3,6 +3,7 @@
 #include "home/HeroStill.h"
 #include "home/HomeTogetherCard.h"
 #include "platform/quick/GlassPlate.h"
+#include "platform/quick/InfoButton.h"
 #include "platform/quick/SymbolImages.h"
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
@@ -57,7 +58,8 @@ HomeView::HomeView(AppModel& model, MenuPanel::Actions actions, std::function<bo
     for (auto signal : {&AppModel::profileChanged, &AppModel::sceneChanged, &AppModel::shownChanged,
                         &AppModel::heldChanged, &AppModel::petStateChanged, &AppModel::todayChanged,
                         &AppModel::growthChanged, &AppModel::dayWithPetChanged, &AppModel::diaryLineChanged,
-                        &AppModel::reduceMotionChanged, &AppModel::weatherChanged})
+                        &AppModel::reduceMotionChanged, &AppModel::weatherChanged, &AppModel::wardrobeChanged,
+                        &AppModel::claimsChanged})
         connect(&model_, signal, this, &HomeView::refresh);
     if (Updates* updates = model_.updates()) {
         connect(updates, &Updates::liveChanged, this, &HomeView::refresh);
@@ -86,10 +88,15 @@ void HomeView::refresh() {
     QVariantMap look;
     look["background"] = dark_ ? QColor::fromRgbF(0.105f, 0.098f, 0.092f) : QColor::fromRgbF(0.958f, 0.949f, 0.933f);
 
-    // The masthead: the program's version and build.
-    const MastheadLook mast = masthead(PELORIX_APP_VERSION, PELORIX_APP_BUILD, false, 0);
+    // The masthead: the program's version and build, and the Wardrobe and Collection links.
+    const MastheadLook mast =
+        masthead(PELORIX_APP_VERSION, PELORIX_APP_BUILD, model_.wardrobe().shown(), model_.collection().size());
     look["version"] = homeText(mast.version);
     look["versionSpoken"] = shownText(mast.spoken);
+    look["links"] = QVariantMap{{"wardrobe", mast.wardrobeLink && actions_.wardrobe != nullptr},
+                                {"collection", mast.collectionLink && actions_.collection != nullptr},
+                                {"wardrobeText", shownText(Text::of("Wardrobe\u2026"))},
+                                {"collectionText", shownText(Text::of("Collection\u2026"))}};
 
     // The hero card.
     const HeroLook h = hero(model_.shownName(), profile.character, model_.dayWithPet(), model_.diaryLine(),
@@ -156,8 +163,8 @@ void HomeView::refresh() {
                                     {"rows", rows},
                                     {"glass", ink(behaviourGlass)}};
 
-    // The pet card. No pack catalogue is kept yet: no character is offered beside the fox.
-    const PetCardLook p = homePetCard(profile, model_.growth(), {});
+    // The pet card; its character row is the menu panel's, offering the characters of today.
+    const PetCardLook p = homePetCard(profile, model_.growth(), model_.catalog().characters(model_.today()));
     QVariantList swatches;
     for (const Swatch& s : p.swatches)
         swatches << QVariantMap{{"color", QColor::fromRgb(s.colour)}, {"name", shownText(s.name)}, {"selected", s.selected}};
@@ -171,6 +178,7 @@ void HomeView::refresh() {
                               {"owner", homeText(p.nameOwner)},
                               {"colorLabel", shownText(Text::of("Color"))},
                               {"swatches", swatches},
+                              {"characterRow", p.characterRow},
                               {"stageLabel", shownText(Text::of("Stage"))},
                               {"stages", stages},
                               {"paceLabel", shownText(Text::of("Walking Speed"))},
@@ -230,6 +238,14 @@ void HomeView::rename(const QString& name) {
     model_.renamePet(name.toStdString());
 }
 
+void HomeView::openWardrobe() {
+    if (actions_.wardrobe) actions_.wardrobe();
+}
+
+void HomeView::openCollection() {
+    if (actions_.collection) actions_.collection();
+}
+
 void HomeView::toggleEffects() {
     model_.set(&Profile::weatherEffects, !model_.profile().weatherEffects);
 }
@@ -245,7 +261,7 @@ void HomeView::opened() {
 
 QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dark,
                            std::optional<std::filesystem::path> stage, std::function<void()> keepsakes) {
-    qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    InfoButtonModel::registerType();
     SkyView::registerType();
     auto* view = new QQuickView();
     view->setTitle(QStringLiteral("Pelorix"));

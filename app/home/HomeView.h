@@ -41,6 +41,9 @@ class HomeView : public QObject {
     Q_INVOKABLE void setStage(const QString& id);
     Q_INVOKABLE void rename(const QString& name);
     Q_INVOKABLE void toggleEffects();
+    // The masthead's links.
+    Q_INVOKABLE void openWardrobe();
+    Q_INVOKABLE void openCollection();
     Q_INVOKABLE void checkUpdates();
     // The window came on screen.
     Q_INVOKABLE void opened();

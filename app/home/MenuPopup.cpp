@@ -1,6 +1,7 @@
 #include "home/MenuPopup.h"
 
 #include "platform/quick/GlassPlate.h"
+#include "platform/quick/InfoButton.h"
 #include "platform/quick/SymbolImages.h"
 #include "shell/AppModel.h"
 #include "storage/Log.h"
@@ -24,7 +25,7 @@ namespace pelorix {
 
 MenuPopup::MenuPopup(AppModel& model, MenuPanel::Actions actions, QObject* parent)
     : QObject(parent), model_(model), actions_(std::move(actions)) {
-    qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    InfoButtonModel::registerType();
     SkyView::registerType();
 }
 

@@ -213,37 +213,6 @@ std::vector<HistoryGroup> historyPage(std::string_view file, std::string_view la
     return groups;
 }
 
-// ---------------------------------------------------------------- info button
-
-void InfoButtonState::enter(double now) {
-    hovering = true;
-    due = now + wait;
-}
-
-void InfoButtonState::leave() {
-    hovering = false;
-    due.reset();
-    if (!pinned) shown = false;
-}
-
-void InfoButtonState::click() {
-    pinned = !pinned;
-    shown = pinned;
-    due.reset();
-}
-
-void InfoButtonState::dismissed() {
-    shown = false;
-    pinned = false;
-    due.reset();
-}
-
-void InfoButtonState::tick(double now) {
-    if (!due || now < *due) return;
-    due.reset();
-    if (hovering) shown = true;
-}
-
 // ---------------------------------------------------------------- feedback
 
 TopicLook topicLook(FeedbackTopic topic) {

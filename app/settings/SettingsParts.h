@@ -9,6 +9,7 @@
 #include "packs/PackCatalog.h"
 #include "petlife/Calendar.h"
 #include "petlife/Growth.h"
+#include "platform/quick/InfoButton.h"
 #include "platform/RawEnum.h"
 #include "storage/Profile.h"
 
@@ -142,24 +143,6 @@ struct HistoryGroup {
 };
 // Empty when the file is missing, unreadable or carries no notes for the language or English.
 std::vector<HistoryGroup> historyPage(std::string_view file, std::string_view language, std::string_view running);
-
-// --- the info button: the card opens after the pointer rests on the button a moment, a click pins
-// it open, a second click or a dismissal closes it ---
-struct InfoButtonState {
-    static constexpr double wait = 0.25;
-    bool hovering = false;
-    bool pinned = false;
-    bool shown = false;
-    std::optional<double> due; // when a resting pointer opens the card
-
-    void enter(double now);
-    void leave();
-    void click();
-    void dismissed();
-    // Time passed: opens the card when the wait is over and the pointer still rests.
-    void tick(double now);
-    friend bool operator==(const InfoButtonState&, const InfoButtonState&) = default;
-};
 
 // --- the feedback form ---
 struct TopicLook {

@@ -3,6 +3,7 @@
 #include "home/MenuPanel.h"
 #include "platform/AtomicFile.h"
 #include "platform/quick/GlassPlate.h"
+#include "platform/quick/InfoButton.h"
 #include "platform/quick/SymbolImages.h"
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
@@ -25,6 +26,7 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -194,14 +196,8 @@ bool DesktopMail::open(const std::string& link) {
 
 // ---------------------------------------------------------------- services
 
-SettingsServices SettingsServices::ofThisProgram(const std::optional<std::filesystem::path>& stageFolder) {
+SettingsServices SettingsServices::ofThisProgram() {
     SettingsServices s;
-    if (stageFolder) {
-        if (const auto bytes = AtomicFile::read(*stageFolder / "data" / "outfits.json", 4 << 20))
-            s.wardrobe = Wardrobe::read(*bytes);
-        if (const auto bytes = AtomicFile::read(*stageFolder / "data" / "manifest.json", 1 << 20))
-            if (auto catalog = PackCatalog::read(*bytes)) s.catalog = std::move(*catalog);
-    }
     s.version = PELORIX_VERSION;
     s.build = Updates::Build::ofThisProgram().runningBuild;
     const QString language = QLocale().name().left(2);
@@ -230,6 +226,8 @@ SettingsPage::SettingsPage(AppModel& model, const SettingsServices& services, QO
     connect(&model_, &AppModel::fellBackChanged, this, &SettingsPage::refresh);
     connect(&model_, &AppModel::growthChanged, this, &SettingsPage::refresh);
     connect(&model_, &AppModel::todayChanged, this, &SettingsPage::refresh);
+    connect(&model_, &AppModel::wardrobeChanged, this, &SettingsPage::refresh);
+    connect(&model_, &AppModel::claimsChanged, this, &SettingsPage::refresh);
     connect(&model_, &AppModel::reduceMotionChanged, this, &SettingsPage::refresh);
     connect(&model_, &AppModel::notificationsDeniedChanged, this, &SettingsPage::refresh);
     if (Updates* updates = model_.updates()) {
@@ -268,7 +266,9 @@ void SettingsPage::setDark(bool dark) {
 void SettingsPage::refresh() {
     using namespace Settings;
     const Profile& profile = model_.profile();
-    const bool wardrobeShown = services_.wardrobe.shown();
+    // The catalogues are the model's, so Settings offers what the Collection and the pet know.
+    const Wardrobe& wardrobe = model_.wardrobe();
+    const bool wardrobeShown = wardrobe.shown();
     QVariantMap look;
     look["dark"] = dark_;
     look["primary"] = dark_ ? QColor(0xF2, 0xF2, 0xF5) : QColor(0x1C, 0x1C, 0x1E);
@@ -344,13 +344,19 @@ void SettingsPage::refresh() {
 
     // Characters
     const CharactersPage characters =
-        charactersPage(services_.catalog, model_.today(), profile.character, model_.growth(), model_.fellBack());
+        charactersPage(model_.catalog(), model_.today(), profile.character, model_.growth(), model_.fellBack());
     look["fellBack"] = characters.fellBack;
+    // A Collection character is the user's only once taken, in the Collection window.
+    const auto untaken = [this](const std::string& id) {
+        const auto item = PetCollection::item(id);
+        return item && !model_.claims().has(item->line);
+    };
     QVariantList packs;
     for (const auto& pack : characters.packs) {
         QVariantList choices;
         for (const auto& c : pack.choices)
-            choices.push_back(QVariantMap{{"id", qs(c.id)}, {"name", shownText(c.name)}, {"selected", c.id == characters.choice}});
+            if (!untaken(c.id))
+                choices.push_back(QVariantMap{{"id", qs(c.id)}, {"name", shownText(c.name)}, {"selected", c.id == characters.choice}});
         packs.push_back(QVariantMap{{"id", qs(pack.id)}, {"title", shownText(pack.title)}, {"choices", choices}});
     }
     look["packs"] = packs;
@@ -363,13 +369,24 @@ void SettingsPage::refresh() {
         look["stages"] = QVariant();
     }
 
-    // Wardrobe
+    const std::vector<CollectionItem> offered = model_.collection();
+    const bool locked =
+        std::any_of(offered.begin(), offered.end(), [this](const CollectionItem& i) { return !model_.claims().has(i.line); });
+    look["collection"] = QVariantMap{{"shown", !offered.empty()},
+                                     {"title", shownText(Text::of("Collection"))},
+                                     {"locked", locked},
+                                     {"lockedNote", shownText(Text::of("The dragon is free after 24 hours with the fox."))},
+                                     {"open", shownText(Text::of("Open Collection…"))},
+                                     {"color", ink(Tones::exp, dark_)}};
+
+    // Wardrobe: what the pet wears (a wrapped gift is worn only once opened, in the Wardrobe).
     QVariantList rows;
-    for (const auto& row : wardrobeRows(services_.wardrobe, profile.outfit)) {
+    for (const auto& row : wardrobeRows(wardrobe, model_.wornOutfit())) {
         QStringList names{shownText(Text::of("None"))};
         QStringList ids{QString()};
         int current = 0;
         for (const auto& item : row.items) {
+            if (!wardrobe.mayWear(item.id, profile.giftsOpened)) continue;
             if (row.worn == item.id) current = static_cast<int>(ids.size());
             names << shownText(item.name);
             ids << qs(item.id);
@@ -396,7 +413,7 @@ void SettingsPage::refresh() {
         facts.available = updates->available();
         facts.automaticallyChecks = updates->automaticallyChecks();
     }
-    const AboutPage about = aboutPage(services_.catalog, services_.version, services_.build, profile, facts,
+    const AboutPage about = aboutPage(model_.catalog(), services_.version, services_.build, profile, facts,
                                       services_.updateHost, services_.privacy, services_.terms);
     look["versionLine"] = shownText(about.versionLine);
     QStringList credits;
@@ -518,7 +535,9 @@ void SettingsPage::wear(const QString& slot, const QString& id) {
     const auto which = fromRaw<OutfitSlot>(slot.toStdString());
     if (!which) return;
     const std::optional<std::string> item = id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString());
-    model_.set(&Profile::outfit, services_.wardrobe.wear(item, *which, model_.profile().outfit));
+    model_.wear(item, *which);
+    // A refused piece (a wrapped gift) leaves the picker showing what is worn.
+    refresh();
 }
 
 void SettingsPage::setAccent(int index) {
@@ -599,7 +618,7 @@ QVariantMap SettingsPage::togetherLook(const Profile& profile) const {
                      {"untold", optional(tab.untoldFootnote)},
                      {"noticeWaiting", optional(tab.waitingFootnote)}};
 
-    const TogetherScreens::Gifts gifts = TogetherScreens::gifts(pub);
+    const TogetherScreens::Gifts gifts = TogetherScreens::gifts(pub, profile.multiplayer);
     QVariantList choices;
     int chosen = -1;
     for (const std::string& id : gifts.choices) {
@@ -647,6 +666,14 @@ void SettingsPage::togetherBuilt() {
     form_ = Settings::TogetherForm();
     refresh();
     emit togetherNoteChanged();
+}
+
+void SettingsPage::openCollection() {
+    if (services_.openCollection) services_.openCollection();
+}
+
+void SettingsPage::openWardrobe() {
+    if (services_.openWardrobe) services_.openWardrobe();
 }
 
 void SettingsPage::openPairing() {
@@ -744,6 +771,9 @@ void FeedbackPage::refresh() {
     look["withDetails"] = form_.withDetails;
     look["detailsLine"] = qs(details().line());
     look["noMailApp"] = form_.noMailApp;
+    // A build without a feedback address has no one to write to: the text is copied instead.
+    look["noAddress"] = services_.supportAddress.empty();
+    look["copied"] = copied_;
     look["canWrite"] = form_.canWrite();
     look["address"] = qs(services_.supportAddress);
     look_ = look;
@@ -760,6 +790,10 @@ void FeedbackPage::pick(int index) {
 void FeedbackPage::setMessage(const QString& text) {
     if (form_.message == text.toStdString()) return;
     form_.message = text.toStdString();
+    if (copied_) {
+        copied_ = false;
+        refresh();
+    }
     // The text field keeps its own text; only what depends on the note is worked out again.
 }
 
@@ -770,7 +804,7 @@ void FeedbackPage::setWithDetails(bool on) {
 
 void FeedbackPage::write() {
     const auto mail = form_.mail(details());
-    if (!mail) return;
+    if (!mail || services_.supportAddress.empty()) return;
     const auto link = mail->url(services_.supportAddress);
     const bool opened = link && services_.mail && services_.mail->open(*link);
     form_.attempted(opened);
@@ -789,6 +823,8 @@ void FeedbackPage::copyText() {
     if (!services_.supportAddress.empty()) text = services_.supportAddress + "\n" + text;
     if (const std::string body = mail->body(); !body.empty()) text += "\n\n" + body;
     services_.copy(qs(text));
+    copied_ = true;
+    refresh();
 }
 
 void FeedbackPage::close() {
@@ -799,7 +835,7 @@ void FeedbackPage::close() {
 
 SettingsWindows::SettingsWindows(AppModel& model, SettingsServices services, QObject* parent)
     : QObject(parent), model_(model), services_(std::move(services)) {
-    qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    InfoButtonModel::registerType();
     if (services_.dark) dark_ = services_.dark();
     // The windows' texts in the user's language, where we have it.
     auto* translator = new QTranslator(this);

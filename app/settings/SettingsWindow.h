@@ -42,11 +42,9 @@ class DesktopMail final : public MailHandler {
     static std::optional<std::vector<std::string>> command(const std::string& exec, const std::string& link);
 };
 
-// What the pages need beyond the app model: the catalogues, the build's settings and the windows
-// they open. Tests pass their own.
+// What the pages need beyond the app model (whose catalogues they read): the build's settings and
+// the windows they open. Tests pass their own.
 struct SettingsServices {
-    PackCatalog catalog = PackCatalog::initial();
-    Wardrobe wardrobe;
     std::string version;
     std::string build;
     std::string language = "en";
@@ -63,14 +61,18 @@ struct SettingsServices {
     std::function<bool()> dark;
     // The pairing window, which the Together tab's "Pair…" opens.
     std::function<void()> openPairing;
+    // The Collection (on its Characters tab) and the Wardrobe, which the Characters and Wardrobe
+    // tabs open.
+    std::function<void()> openCollection;
+    std::function<void()> openWardrobe;
     // The Together tab's controller and whether a relay address is set; none: the app model's.
     // Tests hand in a controller over a relay in memory.
     Together* together = nullptr;
     bool relay = false;
 
-    // The build's own: its version and addresses, the stage folder's catalogues, the system line of
-    // /etc/os-release and the user's language.
-    static SettingsServices ofThisProgram(const std::optional<std::filesystem::path>& stageFolder);
+    // The build's own: its version and addresses, the system line of /etc/os-release and the
+    // user's language.
+    static SettingsServices ofThisProgram();
 };
 
 class SettingsPage : public QObject {
@@ -111,6 +113,8 @@ class SettingsPage : public QObject {
     const Settings::TogetherForm& togetherForm() const { return form_; }
     Q_INVOKABLE void togetherBuilt();
     Q_INVOKABLE void openPairing();
+    Q_INVOKABLE void openCollection();
+    Q_INVOKABLE void openWardrobe();
     Q_INVOKABLE void askUnpair();
     Q_INVOKABLE void answerUnpair(bool yes);
     Q_INVOKABLE void chooseGift(const QString& what);
@@ -171,6 +175,8 @@ class FeedbackPage : public QObject {
     std::function<void()> close_;
     Settings::FeedbackForm form_;
     bool dark_ = false;
+    // The text was copied, and not changed since.
+    bool copied_ = false;
     QVariantMap look_;
 };
 

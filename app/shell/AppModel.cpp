@@ -140,9 +140,9 @@ void AppModel::load(const LaunchOptions& options) {
         if (!self) return std::nullopt;
         std::optional<std::int64_t> age;
         if (self->dayWithPet_) age = *self->dayWithPet_ - 1;
-        // Nothing pairs yet, so no pair exists to report.
+        const bool paired = self->together_ && self->together_->controller().published().paired;
         return UsageContext{UsageFeed::appVersion(), UsagePolicy::current.channel, UsageFeed::osMajor(),
-                            UsageFeed::language(), false, age};
+                            UsageFeed::language(), paired, age};
     };
 
     WeatherFeed& weather = weather_->core();
@@ -539,6 +539,13 @@ void AppModel::choose(const std::string& id) {
 }
 
 void AppModel::renamePet(const std::string& name) {
+    // A taken Collection character carries its name in its claim; the profile's name is the other
+    // pets'. Writing the profile here would leave the claim's name shown and the new one unsaved.
+    if (const Claim* claim = claims_.claim(profile_.character))
+        if (const auto item = PetCollection::item(claim->line)) {
+            this->name(*item, name);
+            return;
+        }
     set(&Profile::petName, name);
 }
 
@@ -852,6 +859,10 @@ void AppModel::name(const CollectionItem& item, const std::string& name) {
 void AppModel::wear(const std::optional<std::string>& id, OutfitSlot slot) {
     if (id && !wardrobe_.mayWear(*id, profile_.giftsOpened)) return;
     set(&Profile::outfit, wardrobe_.wear(id, slot, profile_.outfit));
+}
+
+void AppModel::takeAllOff() {
+    set(&Profile::outfit, Outfit{});
 }
 
 std::optional<std::string> AppModel::worn(OutfitSlot slot) const {

@@ -166,7 +166,9 @@ class AppModel : public QObject {
     // Renames a taken item's claim; the stage hears of it when that character is on the desktop.
     void name(const CollectionItem& item, const std::string& name);
     // Puts a piece on in its slot, or with no id takes the slot's piece off; a wrapped gift is refused.
+    // The one way the outfit changes, so every window shows what the pet wears.
     void wear(const std::optional<std::string>& id, OutfitSlot slot);
+    void takeAllOff();
     std::optional<std::string> worn(OutfitSlot slot) const;
     const Wardrobe::Pack* wrappedGift(const std::string& id) const;
     // Records the pack's gift as opened and puts the piece on; an opened or unknown pack changes nothing.

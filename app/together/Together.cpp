@@ -35,6 +35,8 @@ class Together::Batch {
 namespace {
 
 constexpr std::int64_t shortestDelayMs = 50;
+// How long a post the relay refused for now waits when the relay gave no hint.
+constexpr std::int64_t outboxRetrySeconds = 30;
 constexpr std::int64_t shortestArmMs = 10;
 
 template <class T> const T* fieldOf(const std::optional<RelayMessage::Fields>& fields, const char* name) {
@@ -126,6 +128,7 @@ void Together::setInputs(const PresenceInputs& inputs) {
     Batch batch(*this);
     if (inputs == base_) return;
     base_ = inputs;
+    pub_.petAsleep = inputs.petAsleep;
     refresh();
 }
 
@@ -186,6 +189,7 @@ void Together::schedule() {
     consider(mode_.nextWake());
     consider(games_.nextWake());
     consider(touches_.nextWake());
+    consider(outboxRetryAt_);
     if (pub_.noticesWaiting >= 1 && relay() && !noticeSender_.stopped() && !sendingNotice_)
         consider(noticeSender_.nextAt());
     if (!earliest) {
@@ -203,6 +207,10 @@ void Together::tick() {
     act(mode_.tick(now));
     gameAct(games_.tick(now), false);
     if (const auto touch = touches_.tick(now)) sendTouch(*touch, now);
+    if (outboxRetryAt_ && *outboxRetryAt_ <= now) {
+        outboxRetryAt_.reset();
+        pumpOutbox();
+    }
     refresh();
 }
 
@@ -329,6 +337,8 @@ void Together::lostPartner() {
     presence_.disconnected();
     showPartner();
     pub_.outbox.socketClosed();
+    // The next connection's ready posts again at once.
+    outboxRetryAt_.reset();
     pub_.canPost = false;
 }
 
@@ -641,6 +651,8 @@ void Together::update(bool togetherPaused, bool muted, bool autoAccept) {
 
 void Together::askTogether() {
     Batch batch(*this);
+    // Asked from a sleeping pet, the request would reach a friend who never sees it.
+    if (base_.petAsleep) return;
     const std::int64_t now = host_.now();
     if (canSend()) {
         if (const auto message = mode_.ask(pub_.partner == PartnerPresence::Shown::here)) {
@@ -980,6 +992,8 @@ void Together::send(const std::optional<std::string>& gift, const std::string& n
 
 void Together::pumpOutbox() {
     if (!client_ || !client_->keepsItems()) return;
+    // A post refused for now waits for the relay's hint before it is tried again.
+    if (outboxRetryAt_) return;
     const auto entry = pub_.outbox.next();
     if (!entry) return;
     if (!client_->post(entry->text)) pub_.outbox.socketClosed();
@@ -993,9 +1007,12 @@ void Together::posted(const std::string& id) {
     pumpOutbox();
 }
 
-void Together::postRefused(const std::optional<std::string>& limit) {
+void Together::postRefused(const PairChannel::Refused& refused) {
     static const std::vector<std::string> limits = {"items_waiting", "member_items", "frame_bytes", "member_rate"};
-    if (!limit || std::find(limits.begin(), limits.end(), *limit) == limits.end()) return;
+    const auto& limit = refused.limit;
+    if (limit && std::find(limits.begin(), limits.end(), *limit) == limits.end()) return;
+    // A refusal without a limit (the relay cannot store anything just now) is one for now too: left in
+    // flight, the post would hold back everything after it for the rest of the connection.
     const auto answer = pub_.outbox.refused(limit);
     if (std::holds_alternative<Outbox::Refused>(answer)) {
         pub_.sentNote = SentNote{SentNote::Kind::full, std::nullopt};
@@ -1004,6 +1021,8 @@ void Together::postRefused(const std::optional<std::string>& limit) {
         pub_.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
     } else if (std::holds_alternative<Outbox::Later>(answer)) {
         pub_.sentNote = SentNote{SentNote::Kind::later, std::nullopt};
+        const std::int64_t seconds = std::clamp<std::int64_t>(refused.retrySeconds.value_or(outboxRetrySeconds), 1, 3600);
+        outboxRetryAt_ = host_.now() + seconds * 1000;
     } else {
         return;
     }
@@ -1077,7 +1096,7 @@ void Together::handle(const RelayClient::Events& events) {
         } else if (std::holds_alternative<PairChannel::PartnerUnpaired>(event)) {
             partnerEnded();
         } else if (const auto* refused = std::get_if<PairChannel::Refused>(&event)) {
-            postRefused(refused->limit);
+            postRefused(*refused);
         } else if (const auto* kept = std::get_if<PairChannel::Kept>(&event)) {
             arrived(kept->id, kept->message, kept->ephemeral);
         } else if (const auto* done = std::get_if<PairChannel::Posted>(&event)) {

@@ -121,6 +121,8 @@ class Together {
         KeepsakeBox keepsakes;
         Outbox outbox;
         bool canPost = false;
+        // The own pet sleeps: the friend's side does not take a request to play from a sleeping pet.
+        bool petAsleep = false;
         std::optional<SentNote> sentNote;
         GameRoom::Phase game = GameRoom::Off{};
         std::optional<GameRoom::Round> lastRound;
@@ -263,7 +265,7 @@ class Together {
     void duo(ShellText::Duo what, std::int64_t ms, const std::string& height, const std::string& outcome);
 
     void pumpOutbox();
-    void postRefused(const std::optional<std::string>& limit);
+    void postRefused(const PairChannel::Refused& refused);
     void posted(const std::string& id);
     void arrived(const std::string& id, const PartnerMessage& message, const std::vector<std::uint8_t>& ephemeral);
     std::optional<std::pair<std::string, std::string>> sealAway(const std::string& kind,
@@ -308,6 +310,8 @@ class Together {
     bool outboxRead_ = true;
     bool figureShown_ = false;
     std::optional<std::int64_t> armedDelay_;
+    // When a post the relay refused for now is tried again (monotonic ms); none: not waiting.
+    std::optional<std::int64_t> outboxRetryAt_;
     int depth_ = 0;
     std::vector<std::weak_ptr<const std::function<void()>>> listeners_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -19,6 +19,20 @@ bool saving(const QVariant& profile) {
 
 } // namespace
 
+PowerMode::Listening PowerMode::listen(Heard heard) {
+    auto kept = std::make_shared<const Heard>(std::move(heard));
+    std::erase_if(listeners_, [](const std::weak_ptr<const Heard>& l) { return l.expired(); });
+    listeners_.push_back(kept);
+    return kept;
+}
+
+void PowerMode::tell(bool lowPower) {
+    // A listener may stop listening, or another start, while it is told.
+    const auto listeners = listeners_;
+    for (const auto& listener : listeners)
+        if (const auto heard = listener.lock()) (*heard)(lowPower);
+}
+
 PowerProfiles::PowerProfiles(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {
     if (!bus_.isConnected()) return;
     // Only the daemon that owns the name is heard.
@@ -61,7 +75,7 @@ void PowerProfiles::ask() {
 void PowerProfiles::set(bool lowPower) {
     if (lowPower == lowPower_) return;
     lowPower_ = lowPower;
-    if (changed) changed(lowPower);
+    tell(lowPower);
 }
 
 } // namespace pelorix

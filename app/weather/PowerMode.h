@@ -1,13 +1,15 @@
 #pragma once
-// Whether the system saves power: the weather feed stops asking and showing while it does. On
-// Linux the power-profiles daemon tells it on the system bus; its "power-saver" profile is low
-// power. Without the daemon the system is never in low power.
+// Whether the system saves power: the weather feed stops asking and showing while it does, and the pet
+// rests. On Linux the power-profiles daemon tells it on the system bus; its "power-saver" profile is
+// low power. Without the daemon the system is never in low power. One watch is heard by all.
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QDBusServiceWatcher;
 
@@ -15,10 +17,20 @@ namespace pelorix {
 
 class PowerMode {
   public:
+    using Heard = std::function<void(bool lowPower)>;
+    // A listener is heard while its token is kept.
+    using Listening = std::shared_ptr<const Heard>;
+
     virtual ~PowerMode() = default;
     virtual bool lowPower() const = 0;
     // Told on the main thread each time lowPower() changes.
-    std::function<void(bool lowPower)> changed;
+    Listening listen(Heard heard);
+
+  protected:
+    void tell(bool lowPower);
+
+  private:
+    std::vector<std::weak_ptr<const Heard>> listeners_;
 };
 
 class PowerProfiles : public QObject, public PowerMode {

@@ -22,8 +22,17 @@ Weather::Services Weather::standard(std::function<double()> now) {
     };
     services.timeOfDay = &Weather::timeOfDay;
     services.relay = RelayOrigin::deployed().base.has_value();
-    services.power = std::make_shared<PowerProfiles>(QDBusConnection::systemBus());
+    services.power = Weather::power();
     return services;
+}
+
+std::shared_ptr<PowerMode> Weather::power() {
+    // Made once and kept: the weather and the pet hear the same watch.
+    static std::weak_ptr<PowerMode> kept;
+    if (auto shared = kept.lock()) return shared;
+    auto made = std::make_shared<PowerProfiles>(QDBusConnection::systemBus());
+    kept = made;
+    return made;
 }
 
 Weather::Post Weather::poster(RelayHTTP& http) {
@@ -85,9 +94,9 @@ Weather::Weather(Services services, QObject* parent)
     connect(&timer_, &QTimer::timeout, this, [this] { core_.woke(); });
     if (services_.power) {
         QPointer<Weather> self(this);
-        services_.power->changed = [self](bool lowPower) {
+        powerHeard_ = services_.power->listen([self](bool lowPower) {
             if (self) self->core_.setLowPower(lowPower);
-        };
+        });
     }
 }
 

@@ -36,6 +36,8 @@ class Weather : public QObject {
     // The application's services: the given clock, the shared relay poster, the user's locale and
     // the power-profiles daemon on the system bus.
     static Services standard(std::function<double()> now);
+    // The power-profiles daemon's one watch on the system bus, shared while anyone holds it.
+    static std::shared_ptr<PowerMode> power();
     // Posts through the given poster, which must outlive the feed.
     static Post poster(RelayHTTP& http);
     // A moment's time of day in the user's short form, in local time.
@@ -53,6 +55,7 @@ class Weather : public QObject {
     Services services_;
     QTimer timer_;
     WeatherFeed core_;
+    PowerMode::Listening powerHeard_;
 };
 
 } // namespace pelorix

@@ -66,11 +66,19 @@ std::vector<std::string> DeleteEverything::run(const fs::path& folder, const Key
     std::vector<std::string> removal(names.begin(), names.end());
     std::error_code error;
     std::vector<std::string> aside;
+    // A file that could not be read at some start was moved aside under its name, ".corrupt-" and
+    // a stamp: those copies hold the user's data as much as the files themselves.
+    const auto setAside = [](std::string_view name) {
+        return std::any_of(names.begin(), names.end(), [&](std::string_view listed) {
+            return name.size() > listed.size() + asideMark.size() && name.substr(0, listed.size()) == listed &&
+                   name.substr(listed.size(), asideMark.size()) == asideMark;
+        });
+    };
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
-        if (name.compare(0, setAsideProfilePrefix.size(), setAsideProfilePrefix) == 0)
-            aside.push_back(std::move(name));
+        if (setAside(name)) aside.push_back(std::move(name));
     }
+    std::sort(aside.begin(), aside.end());
     removal.insert(removal.end(), aside.begin(), aside.end());
 
     for (const auto& name : removal) {

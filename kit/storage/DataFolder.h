@@ -32,11 +32,13 @@ std::string standardized(const std::filesystem::path& path);
 
 namespace DeleteEverything {
 
-// The entries removed, in this order; set-aside profiles follow them.
+// The entries removed, in this order; the set-aside copies of any of them follow.
 inline constexpr std::array<std::string_view, 10> names = {
     "profile.json",  "pet-memory.json", "pet-needs.json", "weather.json", "growth.json",
     "pet-time.json", "claims.json",     "keepsakes.json", "usage.json",   "pairing"};
 inline constexpr std::string_view setAsideProfilePrefix = "profile.json.corrupt-";
+// What follows an entry's name in the name of its set-aside copy.
+inline constexpr std::string_view asideMark = ".corrupt-";
 inline constexpr std::size_t largestUsageFile = 16384;
 
 // What a delete needs of the pairing and usage modules, handed in by the application so that this

@@ -3,6 +3,7 @@
 #include "home/MenuPanel.h"
 #include "petlife/Growth.h"
 #include "platform/quick/GlassPlate.h"
+#include "platform/quick/InfoButton.h"
 #include "platform/quick/SymbolImages.h"
 #include "shell/AppModel.h"
 #include "shell/Windows.h"
@@ -148,7 +149,7 @@ void CollectionPage::takeOff(const QString& slot) {
 }
 
 void CollectionPage::takeAllOff() {
-    model_.set(&Profile::outfit, std::vector<std::string>{});
+    model_.takeAllOff();
 }
 
 void CollectionPage::openGift(const QString& pack) {
@@ -351,7 +352,7 @@ void CollectionPage::refresh() {
 }
 
 QQuickView* CollectionPage::makeWindow(AppModel& model, bool wardrobeOnly, CollectionTabs* tabs, bool dark) {
-    qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    InfoButtonModel::registerType();
     auto* view = new QQuickView();
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     auto* page = new CollectionPage(model, wardrobeOnly, tabs, dark, view);
@@ -369,7 +370,7 @@ QQuickView* CollectionPage::makeWindow(AppModel& model, bool wardrobeOnly, Colle
 }
 
 QQuickView* CollectionPage::makeNamingWindow(AppModel& model, std::function<void()> close, bool dark) {
-    qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    InfoButtonModel::registerType();
     auto* view = new QQuickView();
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     auto* page = new CollectionPage(model, false, nullptr, dark, view);

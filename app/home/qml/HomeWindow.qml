@@ -93,6 +93,35 @@ Rectangle {
                     anchors.rightMargin: 14
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
+                    // The Wardrobe and Collection windows' links.
+                    Row {
+                        spacing: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        Repeater {
+                            model: [
+                                { id: "wardrobe", shown: look.links.wardrobe, text: look.links.wardrobeText, symbol: "tshirt.fill" },
+                                { id: "collection", shown: look.links.collection, text: look.links.collectionText, symbol: "square.grid.2x2.fill" } ]
+                            delegate: Item {
+                                objectName: "masthead-" + modelData.id
+                                visible: modelData.shown
+                                width: linkLabel.width
+                                height: linkLabel.height
+                                Accessible.role: Accessible.Link
+                                Accessible.name: modelData.text
+                                Row {
+                                    id: linkLabel
+                                    spacing: 5
+                                    Symbol { name: modelData.symbol; tint: shared.accent; size: 13; anchors.verticalCenter: parent.verticalCenter }
+                                    Text { text: modelData.text; font.pixelSize: 13; font.weight: Font.DemiBold; color: shared.accent }
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: modelData.id === "wardrobe" ? home.openWardrobe() : home.openCollection()
+                                }
+                            }
+                        }
+                    }
                     Rectangle { width: 1; height: 20; color: faint(primary, 0.1); anchors.verticalCenter: parent.verticalCenter }
                     Row {
                         spacing: 6
@@ -624,6 +653,39 @@ Rectangle {
                                                         }
                                                         MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: home.setAccent(index) }
                                                     }
+                                                }
+                                            }
+                                        }
+                                    }
+                                    Hairline { inset: 32; visible: petCard.p.characterRow }
+                                    ControlRow {
+                                        objectName: "characterRow"
+                                        visible: petCard.p.characterRow
+                                        height: visible ? implicitHeight : 0
+                                        symbol: "theatermasks.fill"; tone: petCard.p.icons.color
+                                        Flow {
+                                            width: parent.width
+                                            spacing: 6
+                                            Repeater {
+                                                model: shared.characters
+                                                delegate: Rectangle {
+                                                    objectName: "character-" + modelData.id
+                                                    width: petChipText.implicitWidth + 24
+                                                    height: petChipText.implicitHeight + 10
+                                                    radius: height / 2
+                                                    color: modelData.selected ? shared.accent : faint(primary, 0.07)
+                                                    Accessible.role: Accessible.RadioButton
+                                                    Accessible.name: modelData.name
+                                                    Accessible.checked: modelData.selected
+                                                    Text {
+                                                        id: petChipText
+                                                        anchors.centerIn: parent
+                                                        text: modelData.name
+                                                        font.pixelSize: 13
+                                                        font.weight: modelData.selected ? Font.DemiBold : Font.Normal
+                                                        color: modelData.selected ? "white" : primary
+                                                    }
+                                                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: panel.choose(modelData.id) }
                                                 }
                                             }
                                         }

@@ -1,14 +1,16 @@
 import QtQuick
 import QtQuick.Controls
+import Pelorix.Home
 
 // The round "How it works" button: resting the pointer on it shows its topic's card after a short
-// wait, a click pins the card open (and a second click lets it go).
+// wait, a click pins the card open (and a second click closes it). The rule is the model's.
 Item {
     id: button
     property var card: ({})
-    property bool hovering: false
-    property bool pinned: false
-    readonly property bool shown: pinned || hovering && wait.done
+    readonly property alias hovering: state.hovering
+    readonly property alias pinned: state.pinned
+    readonly property alias shown: state.shown
+    InfoButtonModel { id: state; objectName: "infoState" }
     readonly property color tint: card.tone !== undefined ? card.tone : panel.look.secondary
     width: 16
     height: 16
@@ -35,21 +37,14 @@ Item {
         }
     }
 
-    Timer {
-        id: wait
-        property bool done: false
-        interval: 500
-        onTriggered: done = true
-    }
-
     MouseArea {
         objectName: "infoArea"
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onEntered: { button.hovering = true; wait.done = false; wait.restart() }
-        onExited: { button.hovering = false; wait.stop(); wait.done = false }
-        onClicked: button.pinned = !button.pinned
+        onEntered: state.enter()
+        onExited: state.leave()
+        onClicked: state.click()
     }
 
     Popup {
@@ -63,7 +58,8 @@ Item {
         width: 260
         padding: 14
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        onClosed: { button.pinned = false; button.hovering = false }
+        // Escape or a press outside: closed and let go, whatever the pointer does.
+        onClosed: if (state.shown) state.dismissed()
         background: Rectangle {
             radius: 10
             color: panel.look.window

@@ -118,7 +118,13 @@ class RawWatch final : public PointerWatch, public QAbstractNativeEventFilter {
 
 } // namespace
 
-QtPetDesktop::QtPetDesktop() { watchScreens(); }
+QtPetDesktop::QtPetDesktop(std::shared_ptr<PowerMode> power) : power_(std::move(power)) {
+    watchScreens();
+    if (power_)
+        powerHeard_ = power_->listen([this](bool) {
+            if (onPower) onPower();
+        });
+}
 
 QtPetDesktop::~QtPetDesktop() = default;
 

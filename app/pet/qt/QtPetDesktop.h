@@ -4,6 +4,7 @@
 #include "pet/PetDesktop.h"
 #include "pet/qt/PetWindows.h"
 #include "shell/SystemCalendar.h"
+#include "weather/PowerMode.h"
 
 #include <QObject>
 #include <memory>
@@ -12,7 +13,8 @@ namespace pelorix {
 
 class QtPetDesktop final : public QObject, public PetDesktop {
   public:
-    QtPetDesktop();
+    // `power`: the system's power mode, whose low power rests the pet; none: never low power.
+    explicit QtPetDesktop(std::shared_ptr<PowerMode> power = nullptr);
     ~QtPetDesktop() override;
 
     // Seconds of the monotonic clock: the stage draws by the same clock.
@@ -46,11 +48,15 @@ class QtPetDesktop final : public QObject, public PetDesktop {
     // The shared pet and stage window (the stage maker hands it the stage's view).
     const std::shared_ptr<PetWindows>& windows() const { return windows_; }
 
+    bool lowPower() const override { return power_ && power_->lowPower(); }
+
   private:
     void watchScreens();
     void screensMoved();
 
     SystemCalendar calendar_;
+    std::shared_ptr<PowerMode> power_;
+    PowerMode::Listening powerHeard_;
     std::shared_ptr<PetWindows> windows_ = std::make_shared<PetWindows>();
     bool screensOwed_ = false;
 };

@@ -142,7 +142,7 @@ Rectangle {
         Layout.fillWidth: true
         spacing: 10
         Row {
-            visible: look.noMailApp
+            visible: look.noMailApp || look.noAddress
             width: parent.width
             spacing: 8
             Symbol { name: "exclamationmark.triangle.fill"; tint: look.orange; size: 14 }
@@ -152,15 +152,15 @@ Rectangle {
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
-                text: look.address.length > 0
-                      ? qsTr("No email app opened. Write to %1 from any email address, or copy the text.").arg(look.address)
-                      : qsTr("No email app opened. Copy the text and send it from any email address.")
+                text: look.noAddress
+                      ? qsTr("This build has no feedback address, so no email is written here. Copy the text and send it to whoever gave you Pelorix.")
+                      : qsTr("No email app opened. Write to %1 from any email address, or copy the text.").arg(look.address)
                 font.pixelSize: 12
                 color: look.orange
             }
         }
         Footnote {
-            visible: !look.noMailApp
+            visible: !look.noMailApp && !look.noAddress
             text: qsTr("Your email app opens with this filled in. Nothing is sent until you send it there.")
         }
         Item {
@@ -170,10 +170,18 @@ Rectangle {
             Row {
                 anchors.right: parent.right
                 spacing: 8
-                PushButton { objectName: "copy"; visible: look.noMailApp; text: qsTr("Copy the Text"); onClicked: panel.copyText() }
+                PushButton {
+                    objectName: "copy"
+                    visible: look.noMailApp || look.noAddress
+                    enabled: look.canWrite
+                    prominent: look.noAddress
+                    text: look.copied ? qsTr("Copied") : qsTr("Copy the Text")
+                    onClicked: panel.copyText()
+                }
                 PushButton { objectName: "cancel"; text: qsTr("Cancel"); onClicked: panel.close() }
                 PushButton {
                     objectName: "write"
+                    visible: !look.noAddress
                     text: qsTr("Write the Email")
                     enabled: look.canWrite
                     prominent: true

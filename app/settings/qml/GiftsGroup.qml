@@ -76,7 +76,7 @@ SettingsGroup {
                 onClicked: panel.sendGift()
             }
         }
-        Footnote { objectName: "sendFootnote"; visible: text.length > 0; text: gifts.g.sendShown ? gifts.g.sendFootnote : qsTr("Sending gifts and letters is not available yet: the relay is not running.") }
+        Footnote { objectName: "sendFootnote"; visible: text.length > 0; text: gifts.g.sendShown ? gifts.g.sendFootnote : qsTr("Sending gifts and letters needs a relay address, and none is set.") }
         Footnote { objectName: "outboxFootnote"; visible: text.length > 0; text: gifts.g.outboxFootnote }
         Footnote { visible: gifts.g.sendShown; text: qsTr("It waits for your friend and reaches them when they are next here. A note is plain text: a link in it never opens.") }
     }

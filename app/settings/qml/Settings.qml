@@ -254,6 +254,38 @@ Rectangle {
                     Footnote { text: qsTr("The dragon grows with care: a few days of it make a young dragon, about three weeks more an adult, about a month more an elder on four legs. A stage it has reached can be picked again.") }
                 }
             }
+            SettingsGroup {
+                visible: look.collection.shown
+                title: look.collection.title; tone: look.collection.color
+                SettingRow {
+                    symbol: "square.grid.2x2.fill"; tone: look.collection.color
+                    Item {
+                        width: parent.width
+                        height: Math.max(collectionWords.height, openCollection.height)
+                        Column {
+                            id: collectionWords
+                            anchors.left: parent.left; anchors.right: openCollection.left; anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: look.collection.title + (look.collection.locked ? ". " + look.collection.lockedNote : "")
+                            Text { text: look.collection.title; font.pixelSize: 13; font.weight: Font.Medium; color: look.primary; Accessible.ignored: true }
+                            Text {
+                                visible: look.collection.locked
+                                width: parent.width; wrapMode: Text.Wrap
+                                text: look.collection.lockedNote; font.pixelSize: 12; color: look.secondary; Accessible.ignored: true
+                            }
+                        }
+                        PushButton {
+                            id: openCollection
+                            objectName: "openCollection"
+                            anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                            prominent: true; text: look.collection.open
+                            onClicked: panel.openCollection()
+                        }
+                    }
+                }
+            }
             Footnote { text: qsTr("Characters come in packs. A licensed pack is offered until its licence ends.") }
         }
     }
@@ -288,7 +320,23 @@ Rectangle {
                 title: qsTr("Wardrobe"); tone: look.dark ? "#77B6EC" : "#3276B0"
                 SettingRow {
                     symbol: "sparkles"; tone: look.dark ? "#77B6EC" : "#3276B0"
-                    Footnote { text: qsTr("Every item fits every character.") }
+                    Item {
+                        width: parent.width
+                        height: Math.max(fitsNote.implicitHeight, openWardrobe.height)
+                        Footnote {
+                            id: fitsNote
+                            anchors.left: parent.left; anchors.right: openWardrobe.left; anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("Every item fits every character.")
+                        }
+                        PushButton {
+                            id: openWardrobe
+                            objectName: "openWardrobe"
+                            anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                            prominent: true; text: qsTr("Open Wardrobe…")
+                            onClicked: panel.openWardrobe()
+                        }
+                    }
                 }
             }
         }

@@ -124,7 +124,7 @@ bool friendHere(const Settings& settings, const Together::Published& pub) {
 }
 
 std::optional<std::string> playLine(const std::optional<TogetherMode::Note>& note, std::string_view name, bool here,
-                                    bool paused, Phase phase) {
+                                    bool paused, Phase phase, bool asleep) {
     const std::string who(name);
     if (note) switch (*note) {
         case TogetherMode::Note::declined: return who + " said no.";
@@ -139,6 +139,7 @@ std::optional<std::string> playLine(const std::optional<TogetherMode::Note>& not
         case TogetherMode::Note::asked: break;
         }
     if (paused) return "Visits are paused in Settings.";
+    if (asleep && phase == Phase::off) return "Your pet is asleep. Wake it to play together.";
     if (!here && phase == Phase::off) return "You can play together when your friend is here.";
     return std::nullopt;
 }
@@ -150,9 +151,9 @@ Play play(const Settings& settings, const Together::Published& pub) {
     const bool here = friendHere(settings, pub);
     if (shown.phase == Phase::asking) shown.caption = "Asking " + inSentence(shown.name) + "…";
     if (shown.phase == Phase::asked) shown.caption = shown.name + " asks to play together";
-    shown.playEnabled = here && !settings.togetherPaused;
+    shown.playEnabled = here && !settings.togetherPaused && !pub.petAsleep;
     shown.scenesEnabled = !settings.muteEffects && !pub.sceneOn;
-    shown.line = playLine(pub.note, shown.name, here, settings.togetherPaused, shown.phase);
+    shown.line = playLine(pub.note, shown.name, here, settings.togetherPaused, shown.phase, pub.petAsleep);
     return shown;
 }
 
@@ -283,7 +284,7 @@ void Composer::sent(const Together::Published& after) {
         if (std::find(before_.begin(), before_.end(), entry.id) == before_.end()) queued_ = entry.id;
 }
 
-Gifts gifts(const Together::Published& pub) {
+Gifts gifts(const Together::Published& pub, bool multiplayer) {
     Gifts shown;
     for (const auto& id : GiftCatalog::offered()) shown.choices.push_back(id);
     shown.choices.emplace_back("letter");
@@ -291,7 +292,8 @@ Gifts gifts(const Together::Published& pub) {
     if (!pub.paired)
         shown.sendFootnote = "Pair with a friend to send gifts and letters.";
     else if (!pub.canPost)
-        shown.sendFootnote = "To send one, turn on Multiplayer and wait until the server can be reached.";
+        shown.sendFootnote = multiplayer ? "It can be sent once the server can be reached again."
+                                         : "To send one, turn on Multiplayer and wait until the server can be reached.";
     if (const auto n = pub.outbox.entries().size(); n > 0)
         shown.outboxFootnote = std::to_string(n) + " waiting to leave this computer";
     const auto& items = pub.keepsakes.items();
@@ -326,7 +328,8 @@ Tab tab(const Settings& settings, const Together::Published& pub) {
     Tab shown;
     shown.multiplayerFootnote =
         settings.relay ? "When it is on and you are paired, your friend sees whether you are here, asleep or offline."
-                       : "Multiplayer is not available yet: the relay is not running, so nothing leaves this computer.";
+                       : "No relay address is set, so nothing leaves this computer. Set one in PELORIX_RELAY_BASE, or as "
+                         "relay/base in ~/.config/pelorix/pelorix.conf, and start the app again.";
     shown.status = statusLine(settings, pub);
     shown.pairEnabled = !pub.paired;
     shown.unpairShown = pub.paired;

@@ -87,8 +87,9 @@ inline constexpr std::string_view someFriend = "Your friend";
 std::string friendName(const Together::Published& pub);
 std::string inSentence(std::string_view name);
 bool friendHere(const Settings& settings, const Together::Published& pub);
+// `asleep`: the own pet sleeps, so no request to play can be made.
 std::optional<std::string> playLine(const std::optional<TogetherMode::Note>& note, std::string_view name, bool here,
-                                    bool paused, Phase phase);
+                                    bool paused, Phase phase, bool asleep = false);
 
 struct Play {
     Phase phase = Phase::off;
@@ -186,7 +187,8 @@ struct Gifts {
     std::vector<KeepsakeRow> items;
     bool muted = false;
 };
-Gifts gifts(const Together::Published& pub);
+// `multiplayer`: whether the user has Multiplayer on (the footnote asks for it only while it is off).
+Gifts gifts(const Together::Published& pub, bool multiplayer);
 // Muting asks first only when a kept note would be forgotten.
 bool muteAsksFirst(const Together::Published& pub);
 

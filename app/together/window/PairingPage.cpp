@@ -1,6 +1,7 @@
 #include "together/window/PairingPage.h"
 
 #include "platform/quick/GlassPlate.h"
+#include "platform/quick/InfoButton.h"
 #include "platform/quick/SymbolImages.h"
 #include "storage/Log.h"
 #include "together/views/TogetherScreens.h"
@@ -115,7 +116,7 @@ void PairingPage::active(bool on) {
 }
 
 QQuickView* PairingPage::makeWindow(Together& together, bool relay, std::function<void()> close, bool dark) {
-    qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    InfoButtonModel::registerType();
     auto* view = new QQuickView();
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     auto* page = new PairingPage(together, relay, std::move(close), dark, view);

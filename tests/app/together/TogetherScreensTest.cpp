@@ -216,6 +216,7 @@ TEST(TogetherScreens, PlayPanelEnablesAndTellsByPresencePauseAndNote) {
         std::optional<TogetherMode::Note> note;
         bool playEnabled;
         std::optional<std::string> line;
+        bool asleep = false;
     };
     const Case cases[] = {
         {Shown::here, false, false, std::nullopt, true, std::nullopt},
@@ -228,6 +229,8 @@ TEST(TogetherScreens, PlayPanelEnablesAndTellsByPresencePauseAndNote) {
          "Not sent: Mo is not here. Nothing is kept for later."},
         {Shown::here, false, false, TogetherMode::Note::notSent, true, "Not sent. Nothing is kept for later."},
         {Shown::here, false, false, TogetherMode::Note::partnerLeft, true, "Mo left, so playing together ended."},
+        // A request from a sleeping pet would reach no one: the button waits for the pet to wake.
+        {Shown::here, false, false, std::nullopt, false, "Your pet is asleep. Wake it to play together.", true},
     };
     for (const auto& c : cases) {
         auto settings = relayOn();
@@ -236,6 +239,7 @@ TEST(TogetherScreens, PlayPanelEnablesAndTellsByPresencePauseAndNote) {
         auto pub = pairedWith(c.partner);
         pub.card = PartnerCard{"Mo", "Bun", "fox", true, Accent::amber};
         pub.note = c.note;
+        pub.petAsleep = c.asleep;
         const auto shown = S::play(settings, pub);
         EXPECT_EQ(shown.playEnabled, c.playEnabled) << c.line.value_or("-");
         EXPECT_EQ(shown.line, c.line);
@@ -380,12 +384,12 @@ TEST(TogetherScreens, SendFormSendsOnceAndKeepsANoteThatWasNotSent) {
     world.at(0).send(send->gift, send->note);
     composer.sent(world.at(0).published());
     EXPECT_EQ(composer.note(), "");
-    EXPECT_EQ(S::gifts(world.at(0).published()).sentence, std::nullopt);
+    EXPECT_EQ(S::gifts(world.at(0).published(), true).sentence, std::nullopt);
     EXPECT_FALSE(composer.press(world.at(0).published())) << "a quick second press sends nothing";
     EXPECT_EQ(world.at(0).published().outbox.entries().size(), 1u);
 
     world.pump();
-    EXPECT_EQ(S::gifts(world.at(0).published()).sentence, "Sent: your friend gets it when they are next here.");
+    EXPECT_EQ(S::gifts(world.at(0).published(), true).sentence, "Sent: your friend gets it when they are next here.");
     composer.choose("letter");
     composer.type("again");
     send = composer.press(world.at(0).published());
@@ -397,20 +401,30 @@ TEST(TogetherScreens, SendFormSendsOnceAndKeepsANoteThatWasNotSent) {
     world.at(0).send(send->gift, send->note);
     composer.sent(world.at(0).published());
     EXPECT_EQ(composer.note(), "again");
-    EXPECT_EQ(S::gifts(world.at(0).published()).sentence, "Not sent now. Check that Multiplayer is on.");
-    EXPECT_EQ(S::gifts(world.at(0).published()).sendFootnote, "Pair with a friend to send gifts and letters.");
+    EXPECT_EQ(S::gifts(world.at(0).published(), true).sentence, "Not sent now. Check that Multiplayer is on.");
+    EXPECT_EQ(S::gifts(world.at(0).published(), true).sendFootnote, "Pair with a friend to send gifts and letters.");
+}
+
+TEST(TogetherScreens, TheSendFootnoteAsksForMultiplayerOnlyWhileItIsOff) {
+    Together::Published pub;
+    pub.paired = true;
+    pub.canPost = false;
+    EXPECT_EQ(S::gifts(pub, false).sendFootnote, "To send one, turn on Multiplayer and wait until the server can be reached.");
+    EXPECT_EQ(S::gifts(pub, true).sendFootnote, "It can be sent once the server can be reached again.");
+    pub.canPost = true;
+    EXPECT_FALSE(S::gifts(pub, true).sendFootnote);
 }
 
 TEST(TogetherScreens, GiftsGroupListsTheNewestTwentyAndHidesUnopenedNotes) {
     Together::Published pub;
-    auto shown = S::gifts(pub);
+    auto shown = S::gifts(pub, true);
     EXPECT_EQ(shown.choices, (std::vector<std::string>{"yarn", "rose", "letter"}));
     EXPECT_EQ(shown.receivedFootnote, "Nothing yet. What your friend sends is kept here, on this computer.");
     EXPECT_FALSE(shown.outboxFootnote);
     EXPECT_FALSE(S::muteAsksFirst(pub));
 
     pub.keepsakes = keptBox(25);
-    shown = S::gifts(pub);
+    shown = S::gifts(pub, true);
     ASSERT_EQ(shown.items.size(), 20u);
     EXPECT_EQ(shown.items.front().arrived, 1700000024);
     EXPECT_EQ(shown.items.back().arrived, 1700000005);
@@ -428,7 +442,8 @@ TEST(TogetherScreens, SettingsTabTellsPairAndNotices) {
     Together::Published pub;
     auto shown = S::tab(S::Settings{}, pub);
     EXPECT_EQ(shown.multiplayerFootnote,
-              "Multiplayer is not available yet: the relay is not running, so nothing leaves this computer.");
+              "No relay address is set, so nothing leaves this computer. Set one in PELORIX_RELAY_BASE, or as "
+              "relay/base in ~/.config/pelorix/pelorix.conf, and start the app again.");
     EXPECT_TRUE(shown.pairEnabled);
     EXPECT_FALSE(shown.unpairShown);
     pub.paired = true;

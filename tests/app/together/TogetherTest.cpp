@@ -198,6 +198,38 @@ TEST(Together, TheRelaysRefusalOfAPostDecidesWhetherItWaitsOrGoes) {
     }
 }
 
+TEST(Together, APostTheRelayCannotStoreNowIsTriedAgainAfterItsHint) {
+    World world;
+    for (auto& side : world.sides) side.begin();
+    ASSERT_TRUE(world.pairAndMeet());
+    world.sides[0].inputs.appearAway = true;
+    world.at(0).setInputs(world.sides[0].inputs);
+    world.pump();
+    world.at(0).send(std::nullopt, "hello");
+    world.sides[0].inputs.appearAway = false;
+    world.at(0).setInputs(world.sides[0].inputs);
+    for (int i = 0; i < 1000 && !world.at(0).published().outbox.inFlight(); ++i) world.step();
+    ASSERT_TRUE(world.at(0).published().outbox.inFlight());
+    std::erase_if(world.relay.out[0], [](const test::MemoryRelay::Delivery& d) {
+        const auto* text = std::get_if<test::MemoryRelay::Text>(&d);
+        return text && text->text.find("posted") != std::string::npos;
+    });
+    // The relay's store is away: a refusal with no limit, and a hint of when to come back.
+    world.at(0).pairText(R"({"t":"error","code":"unavailable","retry":60})");
+    const auto& sent = world.at(0).published().sentNote;
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->kind, Together::SentNote::Kind::later);
+    EXPECT_FALSE(world.at(0).published().outbox.inFlight()) << "a refused post must not hold back the others";
+    world.pass(30'000);
+    EXPECT_FALSE(world.at(0).published().outbox.inFlight()) << "tried again before the hint";
+    EXPECT_EQ(world.at(0).published().outbox.entries().size(), 1u);
+    world.pass(31'000);
+    EXPECT_TRUE(world.at(0).published().outbox.entries().empty());
+    ASSERT_TRUE(world.at(0).published().sentNote);
+    EXPECT_EQ(world.at(0).published().sentNote->kind, Together::SentNote::Kind::delivered);
+    EXPECT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
+}
+
 TEST(Together, UnpairingForgetsThePairAndPostsTheNotice) {
     World world;
     for (auto& side : world.sides) side.begin();

@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
 #include <fstream>
@@ -339,6 +340,38 @@ TEST_F(MenuPanelView, SectionTitlesCarryTheirHowItWorksButtons) {
     EXPECT_TRUE(info->property("shown").toBool());
     test::pump(300);
     save(view, "menu-info.png");
+}
+
+// The info button every window shows: a resting pointer opens the card after a quarter second, and
+// a click on the pinned card closes it though the pointer stays on the button.
+TEST_F(MenuPanelView, TheInfoButtonWaitsAQuarterSecondAndASecondClickClosesItsCard) {
+    popup = std::make_unique<MenuPopup>(*rig.model, MenuPanel::Actions{});
+    popup->open(QRect());
+    QQuickView& view = *popup->view();
+    ASSERT_TRUE(pumpUntil([&] { return view.isExposed(); }));
+    test::pump(200);
+    QQuickItem* info = item("needsTitle")->property("info").value<QQuickItem*>();
+    ASSERT_NE(info, nullptr);
+    QObject* state = info->findChild<QObject*>(QStringLiteral("infoState"));
+    ASSERT_NE(state, nullptr) << "the button keeps no rule of its own";
+    const QPoint at = info->mapToGlobal(QPointF(info->width() / 2, info->height() / 2)).toPoint();
+    ASSERT_TRUE(moveTo(at));
+    ASSERT_TRUE(pumpUntil([&] { return info->property("hovering").toBool(); }, 5000));
+    auto* wait = state->findChild<QTimer*>();
+    ASSERT_NE(wait, nullptr);
+    EXPECT_GE(wait->interval(), 240);
+    EXPECT_LE(wait->interval(), 250);
+    ASSERT_TRUE(pumpUntil([&] { return info->property("shown").toBool(); }, 5000));
+    EXPECT_FALSE(info->property("pinned").toBool());
+
+    ASSERT_TRUE(clickAt(at));
+    ASSERT_TRUE(pumpUntil([&] { return info->property("pinned").toBool(); }, 5000));
+    EXPECT_TRUE(info->property("shown").toBool());
+    ASSERT_TRUE(clickAt(at));
+    ASSERT_TRUE(pumpUntil([&] { return !info->property("pinned").toBool(); }, 5000));
+    test::pump(400);
+    EXPECT_TRUE(info->property("hovering").toBool());
+    EXPECT_FALSE(info->property("shown").toBool()) << "the second click closes the card while the pointer stays";
 }
 
 TEST_F(MenuPanelView, AMarkupNameIsShownAsTyped) {

@@ -55,6 +55,8 @@ class SettingsView : public ::testing::Test {
   protected:
     void SetUp() override {
         makeApplication();
+        // The shipped catalogues, which the pages read through the model.
+        rig.stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage";
         rig.model->start(LaunchOptions());
         rig.model->enter();
         ASSERT_FALSE(rig.pets.empty());
@@ -66,8 +68,6 @@ class SettingsView : public ::testing::Test {
         services.system = "Debian GNU/Linux 12 (bookworm)";
         services.supportAddress = "help@example.org";
         services.updateHost = "updates.example.org";
-        services.wardrobe.items = {{"crown", OutfitSlot::head}, {"straw_hat", OutfitSlot::head},
-                                   {"red_scarf", OutfitSlot::accessory}};
         services.mail = mail;
         services.copy = [this](const QString& text) { copied = text; };
         services.confirmDelete = [this] { ++deleteAsked; };
@@ -186,8 +186,8 @@ TEST_F(SettingsView, CharactersWardrobeAndProfileTabs) {
     EXPECT_TRUE(item(view, "radio_default_fox"));
     showTab(view, "wardrobe");
     EXPECT_TRUE(item(view, "wear_head"));
-    windows->settingsPage()->wear("head", "straw_hat");
-    EXPECT_EQ(rig.model->profile().outfit, std::vector<std::string>{"straw_hat"});
+    windows->settingsPage()->wear("head", "bow");
+    EXPECT_EQ(rig.model->profile().outfit, std::vector<std::string>{"bow"});
     windows->settingsPage()->wear("head", "");
     EXPECT_TRUE(rig.model->profile().outfit.empty());
     showTab(view, "profile");

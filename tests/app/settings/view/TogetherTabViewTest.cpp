@@ -93,13 +93,14 @@ TEST_F(TogetherTabView, WithoutARelayItSaysSoAndOffersNeitherPairingNorSending) 
     open(false);
     EXPECT_EQ(text("togetherStatus"), "Not available yet");
     EXPECT_EQ(text("multiplayerFootnote"),
-              "Multiplayer is not available yet: the relay is not running, so nothing leaves this computer.");
+              "No relay address is set, so nothing leaves this computer. Set one in PELORIX_RELAY_BASE, or as "
+              "relay/base in ~/.config/pelorix/pelorix.conf, and start the app again.");
     EXPECT_FALSE(shows("pairButton"));
     EXPECT_FALSE(shows("unpairButton"));
     EXPECT_FALSE(shows("unpairFootnote")) << "nothing to unpair and nothing can be paired";
     EXPECT_FALSE(shows("giftNote"));
     EXPECT_FALSE(shows("sendGift"));
-    EXPECT_EQ(text("sendFootnote"), "Sending gifts and letters is not available yet: the relay is not running.");
+    EXPECT_EQ(text("sendFootnote"), "Sending gifts and letters needs a relay address, and none is set.");
     windows->settingsPage()->openPairing();
     EXPECT_EQ(pairings, 0);
     // The switch still keeps the setting.

@@ -1,0 +1,365 @@
+// The windows and the app model as the program composes them, over a data folder of their own: what
+// one window changes, the others and the files show.
+#include "Composed.h"
+
+#include "collection/views/CollectionPage.h"
+#include "feedback/FeedbackMail.h"
+#include "packs/ClaimsFile.h"
+#include "pairing/PairStore.h"
+#include "petlife/GrowthFile.h"
+#include "pet/qt/QtPetDesktop.h"
+#include "weather/Weather.h"
+#include "storage/DataFolder.h"
+#include "storage/ProfileStore.h"
+
+#include <QClipboard>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QGuiApplication>
+#include <QQmlContext>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace pelorix {
+namespace {
+
+using test::click;
+using test::Composed;
+using test::item;
+using test::pump;
+using test::pumpUntil;
+using test::showing;
+
+namespace fs = std::filesystem;
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libQt6Quick.so\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n";
+}
+
+const double someTime = 1'750'000'000;
+
+// A dragon taken in the Collection under a name, and on the desktop.
+void takenDragon(const fs::path& data, const char* name) {
+    Claims claims;
+    claims.taken["dragon"] = Claim{"dragon", PetID::make(), std::string(name), "2025-06-01"};
+    ASSERT_TRUE(ClaimsFile::write(claims, data));
+    Profile profile;
+    profile.character = "dragon_hatchling";
+    profile.petName = "Juniper";
+    ASSERT_TRUE(ProfileStore(data).save(profile));
+}
+
+void writeProfile(const fs::path& data, const std::function<void(Profile&)>& change) {
+    Profile profile;
+    change(profile);
+    ASSERT_TRUE(ProfileStore(data).save(profile));
+}
+
+QVariantMap lookOf(QQuickView* view) {
+    if (!view) return {};
+    QObject* page = view->rootContext()->contextProperty(QStringLiteral("panel")).value<QObject*>();
+    return page ? page->property("look").toMap() : QVariantMap();
+}
+
+QStringList characterChoices(const QVariantMap& look) {
+    QStringList ids;
+    for (const QVariant& pack : look["packs"].toList())
+        for (const QVariant& choice : pack.toMap()["choices"].toList()) ids << choice.toMap()["id"].toString();
+    return ids;
+}
+
+// The piece each Settings row shows as worn, by slot (rows showing "None" are left out).
+std::map<std::string, std::string> settingsWorn(const QVariantMap& look) {
+    std::map<std::string, std::string> worn;
+    for (const QVariant& value : look["wardrobeRows"].toList()) {
+        const QVariantMap row = value.toMap();
+        const QString id = row["ids"].toStringList().value(row["current"].toInt());
+        if (!id.isEmpty()) worn[row["slot"].toString().toStdString()] = id.toStdString();
+    }
+    return worn;
+}
+
+std::vector<std::string> collectionWorn(const QVariantMap& look) {
+    std::vector<std::string> worn;
+    for (const QVariant& chip : look["wardrobe"].toMap()["worn"].toList())
+        worn.push_back(chip.toMap()["id"].toString().toStdString());
+    std::sort(worn.begin(), worn.end());
+    return worn;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+class ComposedWindows : public ::testing::Test {
+  protected:
+    void SetUp() override { test::makeComposedApplication(); }
+};
+
+TEST_F(ComposedWindows, RenamingATakenCharacterRenamesItsClaimFromSettingsAndHome) {
+    Composed c([](const fs::path& data) { takenDragon(data, "Ember"); });
+    ASSERT_EQ(c.model->shownName(), "Ember");
+
+    c.settingsWindow(SettingsTab::pet);
+    SettingsPage* page = c.settings->settingsPage();
+    page->commitName(QStringLiteral("petName"), QStringLiteral("Blaze"), page->nameOwner(QStringLiteral("petName")),
+                     page->storedName(QStringLiteral("petName")));
+    EXPECT_EQ(c.model->shownName(), "Blaze");
+    EXPECT_EQ(page->storedName(QStringLiteral("petName")), "Blaze") << "the field would snap back";
+    const auto claims = ClaimsFile::read(c.data);
+    ASSERT_TRUE(claims);
+    ASSERT_TRUE(claims->claim("dragon_hatchling"));
+    EXPECT_EQ(claims->claim("dragon_hatchling")->name, std::optional<std::string>("Blaze"));
+    EXPECT_EQ(ProfileStore(c.data).load(someTime).profile.petName, "Juniper") << "the fox's name stays the fox's";
+
+    QQuickView& home = c.homeWindow();
+    QObject* homeView = home.rootContext()->contextProperty(QStringLiteral("home")).value<QObject*>();
+    ASSERT_TRUE(homeView);
+    QMetaObject::invokeMethod(homeView, "rename", Q_ARG(QString, QStringLiteral("Cinder")));
+    EXPECT_EQ(c.model->shownName(), "Cinder");
+    EXPECT_EQ(ClaimsFile::read(c.data)->claim("dragon")->name, std::optional<std::string>("Cinder"));
+    EXPECT_EQ(homeView->property("look").toMap()["pet"].toMap()["name"].toString(), "Cinder");
+}
+
+TEST_F(ComposedWindows, SettingsOffersTheModelsCharactersAndOnlyTakenCollectionOnes) {
+    {
+        Composed c;
+        c.settingsWindow(SettingsTab::characters);
+        const QVariantMap look = c.settings->settingsPage()->look();
+        EXPECT_EQ(characterChoices(look), QStringList{"fox"}) << "the dragon is not taken yet";
+        EXPECT_TRUE(look["collection"].toMap()["shown"].toBool());
+        EXPECT_TRUE(look["collection"].toMap()["locked"].toBool());
+    }
+    Composed c([](const fs::path& data) { takenDragon(data, "Ember"); });
+    QQuickView& view = c.settingsWindow(SettingsTab::characters);
+    const QVariantMap look = c.settings->settingsPage()->look();
+    EXPECT_EQ(characterChoices(look), (QStringList{"fox", "dragon"}));
+    EXPECT_FALSE(look["collection"].toMap()["locked"].toBool());
+    pump(600); // the tab's page comes in
+    test::save(view, QStringLiteral("settings-characters.png"));
+}
+
+TEST_F(ComposedWindows, SettingsOpensTheCollectionAndTheWardrobe) {
+    Composed c;
+    QQuickView& characters = c.settingsWindow(SettingsTab::characters);
+    QQuickItem* openCollection = item(characters, QStringLiteral("openCollection"));
+    ASSERT_TRUE(openCollection);
+    EXPECT_TRUE(showing(openCollection));
+    click(characters, openCollection);
+    ASSERT_TRUE(c.windows->collection());
+    EXPECT_EQ(c.windows->collectionTabs()->selected(), 0);
+
+    QQuickView& wardrobe = c.settingsWindow(SettingsTab::wardrobe);
+    QQuickItem* openWardrobe = item(wardrobe, QStringLiteral("openWardrobe"));
+    ASSERT_TRUE(openWardrobe);
+    EXPECT_TRUE(showing(openWardrobe));
+    pump(600); // the tab's page comes in
+    test::save(wardrobe, QStringLiteral("settings-wardrobe.png"));
+    click(wardrobe, openWardrobe);
+    EXPECT_TRUE(c.windows->wardrobe());
+}
+
+TEST_F(ComposedWindows, SettingsWearsThroughTheModelSoAWrappedGiftIsNeitherOfferedNorWorn) {
+    Composed c;
+    c.settingsWindow(SettingsTab::wardrobe);
+    SettingsPage* page = c.settings->settingsPage();
+    for (const QVariant& row : page->look()["wardrobeRows"].toList())
+        EXPECT_FALSE(row.toMap()["ids"].toStringList().contains("gift_sack")) << "the gift is still wrapped";
+    page->wear(QStringLiteral("accessory"), QStringLiteral("gift_sack"));
+    EXPECT_TRUE(c.model->profile().outfit.empty());
+    EXPECT_TRUE(ProfileStore(c.data).load(someTime).profile.outfit.empty());
+    EXPECT_TRUE(settingsWorn(page->look()).empty());
+    page->wear(QStringLiteral("head"), QStringLiteral("crown"));
+    EXPECT_EQ(c.model->profile().outfit, std::vector<std::string>{"crown"});
+}
+
+TEST_F(ComposedWindows, SettingsTheWardrobeAndTheProfileAgreeOnWhatIsWorn) {
+    // An outfit stored with a gift that was never opened: it is not worn, and no window says it is.
+    Composed c([](const fs::path& data) {
+        writeProfile(data, [](Profile& p) { p.outfit = {"gift_sack", "crown"}; });
+    });
+    c.settingsWindow(SettingsTab::wardrobe);
+    c.windows->openWardrobe(*c.model);
+    const auto agree = [&](const std::vector<std::string>& expected, const char* when) {
+        std::vector<std::string> fromSettings;
+        for (const auto& [slot, id] : settingsWorn(c.settings->settingsPage()->look())) fromSettings.push_back(id);
+        EXPECT_EQ(sorted(fromSettings), expected) << when;
+        EXPECT_EQ(collectionWorn(lookOf(c.windows->wardrobe())), expected) << when;
+        EXPECT_EQ(sorted(c.model->wornOutfit()), expected) << when;
+    };
+    agree({"crown"}, "at start");
+    // Worn in the Wardrobe, then the gift opened: the gift takes its slot in every window.
+    c.model->wear(std::string("glasses"), OutfitSlot::accessory);
+    c.model->openGift("christmas");
+    agree({"crown", "gift_sack"}, "after the gift");
+    EXPECT_EQ(sorted(ProfileStore(c.data).load(someTime).profile.outfit), (std::vector<std::string>{"crown", "gift_sack"}));
+    c.settings->settingsPage()->wear(QStringLiteral("accessory"), QString());
+    agree({"crown"}, "after taking it off in Settings");
+}
+
+TEST_F(ComposedWindows, TheHomeMastheadOpensTheWardrobeAndTheCollection) {
+    Composed c;
+    QQuickView& home = c.homeWindow();
+    QQuickItem* wardrobe = item(home, QStringLiteral("masthead-wardrobe"));
+    QQuickItem* collection = item(home, QStringLiteral("masthead-collection"));
+    ASSERT_TRUE(wardrobe);
+    ASSERT_TRUE(collection);
+    EXPECT_TRUE(showing(wardrobe));
+    EXPECT_TRUE(showing(collection));
+    test::save(home, QStringLiteral("home-masthead.png"));
+    click(home, wardrobe);
+    EXPECT_TRUE(c.windows->wardrobe());
+    click(home, collection);
+    EXPECT_TRUE(c.windows->collection());
+    EXPECT_EQ(c.windows->collectionTabs()->selected(), 0);
+}
+
+TEST_F(ComposedWindows, TheHomePetCardChoosesAmongTheCharactersOfToday) {
+    Composed c([](const fs::path& data) {
+        Claims claims;
+        claims.taken["dragon"] = Claim{"dragon", PetID::make(), std::string("Ember"), "2025-06-01"};
+        ASSERT_TRUE(ClaimsFile::write(claims, data));
+    });
+    QQuickView& home = c.homeWindow();
+    // Tall enough that the pet card at the page's foot is in view.
+    home.resize(1100, 2000);
+    pump(100);
+    QQuickItem* row = item(home, QStringLiteral("characterRow"));
+    ASSERT_TRUE(row);
+    // The Home window's pet card, not the menu panel's row of the same name.
+    QQuickItem* card = item(home, QStringLiteral("petCard"));
+    ASSERT_TRUE(card);
+    QQuickItem* dragon = test::find(card, QStringLiteral("character-dragon"));
+    ASSERT_TRUE(dragon);
+    EXPECT_TRUE(showing(dragon));
+    EXPECT_TRUE(test::find(card, QStringLiteral("character-fox")));
+    test::save(home, QStringLiteral("home-pet-card.png"));
+    click(home, dragon);
+    EXPECT_EQ(Growth::choice(c.model->profile().character), "dragon");
+    EXPECT_EQ(Growth::choice(ProfileStore(c.data).load(someTime).profile.character), "dragon");
+}
+
+TEST_F(ComposedWindows, DeleteEverythingRemovesTheSetAsideCopiesToo) {
+    const std::vector<std::string> aside = {"growth.json.corrupt-1750000000",  "pet-time.json.corrupt-1750000001",
+                                            "pet-memory.json.corrupt-1750000002", "pet-needs.json.corrupt-1750000003",
+                                            "claims.json.corrupt-1750000004",  "profile.json.corrupt-1750000005"};
+    Composed c([&](const fs::path& data) {
+        for (const auto& name : aside) std::ofstream(data / name) << "{";
+        std::ofstream(data / "notes.txt") << "the user's own";
+    });
+    const std::vector<std::string> left = c.model->deleteEverything();
+    for (const auto& name : left) EXPECT_EQ(name, "keys") << "left: " << name;
+    for (const auto& name : aside) EXPECT_FALSE(fs::exists(c.data / name)) << name;
+    EXPECT_TRUE(fs::exists(c.data / "notes.txt")) << "only what the program keeps goes";
+}
+
+TEST_F(ComposedWindows, TheUsageReportSaysWhetherThisComputerIsPaired) {
+    {
+        Composed c;
+        const auto context = c.model->usage().core().context();
+        ASSERT_TRUE(context);
+        EXPECT_FALSE(context->paired);
+    }
+    Composed c([](const fs::path& data) {
+        const PairRecord record{std::vector<std::uint8_t>(16, 0xAB), Wire::Role::b, std::vector<std::uint8_t>(32, 1),
+                                std::vector<std::uint8_t>(32, 2)};
+        ASSERT_TRUE(PairFile::save(record, data));
+    });
+    ASSERT_TRUE(c.model->together());
+    const auto context = c.model->usage().core().context();
+    ASSERT_TRUE(context);
+    EXPECT_TRUE(context->paired);
+}
+
+TEST_F(ComposedWindows, FeedbackWithoutAnAddressOffersTheTextAndConfirmsTheCopy) {
+    if (!FeedbackMail::address().empty()) GTEST_SKIP() << "this build has a feedback address";
+    Composed c;
+    c.settings->openFeedback();
+    QQuickView& view = *c.settings->feedback();
+    FeedbackPage* page = c.settings->feedbackPage();
+    page->pick(0);
+    page->setMessage(QStringLiteral("The fox sat on my clock."));
+    pump(30);
+    EXPECT_TRUE(page->look()["noAddress"].toBool());
+    QQuickItem* write = item(view, QStringLiteral("write"));
+    ASSERT_TRUE(write);
+    EXPECT_FALSE(showing(write)) << "there is no one to write to";
+    QQuickItem* said = item(view, QStringLiteral("noMailApp"));
+    ASSERT_TRUE(said);
+    EXPECT_TRUE(showing(said));
+    EXPECT_TRUE(said->property("text").toString().contains("no feedback address")) << said->property("text").toString().toStdString();
+    QQuickItem* copy = item(view, QStringLiteral("copy"));
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(showing(copy));
+    click(view, copy);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("The fox sat on my clock."));
+    EXPECT_TRUE(page->look()["copied"].toBool());
+    EXPECT_EQ(copy->property("text").toString(), "Copied");
+    test::save(view, QStringLiteral("feedback-no-address.png"));
+}
+
+// A stand-in for the power-profiles daemon: answers the active profile and tells its changes.
+class PowerDaemon : public QDBusVirtualObject {
+  public:
+    QString profile = QStringLiteral("balanced");
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QLatin1String("Get")) return false;
+        connection.send(message.createReply(QVariant::fromValue(QDBusVariant(profile))));
+        return true;
+    }
+    void change(QDBusConnection& bus, const QString& to) {
+        profile = to;
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/net/hadess/PowerProfiles"),
+                                                         QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                         QStringLiteral("PropertiesChanged"));
+        signal.setArguments({QStringLiteral("net.hadess.PowerProfiles"),
+                             QVariantMap{{QStringLiteral("ActiveProfile"), to}}, QStringList()});
+        bus.send(signal);
+    }
+};
+
+TEST_F(ComposedWindows, LowPowerReachesThePetAndTheWeatherThroughOneWatch) {
+    ASSERT_TRUE(test::systemBus().ready()) << "no dbus-daemon";
+    QDBusConnection daemon = test::systemBus().connect(QStringLiteral("power-daemon"));
+    PowerDaemon fake;
+    ASSERT_TRUE(daemon.registerVirtualObject(QStringLiteral("/net/hadess/PowerProfiles"), &fake));
+    ASSERT_TRUE(daemon.registerService(QStringLiteral("net.hadess.PowerProfiles")));
+    Composed c;
+    // The pet's desktop as the program makes it, on the watch the weather hears.
+    std::shared_ptr<PowerMode> power = Weather::power();
+    QtPetDesktop desktop(power);
+    int told = 0;
+    desktop.onPower = [&] { ++told; };
+    std::vector<bool> weatherHeard;
+    const auto listening = power->listen([&](bool low) { weatherHeard.push_back(low); });
+    pump(200);
+    EXPECT_FALSE(desktop.lowPower());
+    fake.change(daemon, QStringLiteral("power-saver"));
+    ASSERT_TRUE(pumpUntil([&] { return desktop.lowPower(); }));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(weatherHeard, std::vector<bool>{true});
+    EXPECT_EQ(Weather::power(), power) << "one watch for everyone";
+    fake.change(daemon, QStringLiteral("balanced"));
+    ASSERT_TRUE(pumpUntil([&] { return !desktop.lowPower(); }));
+    EXPECT_EQ(told, 2);
+    daemon.unregisterService(QStringLiteral("net.hadess.PowerProfiles"));
+    daemon.unregisterObject(QStringLiteral("/net/hadess/PowerProfiles"));
+}
+
+TEST_F(ComposedWindows, WithoutARelayAddressTheTogetherTabSaysWhereToSetOne) {
+    Composed c;
+    c.settingsWindow(SettingsTab::together);
+    const QString footnote =
+        c.settings->settingsPage()->look()["together"].toMap()["multiplayerFootnote"].toString();
+    EXPECT_TRUE(footnote.contains("No relay address is set")) << footnote.toStdString();
+    EXPECT_TRUE(footnote.contains("PELORIX_RELAY_BASE")) << footnote.toStdString();
+    EXPECT_FALSE(footnote.contains("not running")) << footnote.toStdString();
+}
+
+} // namespace
+} // namespace pelorix
