@@ -248,6 +248,14 @@ void SkyView::tick() {
     frame_->frame = SkyFrame::at(weatherOf(kind_, level_), pin, dark_, onScreen_, reduceMotion_, seconds, local.hour(),
                                  local.minute());
     update();
+    // While it moves, the sky ticks on whole multiples of its interval counted from 1970, as the
+    // window's other slow motions do: ticks that fall together draw one frame.
+    if (moving()) {
+        const qint64 step = std::max(1L, std::lround(SkyFrame::interval(weatherOf(kind_, level_)) * 1000));
+        qint64 left = step - now.toMSecsSinceEpoch() % step;
+        if (left < step / 2) left += step;
+        timer_.start(int(left));
+    }
 }
 
 void SkyView::itemChange(ItemChange change, const ItemChangeData& data) {
