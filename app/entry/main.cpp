@@ -1,7 +1,6 @@
 // The pelorix program: reads its launch options, keeps one instance, loads the user's data, shows
 // its tray item and starts the pet, and quits cleanly on Quit or a termination signal.
 #include "collection/AccountOwner.h"
-#include "home/HeroStill.h"
 #include "home/HomeView.h"
 #include "home/MenuBarMark.h"
 #include "home/MenuPopup.h"
@@ -33,7 +32,6 @@
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QSocketNotifier>
-#include <QThreadPool>
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
@@ -171,16 +169,6 @@ int main(int argc, char** argv) {
     const auto resources = QtPetDesktop::resourceFolder();
     const std::optional<std::filesystem::path> stageFolder =
         resources ? std::optional(*resources / "stage") : std::nullopt;
-
-    // While the splash shows, the pet is drawn once off screen, on a worker thread: the driver
-    // compiles the stage's shaders for this machine and keeps them in its shader cache, and the
-    // model's file is read, so the pet's own first frame after the splash finds both ready.
-    // Its thread is waited for as the program ends, before the application goes.
-    QThreadPool warmUp;
-    if (options.stage != LaunchOptions::Stage::web && stillDrawable(stageFolder, model.profile().character))
-        warmUp.start([stage = *stageFolder, character = model.profile().character] {
-            (void)heroStill(stage, character, {}, 224, false);
-        });
     SettingsServices settingsServices = SettingsServices::ofThisProgram(stageFolder);
     settingsServices.confirmDelete = [&windows, &model] { windows.confirmDelete(model); };
     settingsServices.dark = [&look] { return look.look().dark; };

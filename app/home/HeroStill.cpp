@@ -13,15 +13,10 @@ namespace pelorix {
 
 QImage heroStill(const std::filesystem::path& stage, const std::string& character,
                  const std::vector<std::string>& outfit, int side) {
-    return heroStill(stage, character, outfit, side, true);
-}
-
-QImage heroStill(const std::filesystem::path& stage, const std::string& character,
-                 const std::vector<std::string>& outfit, int side, bool forHome) {
     if (!stillDrawable(stage, character) || side < 16 || side > 1024) return {};
     auto made = native::HeadlessSurface::make();
     if (!made) {
-        if (forHome) Log::note(Log::Category::lifecycle, "the Home window shows the drawn portrait: no off-screen drawing here");
+        Log::note(Log::Category::lifecycle, "the Home window shows the drawn portrait: no off-screen drawing here");
         return {};
     }
     native::HeadlessSurface* surface = made->get();
@@ -36,7 +31,7 @@ QImage heroStill(const std::filesystem::path& stage, const std::string& characte
     drawn.load(character, height, stage, [&outcome](NativeStage::Loaded l) { outcome = l; });
     tasks.run();
     if (outcome != NativeStage::Loaded::loaded) {
-        if (forHome) Log::note(Log::Category::lifecycle, "the Home window shows the drawn portrait: the character did not load");
+        Log::note(Log::Category::lifecycle, "the Home window shows the drawn portrait: the character did not load");
         return {};
     }
     FrameDescription frame;

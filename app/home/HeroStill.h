@@ -17,10 +17,6 @@ namespace pelorix {
 // background; a null image when the folder lacks it or this machine cannot draw.
 QImage heroStill(const std::filesystem::path& stage, const std::string& character,
                  const std::vector<std::string>& outfit, int side);
-// The same; `forHome` false draws it for another reason than the Home window (the launch's warm-up
-// of the driver), and a failure is then not logged as the Home window's.
-QImage heroStill(const std::filesystem::path& stage, const std::string& character,
-                 const std::vector<std::string>& outfit, int side, bool forHome);
 // Whether a character can be drawn: the stage folder is known and holds that character.
 bool stillDrawable(const std::optional<std::filesystem::path>& stage, const std::string& character);
 
