@@ -202,6 +202,12 @@ int main(int argc, char** argv) {
         if (model.scene() == SceneState::running) QTimer::singleShot(3000, qApp, [] { FreedMemory::giveBack(); });
     });
 
+    // A closed window's view, engine and pictures go with it; what they freed goes back to the
+    // system once their teardown is over.
+    const auto giveBackSoon = [] { QTimer::singleShot(3000, qApp, [] { FreedMemory::giveBack(); }); };
+    windows.closed = giveBackSoon;
+    settingsWindows.closed = giveBackSoon;
+
     quitOnSignals();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.willTerminate(); });
     return QApplication::exec();

@@ -275,9 +275,12 @@ QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dar
     if (TogetherRuntime* together = model.together()) card->attach(&together->controller(), together->relayConfigured());
     auto* home = new HomeView(model, std::move(actions), drawable, view);
     home->setDark(dark);
-    // Endless animations rest while the window is not shown; each showing counts as a use.
-    QObject::connect(view, &QWindow::visibleChanged, panel, [panel, home](bool shown) {
-        panel->setOnScreen(shown);
+    // Endless animations rest while the window is closed, minimised or wholly covered; each showing
+    // counts as a use.
+    auto* seen = new WindowVisibility(view);
+    seen->changed = [panel](bool visible) { panel->setOnScreen(visible); };
+    seen->watch(view);
+    QObject::connect(view, &QWindow::visibleChanged, home, [home](bool shown) {
         if (shown) home->opened();
     });
     view->rootContext()->setContextProperty(QStringLiteral("panel"), panel);

@@ -877,6 +877,7 @@ void SettingsWindows::openSettings(std::optional<SettingsTab> tab) {
     if (!settings_) {
         auto* page = new SettingsPage(model_, services_);
         page->setDark(dark_);
+        page->select(lastTab_);
         settingsPage_ = page;
         settings_ = build(QStringLiteral("qrc:/settings/qml/Settings.qml"), page,
                           shownText(Text::of("Settings")), QSize(580, 680));
@@ -913,9 +914,18 @@ bool SettingsWindows::eventFilter(QObject* watched, QEvent* event) {
         feedback_ = nullptr;
         feedbackPage_ = nullptr;
         view->deleteLater();
+        if (closed) closed();
     } else if (event->type() == QEvent::Close && watched == settings_.data()) {
         // The name field's edit ends as the window goes: the view writes it before hiding.
         QMetaObject::invokeMethod(settings_->rootObject(), "leaving");
+        // A closed window gives its view, its engine and their memory back; the next opening builds
+        // it anew on the tab chosen last.
+        QQuickView* view = settings_;
+        if (settingsPage_) lastTab_ = settingsPage_->selected();
+        settings_ = nullptr;
+        settingsPage_ = nullptr;
+        view->deleteLater();
+        if (closed) closed();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -193,6 +193,9 @@ class SettingsWindows : public QObject {
     void openFeedback();
     void setDark(bool dark);
 
+    // Called after a window of these closed (and is on its way out).
+    std::function<void()> closed;
+
     QQuickView* settings() const { return settings_; }
     QQuickView* feedback() const { return feedback_; }
     SettingsPage* settingsPage() const { return settingsPage_; }
@@ -209,6 +212,7 @@ class SettingsWindows : public QObject {
     bool dark_ = false;
     QPointer<QQuickView> settings_;
     QPointer<SettingsPage> settingsPage_;
+    SettingsTab lastTab_ = SettingsTab::pet;
     QPointer<QQuickView> feedback_;
     QPointer<FeedbackPage> feedbackPage_;
 };

@@ -268,6 +268,7 @@ void Windows::closing(QQuickView* view) {
         return;
     }
     view->deleteLater();
+    if (closed) closed();
 }
 
 void Windows::present(QQuickView* view) {

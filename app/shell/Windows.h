@@ -227,6 +227,9 @@ class Windows : public QObject {
     void openPairing(AppModel& model);
     QQuickView* pairing() const { return pairing_; }
 
+    // Called after one of these windows closed (and is on its way out).
+    std::function<void()> closed;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

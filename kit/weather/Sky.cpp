@@ -668,8 +668,8 @@ namespace SkyFrame {
 
 double interval(const std::optional<WeatherNow>& now) {
     if (now && (now->kind == WeatherKind::rain || now->kind == WeatherKind::snow || now->kind == WeatherKind::storm))
-        return 1.0 / 30;
-    return 1.0 / 20;
+        return 1.0 / 15;
+    return 1.0 / 8;
 }
 
 Frame at(const std::optional<WeatherNow>& now, const std::optional<Pin>& pin, bool dark, bool onScreen,

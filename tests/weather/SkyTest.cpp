@@ -163,11 +163,11 @@ TEST(SkyMotion, MovesOnlyUnpinnedOnScreenWithoutReducedMotion) {
 }
 
 TEST(SkyFrame, IntervalAndStillFrames) {
-    EXPECT_DOUBLE_EQ(SkyFrame::interval(std::nullopt), 1.0 / 20);
-    EXPECT_DOUBLE_EQ(SkyFrame::interval(skyWeather(WeatherKind::none, 2)), 1.0 / 20);
-    EXPECT_DOUBLE_EQ(SkyFrame::interval(skyWeather(WeatherKind::clear, 3)), 1.0 / 20);
+    EXPECT_DOUBLE_EQ(SkyFrame::interval(std::nullopt), 1.0 / 8);
+    EXPECT_DOUBLE_EQ(SkyFrame::interval(skyWeather(WeatherKind::none, 2)), 1.0 / 8);
+    EXPECT_DOUBLE_EQ(SkyFrame::interval(skyWeather(WeatherKind::clear, 3)), 1.0 / 8);
     for (const auto k : {WeatherKind::rain, WeatherKind::snow, WeatherKind::storm})
-        EXPECT_DOUBLE_EQ(SkyFrame::interval(skyWeather(k, 1)), 1.0 / 30);
+        EXPECT_DOUBLE_EQ(SkyFrame::interval(skyWeather(k, 1)), 1.0 / 15);
 
     const double at = 978307200 + 5 * 3600 + 1234.5;
     const auto moving = SkyFrame::at(std::nullopt, std::nullopt, true, true, false, at, 13, 0);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Window
 import Pelorix.Weather
 
 // The Home window: the masthead, the banners, one scrolling page of glass cards (the pet, the
@@ -246,19 +247,28 @@ Rectangle {
                                         smooth: true
                                         visible: status === Image.Ready && implicitWidth > 1
                                         opacity: look.hero.picture.opacity
-                                        SequentialAnimation on scale {
-                                            running: look.hero.picture.breathes && still.visible
-                                            loops: Animation.Infinite
-                                            onRunningChanged: if (!running) still.scale = 1
-                                            NumberAnimation { to: 1.03; duration: 2100; easing.type: Easing.InOutQuad }
-                                            NumberAnimation { to: 1; duration: 2100; easing.type: Easing.InOutQuad }
-                                        }
+                                        // The breath, in steps of half a device pixel at the rim:
+                                        // a picture 100 pixels wide changes three times a breath.
+                                        readonly property bool breathes: look.hero.picture.breathes && still.visible
+                                        property real breath: breathes ? heroPace.swing(4200) : 0
+                                        readonly property int steps: Math.max(1, Math.ceil(0.03 * width / 2 * Screen.devicePixelRatio / 0.5))
+                                        scale: 1 + 0.03 * Math.round(breath * steps) / steps
                                     }
                                     Portrait {
+                                        id: heroPortrait
                                         anchors.centerIn: parent
                                         size: still.visible ? 104 : 72
                                         drawsFace: !still.visible
                                         p: look.hero.picture
+                                        pace: heroPace
+                                    }
+                                    // One clock for the picture's breath and the portrait's letters,
+                                    // still while the window is covered, minimised or closed.
+                                    Pace {
+                                        id: heroPace
+                                        objectName: "heroPace"
+                                        rate: 8
+                                        running: panel.onScreen && (still.breathes || heroPortrait.moving)
                                     }
                                 }
                                 Column {

@@ -43,15 +43,13 @@ Rectangle {
         }
         // The breath moves from 0 to 1 and back; the opacity follows it in steps of one level of the
         // glow's strongest colour, so the window is drawn again only when a pixel would change.
-        property real breath: 0
+        property real breath: look.lively && panel.onScreen ? glowClock.swing(6400) : 0
         readonly property real level: 1 / (255 * strength)
         opacity: look.lively ? 0.7 + Math.min(0.3, Math.round(0.3 * breath / level) * level) : 1
-        SequentialAnimation on breath {
+        Pace {
+            id: glowClock
+            rate: 8
             running: look.lively && panel.onScreen
-            loops: Animation.Infinite
-            onRunningChanged: if (!running) glow.breath = 0
-            NumberAnimation { to: 1; duration: 3200; easing.type: Easing.InOutQuad }
-            NumberAnimation { to: 0; duration: 3200; easing.type: Easing.InOutQuad }
         }
     }
 
@@ -119,17 +117,15 @@ Rectangle {
                                     visible: look.ripple && panel.onScreen
                                     // The ring spreads from 0 to 1; scale and opacity follow in steps
                                     // of half a device pixel of its rim.
-                                    property real spread: 0
+                                    property real spread: ripple.visible ? rippleClock.rise(2800, 1600, 1200) : 0
                                     readonly property int steps: Math.max(1, Math.ceil(width / 2 * 1.6 * Screen.devicePixelRatio / 0.5))
                                     readonly property real shown: Math.round(spread * steps) / steps
                                     scale: 1 + 1.6 * shown
                                     opacity: 0.7 * (1 - shown)
-                                    SequentialAnimation {
+                                    Pace {
+                                        id: rippleClock
+                                        rate: 8
                                         running: ripple.visible
-                                        loops: Animation.Infinite
-                                        onRunningChanged: if (!running) ripple.spread = 0
-                                        PauseAnimation { duration: 1200 }
-                                        NumberAnimation { target: ripple; property: "spread"; from: 0; to: 1; duration: 1600; easing.type: Easing.OutQuad }
                                     }
                                 }
                             }

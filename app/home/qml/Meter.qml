@@ -9,6 +9,7 @@ Item {
     property bool low: false
     property real barHeight: 7
     readonly property bool reduce: panel.look.reduceMotion
+    readonly property bool pulsing: low && !reduce && panel.onScreen
     // The level springs to a new value; a new width of the bar itself is followed at once.
     property real shown: Math.max(0, Math.min(1, fraction || 0))
     Behavior on shown { enabled: !meter.reduce; SpringAnimation { spring: 3; damping: 0.5; epsilon: 0.002 } }
@@ -37,12 +38,14 @@ Item {
             radius: height / 2
             color: Qt.rgba(1, 1, 1, 0.35)
         }
-        SequentialAnimation on opacity {
-            running: meter.low && !meter.reduce && panel.onScreen
-            loops: Animation.Infinite
-            onRunningChanged: if (!running) fill.opacity = 1
-            NumberAnimation { to: 0.55; duration: 900; easing.type: Easing.InOutQuad }
-            NumberAnimation { to: 1; duration: 900; easing.type: Easing.InOutQuad }
+        // The pulse dims the fill to 0.55 and back over 1.8 s, in six steps each way: slow enough
+        // to read as a pulse, few enough to leave the window still between them.
+        property real pulse: meter.pulsing ? pulseClock.swing(1800) : 0
+        opacity: 1 - 0.45 * Math.round(pulse * 6) / 6
+        Pace {
+            id: pulseClock
+            rate: 8
+            running: meter.pulsing
         }
     }
 }

@@ -11,6 +11,16 @@ Item {
     // Off: only the badge and the sleep letters, over a picture of the pet the holder draws itself.
     property bool drawsFace: true
     readonly property color accent: panel.look.mark
+    // Whether the portrait moves now: breathing or with its sleep letters, while the panel is on screen.
+    readonly property bool moving: (p.breathes && drawsFace || p.snoozes) && panel.onScreen
+    // The clock of the breath and the letters; a holder that draws other motions beside the portrait
+    // gives its own, so both move on the same ticks.
+    property Pace pace: ownPace
+    Pace {
+        id: ownPace
+        rate: 8
+        running: portrait.pace === ownPace && portrait.moving
+    }
     width: size
     height: size
     function toGrey(c) {
@@ -37,16 +47,9 @@ Item {
         Symbol { anchors.centerIn: parent; name: "FoxMark"; tint: "white"; size: portrait.size * 0.615 }
         // The breath goes from 0 to 1 and back; the scale follows it in steps of half a
         // device pixel at the rim, so the window is drawn again only when the picture changes.
-        property real breath: 0
+        property real breath: portrait.p.breathes && portrait.drawsFace ? portrait.pace.swing(3800) : 0
         readonly property int steps: Math.max(1, Math.ceil(0.045 * portrait.size / 2 * Screen.devicePixelRatio / 0.5))
         scale: 1 + 0.045 * Math.round(breath * steps) / steps
-        SequentialAnimation on breath {
-            running: portrait.p.breathes && panel.onScreen
-            loops: Animation.Infinite
-            onRunningChanged: if (!running) face.breath = 0
-            NumberAnimation { to: 1; duration: 1900; easing.type: Easing.InOutQuad }
-            NumberAnimation { to: 0; duration: 1900; easing.type: Easing.InOutQuad }
-        }
     }
     // The sleep letters rise from the top-right corner, the largest last.
     Item {
@@ -57,8 +60,8 @@ Item {
             model: 3
             delegate: Text {
                 id: letter
-                property real phase: 0
-                // The letter moves in steps of half a device pixel of its rise.
+                // Each letter rises over 2.4 s of every 4.01 s, the next one 0.8 s later.
+                property real phase: portrait.pace.rise(4010, 2400, 800 * index)
                 readonly property int steps: Math.max(1, Math.ceil(18 * Screen.devicePixelRatio / 0.5))
                 readonly property real shown: Math.round(phase * steps) / steps
                 text: "z"
@@ -68,14 +71,6 @@ Item {
                 x: 8 * shown
                 y: parent.height - height - 18 * shown
                 opacity: shown < 0.05 ? 0 : 1 - shown
-                SequentialAnimation on phase {
-                    running: letter.visible
-                    loops: Animation.Infinite
-                    PauseAnimation { duration: 800 * index }
-                    NumberAnimation { from: 0; to: 1; duration: 2400; easing.type: Easing.OutQuad }
-                    NumberAnimation { to: 0; duration: 10 }
-                    PauseAnimation { duration: 1600 - 800 * index }
-                }
             }
         }
     }

@@ -61,7 +61,8 @@ class CoverNotices final : public QAbstractNativeEventFilter {
         return true;
     }
 
-    void add(xcb_window_t id, WindowVisibility* watcher) { watchers_[id] = watcher; }
+    // A window may have several watchers (the Home window's sky and its other motions).
+    void add(xcb_window_t id, WindowVisibility* watcher) { watchers_.emplace(id, watcher); }
     void remove(WindowVisibility* watcher) {
         for (auto it = watchers_.begin(); it != watchers_.end();)
             it = it->second == watcher ? watchers_.erase(it) : std::next(it);
@@ -72,13 +73,13 @@ class CoverNotices final : public QAbstractNativeEventFilter {
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7F) != XCB_VISIBILITY_NOTIFY) return false;
         const auto* notice = static_cast<const xcb_visibility_notify_event_t*>(message);
-        if (const auto it = watchers_.find(notice->window); it != watchers_.end())
-            it->second->setCovered(notice->state == XCB_VISIBILITY_FULLY_OBSCURED);
+        const auto [first, last] = watchers_.equal_range(notice->window);
+        for (auto it = first; it != last; ++it) it->second->setCovered(notice->state == XCB_VISIBILITY_FULLY_OBSCURED);
         return false;
     }
 
   private:
-    std::map<xcb_window_t, WindowVisibility*> watchers_;
+    std::multimap<xcb_window_t, WindowVisibility*> watchers_;
 };
 
 } // namespace
@@ -247,6 +248,14 @@ void SkyView::tick() {
     frame_->frame = SkyFrame::at(weatherOf(kind_, level_), pin, dark_, onScreen_, reduceMotion_, seconds, local.hour(),
                                  local.minute());
     update();
+    // While it moves, the sky ticks on whole multiples of its interval counted from 1970, as the
+    // window's other slow motions do: ticks that fall together draw one frame.
+    if (moving()) {
+        const qint64 step = std::max(1L, std::lround(SkyFrame::interval(weatherOf(kind_, level_)) * 1000));
+        qint64 left = step - now.toMSecsSinceEpoch() % step;
+        if (left < step / 2) left += step;
+        timer_.start(int(left));
+    }
 }
 
 void SkyView::itemChange(ItemChange change, const ItemChangeData& data) {

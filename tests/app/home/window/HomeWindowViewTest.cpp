@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pelorix {
 namespace {
@@ -173,6 +174,44 @@ TEST_F(HomeWindowView, EveryCardShowsTheLivePet) {
     settle();
     EXPECT_TRUE(item("heroStill")->property("source").toString().contains("?s=0.2&"));
     EXPECT_EQ(text("heroStatus"), "Paused");
+}
+
+// The hero's endless motions run on one slow clock that stops while the window is minimised, and
+// the picture's breath changes what is drawn only in steps a pixel can show.
+TEST_F(HomeWindowView, TheHeroRestsWhileMinimisedAndBreathesInPixelSteps) {
+    open(false, true);
+    QObject* pace = view->rootObject()->findChild<QObject*>(QStringLiteral("heroPace"));
+    ASSERT_NE(pace, nullptr);
+    EXPECT_TRUE(test::pumpUntil([pace] { return pace->property("running").toBool(); }, 2000));
+    view->showMinimized();
+    EXPECT_TRUE(test::pumpUntil([pace] { return !pace->property("running").toBool(); }, 2000));
+    view->showNormal();
+    EXPECT_TRUE(test::pumpUntil([pace] { return pace->property("running").toBool(); }, 2000));
+
+    ASSERT_TRUE(test::pumpUntil([this] { return item("heroStill")->isVisible(); }, 3000));
+    QQuickItem* still = item("heroStill");
+    ASSERT_TRUE(test::pumpUntil([still] { return still->property("breath").toDouble() > 0; }, 8000));
+    // No events from here on: the clock cannot write between the sweep's steps.
+    still->setProperty("breath", 0.0);
+    double shown = still->scale();
+    EXPECT_DOUBLE_EQ(shown, 1.0);
+    int changes = 0;
+    for (int i = 1; i <= 1000; ++i) {
+        still->setProperty("breath", i / 1000.0);
+        if (still->scale() != shown) ++changes;
+        shown = still->scale();
+    }
+    EXPECT_NEAR(shown, 1.03, 1e-9);
+    EXPECT_GE(changes, 2);
+    EXPECT_LE(changes, 3 * int(std::ceil(view->effectiveDevicePixelRatio())));
+
+    // Asleep, the picture stands still and the letters rise on the same clock.
+    rig.pet().onState(PetState::asleepIdle);
+    settle();
+    EXPECT_TRUE(test::pumpUntil([still] { return still->scale() == 1.0; }, 2000));
+    EXPECT_TRUE(pace->property("running").toBool());
+    view->showMinimized();
+    EXPECT_TRUE(test::pumpUntil([pace] { return !pace->property("running").toBool(); }, 2000));
 }
 
 TEST_F(HomeWindowView, FeedingAGameAndTheSettingsGoThroughTheModel) {

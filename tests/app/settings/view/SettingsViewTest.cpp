@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickView>
 
 #include <gtest/gtest.h>
@@ -124,7 +125,17 @@ TEST_F(SettingsView, ChipsHeaderAndTabsKeptAcrossClosing) {
     EXPECT_EQ(item(view, "nameField")->property("text").toString(), "Juniper");
     showTab(view, "time");
     EXPECT_EQ(rig.model->profile().petName, "Juniper");
+    // A closed window gives its view back; the next one is built anew on the tab chosen last.
+    QPointer<QQuickView> closed(&view);
+    int told = 0;
+    windows->closed = [&told] { ++told; };
     view.close();
+    EXPECT_EQ(windows->settings(), nullptr);
+    EXPECT_TRUE(pumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closed.isNull();
+    }, 2000));
+    EXPECT_EQ(told, 1);
     windows->openSettings();
     EXPECT_EQ(windows->settingsPage()->look()["page"].toString(), "time");
     windows->openSettings(SettingsTab::about);
