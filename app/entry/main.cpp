@@ -17,6 +17,7 @@
 #include "shell/FreedMemory.h"
 #include "shell/LoginItem.h"
 #include "shell/NeedsNotifier.h"
+#include "shell/RunningCopy.h"
 #include "shell/SystemCalendar.h"
 #include "shell/SystemState.h"
 #include "shell/Updates.h"
@@ -162,6 +163,10 @@ int main(int argc, char** argv) {
     });
     if (const auto status = delegate.launchFinished()) {
         if (const auto& line = delegate.exitLine()) writeOut(*line);
+        // Launching again is how a user finds a program that shows nothing: the running copy
+        // brings its Home window forward.
+        if (delegate.anotherRuns() && RunningCopy::askToComeForward(QDBusConnection::sessionBus()))
+            Log::note(Log::Category::lifecycle, "the running copy was asked to show its Home window");
         return *status;
     }
 
@@ -226,9 +231,36 @@ int main(int argc, char** argv) {
     // The splash's time runs in the event loop, so the tray item is there when it ends.
     QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows,
                      [&windows, &model, &mark] { windows.afterEntering(model, mark.visible()); });
-    // Placed in the taskbar (the "Dock" places), the app opens with its Home window.
-    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows, [&windows, &model] {
-        if (model.profile().place != AppPlace::menuBar) windows.openHome(model);
+    // Placed in the taskbar, the app opens with its Home window; so it does where no tray shows its
+    // item, for the Home window is then the way in.
+    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows, [&windows, &model, &mark] {
+        if (model.profile().place != AppPlace::menuBar || !mark.visible()) windows.openHome(model);
+    });
+    // A tray that goes for good (not one that restarts) leaves the Home window as the way in.
+    QTimer trayGone;
+    trayGone.setSingleShot(true);
+    trayGone.setInterval(5000);
+    QObject::connect(&trayGone, &QTimer::timeout, &windows, [&windows, &model, &mark, &delegate] {
+        if (delegate.started() && !mark.visible()) windows.openHome(model);
+    });
+    const auto keepHome = [&windows, &model, &mark] {
+        windows.setHomeKept(!mark.visible() || model.profile().place == AppPlace::dock);
+    };
+    keepHome();
+    QObject::connect(&model, &AppModel::profileChanged, &windows, keepHome);
+    QObject::connect(&mark, &MenuBarMark::shownChanged, &trayGone, [&trayGone, keepHome](bool shown) {
+        keepHome();
+        if (shown) trayGone.stop();
+        else trayGone.start();
+    });
+    // Launched again: the Home window comes forward, once the splash is over.
+    bool homeAsked = false;
+    RunningCopy runningCopy(QDBusConnection::sessionBus(), [&windows, &model, &delegate, &homeAsked] {
+        if (delegate.started()) windows.openHome(model);
+        else homeAsked = true;
+    });
+    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows, [&windows, &model, &homeAsked] {
+        if (homeAsked) windows.openHome(model);
     });
     QObject::connect(&mark, &MenuBarMark::opened, &menu, [&menu](const QRect& place) { menu.toggle(place); });
     QObject::connect(&look, &DesktopLookWatch::lookChanged, &menu, [&menu, &mark, &windows](DesktopLook now) {

@@ -184,10 +184,13 @@ std::string hourRuns(const HourSet& hours) {
 Text hoursLine(const Profile& profile) {
     const bool bed = profile.bedtimeOn && !profile.bedtimeHours.isEmpty();
     const bool quiet = profile.quietOn && !profile.quietHours.isEmpty();
+    // A word joiner before the hours keeps them on the line of their name ("Quiet" never ends a
+    // line): the line breaks only between the two halves.
+    const auto runs = [](const HourSet& hours) { return "\u2060" + hourRuns(hours); };
     if (bed && quiet)
-        return Text::of("Bedtime %1 · Quiet %2", {}, {hourRuns(profile.bedtimeHours), hourRuns(profile.quietHours)});
-    if (bed) return Text::of("Bedtime %1 · Quiet hours off", {}, {hourRuns(profile.bedtimeHours)});
-    if (quiet) return Text::of("Bedtime off · Quiet %1", {}, {hourRuns(profile.quietHours)});
+        return Text::of("Bedtime %1 · Quiet %2", {}, {runs(profile.bedtimeHours), runs(profile.quietHours)});
+    if (bed) return Text::of("Bedtime %1 · Quiet hours off", {}, {runs(profile.bedtimeHours)});
+    if (quiet) return Text::of("Bedtime off · Quiet %1", {}, {runs(profile.quietHours)});
     return Text::of("Bedtime and quiet hours are off");
 }
 

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QQuickView>
 #include <QStringList>
 
@@ -200,6 +201,10 @@ class Windows : public QObject {
     void setHomeMaker(std::function<QQuickView*(AppModel&)> maker) { homeMaker_ = std::move(maker); }
     void openHome(AppModel& model);
     QQuickView* home() const { return home_; }
+    // While the Home window is the way in (no tray item, or the taskbar placement), closing it
+    // minimises it to the task bar instead.
+    void setHomeKept(bool kept) { homeKept_ = kept; }
+    bool homeKept() const { return homeKept_; }
 
     // Whether the system's colours are dark.
     static bool darkScheme();
@@ -248,8 +253,11 @@ class Windows : public QObject {
     QPointer<QQuickView> naming_;
     AppModel* namingModel_ = nullptr;
     void present(QQuickView* view);
+    // The windows placed once already (a closed one is deleted, and its next one is new).
+    QSet<QQuickView*> placed_;
     std::function<QQuickView*(AppModel&)> homeMaker_;
     QPointer<QQuickView> home_;
+    bool homeKept_ = false;
     PairingMaker pairingMaker_;
     QPointer<QQuickView> pairing_;
 };

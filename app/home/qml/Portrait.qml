@@ -11,6 +11,9 @@ Item {
     // Off: only the badge and the sleep letters, over a picture of the pet the holder draws itself.
     property bool drawsFace: true
     readonly property color accent: panel.look.mark
+    // The menu panel tells whether it is on the screen; a window that has no such word (the
+    // Collection's) is on the screen while it is shown.
+    readonly property bool live: panel.onScreen !== false
     width: size
     height: size
     function toGrey(c) {
@@ -41,7 +44,7 @@ Item {
         readonly property int steps: Math.max(1, Math.ceil(0.045 * portrait.size / 2 * Screen.devicePixelRatio / 0.5))
         scale: 1 + 0.045 * Math.round(breath * steps) / steps
         SequentialAnimation on breath {
-            running: portrait.p.breathes && panel.onScreen
+            running: portrait.p.breathes && portrait.live
             loops: Animation.Infinite
             onRunningChanged: if (!running) face.breath = 0
             NumberAnimation { to: 1; duration: 1900; easing.type: Easing.InOutQuad }
@@ -52,7 +55,7 @@ Item {
     Item {
         x: portrait.width - 6; y: -14
         width: 20; height: 24
-        visible: portrait.p.snoozes && panel.onScreen
+        visible: portrait.p.snoozes && portrait.live
         Repeater {
             model: 3
             delegate: Text {

@@ -59,7 +59,7 @@ Rectangle {
                 Text { text: qsTr("Settings"); font.pixelSize: 13; color: look.secondary }
             }
         }
-        PageChips { width: top.width }
+        TabChips { width: top.width }
     }
 
     Flickable {

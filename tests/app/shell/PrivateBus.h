@@ -30,6 +30,7 @@ class PrivateBus {
         return QDBusConnection::connectToBus(address_, name);
     }
     bool ready() const { return !address_.isEmpty(); }
+    const QString& address() const { return address_; }
 
   private:
     QProcess daemon_;

@@ -1,0 +1,193 @@
+// The program within reach whatever tray the desktop has: with none, its Home window shows; a tray
+// host that starts later gets the item, and one that restarts gets it again, whether it watches the
+// session bus or owns the XEmbed tray selection; launching the program again brings the running
+// copy's Home window forward.
+#include "Desktop.h"
+
+#include <QDBusVirtualObject>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QStringList>
+
+namespace pelorix::desktop {
+
+// A tray host's watcher on the bus, as a desktop's panel runs it: it takes the items that register.
+class FakeWatcher : public QDBusVirtualObject {
+  public:
+    QStringList items;
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() == QLatin1String("RegisterStatusNotifierItem") && !message.arguments().isEmpty()) {
+            items.push_back(message.arguments().first().toString());
+            connection.send(message.createReply());
+            return true;
+        }
+        if (message.member() == QLatin1String("RegisterStatusNotifierHost")) {
+            connection.send(message.createReply());
+            return true;
+        }
+        if (message.member() == QLatin1String("Get") && message.arguments().size() == 2) {
+            const QString name = message.arguments().at(1).toString();
+            QVariant value;
+            if (name == QLatin1String("IsStatusNotifierHostRegistered")) value = true;
+            else if (name == QLatin1String("ProtocolVersion")) value = 0;
+            else if (name == QLatin1String("RegisteredStatusNotifierItems")) value = items;
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace pelorix::desktop
+
+namespace pelorix {
+namespace {
+
+using namespace desktop;
+using fixture::TempFolder;
+
+class TrayReach : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(screen.ready()) << "no Xvfb";
+        ASSERT_TRUE(bus.ready()) << "no dbus-daemon";
+    }
+
+    // A watcher on a connection of its own; closing the connection is the host going away.
+    std::unique_ptr<FakeWatcher> startWatcher(const QString& name) {
+        auto watcher = std::make_unique<FakeWatcher>();
+        QDBusConnection connection = bus.connect(name);
+        EXPECT_TRUE(connection.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), watcher.get()));
+        EXPECT_TRUE(connection.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+        return watcher;
+    }
+    void stopWatcher(const QString& name) { QDBusConnection::disconnectFromBus(name); }
+
+    // The icon the registered item shows, read as a host reads it.
+    int iconSizes(const QString& service, const QString& connectionName) {
+        QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("IconPixmap");
+        const QDBusMessage answer = QDBusConnection(connectionName).call(get, QDBus::Block, 3000);
+        if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) return -1;
+        const QDBusArgument value = answer.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+        int sizes = 0;
+        value.beginArray();
+        while (!value.atEnd()) {
+            int width = 0, height = 0;
+            QByteArray bytes;
+            value.beginStructure();
+            value >> width >> height >> bytes;
+            value.endStructure();
+            if (width > 0 && bytes.size() == width * height * 4) ++sizes;
+        }
+        value.endArray();
+        return sizes;
+    }
+
+    bool homeShown() const { return screen.shown(isHome).has_value(); }
+
+    Screen screen;
+    test::PrivateBus bus;
+    TempFolder home;
+};
+
+TEST_F(TrayReach, WithoutATrayTheHomeWindowShowsAndABusHostStartedLaterGetsTheItemAgainAfterARestart) {
+    Program program(screen, bus.address(), home);
+    EXPECT_TRUE(eventually([&] { return homeShown(); }, 30)) << "no Home window without a tray";
+
+    auto watcher = startWatcher(QStringLiteral("host-1"));
+    ASSERT_TRUE(eventually([&] { return !watcher->items.isEmpty(); }, 10)) << "a host started later got no item";
+    EXPECT_GE(iconSizes(watcher->items.first(), QStringLiteral("host-1")), 1);
+
+    // The host restarts: the new one gets the item too.
+    stopWatcher(QStringLiteral("host-1"));
+    watcher.reset();
+    auto again = startWatcher(QStringLiteral("host-2"));
+    ASSERT_TRUE(eventually([&] { return !again->items.isEmpty(); }, 10)) << "a restarted host got no item";
+    EXPECT_GE(iconSizes(again->items.first(), QStringLiteral("host-2")), 1);
+    EXPECT_TRUE(program.running());
+}
+
+// An XEmbed tray as the freedesktop tray protocol has it: it owns the screen's tray selection, tells
+// the root window it manages it, and takes dock requests.
+class XembedTray {
+  public:
+    explicit XembedTray(const Screen& screen) : screen_(screen) {
+        xcb_connection_t* x = screen.x();
+        window_ = xcb_generate_id(x);
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, window_, screen.root(), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        const xcb_atom_t selection = screen.atom("_NET_SYSTEM_TRAY_S0");
+        xcb_set_selection_owner(x, window_, selection, XCB_CURRENT_TIME);
+        xcb_client_message_event_t manager{};
+        manager.response_type = XCB_CLIENT_MESSAGE;
+        manager.format = 32;
+        manager.window = screen.root();
+        manager.type = screen.atom("MANAGER");
+        manager.data.data32[0] = XCB_CURRENT_TIME;
+        manager.data.data32[1] = selection;
+        manager.data.data32[2] = window_;
+        xcb_send_event(x, 0, screen.root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
+        xcb_flush(x);
+        opcode_ = screen.atom("_NET_SYSTEM_TRAY_OPCODE");
+    }
+    ~XembedTray() {
+        xcb_destroy_window(screen_.x(), window_);
+        xcb_flush(screen_.x());
+    }
+    // The windows that asked to dock so far.
+    const std::vector<xcb_window_t>& docked() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(screen_.x())) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                if (message->type == opcode_ && message->data.data32[1] == 0) // SYSTEM_TRAY_REQUEST_DOCK
+                    docked_.push_back(message->data.data32[2]);
+            }
+            std::free(event);
+        }
+        return docked_;
+    }
+
+  private:
+    const Screen& screen_;
+    xcb_window_t window_ = 0;
+    xcb_atom_t opcode_ = 0;
+    std::vector<xcb_window_t> docked_;
+};
+
+TEST_F(TrayReach, AnXembedTrayStartedLaterGetsTheIconAndGetsItAgainAfterARestart) {
+    Program program(screen, bus.address(), home);
+    EXPECT_TRUE(eventually([&] { return homeShown(); }, 30)) << "no Home window without a tray";
+    {
+        XembedTray tray(screen);
+        EXPECT_TRUE(eventually([&] { return !tray.docked().empty(); }, 10)) << "a tray started later got no icon";
+    }
+    XembedTray again(screen);
+    EXPECT_TRUE(eventually([&] { return !again.docked().empty(); }, 10)) << "a restarted tray got no icon";
+    EXPECT_TRUE(program.running());
+}
+
+TEST_F(TrayReach, ASecondLaunchBringsTheRunningCopysHomeWindowForward) {
+    // With a tray host from the start, the Home window stays closed until asked for.
+    auto watcher = startWatcher(QStringLiteral("host"));
+    Program first(screen, bus.address(), home);
+    ASSERT_TRUE(eventually([&] { return !watcher->items.isEmpty(); }, 30));
+    // Past the splash, and still no Home window.
+    QThread::msleep(4500);
+    ASSERT_FALSE(homeShown());
+
+    Program second(screen, bus.address(), home);
+    EXPECT_EQ(second.wait(), 0);
+    EXPECT_TRUE(eventually([&] { return homeShown(); }, 10)) << "the second launch did not bring Home forward";
+    EXPECT_TRUE(first.running());
+}
+
+} // namespace
+} // namespace pelorix
