@@ -26,6 +26,7 @@
 #include "storage/LaunchGuard.h"
 #include "storage/Log.h"
 #include "storage/Output.h"
+#include "together/RelayOrigin.h"
 #include "together/TogetherRuntime.h"
 #include "together/window/PairingPage.h"
 
@@ -155,9 +156,18 @@ int main(int argc, char** argv) {
     if (const auto resources = QtPetDesktop::resourceFolder())
         model.usage().wardrobe = UsageFeed::readWardrobe(*resources / "stage");
     look.follow(model);
-    // The Welcome page names the update server; without a configured feed it names none.
-    const QString updateHost = Updates::Build::ofThisProgram().feed.host();
-    Windows windows(updateHost.isEmpty() ? std::string("the update server") : updateHost.toStdString());
+    // The Welcome page tells what this build sends: to the relay when its address is set, to the
+    // update server when the build has a feed it can check.
+    WelcomeTexts::Build reach;
+    reach.relay = RelayOrigin::deployed().base.has_value();
+    if (const Updates::Build feed = Updates::Build::ofThisProgram(); feed.publicKey && feed.feed.isValid()) {
+        const QString host = feed.feed.host();
+        reach.updateHost = host.isEmpty() ? std::string("the update server") : host.toStdString();
+    }
+    Windows windows(reach);
+    windows.setWelcomeMaker([&look](AppModel& owner, WelcomePage* page) {
+        return makeWelcomeWindow(owner, page, look.look().dark);
+    });
     AppDelegate delegate(model, options, [&windows, &model](std::function<void()> action) {
         windows.showSplash(std::move(action), model.reduceMotion(), LaunchSplash::seconds);
     });

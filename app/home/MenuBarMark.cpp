@@ -1,5 +1,6 @@
 #include "home/MenuBarMark.h"
 
+#include "home/MenuParts.h"
 #include "home/StatusItem.h"
 #include "home/TrayHosts.h"
 #include "shell/AppModel.h"
@@ -84,6 +85,7 @@ MenuBarMark::MenuBarMark(AppModel& model, Actions actions, const QDBusConnection
     });
     menu_->addSeparator();
     checkForUpdates_ = menu_->addAction(QString::fromUtf8(MenuBarLook::checkForUpdatesTitle));
+    menu_->setToolTipsVisible(true);
     connect(checkForUpdates_, &QAction::triggered, this, [this] {
         if (Updates* updates = model_.updates()) updates->checkNow();
     });
@@ -170,6 +172,10 @@ void MenuBarMark::refresh() {
                                                 static_cast<bool>(actions_.settings),
                                                 static_cast<bool>(actions_.feedback));
     checkForUpdates_->setEnabled(commands.checkForUpdates);
+    // Greyed for want of an update feed, the entry says why.
+    const QString reason = updates && updates->live() ? QString() : shownText(Names::noUpdateFeed());
+    checkForUpdates_->setToolTip(reason);
+    checkForUpdates_->setStatusTip(reason);
     settings_->setEnabled(commands.settings);
     feedback_->setEnabled(commands.feedback);
 }

@@ -153,11 +153,17 @@ Text seasons(SeasonSetting setting) {
 
 Text place(AppPlace place) {
     switch (place) {
-    case AppPlace::menuBar: return Text::of("Menu Bar");
-    case AppPlace::dock: return Text::of("Dock");
-    case AppPlace::both: return Text::of("Both");
+    // On this desktop the app's places are the tray of the panel and the task bar (the Home window
+    // kept there as an ordinary window).
+    case AppPlace::menuBar: return Text::of("Tray", "Where the app shows: the tray of the desktop's panel");
+    case AppPlace::dock: return Text::of("Task Bar", "Where the app shows: its window in the task bar");
+    case AppPlace::both: return Text::of("Both", "Where the app shows: in the tray and in the task bar");
     }
-    return Text::of("Both");
+    return Text::of("Both", "Where the app shows: in the tray and in the task bar");
+}
+
+Text noUpdateFeed() {
+    return Text::of("This build has no update feed, so it cannot check for updates.");
 }
 
 Text size(PetSize size) {

@@ -63,12 +63,15 @@ class IconProvider final : public QQuickImageProvider {
 
 } // namespace
 
-WelcomePage::WelcomePage(AppModel& model, std::function<void()> done, const std::string& updateHost, QObject* parent)
+WelcomePage::WelcomePage(AppModel& model, std::function<void()> done, const WelcomeTexts::Build& build,
+                         QObject* parent)
     : QObject(parent), model_(model), done_(std::move(done)),
       tint_(QColor::fromRgb(accentColor(model.profile().accent))),
       name_(QString::fromStdString(model.profile().petName)) {
-    for (const auto& sentence : WelcomeTexts::never(updateHost))
+    for (const auto& sentence : WelcomeTexts::never(build))
         never_.push_back(QString::fromStdString(sentence));
+    if (const auto note = WelcomeTexts::bedtimeNote(model.profile(), model.localHour()))
+        bedtime_ = QString::fromStdString(*note);
 }
 
 void WelcomePage::finish(const QString& name) {
@@ -102,7 +105,7 @@ void DeletePage::close() {
     if (close_) close_();
 }
 
-Windows::Windows(std::string updateHost, QObject* parent) : QObject(parent), updateHost_(std::move(updateHost)) {
+Windows::Windows(WelcomeTexts::Build build, QObject* parent) : QObject(parent), build_(std::move(build)) {
     // The views live in this static library's resources: they are pulled in here.
     qInitResources_shell_views();
 }
@@ -115,6 +118,10 @@ Windows::~Windows() {
             view->removeEventFilter(this);
             delete view;
         }
+}
+
+QQuickImageProvider* Windows::iconImages() {
+    return new IconProvider;
 }
 
 bool Windows::darkScheme() {
@@ -172,13 +179,23 @@ void Windows::showSplash(std::function<void()> then, bool reduceMotion, double s
 
 void Windows::showWelcome(AppModel& model) {
     welcomeModel_ = &model;
-    if (!welcome_) {
+    if (!welcome_ && welcomeMaker_) {
         QPointer<Windows> self(this);
         auto* page = new WelcomePage(model, [self] {
             if (self && self->welcome_) self->welcome_->close();
-        }, updateHost_);
-        welcome_ = build(QStringLiteral("qrc:/shell/qml/Welcome.qml"), page, QStringLiteral("Welcome"), QSize(460, 540));
+        }, build_);
+        welcome_ = welcomeMaker_(model, page);
+        if (!welcome_) {
+            delete page;
+            return;
+        }
+        welcome_->setTitle(QStringLiteral("Welcome"));
+        welcome_->setMinimumSize(QSize(460, 540));
+        welcome_->setMaximumSize(QSize(460, 540));
+        welcome_->resize(QSize(460, 540));
+        welcome_->installEventFilter(this);
     }
+    if (!welcome_) return;
     WorkArea::place(*welcome_, true);
     welcome_->show();
     welcome_->raise();

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QQuickImageProvider>
 #include <QQuickView>
 #include <QStringList>
 
@@ -63,8 +64,10 @@ class WelcomePage : public QObject {
     Q_PROPERTY(QString doneText READ doneText CONSTANT)
     Q_PROPERTY(QColor tint MEMBER tint_ CONSTANT)
     Q_PROPERTY(QString name MEMBER name_ CONSTANT)
+    Q_PROPERTY(QString bedtime MEMBER bedtime_ CONSTANT)
   public:
-    WelcomePage(AppModel& model, std::function<void()> done, const std::string& updateHost, QObject* parent = nullptr);
+    WelcomePage(AppModel& model, std::function<void()> done, const WelcomeTexts::Build& build,
+                QObject* parent = nullptr);
     QString title() const { return QString::fromUtf8(WelcomeTexts::title); }
     QString intro() const { return QString::fromUtf8(WelcomeTexts::intro); }
     QString neverHeading() const { return QString::fromUtf8(WelcomeTexts::neverHeading); }
@@ -81,6 +84,8 @@ class WelcomePage : public QObject {
     QStringList never_;
     QColor tint_;
     QString name_;
+    // Empty unless the pet's bedtime runs now.
+    QString bedtime_;
 };
 
 class PausedPage : public QObject {
@@ -164,13 +169,17 @@ class CollectionTabs : public QObject {
 class Windows : public QObject {
     Q_OBJECT
   public:
-    // `updateHost`: the update server the Welcome page names.
-    explicit Windows(std::string updateHost, QObject* parent = nullptr);
+    // `build`: what this build reaches over the network, which the Welcome page tells.
+    explicit Windows(WelcomeTexts::Build build, QObject* parent = nullptr);
     ~Windows() override;
 
     // Shows the splash; `seconds` later runs the action and fades the splash out.
     void showSplash(std::function<void()> then, bool reduceMotion, double seconds = 3.0);
-    // Builds Welcome the first time; brings it forward without taking the focus.
+    // Builds Welcome the first time; brings it forward without taking the focus. Its view is made
+    // by the maker the program hands in (it is built on the windows' shared building blocks, which
+    // live above this library), over the page object it is given.
+    using WelcomeMaker = std::function<QQuickView*(AppModel& model, WelcomePage* page)>;
+    void setWelcomeMaker(WelcomeMaker maker) { welcomeMaker_ = std::move(maker); }
     void showWelcome(AppModel& model);
     // Closes an open confirmation and always builds a new one, so it starts without a result.
     void confirmDelete(AppModel& model);
@@ -208,6 +217,8 @@ class Windows : public QObject {
 
     // Whether the system's colours are dark.
     static bool darkScheme();
+    // The application's icon for a view's "image://app/icon" (the view's engine takes it).
+    static QQuickImageProvider* iconImages();
 
     // The Collection and Wardrobe windows: one of each, built by the maker the program hands in
     // (their views live in a library above this one).
@@ -239,7 +250,8 @@ class Windows : public QObject {
     QQuickView* build(const QString& qml, QObject* page, const QString& title, QSize size);
     void closing(QQuickView* view);
 
-    std::string updateHost_;
+    WelcomeTexts::Build build_;
+    WelcomeMaker welcomeMaker_;
     QPointer<QQuickView> splash_;
     QPointer<QQuickView> welcome_;
     QPointer<QQuickView> confirm_;

@@ -26,6 +26,13 @@ TEST(MenuNames, CharactersItemsAndTheirFallbacks) {
     EXPECT_EQ(Names::color(Accent::ocean, false), 0x1D5FA3u);
 }
 
+// The "Shows in" row names this desktop's places: the tray and the task bar.
+TEST(MenuNames, PlacesAreTheTrayAndTheTaskBar) {
+    EXPECT_EQ(english(Names::place(AppPlace::menuBar)), "Tray");
+    EXPECT_EQ(english(Names::place(AppPlace::dock)), "Task Bar");
+    EXPECT_EQ(english(Names::place(AppPlace::both)), "Both");
+}
+
 TEST(MenuNames, HoursLine) {
     struct Case {
         bool bedOn;

@@ -234,7 +234,7 @@ TEST(CharacterRow, OffersTheDragonOnceTakenAndLinksToBothWindows) {
 // A dragon grown before the Collection existed: claimed at start without a name, and asked for one
 // once, in a window of its own.
 struct CarriedRig : ModelRig {
-    Windows windows{"updates.example.org"};
+    Windows windows{WelcomeTexts::Build{}};
     CarriedRig() {
         stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage";
         Profile profile;
