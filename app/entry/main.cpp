@@ -9,6 +9,7 @@
 #include "pet/qt/NativeStageMaker.h"
 #include "pet/qt/WebStageHost.h"
 #include "pet/qt/QtPetDesktop.h"
+#include "pet/qt/QtPetSound.h"
 #include "platform/log/JournalLog.h"
 #include "platform/keychain/KeychainKeyStore.h"
 #include "settings/SettingsWindow.h"
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
     }
     Windows windows(reach);
     windows.setWelcomeMaker([&look](AppModel& owner, WelcomePage* page) {
-        return makeWelcomeWindow(owner, page, look.look().dark);
+        return makeWelcomeWindow(owner, page, look.look().dark, Windows::iconImages());
     });
     AppDelegate delegate(model, options, [&windows, &model](std::function<void()> action) {
         windows.showSplash(std::move(action), model.reduceMotion(), LaunchSplash::seconds);
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
     SettingsServices settingsServices = SettingsServices::ofThisProgram(stageFolder);
     settingsServices.confirmDelete = [&windows, &model] { windows.confirmDelete(model); };
     settingsServices.dark = [&look] { return look.look().dark; };
+    settingsServices.audible = [] { return QtPetSounds::audible(); };
     settingsServices.openPairing = [&windows, &model] { windows.openPairing(model); };
     SettingsWindows settingsWindows(model, std::move(settingsServices));
     windows.settingsOpener = [&settingsWindows](AppModel&, const std::string& tab) {

@@ -1,7 +1,5 @@
 #include "home/HomeView.h"
 
-#include "shell/Windows.h"
-
 #include "home/HeroStill.h"
 #include "home/HomeTogetherCard.h"
 #include "platform/quick/GlassPlate.h"
@@ -283,11 +281,11 @@ QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dar
     return view;
 }
 
-QQuickView* makeWelcomeWindow(AppModel& model, QObject* page, bool dark) {
+QQuickView* makeWelcomeWindow(AppModel& model, QObject* page, bool dark, QQuickImageProvider* icon) {
     qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
     auto* view = new QQuickView();
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
-    view->engine()->addImageProvider(QStringLiteral("app"), Windows::iconImages());
+    if (icon) view->engine()->addImageProvider(QStringLiteral("app"), icon);
     auto* panel = new MenuPanel(model, MenuPanel::Actions{}, view);
     panel->setDark(dark);
     page->setParent(view);

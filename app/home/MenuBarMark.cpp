@@ -1,5 +1,6 @@
 #include "home/MenuBarMark.h"
 
+#include "home/MenuPanel.h"
 #include "home/MenuParts.h"
 #include "home/StatusItem.h"
 #include "home/TrayHosts.h"

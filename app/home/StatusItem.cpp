@@ -70,9 +70,7 @@ bool StatusItem::registerWithWatcher() {
     call << service_;
     const QDBusMessage answer = bus_.call(call, QDBus::Block, 3000);
     registered_ = answer.type() == QDBusMessage::ReplyMessage;
-    if (!registered_)
-        Log::note(Log::Category::lifecycle,
-                  "the tray host did not take the tray item: " + answer.errorMessage().toStdString());
+    if (!registered_) Log::note(Log::Category::lifecycle, "the tray host did not take the tray item");
     return registered_;
 }
 

@@ -28,7 +28,7 @@ xcb_window_t rootOf(xcb_connection_t* connection, int number) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; it.rem > 0 && i < number; ++i)
         xcb_screen_next(&it);
-    return it.rem > 0 ? it.data->root : XCB_WINDOW_NONE;
+    return it.rem > 0 ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 } // namespace

@@ -319,6 +319,9 @@ void SettingsPage::refresh() {
                                {"autoAccept", profile.autoAccept}};
     look["switches"] = switches;
     look["volume"] = profile.volume;
+    look["soundNote"] = services_.audible && !services_.audible()
+                            ? shownText(Text::of("This computer has no audio output: nothing can be heard."))
+                            : QString();
     look["reduceNote"] = model_.reduceMotion() && profile.wander;
     look["notificationsDenied"] = model_.notificationsDenied();
     const auto credit = webAddress(services_.weatherCredit);

@@ -61,6 +61,8 @@ struct SettingsServices {
     std::shared_ptr<MailHandler> mail;
     std::function<void(const QString& text)> copy;
     std::function<bool()> dark;
+    // Whether the computer has an audio output to play the pet's sounds on; none: it has.
+    std::function<bool()> audible;
     // The pairing window, which the Together tab's "Pair…" opens.
     std::function<void()> openPairing;
     // The Together tab's controller and whether a relay address is set; none: the app model's.

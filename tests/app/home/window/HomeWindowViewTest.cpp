@@ -597,7 +597,7 @@ TEST(WelcomeWindow, BuiltOnTheSharedBlocksInBothSchemes) {
             rig.model->start(LaunchOptions());
             rig.model->set(&Profile::petName, std::string("Mochi"));
             Windows windows(WelcomeTexts::Build{});
-            windows.setWelcomeMaker([dark](AppModel& owner, WelcomePage* page) { return makeWelcomeWindow(owner, page, dark); });
+            windows.setWelcomeMaker([dark](AppModel& owner, WelcomePage* page) { return makeWelcomeWindow(owner, page, dark, Windows::iconImages()); });
             windows.showWelcome(*rig.model);
             QQuickView* view = windows.welcome();
             ASSERT_NE(view, nullptr);

@@ -160,6 +160,23 @@ TEST_F(SettingsView, TheTabChipsKeepTheirPlacesWhenOneIsChosen) {
     }
 }
 
+// With no audio output the sound switch changes nothing that can be heard, and the tab says so.
+TEST_F(SettingsView, WithoutAnAudioOutputThePetTabSaysNothingCanBeHeard) {
+    settings();
+    EXPECT_EQ(windows->settingsPage()->look()["soundNote"].toString(), QString()) << "no word where sound plays";
+    windows.reset();
+    SettingsServices silent;
+    silent.audible = [] { return false; };
+    windows = std::make_unique<SettingsWindows>(*rig.model, std::move(silent));
+    QQuickView& view = settings();
+    showTab(view, "pet");
+    EXPECT_EQ(windows->settingsPage()->look()["soundNote"].toString(),
+              QStringLiteral("This computer has no audio output: nothing can be heard."));
+    QQuickItem* note = item(view, "soundNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+}
+
 TEST_F(SettingsView, PetTabControlsReachTheProfileAndThePet) {
     QQuickView& view = settings();
     const std::size_t soundCalls = rig.pet().count("sound");

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -18,6 +19,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -27,6 +30,15 @@
 #include <vector>
 
 namespace pelorix::desktop {
+
+// The test's own event loop, for its bus objects (the fake desktop services).
+inline QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "test_app_shell_view";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    return *app;
+}
 
 // Waits up to `seconds` for the check, serving the test's own bus objects meanwhile.
 inline bool eventually(const std::function<bool()>& check, double seconds = 10) {
@@ -134,6 +146,57 @@ class Screen {
         }
         std::free(tree);
         return found;
+    }
+
+    // Real input through XTest, as the pointer and the keyboard make it.
+    void click(int x, int y, int button = 1) const {
+        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, int16_t(x), int16_t(y), 0);
+        xcb_flush(connection_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, uint8_t(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(connection_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, uint8_t(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(connection_);
+    }
+    // Keys by their key codes on the server's default keyboard, held in order and let go in reverse.
+    void keys(std::initializer_list<uint8_t> codes) const {
+        for (const uint8_t code : codes)
+            xcb_test_fake_input(connection_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(connection_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        for (auto it = std::rbegin(codes); it != std::rend(codes); ++it)
+            xcb_test_fake_input(connection_, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(connection_);
+    }
+    static constexpr uint8_t escape = 9, control = 37, w = 25;
+
+    // Sets a root window property of 32-bit values, as a window manager does.
+    void setCardinals(const std::string& name, const std::vector<uint32_t>& values) const {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, atom(name), XCB_ATOM_CARDINAL, 32,
+                            uint32_t(values.size()), values.data());
+        xcb_flush(connection_);
+    }
+
+    // A panel along the top of the screen as a desktop draws it: a dark bar 40 px high that keeps
+    // its strut, with the work area below it.
+    void panel() const {
+        const xcb_window_t bar = xcb_generate_id(connection_);
+        const uint32_t values[] = {0x303036, 1};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, bar, root_, 0, 0, 1920, 40, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        const uint32_t strut[] = {0, 0, 40, 0, 0, 0, 0, 0, 0, 1919, 0, 0};
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, bar, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL,
+                            32, 12, strut);
+        xcb_map_window(connection_, bar);
+        setCardinals("_NET_WORKAREA", {0, 40, 1920, 1040});
+    }
+
+    // A picture of the whole screen, for looking at.
+    void shot(const std::string& file) const {
+        const std::string command = "import -display " + display() + " -window root " + file + " 2>/dev/null";
+        [[maybe_unused]] const int status = std::system(command.c_str());
     }
 
     std::optional<Window> shown(const std::function<bool(const Window&)>& which) const {

@@ -53,6 +53,7 @@ using fixture::TempFolder;
 class TrayReach : public ::testing::Test {
   protected:
     void SetUp() override {
+        application();
         ASSERT_TRUE(screen.ready()) << "no Xvfb";
         ASSERT_TRUE(bus.ready()) << "no dbus-daemon";
     }
@@ -92,14 +93,33 @@ class TrayReach : public ::testing::Test {
 
     bool homeShown() const { return screen.shown(isHome).has_value(); }
 
+    // A click on the tray item as a bus host passes it on: at a point of the screen.
+    bool clickItem(const QString& service, const QString& connectionName, const char* method, int x, int y) {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                           QStringLiteral("org.kde.StatusNotifierItem"),
+                                                           QString::fromLatin1(method));
+        call << x << y;
+        return QDBusConnection(connectionName).call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage;
+    }
+
+    // A top panel 40 px high, as a window manager tells it: the work area starts under it.
+    void topPanel() { screen.setCardinals("_NET_WORKAREA", {0, 40, 1920, 1040}); }
+    static bool inside(const Screen::Window& window) {
+        return window.x >= 0 && window.y >= 40 && window.x + window.width <= 1920 && window.y + window.height <= 1080;
+    }
+
+    // The event loop comes before the bus and its connections.
+    const bool running = (application(), true);
     Screen screen;
     test::PrivateBus bus;
     TempFolder home;
 };
 
 TEST_F(TrayReach, WithoutATrayTheHomeWindowShowsAndABusHostStartedLaterGetsTheItemAgainAfterARestart) {
+    topPanel();
     Program program(screen, bus.address(), home);
     EXPECT_TRUE(eventually([&] { return homeShown(); }, 30)) << "no Home window without a tray";
+    if (const auto window = screen.shown(isHome)) EXPECT_TRUE(inside(*window)) << window->x << "," << window->y;
 
     auto watcher = startWatcher(QStringLiteral("host-1"));
     ASSERT_TRUE(eventually([&] { return !watcher->items.isEmpty(); }, 10)) << "a host started later got no item";
@@ -180,13 +200,35 @@ TEST_F(TrayReach, ASecondLaunchBringsTheRunningCopysHomeWindowForward) {
     Program first(screen, bus.address(), home);
     ASSERT_TRUE(eventually([&] { return !watcher->items.isEmpty(); }, 30));
     // Past the splash, and still no Home window.
-    QThread::msleep(4500);
+    eventually([] { return false; }, 4.5);
     ASSERT_FALSE(homeShown());
 
     Program second(screen, bus.address(), home);
     EXPECT_EQ(second.wait(), 0);
     EXPECT_TRUE(eventually([&] { return homeShown(); }, 10)) << "the second launch did not bring Home forward";
     EXPECT_TRUE(first.running());
+}
+
+// The menu panel opens under the panel that holds the tray, hanging from the item, never over it.
+TEST_F(TrayReach, TheMenuPanelHangsFromItsTrayItemInsideTheWorkArea) {
+    topPanel();
+    auto watcher = startWatcher(QStringLiteral("host"));
+    Program program(screen, bus.address(), home);
+    ASSERT_TRUE(eventually([&] { return !watcher->items.isEmpty(); }, 30));
+    eventually([] { return false; }, 4.5); // past the splash
+    ASSERT_TRUE(clickItem(watcher->items.first(), QStringLiteral("host"), "Activate", 1800, 20));
+    const auto isPanel = [](const Screen::Window& window) {
+        return window.title == "Pelorix" && window.width > 200 && window.width < 600;
+    };
+    ASSERT_TRUE(eventually([&] { return screen.shown(isPanel).has_value(); }, 10)) << "no menu panel";
+    eventually([] { return false; }, 0.8); // the panel's page settled
+    const auto panel = screen.shown(isPanel);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(inside(*panel)) << panel->x << "," << panel->y << " " << panel->width << "x" << panel->height;
+    // Under the clicked item, its top edge where the work area starts.
+    EXPECT_TRUE(panel->x <= 1800 && 1800 < panel->x + panel->width) << panel->x;
+    EXPECT_EQ(panel->y, 40);
+    if (const char* folder = std::getenv("PELORIX_SHOT_DIR")) screen.shot(std::string(folder) + "/desktop-menu-panel.png");
 }
 
 } // namespace
