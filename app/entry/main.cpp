@@ -200,17 +200,18 @@ int main(int argc, char** argv) {
     };
     const auto openFeedback = [&windows, &model] { windows.openFeedback(model); };
 
-    windows.setCollectionMaker([](AppModel& owner, bool wardrobeOnly, CollectionTabs* tabs) {
-        return CollectionPage::makeWindow(owner, wardrobeOnly, tabs, Windows::darkScheme());
+    // Every window takes the desktop's scheme from the one watch of its look.
+    windows.setCollectionMaker([&look](AppModel& owner, bool wardrobeOnly, CollectionTabs* tabs) {
+        return CollectionPage::makeWindow(owner, wardrobeOnly, tabs, look.look().dark);
     });
-    windows.setNamingMaker([](AppModel& owner, std::function<void()> close) {
-        return CollectionPage::makeNamingWindow(owner, std::move(close), Windows::darkScheme());
+    windows.setNamingMaker([&look](AppModel& owner, std::function<void()> close) {
+        return CollectionPage::makeNamingWindow(owner, std::move(close), look.look().dark);
     });
-    windows.setPairingMaker([](AppModel& owner, std::function<void()> close) -> QQuickView* {
+    windows.setPairingMaker([&look](AppModel& owner, std::function<void()> close) -> QQuickView* {
         TogetherRuntime* together = owner.together();
         if (!together) return nullptr;
         return PairingPage::makeWindow(together->controller(), together->relayConfigured(), std::move(close),
-                                       Windows::darkScheme());
+                                       look.look().dark);
     });
     MenuPanel::Actions menuActions{openSettings(""), openSettings("time"), openSettings("help"), openFeedback,
                                    [] { quitNow(); }};

@@ -42,6 +42,22 @@ class FakeWatcher : public QDBusVirtualObject {
     }
 };
 
+// The desktop portal's settings as a desktop in dark colours answers them.
+class FakePortal : public QDBusVirtualObject {
+  public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() == QLatin1String("Read") && message.arguments().size() == 2 &&
+            message.arguments().at(1).toString() == QLatin1String("color-scheme")) {
+            const QVariant inner = QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(1))));
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(inner))));
+            return true;
+        }
+        connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), {}));
+        return true;
+    }
+};
+
 } // namespace pelorix::desktop
 
 namespace pelorix {
@@ -119,7 +135,9 @@ TEST_F(TrayReach, WithoutATrayTheHomeWindowShowsAndABusHostStartedLaterGetsTheIt
     topPanel();
     Program program(screen, bus.address(), home);
     EXPECT_TRUE(eventually([&] { return homeShown(); }, 30)) << "no Home window without a tray";
-    if (const auto window = screen.shown(isHome)) EXPECT_TRUE(inside(*window)) << window->x << "," << window->y;
+    if (const auto window = screen.shown(isHome)) {
+        EXPECT_TRUE(inside(*window)) << window->x << "," << window->y;
+    }
 
     auto watcher = startWatcher(QStringLiteral("host-1"));
     ASSERT_TRUE(eventually([&] { return !watcher->items.isEmpty(); }, 10)) << "a host started later got no item";
@@ -229,6 +247,47 @@ TEST_F(TrayReach, TheMenuPanelHangsFromItsTrayItemInsideTheWorkArea) {
     EXPECT_TRUE(panel->x <= 1800 && 1800 < panel->x + panel->width) << panel->x;
     EXPECT_EQ(panel->y, 40);
     if (const char* folder = std::getenv("PELORIX_SHOT_DIR")) screen.shot(std::string(folder) + "/desktop-menu-panel.png");
+}
+
+// Pictures of the windows a user meets first, in light and dark colours, under a top panel: nothing
+// under the panel, nothing clipped. Only with PELORIX_SHOT_DIR set, for looking at.
+TEST_F(TrayReach, PicturesOfTheWindowsUnderATopPanel) {
+    const char* folder = std::getenv("PELORIX_SHOT_DIR");
+    if (!folder) GTEST_SKIP() << "pictures only";
+    screen.panel();
+    for (const bool dark : {false, true}) {
+        TempFolder fresh;
+        FakePortal portal;
+        const QString name = dark ? QStringLiteral("portal-dark") : QStringLiteral("portal-light");
+        if (dark) {
+            QDBusConnection connection = bus.connect(name);
+            connection.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal);
+            connection.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        }
+        const std::string scheme = dark ? "dark" : "light";
+        Program program(screen, bus.address(), fresh);
+        ASSERT_TRUE(eventually([&] { return homeShown(); }, 30));
+        eventually([] { return false; }, 1.5);
+        screen.shot(std::string(folder) + "/desktop-home-welcome-" + scheme + ".png");
+        for (const auto& window : screen.windows())
+            if (window.viewable && !window.title.empty()) {
+                EXPECT_TRUE(inside(window)) << window.title << " at " << window.x << "," << window.y;
+                std::printf("%s %s: %d,%d %dx%d\n", scheme.c_str(), window.title.c_str(), window.x, window.y,
+                            window.width, window.height);
+            }
+        auto watcher = startWatcher(QStringLiteral("host-") + name);
+        ASSERT_TRUE(eventually([&] { return !watcher->items.isEmpty(); }, 10));
+        ASSERT_TRUE(clickItem(watcher->items.first(), QStringLiteral("host-") + name, "Activate", 1800, 20));
+        eventually([] { return false; }, 1.5);
+        screen.shot(std::string(folder) + "/desktop-menu-" + scheme + ".png");
+        screen.click(100, 600); // the panel closes on a click elsewhere
+        ASSERT_TRUE(clickItem(watcher->items.first(), QStringLiteral("host-") + name, "ContextMenu", 1800, 20));
+        eventually([] { return false; }, 1.0);
+        screen.shot(std::string(folder) + "/desktop-traymenu-" + scheme + ".png");
+        program.stop();
+        stopWatcher(QStringLiteral("host-") + name);
+        if (dark) stopWatcher(name);
+    }
 }
 
 } // namespace
