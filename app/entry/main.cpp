@@ -241,14 +241,15 @@ int main(int argc, char** argv) {
     MenuBarMark mark(model, {openSettings(""), openFeedback, [] { quitNow(); }, [&windows, &model] { windows.openHome(model); }});
     MenuPopup menu(model, menuActions);
     shownMenu = &menu;
-    // The splash's time runs in the event loop, so the tray item is there when it ends.
-    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows,
-                     [&windows, &model, &mark] { windows.afterEntering(model, mark.visible()); });
     // Placed in the taskbar, the app opens with its Home window; so it does where no tray shows its
     // item, for the Home window is then the way in.
     QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows, [&windows, &model, &mark] {
         if (model.profile().place != AppPlace::menuBar || !mark.visible()) windows.openHome(model);
     });
+    // The splash's time runs in the event loop, so the tray item is there when it ends. Welcome comes
+    // after the Home window, over it.
+    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows,
+                     [&windows, &model, &mark] { windows.afterEntering(model, mark.visible()); });
     // A tray that goes for good (not one that restarts) leaves the Home window as the way in.
     QTimer trayGone;
     trayGone.setSingleShot(true);

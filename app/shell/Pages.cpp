@@ -52,7 +52,7 @@ std::optional<std::string> WelcomeTexts::bedtimeNote(const Profile& profile, std
         if (!runs.empty()) runs += ", ";
         runs += buffer;
     }
-    return "It is your pet's bedtime (" + runs + "), so it is asleep now. A click on it wakes it.";
+    return "It is your pet's bedtime (" + runs + "), so it sleeps now. A click on it wakes it.";
 }
 
 std::string DeleteTexts::outcome(const std::vector<std::string>& left) {

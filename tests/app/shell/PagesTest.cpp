@@ -81,7 +81,7 @@ TEST(PageTexts, TheNeverListSaysOnlyWhatThisBuildSends) {
 TEST(PageTexts, TheBedtimeNoteOnlyAtBedtime) {
     Profile profile; // bedtime 23:00 to 07:00, on
     EXPECT_EQ(WelcomeTexts::bedtimeNote(profile, 23),
-              "It is your pet's bedtime (23:00\u201307:00), so it is asleep now. A click on it wakes it.");
+              "It is your pet's bedtime (23:00\u201307:00), so it sleeps now. A click on it wakes it.");
     EXPECT_TRUE(WelcomeTexts::bedtimeNote(profile, 6));
     EXPECT_FALSE(WelcomeTexts::bedtimeNote(profile, 7));
     EXPECT_FALSE(WelcomeTexts::bedtimeNote(profile, 15));

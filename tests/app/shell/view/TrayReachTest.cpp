@@ -267,10 +267,11 @@ TEST_F(TrayReach, PicturesOfTheWindowsUnderATopPanel) {
         const std::string scheme = dark ? "dark" : "light";
         Program program(screen, bus.address(), fresh);
         ASSERT_TRUE(eventually([&] { return homeShown(); }, 30));
-        eventually([] { return false; }, 1.5);
+        eventually([] { return false; }, 4);
         screen.shot(std::string(folder) + "/desktop-home-welcome-" + scheme + ".png");
+        // The program's windows (the pet's own panels, named after the program, live on the whole screen).
         for (const auto& window : screen.windows())
-            if (window.viewable && !window.title.empty()) {
+            if (window.viewable && !window.title.empty() && window.title != "pelorix") {
                 EXPECT_TRUE(inside(window)) << window.title << " at " << window.x << "," << window.y;
                 std::printf("%s %s: %d,%d %dx%d\n", scheme.c_str(), window.title.c_str(), window.x, window.y,
                             window.width, window.height);
@@ -287,6 +288,52 @@ TEST_F(TrayReach, PicturesOfTheWindowsUnderATopPanel) {
         program.stop();
         stopWatcher(QStringLiteral("host-") + name);
         if (dark) stopWatcher(name);
+    }
+}
+
+// The Collection, Wardrobe, Settings and Feedback windows open inside the work area and close on
+// Escape or Ctrl+W, as in other desktop apps. They are opened as a user does: from the menu panel.
+TEST_F(TrayReach, WindowsOpenInsideTheWorkAreaAndCloseOnEscapeAndCtrlW) {
+    topPanel();
+    auto watcher = startWatcher(QStringLiteral("host"));
+    Program program(screen, bus.address(), home);
+    ASSERT_TRUE(eventually([&] { return !watcher->items.isEmpty(); }, 30));
+    eventually([] { return false; }, 4.5); // past the splash
+    const auto isPanel = [](const Screen::Window& window) {
+        return window.title == "Pelorix" && window.width > 200 && window.width < 600;
+    };
+    struct Case {
+        const char* title;
+        QPoint link; // on the menu panel, from its top-left corner
+        std::initializer_list<uint8_t> keys;
+    };
+    const Case cases[] = {
+        {"Collection", {347, 515}, {Screen::escape}},
+        {"Wardrobe", {242, 515}, {Screen::control, Screen::w}},
+        {"Settings", {68, 796}, {Screen::escape}},
+        {"Feedback", {263, 796}, {Screen::control, Screen::w}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(clickItem(watcher->items.first(), QStringLiteral("host"), "Activate", 1800, 20));
+        ASSERT_TRUE(eventually([&] { return screen.shown(isPanel).has_value(); }, 10)) << "no menu panel";
+        eventually([] { return false; }, 1.0);
+        const auto panel = screen.shown(isPanel);
+        ASSERT_TRUE(panel);
+        screen.click(panel->x + c.link.x(), panel->y + c.link.y());
+        const auto isIt = [&](const Screen::Window& window) { return window.title == c.title; };
+        ASSERT_TRUE(eventually([&] { return screen.shown(isIt).has_value(); }, 10)) << c.title << " did not open";
+        eventually([] { return false; }, 1.0);
+        const auto window = screen.shown(isIt);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(inside(*window)) << c.title << " at " << window->x << "," << window->y << " " << window->width
+                                     << "x" << window->height;
+        if (const char* folder = std::getenv("PELORIX_SHOT_DIR"))
+            screen.shot(std::string(folder) + "/desktop-" + c.title + ".png");
+        // The pointer over the window: its keys go there.
+        screen.click(window->x + window->width / 2, window->y + 12);
+        eventually([] { return false; }, 0.3);
+        screen.keys(c.keys);
+        EXPECT_TRUE(eventually([&] { return !screen.shown(isIt).has_value(); }, 5)) << c.title << " stayed open";
     }
 }
 
