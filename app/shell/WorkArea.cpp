@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QScreen>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -36,16 +36,30 @@ void place(QWindow& window, bool centre) {
     window.setGeometry(QRect(inner.topLeft(), inner.size().expandedTo(least)));
 }
 
-void closeOnKeys(QWindow& window) {
-    // Two shortcuts of the same keys would be ambiguous, and neither would fire.
-    QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
-    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close))
-        if (!keys.contains(key)) keys.append(key);
-    for (const QKeySequence& key : keys) {
-        auto* shortcut = new QShortcut(key, &window);
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, &window, [&window] { window.close(); });
+namespace {
+
+// Watches the window's key presses before its view: QShortcut does not serve a Qt Quick window in
+// a widgets application (its shortcuts match widget windows only).
+class CloseKeys final : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool close = (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) ||
+                           (key->key() == Qt::Key_W && mods == Qt::ControlModifier) ||
+                           key->matches(QKeySequence::Close);
+        if (!close) return false;
+        if (auto* window = qobject_cast<QWindow*>(watched)) window->close();
+        return true;
     }
+};
+
+} // namespace
+
+void closeOnKeys(QWindow& window) {
+    window.installEventFilter(new CloseKeys(&window));
 }
 
 } // namespace pelorix::WorkArea

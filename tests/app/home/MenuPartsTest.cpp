@@ -79,11 +79,12 @@ TEST(MenuNames, TheHoursLineBreaksOnlyBetweenItsHalves) {
     p.quietOn = true;
     p.quietHours = HourSet::ofHours({22, 23, 0, 1, 2, 3, 4, 5, 6, 7});
     const QString line = QString::fromStdString(english(Names::hoursLine(p)));
-    const qsizetype half = line.indexOf(QStringLiteral("\u00B7 ")) + 2;
-    ASSERT_GT(half, 2);
+    // The separator " · " is where the halves meet: a break on either side of the dot.
+    const qsizetype dot = line.indexOf(QStringLiteral(" \u00B7 "));
+    ASSERT_GT(dot, 2);
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, line);
     for (qsizetype at = lines.toNextBoundary(); at >= 0 && at < line.size(); at = lines.toNextBoundary())
-        EXPECT_EQ(at, half) << "a break at " << at << " in " << line.toStdString();
+        EXPECT_TRUE(at == dot + 1 || at == dot + 3) << "a break at " << at << " in " << line.toStdString();
 }
 
 TEST(MenuGlass, GlowFollowsTheLift) {

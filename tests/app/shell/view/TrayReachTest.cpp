@@ -9,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QPoint>
 #include <QStringList>
 
 namespace pelorix::desktop {
