@@ -137,6 +137,9 @@ QStringList& bindingWarnings() {
 // The wearing bar's portrait of the pet binds to what the Wardrobe window has: nothing in the log.
 TEST(WardrobeView, ThePortraitBindsWithoutWarnings) {
     Rig rig(90000);
+    // An awake pet: its portrait breathes.
+    rig.pet().onReady();
+    rig.pet().onState(PetState::idle);
     bindingWarnings().clear();
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
         if (m.contains(QLatin1String("Unable to assign"))) bindingWarnings().push_back(m);
