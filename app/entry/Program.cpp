@@ -6,6 +6,7 @@
 #include "pet/qt/DesktopLookWatch.h"
 #include "pet/qt/NativeStageMaker.h"
 #include "pet/qt/QtPetDesktop.h"
+#include "pet/qt/QtPetSound.h"
 #include "platform/keychain/KeychainKeyStore.h"
 #include "shell/NeedsNotifier.h"
 #include "shell/SystemCalendar.h"
@@ -62,6 +63,7 @@ SettingsServices settingsServices(AppModel& model, Windows& windows, DesktopLook
     SettingsServices services = SettingsServices::ofThisProgram();
     services.confirmDelete = [&windows, &model] { windows.confirmDelete(model); };
     services.dark = [&look] { return look.look().dark; };
+    services.audible = [] { return QtPetSounds::audible(); };
     services.openPairing = [&windows, &model] { windows.openPairing(model); };
     services.openCollection = [&windows, &model] { windows.openCollection(model, 0); };
     services.openWardrobe = [&windows, &model] { windows.openWardrobe(model); };
@@ -86,17 +88,18 @@ void makeWindows(AppModel& model, Windows& windows, SettingsWindows& settings, D
         settings.openSettings(fromRaw<SettingsTab>(tab));
     };
     windows.feedbackOpener = [&settings](AppModel&) { settings.openFeedback(); };
-    windows.setCollectionMaker([](AppModel& owner, bool wardrobeOnly, CollectionTabs* tabs) {
-        return CollectionPage::makeWindow(owner, wardrobeOnly, tabs, Windows::darkScheme());
+    // Every window takes the desktop's scheme from the one watch of its look.
+    windows.setCollectionMaker([&look](AppModel& owner, bool wardrobeOnly, CollectionTabs* tabs) {
+        return CollectionPage::makeWindow(owner, wardrobeOnly, tabs, look.look().dark);
     });
-    windows.setNamingMaker([](AppModel& owner, std::function<void()> close) {
-        return CollectionPage::makeNamingWindow(owner, std::move(close), Windows::darkScheme());
+    windows.setNamingMaker([&look](AppModel& owner, std::function<void()> close) {
+        return CollectionPage::makeNamingWindow(owner, std::move(close), look.look().dark);
     });
-    windows.setPairingMaker([](AppModel& owner, std::function<void()> close) -> QQuickView* {
+    windows.setPairingMaker([&look](AppModel& owner, std::function<void()> close) -> QQuickView* {
         TogetherRuntime* together = owner.together();
         if (!together) return nullptr;
         return PairingPage::makeWindow(together->controller(), together->relayConfigured(), std::move(close),
-                                       Windows::darkScheme());
+                                       look.look().dark);
     });
     const std::optional<std::filesystem::path> stage = stageFolder();
     windows.setHomeMaker([&look, &windows, &model, home = std::move(home), stage](AppModel& shared) {

@@ -10,6 +10,7 @@
 #include "pet/qt/NativeStageMaker.h"
 #include "pet/qt/WebStageHost.h"
 #include "pet/qt/QtPetDesktop.h"
+#include "pet/qt/QtPetSound.h"
 #include "platform/log/JournalLog.h"
 #include "platform/keychain/KeychainKeyStore.h"
 #include "settings/SettingsWindow.h"
@@ -18,6 +19,7 @@
 #include "shell/FreedMemory.h"
 #include "shell/LoginItem.h"
 #include "shell/NeedsNotifier.h"
+#include "shell/RunningCopy.h"
 #include "shell/SystemCalendar.h"
 #include "shell/SystemState.h"
 #include "shell/Updates.h"
@@ -26,6 +28,7 @@
 #include "storage/LaunchGuard.h"
 #include "storage/Log.h"
 #include "storage/Output.h"
+#include "together/RelayOrigin.h"
 #include "together/TogetherRuntime.h"
 #include "together/window/PairingPage.h"
 
@@ -133,14 +136,27 @@ int main(int argc, char** argv) {
     if (const auto resources = QtPetDesktop::resourceFolder())
         model.usage().wardrobe = UsageFeed::readWardrobe(*resources / "stage");
     look.follow(model);
-    // The Welcome page names the update server; without a configured feed it names none.
-    const QString updateHost = Updates::Build::ofThisProgram().feed.host();
-    Windows windows(updateHost.isEmpty() ? std::string("the update server") : updateHost.toStdString());
+    // The Welcome page tells what this build sends: to the relay when its address is set, to the
+    // update server when the build has a feed it can check.
+    WelcomeTexts::Build reach;
+    reach.relay = RelayOrigin::deployed().base.has_value();
+    if (const Updates::Build feed = Updates::Build::ofThisProgram(); feed.publicKey && feed.feed.isValid()) {
+        const QString host = feed.feed.host();
+        reach.updateHost = host.isEmpty() ? std::string("the update server") : host.toStdString();
+    }
+    Windows windows(reach);
+    windows.setWelcomeMaker([&look](AppModel& owner, WelcomePage* page) {
+        return makeWelcomeWindow(owner, page, look.look().dark, Windows::iconImages());
+    });
     AppDelegate delegate(model, options, [&windows, &model](std::function<void()> action) {
         windows.showSplash(std::move(action), model.reduceMotion(), LaunchSplash::seconds);
     });
     if (const auto status = delegate.launchFinished()) {
         if (const auto& line = delegate.exitLine()) writeOut(*line);
+        // Launching again is how a user finds a program that shows nothing: the running copy
+        // brings its Home window forward.
+        if (delegate.anotherRuns() && RunningCopy::askToComeForward(QDBusConnection::sessionBus()))
+            Log::note(Log::Category::lifecycle, "the running copy was asked to show its Home window");
         return *status;
     }
 
@@ -171,12 +187,40 @@ int main(int argc, char** argv) {
     MenuBarMark mark(model, {openSettings(""), openFeedback, [] { quitNow(); }, [&windows, &model] { windows.openHome(model); }});
     MenuPopup menu(model, menuActions);
     shownMenu = &menu;
-    // The splash's time runs in the event loop, so the tray item is there when it ends.
+    // Placed in the taskbar, the app opens with its Home window; so it does where no tray shows its
+    // item, for the Home window is then the way in.
+    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows, [&windows, &model, &mark] {
+        if (model.profile().place != AppPlace::menuBar || !mark.visible()) windows.openHome(model);
+    });
+    // The splash's time runs in the event loop, so the tray item is there when it ends. Welcome comes
+    // after the Home window, over it.
     QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows,
                      [&windows, &model, &mark] { windows.afterEntering(model, mark.visible()); });
-    // Placed in the taskbar (the "Dock" places), the app opens with its Home window.
-    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows, [&windows, &model] {
-        if (model.profile().place != AppPlace::menuBar) windows.openHome(model);
+    // A tray that goes for good (not one that restarts) leaves the Home window as the way in.
+    QTimer trayGone;
+    trayGone.setSingleShot(true);
+    trayGone.setInterval(5000);
+    QObject::connect(&trayGone, &QTimer::timeout, &windows, [&windows, &model, &mark, &delegate] {
+        if (delegate.started() && !mark.visible()) windows.openHome(model);
+    });
+    const auto keepHome = [&windows, &model, &mark] {
+        windows.setHomeKept(!mark.visible() || model.profile().place == AppPlace::dock);
+    };
+    keepHome();
+    QObject::connect(&model, &AppModel::profileChanged, &windows, keepHome);
+    QObject::connect(&mark, &MenuBarMark::shownChanged, &trayGone, [&trayGone, keepHome](bool shown) {
+        keepHome();
+        if (shown) trayGone.stop();
+        else trayGone.start();
+    });
+    // Launched again: the Home window comes forward, once the splash is over.
+    bool homeAsked = false;
+    RunningCopy runningCopy(QDBusConnection::sessionBus(), [&windows, &model, &delegate, &homeAsked] {
+        if (delegate.started()) windows.openHome(model);
+        else homeAsked = true;
+    });
+    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows, [&windows, &model, &homeAsked] {
+        if (homeAsked) windows.openHome(model);
     });
     QObject::connect(&mark, &MenuBarMark::opened, &menu, [&menu](const QRect& place) { menu.toggle(place); });
     QObject::connect(&look, &DesktopLookWatch::lookChanged, &menu, [&menu, &mark, &windows](DesktopLook now) {

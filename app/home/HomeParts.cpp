@@ -151,6 +151,7 @@ UpdateButtonLook updateButton(bool live, bool canCheck, const std::optional<std:
         look.text = Text::of("Check for Updates\u2026");
     }
     look.enabled = live && canCheck;
+    if (!live) look.reason = Names::noUpdateFeed();
     return look;
 }
 

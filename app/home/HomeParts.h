@@ -150,6 +150,8 @@ struct UpdateButtonLook {
     std::string symbol;
     Text text;
     bool enabled = false;
+    // Why the button is greyed, where the reason is known (a build without an update feed).
+    std::optional<Text> reason;
 };
 UpdateButtonLook updateButton(bool live, bool canCheck, const std::optional<std::string>& available);
 

@@ -196,7 +196,10 @@ void HomeView::refresh() {
     const Updates* updates = model_.updates();
     const UpdateButtonLook u = updates ? updateButton(updates->live(), updates->canCheck(), updates->available())
                                        : updateButton(false, false, std::nullopt);
-    look["update"] = QVariantMap{{"symbol", homeText(u.symbol)}, {"text", shownText(u.text)}, {"enabled", u.enabled}};
+    look["update"] = QVariantMap{{"symbol", homeText(u.symbol)},
+                                 {"text", shownText(u.text)},
+                                 {"enabled", u.enabled},
+                                 {"reason", u.reason ? shownText(*u.reason) : QString()}};
 
     if (look == look_) return;
     look_ = look;
@@ -292,6 +295,26 @@ QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dar
     view->setSource(QUrl(QStringLiteral("qrc:/home/qml/HomeWindow.qml")));
     if (!view->errors().isEmpty()) {
         Log::problem(Log::Category::lifecycle, "the Home window's view did not load");
+        for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
+    }
+    return view;
+}
+
+QQuickView* makeWelcomeWindow(AppModel& model, QObject* page, bool dark, QQuickImageProvider* icon) {
+    qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    auto* view = new QQuickView();
+    view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
+    if (icon) view->engine()->addImageProvider(QStringLiteral("app"), icon);
+    auto* panel = new MenuPanel(model, MenuPanel::Actions{}, view);
+    panel->setDark(dark);
+    page->setParent(view);
+    view->rootContext()->setContextProperty(QStringLiteral("panel"), panel);
+    view->rootContext()->setContextProperty(QStringLiteral("page"), page);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(460, 540);
+    view->setSource(QUrl(QStringLiteral("qrc:/home/qml/WelcomeWindow.qml")));
+    if (!view->errors().isEmpty()) {
+        Log::problem(Log::Category::lifecycle, "the Welcome window's view did not load");
         for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
     }
     return view;

@@ -16,6 +16,8 @@
 
 class QQuickView;
 
+class QQuickImageProvider;
+
 namespace pelorix {
 
 class AppModel;
@@ -68,6 +70,10 @@ class HomeView : public QObject {
 QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dark,
                            std::optional<std::filesystem::path> stage = std::nullopt,
                            std::function<void()> keepsakes = {});
+// The Welcome window over its page, on the windows' shared look (the menu panel's colours and
+// building blocks); the page and the application's icon images become the window's.
+QQuickView* makeWelcomeWindow(AppModel& model, QObject* page, bool dark, QQuickImageProvider* icon);
+
 // Hands a new desktop scheme to a window that makeHomeWindow built.
 void setHomeDark(QQuickView* window, bool dark);
 

@@ -1,10 +1,15 @@
 #include "home/MenuBarMark.h"
 
+#include "home/MenuPanel.h"
+#include "home/MenuParts.h"
+#include "home/StatusItem.h"
+#include "home/TrayHosts.h"
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
 #include "storage/Log.h"
 
 #include <QAction>
+#include <QDBusConnection>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,11 +19,20 @@ namespace pelorix {
 
 namespace {
 
+constexpr int iconSizes[] = {16, 22, 24, 32, 48, 64};
+
 template <class Draw> QIcon iconOf(Draw draw) {
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64})
+    for (const int size : iconSizes)
         icon.addPixmap(QPixmap::fromImage(draw(size)));
     return icon;
+}
+
+QList<QImage> imagesOf(const QIcon& icon) {
+    QList<QImage> images;
+    for (const int size : iconSizes)
+        images.push_back(icon.pixmap(size, size).toImage());
+    return images;
 }
 
 } // namespace
@@ -57,6 +71,9 @@ QImage MenuBarMark::red(int size) {
 }
 
 MenuBarMark::MenuBarMark(AppModel& model, Actions actions, QObject* parent)
+    : MenuBarMark(model, std::move(actions), QDBusConnection::sessionBus(), parent) {}
+
+MenuBarMark::MenuBarMark(AppModel& model, Actions actions, const QDBusConnection& bus, QObject* parent)
     : QObject(parent), model_(model), actions_(std::move(actions)), menu_(std::make_unique<QMenu>()) {
     plain_ = iconOf([](int size) { return mark(size, false); });
     redIcon_ = iconOf(&MenuBarMark::red);
@@ -69,6 +86,7 @@ MenuBarMark::MenuBarMark(AppModel& model, Actions actions, QObject* parent)
     });
     menu_->addSeparator();
     checkForUpdates_ = menu_->addAction(QString::fromUtf8(MenuBarLook::checkForUpdatesTitle));
+    menu_->setToolTipsVisible(true);
     connect(checkForUpdates_, &QAction::triggered, this, [this] {
         if (Updates* updates = model_.updates()) updates->checkNow();
     });
@@ -87,11 +105,9 @@ MenuBarMark::MenuBarMark(AppModel& model, Actions actions, QObject* parent)
         if (actions_.quit) actions_.quit();
     });
 
-    tray_ = std::make_unique<QSystemTrayIcon>();
-    tray_->setContextMenu(menu_.get());
-    connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger) clicked();
-    });
+    hosts_ = new TrayHosts(bus, this);
+    connect(hosts_, &TrayHosts::changed, this, &MenuBarMark::place);
+    bus_ = std::make_unique<QDBusConnection>(bus);
 
     connect(&model_, &AppModel::needsChanged, this, &MenuBarMark::refresh);
     connect(&model_, &AppModel::profileChanged, this, &MenuBarMark::place);
@@ -107,6 +123,16 @@ MenuBarMark::~MenuBarMark() {
     if (tray_) tray_->hide();
 }
 
+void MenuBarMark::popMenu(const QPoint& at) {
+    menu_->popup(at);
+}
+
+void MenuBarMark::dropTray() {
+    if (!tray_) return;
+    tray_->hide();
+    tray_.reset();
+}
+
 void MenuBarMark::setDark(bool dark) {
     if (dark == dark_) return;
     dark_ = dark;
@@ -115,40 +141,97 @@ void MenuBarMark::setDark(bool dark) {
 }
 
 void MenuBarMark::clicked() {
-    Q_EMIT opened(tray_ ? tray_->geometry() : QRect());
+    if (tray_) {
+        Q_EMIT opened(tray_->geometry());
+        return;
+    }
+    // A bus host tells only where it was clicked: the panel hangs from that point.
+    Q_EMIT opened(lastClick_.isNull() ? QRect() : QRect(lastClick_, QSize(1, 1)));
 }
 
 bool MenuBarMark::trayAvailable() const {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return hosts_ && hosts_->any();
 }
 
 bool MenuBarMark::visible() const {
-    return tray_ && tray_->isVisible();
+    return shown_;
 }
 
 void MenuBarMark::refresh() {
     look_ = MenuBarLook::of(model_.needs(), !redIcon_.isNull());
-    tray_->setIcon(look_.red ? redIcon_ : plain_);
-    tray_->setToolTip(QString::fromStdString(look_.label));
+    const QIcon& icon = look_.red ? redIcon_ : plain_;
+    if (tray_) {
+        tray_->setIcon(icon);
+        tray_->setToolTip(QString::fromStdString(look_.label));
+    }
+    if (status_) {
+        status_->setIcon(imagesOf(icon));
+        status_->setToolTip(QString::fromStdString(look_.label));
+    }
     const Updates* updates = model_.updates();
     const auto commands = MenuBarLook::commands(updates && updates->live(), updates && updates->canCheck(),
                                                 static_cast<bool>(actions_.settings),
                                                 static_cast<bool>(actions_.feedback));
     checkForUpdates_->setEnabled(commands.checkForUpdates);
+    // Greyed for want of an update feed, the entry says why.
+    const QString reason = updates && updates->live() ? QString() : shownText(Names::noUpdateFeed());
+    checkForUpdates_->setToolTip(reason);
+    checkForUpdates_->setStatusTip(reason);
     settings_->setEnabled(commands.settings);
     feedback_->setEnabled(commands.feedback);
 }
 
 void MenuBarMark::place() {
     const bool wanted = menuBarItem(model_.profile().place);
-    if (wanted && !trayAvailable()) {
-        if (!toldNoTray_) {
-            toldNoTray_ = true;
-            Log::note(Log::Category::lifecycle, "no tray on this desktop: the tray item is not shown");
-        }
-        return;
+    if (wanted && !trayAvailable() && !toldNoTray_) {
+        toldNoTray_ = true;
+        Log::note(Log::Category::lifecycle, "no tray on this desktop: the tray item is not shown");
     }
-    tray_->setVisible(wanted);
+    showIn(wanted && hosts_->statusNotifier(), wanted && !hosts_->statusNotifier() && hosts_->xembed());
+}
+
+void MenuBarMark::showIn(bool statusNotifier, bool xembed) {
+    const bool newHost = hosts_->generation() != shownGeneration_;
+    bool shown = false;
+    // The bus item leaves a host by leaving the bus: it exists only while it is to be shown there.
+    if (!statusNotifier) status_.reset();
+    if (statusNotifier) {
+        dropTray();
+        if (!status_) {
+            status_ = std::make_unique<StatusItem>(*bus_);
+            connect(status_.get(), &StatusItem::activated, this, [this](const QPoint& at) {
+                lastClick_ = at;
+                clicked();
+            });
+            connect(status_.get(), &StatusItem::menuAsked, this, &MenuBarMark::popMenu);
+            refresh();
+        }
+        if (newHost || !status_->registered()) status_->registerWithWatcher();
+        shown = status_->registered();
+    } else if (xembed) {
+        // The XEmbed icon docks once, into the tray that runs when it is shown: a new tray gets a new
+        // icon. It is made only while no bus host runs, so that Qt's own choice of tray, made once,
+        // falls on XEmbed.
+        if (newHost) dropTray();
+        if (!tray_) {
+            tray_ = std::make_unique<QSystemTrayIcon>();
+            tray_->setContextMenu(menu_.get());
+            connect(tray_.get(), &QSystemTrayIcon::activated, this,
+                    [this](QSystemTrayIcon::ActivationReason reason) {
+                        if (reason == QSystemTrayIcon::Trigger) clicked();
+                    });
+            refresh();
+            tray_->show();
+        }
+        shown = tray_->isVisible();
+    } else {
+        dropTray();
+    }
+    shownGeneration_ = hosts_->generation();
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (shown) Log::note(Log::Category::lifecycle, "the tray item is shown");
+    Q_EMIT shownChanged(shown);
 }
 
 } // namespace pelorix

@@ -1,6 +1,8 @@
 #pragma once
 // The tray item: the fox mark (red while a need is low) with a context menu of the application's
-// commands. Where the desktop has no tray host the application runs without it.
+// commands. It lives in whichever tray host the desktop runs, a StatusNotifier host on the session
+// bus before an XEmbed tray; it appears when a host appears and comes back when a host restarts.
+// While there is none, the program's Home window is the way in.
 #include "home/MenuBarLook.h"
 
 #include <QIcon>
@@ -13,12 +15,15 @@
 #include <memory>
 
 class QAction;
+class QDBusConnection;
 class QMenu;
 class QSystemTrayIcon;
 
 namespace pelorix {
 
 class AppModel;
+class StatusItem;
+class TrayHosts;
 
 class MenuBarMark : public QObject {
     Q_OBJECT
@@ -32,6 +37,8 @@ class MenuBarMark : public QObject {
     };
 
     MenuBarMark(AppModel& model, Actions actions, QObject* parent = nullptr);
+    // The same, watching for tray hosts on `bus` (the session bus by default).
+    MenuBarMark(AppModel& model, Actions actions, const QDBusConnection& bus, QObject* parent = nullptr);
     ~MenuBarMark() override;
 
     // The mark drawn at a size in pixels for a light or a dark panel, and its red copy of the same
@@ -43,6 +50,7 @@ class MenuBarMark : public QObject {
     void setDark(bool dark);
     const QIcon& plainIcon() const { return plain_; }
 
+    // Whether a tray host runs now, and whether the item is in it.
     bool trayAvailable() const;
     bool visible() const;
     const MenuBarLook::Look& look() const { return look_; }
@@ -52,15 +60,27 @@ class MenuBarMark : public QObject {
 
   Q_SIGNALS:
     void opened(const QRect& place);
+    // The item came into a tray or left it.
+    void shownChanged(bool shown);
 
   private:
     void refresh();
     void place();
+    void showIn(bool statusNotifier, bool xembed);
+    void dropTray();
+    void popMenu(const QPoint& at);
 
     AppModel& model_;
     Actions actions_;
     std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<QDBusConnection> bus_;
+    TrayHosts* hosts_ = nullptr;
+    // At most one of the two is there: the bus item or the XEmbed icon.
+    std::unique_ptr<StatusItem> status_;
     std::unique_ptr<QSystemTrayIcon> tray_;
+    unsigned shownGeneration_ = 0;
+    bool shown_ = false;
+    QPoint lastClick_;
     QAction* checkForUpdates_ = nullptr;
     QAction* settings_ = nullptr;
     QAction* feedback_ = nullptr;

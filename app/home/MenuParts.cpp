@@ -153,11 +153,17 @@ Text seasons(SeasonSetting setting) {
 
 Text place(AppPlace place) {
     switch (place) {
-    case AppPlace::menuBar: return Text::of("Menu Bar");
-    case AppPlace::dock: return Text::of("Dock");
-    case AppPlace::both: return Text::of("Both");
+    // On this desktop the app's places are the tray of the panel and the task bar (the Home window
+    // kept there as an ordinary window).
+    case AppPlace::menuBar: return Text::of("Tray", "Where the app shows: the tray of the desktop's panel");
+    case AppPlace::dock: return Text::of("Task Bar", "Where the app shows: its window in the task bar");
+    case AppPlace::both: return Text::of("Both", "Where the app shows: in the tray and in the task bar");
     }
-    return Text::of("Both");
+    return Text::of("Both", "Where the app shows: in the tray and in the task bar");
+}
+
+Text noUpdateFeed() {
+    return Text::of("This build has no update feed, so it cannot check for updates.");
 }
 
 Text size(PetSize size) {
@@ -184,10 +190,13 @@ std::string hourRuns(const HourSet& hours) {
 Text hoursLine(const Profile& profile) {
     const bool bed = profile.bedtimeOn && !profile.bedtimeHours.isEmpty();
     const bool quiet = profile.quietOn && !profile.quietHours.isEmpty();
+    // A word joiner before the hours keeps them on the line of their name ("Quiet" never ends a
+    // line): the line breaks only between the two halves.
+    const auto runs = [](const HourSet& hours) { return "\u2060" + hourRuns(hours); };
     if (bed && quiet)
-        return Text::of("Bedtime %1 · Quiet %2", {}, {hourRuns(profile.bedtimeHours), hourRuns(profile.quietHours)});
-    if (bed) return Text::of("Bedtime %1 · Quiet hours off", {}, {hourRuns(profile.bedtimeHours)});
-    if (quiet) return Text::of("Bedtime off · Quiet %1", {}, {hourRuns(profile.quietHours)});
+        return Text::of("Bedtime %1 · Quiet %2", {}, {runs(profile.bedtimeHours), runs(profile.quietHours)});
+    if (bed) return Text::of("Bedtime %1 · Quiet hours off", {}, {runs(profile.bedtimeHours)});
+    if (quiet) return Text::of("Bedtime off · Quiet %1", {}, {runs(profile.quietHours)});
     return Text::of("Bedtime and quiet hours are off");
 }
 

@@ -70,6 +70,8 @@ Text accent(Accent accent);
 std::uint32_t color(Accent accent);
 std::uint32_t color(Accent accent, bool dark);
 Text seasons(SeasonSetting setting);
+// Why "Check for Updates…" is greyed in a build that has no update feed.
+Text noUpdateFeed();
 Text place(AppPlace place);
 Text size(PetSize size);
 Text hoursLine(const Profile& profile);

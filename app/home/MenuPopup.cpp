@@ -76,6 +76,14 @@ QPoint MenuPopup::placeFor(QSize panel, const QRect& anchor, QPoint pointer, con
         if (y + panel.height() > screen.bottom() + 1) y = pointer.y() - gap - panel.height();
     }
     x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - panel.width()));
+    if (anchor.isValid() && !anchor.isEmpty()) {
+        // Anchored, the panel's edge by the tray item stays put as the panel grows (a game's
+        // invitation makes it taller): it never slides over the item, only away from it, out of a
+        // panel of the desktop's that the item sits in.
+        const bool below = anchor.center().y() < screen.center().y();
+        y = below ? std::max(y, screen.top()) : std::min(y, screen.bottom() + 1 - panel.height());
+        return {x, y};
+    }
     y = std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - panel.height()));
     return {x, y};
 }

@@ -193,11 +193,14 @@ AboutPage aboutPage(const PackCatalog& catalog, const std::string& version, cons
     page.updateButton = updates.available ? Text::of("Update to %1\u2026", {}, {*updates.available})
                                           : Text::of("Check for Updates\u2026");
     page.updateButtonEnabled = updates.live && updates.canCheck;
-    page.updateNote = Text::of("At most once a day the app asks %1 whether a newer version is out, and fetches a new "
-                               "version's notes from it. The request carries the app's version, your system's "
-                               "languages and the address your connection comes from; no identifier. Every update "
-                               "is signed and checked before it is installed.",
-                               {}, {std::string(updateHost)});
+    // A build without an update feed checks nothing: the note says so instead of naming a server.
+    page.updateNote = !updates.live
+                          ? Text::of("This build has no update feed, so it cannot check for updates.")
+                          : Text::of("At most once a day the app asks %1 whether a newer version is out, and fetches a "
+                                     "new version's notes from it. The request carries the app's version, your "
+                                     "system's languages and the address your connection comes from; no identifier. "
+                                     "Every update is signed and checked before it is installed.",
+                                     {}, {std::string(updateHost)});
     page.privacy = webAddress(privacy);
     page.terms = webAddress(terms);
     return page;

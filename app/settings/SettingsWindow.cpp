@@ -7,6 +7,7 @@
 #include "platform/quick/SymbolImages.h"
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
+#include "shell/WorkArea.h"
 #include "storage/Log.h"
 #include "together/TogetherRuntime.h"
 #include "together/views/TogetherBridge.h"
@@ -318,6 +319,9 @@ void SettingsPage::refresh() {
                                {"autoAccept", profile.autoAccept}};
     look["switches"] = switches;
     look["volume"] = profile.volume;
+    look["soundNote"] = services_.audible && !services_.audible()
+                            ? shownText(Text::of("This computer has no audio output: nothing can be heard."))
+                            : QString();
     look["reduceNote"] = model_.reduceMotion() && profile.wander;
     look["notificationsDenied"] = model_.notificationsDenied();
     const auto credit = webAddress(services_.weatherCredit);
@@ -881,8 +885,8 @@ void SettingsWindows::openSettings(std::optional<SettingsTab> tab) {
         settingsPage_ = page;
         settings_ = build(QStringLiteral("qrc:/settings/qml/Settings.qml"), page,
                           shownText(Text::of("Settings")), QSize(580, 680));
-        if (const QScreen* screen = settings_->screen())
-            settings_->setPosition(screen->availableGeometry().center() - QPoint(290, 340));
+        WorkArea::place(*settings_, true);
+        WorkArea::closeOnKeys(*settings_);
     }
     if (tab) settingsPage_->select(*tab);
     settings_->show();
@@ -900,8 +904,8 @@ void SettingsWindows::openFeedback() {
         feedbackPage_ = page;
         feedback_ = build(QStringLiteral("qrc:/settings/qml/Feedback.qml"), page, shownText(Text::of("Feedback")),
                           QSize(480, 560));
-        if (const QScreen* screen = feedback_->screen())
-            feedback_->setPosition(screen->availableGeometry().center() - QPoint(240, 280));
+        WorkArea::place(*feedback_, true);
+        WorkArea::closeOnKeys(*feedback_);
     }
     feedback_->show();
     feedback_->raise();

@@ -59,6 +59,8 @@ struct SettingsServices {
     std::shared_ptr<MailHandler> mail;
     std::function<void(const QString& text)> copy;
     std::function<bool()> dark;
+    // Whether the computer has an audio output to play the pet's sounds on; none: it has.
+    std::function<bool()> audible;
     // The pairing window, which the Together tab's "Pair…" opens.
     std::function<void()> openPairing;
     // The Collection (on its Characters tab) and the Wardrobe, which the Characters and Wardrobe

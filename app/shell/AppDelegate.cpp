@@ -26,6 +26,7 @@ std::optional<int> AppDelegate::launchFinished() {
     case Hold::held: break;
     case Hold::elsewhere:
         Log::note(Log::Category::lifecycle, "already running: this instance quits");
+        anotherRuns_ = true;
         return 0;
     case Hold::impossible:
         // Without the lock a second copy could start beside this one: two pets on the screen.

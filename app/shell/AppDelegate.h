@@ -33,6 +33,8 @@ class AppDelegate : public QObject {
     void willTerminate();
 
     bool started() const { return started_; }
+    // Launch ended because another copy of the program runs on the same data.
+    bool anotherRuns() const { return anotherRuns_; }
     bool holdsLock() const { return static_cast<bool>(instanceLock_); }
 
   signals:
@@ -47,6 +49,7 @@ class AppDelegate : public QObject {
     std::function<void(std::function<void()>)> afterSplash_;
     std::unique_ptr<InstanceLock> instanceLock_;
     bool started_ = false;
+    bool anotherRuns_ = false;
     std::optional<std::string> exitLine_;
 };
 

@@ -970,4 +970,11 @@ void AppModel::presenceChanged() {
     together_->controller().setInputs(inputs);
 }
 
+std::optional<int> AppModel::localHour() const {
+    if (!services_.now || !services_.calendar) return std::nullopt;
+    const auto local = services_.calendar->local(services_.now());
+    if (!local) return std::nullopt;
+    return local->hour;
+}
+
 } // namespace pelorix

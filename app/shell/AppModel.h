@@ -114,6 +114,8 @@ class AppModel : public QObject {
     void startScene();
 
     const Profile& profile() const { return profile_; }
+    // The hour on the user's clock now (0 to 23); absent without a clock or a calendar.
+    std::optional<int> localHour() const;
     SceneState scene() const { return scene_; }
     bool shown() const { return shown_; }
     bool held() const { return held_; }

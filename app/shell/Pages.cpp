@@ -1,6 +1,7 @@
 #include "shell/Pages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <numbers>
 
@@ -16,16 +17,42 @@ double SplashLook::fill(double t) {
     return std::clamp(t / 3, 0.0, 1.0);
 }
 
-std::array<std::string, 4> WelcomeTexts::never(const std::string& updateHost) {
-    return {"It never reads your keyboard, your screen, your clipboard or your files.",
-            "It never takes a click outside its own body.",
-            "It never asks for a permission unless you turn on notifications.",
-            "Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage "
-            "report: settings and counts, no name or address. Once a day the app also asks " +
-                updateHost +
-                " whether a newer version is out. You can turn the report and the update check off under About in the "
-                "settings, which the tray item's menu opens and which link to the privacy policy. Nothing else leaves "
-                "this computer unless you pair with a friend."};
+std::vector<std::string> WelcomeTexts::never(const Build& build) {
+    std::vector<std::string> out{"It never reads your keyboard, your screen, your clipboard or your files.",
+                                 "It never takes a click outside its own body.",
+                                 "It never asks for a permission unless you turn on notifications."};
+    std::string sent;
+    if (build.relay)
+        sent += "Up to three times a day the relay is asked for the weather where you are, and once a day it gets a "
+                "usage report: settings and counts, no name or address. ";
+    if (build.updateHost)
+        sent += (build.relay ? "Once a day the app also asks " : "Once a day the app asks ") + *build.updateHost +
+                " whether a newer version is out. ";
+    if (build.relay && build.updateHost)
+        sent += "You can turn the report and the update check off on the About page of Settings, which also links to "
+                "the privacy policy. ";
+    else if (build.relay)
+        sent += "You can turn the report off on the About page of Settings, which also links to the privacy policy. ";
+    else if (build.updateHost)
+        sent += "You can turn the update check off on the About page of Settings, which also links to the privacy "
+                "policy. ";
+    if (build.relay) sent += "Nothing else leaves this computer unless you pair with a friend.";
+    else if (build.updateHost) sent += "Nothing else leaves this computer.";
+    else sent += "Nothing leaves this computer: this copy asks no server for anything.";
+    out.push_back(sent);
+    return out;
+}
+
+std::optional<std::string> WelcomeTexts::bedtimeNote(const Profile& profile, std::optional<int> hour) {
+    if (!hour || !profile.bedtimeOn || !profile.bedtimeHours.contains(*hour)) return std::nullopt;
+    std::string runs;
+    for (const auto& run : profile.bedtimeHours.ranges()) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%02d:00\u2013%02d:00", run.start % 24, run.end % 24);
+        if (!runs.empty()) runs += ", ";
+        runs += buffer;
+    }
+    return "It is your pet's bedtime (" + runs + "), so it sleeps now. A click on it wakes it.";
 }
 
 std::string DeleteTexts::outcome(const std::vector<std::string>& left) {

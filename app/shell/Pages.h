@@ -46,8 +46,17 @@ inline constexpr const char* nameHeading = "Give it a name";
 inline constexpr const char* placeholder = "Your pet's name";
 inline constexpr const char* nameLabel = "Name";
 inline constexpr const char* done = "Done";
-// The four "never" sentences; the last names the update server's host.
-std::array<std::string, 4> never(const std::string& updateHost);
+// What this build reaches over the network: the relay (weather and usage report) when its address
+// is set, and the update server when the build has an update feed.
+struct Build {
+    bool relay = false;
+    std::optional<std::string> updateHost;
+};
+// The "never" sentences: three, and a fourth that says what leaves the computer in this build.
+std::vector<std::string> never(const Build& build);
+// Right after Welcome at bedtime the pet is already asleep: the line that says why and how to wake
+// it, while `hour` (the local hour now) is one of the profile's bedtime hours.
+std::optional<std::string> bedtimeNote(const Profile& profile, std::optional<int> hour);
 } // namespace WelcomeTexts
 
 // The small window that offers to start a scene paused at launch where the desktop has no tray

@@ -1,7 +1,9 @@
 #include "shell/Windows.h"
 
 #include "shell/AppModel.h"
+#include "shell/WorkArea.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QGuiApplication>
@@ -61,12 +63,15 @@ class IconProvider final : public QQuickImageProvider {
 
 } // namespace
 
-WelcomePage::WelcomePage(AppModel& model, std::function<void()> done, const std::string& updateHost, QObject* parent)
+WelcomePage::WelcomePage(AppModel& model, std::function<void()> done, const WelcomeTexts::Build& build,
+                         QObject* parent)
     : QObject(parent), model_(model), done_(std::move(done)),
       tint_(QColor::fromRgb(accentColor(model.profile().accent))),
       name_(QString::fromStdString(model.profile().petName)) {
-    for (const auto& sentence : WelcomeTexts::never(updateHost))
+    for (const auto& sentence : WelcomeTexts::never(build))
         never_.push_back(QString::fromStdString(sentence));
+    if (const auto note = WelcomeTexts::bedtimeNote(model.profile(), model.localHour()))
+        bedtime_ = QString::fromStdString(*note);
 }
 
 void WelcomePage::finish(const QString& name) {
@@ -100,7 +105,7 @@ void DeletePage::close() {
     if (close_) close_();
 }
 
-Windows::Windows(std::string updateHost, QObject* parent) : QObject(parent), updateHost_(std::move(updateHost)) {
+Windows::Windows(WelcomeTexts::Build build, QObject* parent) : QObject(parent), build_(std::move(build)) {
     // The views live in this static library's resources: they are pulled in here.
     qInitResources_shell_views();
 }
@@ -113,6 +118,10 @@ Windows::~Windows() {
             view->removeEventFilter(this);
             delete view;
         }
+}
+
+QQuickImageProvider* Windows::iconImages() {
+    return new IconProvider;
 }
 
 bool Windows::darkScheme() {
@@ -170,15 +179,24 @@ void Windows::showSplash(std::function<void()> then, bool reduceMotion, double s
 
 void Windows::showWelcome(AppModel& model) {
     welcomeModel_ = &model;
-    if (!welcome_) {
+    if (!welcome_ && welcomeMaker_) {
         QPointer<Windows> self(this);
         auto* page = new WelcomePage(model, [self] {
             if (self && self->welcome_) self->welcome_->close();
-        }, updateHost_);
-        welcome_ = build(QStringLiteral("qrc:/shell/qml/Welcome.qml"), page, QStringLiteral("Welcome"), QSize(460, 540));
+        }, build_);
+        welcome_ = welcomeMaker_(model, page);
+        if (!welcome_) {
+            delete page;
+            return;
+        }
+        welcome_->setTitle(QStringLiteral("Welcome"));
+        welcome_->setMinimumSize(QSize(460, 540));
+        welcome_->setMaximumSize(QSize(460, 540));
+        welcome_->resize(QSize(460, 540));
+        welcome_->installEventFilter(this);
     }
-    if (const QScreen* screen = welcome_->screen())
-        welcome_->setPosition(screen->availableGeometry().center() - QPoint(230, 270));
+    if (!welcome_) return;
+    WorkArea::place(*welcome_, true);
     welcome_->show();
     welcome_->raise();
 }
@@ -193,8 +211,7 @@ void Windows::confirmDelete(AppModel& model) {
                                 });
     confirm_ = build(QStringLiteral("qrc:/shell/qml/Delete.qml"), page, QStringLiteral("Delete Everything"),
                      QSize(420, 270));
-    if (const QScreen* screen = confirm_->screen())
-        confirm_->setPosition(screen->availableGeometry().center() - QPoint(210, 135));
+    WorkArea::place(*confirm_, true);
     confirm_->show();
     confirm_->requestActivate();
 }
@@ -208,8 +225,7 @@ void Windows::afterEntering(AppModel& model, bool trayShown) {
         if (self && self->paused_) self->paused_->close();
     });
     paused_ = build(QStringLiteral("qrc:/shell/qml/Paused.qml"), page, QStringLiteral("Pelorix"), QSize(400, 200));
-    if (const QScreen* screen = paused_->screen())
-        paused_->setPosition(screen->availableGeometry().center() - QPoint(200, 100));
+    WorkArea::place(*paused_, true);
     paused_->show();
     paused_->raise();
 }
@@ -222,14 +238,11 @@ void Windows::openHome(AppModel& model) {
         const QRect kept = QSettings().value(QStringLiteral("windows/home")).toRect();
         const QScreen* screen = home_->screen();
         const QRect free = screen ? screen->availableGeometry() : QRect();
-        if (kept.isValid() && (free.isNull() || free.intersects(kept))) {
-            home_->setGeometry(kept);
-        } else if (!free.isNull()) {
-            // The first Home window is centred, and never larger than the screen leaves room for.
-            const QSize size = home_->size().boundedTo(free.size()).expandedTo(home_->minimumSize());
-            home_->resize(size);
-            home_->setPosition(free.center() - QPoint(size.width() / 2, size.height() / 2));
-        }
+        // The first Home window is centred; a kept place is used where it still meets the screen,
+        // moved inside the work area. Never larger than the work area leaves room for.
+        const bool keptHere = kept.isValid() && (free.isNull() || free.intersects(kept));
+        if (keptHere) home_->setGeometry(kept);
+        WorkArea::place(*home_, !keptHere);
     }
     if (!home_) return;
     home_->show();
@@ -238,6 +251,11 @@ void Windows::openHome(AppModel& model) {
 }
 
 bool Windows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && homeKept_ && watched == home_.data() && !QCoreApplication::closingDown()) {
+        event->ignore();
+        home_->showMinimized();
+        return true;
+    }
     if (event->type() == QEvent::Close)
         if (auto* view = qobject_cast<QQuickView*>(watched)) closing(view);
     return QObject::eventFilter(watched, event);
@@ -267,11 +285,15 @@ void Windows::closing(QQuickView* view) {
     } else {
         return;
     }
+    placed_.remove(view);
     view->deleteLater();
     if (closed) closed();
 }
 
 void Windows::present(QQuickView* view) {
+    // Opened inside the work area: centred the first time, moved in from under a panel after.
+    if (!view->isVisible()) WorkArea::place(*view, !placed_.contains(view));
+    placed_.insert(view);
     view->show();
     view->raise();
     view->requestActivate();
@@ -281,7 +303,10 @@ void Windows::openCollection(AppModel& model, int tab) {
     collectionTabs_.setSelected(tab);
     if (!collection_ && collectionMaker_) {
         collection_ = collectionMaker_(model, false, &collectionTabs_);
-        if (collection_) collection_->installEventFilter(this);
+        if (collection_) {
+            collection_->installEventFilter(this);
+            WorkArea::closeOnKeys(*collection_);
+        }
     }
     if (collection_) present(collection_);
 }
@@ -296,8 +321,7 @@ void Windows::openNaming(AppModel& model) {
         if (naming_) naming_->installEventFilter(this);
     }
     if (!naming_) return;
-    if (const QScreen* screen = naming_->screen())
-        naming_->setPosition(screen->availableGeometry().center() - QPoint(210, 240));
+    WorkArea::place(*naming_, true);
     naming_->show();
     naming_->raise();
 }
@@ -305,7 +329,10 @@ void Windows::openNaming(AppModel& model) {
 void Windows::openWardrobe(AppModel& model) {
     if (!wardrobe_ && collectionMaker_) {
         wardrobe_ = collectionMaker_(model, true, nullptr);
-        if (wardrobe_) wardrobe_->installEventFilter(this);
+        if (wardrobe_) {
+            wardrobe_->installEventFilter(this);
+            WorkArea::closeOnKeys(*wardrobe_);
+        }
     }
     if (wardrobe_) present(wardrobe_);
 }
@@ -320,12 +347,12 @@ void Windows::openPairing(AppModel& model) {
         pairing_ = pairingMaker_(model, [self] {
             if (self && self->pairing_) self->pairing_->close();
         });
-        if (pairing_) pairing_->installEventFilter(this);
+        if (pairing_) {
+            pairing_->installEventFilter(this);
+            WorkArea::closeOnKeys(*pairing_);
+        }
     }
     if (!pairing_) return;
-    if (!pairing_->isVisible())
-        if (const QScreen* screen = pairing_->screen())
-            pairing_->setPosition(screen->availableGeometry().center() - QPoint(210, 190));
     present(pairing_);
 }
 

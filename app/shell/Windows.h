@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QQuickImageProvider>
 #include <QQuickView>
 #include <QStringList>
 
@@ -62,8 +64,10 @@ class WelcomePage : public QObject {
     Q_PROPERTY(QString doneText READ doneText CONSTANT)
     Q_PROPERTY(QColor tint MEMBER tint_ CONSTANT)
     Q_PROPERTY(QString name MEMBER name_ CONSTANT)
+    Q_PROPERTY(QString bedtime MEMBER bedtime_ CONSTANT)
   public:
-    WelcomePage(AppModel& model, std::function<void()> done, const std::string& updateHost, QObject* parent = nullptr);
+    WelcomePage(AppModel& model, std::function<void()> done, const WelcomeTexts::Build& build,
+                QObject* parent = nullptr);
     QString title() const { return QString::fromUtf8(WelcomeTexts::title); }
     QString intro() const { return QString::fromUtf8(WelcomeTexts::intro); }
     QString neverHeading() const { return QString::fromUtf8(WelcomeTexts::neverHeading); }
@@ -80,6 +84,8 @@ class WelcomePage : public QObject {
     QStringList never_;
     QColor tint_;
     QString name_;
+    // Empty unless the pet's bedtime runs now.
+    QString bedtime_;
 };
 
 class PausedPage : public QObject {
@@ -163,13 +169,17 @@ class CollectionTabs : public QObject {
 class Windows : public QObject {
     Q_OBJECT
   public:
-    // `updateHost`: the update server the Welcome page names.
-    explicit Windows(std::string updateHost, QObject* parent = nullptr);
+    // `build`: what this build reaches over the network, which the Welcome page tells.
+    explicit Windows(WelcomeTexts::Build build, QObject* parent = nullptr);
     ~Windows() override;
 
     // Shows the splash; `seconds` later runs the action and fades the splash out.
     void showSplash(std::function<void()> then, bool reduceMotion, double seconds = 3.0);
-    // Builds Welcome the first time; brings it forward without taking the focus.
+    // Builds Welcome the first time; brings it forward without taking the focus. Its view is made
+    // by the maker the program hands in (it is built on the windows' shared building blocks, which
+    // live above this library), over the page object it is given.
+    using WelcomeMaker = std::function<QQuickView*(AppModel& model, WelcomePage* page)>;
+    void setWelcomeMaker(WelcomeMaker maker) { welcomeMaker_ = std::move(maker); }
     void showWelcome(AppModel& model);
     // Closes an open confirmation and always builds a new one, so it starts without a result.
     void confirmDelete(AppModel& model);
@@ -200,9 +210,15 @@ class Windows : public QObject {
     void setHomeMaker(std::function<QQuickView*(AppModel&)> maker) { homeMaker_ = std::move(maker); }
     void openHome(AppModel& model);
     QQuickView* home() const { return home_; }
+    // While the Home window is the way in (no tray item, or the taskbar placement), closing it
+    // minimises it to the task bar instead.
+    void setHomeKept(bool kept) { homeKept_ = kept; }
+    bool homeKept() const { return homeKept_; }
 
     // Whether the system's colours are dark.
     static bool darkScheme();
+    // The application's icon for a view's "image://app/icon" (the view's engine takes it).
+    static QQuickImageProvider* iconImages();
 
     // The Collection and Wardrobe windows: one of each, built by the maker the program hands in
     // (their views live in a library above this one).
@@ -237,7 +253,8 @@ class Windows : public QObject {
     QQuickView* build(const QString& qml, QObject* page, const QString& title, QSize size);
     void closing(QQuickView* view);
 
-    std::string updateHost_;
+    WelcomeTexts::Build build_;
+    WelcomeMaker welcomeMaker_;
     QPointer<QQuickView> splash_;
     QPointer<QQuickView> welcome_;
     QPointer<QQuickView> confirm_;
@@ -251,8 +268,11 @@ class Windows : public QObject {
     QPointer<QQuickView> naming_;
     AppModel* namingModel_ = nullptr;
     void present(QQuickView* view);
+    // The windows placed once already (a closed one is deleted, and its next one is new).
+    QSet<QQuickView*> placed_;
     std::function<QQuickView*(AppModel&)> homeMaker_;
     QPointer<QQuickView> home_;
+    bool homeKept_ = false;
     PairingMaker pairingMaker_;
     QPointer<QQuickView> pairing_;
 };

@@ -282,7 +282,9 @@ void CollectionPage::refresh() {
     look["tab"] = shownTab(selected, wardrobe) == CollectionTab::wardrobe ? QStringLiteral("wardrobe") : QStringLiteral("characters");
     look["tabsShown"] = wardrobe.shown();
     look["title"] = shownText(Text::of("Collection"));
-    look["subtitle"] = shownText(Text::of("The characters you have and can take"));
+    // The header's line says what the tab on show holds.
+    look["subtitle"] = look["tab"] == QStringLiteral("wardrobe") ? shownText(Text::of("Every item fits every character."))
+                                                                : shownText(Text::of("The characters you have and can take"));
     look["tabCharacters"] = shownText(Text::of("Characters"));
     look["tabWardrobe"] = shownText(Text::of("Wardrobe"));
     look["desktopName"] = shownText(Names::character(Growth::choice(profile.character)));

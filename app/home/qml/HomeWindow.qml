@@ -856,7 +856,16 @@ Rectangle {
                         Symbol { anchors.verticalCenter: parent.verticalCenter; name: updateButton.u.symbol; tint: shared.accent; size: 13 }
                         Text { anchors.verticalCenter: parent.verticalCenter; text: updateButton.u.text; font.pixelSize: 13; font.weight: Font.DemiBold; color: shared.accent }
                     }
-                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: if (updateButton.u.enabled) home.checkUpdates() }
+                    MouseArea {
+                        id: updateMouse
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: updateButton.u.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                        onClicked: if (updateButton.u.enabled) home.checkUpdates()
+                    }
+                    // Greyed, it says why.
+                    Tip { text: updateButton.u.reason; shown: updateMouse.containsMouse }
+                    Accessible.description: u.reason
                 }
                 Item { width: parent.gap; height: 1 }
                 FooterButton { id: helpButton; b: parent.b[1]; onAct: panel.footer(1) }

@@ -1,7 +1,8 @@
 import QtQuick
 
 // The page chips: the widest of three rows that fits (names roomy, names, icons with the chosen
-// one named), the chosen chip on a glass plate that glides to a new choice.
+// one named), the chosen chip on a glass plate that glides to a new choice. A named chip keeps the
+// width of its semibold (chosen) title, so choosing it moves no other chip.
 Rectangle {
     id: chips
     readonly property color p: panel.look.primary
@@ -19,7 +20,10 @@ Rectangle {
         property bool named: true
         property bool roomy: true
         readonly property bool selected: page.selected === true
-        implicitWidth: inner.implicitWidth + (roomy ? 5 : 4) + (named && roomy ? 8 : (named ? 6 : 4))
+        implicitWidth: inner.implicitWidth + (named ? chosenTitle.implicitWidth - title.implicitWidth : 0)
+                       + (roomy ? 5 : 4) + (named && roomy ? 8 : (named ? 6 : 4))
+        // The title as the chosen chip sets it (semibold), measured for the chip's width.
+        Text { id: chosenTitle; visible: false; text: chip.page.title; font.pixelSize: 12; font.weight: Font.DemiBold }
         implicitHeight: 32
         Row {
             id: inner
@@ -33,6 +37,7 @@ Rectangle {
                 Symbol { anchors.centerIn: parent; name: chip.page.symbol; tint: chip.page.color; size: parent.width * 0.62 }
             }
             Text {
+                id: title
                 visible: chip.named
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.page.title

@@ -12,7 +12,7 @@ Item {
     property bool drawsFace: true
     readonly property color accent: panel.look.mark
     // Whether the portrait moves now: breathing or with its sleep letters, while the panel is on screen.
-    readonly property bool moving: (p.breathes && drawsFace || p.snoozes) && panel.onScreen
+    readonly property bool moving: (p.breathes && drawsFace || p.snoozes) && portrait.live
     // The clock of the breath and the letters; a holder that draws other motions beside the portrait
     // gives its own, so both move on the same ticks.
     property Pace pace: ownPace
@@ -21,6 +21,9 @@ Item {
         rate: 8
         running: portrait.pace === ownPace && portrait.moving
     }
+    // The menu panel tells whether it is on the screen; a window that has no such word (the
+    // Collection's) is on the screen while it is shown.
+    readonly property bool live: panel.onScreen !== false
     width: size
     height: size
     function toGrey(c) {
@@ -55,7 +58,7 @@ Item {
     Item {
         x: portrait.width - 6; y: -14
         width: 20; height: 24
-        visible: portrait.p.snoozes && panel.onScreen
+        visible: portrait.p.snoozes && portrait.live
         Repeater {
             model: 3
             delegate: Text {

@@ -59,7 +59,7 @@ Rectangle {
                 Text { text: qsTr("Settings"); font.pixelSize: 13; color: look.secondary }
             }
         }
-        PageChips { width: top.width }
+        TabChips { width: top.width }
     }
 
     Flickable {
@@ -112,6 +112,8 @@ Rectangle {
                     symbol: "speaker.wave.3.fill"; tone: look.dark ? "#C99CDD" : "#8D56A3"
                     RowSwitch { height: 26; key: "sound"; label: qsTr("Plays sounds"); checked: look.switches.sound; onToggled: (on) => panel.setSwitch(key, on) }
                 }
+                // Without an audio output the switch changes nothing that can be heard: say so.
+                Footnote { objectName: "soundNote"; visible: look.soundNote.length > 0; text: look.soundNote }
                 SettingRow {
                     symbol: "slider.horizontal.3"; tone: look.dark ? "#C99CDD" : "#8D56A3"
                     enabled: look.switches.sound

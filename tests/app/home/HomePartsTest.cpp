@@ -248,6 +248,11 @@ TEST(HomeFooter, UpdateButtonNamesTheNextStep) {
     EXPECT_EQ(found.symbol, "arrow.down.circle.fill");
     EXPECT_FALSE(updateButton(false, true, std::nullopt).enabled);
     EXPECT_FALSE(updateButton(true, false, std::string("3.1")).enabled);
+    // Greyed for want of an update feed, it says why; greyed while a check runs, it needs no reason.
+    const UpdateButtonLook noFeed = updateButton(false, false, std::nullopt);
+    ASSERT_TRUE(noFeed.reason);
+    EXPECT_EQ(noFeed.reason->english(), "This build has no update feed, so it cannot check for updates.");
+    EXPECT_FALSE(updateButton(true, false, std::nullopt).reason);
 }
 
 } // namespace

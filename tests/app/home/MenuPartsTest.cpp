@@ -26,6 +26,13 @@ TEST(MenuNames, CharactersItemsAndTheirFallbacks) {
     EXPECT_EQ(Names::color(Accent::ocean, false), 0x1D5FA3u);
 }
 
+// The "Shows in" row names this desktop's places: the tray and the task bar.
+TEST(MenuNames, PlacesAreTheTrayAndTheTaskBar) {
+    EXPECT_EQ(english(Names::place(AppPlace::menuBar)), "Tray");
+    EXPECT_EQ(english(Names::place(AppPlace::dock)), "Task Bar");
+    EXPECT_EQ(english(Names::place(AppPlace::both)), "Both");
+}
+
 TEST(MenuNames, HoursLine) {
     struct Case {
         bool bedOn;
@@ -35,10 +42,10 @@ TEST(MenuNames, HoursLine) {
         std::string line;
     };
     const std::vector<Case> cases = {
-        {true, {23, 0, 1, 2, 3, 4, 5, 6}, false, {}, "Bedtime 23:00\u2060\u2013\u206007:00 \u00B7 Quiet hours off"},
-        {true, {}, true, {22, 23, 0, 1, 2, 3, 4, 5, 6, 7}, "Bedtime off \u00B7 Quiet 22:00\u2060\u2013\u206008:00"},
-        {true, {1, 2, 13}, false, {}, "Bedtime 01:00\u2060\u2013\u206003:00, 13:00\u2060\u2013\u206014:00 \u00B7 Quiet hours off"},
-        {true, HourSet::all().hours(), true, {9}, "Bedtime 00:00\u2060\u2013\u206000:00 \u00B7 Quiet 09:00\u2060\u2013\u206010:00"},
+        {true, {23, 0, 1, 2, 3, 4, 5, 6}, false, {}, "Bedtime \u206023:00\u2060\u2013\u206007:00 \u00B7 Quiet hours off"},
+        {true, {}, true, {22, 23, 0, 1, 2, 3, 4, 5, 6, 7}, "Bedtime off \u00B7 Quiet \u206022:00\u2060\u2013\u206008:00"},
+        {true, {1, 2, 13}, false, {}, "Bedtime \u206001:00\u2060\u2013\u206003:00, 13:00\u2060\u2013\u206014:00 \u00B7 Quiet hours off"},
+        {true, HourSet::all().hours(), true, {9}, "Bedtime \u206000:00\u2060\u2013\u206000:00 \u00B7 Quiet \u206009:00\u2060\u2013\u206010:00"},
         {false, {1}, false, {2}, "Bedtime and quiet hours are off"},
     };
     for (const auto& c : cases) {
@@ -61,6 +68,23 @@ TEST(MenuNames, NoLineBreaksInsideAnHourRun) {
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, runs);
     for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary())
         for (const auto& [from, to] : spans) EXPECT_FALSE(at > from && at < to) << "a break at " << at;
+}
+
+// The time page's hours line breaks, where it must, only between its two halves: never between a
+// name and its hours.
+TEST(MenuNames, TheHoursLineBreaksOnlyBetweenItsHalves) {
+    Profile p;
+    p.bedtimeOn = true;
+    p.bedtimeHours = HourSet::ofHours({23, 0, 1, 2, 3, 4, 5, 6});
+    p.quietOn = true;
+    p.quietHours = HourSet::ofHours({22, 23, 0, 1, 2, 3, 4, 5, 6, 7});
+    const QString line = QString::fromStdString(english(Names::hoursLine(p)));
+    // The separator " · " is where the halves meet: a break on either side of the dot.
+    const qsizetype dot = line.indexOf(QStringLiteral(" \u00B7 "));
+    ASSERT_GT(dot, 2);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, line);
+    for (qsizetype at = lines.toNextBoundary(); at >= 0 && at < line.size(); at = lines.toNextBoundary())
+        EXPECT_TRUE(at == dot + 1 || at == dot + 3) << "a break at " << at << " in " << line.toStdString();
 }
 
 TEST(MenuGlass, GlowFollowsTheLift) {

@@ -203,6 +203,13 @@ TEST(AboutPage, CreditsUsageSwitchesUpdatesAndLinks) {
     EXPECT_FALSE(found.privacy);
 }
 
+// A build without an update feed greys "Check for Updates…" and says why, naming no server.
+TEST(AboutPage, WithoutAnUpdateFeedTheNoteSaysNothingIsChecked) {
+    const auto page = aboutPage(catalog(), "0.1.0", "7", Profile{}, UpdateFacts{}, "the update server", "", "");
+    EXPECT_FALSE(page.updateButtonEnabled);
+    EXPECT_EQ(page.updateNote.english(), "This build has no update feed, so it cannot check for updates.");
+}
+
 TEST(AboutPage, OnlyPlainWebAddressesMakeLinks) {
     for (const char* bad : {"", "example.org", "https://", "https:///x", "http://a b", "https://x\n", "file:///etc"})
         EXPECT_FALSE(webAddress(bad)) << bad;

@@ -14,7 +14,7 @@ using test::ModelRig;
 
 TEST(CollectionWindows, OneOfEachTheTabFollowsTheOpenerAndClosingForgets) {
     ModelRig rig;
-    Windows windows("updates.example.org");
+    Windows windows(WelcomeTexts::Build{});
     int built = 0;
     std::vector<bool> kinds;
     windows.setCollectionMaker([&](AppModel&, bool wardrobeOnly, CollectionTabs* tabs) {
@@ -41,7 +41,7 @@ TEST(CollectionWindows, OneOfEachTheTabFollowsTheOpenerAndClosingForgets) {
 
 TEST(CollectionWindows, WithoutAMakerNothingOpens) {
     ModelRig rig;
-    Windows windows("updates.example.org");
+    Windows windows(WelcomeTexts::Build{});
     windows.openCollection(*rig.model);
     windows.openWardrobe(*rig.model);
     EXPECT_EQ(windows.collection(), nullptr);

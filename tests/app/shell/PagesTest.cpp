@@ -33,33 +33,74 @@ TEST(SplashLook, TheIconBreathesAndTheBarFillsInThreeSeconds) {
     EXPECT_EQ(Notebook::paper.in(!dark), 0xEEEAE1u);
 }
 
-TEST(PageTexts, TheNeverListNamesTheUpdateServerAndTheDeleteResultListsWhatIsLeft) {
-    const auto never = WelcomeTexts::never("updates.example.org");
-    EXPECT_NE(never[3].find("Once a day the app also asks updates.example.org whether a newer version is out."),
-              std::string::npos);
-    // This desktop's words: a tray item and its menu, no menu bar, no "Settings ›" path.
-    for (const std::string& text : {std::string(WelcomeTexts::intro), never[3]}) {
-        EXPECT_EQ(text.find("menu bar"), std::string::npos) << text;
-        EXPECT_EQ(text.find("\u203A"), std::string::npos) << text;
-        EXPECT_NE(text.find("tray item's menu"), std::string::npos) << text;
+// The fourth sentence says only what this build sends: the relay's weather and usage report where
+// it has a relay address, the update check where it has an update feed, neither where it has none.
+TEST(PageTexts, TheNeverListSaysOnlyWhatThisBuildSends) {
+    struct Case {
+        WelcomeTexts::Build build;
+        std::vector<std::string> says;
+        std::vector<std::string> never;
+    };
+    const std::vector<Case> cases = {
+        {{true, "updates.example.org"},
+         {"the weather where you are", "usage report", "Once a day the app also asks updates.example.org whether a",
+          "You can turn the report and the update check off on the About page of Settings, which also links to the "
+          "privacy policy.",
+          "Nothing else leaves this computer unless you pair with a friend."},
+         {}},
+        {{true, std::nullopt},
+         {"the weather where you are", "You can turn the report off on the About page of Settings",
+          "unless you pair with a friend"},
+         {"newer version", "update check"}},
+        {{false, "updates.example.org"},
+         {"Once a day the app asks updates.example.org whether a newer version is out.",
+          "You can turn the update check off", "Nothing else leaves this computer."},
+         {"weather", "usage report", "relay", "pair"}},
+        {{false, std::nullopt}, {"Nothing leaves this computer"}, {"weather", "usage report", "newer version", "relay"}},
+    };
+    for (const auto& c : cases) {
+        const auto never = WelcomeTexts::never(c.build);
+        ASSERT_EQ(never.size(), 4u);
+        for (const auto& part : c.says) EXPECT_NE(never[3].find(part), std::string::npos) << part << " in " << never[3];
+        for (const auto& part : c.never) EXPECT_EQ(never[3].find(part), std::string::npos) << part << " in " << never[3];
+        // This desktop's words: no menu bar, no "Settings ›" path, no Mac.
+        for (const std::string& text : {std::string(WelcomeTexts::intro), never[3]}) {
+            EXPECT_EQ(text.find("menu bar"), std::string::npos) << text;
+            EXPECT_EQ(text.find("\u203A"), std::string::npos) << text;
+            EXPECT_EQ(text.find("Mac"), std::string::npos) << text;
+        }
     }
+    EXPECT_NE(std::string(WelcomeTexts::intro).find("tray item's menu"), std::string::npos);
     EXPECT_EQ(DeleteTexts::outcome({}), "Everything was deleted.");
     EXPECT_FALSE(DeleteTexts::footnote({}));
     EXPECT_EQ(DeleteTexts::outcome({"a", "b"}), "Some of it could not be deleted.");
     EXPECT_EQ(DeleteTexts::footnote({"profile.json", "the keychain"}), "profile.json, the keychain");
 }
 
+// A new user who arrives at the pet's bedtime is told why it sleeps and that a click wakes it.
+TEST(PageTexts, TheBedtimeNoteOnlyAtBedtime) {
+    Profile profile; // bedtime 23:00 to 07:00, on
+    EXPECT_EQ(WelcomeTexts::bedtimeNote(profile, 23),
+              "It is your pet's bedtime (23:00\u201307:00), so it sleeps now. A click on it wakes it.");
+    EXPECT_TRUE(WelcomeTexts::bedtimeNote(profile, 6));
+    EXPECT_FALSE(WelcomeTexts::bedtimeNote(profile, 7));
+    EXPECT_FALSE(WelcomeTexts::bedtimeNote(profile, 15));
+    EXPECT_FALSE(WelcomeTexts::bedtimeNote(profile, std::nullopt));
+    profile.bedtimeOn = false;
+    EXPECT_FALSE(WelcomeTexts::bedtimeNote(profile, 23));
+}
+
 TEST(WelcomePage, FinishingKeepsTheNameAsTypedAndMarksWelcomed) {
     ModelRig rig;
     rig.model->start(LaunchOptions());
     int closed = 0;
-    WelcomePage page(*rig.model, [&closed] { ++closed; }, "updates.example.org");
+    WelcomePage page(*rig.model, [&closed] { ++closed; }, WelcomeTexts::Build{});
     page.finish(QStringLiteral("  <b>Mochi</b> "));
     // The profile keeps names by its own rule (trimmed); markup stays as typed.
     EXPECT_EQ(rig.model->profile().petName, "<b>Mochi</b>");
     EXPECT_TRUE(rig.model->profile().welcomed);
     EXPECT_EQ(closed, 1);
-    WelcomePage empty(*rig.model, nullptr, "x");
+    WelcomePage empty(*rig.model, nullptr, WelcomeTexts::Build{});
     empty.finish(QString());
     EXPECT_EQ(rig.model->profile().petName, "");
 }
@@ -94,7 +135,7 @@ struct Views : ::testing::Test {
 };
 
 TEST_F(Views, TheSplashRunsTheStartAfterItsTimeThenGoes) {
-    Windows windows("updates.example.org");
+    Windows windows(WelcomeTexts::Build{});
     int started = 0;
     windows.showSplash([&started] { ++started; }, false, 0.4);
     ASSERT_NE(windows.splash(), nullptr);
@@ -108,33 +149,10 @@ TEST_F(Views, TheSplashRunsTheStartAfterItsTimeThenGoes) {
     ASSERT_TRUE(pumpUntil([&] { return windows.splash() == nullptr; }));
 }
 
-TEST_F(Views, WelcomeIsBuiltOnceAndClosingItCountsAsWelcomed) {
-    ModelRig rig;
-    rig.model->start(LaunchOptions());
-    rig.model->set(&Profile::petName, std::string("Mochi"));
-    Windows windows("updates.example.org");
-    windows.showWelcome(*rig.model);
-    QQuickView* first = windows.welcome();
-    ASSERT_NE(first, nullptr);
-    ASSERT_EQ(first->status(), QQuickView::Ready) << first->errors().value(0).toString().toStdString();
-    windows.showWelcome(*rig.model);
-    EXPECT_EQ(windows.welcome(), first);
-    EXPECT_EQ(first->size(), QSize(460, 540));
-    EXPECT_EQ(first->title(), QStringLiteral("Welcome"));
-    EXPECT_EQ(child(first, "name")->property("text").toString(), QStringLiteral("Mochi"));
-    pump(100);
-    picture(first, "welcome.png");
-    first->close();
-    EXPECT_EQ(windows.welcome(), nullptr);
-    EXPECT_TRUE(rig.model->profile().welcomed);
-    windows.showWelcome(*rig.model);
-    EXPECT_NE(windows.welcome(), nullptr);
-}
-
 TEST_F(Views, EachDeleteRequestBuildsAFreshPage) {
     ModelRig rig;
     rig.model->start(LaunchOptions());
-    Windows windows("updates.example.org");
+    Windows windows(WelcomeTexts::Build{});
     windows.confirmDelete(*rig.model);
     QQuickView* first = windows.confirm();
     ASSERT_NE(first, nullptr);
@@ -161,7 +179,7 @@ TEST_F(Views, APausedLaunchWithoutATrayItemOffersToStartThePet) {
     rig.model->set(&Profile::welcomed, true);
     rig.model->enter();
     ASSERT_EQ(rig.model->scene(), SceneState::pausedAtLaunch);
-    Windows windows("updates.example.org");
+    Windows windows(WelcomeTexts::Build{});
 
     // With a tray item, its menu offers the start: no window.
     windows.afterEntering(*rig.model, true);

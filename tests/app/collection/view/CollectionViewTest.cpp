@@ -116,14 +116,42 @@ TEST(CollectionView, TheTabFollowsTheOpenerAndCancelTakesNothing) {
     Window w(*rig.model, false, &tabs, false);
     w.page->showTab(QStringLiteral("wardrobe"));
     EXPECT_EQ(w.look()["tab"].toString(), QStringLiteral("wardrobe"));
+    // The header's line speaks of what the tab shows.
+    EXPECT_EQ(w.look()["subtitle"].toString(), QStringLiteral("Every item fits every character."));
     tabs.setSelected(0);
     EXPECT_EQ(w.look()["tab"].toString(), QStringLiteral("characters"));
+    EXPECT_EQ(w.look()["subtitle"].toString(), QStringLiteral("The characters you have and can take"));
     w.page->take(QStringLiteral("dragon"));
     w.page->cancelName();
     EXPECT_FALSE(w.look()["naming"].toBool());
     EXPECT_TRUE(rig.model->claims().taken.empty());
     w.page->take(QStringLiteral("unicorn"));
     EXPECT_FALSE(w.look()["naming"].toBool()) << "only a ready item opens the form";
+}
+
+QStringList& bindingWarnings() {
+    static QStringList warnings;
+    return warnings;
+}
+
+// The wearing bar's portrait of the pet binds to what the Wardrobe window has: nothing in the log.
+TEST(WardrobeView, ThePortraitBindsWithoutWarnings) {
+    Rig rig(90000);
+    // An awake pet: its portrait breathes.
+    rig.pet().onReady();
+    rig.pet().onState(PetState::idle);
+    bindingWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains(QLatin1String("Unable to assign"))) bindingWarnings().push_back(m);
+    });
+    for (const bool wardrobeOnly : {true, false}) {
+        CollectionTabs tabs;
+        tabs.setSelected(1);
+        Window w(*rig.model, wardrobeOnly, &tabs, false);
+        pump(200);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(bindingWarnings().isEmpty()) << bindingWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(WardrobeView, WearingFromACardShowsOnThePet) {
@@ -209,7 +237,7 @@ TEST(CharacterRow, OffersTheDragonOnceTakenAndLinksToBothWindows) {
 // A dragon grown before the Collection existed: claimed at start without a name, and asked for one
 // once, in a window of its own.
 struct CarriedRig : ModelRig {
-    Windows windows{"updates.example.org"};
+    Windows windows{WelcomeTexts::Build{}};
     CarriedRig() {
         stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage";
         Profile profile;

@@ -587,5 +587,20 @@ TEST(MenuPopupPlace, KeptOnTheScreen) {
     EXPECT_EQ(MenuPopup::placeFor(panel, QRect(), QPoint(100, 100), QRect(0, 0, 300, 400)), QPoint(0, 0));
 }
 
+// A panel that grows taller than the room under its tray item keeps hanging from the item: it never
+// covers it. A desktop panel's strut moves it below the panel's edge.
+TEST(MenuPopupPlace, AnchoredToItsTrayItemAsItGrows) {
+    const QRect whole(0, 0, 1280, 800);
+    const QRect item(1000, 0, 24, 24);
+    for (const int height : {700, 772, 790, 900}) {
+        const QPoint at = MenuPopup::placeFor(QSize(408, height), item, {}, whole);
+        EXPECT_EQ(at.y(), 28) << height;
+    }
+    // Under a top panel 32 px high, the panel starts where the work area does.
+    EXPECT_EQ(MenuPopup::placeFor(QSize(408, 790), QRect(1000, 10, 1, 1), {}, QRect(0, 32, 1280, 768)).y(), 32);
+    // A tray at the bottom: the panel's lower edge stays above the item.
+    EXPECT_EQ(MenuPopup::placeFor(QSize(408, 900), QRect(600, 776, 24, 24), {}, whole).y(), 776 - 4 - 900);
+}
+
 } // namespace
 } // namespace pelorix

@@ -293,7 +293,7 @@ TEST_F(HomeWindowView, CardsKeepApartFromTheLeastSizeToA4KScreen) {
 
 // The window keeper holds one Home window: asking again brings the same one; closing it forgets it.
 TEST_F(HomeWindowView, TheKeeperKeepsOneHomeWindow) {
-    Windows windows("updates.example");
+    Windows windows(WelcomeTexts::Build{});
     int made = 0;
     windows.setHomeMaker([&made](AppModel& model) {
         ++made;
@@ -622,6 +622,45 @@ TEST_F(HomeTogetherView, TheCardKeepsApartFromTheLeastSizeToA4KScreen) {
     settle();
     clickIn("stripCompose");
     for (const QSize size : {QSize(860, 600), QSize(3840, 2160)}) apart(size);
+}
+
+// Welcome on the windows' shared building blocks in both schemes: the page's texts, the name field,
+// the bedtime note only at bedtime, and everything inside the window above its button.
+TEST(WelcomeWindow, BuiltOnTheSharedBlocksInBothSchemes) {
+    application();
+    for (const bool dark : {false, true})
+        for (const bool bedtime : {false, true}) {
+            ModelRig rig;
+            // The rig's clock stands at 15:06; five past midnight is the default bedtime.
+            if (bedtime) rig.now += 9 * 3600;
+            rig.model->start(LaunchOptions());
+            rig.model->set(&Profile::petName, std::string("Mochi"));
+            Windows windows(WelcomeTexts::Build{});
+            windows.setWelcomeMaker([dark](AppModel& owner, WelcomePage* page) { return makeWelcomeWindow(owner, page, dark, Windows::iconImages()); });
+            windows.showWelcome(*rig.model);
+            QQuickView* view = windows.welcome();
+            ASSERT_NE(view, nullptr);
+            ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+            windows.showWelcome(*rig.model);
+            EXPECT_EQ(windows.welcome(), view) << "built once";
+            EXPECT_EQ(view->size(), QSize(460, 540));
+            EXPECT_EQ(view->title(), QStringLiteral("Welcome"));
+            QQuickItem* root = view->rootObject();
+            EXPECT_EQ(find(root, "name")->property("text").toString(), QStringLiteral("Mochi"));
+            EXPECT_EQ(find(root, "bedtime")->isVisible(), bedtime);
+            EXPECT_EQ(root->property("color").value<QColor>().lightness() < 128, dark);
+            test::pump(100);
+            const auto rect = [&](const char* name) {
+                QQuickItem* item = find(root, name);
+                return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+            };
+            EXPECT_LT(rect("never3").bottom(), rect("done").top()) << "the text runs under the button";
+            EXPECT_LE(rect("done").bottom(), 540);
+            test::save(*view, QStringLiteral("welcome-%1%2.png").arg(dark ? "dark" : "light", bedtime ? "-bedtime" : ""));
+            view->close();
+            EXPECT_EQ(windows.welcome(), nullptr);
+            EXPECT_TRUE(rig.model->profile().welcomed) << "closing counts as welcomed";
+        }
 }
 
 } // namespace

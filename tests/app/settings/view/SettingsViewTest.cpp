@@ -142,6 +142,52 @@ TEST_F(SettingsView, ChipsHeaderAndTabsKeptAcrossClosing) {
     EXPECT_EQ(windows->settingsPage()->look()["page"].toString(), "about");
 }
 
+// Choosing a tab moves no chip: a second click at the same spot picks the same tab.
+TEST_F(SettingsView, TheTabChipsKeepTheirPlacesWhenOneIsChosen) {
+    QQuickView& view = settings();
+    QStringList names;
+    for (const QVariant& page : windows->settingsPage()->look()["pages"].toList())
+        names.push_back(page.toMap()["page"].toString());
+    ASSERT_GE(names.size(), 8);
+    const auto places = [&] {
+        pump(400); // the plate's spring and any relayout settled
+        std::vector<QRectF> found;
+        for (const QString& name : names) {
+            QQuickItem* chip = item(view, QStringLiteral("chip_") + name);
+            found.push_back(chip ? chip->mapRectToScene(QRectF(0, 0, chip->width(), chip->height())) : QRectF());
+        }
+        return found;
+    };
+    const std::vector<QRectF> first = places();
+    for (const QRectF& place : first) {
+        EXPECT_GT(place.width(), 20);
+        EXPECT_LE(place.right(), view.width());
+    }
+    for (const char* tab : {"time", "about", "help", "pet"}) {
+        showTab(view, tab);
+        const std::vector<QRectF> now = places();
+        for (std::size_t i = 0; i < now.size(); ++i)
+            EXPECT_EQ(now[i], first[i]) << "chip " << names[int(i)].toStdString() << " moved when " << tab << " was chosen";
+    }
+}
+
+// With no audio output the sound switch changes nothing that can be heard, and the tab says so.
+TEST_F(SettingsView, WithoutAnAudioOutputThePetTabSaysNothingCanBeHeard) {
+    settings();
+    EXPECT_EQ(windows->settingsPage()->look()["soundNote"].toString(), QString()) << "no word where sound plays";
+    windows.reset();
+    SettingsServices silent;
+    silent.audible = [] { return false; };
+    windows = std::make_unique<SettingsWindows>(*rig.model, std::move(silent));
+    QQuickView& view = settings();
+    showTab(view, "pet");
+    EXPECT_EQ(windows->settingsPage()->look()["soundNote"].toString(),
+              QStringLiteral("This computer has no audio output: nothing can be heard."));
+    QQuickItem* note = item(view, "soundNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+}
+
 TEST_F(SettingsView, PetTabControlsReachTheProfileAndThePet) {
     QQuickView& view = settings();
     const std::size_t soundCalls = rig.pet().count("sound");
