@@ -5,6 +5,7 @@
 #include "storage/Log.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -62,27 +63,27 @@ MenuBarMark::MenuBarMark(AppModel& model, Actions actions, QObject* parent)
     redIcon_ = iconOf(&MenuBarMark::red);
 
     // The big window comes first: on this desktop the tray's menu is where the application is opened.
-    home_ = menu_->addAction(QString::fromUtf8(MenuBarLook::homeTitle));
+    home_ = menu_->addAction(QCoreApplication::translate("Menu", MenuBarLook::homeTitle));
     home_->setEnabled(static_cast<bool>(actions_.home));
     connect(home_, &QAction::triggered, this, [this] {
         if (actions_.home) actions_.home();
     });
     menu_->addSeparator();
-    checkForUpdates_ = menu_->addAction(QString::fromUtf8(MenuBarLook::checkForUpdatesTitle));
+    checkForUpdates_ = menu_->addAction(QCoreApplication::translate("Menu", MenuBarLook::checkForUpdatesTitle));
     connect(checkForUpdates_, &QAction::triggered, this, [this] {
         if (Updates* updates = model_.updates()) updates->checkNow();
     });
-    settings_ = menu_->addAction(QString::fromUtf8(MenuBarLook::settingsTitle));
+    settings_ = menu_->addAction(QCoreApplication::translate("Menu", MenuBarLook::settingsTitle));
     settings_->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
     connect(settings_, &QAction::triggered, this, [this] {
         if (actions_.settings) actions_.settings();
     });
-    feedback_ = menu_->addAction(QString::fromUtf8(MenuBarLook::feedbackTitle));
+    feedback_ = menu_->addAction(QCoreApplication::translate("Menu", MenuBarLook::feedbackTitle));
     connect(feedback_, &QAction::triggered, this, [this] {
         if (actions_.feedback) actions_.feedback();
     });
     menu_->addSeparator();
-    QAction* quit = menu_->addAction(QString::fromUtf8(MenuBarLook::quitTitle));
+    QAction* quit = menu_->addAction(QCoreApplication::translate("Menu", MenuBarLook::quitTitle));
     connect(quit, &QAction::triggered, this, [this] {
         if (actions_.quit) actions_.quit();
     });
@@ -129,7 +130,7 @@ bool MenuBarMark::visible() const {
 void MenuBarMark::refresh() {
     look_ = MenuBarLook::of(model_.needs(), !redIcon_.isNull());
     tray_->setIcon(look_.red ? redIcon_ : plain_);
-    tray_->setToolTip(QString::fromStdString(look_.label));
+    tray_->setToolTip(QCoreApplication::translate("Menu", look_.label.c_str()));
     const Updates* updates = model_.updates();
     const auto commands = MenuBarLook::commands(updates && updates->live(), updates && updates->canCheck(),
                                                 static_cast<bool>(actions_.settings),

@@ -3,6 +3,8 @@
 // timings, in plain C++ so they are tested without a screen. The views (QML) draw what these say.
 #include "storage/Profile.h"
 
+#include <QtGlobal>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -53,24 +55,24 @@ std::array<std::string, 4> never(const std::string& updateHost);
 // The small window that offers to start a scene paused at launch where the desktop has no tray
 // (elsewhere the tray item's menu offers it).
 namespace PausedTexts {
-inline constexpr const char* title = "Paused: the last two launches did not finish";
+inline constexpr const char* title = QT_TRANSLATE_NOOP("Menu", "Paused: the last two launches did not finish");
 inline constexpr const char* explain =
-    "Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start "
-    "it here.";
-inline constexpr const char* later = "Not Now";
-inline constexpr const char* resume = "Start the Pet";
+    QT_TRANSLATE_NOOP("Menu", "Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start "
+    "it here.");
+inline constexpr const char* later = QT_TRANSLATE_NOOP("Menu", "Not Now");
+inline constexpr const char* resume = QT_TRANSLATE_NOOP("Menu", "Start the Pet");
 } // namespace PausedTexts
 
 namespace DeleteTexts {
-inline constexpr const char* ask = "Delete everything?";
+inline constexpr const char* ask = QT_TRANSLATE_NOOP("Menu", "Delete everything?");
 inline constexpr const char* explain =
-    "This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the "
+    QT_TRANSLATE_NOOP("Menu", "This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the "
     "usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A "
     "paired friend is told once this computer reaches the server, and the server forgets the install number if one was "
-    "on. It cannot be undone.";
-inline constexpr const char* cancel = "Cancel";
-inline constexpr const char* confirm = "Delete Everything";
-inline constexpr const char* close = "Close";
+    "on. It cannot be undone.");
+inline constexpr const char* cancel = QT_TRANSLATE_NOOP("Menu", "Cancel");
+inline constexpr const char* confirm = QT_TRANSLATE_NOOP("Menu", "Delete Everything");
+inline constexpr const char* close = QT_TRANSLATE_NOOP("Menu", "Close");
 // The result's heading, and its footnote (absent when everything went).
 std::string outcome(const std::vector<std::string>& left);
 std::optional<std::string> footnote(const std::vector<std::string>& left);

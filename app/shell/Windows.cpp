@@ -191,7 +191,7 @@ void Windows::confirmDelete(AppModel& model) {
                                 [self] {
                                     if (self && self->confirm_) self->confirm_->close();
                                 });
-    confirm_ = build(QStringLiteral("qrc:/shell/qml/Delete.qml"), page, QStringLiteral("Delete Everything"),
+    confirm_ = build(QStringLiteral("qrc:/shell/qml/Delete.qml"), page, QCoreApplication::translate("Menu", DeleteTexts::confirm),
                      QSize(420, 270));
     if (const QScreen* screen = confirm_->screen())
         confirm_->setPosition(screen->availableGeometry().center() - QPoint(210, 135));
