@@ -161,7 +161,7 @@
     </message>
     <message>
         <source>Appear away</source>
-        <translation>Abwesend wirken</translation>
+        <translation>Abwesend erscheinen</translation>
     </message>
     <message>
         <source>Asking %1 to play %2…</source>
@@ -238,7 +238,7 @@
     </message>
     <message>
         <source>Bring to the Desktop</source>
-        <translation>Auf den Schreibtisch</translation>
+        <translation>Auf den Schreibtisch holen</translation>
     </message>
     <message>
         <source>Bring your own character to your desktop</source>
@@ -250,7 +250,7 @@
     </message>
     <message>
         <source>COMING SOON</source>
-        <translation>BALD</translation>
+        <translation>DEMNÄCHST</translation>
     </message>
     <message>
         <source>Can be taken in %1 hours</source>
@@ -259,7 +259,7 @@
     </message>
     <message>
         <source>Can be taken within the hour</source>
-        <translation>In dieser Stunde zu haben</translation>
+        <translation>Innerhalb einer Stunde zu haben</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -346,7 +346,7 @@
     </message>
     <message>
         <source>Connecting…</source>
-        <translation>Verbinde…</translation>
+        <translation>Verbinden…</translation>
     </message>
     <message>
         <source>Copycat</source>
@@ -425,7 +425,7 @@
     </message>
     <message>
         <source>Every item fits every character.</source>
-        <translation>Jedes Teil passt zu jeder Figur.</translation>
+        <translation>Jedes Teil passt jeder Figur.</translation>
     </message>
     <message>
         <source>Everything was deleted.</source>
@@ -725,7 +725,7 @@
     </message>
     <message>
         <source>Nothing worn right now</source>
-        <translation>Gerade trägt es nichts</translation>
+        <translation>Gerade nichts getragen</translation>
     </message>
     <message>
         <source>Ocean</source>
@@ -1027,11 +1027,11 @@
     </message>
     <message>
         <source>Take All Off</source>
-        <translation>Alles ausziehen</translation>
+        <translation>Alles ablegen</translation>
     </message>
     <message>
         <source>Take Off</source>
-        <translation>Ausziehen</translation>
+        <translation>Ablegen</translation>
     </message>
     <message>
         <source>Take and Name</source>
@@ -1273,7 +1273,7 @@
     </message>
     <message>
         <source>Wear</source>
-        <translation>Anziehen</translation>
+        <translation>Tragen</translation>
     </message>
     <message>
         <source>Wear %1 at once for a surprise</source>
@@ -1282,7 +1282,7 @@
     </message>
     <message>
         <source>Wearing</source>
-        <translation>Trägt</translation>
+        <translation>Getragen</translation>
     </message>
     <message>
         <source>Weather</source>
@@ -1290,7 +1290,7 @@
     </message>
     <message>
         <source>What to send</source>
-        <translation>Was senden</translation>
+        <translation>Was du sendest</translation>
     </message>
     <message>
         <source>What you can do together</source>
@@ -1377,7 +1377,7 @@
     </message>
     <message>
         <source>Yours</source>
-        <translation>Deins</translation>
+        <translation>Gehört dir</translation>
     </message>
     <message>
         <source>with you for %1 h</source>

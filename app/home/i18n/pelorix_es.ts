@@ -425,7 +425,7 @@
     </message>
     <message>
         <source>Every item fits every character.</source>
-        <translation>Cada prenda le queda a cada personaje.</translation>
+        <translation>Cada prenda le queda bien a cada personaje.</translation>
     </message>
     <message>
         <source>Everything was deleted.</source>
@@ -1282,7 +1282,7 @@
     </message>
     <message>
         <source>Wearing</source>
-        <translation>Lleva puesto</translation>
+        <translation>Puesto</translation>
     </message>
     <message>
         <source>Weather</source>
@@ -1456,7 +1456,7 @@
     </message>
     <message>
         <source>Not paired</source>
-        <translation>No emparejados</translation>
+        <translation>Sin emparejar</translation>
     </message>
     <message>
         <source>Pair</source>

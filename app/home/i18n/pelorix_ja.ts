@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>%1 asks to play together</source>
-        <translation>%1が一緒に遊ぼうと誘っています</translation>
+        <translation>%1がいっしょに遊ぼうと誘っています</translation>
     </message>
     <message>
         <source>%1 did not answer.</source>
@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>%1 ended playing together.</source>
-        <translation>%1が一緒に遊ぶのを終えました。</translation>
+        <translation>%1がいっしょに遊ぶのを終えました。</translation>
     </message>
     <message>
         <source>%1 has a newer version. Update the app to play this game.</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>%1 left, so playing together ended.</source>
-        <translation>%1がいなくなったので、一緒に遊ぶのは終わりました。</translation>
+        <translation>%1がいなくなったので、いっしょに遊ぶのは終わりました。</translation>
     </message>
     <message>
         <source>%1 needs a bath.</source>
@@ -826,7 +826,7 @@
     </message>
     <message>
         <source>Play Together</source>
-        <translation>一緒に遊ぶ</translation>
+        <translation>いっしょに遊ぶ</translation>
     </message>
     <message>
         <source>Poke: click it once.</source>
@@ -1085,7 +1085,7 @@
     </message>
     <message>
         <source>The game ended: the connection or Together ended.</source>
-        <translation>ゲームは終わりました：接続か「一緒に」が終わりました。</translation>
+        <translation>ゲームは終わりました：接続か「いっしょに」が終わりました。</translation>
     </message>
     <message>
         <source>The relay is busy. Try again in a few minutes.</source>
@@ -1294,7 +1294,7 @@
     </message>
     <message>
         <source>What you can do together</source>
-        <translation>一緒にできること</translation>
+        <translation>いっしょにできること</translation>
     </message>
     <message>
         <source>Wiggle on its neck to scratch, rub its belly to tickle.</source>
@@ -1308,11 +1308,11 @@
     </message>
     <message>
         <source>With you</source>
-        <translation>いっしょ</translation>
+        <translation>いっしょにいる</translation>
     </message>
     <message>
         <source>Yarn</source>
-        <translation>毛糸玉</translation>
+        <translation>毛糸</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -1329,7 +1329,7 @@
     </message>
     <message>
         <source>You can play together when your friend is here.</source>
-        <translation>友だちがいるときに一緒に遊べます。</translation>
+        <translation>友だちがいるときにいっしょに遊べます。</translation>
     </message>
     <message>
         <source>You stopped the game.</source>
@@ -1456,7 +1456,7 @@
     </message>
     <message>
         <source>Not paired</source>
-        <translation>ペアリングされていません</translation>
+        <translation>ペアリングしていません</translation>
     </message>
     <message>
         <source>Pair</source>
@@ -1542,7 +1542,7 @@
     </message>
     <message>
         <source>Play Together</source>
-        <translation>一緒に遊ぶ</translation>
+        <translation>いっしょに遊ぶ</translation>
     </message>
     <message>
         <source>Wave</source>

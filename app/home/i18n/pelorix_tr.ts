@@ -128,7 +128,7 @@
     </message>
     <message>
         <source>A wrapped gift</source>
-        <translation>Paketli bir hediye</translation>
+        <translation>Paketlenmiş bir hediye</translation>
     </message>
     <message>
         <source>Accept</source>
@@ -1282,7 +1282,7 @@
     </message>
     <message>
         <source>Wearing</source>
-        <translation>Giydikleri</translation>
+        <translation>Giyili</translation>
     </message>
     <message>
         <source>Weather</source>
@@ -1290,7 +1290,7 @@
     </message>
     <message>
         <source>What to send</source>
-        <translation>Ne gönderilsin</translation>
+        <translation>Ne gönderilecek</translation>
     </message>
     <message>
         <source>What you can do together</source>
@@ -1456,7 +1456,7 @@
     </message>
     <message>
         <source>Not paired</source>
-        <translation>Eşleşilmedi</translation>
+        <translation>Eşleşmedi</translation>
     </message>
     <message>
         <source>Pair</source>

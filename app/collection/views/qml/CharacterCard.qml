@@ -156,7 +156,7 @@ Item {
             font.pixelSize: card.c.kind === "custom" ? 15 : 20
             font.weight: Font.DemiBold
             color: card.ink
-            wrapMode: card.c.kind === "custom" ? Text.Wrap : Text.NoWrap
+            wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
         }

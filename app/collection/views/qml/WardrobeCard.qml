@@ -65,7 +65,8 @@ Item {
             font.pixelSize: 17
             font.weight: Font.DemiBold
             color: card.look.primary
-            elide: Text.ElideRight
+            // The card grows for a long name rather than cut it.
+            wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
         CardButton {
