@@ -1405,7 +1405,7 @@
     </message>
     <message>
         <source>Quit</source>
-        <translation>Beenden</translation>
+        <translation>Aufhören</translation>
     </message>
 </context>
 <context>

@@ -1405,7 +1405,7 @@
     </message>
     <message>
         <source>Quit</source>
-        <translation>Salir</translation>
+        <translation>Dejarlo</translation>
     </message>
 </context>
 <context>

@@ -1405,7 +1405,7 @@
     </message>
     <message>
         <source>Quit</source>
-        <translation>終了</translation>
+        <translation>やめる</translation>
     </message>
 </context>
 <context>

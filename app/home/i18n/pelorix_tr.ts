@@ -1405,7 +1405,7 @@
     </message>
     <message>
         <source>Quit</source>
-        <translation>Çık</translation>
+        <translation>Bırak</translation>
     </message>
 </context>
 <context>

@@ -376,6 +376,10 @@ VIEWS = {
                    "Type the code your friend gave you.", "You are already paired",
                    "You will see when your friend is here: beside your pet and in the menu.", "Your code"],
 }
+# Where a view's word differs from the same English elsewhere: quitting a game is not quitting the app.
+VIEW_OWN = {
+ ("GamesPlay", "Quit"): ("Aufhören", "Dejarlo", "やめる", "Bırak"),
+}
 VIEW_ONLY = {
  "Code": ("Code", "Código", "コード", "Kod"),
  "Do you both see these four pictures?": ("Seht ihr beide diese vier Bilder?", "¿Veis los dos estas cuatro imágenes?", "ふたりとも、この4つの絵が見えていますか？", "İkiniz de bu dört resmi görüyor musunuz?"),
@@ -452,7 +456,7 @@ for i, lang in enumerate(("de", "es", "ja", "tr")):
     for context in sorted(VIEWS):
         lines += ["<context>", f"    <name>{context}</name>"]
         for source in sorted(VIEWS[context]):
-            text = VIEW_ONLY.get(source) or T[source]
+            text = VIEW_OWN.get((context, source)) or VIEW_ONLY.get(source) or T[source]
             lines += ["    <message>", f"        <source>{escape(source)}</source>",
                       f"        <translation>{escape(text[i])}</translation>", "    </message>"]
         lines += ["</context>"]

@@ -188,6 +188,26 @@ TEST_F(Translations, EveryMarkedTextIsTranslated) {
     }
 }
 
+// Words shown side by side for different things stay different words in every language: hiding
+// the pet is not the hide-and-seek game, and ending playing together is not quitting a game.
+TEST_F(Translations, DifferentThingsSideBySideHaveDifferentWords) {
+    const std::pair<Key, Key> pairs[] = {
+        {{QStringLiteral("Menu"), QStringLiteral("Hide")}, {QStringLiteral("Menu"), QStringLiteral("Hide and Seek")}},
+        {{QStringLiteral("TogetherPlay"), QStringLiteral("End")}, {QStringLiteral("GamesPlay"), QStringLiteral("Quit")}},
+        {{QStringLiteral("Menu"), QStringLiteral("Take Off")}, {QStringLiteral("Menu"), QStringLiteral("Take All Off")}},
+        {{QStringLiteral("Menu"), QStringLiteral("Touch")}, {QStringLiteral("Menu"), QStringLiteral("Carry")}},
+    };
+    for (const QString& language : languages) {
+        const auto& catalog = catalogs[language];
+        for (const auto& [a, b] : pairs) {
+            ASSERT_TRUE(catalog.count(a) && catalog.count(b)) << language.toStdString() << ": " << a.source.toStdString();
+            EXPECT_NE(catalog.at(a).translation, catalog.at(b).translation)
+                << language.toStdString() << ": \"" << a.source.toStdString() << "\" and \"" << b.source.toStdString()
+                << "\" are both " << catalog.at(a).translation.toStdString();
+        }
+    }
+}
+
 // The finder reads what C++ writes: joined pieces, escapes, the table rows.
 TEST(TranslationFinder, ReadsLiteralsAsTheCompilerDoes) {
     EXPECT_EQ(unquoted(QStringLiteral(R"("Send a Gift\u2026")")), QString::fromUtf8("Send a Gift…"));
