@@ -29,8 +29,8 @@ std::array<std::string, 4> WelcomeTexts::never(const std::string& updateHost) {
 }
 
 std::string DeleteTexts::outcome(const std::vector<std::string>& left) {
-    return left.empty() ? QT_TRANSLATE_NOOP("Menu", "Everything was deleted.")
-                        : QT_TRANSLATE_NOOP("Menu", "Some of it could not be deleted.");
+    return left.empty() ? words("Everything was deleted.")
+                        : words("Some of it could not be deleted.");
 }
 
 std::optional<std::string> DeleteTexts::footnote(const std::vector<std::string>& left) {

@@ -3,8 +3,6 @@
 // timings, in plain C++ so they are tested without a screen. The views (QML) draw what these say.
 #include "storage/Profile.h"
 
-#include <QtGlobal>
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -12,6 +10,11 @@
 #include <vector>
 
 namespace pelorix {
+
+// Marks an English text that is put in the user's language where it is shown (context "Menu").
+constexpr const char* words(const char* english) {
+    return english;
+}
 
 // The paper palette of the splash: each tone has a light and a dark colour (0xRRGGBB).
 struct Tone {
@@ -55,24 +58,24 @@ std::array<std::string, 4> never(const std::string& updateHost);
 // The small window that offers to start a scene paused at launch where the desktop has no tray
 // (elsewhere the tray item's menu offers it).
 namespace PausedTexts {
-inline constexpr const char* title = QT_TRANSLATE_NOOP("Menu", "Paused: the last two launches did not finish");
+inline constexpr const char* title = words("Paused: the last two launches did not finish");
 inline constexpr const char* explain =
-    QT_TRANSLATE_NOOP("Menu", "Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start "
+    words("Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start "
     "it here.");
-inline constexpr const char* later = QT_TRANSLATE_NOOP("Menu", "Not Now");
-inline constexpr const char* resume = QT_TRANSLATE_NOOP("Menu", "Start the Pet");
+inline constexpr const char* later = words("Not Now");
+inline constexpr const char* resume = words("Start the Pet");
 } // namespace PausedTexts
 
 namespace DeleteTexts {
-inline constexpr const char* ask = QT_TRANSLATE_NOOP("Menu", "Delete everything?");
+inline constexpr const char* ask = words("Delete everything?");
 inline constexpr const char* explain =
-    QT_TRANSLATE_NOOP("Menu", "This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the "
+    words("This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the "
     "usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A "
     "paired friend is told once this computer reaches the server, and the server forgets the install number if one was "
     "on. It cannot be undone.");
-inline constexpr const char* cancel = QT_TRANSLATE_NOOP("Menu", "Cancel");
-inline constexpr const char* confirm = QT_TRANSLATE_NOOP("Menu", "Delete Everything");
-inline constexpr const char* close = QT_TRANSLATE_NOOP("Menu", "Close");
+inline constexpr const char* cancel = words("Cancel");
+inline constexpr const char* confirm = words("Delete Everything");
+inline constexpr const char* close = words("Close");
 // The result's heading, and its footnote (absent when everything went).
 std::string outcome(const std::vector<std::string>& left);
 std::optional<std::string> footnote(const std::vector<std::string>& left);

@@ -4,6 +4,10 @@
 <context>
     <name>Menu</name>
     <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
         <source>%1 asks to play %2</source>
         <translation>%1 möchte %2 spielen</translation>
     </message>
@@ -12,12 +16,20 @@
         <translation>%1 möchte zusammen spielen</translation>
     </message>
     <message>
+        <source>%1 days without you! Welcome back.</source>
+        <translation>%1 Tage ohne dich! Willkommen zurück.</translation>
+    </message>
+    <message>
         <source>%1 did not answer.</source>
         <translation>%1 hat nicht geantwortet.</translation>
     </message>
     <message>
         <source>%1 ended playing together.</source>
         <translation>%1 hat das gemeinsame Spielen beendet.</translation>
+    </message>
+    <message>
+        <source>%1 gave me a treat</source>
+        <translation>%1 hat mir ein Leckerli gegeben</translation>
     </message>
     <message>
         <source>%1 has a newer version. Update the app to play this game.</source>
@@ -44,6 +56,10 @@
         <translation>%1 ist erschöpft.</translation>
     </message>
     <message>
+        <source>%1 kicked me</source>
+        <translation>%1 hat mich getreten</translation>
+    </message>
+    <message>
         <source>%1 left, so playing together ended.</source>
         <translation>%1 ist gegangen, darum endet das gemeinsame Spielen.</translation>
     </message>
@@ -61,6 +77,10 @@
         <translation>%1 von %2 getragen</translation>
     </message>
     <message>
+        <source>%1 petted me</source>
+        <translation>%1 hat mich gestreichelt</translation>
+    </message>
+    <message>
         <source>%1 pieces</source>
         <extracomment>A pack card without a gift: its size</extracomment>
         <translation>%1 Teile</translation>
@@ -69,6 +89,10 @@
         <source>%1 pieces · one is a gift</source>
         <extracomment>A pack card: its size</extracomment>
         <translation>%1 Teile · eins ist ein Geschenk</translation>
+    </message>
+    <message>
+        <source>%1 poked me</source>
+        <translation>%1 hat mich angestupst</translation>
     </message>
     <message>
         <source>%1 said no to the game.</source>
@@ -91,9 +115,17 @@
         <translation>Die Runde geht an %1.</translation>
     </message>
     <message>
+        <source>%1 tickled me</source>
+        <translation>%1 hat mich gekitzelt</translation>
+    </message>
+    <message>
         <source>%1 waiting to leave this computer</source>
         <extracomment>Gifts and letters sealed here that the relay has not taken yet: %1 is how many</extracomment>
         <translation>%1 warten darauf, diesen Computer zu verlassen</translation>
+    </message>
+    <message>
+        <source>%1 weeks without you! I'm so glad you're back.</source>
+        <translation>%1 Wochen ohne dich! Wie schön, dass du wieder da bist.</translation>
     </message>
     <message>
         <source>%1 won the spar.</source>
@@ -123,8 +155,16 @@
         <translation>Eine Notiz (optional)</translation>
     </message>
     <message>
+        <source>A pairing code is waiting</source>
+        <translation>Ein Kopplungscode wartet</translation>
+    </message>
+    <message>
         <source>A tie, again.</source>
         <translation>Unentschieden, noch mal.</translation>
+    </message>
+    <message>
+        <source>A whole day without you! Welcome back.</source>
+        <translation>Einen ganzen Tag ohne dich! Willkommen zurück.</translation>
     </message>
     <message>
         <source>A wrapped gift</source>
@@ -366,6 +406,10 @@
         <translation>Eigenes 3D</translation>
     </message>
     <message>
+        <source>Day %1 together! Thank you for having me.</source>
+        <translation>Tag %1 zusammen! Danke, dass ich bei dir sein darf.</translation>
+    </message>
+    <message>
         <source>Day %1 with you</source>
         <translation>Tag %1 bei dir</translation>
     </message>
@@ -589,6 +633,30 @@
         <translation>So funktioniert's</translation>
     </message>
     <message>
+        <source>I got a bit dusty.</source>
+        <translation>Ich bin ein bisschen staubig geworden.</translation>
+    </message>
+    <message>
+        <source>I got bored.</source>
+        <translation>Mir war langweilig.</translation>
+    </message>
+    <message>
+        <source>I got hungry.</source>
+        <translation>Ich hab Hunger bekommen.</translation>
+    </message>
+    <message>
+        <source>I got sleepy.</source>
+        <translation>Ich bin müde geworden.</translation>
+    </message>
+    <message>
+        <source>I really need the toilet.</source>
+        <translation>Ich muss ganz dringend aufs Klo.</translation>
+    </message>
+    <message>
+        <source>I'm tired.</source>
+        <translation>Ich bin erschöpft.</translation>
+    </message>
+    <message>
         <source>Id %1 · on this computer only</source>
         <extracomment>A taken Collection card: its pet id</extracomment>
         <translation>Kennung %1 · nur auf diesem Computer</translation>
@@ -615,6 +683,18 @@
     <message>
         <source>It will go by itself soon, or click its bar in the menu to send it now.</source>
         <translation>Es geht bald von selbst hin. Oder klicke im Menü auf seinen Balken, dann sofort.</translation>
+    </message>
+    <message>
+        <source>It's been so long! You're back at last.</source>
+        <translation>Das war so lange! Endlich bist du wieder da.</translation>
+    </message>
+    <message>
+        <source>It's my birthday! %1 years with you today.</source>
+        <translation>Ich hab Geburtstag! Heute %1 Jahre bei dir.</translation>
+    </message>
+    <message>
+        <source>It's my birthday! One year with you today.</source>
+        <translation>Ich hab Geburtstag! Heute ein Jahr bei dir.</translation>
     </message>
     <message>
         <source>Keepsakes…</source>
@@ -1340,6 +1420,18 @@
         <translation>Die Runde geht an dich.</translation>
     </message>
     <message>
+        <source>You were away a whole week!</source>
+        <translation>Du warst eine ganze Woche weg!</translation>
+    </message>
+    <message>
+        <source>You were away all night. Welcome back!</source>
+        <translation>Du warst die ganze Nacht weg. Willkommen zurück!</translation>
+    </message>
+    <message>
+        <source>You were gone a while. Welcome back!</source>
+        <translation>Du warst eine Weile weg. Willkommen zurück!</translation>
+    </message>
+    <message>
         <source>You won the spar.</source>
         <translation>Du hast das Duell gewonnen.</translation>
     </message>
@@ -1362,6 +1454,10 @@
     <message>
         <source>Your friend</source>
         <translation>Dein Freund</translation>
+    </message>
+    <message>
+        <source>Your friend asks to play together</source>
+        <translation>Dein Freund möchte zusammen spielen</translation>
     </message>
     <message>
         <source>Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start it here.</source>

@@ -4,6 +4,10 @@
 <context>
     <name>Menu</name>
     <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
         <source>%1 asks to play %2</source>
         <translation>%1 quiere jugar a %2</translation>
     </message>
@@ -12,12 +16,20 @@
         <translation>%1 quiere jugar juntos</translation>
     </message>
     <message>
+        <source>%1 days without you! Welcome back.</source>
+        <translation>¡%1 días sin ti! Bienvenido de nuevo.</translation>
+    </message>
+    <message>
         <source>%1 did not answer.</source>
         <translation>%1 no respondió.</translation>
     </message>
     <message>
         <source>%1 ended playing together.</source>
         <translation>%1 dejó de jugar juntos.</translation>
+    </message>
+    <message>
+        <source>%1 gave me a treat</source>
+        <translation>%1 me ha dado un premio</translation>
     </message>
     <message>
         <source>%1 has a newer version. Update the app to play this game.</source>
@@ -44,6 +56,10 @@
         <translation>%1 está cansado.</translation>
     </message>
     <message>
+        <source>%1 kicked me</source>
+        <translation>%1 me ha dado una patada</translation>
+    </message>
+    <message>
         <source>%1 left, so playing together ended.</source>
         <translation>%1 se fue, así que se acabó jugar juntos.</translation>
     </message>
@@ -61,6 +77,10 @@
         <translation>%1 de %2 puestas</translation>
     </message>
     <message>
+        <source>%1 petted me</source>
+        <translation>%1 me ha acariciado</translation>
+    </message>
+    <message>
         <source>%1 pieces</source>
         <extracomment>A pack card without a gift: its size</extracomment>
         <translation>%1 piezas</translation>
@@ -69,6 +89,10 @@
         <source>%1 pieces · one is a gift</source>
         <extracomment>A pack card: its size</extracomment>
         <translation>%1 piezas · una es un regalo</translation>
+    </message>
+    <message>
+        <source>%1 poked me</source>
+        <translation>%1 me ha dado un toque</translation>
     </message>
     <message>
         <source>%1 said no to the game.</source>
@@ -91,9 +115,17 @@
         <translation>%1 gana la ronda.</translation>
     </message>
     <message>
+        <source>%1 tickled me</source>
+        <translation>%1 me ha hecho cosquillas</translation>
+    </message>
+    <message>
         <source>%1 waiting to leave this computer</source>
         <extracomment>Gifts and letters sealed here that the relay has not taken yet: %1 is how many</extracomment>
         <translation>%1 esperando a salir de este ordenador</translation>
+    </message>
+    <message>
+        <source>%1 weeks without you! I'm so glad you're back.</source>
+        <translation>¡%1 semanas sin ti! Qué alegría que hayas vuelto.</translation>
     </message>
     <message>
         <source>%1 won the spar.</source>
@@ -123,8 +155,16 @@
         <translation>Una nota (opcional)</translation>
     </message>
     <message>
+        <source>A pairing code is waiting</source>
+        <translation>Hay un código de emparejamiento esperando</translation>
+    </message>
+    <message>
         <source>A tie, again.</source>
         <translation>Empate, otra vez.</translation>
+    </message>
+    <message>
+        <source>A whole day without you! Welcome back.</source>
+        <translation>¡Un día entero sin ti! Bienvenido de nuevo.</translation>
     </message>
     <message>
         <source>A wrapped gift</source>
@@ -366,6 +406,10 @@
         <translation>3D a medida</translation>
     </message>
     <message>
+        <source>Day %1 together! Thank you for having me.</source>
+        <translation>¡%1 días juntos! Gracias por tenerme contigo.</translation>
+    </message>
+    <message>
         <source>Day %1 with you</source>
         <translation>Día %1 contigo</translation>
     </message>
@@ -589,6 +633,30 @@
         <translation>Cómo funciona</translation>
     </message>
     <message>
+        <source>I got a bit dusty.</source>
+        <translation>Me he llenado un poco de polvo.</translation>
+    </message>
+    <message>
+        <source>I got bored.</source>
+        <translation>Me he aburrido.</translation>
+    </message>
+    <message>
+        <source>I got hungry.</source>
+        <translation>Me ha entrado hambre.</translation>
+    </message>
+    <message>
+        <source>I got sleepy.</source>
+        <translation>Me ha entrado sueño.</translation>
+    </message>
+    <message>
+        <source>I really need the toilet.</source>
+        <translation>Necesito ir al baño ya.</translation>
+    </message>
+    <message>
+        <source>I'm tired.</source>
+        <translation>Estoy cansado.</translation>
+    </message>
+    <message>
         <source>Id %1 · on this computer only</source>
         <extracomment>A taken Collection card: its pet id</extracomment>
         <translation>Id. %1 · solo en este ordenador</translation>
@@ -615,6 +683,18 @@
     <message>
         <source>It will go by itself soon, or click its bar in the menu to send it now.</source>
         <translation>Pronto irá por su cuenta, o haz clic en su barra del menú para que vaya ya.</translation>
+    </message>
+    <message>
+        <source>It's been so long! You're back at last.</source>
+        <translation>¡Cuánto tiempo! Por fin has vuelto.</translation>
+    </message>
+    <message>
+        <source>It's my birthday! %1 years with you today.</source>
+        <translation>¡Es mi cumpleaños! Hoy hace %1 años contigo.</translation>
+    </message>
+    <message>
+        <source>It's my birthday! One year with you today.</source>
+        <translation>¡Es mi cumpleaños! Hoy hace un año contigo.</translation>
     </message>
     <message>
         <source>Keepsakes…</source>
@@ -1340,6 +1420,18 @@
         <translation>Ganas la ronda.</translation>
     </message>
     <message>
+        <source>You were away a whole week!</source>
+        <translation>¡Estuviste fuera una semana entera!</translation>
+    </message>
+    <message>
+        <source>You were away all night. Welcome back!</source>
+        <translation>Estuviste fuera toda la noche. ¡Bienvenido de nuevo!</translation>
+    </message>
+    <message>
+        <source>You were gone a while. Welcome back!</source>
+        <translation>Estuviste fuera un rato. ¡Bienvenido de nuevo!</translation>
+    </message>
+    <message>
         <source>You won the spar.</source>
         <translation>Ganaste el duelo.</translation>
     </message>
@@ -1362,6 +1454,10 @@
     <message>
         <source>Your friend</source>
         <translation>Tu amigo</translation>
+    </message>
+    <message>
+        <source>Your friend asks to play together</source>
+        <translation>Tu amigo quiere jugar juntos</translation>
     </message>
     <message>
         <source>Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start it here.</source>

@@ -4,6 +4,10 @@
 <context>
     <name>Menu</name>
     <message>
+        <source>%1 %2</source>
+        <translation>%1%2</translation>
+    </message>
+    <message>
         <source>%1 asks to play %2</source>
         <translation>%1が%2に誘っています</translation>
     </message>
@@ -12,12 +16,20 @@
         <translation>%1がいっしょに遊ぼうと誘っています</translation>
     </message>
     <message>
+        <source>%1 days without you! Welcome back.</source>
+        <translation>%1日もいなかったね！おかえり。</translation>
+    </message>
+    <message>
         <source>%1 did not answer.</source>
         <translation>%1から返事がありませんでした。</translation>
     </message>
     <message>
         <source>%1 ended playing together.</source>
         <translation>%1がいっしょに遊ぶのを終えました。</translation>
+    </message>
+    <message>
+        <source>%1 gave me a treat</source>
+        <translation>%1におやつをもらった</translation>
     </message>
     <message>
         <source>%1 has a newer version. Update the app to play this game.</source>
@@ -44,6 +56,10 @@
         <translation>%1は疲れています。</translation>
     </message>
     <message>
+        <source>%1 kicked me</source>
+        <translation>%1にけられた</translation>
+    </message>
+    <message>
         <source>%1 left, so playing together ended.</source>
         <translation>%1がいなくなったので、いっしょに遊ぶのは終わりました。</translation>
     </message>
@@ -61,6 +77,10 @@
         <translation>%2点中%1点を着用</translation>
     </message>
     <message>
+        <source>%1 petted me</source>
+        <translation>%1になでてもらった</translation>
+    </message>
+    <message>
         <source>%1 pieces</source>
         <extracomment>A pack card without a gift: its size</extracomment>
         <translation>%1点</translation>
@@ -69,6 +89,10 @@
         <source>%1 pieces · one is a gift</source>
         <extracomment>A pack card: its size</extracomment>
         <translation>%1点 · 1点はプレゼント</translation>
+    </message>
+    <message>
+        <source>%1 poked me</source>
+        <translation>%1につつかれた</translation>
     </message>
     <message>
         <source>%1 said no to the game.</source>
@@ -91,9 +115,17 @@
         <translation>このラウンドは%1の勝ち。</translation>
     </message>
     <message>
+        <source>%1 tickled me</source>
+        <translation>%1にくすぐられた</translation>
+    </message>
+    <message>
         <source>%1 waiting to leave this computer</source>
         <extracomment>Gifts and letters sealed here that the relay has not taken yet: %1 is how many</extracomment>
         <translation>%1 件がこのコンピュータから出るのを待っています</translation>
+    </message>
+    <message>
+        <source>%1 weeks without you! I'm so glad you're back.</source>
+        <translation>%1週間もいなかったね！帰ってきてくれてうれしい。</translation>
     </message>
     <message>
         <source>%1 won the spar.</source>
@@ -123,8 +155,16 @@
         <translation>メモ（任意）</translation>
     </message>
     <message>
+        <source>A pairing code is waiting</source>
+        <translation>ペアリングのコードが待っています</translation>
+    </message>
+    <message>
         <source>A tie, again.</source>
         <translation>あいこ、もう一度。</translation>
+    </message>
+    <message>
+        <source>A whole day without you! Welcome back.</source>
+        <translation>まる1日いなかったね！おかえり。</translation>
     </message>
     <message>
         <source>A wrapped gift</source>
@@ -366,6 +406,10 @@
         <translation>オリジナル3D</translation>
     </message>
     <message>
+        <source>Day %1 together! Thank you for having me.</source>
+        <translation>いっしょに%1日目！そばにいさせてくれてありがとう。</translation>
+    </message>
+    <message>
         <source>Day %1 with you</source>
         <translation>いっしょに %1 日目</translation>
     </message>
@@ -589,6 +633,30 @@
         <translation>しくみ</translation>
     </message>
     <message>
+        <source>I got a bit dusty.</source>
+        <translation>ちょっとほこりっぽくなっちゃった。</translation>
+    </message>
+    <message>
+        <source>I got bored.</source>
+        <translation>退屈しちゃった。</translation>
+    </message>
+    <message>
+        <source>I got hungry.</source>
+        <translation>おなかがすいちゃった。</translation>
+    </message>
+    <message>
+        <source>I got sleepy.</source>
+        <translation>眠くなっちゃった。</translation>
+    </message>
+    <message>
+        <source>I really need the toilet.</source>
+        <translation>トイレに行きたくてたまらない。</translation>
+    </message>
+    <message>
+        <source>I'm tired.</source>
+        <translation>疲れちゃった。</translation>
+    </message>
+    <message>
         <source>Id %1 · on this computer only</source>
         <extracomment>A taken Collection card: its pet id</extracomment>
         <translation>ID %1 · このコンピュータのみ</translation>
@@ -615,6 +683,18 @@
     <message>
         <source>It will go by itself soon, or click its bar in the menu to send it now.</source>
         <translation>もうすぐ自分で行きます。今すぐ行かせるには、メニューのバーをクリックしてください。</translation>
+    </message>
+    <message>
+        <source>It's been so long! You're back at last.</source>
+        <translation>ずいぶん久しぶり！やっと帰ってきたね。</translation>
+    </message>
+    <message>
+        <source>It's my birthday! %1 years with you today.</source>
+        <translation>今日はぼくの誕生日！いっしょに%1年だね。</translation>
+    </message>
+    <message>
+        <source>It's my birthday! One year with you today.</source>
+        <translation>今日はぼくの誕生日！いっしょに1年だね。</translation>
     </message>
     <message>
         <source>Keepsakes…</source>
@@ -1340,6 +1420,18 @@
         <translation>このラウンドはあなたの勝ち。</translation>
     </message>
     <message>
+        <source>You were away a whole week!</source>
+        <translation>まる1週間いなかったね！</translation>
+    </message>
+    <message>
+        <source>You were away all night. Welcome back!</source>
+        <translation>ひと晩じゅういなかったね。おかえり！</translation>
+    </message>
+    <message>
+        <source>You were gone a while. Welcome back!</source>
+        <translation>しばらくいなかったね。おかえり！</translation>
+    </message>
+    <message>
         <source>You won the spar.</source>
         <translation>バトルはあなたの勝ち。</translation>
     </message>
@@ -1362,6 +1454,10 @@
     <message>
         <source>Your friend</source>
         <translation>友だち</translation>
+    </message>
+    <message>
+        <source>Your friend asks to play together</source>
+        <translation>友だちがいっしょに遊ぼうと誘っています</translation>
     </message>
     <message>
         <source>Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start it here.</source>

@@ -4,6 +4,10 @@
 <context>
     <name>Menu</name>
     <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
         <source>%1 asks to play %2</source>
         <translation>%1, %2 oynamak istiyor</translation>
     </message>
@@ -12,12 +16,20 @@
         <translation>%1 birlikte oynamak istiyor</translation>
     </message>
     <message>
+        <source>%1 days without you! Welcome back.</source>
+        <translation>Sensiz %1 gün! Tekrar hoş geldin.</translation>
+    </message>
+    <message>
         <source>%1 did not answer.</source>
         <translation>%1 yanıt vermedi.</translation>
     </message>
     <message>
         <source>%1 ended playing together.</source>
         <translation>%1 birlikte oynamayı bitirdi.</translation>
+    </message>
+    <message>
+        <source>%1 gave me a treat</source>
+        <translation>%1 bana ödül verdi</translation>
     </message>
     <message>
         <source>%1 has a newer version. Update the app to play this game.</source>
@@ -44,6 +56,10 @@
         <translation>%1 yoruldu.</translation>
     </message>
     <message>
+        <source>%1 kicked me</source>
+        <translation>%1 beni tekmeledi</translation>
+    </message>
+    <message>
         <source>%1 left, so playing together ended.</source>
         <translation>%1 ayrıldı, bu yüzden birlikte oyun bitti.</translation>
     </message>
@@ -61,6 +77,10 @@
         <translation>%2 parçadan %1 tanesi giyili</translation>
     </message>
     <message>
+        <source>%1 petted me</source>
+        <translation>%1 beni sevdi</translation>
+    </message>
+    <message>
         <source>%1 pieces</source>
         <extracomment>A pack card without a gift: its size</extracomment>
         <translation>%1 parça</translation>
@@ -69,6 +89,10 @@
         <source>%1 pieces · one is a gift</source>
         <extracomment>A pack card: its size</extracomment>
         <translation>%1 parça · biri hediye</translation>
+    </message>
+    <message>
+        <source>%1 poked me</source>
+        <translation>%1 beni dürttü</translation>
     </message>
     <message>
         <source>%1 said no to the game.</source>
@@ -91,9 +115,17 @@
         <translation>Bu tur %1 kazandı.</translation>
     </message>
     <message>
+        <source>%1 tickled me</source>
+        <translation>%1 beni gıdıkladı</translation>
+    </message>
+    <message>
         <source>%1 waiting to leave this computer</source>
         <extracomment>Gifts and letters sealed here that the relay has not taken yet: %1 is how many</extracomment>
         <translation>%1 tanesi bu bilgisayardan çıkmayı bekliyor</translation>
+    </message>
+    <message>
+        <source>%1 weeks without you! I'm so glad you're back.</source>
+        <translation>Sensiz %1 hafta! Döndüğüne çok sevindim.</translation>
     </message>
     <message>
         <source>%1 won the spar.</source>
@@ -123,8 +155,16 @@
         <translation>Bir not (isteğe bağlı)</translation>
     </message>
     <message>
+        <source>A pairing code is waiting</source>
+        <translation>Bir eşleşme kodu bekliyor</translation>
+    </message>
+    <message>
         <source>A tie, again.</source>
         <translation>Berabere, yeniden.</translation>
+    </message>
+    <message>
+        <source>A whole day without you! Welcome back.</source>
+        <translation>Koca bir gün sensiz! Tekrar hoş geldin.</translation>
     </message>
     <message>
         <source>A wrapped gift</source>
@@ -366,6 +406,10 @@
         <translation>Özel 3D</translation>
     </message>
     <message>
+        <source>Day %1 together! Thank you for having me.</source>
+        <translation>Birlikte %1. gün! Beni yanında tuttuğun için teşekkürler.</translation>
+    </message>
+    <message>
         <source>Day %1 with you</source>
         <translation>Seninle %1. gün</translation>
     </message>
@@ -589,6 +633,30 @@
         <translation>Nasıl çalışır</translation>
     </message>
     <message>
+        <source>I got a bit dusty.</source>
+        <translation>Biraz tozlandım.</translation>
+    </message>
+    <message>
+        <source>I got bored.</source>
+        <translation>Sıkıldım.</translation>
+    </message>
+    <message>
+        <source>I got hungry.</source>
+        <translation>Acıktım.</translation>
+    </message>
+    <message>
+        <source>I got sleepy.</source>
+        <translation>Uykum geldi.</translation>
+    </message>
+    <message>
+        <source>I really need the toilet.</source>
+        <translation>Tuvaletim çok geldi.</translation>
+    </message>
+    <message>
+        <source>I'm tired.</source>
+        <translation>Yoruldum.</translation>
+    </message>
+    <message>
         <source>Id %1 · on this computer only</source>
         <extracomment>A taken Collection card: its pet id</extracomment>
         <translation>Kimlik %1 · yalnızca bu bilgisayarda</translation>
@@ -615,6 +683,18 @@
     <message>
         <source>It will go by itself soon, or click its bar in the menu to send it now.</source>
         <translation>Birazdan kendisi gider; hemen göndermek için menüdeki çubuğuna tıkla.</translation>
+    </message>
+    <message>
+        <source>It's been so long! You're back at last.</source>
+        <translation>Ne çok zaman oldu! Sonunda döndün.</translation>
+    </message>
+    <message>
+        <source>It's my birthday! %1 years with you today.</source>
+        <translation>Bugün doğum günüm! Seninle %1 yıl oldu.</translation>
+    </message>
+    <message>
+        <source>It's my birthday! One year with you today.</source>
+        <translation>Bugün doğum günüm! Seninle bir yıl oldu.</translation>
     </message>
     <message>
         <source>Keepsakes…</source>
@@ -1340,6 +1420,18 @@
         <translation>Bu tur senin.</translation>
     </message>
     <message>
+        <source>You were away a whole week!</source>
+        <translation>Koca bir hafta yoktun!</translation>
+    </message>
+    <message>
+        <source>You were away all night. Welcome back!</source>
+        <translation>Bütün gece yoktun. Tekrar hoş geldin!</translation>
+    </message>
+    <message>
+        <source>You were gone a while. Welcome back!</source>
+        <translation>Bir süre yoktun. Tekrar hoş geldin!</translation>
+    </message>
+    <message>
         <source>You won the spar.</source>
         <translation>Düelloyu sen kazandın.</translation>
     </message>
@@ -1362,6 +1454,10 @@
     <message>
         <source>Your friend</source>
         <translation>Arkadaşın</translation>
+    </message>
+    <message>
+        <source>Your friend asks to play together</source>
+        <translation>Arkadaşın birlikte oynamak istiyor</translation>
     </message>
     <message>
         <source>Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start it here.</source>

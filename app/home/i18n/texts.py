@@ -404,6 +404,33 @@ VIEW_ONLY = {
  "You will see when your friend is here: beside your pet and in the menu.": ("Du siehst, wann dein Freund da ist: neben deinem Tier und im Menü.", "Verás cuándo está tu amigo: junto a tu mascota y en el menú.", "友だちがいるときは、ペットのそばとメニューでわかります。", "Arkadaşın buradayken bunu hayvanının yanında ve menüde görürsün."),
  "Your code": ("Dein Code", "Tu código", "あなたのコード", "Kodun"),
 }
+# The pet's own words (its bubbles) and the friend's mark beside it.
+MORE.update({
+ "%1 %2": ("%1 %2", "%1 %2", "%1%2", "%1 %2"),
+ "%1 days without you! Welcome back.": ("%1 Tage ohne dich! Willkommen zurück.", "¡%1 días sin ti! Bienvenido de nuevo.", "%1日もいなかったね！おかえり。", "Sensiz %1 gün! Tekrar hoş geldin."),
+ "%1 weeks without you! I'm so glad you're back.": ("%1 Wochen ohne dich! Wie schön, dass du wieder da bist.", "¡%1 semanas sin ti! Qué alegría que hayas vuelto.", "%1週間もいなかったね！帰ってきてくれてうれしい。", "Sensiz %1 hafta! Döndüğüne çok sevindim."),
+ "You were gone a while. Welcome back!": ("Du warst eine Weile weg. Willkommen zurück!", "Estuviste fuera un rato. ¡Bienvenido de nuevo!", "しばらくいなかったね。おかえり！", "Bir süre yoktun. Tekrar hoş geldin!"),
+ "You were away all night. Welcome back!": ("Du warst die ganze Nacht weg. Willkommen zurück!", "Estuviste fuera toda la noche. ¡Bienvenido de nuevo!", "ひと晩じゅういなかったね。おかえり！", "Bütün gece yoktun. Tekrar hoş geldin!"),
+ "A whole day without you! Welcome back.": ("Einen ganzen Tag ohne dich! Willkommen zurück.", "¡Un día entero sin ti! Bienvenido de nuevo.", "まる1日いなかったね！おかえり。", "Koca bir gün sensiz! Tekrar hoş geldin."),
+ "You were away a whole week!": ("Du warst eine ganze Woche weg!", "¡Estuviste fuera una semana entera!", "まる1週間いなかったね！", "Koca bir hafta yoktun!"),
+ "It's been so long! You're back at last.": ("Das war so lange! Endlich bist du wieder da.", "¡Cuánto tiempo! Por fin has vuelto.", "ずいぶん久しぶり！やっと帰ってきたね。", "Ne çok zaman oldu! Sonunda döndün."),
+ "I got hungry.": ("Ich hab Hunger bekommen.", "Me ha entrado hambre.", "おなかがすいちゃった。", "Acıktım."),
+ "I got sleepy.": ("Ich bin müde geworden.", "Me ha entrado sueño.", "眠くなっちゃった。", "Uykum geldi."),
+ "I really need the toilet.": ("Ich muss ganz dringend aufs Klo.", "Necesito ir al baño ya.", "トイレに行きたくてたまらない。", "Tuvaletim çok geldi."),
+ "I got a bit dusty.": ("Ich bin ein bisschen staubig geworden.", "Me he llenado un poco de polvo.", "ちょっとほこりっぽくなっちゃった。", "Biraz tozlandım."),
+ "I got bored.": ("Mir war langweilig.", "Me he aburrido.", "退屈しちゃった。", "Sıkıldım."),
+ "I'm tired.": ("Ich bin erschöpft.", "Estoy cansado.", "疲れちゃった。", "Yoruldum."),
+ "It's my birthday! One year with you today.": ("Ich hab Geburtstag! Heute ein Jahr bei dir.", "¡Es mi cumpleaños! Hoy hace un año contigo.", "今日はぼくの誕生日！いっしょに1年だね。", "Bugün doğum günüm! Seninle bir yıl oldu."),
+ "It's my birthday! %1 years with you today.": ("Ich hab Geburtstag! Heute %1 Jahre bei dir.", "¡Es mi cumpleaños! Hoy hace %1 años contigo.", "今日はぼくの誕生日！いっしょに%1年だね。", "Bugün doğum günüm! Seninle %1 yıl oldu."),
+ "Day %1 together! Thank you for having me.": ("Tag %1 zusammen! Danke, dass ich bei dir sein darf.", "¡%1 días juntos! Gracias por tenerme contigo.", "いっしょに%1日目！そばにいさせてくれてありがとう。", "Birlikte %1. gün! Beni yanında tuttuğun için teşekkürler."),
+ "%1 poked me": ("%1 hat mich angestupst", "%1 me ha dado un toque", "%1につつかれた", "%1 beni dürttü"),
+ "%1 tickled me": ("%1 hat mich gekitzelt", "%1 me ha hecho cosquillas", "%1にくすぐられた", "%1 beni gıdıkladı"),
+ "%1 gave me a treat": ("%1 hat mir ein Leckerli gegeben", "%1 me ha dado un premio", "%1におやつをもらった", "%1 bana ödül verdi"),
+ "%1 kicked me": ("%1 hat mich getreten", "%1 me ha dado una patada", "%1にけられた", "%1 beni tekmeledi"),
+ "%1 petted me": ("%1 hat mich gestreichelt", "%1 me ha acariciado", "%1になでてもらった", "%1 beni sevdi"),
+ "A pairing code is waiting": ("Ein Kopplungscode wartet", "Hay un código de emparejamiento esperando", "ペアリングのコードが待っています", "Bir eşleşme kodu bekliyor"),
+ "Your friend asks to play together": ("Dein Freund möchte zusammen spielen", "Tu amigo quiere jugar juntos", "友だちがいっしょに遊ぼうと誘っています", "Arkadaşın birlikte oynamak istiyor"),
+})
 for _source, _texts in MORE.items():
     T.setdefault(_source, _texts)
 
