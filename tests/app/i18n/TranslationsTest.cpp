@@ -62,7 +62,7 @@ std::map<Key, Shipped> readTs(const QString& path) {
         else if (xml.name() == u"message") source.clear(), translation.clear(), type.clear();
         else if (xml.name() == u"source") source = xml.readElementText();
         else if (xml.name() == u"translation") {
-            type = xml.attributes().value(u"type").toString();
+            type = xml.attributes().value(QStringLiteral("type")).toString();
             translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         }
     }
