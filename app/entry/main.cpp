@@ -6,6 +6,7 @@
 #include "home/MenuBarMark.h"
 #include "home/MenuPopup.h"
 #include "pet/PetController.h"
+#include "pet/PetWords.h"
 #include "pet/qt/DesktopLookWatch.h"
 #include "pet/qt/NativeStageMaker.h"
 #include "pet/qt/WebStageHost.h"
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
     auto* translator = new QTranslator(&app);
     if (translator->load(QLocale(), QStringLiteral("pelorix"), QStringLiteral("_"), QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(translator);
+    // The pet's own words and labels, from the same translations.
+    PetWords::use([](const char* english) { return QCoreApplication::translate("Menu", english).toStdString(); });
 
     // The one watch of the desktop's look: the model's reduce-motion setting (and through it the pet,
     // the menu panel and the stage-up show), the panel's and the tray mark's scheme, the stage's

@@ -3,7 +3,7 @@
 namespace pelorix::MenuBarLook {
 
 Look of(const Needs& needs, bool redAvailable) {
-    if (needs.anyLow() && redAvailable) return {true, "Pelorix needs something"};
+    if (needs.anyLow() && redAvailable) return {true, QT_TRANSLATE_NOOP("Menu", "Pelorix needs something")};
     return {false, "Pelorix"};
 }
 

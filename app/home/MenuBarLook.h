@@ -3,6 +3,8 @@
 // matching accessible label, and which of its menu's commands can be used now.
 #include "petlife/Needs.h"
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <string>
 
@@ -32,10 +34,10 @@ Commands commands(bool updatesLive, bool updatesCanCheck, bool hasSettings, bool
 // on a dark one, so it reads like the tray's other symbols.
 constexpr std::uint32_t markInk(bool darkPanel) { return darkPanel ? 0xF2F2F2 : 0x282828; }
 
-inline constexpr const char* checkForUpdatesTitle = "Check for Updates\u2026";
-inline constexpr const char* settingsTitle = "Settings\u2026";
-inline constexpr const char* feedbackTitle = "Send Feedback\u2026";
-inline constexpr const char* quitTitle = "Quit";
-inline constexpr const char* homeTitle = "Open Pelorix";
+inline constexpr const char* checkForUpdatesTitle = QT_TRANSLATE_NOOP("Menu", "Check for Updates\u2026");
+inline constexpr const char* settingsTitle = QT_TRANSLATE_NOOP("Menu", "Settings\u2026");
+inline constexpr const char* feedbackTitle = QT_TRANSLATE_NOOP("Menu", "Send Feedback\u2026");
+inline constexpr const char* quitTitle = QT_TRANSLATE_NOOP("Menu", "Quit");
+inline constexpr const char* homeTitle = QT_TRANSLATE_NOOP("Menu", "Open Pelorix");
 
 } // namespace pelorix::MenuBarLook

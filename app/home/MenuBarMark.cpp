@@ -9,6 +9,7 @@
 #include "storage/Log.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QMenu>
 #include <QPainter>
@@ -79,28 +80,28 @@ MenuBarMark::MenuBarMark(AppModel& model, Actions actions, const QDBusConnection
     redIcon_ = iconOf(&MenuBarMark::red);
 
     // The big window comes first: on this desktop the tray's menu is where the application is opened.
-    home_ = menu_->addAction(QString::fromUtf8(MenuBarLook::homeTitle));
+    home_ = menu_->addAction(QCoreApplication::translate("Menu", MenuBarLook::homeTitle));
     home_->setEnabled(static_cast<bool>(actions_.home));
     connect(home_, &QAction::triggered, this, [this] {
         if (actions_.home) actions_.home();
     });
     menu_->addSeparator();
-    checkForUpdates_ = menu_->addAction(QString::fromUtf8(MenuBarLook::checkForUpdatesTitle));
+    checkForUpdates_ = menu_->addAction(QCoreApplication::translate("Menu", MenuBarLook::checkForUpdatesTitle));
     menu_->setToolTipsVisible(true);
     connect(checkForUpdates_, &QAction::triggered, this, [this] {
         if (Updates* updates = model_.updates()) updates->checkNow();
     });
-    settings_ = menu_->addAction(QString::fromUtf8(MenuBarLook::settingsTitle));
+    settings_ = menu_->addAction(QCoreApplication::translate("Menu", MenuBarLook::settingsTitle));
     settings_->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
     connect(settings_, &QAction::triggered, this, [this] {
         if (actions_.settings) actions_.settings();
     });
-    feedback_ = menu_->addAction(QString::fromUtf8(MenuBarLook::feedbackTitle));
+    feedback_ = menu_->addAction(QCoreApplication::translate("Menu", MenuBarLook::feedbackTitle));
     connect(feedback_, &QAction::triggered, this, [this] {
         if (actions_.feedback) actions_.feedback();
     });
     menu_->addSeparator();
-    QAction* quit = menu_->addAction(QString::fromUtf8(MenuBarLook::quitTitle));
+    QAction* quit = menu_->addAction(QCoreApplication::translate("Menu", MenuBarLook::quitTitle));
     connect(quit, &QAction::triggered, this, [this] {
         if (actions_.quit) actions_.quit();
     });
@@ -160,13 +161,14 @@ bool MenuBarMark::visible() const {
 void MenuBarMark::refresh() {
     look_ = MenuBarLook::of(model_.needs(), !redIcon_.isNull());
     const QIcon& icon = look_.red ? redIcon_ : plain_;
+    const QString label = QCoreApplication::translate("Menu", look_.label.c_str());
     if (tray_) {
         tray_->setIcon(icon);
-        tray_->setToolTip(QString::fromStdString(look_.label));
+        tray_->setToolTip(label);
     }
     if (status_) {
         status_->setIcon(imagesOf(icon));
-        status_->setToolTip(QString::fromStdString(look_.label));
+        status_->setToolTip(label);
     }
     const Updates* updates = model_.updates();
     const auto commands = MenuBarLook::commands(updates && updates->live(), updates && updates->canCheck(),

@@ -1,4 +1,5 @@
 #include "pet/PetMark.h"
+#include "pet/PetWords.h"
 
 #include "shell/Pages.h"
 
@@ -22,26 +23,23 @@ PetMark::~PetMark() {
 }
 
 std::optional<MarkSymbol> PetMark::symbol(const std::optional<Shown>& shown, bool waiting, bool askedNow) {
-    if (waiting) return MarkSymbol{"bell.fill", orange, "A pairing code is waiting"};
-    if (askedNow) return MarkSymbol{"person.2.fill", orange, "Your friend asks to play together"};
-    if (shown == Shown::here) return MarkSymbol{"circle.fill", green, "Your friend is here"};
-    if (shown == Shown::asleep) return MarkSymbol{"moon.fill", indigo, "Your friend's pet is asleep"};
+    using PetWords::said;
+    if (waiting) return MarkSymbol{"bell.fill", orange, said("A pairing code is waiting")};
+    if (askedNow) return MarkSymbol{"person.2.fill", orange, said("Your friend asks to play together")};
+    if (shown == Shown::here) return MarkSymbol{"circle.fill", green, said("Your friend is here")};
+    if (shown == Shown::asleep) return MarkSymbol{"moon.fill", indigo, said("Your friend's pet is asleep")};
     return std::nullopt;
 }
 
 std::string PetMark::caption(const std::string& name, const std::string& gesture) {
-    std::string text = name.empty() ? std::string("Your friend") : name;
-    if (gesture == "poke")
-        text += " poked me";
-    else if (gesture == "tickle")
-        text += " tickled me";
-    else if (gesture == "treat")
-        text += " gave me a treat";
-    else if (gesture == "kick")
-        text += " kicked me";
-    else
-        text += " petted me";
-    return text;
+    using PetWords::said;
+    // The nickname is the friend's own: put in as it stands.
+    const std::string who = name.empty() ? said("Your friend") : name;
+    if (gesture == "poke") return said("%1 poked me", {who});
+    if (gesture == "tickle") return said("%1 tickled me", {who});
+    if (gesture == "treat") return said("%1 gave me a treat", {who});
+    if (gesture == "kick") return said("%1 kicked me", {who});
+    return said("%1 petted me", {who});
 }
 
 std::uint32_t PetMark::color(Accent accent) {

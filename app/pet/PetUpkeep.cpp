@@ -1,4 +1,5 @@
 #include "pet/PetUpkeep.h"
+#include "pet/PetWords.h"
 
 #include "petlife/NeedsFile.h"
 #include "petlife/PetMemory.h"
@@ -195,37 +196,42 @@ void PetUpkeep::forgetTime(double date) {
 
 std::string PetUpkeep::words(const AwayStory& story) {
     using Kind = AwayStory::Gone::Kind;
+    using PetWords::said;
     const std::string n = platform::formatNumber(double(story.gone.count));
     std::string text;
     switch (story.gone.kind) {
-    case Kind::days: text = n + " days without you! Welcome back."; break;
-    case Kind::weeks: text = n + " weeks without you! I'm so glad you're back."; break;
-    case Kind::hours: text = "You were gone a while. Welcome back!"; break;
-    case Kind::overnight: text = "You were away all night. Welcome back!"; break;
-    case Kind::oneDay: text = "A whole day without you! Welcome back."; break;
-    case Kind::oneWeek: text = "You were away a whole week!"; break;
-    case Kind::longer: text = "It's been so long! You're back at last."; break;
+    case Kind::days: text = said("%1 days without you! Welcome back.", {n}); break;
+    case Kind::weeks: text = said("%1 weeks without you! I'm so glad you're back.", {n}); break;
+    case Kind::hours: text = said("You were gone a while. Welcome back!"); break;
+    case Kind::overnight: text = said("You were away all night. Welcome back!"); break;
+    case Kind::oneDay: text = said("A whole day without you! Welcome back."); break;
+    case Kind::oneWeek: text = said("You were away a whole week!"); break;
+    case Kind::longer: text = said("It's been so long! You're back at last."); break;
     }
     if (story.feel) {
+        std::string feeling;
         switch (*story.feel) {
-        case Need::hunger: text += " I got hungry."; break;
-        case Need::energy: text += " I got sleepy."; break;
-        case Need::bladder: text += " I really need the toilet."; break;
-        case Need::hygiene: text += " I got a bit dusty."; break;
-        case Need::fun: text += " I got bored."; break;
-        case Need::rest: text += " I'm tired."; break;
+        case Need::hunger: feeling = said("I got hungry."); break;
+        case Need::energy: feeling = said("I got sleepy."); break;
+        case Need::bladder: feeling = said("I really need the toilet."); break;
+        case Need::hygiene: feeling = said("I got a bit dusty."); break;
+        case Need::fun: feeling = said("I got bored."); break;
+        case Need::rest: feeling = said("I'm tired."); break;
         }
+        // Two sentences in a row, spaced as the language writes them.
+        text = said("%1 %2", {text, feeling});
     }
     return text;
 }
 
 std::string PetUpkeep::words(const Occasion& occasion) {
+    using PetWords::said;
     if (const auto* birthday = std::get_if<Occasion::Birthday>(&occasion.value)) {
-        if (birthday->years == 1) return "It's my birthday! One year with you today.";
-        return "It's my birthday! " + platform::formatNumber(double(birthday->years)) + " years with you today.";
+        if (birthday->years == 1) return said("It's my birthday! One year with you today.");
+        return said("It's my birthday! %1 years with you today.", {platform::formatNumber(double(birthday->years))});
     }
     const auto& milestone = std::get<Occasion::Milestone>(occasion.value);
-    return "Day " + platform::formatNumber(double(milestone.days)) + " together! Thank you for having me.";
+    return said("Day %1 together! Thank you for having me.", {platform::formatNumber(double(milestone.days))});
 }
 
 } // namespace pelorix

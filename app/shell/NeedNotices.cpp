@@ -1,5 +1,7 @@
 #include "shell/NeedNotices.h"
 
+#include <QCoreApplication>
+
 namespace pelorix::NeedNotices {
 
 std::string_view kindWord(Need need) {
@@ -20,28 +22,30 @@ std::string identifier(Need need) {
 
 namespace {
 
-std::string_view ending(Need need) {
+// The sentence for a need, "%1" where the pet's name goes.
+const char* sentence(Need need) {
     switch (need) {
-    case Need::hunger: return " is hungry.";
-    case Need::energy: return " is sleepy.";
-    case Need::bladder: return " needs the toilet.";
-    case Need::hygiene: return " needs a bath.";
-    case Need::fun: return " is bored.";
-    case Need::rest: return " is tired.";
+    case Need::hunger: break;
+    case Need::energy: return QT_TRANSLATE_NOOP("Menu", "%1 is sleepy.");
+    case Need::bladder: return QT_TRANSLATE_NOOP("Menu", "%1 needs the toilet.");
+    case Need::hygiene: return QT_TRANSLATE_NOOP("Menu", "%1 needs a bath.");
+    case Need::fun: return QT_TRANSLATE_NOOP("Menu", "%1 is bored.");
+    case Need::rest: return QT_TRANSLATE_NOOP("Menu", "%1 is tired.");
     }
-    return " is hungry.";
+    return QT_TRANSLATE_NOOP("Menu", "%1 is hungry.");
 }
 
 } // namespace
 
 std::string title(Need need, std::string_view petName) {
-    std::string text(petName.empty() ? std::string_view("Pelorix") : petName);
-    text += ending(need);
-    return text;
+    // The name is the user's own: put in as it stands, never read as a pattern.
+    const QString name = QString::fromUtf8(petName.empty() ? std::string_view("Pelorix") : petName);
+    return QCoreApplication::translate("Menu", sentence(need)).replace(QLatin1String("%1"), name).toStdString();
 }
 
 std::string body() {
-    return "It will go by itself soon, or click its bar in the menu to send it now.";
+    return QCoreApplication::translate("Menu", "It will go by itself soon, or click its bar in the menu to send it now.")
+        .toStdString();
 }
 
 std::string escaped(std::string_view text) {

@@ -56,7 +56,8 @@ std::optional<std::string> WelcomeTexts::bedtimeNote(const Profile& profile, std
 }
 
 std::string DeleteTexts::outcome(const std::vector<std::string>& left) {
-    return left.empty() ? "Everything was deleted." : "Some of it could not be deleted.";
+    return left.empty() ? words("Everything was deleted.")
+                        : words("Some of it could not be deleted.");
 }
 
 std::optional<std::string> DeleteTexts::footnote(const std::vector<std::string>& left) {

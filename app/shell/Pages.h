@@ -11,6 +11,11 @@
 
 namespace pelorix {
 
+// Marks an English text that is put in the user's language where it is shown (context "Menu").
+constexpr const char* words(const char* english) {
+    return english;
+}
+
 // The paper palette of the splash: each tone has a light and a dark colour (0xRRGGBB).
 struct Tone {
     std::uint32_t light = 0;
@@ -62,24 +67,24 @@ std::optional<std::string> bedtimeNote(const Profile& profile, std::optional<int
 // The small window that offers to start a scene paused at launch where the desktop has no tray
 // (elsewhere the tray item's menu offers it).
 namespace PausedTexts {
-inline constexpr const char* title = "Paused: the last two launches did not finish";
+inline constexpr const char* title = words("Paused: the last two launches did not finish");
 inline constexpr const char* explain =
-    "Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start "
-    "it here.";
-inline constexpr const char* later = "Not Now";
-inline constexpr const char* resume = "Start the Pet";
+    words("Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start "
+    "it here.");
+inline constexpr const char* later = words("Not Now");
+inline constexpr const char* resume = words("Start the Pet");
 } // namespace PausedTexts
 
 namespace DeleteTexts {
-inline constexpr const char* ask = "Delete everything?";
+inline constexpr const char* ask = words("Delete everything?");
 inline constexpr const char* explain =
-    "This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the "
+    words("This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the "
     "usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A "
     "paired friend is told once this computer reaches the server, and the server forgets the install number if one was "
-    "on. It cannot be undone.";
-inline constexpr const char* cancel = "Cancel";
-inline constexpr const char* confirm = "Delete Everything";
-inline constexpr const char* close = "Close";
+    "on. It cannot be undone.");
+inline constexpr const char* cancel = words("Cancel");
+inline constexpr const char* confirm = words("Delete Everything");
+inline constexpr const char* close = words("Close");
 // The result's heading, and its footnote (absent when everything went).
 std::string outcome(const std::vector<std::string>& left);
 std::optional<std::string> footnote(const std::vector<std::string>& left);

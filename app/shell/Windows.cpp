@@ -209,7 +209,7 @@ void Windows::confirmDelete(AppModel& model) {
                                 [self] {
                                     if (self && self->confirm_) self->confirm_->close();
                                 });
-    confirm_ = build(QStringLiteral("qrc:/shell/qml/Delete.qml"), page, QStringLiteral("Delete Everything"),
+    confirm_ = build(QStringLiteral("qrc:/shell/qml/Delete.qml"), page, QCoreApplication::translate("Menu", DeleteTexts::confirm),
                      QSize(420, 270));
     WorkArea::place(*confirm_, true);
     confirm_->show();

@@ -5,6 +5,7 @@
 // Qt Quick over the page objects below, whose texts and colours come from Pages.h.
 #include "shell/Pages.h"
 
+#include <QCoreApplication>
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -97,10 +98,10 @@ class PausedPage : public QObject {
   public:
     PausedPage(AppModel& model, std::function<void()> close, QObject* parent = nullptr)
         : QObject(parent), model_(model), close_(std::move(close)) {}
-    QString title() const { return QString::fromUtf8(PausedTexts::title); }
-    QString explain() const { return QString::fromUtf8(PausedTexts::explain); }
-    QString laterText() const { return QString::fromUtf8(PausedTexts::later); }
-    QString resumeText() const { return QString::fromUtf8(PausedTexts::resume); }
+    QString title() const { return QCoreApplication::translate("Menu", PausedTexts::title); }
+    QString explain() const { return QCoreApplication::translate("Menu", PausedTexts::explain); }
+    QString laterText() const { return QCoreApplication::translate("Menu", PausedTexts::later); }
+    QString resumeText() const { return QCoreApplication::translate("Menu", PausedTexts::resume); }
     // Starts the paused scene and closes the window.
     Q_INVOKABLE void resume();
     Q_INVOKABLE void close();
@@ -125,13 +126,13 @@ class DeletePage : public QObject {
                QObject* parent = nullptr)
         : QObject(parent), delete_(std::move(deleteEverything)), close_(std::move(close)) {}
     bool ran() const { return left_.has_value(); }
-    QString outcome() const { return left_ ? QString::fromStdString(DeleteTexts::outcome(*left_)) : QString(); }
+    QString outcome() const { return left_ ? QCoreApplication::translate("Menu", DeleteTexts::outcome(*left_).c_str()) : QString(); }
     QString footnote() const;
-    QString ask() const { return QString::fromUtf8(DeleteTexts::ask); }
-    QString explain() const { return QString::fromUtf8(DeleteTexts::explain); }
-    QString cancelText() const { return QString::fromUtf8(DeleteTexts::cancel); }
-    QString confirmText() const { return QString::fromUtf8(DeleteTexts::confirm); }
-    QString closeText() const { return QString::fromUtf8(DeleteTexts::close); }
+    QString ask() const { return QCoreApplication::translate("Menu", DeleteTexts::ask); }
+    QString explain() const { return QCoreApplication::translate("Menu", DeleteTexts::explain); }
+    QString cancelText() const { return QCoreApplication::translate("Menu", DeleteTexts::cancel); }
+    QString confirmText() const { return QCoreApplication::translate("Menu", DeleteTexts::confirm); }
+    QString closeText() const { return QCoreApplication::translate("Menu", DeleteTexts::close); }
     // Runs Delete Everything once; the page then shows what could not be deleted.
     Q_INVOKABLE void confirm();
     Q_INVOKABLE void close();

@@ -365,7 +365,7 @@ QQuickView* CollectionPage::makeWindow(AppModel& model, bool wardrobeOnly, Colle
         Log::problem(Log::Category::lifecycle, "the collection's view did not load");
         for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
     }
-    view->setTitle(wardrobeOnly ? QStringLiteral("Wardrobe") : QStringLiteral("Collection"));
+    view->setTitle(shownText(wardrobeOnly ? Text::of("Wardrobe") : Text::of("Collection")));
     view->setMinimumSize(wardrobeOnly ? QSize(600, 500) : QSize(620, 540));
     view->resize(wardrobeOnly ? QSize(860, 640) : QSize(920, 680));
     return view;
@@ -386,7 +386,7 @@ QQuickView* CollectionPage::makeNamingWindow(AppModel& model, std::function<void
         Log::problem(Log::Category::lifecycle, "the collection's view did not load");
         for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
     }
-    view->setTitle(QStringLiteral("Collection"));
+    view->setTitle(shownText(Text::of("Collection")));
     view->setMinimumSize(QSize(420, 480));
     view->setMaximumSize(QSize(420, 480));
     view->resize(420, 480);

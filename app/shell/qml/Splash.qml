@@ -24,7 +24,7 @@ Item {
         border.width: 1
         clip: true
         Accessible.role: Accessible.StaticText
-        Accessible.name: "Pelorix Waking up…"
+        Accessible.name: "Pelorix " + qsTr("Waking up…")
 
         Column {
             anchors.fill: parent
@@ -53,7 +53,7 @@ Item {
             Text {
                 id: line
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Waking up…"
+                text: qsTr("Waking up…")
                 textFormat: Text.PlainText
                 font.family: "serif"
                 font.italic: true

@@ -6,7 +6,7 @@ Strip strip(const Together::Published& pub, const TogetherScreens::Composer& com
     Strip shown;
     shown.holdsOne = pub.keepsakes.waiting() >= 1;
     for (const auto& id : GiftCatalog::offered()) shown.choices.push_back({id, TogetherScreens::giftName(id)});
-    shown.choices.push_back({"letter", "Letter"});
+    shown.choices.push_back({"letter", TogetherScreens::phrase("Letter")});
     for (std::size_t i = 0; i < shown.choices.size(); ++i)
         if (shown.choices[i].id == composer.what()) shown.chosen = static_cast<int>(i);
     shown.sendEnabled = composer.canSend(pub);

@@ -13,6 +13,8 @@
 
 namespace pelorix::HomeTogether {
 
+using TogetherScreens::words;
+
 // A colour for the light and for the dark scheme, 0xRRGGBB.
 struct Pair {
     std::uint32_t light = 0;
@@ -34,10 +36,10 @@ struct Tile {
 };
 // What playing together offers, on the showcase.
 inline constexpr std::array<Tile, 4> tiles{{
-    {"sparkles", togetherTone, "Visits & Scenes", "Greet, spar, play tag, or picnic side by side."},
-    {"gamecontroller.fill", gamesTone, "Two-Player Games", "Choice Spar and live Ball Pass rallies."},
-    {"gift.fill", giftsTone, "Gifts and letters", "Send yarn, a rose, or a note your pet delivers."},
-    {"heart.fill", emotesTone, "Live Emotes", "Send hearts and waves whenever your friend is here."},
+    {"sparkles", togetherTone, words("Visits & Scenes"), words("Greet, spar, play tag, or picnic side by side.")},
+    {"gamecontroller.fill", gamesTone, words("Two-Player Games"), words("Choice Spar and live Ball Pass rallies.")},
+    {"gift.fill", giftsTone, words("Gifts and letters"), words("Send yarn, a rose, or a note your pet delivers.")},
+    {"heart.fill", emotesTone, words("Live Emotes"), words("Send hearts and waves whenever your friend is here.")},
 }};
 
 struct Badge {
@@ -47,10 +49,10 @@ struct Badge {
 };
 // The same four under the friend row while Together mode is off; emotes come before gifts here.
 inline constexpr std::array<Badge, 4> badges{{
-    {"sparkles", togetherTone, "Visits & Scenes"},
-    {"gamecontroller.fill", gamesTone, "Two-Player Games"},
-    {"heart.fill", emotesTone, "Live Emotes"},
-    {"gift.fill", giftsTone, "Gifts and letters"},
+    {"sparkles", togetherTone, words("Visits & Scenes")},
+    {"gamecontroller.fill", gamesTone, words("Two-Player Games")},
+    {"heart.fill", emotesTone, words("Live Emotes")},
+    {"gift.fill", giftsTone, words("Gifts and letters")},
 }};
 
 struct Emote {
@@ -58,7 +60,7 @@ struct Emote {
     std::string_view title;
     std::string_view symbol;
 };
-inline constexpr std::array<Emote, 2> emotes{{{"heart", "Heart", "heart.fill"}, {"wave", "Wave", "hand.wave.fill"}}};
+inline constexpr std::array<Emote, 2> emotes{{{"heart", words("Heart"), "heart.fill"}, {"wave", words("Wave"), "hand.wave.fill"}}};
 
 // The gifts strip: its hint while the pet holds something unopened, the send form's choices and
 // button, and the sentence of the last send.

@@ -94,7 +94,7 @@ TogetherScreens::Games TogetherBridge::gamesShown(bool paused) const {
 void TogetherBridge::refresh() {
     const TogetherScreens::Play p = shown();
     QVariantList scenes;
-    for (const auto& scene : TogetherScreens::scenes) scenes << QVariantMap{{"id", qs(scene.id)}, {"title", qs(scene.title)}};
+    for (const auto& scene : TogetherScreens::scenes) scenes << QVariantMap{{"id", qs(scene.id)}, {"title", qs(TogetherScreens::phrase(scene.title))}};
     QVariantMap play{{"phase", phaseName(p.phase)},
                      {"name", qs(p.name)},
                      {"caption", qs(p.caption)},
@@ -119,7 +119,7 @@ void TogetherBridge::refresh() {
 QVariantMap TogetherBridge::games(const QString& friendName, bool paused) const {
     const auto g = TogetherScreens::games(together_.published(), friendName.toStdString(), paused);
     QVariantList moves;
-    for (const auto& move : TogetherScreens::moves) moves << QVariantMap{{"id", qs(move.id)}, {"title", qs(move.title)}};
+    for (const auto& move : TogetherScreens::moves) moves << QVariantMap{{"id", qs(move.id)}, {"title", qs(TogetherScreens::phrase(move.title))}};
     return QVariantMap{{"step", stepName(g.step)},
                        {"caption", qs(g.caption)},
                        {"startEnabled", g.startEnabled},
@@ -128,8 +128,8 @@ QVariantMap TogetherBridge::games(const QString& friendName, bool paused) const 
                        {"hint", qs(g.hint)},
                        {"round", g.round ? qs(*g.round) : QString()},
                        {"end", g.end ? qs(*g.end) : QString()},
-                       {"choiceTitle", qs(TogetherScreens::gameTitle(GameRoom::Game::choice))},
-                       {"ballTitle", qs(TogetherScreens::gameTitle(GameRoom::Game::ball))}};
+                       {"choiceTitle", qs(TogetherScreens::phrase(TogetherScreens::gameTitle(GameRoom::Game::choice)))},
+                       {"ballTitle", qs(TogetherScreens::phrase(TogetherScreens::gameTitle(GameRoom::Game::ball)))}};
 }
 
 bool TogetherBridge::press() {

@@ -2,27 +2,46 @@
 
 #include "platform/Unicode.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace pelorix::TogetherScreens {
+
+std::string phrase(std::string_view english, const std::vector<std::string>& args) {
+    const std::string key(english);
+    const std::string pattern = QCoreApplication::translate("Menu", key.c_str()).toStdString();
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            if (const auto n = static_cast<std::size_t>(pattern[i + 1] - '1'); n < args.size()) {
+                out += args[n];
+                ++i;
+                continue;
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
 
 // ---- Pairing window ----
 
 std::string_view endingSentence(PairingWindow::Ending ending) {
     switch (ending) {
-    case PairingWindow::Ending::declined: return "One of you said no, or closed the window.";
-    case PairingWindow::Ending::expired: return "The code expired. Get a new one to try again.";
-    case PairingWindow::Ending::interrupted: return "The connection was cut before you both said yes.";
+    case PairingWindow::Ending::declined: return words("One of you said no, or closed the window.");
+    case PairingWindow::Ending::expired: return words("The code expired. Get a new one to try again.");
+    case PairingWindow::Ending::interrupted: return words("The connection was cut before you both said yes.");
     case PairingWindow::Ending::cutAfterCode:
-        return "The connection was cut after the pictures were shown. If this happens again, someone may be "
-               "interfering: pair only when you can compare the pictures with your friend directly.";
+        return words("The connection was cut after the pictures were shown. If this happens again, someone may be "
+               "interfering: pair only when you can compare the pictures with your friend directly.");
     case PairingWindow::Ending::wrongCode:
-        return "That code did not work. Check it with your friend, or ask for a new one.";
-    case PairingWindow::Ending::busy: return "The relay is busy. Try again in a few minutes.";
-    case PairingWindow::Ending::needsUpdate: return "This version is too old to pair. Update the app first.";
+        return words("That code did not work. Check it with your friend, or ask for a new one.");
+    case PairingWindow::Ending::busy: return words("The relay is busy. Try again in a few minutes.");
+    case PairingWindow::Ending::needsUpdate: return words("This version is too old to pair. Update the app first.");
     case PairingWindow::Ending::failed: break;
     }
-    return "Pairing did not work. Check the connection and try again.";
+    return words("Pairing did not work. Check the connection and try again.");
 }
 
 std::string groupedCode(std::string_view code) {
@@ -48,24 +67,24 @@ Pairing pairing(const Together::Published& pub, bool relay, std::string_view typ
                 shown.warning = pub.interference;
             } else if constexpr (std::is_same_v<State, PairingWindow::Working>) {
                 shown.step = Pairing::Step::waiting;
-                shown.waitingText = "Connecting…";
+                shown.waitingText = phrase("Connecting…");
             } else if constexpr (std::is_same_v<State, Together::InviteShown>) {
                 shown.step = Pairing::Step::invite;
                 shown.code = groupedCode(state.code);
-                shown.waitingText = "Waiting for your friend…";
+                shown.waitingText = phrase("Waiting for your friend…");
             } else if constexpr (std::is_same_v<State, Together::ComparingShown>) {
                 shown.step = Pairing::Step::compare;
                 shown.pictures = state.pictures;
                 shown.pairEnabled = pub.pairArmed;
             } else if constexpr (std::is_same_v<State, PairingWindow::Confirmed>) {
                 shown.step = Pairing::Step::waiting;
-                shown.waitingText = "Waiting for your friend to say yes…";
+                shown.waitingText = phrase("Waiting for your friend to say yes…");
             } else if constexpr (std::is_same_v<State, PairingWindow::Paired>) {
                 shown.step = Pairing::Step::done;
             } else {
                 shown.step = Pairing::Step::ended;
                 shown.ending = state.ending;
-                shown.message = std::string(endingSentence(state.ending));
+                shown.message = phrase(endingSentence(state.ending));
                 shown.warning = pub.interference;
             }
         },
@@ -76,19 +95,19 @@ Pairing pairing(const Together::Published& pub, bool relay, std::string_view typ
 // ---- Status line and row ----
 
 std::string_view statusLine(const Settings& settings, const Together::Published& pub) {
-    if (!settings.relay) return "Not available yet";
-    if (!settings.multiplayer) return "Multiplayer is off";
-    if (!pub.paired) return "Not paired";
-    if (settings.appearAway) return "You appear away";
-    if (pub.needsUpdate) return "Update the app to connect";
+    if (!settings.relay) return words("Not available yet");
+    if (!settings.multiplayer) return words("Multiplayer is off");
+    if (!pub.paired) return words("Not paired");
+    if (settings.appearAway) return words("You appear away");
+    if (pub.needsUpdate) return words("Update the app to connect");
     switch (pub.partner) {
-    case PartnerPresence::Shown::here: return "Your friend is here";
-    case PartnerPresence::Shown::asleep: return "Your friend's pet is asleep";
-    case PartnerPresence::Shown::offline: return "Your friend is offline";
-    case PartnerPresence::Shown::cannotReach: return "Cannot reach your friend";
+    case PartnerPresence::Shown::here: return words("Your friend is here");
+    case PartnerPresence::Shown::asleep: return words("Your friend's pet is asleep");
+    case PartnerPresence::Shown::offline: return words("Your friend is offline");
+    case PartnerPresence::Shown::cannotReach: return words("Cannot reach your friend");
     case PartnerPresence::Shown::unknown: break;
     }
-    return "Connecting…";
+    return words("Connecting…");
 }
 
 Quick quickControl(const Settings& settings, const Together::Published& pub) {
@@ -112,11 +131,15 @@ Phase phaseOf(const TogetherMode::Phase& phase) {
 
 std::string friendName(const Together::Published& pub) {
     if (pub.card && !pub.card->nickname.empty()) return pub.card->nickname;
-    return std::string(someFriend);
+    return phrase(someFriend);
+}
+
+bool unnamed(std::string_view name) {
+    return name == someFriend || name == phrase(someFriend);
 }
 
 std::string inSentence(std::string_view name) {
-    return name == someFriend ? "your friend" : std::string(name);
+    return unnamed(name) ? std::string("your friend") : std::string(name);
 }
 
 bool friendHere(const Settings& settings, const Together::Published& pub) {
@@ -127,20 +150,21 @@ std::optional<std::string> playLine(const std::optional<TogetherMode::Note>& not
                                     bool paused, Phase phase, bool asleep) {
     const std::string who(name);
     if (note) switch (*note) {
-        case TogetherMode::Note::declined: return who + " said no.";
-        case TogetherMode::Note::noAnswer: return who + " did not answer.";
-        case TogetherMode::Note::ended: return who + " ended playing together.";
-        case TogetherMode::Note::partnerLeft: return who + " left, so playing together ended.";
-        case TogetherMode::Note::sceneDeclined: return "The scene did not play on both sides, so it did not start.";
-        case TogetherMode::Note::sceneStopped: return who + " stopped the scene.";
-        case TogetherMode::Note::update: return who + " has a newer version. Update the app to see everything.";
-        case TogetherMode::Note::notDelivered: return "Not sent: " + inSentence(who) + " is not here. Nothing is kept for later.";
-        case TogetherMode::Note::notSent: return "Not sent. Nothing is kept for later.";
+        case TogetherMode::Note::declined: return phrase("%1 said no.", {who});
+        case TogetherMode::Note::noAnswer: return phrase("%1 did not answer.", {who});
+        case TogetherMode::Note::ended: return phrase("%1 ended playing together.", {who});
+        case TogetherMode::Note::partnerLeft: return phrase("%1 left, so playing together ended.", {who});
+        case TogetherMode::Note::sceneDeclined: return phrase("The scene did not play on both sides, so it did not start.");
+        case TogetherMode::Note::sceneStopped: return phrase("%1 stopped the scene.", {who});
+        case TogetherMode::Note::update: return phrase("%1 has a newer version. Update the app to see everything.", {who});
+        case TogetherMode::Note::notDelivered: return unnamed(who) ? phrase("Not sent: your friend is not here. Nothing is kept for later.")
+                                                                : phrase("Not sent: %1 is not here. Nothing is kept for later.", {who});
+        case TogetherMode::Note::notSent: return phrase("Not sent. Nothing is kept for later.");
         case TogetherMode::Note::asked: break;
         }
-    if (paused) return "Visits are paused in Settings.";
-    if (asleep && phase == Phase::off) return "Your pet is asleep. Wake it to play together.";
-    if (!here && phase == Phase::off) return "You can play together when your friend is here.";
+    if (paused) return phrase("Visits are paused in Settings.");
+    if (asleep && phase == Phase::off) return phrase("Your pet is asleep. Wake it to play together.");
+    if (!here && phase == Phase::off) return phrase("You can play together when your friend is here.");
     return std::nullopt;
 }
 
@@ -149,8 +173,8 @@ Play play(const Settings& settings, const Together::Published& pub) {
     shown.phase = phaseOf(pub.phase);
     shown.name = friendName(pub);
     const bool here = friendHere(settings, pub);
-    if (shown.phase == Phase::asking) shown.caption = "Asking " + inSentence(shown.name) + "…";
-    if (shown.phase == Phase::asked) shown.caption = shown.name + " asks to play together";
+    if (shown.phase == Phase::asking) shown.caption = unnamed(shown.name) ? phrase("Asking your friend…") : phrase("Asking %1…", {shown.name});
+    if (shown.phase == Phase::asked) shown.caption = phrase("%1 asks to play together", {shown.name});
     shown.playEnabled = here && !settings.togetherPaused && !pub.petAsleep;
     shown.scenesEnabled = !settings.muteEffects && !pub.sceneOn;
     shown.line = playLine(pub.note, shown.name, here, settings.togetherPaused, shown.phase, pub.petAsleep);
@@ -161,41 +185,41 @@ Play play(const Settings& settings, const Together::Published& pub) {
 
 std::string moveTitle(std::string_view id) {
     for (const auto& move : moves)
-        if (move.id == id) return std::string(move.title);
+        if (move.id == id) return phrase(move.title);
     return std::string(id);
 }
 
 std::string_view gameTitle(GameRoom::Game game) {
-    return game == GameRoom::Game::ball ? "Ball pass" : "Choice spar";
+    return game == GameRoom::Game::ball ? words("Ball pass") : words("Choice spar");
 }
 
 std::string roundLine(const GameRoom::Round& round, std::string_view name) {
     const std::string who(name);
-    std::string line = "You: " + moveTitle(round.mine) + ". " + who + ": " + moveTitle(round.theirs) + ". ";
+    const std::string line = phrase("You: %1. %2: %3.", {moveTitle(round.mine), who, moveTitle(round.theirs)}) + " ";
     switch (round.outcome) {
-    case GameRoom::Outcome::win: return line + "You take the round.";
-    case GameRoom::Outcome::loss: return line + who + " takes the round.";
+    case GameRoom::Outcome::win: return line + phrase("You take the round.");
+    case GameRoom::Outcome::loss: return line + phrase("%1 takes the round.", {who});
     case GameRoom::Outcome::tie: break;
     }
-    return line + "A tie, again.";
+    return line + phrase("A tie, again.");
 }
 
 std::string endLine(const GameRoom::End& end, std::string_view name) {
     const std::string who(name);
     switch (end.kind) {
-    case GameRoom::End::Kind::rally: return "The ball dropped. Catches: " + std::to_string(end.rally) + ".";
-    case GameRoom::End::Kind::won: return "You won the spar.";
-    case GameRoom::End::Kind::lost: return who + " won the spar.";
-    case GameRoom::End::Kind::tie: return "The spar ended in a tie.";
-    case GameRoom::End::Kind::quit: return "You stopped the game.";
-    case GameRoom::End::Kind::declined: return who + " said no to the game.";
-    case GameRoom::End::Kind::noAnswer: return who + " did not answer.";
-    case GameRoom::End::Kind::partnerQuit: return who + " stopped the game.";
-    case GameRoom::End::Kind::cut: return "The game ended: the connection or Together ended.";
-    case GameRoom::End::Kind::badMove: return "The game ended: a move did not match what was promised.";
+    case GameRoom::End::Kind::rally: return phrase("The ball dropped. Catches: %1.", {std::to_string(end.rally)});
+    case GameRoom::End::Kind::won: return phrase("You won the spar.");
+    case GameRoom::End::Kind::lost: return phrase("%1 won the spar.", {who});
+    case GameRoom::End::Kind::tie: return phrase("The spar ended in a tie.");
+    case GameRoom::End::Kind::quit: return phrase("You stopped the game.");
+    case GameRoom::End::Kind::declined: return phrase("%1 said no to the game.", {who});
+    case GameRoom::End::Kind::noAnswer: return phrase("%1 did not answer.", {who});
+    case GameRoom::End::Kind::partnerQuit: return phrase("%1 stopped the game.", {who});
+    case GameRoom::End::Kind::cut: return phrase("The game ended: the connection or Together ended.");
+    case GameRoom::End::Kind::badMove: return phrase("The game ended: a move did not match what was promised.");
     case GameRoom::End::Kind::update: break;
     }
-    return who + " has a newer version. Update the app to play this game.";
+    return phrase("%1 has a newer version. Update the app to play this game.", {who});
 }
 
 Games games(const Together::Published& pub, std::string_view name, bool paused) {
@@ -206,24 +230,27 @@ Games games(const Together::Published& pub, std::string_view name, bool paused) 
             using State = std::decay_t<decltype(phase)>;
             if constexpr (std::is_same_v<State, GameRoom::Asking>) {
                 shown.step = Games::Step::asking;
-                shown.caption = "Asking " + inSentence(who) + " to play " + std::string(gameTitle(phase.game)) + "…";
+                shown.caption = unnamed(who) ? phrase("Asking your friend to play %1…", {phrase(gameTitle(phase.game))})
+                                             : phrase("Asking %1 to play %2…", {who, phrase(gameTitle(phase.game))});
             } else if constexpr (std::is_same_v<State, GameRoom::Asked>) {
                 shown.step = Games::Step::asked;
-                shown.caption = who + " asks to play " + std::string(gameTitle(phase.game));
+                shown.caption = phrase("%1 asks to play %2", {who, phrase(gameTitle(phase.game))});
             } else if constexpr (std::is_same_v<State, GameRoom::ChoicePlay>) {
                 shown.step = Games::Step::choice;
-                shown.caption = "You " + std::to_string(phase.choice.wins()) + ", " + inSentence(who) + " " +
-                                std::to_string(phase.choice.losses());
+                const std::string wins = std::to_string(phase.choice.wins());
+                const std::string losses = std::to_string(phase.choice.losses());
+                shown.caption = unnamed(who) ? phrase("You %1, your friend %2", {wins, losses})
+                                             : phrase("You %1, %2 %3", {wins, who, losses});
                 shown.movesShown = !phase.choice.picked;
                 if (phase.choice.picked)
-                    shown.hint = phase.choice.theyPicked() ? "Both picked. Showing…" : "Waiting for " + inSentence(who) + " to pick…";
+                    shown.hint = phase.choice.theyPicked() ? phrase("Both picked. Showing…") : (unnamed(who) ? phrase("Waiting for your friend to pick…") : phrase("Waiting for %1 to pick…", {who}));
             } else if constexpr (std::is_same_v<State, GameRoom::BallPlay>) {
                 shown.step = Games::Step::ball;
-                shown.caption = "Catches: " + std::to_string(phase.ball.rally());
-                shown.hint = "Click your pet as the ball reaches it.";
+                shown.caption = phrase("Catches: %1", {std::to_string(phase.ball.rally())});
+                shown.hint = phrase("Click your pet as the ball reaches it.");
             } else {
                 shown.step = Games::Step::off;
-                shown.caption = "Games";
+                shown.caption = phrase("Games");
                 shown.startEnabled = !paused;
             }
         },
@@ -236,20 +263,20 @@ Games games(const Together::Published& pub, std::string_view name, bool paused) 
 // ---- Gifts and letters ----
 
 std::string giftName(const std::optional<std::string>& id) {
-    if (id == "yarn") return "Yarn";
-    if (id == "rose") return "Rose";
-    return "A wrapped gift";
+    if (id == "yarn") return phrase("Yarn");
+    if (id == "rose") return phrase("Rose");
+    return phrase("A wrapped gift");
 }
 
 std::optional<std::string_view> sentLine(const std::optional<Together::SentNote>& note) {
     if (!note) return std::nullopt;
     switch (note->kind) {
-    case Together::SentNote::Kind::delivered: return "Sent: your friend gets it when they are next here.";
-    case Together::SentNote::Kind::later: return "Waiting on this computer: it leaves with the next connection.";
-    case Together::SentNote::Kind::full: return "Not sent: your friend has too many waiting.";
+    case Together::SentNote::Kind::delivered: return words("Sent: your friend gets it when they are next here.");
+    case Together::SentNote::Kind::later: return words("Waiting on this computer: it leaves with the next connection.");
+    case Together::SentNote::Kind::full: return words("Not sent: your friend has too many waiting.");
     case Together::SentNote::Kind::notMade: break;
     }
-    return "Not sent now. Check that Multiplayer is on.";
+    return words("Not sent now. Check that Multiplayer is on.");
 }
 
 std::string limitedNote(std::string_view text) {
@@ -290,24 +317,24 @@ Gifts gifts(const Together::Published& pub, bool multiplayer) {
     shown.choices.emplace_back("letter");
     shown.sentence = sentLine(pub.sentNote);
     if (!pub.paired)
-        shown.sendFootnote = "Pair with a friend to send gifts and letters.";
+        shown.sendFootnote = words("Pair with a friend to send gifts and letters.");
     else if (!pub.canPost)
-        shown.sendFootnote = multiplayer ? "It can be sent once the server can be reached again."
-                                         : "To send one, turn on Multiplayer and wait until the server can be reached.";
+        shown.sendFootnote = multiplayer ? words("It can be sent once the server can be reached again.")
+                                         : words("To send one, turn on Multiplayer and wait until the server can be reached.");
     if (const auto n = pub.outbox.entries().size(); n > 0)
-        shown.outboxFootnote = std::to_string(n) + " waiting to leave this computer";
+        shown.outboxFootnote = phrase("%1 waiting to leave this computer", {std::to_string(n)});
     const auto& items = pub.keepsakes.items();
     if (items.empty())
-        shown.receivedFootnote = "Nothing yet. What your friend sends is kept here, on this computer.";
+        shown.receivedFootnote = words("Nothing yet. What your friend sends is kept here, on this computer.");
     else if (pub.keepsakes.waiting() >= 1)
-        shown.receivedFootnote = "Your pet holds one for you: click it to open.";
+        shown.receivedFootnote = words("Your pet holds one for you: click it to open.");
     const std::size_t count = std::min(items.size(), keepsakesShown);
     for (std::size_t i = 0; i < count; ++i) {
         const Keepsake& kept = items[items.size() - 1 - i];
         KeepsakeRow row;
         row.id = kept.id;
         row.letter = kept.kind == Keepsake::Kind::letter;
-        row.title = row.letter ? "Letter" : giftName(kept.item);
+        row.title = row.letter ? phrase("Letter") : giftName(kept.item);
         row.arrived = kept.arrived;
         row.opened = kept.opened;
         if (kept.opened) row.note = kept.note;
@@ -327,14 +354,14 @@ bool muteAsksFirst(const Together::Published& pub) {
 Tab tab(const Settings& settings, const Together::Published& pub) {
     Tab shown;
     shown.multiplayerFootnote =
-        settings.relay ? "When it is on and you are paired, your friend sees whether you are here, asleep or offline."
-                       : "No relay address is set, so nothing leaves this computer. Set one in PELORIX_RELAY_BASE, or as "
-                         "relay/base in ~/.config/pelorix/pelorix.conf, and start the app again.";
+        settings.relay ? words("When it is on and you are paired, your friend sees whether you are here, asleep or offline.")
+                       : words("No relay address is set, so nothing leaves this computer. Set one in PELORIX_RELAY_BASE, or as "
+                               "relay/base in ~/.config/pelorix/pelorix.conf, and start the app again.");
     shown.status = statusLine(settings, pub);
     shown.pairEnabled = !pub.paired;
     shown.unpairShown = pub.paired;
-    if (pub.untold) shown.untoldFootnote = "This computer could not sign the notice that you unpaired, so your friend will not be told.";
-    if (pub.noticesWaiting >= 1) shown.waitingFootnote = "A notice that you unpaired is waiting to reach the relay.";
+    if (pub.untold) shown.untoldFootnote = words("This computer could not sign the notice that you unpaired, so your friend will not be told.");
+    if (pub.noticesWaiting >= 1) shown.waitingFootnote = words("A notice that you unpaired is waiting to reach the relay.");
     return shown;
 }
 

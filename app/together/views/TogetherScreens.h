@@ -14,6 +14,14 @@
 
 namespace pelorix::TogetherScreens {
 
+// Marks an English text that is put in the user's language where it is shown.
+constexpr std::string_view words(std::string_view english) {
+    return english;
+}
+// An English text in the user's language now, "%1" to "%9" replaced by the arguments (which are
+// never read as patterns). Without a translation it is the English.
+std::string phrase(std::string_view english, const std::vector<std::string>& args = {});
+
 // What the screens read of the profile, and whether a relay address is set at all.
 struct Settings {
     bool relay = false;
@@ -46,9 +54,9 @@ struct Pairing {
     bool pairEnabled = false;
 };
 
-inline constexpr std::string_view interferenceWarning =
+inline constexpr std::string_view interferenceWarning = words(
     "Two pairings were cut off today after the pictures were shown. Someone may be interfering: pair only when "
-    "you can compare the pictures with your friend directly.";
+    "you can compare the pictures with your friend directly.");
 
 std::string_view endingSentence(PairingWindow::Ending ending);
 std::string groupedCode(std::string_view code);
@@ -73,19 +81,22 @@ struct Scene {
     std::string_view title;
     std::string_view symbol;
 };
-inline constexpr std::array<Scene, 4> scenes{{{"greet", "Greet", "hand.wave.fill"},
-                                              {"spar", "Spar", "bolt.fill"},
-                                              {"tag", "Tag", "figure.run"},
-                                              {"picnic", "Picnic", "sun.max.fill"}}};
+inline constexpr std::array<Scene, 4> scenes{{{"greet", words("Greet"), "hand.wave.fill"},
+                                              {"spar", words("Spar"), "bolt.fill"},
+                                              {"tag", words("Tag"), "figure.run"},
+                                              {"picnic", words("Picnic"), "sun.max.fill"}}};
 
 enum class Phase { off, asking, asked, on };
 
 Phase phaseOf(const TogetherMode::Phase& phase);
 // The friend's nickname, or "Your friend" for a friend without one; `inSentence` gives the name as it
 // reads inside a sentence ("Asking your friend…", "Asking Ada…").
-inline constexpr std::string_view someFriend = "Your friend";
+inline constexpr std::string_view someFriend = words("Your friend");
 std::string friendName(const Together::Published& pub);
 std::string inSentence(std::string_view name);
+// The friend has no nickname of their own: sentences about them have their own wording, as a
+// language may bend "your friend" by its place in the sentence.
+bool unnamed(std::string_view name);
 bool friendHere(const Settings& settings, const Together::Published& pub);
 // `asleep`: the own pet sleeps, so no request to play can be made.
 std::optional<std::string> playLine(const std::optional<TogetherMode::Note>& note, std::string_view name, bool here,
@@ -108,7 +119,7 @@ struct Move {
     std::string_view id;
     std::string_view title;
 };
-inline constexpr std::array<Move, 3> moves{{{"pounce", "Pounce"}, {"dodge", "Dodge"}, {"swat", "Swat"}}};
+inline constexpr std::array<Move, 3> moves{{{"pounce", words("Pounce")}, {"dodge", words("Dodge")}, {"swat", words("Swat")}}};
 
 std::string moveTitle(std::string_view id);
 std::string_view gameTitle(GameRoom::Game game);

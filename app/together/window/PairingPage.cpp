@@ -6,6 +6,7 @@
 #include "storage/Log.h"
 #include "together/views/TogetherScreens.h"
 
+#include <QCoreApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml>
@@ -70,7 +71,7 @@ void PairingPage::refresh() {
     look["pictures"] = pictures;
     look["message"] = qs(shown.message);
     look["warning"] = shown.warning;
-    look["warningText"] = qs(TogetherScreens::interferenceWarning);
+    look["warningText"] = qs(TogetherScreens::phrase(TogetherScreens::interferenceWarning));
     look["joinEnabled"] = shown.joinEnabled;
     look["pairEnabled"] = shown.pairEnabled;
     look["typed"] = typed_;
@@ -128,7 +129,7 @@ QQuickView* PairingPage::makeWindow(Together& together, bool relay, std::functio
         for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
     }
     QObject::connect(view, &QWindow::activeChanged, page, [view, page] { page->active(view->isActive()); });
-    view->setTitle(QStringLiteral("Pair"));
+    view->setTitle(QCoreApplication::translate("Menu", "Pair"));
     view->setMinimumSize(QSize(420, 380));
     view->setMaximumSize(QSize(420, 380));
     view->resize(420, 380);

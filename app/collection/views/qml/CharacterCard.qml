@@ -156,7 +156,7 @@ Item {
             font.pixelSize: card.c.kind === "custom" ? 15 : 20
             font.weight: Font.DemiBold
             color: card.ink
-            wrapMode: card.c.kind === "custom" ? Text.Wrap : Text.NoWrap
+            wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
         }
@@ -173,7 +173,7 @@ Item {
             visible: card.c.hours !== undefined
             width: parent.width
             spacing: 5
-            Text { text: card.c.hours ? card.c.hours.line : ""; font.pixelSize: 13; color: Qt.rgba(1, 1, 1, 0.85) }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: card.c.hours ? card.c.hours.line : ""; font.pixelSize: 13; color: Qt.rgba(1, 1, 1, 0.85) }
             Rectangle {
                 width: parent.width; height: 6; radius: 3; color: Qt.rgba(1, 1, 1, 0.16)
                 Rectangle { height: 6; radius: 3; color: "#F08A3C"; width: parent.width * (card.c.hours ? card.c.hours.fraction : 0) }

@@ -79,7 +79,7 @@ Item {
                             id: tile
                             readonly property var t: modelData
                             width: (tiles.parent.width - (tiles.cols - 1) * 10) / tiles.cols
-                            height: 126
+                            height: Math.max(126, tileColumn.implicitHeight + 20)
                             Rectangle {
                                 anchors.fill: parent
                                 radius: 14
@@ -89,6 +89,7 @@ Item {
                                 Behavior on color { enabled: !card.reduce; ColorAnimation { duration: 200 } }
                             }
                             Column {
+                                id: tileColumn
                                 x: 10; y: 10; width: parent.width - 20; spacing: 6
                                 Item {
                                     width: parent.width; height: 62
@@ -104,7 +105,8 @@ Item {
                                     }
                                     Symbol { visible: tile.t.badge.length > 0; anchors.right: parent.right; anchors.top: parent.top; name: tile.t.badge; size: 12; tint: tile.t.gift ? card.pack.bright : card.look.secondary }
                                 }
-                                Text { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: tile.t.name; font.pixelSize: 11; font.weight: Font.DemiBold; color: card.look.primary; elide: Text.ElideRight; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9 }
+                                // Two lines for a long name; past them the name is cut, and whole in the tip.
+                                Text { id: tileName; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: tile.t.name; textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.DemiBold; color: card.look.primary; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
                                 Rectangle {
                                     visible: tile.t.button
                                     objectName: "tile-" + tile.t.id
@@ -116,6 +118,7 @@ Item {
                                 Text { visible: !tile.t.button && tile.t.action.length > 0; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: tile.t.action; font.pixelSize: 11; color: card.look.secondary }
                             }
                             MouseArea { id: tileMouse; anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.NoButton }
+                            Tip { text: tileName.truncated ? tile.t.name : ""; shown: tileMouse.containsMouse }
                         }
                     }
                 }

@@ -65,7 +65,11 @@ Item {
             font.pixelSize: 17
             font.weight: Font.DemiBold
             color: card.look.primary
-            elide: Text.ElideRight
+            // The card grows for a long name rather than cut it; a single long word comes down a size
+            // or two rather than break.
+            wrapMode: Text.WordWrap
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 12
             textFormat: Text.PlainText
         }
         CardButton {

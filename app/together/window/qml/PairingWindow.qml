@@ -57,22 +57,22 @@ Rectangle {
             visible: root.look.step === "start" && root.look.start !== "pairing"
             width: stack.width
             spacing: 14
-            Headline { text: root.look.start === "notAvailable" ? "Pairing is not available yet" : "You are already paired" }
-            Note { text: root.look.start === "notAvailable" ? "Pairing needs the relay, which is not running yet. Nothing leaves this computer."
-                                                             : "To pair with someone else, unpair first in Settings." }
-            SmallButton { objectName: "closeStart"; text: "Close"; onClicked: panel.close() }
+            Headline { text: root.look.start === "notAvailable" ? qsTr("Pairing is not available yet") : qsTr("You are already paired") }
+            Note { text: root.look.start === "notAvailable" ? qsTr("Pairing needs the relay, which is not running yet. Nothing leaves this computer.")
+                                                             : qsTr("To pair with someone else, unpair first in Settings.") }
+            SmallButton { objectName: "closeStart"; text: qsTr("Close"); onClicked: panel.close() }
         }
         Column {
             visible: root.look.step === "start" && root.look.start === "pairing"
             width: stack.width
             spacing: 10
-            Note { text: "Pairing also turns Multiplayer on. If you don't pair, it goes back to how it was." }
-            Headline { text: "Pair with someone" }
-            Note { text: "Get a code and give it to your friend." }
-            SmallButton { objectName: "getCode"; text: "Get a Code"; onClicked: panel.getCode() }
+            Note { text: qsTr("Pairing also turns Multiplayer on. If you don't pair, it goes back to how it was.") }
+            Headline { text: qsTr("Pair with someone") }
+            Note { text: qsTr("Get a code and give it to your friend.") }
+            SmallButton { objectName: "getCode"; text: qsTr("Get a Code"); onClicked: panel.getCode() }
             Hairline { width: stack.width }
-            Headline { text: "Enter a code" }
-            Note { text: "Type the code your friend gave you." }
+            Headline { text: qsTr("Enter a code") }
+            Note { text: qsTr("Type the code your friend gave you.") }
             Row {
                 spacing: 8
                 TextField {
@@ -82,12 +82,12 @@ Rectangle {
                     placeholderText: "XXXX XXXX"
                     font.family: "monospace"
                     font.pixelSize: 14
-                    Accessible.name: "Code"
+                    Accessible.name: qsTr("Code")
                     text: root.look.typed
                     onTextEdited: panel.type(text)
                     onAccepted: panel.join()
                 }
-                SmallButton { objectName: "join"; text: "Join"; usable: root.look.joinEnabled; anchors.verticalCenter: parent.verticalCenter; onClicked: panel.join() }
+                SmallButton { objectName: "join"; text: qsTr("Join"); usable: root.look.joinEnabled; anchors.verticalCenter: parent.verticalCenter; onClicked: panel.join() }
             }
         }
 
@@ -96,7 +96,7 @@ Rectangle {
             visible: root.look.step === "waiting"
             spacing: 14
             Waiting { text: root.look.waitingText }
-            SmallButton { text: "Cancel"; onClicked: panel.cancel() }
+            SmallButton { text: qsTr("Cancel"); onClicked: panel.cancel() }
         }
 
         // Invite.
@@ -104,7 +104,7 @@ Rectangle {
             visible: root.look.step === "invite"
             width: stack.width
             spacing: 14
-            Headline { text: "Your code" }
+            Headline { text: qsTr("Your code") }
             TextEdit {
                 objectName: "code"
                 text: root.look.code
@@ -116,9 +116,9 @@ Rectangle {
                 font.weight: Font.DemiBold
                 color: root.primary
             }
-            Note { text: "Give this code to your friend. It works once, for 10 minutes." }
+            Note { text: qsTr("Give this code to your friend. It works once, for 10 minutes.") }
             Waiting { text: root.look.waitingText }
-            SmallButton { text: "Cancel"; onClicked: panel.cancel() }
+            SmallButton { text: qsTr("Cancel"); onClicked: panel.cancel() }
         }
 
         // Compare.
@@ -126,7 +126,7 @@ Rectangle {
             visible: root.look.step === "compare"
             width: stack.width
             spacing: 14
-            Headline { text: "Do you both see these four pictures?" }
+            Headline { text: qsTr("Do you both see these four pictures?") }
             Item {
                 width: stack.width
                 height: 84
@@ -145,7 +145,7 @@ Rectangle {
             }
             Text {
                 width: stack.width
-                text: "Pair only if your friend sees the same four pictures, in the same order."
+                text: qsTr("Pair only if your friend sees the same four pictures, in the same order.")
                 font.pixelSize: 13
                 color: root.primary
                 wrapMode: Text.WordWrap
@@ -153,8 +153,8 @@ Rectangle {
             Item {
                 width: stack.width
                 height: 24
-                SmallButton { objectName: "dontPair"; text: "Don't Pair"; onClicked: panel.consent(false) }
-                SmallButton { objectName: "pair"; anchors.right: parent.right; text: "Pair"; usable: root.look.pairEnabled; onClicked: panel.consent(true) }
+                SmallButton { objectName: "dontPair"; text: qsTr("Don't Pair"); onClicked: panel.consent(false) }
+                SmallButton { objectName: "pair"; anchors.right: parent.right; text: qsTr("Pair"); usable: root.look.pairEnabled; onClicked: panel.consent(true) }
             }
         }
 
@@ -163,9 +163,9 @@ Rectangle {
             visible: root.look.step === "done"
             width: stack.width
             spacing: 14
-            Headline { text: "Paired" }
-            Note { text: "You will see when your friend is here: beside your pet and in the menu." }
-            SmallButton { objectName: "done"; text: "Done"; onClicked: panel.close() }
+            Headline { text: qsTr("Paired") }
+            Note { text: qsTr("You will see when your friend is here: beside your pet and in the menu.") }
+            SmallButton { objectName: "done"; text: qsTr("Done"); onClicked: panel.close() }
         }
 
         // Ended.
@@ -173,13 +173,13 @@ Rectangle {
             visible: root.look.step === "ended"
             width: stack.width
             spacing: 14
-            Headline { text: "Not paired" }
+            Headline { text: qsTr("Not paired") }
             Note { objectName: "endingMessage"; text: root.look.message }
             Warning { visible: root.look.warning }
             Row {
                 spacing: 8
-                SmallButton { objectName: "tryAgain"; text: "Try Again"; onClicked: panel.cancel() }
-                SmallButton { text: "Close"; onClicked: panel.close() }
+                SmallButton { objectName: "tryAgain"; text: qsTr("Try Again"); onClicked: panel.cancel() }
+                SmallButton { text: qsTr("Close"); onClicked: panel.close() }
             }
         }
     }
