@@ -102,6 +102,10 @@ class Process {
 };
 
 // What the screen shows, 4 bytes a pixel (blue, green, red, unused).
+struct Point {
+    int x = 0, y = 0;
+};
+
 struct Shot {
     int w = 0, h = 0;
     std::vector<std::uint8_t> bytes;
@@ -118,9 +122,6 @@ struct Shot {
     }
 };
 
-struct Point {
-    int x = 0, y = 0;
-};
 
 // The pixels of the pet's drawn body: those that differ plainly from the empty desktop, inside the
 // pet's window, kept only where a whole square around them does (the stage counts a point as on the
@@ -220,6 +221,17 @@ class Desk {
         return s;
     }
 
+    // The pixels of a square of the screen around a point, as shot() gives them.
+    std::vector<std::uint8_t> around(Point p, int r) const {
+        Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(p.x - r), std::int16_t(p.y - r),
+                                 std::uint16_t(2 * r + 1), std::uint16_t(2 * r + 1), ~0u),
+            nullptr));
+        if (!image) return {};
+        const std::uint8_t* data = xcb_get_image_data(image.get());
+        return {data, data + xcb_get_image_data_length(image.get())};
+    }
+
     void move(int x, int y) {
         xcb_test_fake_input(conn_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, std::int16_t(x), std::int16_t(y), 0);
         sync();
@@ -294,6 +306,7 @@ struct Tally {
     int atOnce = 0;
     int resting = 0;
     double slowest = 0;
+    int moved = 0;
     std::vector<std::string> missed;
 };
 
@@ -331,8 +344,8 @@ struct PetClicks : ::testing::Test {
         if (!tallies.empty()) {
             std::printf("clicks taken on the pet's drawn body (over its window within a heartbeat / still after resting):\n");
             for (const Tally& t : tallies)
-                std::printf("  %-34s %2d of %2d at once, %2d of %2d resting, slowest %.2f s\n", t.pose.c_str(), t.atOnce,
-                            t.tried, t.resting, t.tried, t.slowest);
+                std::printf("  %-34s %2d of %2d at once, %2d of %2d resting, slowest %.2f s (%d left out: the pet moved off)\n",
+                            t.pose.c_str(), t.atOnce, t.tried, t.resting, t.tried, t.slowest, t.moved);
         }
         pet = nullptr;
         made.reset();
@@ -418,6 +431,21 @@ struct PetClicks : ::testing::Test {
         return std::nullopt;
     }
 
+    // Whether the pet is still drawn all around a point (it may have moved meanwhile: a point it left
+    // is no point of its body any more, and a click there rightly goes to the desktop).
+    bool stillOnBody(Point p) const {
+        constexpr int r = 3;
+        const auto now = desk.around(p, r);
+        if (now.size() < std::size_t((2 * r + 1) * (2 * r + 1) * 4)) return false;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                const std::uint8_t* a = now.data() + std::size_t(((dy + r) * (2 * r + 1) + dx + r) * 4);
+                const std::uint8_t* b = empty.at(p.x + dx, p.y + dy);
+                if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 90) return false;
+            }
+        return true;
+    }
+
     // Brings the pointer to each point of the grid and leaves it there: it must be over the pet's
     // window within a heartbeat and a little, and still after resting a while.
     Tally tryGrid(const std::string& pose, const std::vector<Point>& points, double rest, double within = 0.4) {
@@ -436,7 +464,6 @@ struct PetClicks : ::testing::Test {
                 sleepFor(0.01);
             }
             if (took >= 0 && took <= within) ++t.atOnce;
-            t.slowest = std::max(t.slowest, took < 0 ? 99.0 : took);
             // Resting: looked at every 50 ms; one look over the desktop is a click lost.
             bool held = true;
             const auto resting = Clock::now();
@@ -445,6 +472,14 @@ struct PetClicks : ::testing::Test {
                 if (desk.underPointer() == XCB_NONE) held = false;
                 sleepFor(0.05);
             }
+            if (!stillOnBody(p)) {
+                // The pet moved off the point (it turned, woke or shifted): not counted.
+                --t.tried;
+                ++t.moved;
+                if (took >= 0 && took <= within) --t.atOnce;
+                continue;
+            }
+            t.slowest = std::max(t.slowest, took < 0 ? 99.0 : took);
             if (held && took >= 0) ++t.resting;
             if (!(took >= 0 && took <= within && held))
                 t.missed.push_back("(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") took " +
@@ -470,6 +505,7 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
 
     // Standing, awake.
     auto t = tryGrid("standing", standing->grid(14), 1.0);
+    EXPECT_GE(t.tried, 4) << t.pose;
     EXPECT_EQ(t.atOnce, t.tried) << misses(t);
     EXPECT_EQ(t.resting, t.tried) << misses(t);
 
@@ -502,6 +538,7 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
 
     // Just after lying down: the pointer goes over the lying body at once.
     t = tryGrid("just after lying down", lying->grid(14), 0.5);
+    EXPECT_GE(t.tried, 4) << t.pose;
     EXPECT_EQ(t.atOnce, t.tried) << misses(t);
     EXPECT_EQ(t.resting, t.tried) << misses(t);
 
@@ -515,6 +552,7 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
     ASSERT_FALSE(points.empty());
     t = tryGrid("lying asleep, pointer arriving", {points.front()}, 1.0);
     t = tryGrid("lying asleep", points, 0.5);
+    EXPECT_GE(t.tried, 4) << t.pose;
     EXPECT_EQ(t.atOnce, t.tried) << misses(t);
     EXPECT_EQ(t.resting, t.tried) << misses(t);
 
@@ -542,6 +580,7 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
     ASSERT_TRUE(dropped) << "the pet never came down after the drag";
     keep(desk.shot(), "after-drag");
     t = tryGrid("after a drag", dropped->grid(12), 0.5);
+    EXPECT_GE(t.tried, 4) << t.pose;
     EXPECT_EQ(t.atOnce, t.tried) << misses(t);
     EXPECT_EQ(t.resting, t.tried) << misses(t);
 
@@ -561,6 +600,7 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
     ASSERT_TRUE(landed) << "the pet never landed after the throw";
     keep(desk.shot(), "after-throw");
     t = tryGrid("after a throw", landed->grid(12), 0.5);
+    EXPECT_GE(t.tried, 4) << t.pose;
     EXPECT_EQ(t.atOnce, t.tried) << misses(t);
     EXPECT_EQ(t.resting, t.tried) << misses(t);
     EXPECT_TRUE(pet->running());
