@@ -286,7 +286,7 @@ class Desk {
     xcb_atom_t atom(const char* name) const {
         Reply<xcb_intern_atom_reply_t> r(
             xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-        return r ? r->atom : XCB_ATOM_NONE;
+        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     fs::path folder_;
