@@ -29,6 +29,10 @@ void CursorFeed::reconsider() {
         // stage keeps being asked at the heartbeat's pace, so the click that wakes it still lands.
         rate = Rate::every(CursorFeedPolicy::heartbeat);
     }
+    // A pet asleep with nobody there reads nothing, but a pointer that comes to it is the user back:
+    // the watch hears the first move, so a click on the sleeping pet lands without waiting for the
+    // pet's next look at the user's presence.
+    const bool watchAsleep = state_ == PetState::asleepIdle && window && rate == Rate::stopped();
     if (kind_ == LaunchOptions::Feed::mix) {
         // Without a watch on the pointer nothing would wake a sleeping feed: it stays awake instead.
         if (dormant_ && !(rate == Rate::stopped())) {
@@ -36,11 +40,30 @@ void CursorFeed::reconsider() {
             if (!watch_) dormant_ = false;
         }
         setTick(dormant_ ? Rate::stopped() : rate);
-        setMonitors(rate == Rate::stopped() ? false : dormant_);
+        setMonitors(rate == Rate::stopped() ? watchAsleep : dormant_);
     } else {
-        setMonitors(false);
+        setMonitors(watchAsleep);
         setTick(rate);
     }
+}
+
+void CursorFeed::windowMoved() {
+    if (!window || !last_) return;
+    if (stopped() && state_ != PetState::asleepIdle) return;
+    // The pointer has not moved since it was last read (a move would have woken the feed): the pet's
+    // window came to it. Asleep or dormant, nothing would read it again until the next move, and a
+    // click there would fall through to the desktop.
+    const bool near = CursorFeedPolicy::isNear(screenPoint(*last_), screenRect(window->frame()));
+    if (!near) return;
+    if (dormant_) {
+        dormant_ = false;
+        ++counts_.wakes;
+    }
+    if (state_ == PetState::asleepIdle && screenRect(window->frame()).contains(screenPoint(*last_))) {
+        sample();
+        return;
+    }
+    reconsider();
 }
 
 void CursorFeed::setTick(Rate rate) {
@@ -90,6 +113,9 @@ void CursorFeed::moved() {
     if (kind_ == LaunchOptions::Feed::mix && dormant_) {
         dormant_ = false;
         ++counts_.wakes;
+        sample();
+    } else if (state_ == PetState::asleepIdle && rate_ == Rate::stopped()) {
+        // Someone moved the pointer while the pet sleeps alone: read where it went.
         sample();
     }
 }

@@ -48,6 +48,8 @@ class CursorFeed {
     void setState(PetState state);
     // The ball came, went or was pressed.
     void wake();
+    // The pet panel moved or changed its size, maybe under a pointer that rests where it is.
+    void windowMoved();
     // Teardown: hidden, awake, stopped, no monitors.
     void stop();
 

@@ -155,6 +155,7 @@ void PetController::move(const WorldPlacement& placement) {
     panel_->setFrame(frame);
     if (mark_) mark_->update();
     if (const auto p = cursor_.again()) sample(*p, desktop_.uptime());
+    else feed_->windowMoved();
     stage_.place(placement);
 }
 

@@ -189,6 +189,15 @@ void PetController::restart() {
 PetMark& PetController::markBeside() {
     if (!mark_) {
         mark_ = std::make_unique<PetMark>(desktop_);
+        const std::weak_ptr<bool> alive = weak();
+        mark_->over = [this, alive]() -> std::optional<WorldPoint> {
+            if (!alive.lock()) return std::nullopt;
+            if (const DrawnStage* drawn = stage_.native())
+                if (const auto friendHead = drawn->partnerHeadTop()) return friendHead;
+            // No friend's pet drawn: over the pet's own head, a pet's height above its feet.
+            const WorldPlacement& placed = session_.link.placement();
+            return WorldPoint{placed.feetX - placed.rect.x, placed.feetY - placed.rect.y - session_.link.petHeight()};
+        };
         // The pet's own rectangle, not the stage's page: the page can span the whole screen, which
         // would put the mark in the screen's corner, far from the pet.
         mark_->attach(panel_.get());
@@ -264,6 +273,8 @@ void PetController::tick() {
     reconsiderState();
     tickNeeds();
     tickTime();
+    // The friend's pet moves about beside the pet without moving the window: the mark follows it.
+    if (mark_) mark_->update();
 }
 
 void PetController::checkStage() {

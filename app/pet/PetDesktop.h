@@ -77,7 +77,7 @@ class MarkPanel {
     virtual ~MarkPanel() = default;
     virtual WorldRect frame() const = 0;
     virtual void setFrame(const WorldRect& frame) = 0;
-    // Shows it just above the pet window.
+    // Shows it: the caption just above the pet window, the status mark below ordinary windows.
     virtual void orderFront() = 0;
     virtual void orderOut() = 0;
     virtual bool visible() const = 0;

@@ -61,9 +61,14 @@ void PetMark::update() {
     if (!mark_) mark_ = desktop_.makeMark(false);
     if (!mark_) return;
     mark_->showSymbol(*look);
-    // 4 points inside the pet window's top right corner (world y runs downward).
     const WorldRect f = parent_->frame();
-    mark_->setFrame({f.x + f.w - side - inset, f.y + inset, side, side});
+    // Over the head it speaks of: the window's corner can lie far above and beside the pets (a pair
+    // of pets gets a wide, tall window). Without a head, 4 points inside the window's top right
+    // corner (world y runs downward).
+    WorldRect at{f.x + f.w - side - inset, f.y + inset, side, side};
+    if (const auto head = over ? over() : std::nullopt; head && std::isfinite(head->x) && std::isfinite(head->y))
+        at = {std::round(f.x + head->x - side / 2), std::round(f.y + head->y - side - above), side, side};
+    if (!(mark_->frame() == at)) mark_->setFrame(at);
     if (!mark_->visible()) mark_->orderFront();
 }
 

@@ -9,6 +9,7 @@
 #include "storage/Profile.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ class PetMark {
     std::optional<Shown> shown;
     bool waiting = false;
     bool askedNow = false;
+    // Where the status mark sits, in the pet window's points (y downward): the top of the head it
+    // stands over, the friend's pet's when it is drawn beside the pet. Absent: the window's corner.
+    std::function<std::optional<WorldPoint>()> over;
+    static constexpr double above = 6;
 
     MarkPanel* mark() const { return mark_.get(); }
     MarkPanel* label() const { return label_.get(); }

@@ -58,6 +58,9 @@ class DrawnStage {
     virtual void place(const WorldPlacement& placement) = 0;
     // The pet looks at a point of the pet window (origin top left).
     virtual void aim(double x, double y) = 0;
+    // The top of the partner pet's head as last drawn beside the pet, in pet-window points (y
+    // downward); absent while no partner is drawn.
+    virtual std::optional<WorldPoint> partnerHeadTop() const { return std::nullopt; }
     virtual void show(PetState state, bool stepped) = 0;
     // Whether its view is on a screen; only then can its frame loop run.
     virtual bool inWindow() const = 0;

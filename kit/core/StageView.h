@@ -38,6 +38,12 @@ class StageView {
     virtual double shownHeight() const = 0;
     virtual const WorldRect& windowRect() const = 0;
     virtual const std::optional<Placement::Window>& asked() const = 0;
+    // The head as last drawn, in window points: the middle of it across and its top; absent before
+    // the stage drew the pet (or when its drawing shows no head).
+    struct Head {
+        double x, top;
+    };
+    virtual std::optional<Head> drawnHead() const = 0;
     // The room a knock or a throw may fly in; none while something else holds the room.
     struct Room {
         double left, right, top;

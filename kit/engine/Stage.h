@@ -129,6 +129,7 @@ class Stage final : public StageView, private Orders {
     double now() const override { return now_; }
     double wall() const override { return setup_.wall(); }
     double shownHeight() const override { return shownHeight_; }
+    std::optional<Head> drawnHead() const override;
     bool reducedMotion() const override { return setup_.reducedMotion; }
     std::string_view clipName(std::string_view slot) const override;
     std::optional<Room> knockRoom() const override;

@@ -22,6 +22,9 @@ namespace {
 constexpr double wakeAfter = 0.02;
 // How far a bubble beside the head keeps off it, in pet heights.
 constexpr double besideShare = 0.18;
+// How far below its standing height the drawn head must be for the bubble to follow it, in pet
+// heights.
+constexpr double lowered = 0.2;
 
 using Point = plane::Point;
 
@@ -171,12 +174,21 @@ std::optional<FrameDescription::Bubble> SpeechState::record(const StageView& sta
     const auto facts = stage.facts();
     double raised = height * (1 + facts.lift.value_or(0));
     if (facts.propHeight) raised = std::max(raised, *facts.propHeight * height);
+    // A pet lying down or curled up holds its head far below its standing height, and the bubble
+    // speaks from the head where it is drawn. Standing, walking or sitting it keeps its steady place
+    // above the feet rather than bobbing with every step and breath. A tall prop beside the pet
+    // still keeps it above the prop.
+    double x = anchor.x, top = anchor.y - raised;
+    if (const auto head = stage.drawnHead(); head && head->top > top + lowered * height) {
+        x = head->x;
+        top = facts.propHeight ? std::min(head->top, anchor.y - *facts.propHeight * height) : head->top;
+    }
     double ceiling = 0;
     if (drawn && walker && (stage.windowRect().w > 0 || stage.asked())) ceiling = walker->display().visible.y - drawn->y;
     const auto& toward = facts.ladderToward;
     // The renderer places the bubble from these numbers; one that is no number would put it nowhere.
-    return FrameDescription::Bubble(shown->text, shown->tone == "shout", repeat, finiteOr0(anchor.x),
-                                    finiteOr0(anchor.y - raised), finiteOr0(ceiling),
+    return FrameDescription::Bubble(shown->text, shown->tone == "shout", repeat, finiteOr0(x), finiteOr0(top),
+                                    finiteOr0(ceiling),
                                     finiteOr0(besideShare * height), toward ? finiteOr0(-*toward) : 0);
 }
 

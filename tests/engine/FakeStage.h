@@ -55,6 +55,8 @@ class FakeStage final : public StageView, public Orders {
     std::optional<Placement::Drawn> drawnNow() const override { return std::nullopt; }
     const Placement::Size& size() const override { return size_; }
     double shownHeight() const override { return 140; }
+    std::optional<Head> drawnHead() const override { return head; }
+    std::optional<Head> head;
     const WorldRect& windowRect() const override { return rect_; }
     const std::optional<Placement::Window>& asked() const override { return asked_; }
     std::optional<Room> knockRoom() const override { return room; }

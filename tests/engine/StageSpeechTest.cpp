@@ -254,6 +254,56 @@ TEST(StageSpeech, AShellSayShowsAtOnceAndTellsTheNextFrameOnly) {
     EXPECT_TRUE(shout->again);
 }
 
+TEST(StageSpeech, TheBubbleSpeaksFromTheHeadWhereItIsDrawn) {
+    Talking run(withSpeech({{"hello", moment("hello")}}));
+    run.awake();
+    run.send(M::Say{"hi there", "plain"});
+    const auto standing = run.frame().bubble;
+    ASSERT_TRUE(standing);
+    // Nothing drawn yet: the bubble stands a pet's height above the feet.
+    const auto drawn = run.stage->drawnNow();
+    ASSERT_TRUE(drawn);
+    EXPECT_NEAR(standing->top, drawn->ay - 140, 1);
+    EXPECT_NEAR(standing->x, drawn->ax, 1);
+
+    // Standing, the head bobs a little with each step and breath: the bubble keeps its place.
+    StageSight standingSight;
+    Zones::FlatZone up;
+    up.id = "head";
+    up.ax = drawn->ax + 20;
+    up.bx = drawn->ax + 40;
+    up.ay = up.by = drawn->ay - 120;
+    up.r = 15;
+    up.area = 900;
+    standingSight.zones = {up};
+    standingSight.head = StageSight::Point{drawn->ax + 30, drawn->ay - 120};
+    run.stage->see(standingSight);
+    const auto still = run.frame().bubble;
+    ASSERT_TRUE(still);
+    EXPECT_NEAR(still->top, standing->top, 1);
+    EXPECT_NEAR(still->x, standing->x, 1);
+
+    // The pet lies down: its head is drawn low and to one side of the feet, and the bubble follows it.
+    StageSight lying;
+    Zones::FlatZone head;
+    head.id = "head";
+    head.ax = drawn->ax + 50;
+    head.bx = drawn->ax + 70;
+    head.ay = head.by = drawn->ay - 30;
+    head.r = 15;
+    head.area = 900;
+    Zones::FlatZone ear = head;
+    ear.area = 10;
+    ear.ay = ear.by = drawn->ay - 90;
+    lying.zones = {ear, head};
+    lying.head = StageSight::Point{drawn->ax + 60, drawn->ay - 30};
+    run.stage->see(lying);
+    const auto low = run.frame().bubble;
+    ASSERT_TRUE(low);
+    EXPECT_NEAR(low->top, drawn->ay - 45, 1);
+    EXPECT_NEAR(low->x, drawn->ax + 60, 1);
+}
+
 TEST(StageSpeech, ASayShowsOnlyInShowModeWhileIdleOrActive) {
     struct Case {
         const char* mode;

@@ -18,6 +18,12 @@ MarkWindow::MarkWindow(bool label) : label_(label) {
     format.setAlphaBufferSize(8);
     setFormat(format);
     configurePanel(*this);
+    if (!label_) {
+        // The status mark tells of the friend, not of the pet itself: it keeps to the desktop, below
+        // ordinary windows, rather than floating over the window the user works in.
+        setFlag(Qt::WindowStaysOnTopHint, false);
+        setFlag(Qt::WindowStaysOnBottomHint, true);
+    }
     setFlag(Qt::WindowTransparentForInput, true);
     resize(label ? 120 : 18, label ? 22 : 18);
     create();
@@ -39,7 +45,9 @@ void MarkWindow::setFrame(const WorldRect& frame) {
 
 void MarkWindow::orderFront() {
     show();
-    raise();
+    // Without a window manager to keep it in the layer below, it goes to the bottom of the stack.
+    if (label_) raise();
+    else lower();
     setInput(*this, std::nullopt);
 }
 

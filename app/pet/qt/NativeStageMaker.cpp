@@ -14,6 +14,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace pelorix {
 
 namespace {
@@ -50,6 +53,16 @@ class DrawnNative final : public DrawnStage {
     void drawSoon() override { stage_->drawSoon(); }
     void place(const WorldPlacement& placement) override { stage_->place(placement); }
     void aim(double x, double y) override { stage_->aim({x, y}); }
+    std::optional<WorldPoint> partnerHeadTop() const override {
+        const auto seen = stage_->partnerSight();
+        const Brain::Zones::FlatZone* head = nullptr;
+        for (const auto& z : seen.zones)
+            if (z.id == "head" && (!head || z.area > head->area)) head = &z;
+        if (!head) return std::nullopt;
+        const WorldPoint top{seen.head ? seen.head->x : (head->ax + head->bx) / 2, std::min(head->ay, head->by) - head->r};
+        if (!std::isfinite(top.x) || !std::isfinite(top.y)) return std::nullopt;
+        return top;
+    }
     void show(PetState state, bool stepped) override { stage_->show(state, stepped); }
     bool inWindow() const override { return view_ && stage_->surface() && view_->inWindow(); }
     void makeLink() override { stage_->makeLink(); }

@@ -88,6 +88,84 @@ TEST_F(Clicks, APointerRestingOnThePetKeepsItClickableWhileItFallsAsleep) {
     EXPECT_TRUE(pet->petPanel().ignoresMouse());
 }
 
+// A pointer that stays where it is while the pet comes to it: the pet walks or falls under it, or lies
+// down to sleep with nobody there and the user then brings the pointer to it. Its click must land on
+// the pet within a heartbeat, not on the desktop behind until the pointer moves again.
+struct RestingPointer : ::testing::Test {
+    TempFolder folder;
+    FakeDesktop desktop;
+    FakeMaker maker;
+    std::unique_ptr<PetController> pet;
+
+    void start(LaunchOptions::Feed feed) {
+        desktop.folder = folder.path;
+        LaunchOptions options;
+        options.feed = feed;
+        pet = std::make_unique<PetController>(options, 1.0, true, desktop, maker);
+        pet->start([](bool) {});
+        pet->received({StageMessage::Hello{1, "r1"}});
+        pet->received({StageReady{}});
+        // A stand-in engine that sees the pet under every sample inside its window.
+        maker.lastBrain->onSent = [this](std::string_view text) {
+            if (text.rfind("{\"t\":\"cursor\"", 0) == 0)
+                pet->received({StageMessage::Hit{true, "none", std::int64_t(pet->session().link.seq())}});
+        };
+    }
+    // The pet's window moved so that its middle lies under p.
+    void windowTo(WorldPoint p) {
+        WorldPlacement placed = pet->session().link.placement();
+        const double dx = p.x - (placed.rect.x + placed.rect.w / 2), dy = p.y - (placed.rect.y + placed.rect.h / 2);
+        placed.rect.x += dx;
+        placed.rect.y += dy;
+        placed.feetX += dx;
+        placed.feetY += dy;
+        pet->move(placed);
+    }
+};
+
+TEST_F(RestingPointer, ThePetsWindowComingUnderAStillPointerTakesItsClickWithinAHeartbeat) {
+    for (auto feed : {LaunchOptions::Feed::mix, LaunchOptions::Feed::f2}) {
+        start(feed);
+        const WorldRect f = pet->petPanel().frame();
+        // The pointer rests well away from the pet: the feed reads it seldom, or not at all ("mix").
+        const WorldPoint still{f.x > 900 ? f.x - 500 : f.x + f.w + 500, f.y + f.h / 2};
+        desktop.pointer = still;
+        desktop.advance(3);
+        ASSERT_FALSE(pet->decided());
+        // The pet walks (or lands) under it in one step; nothing else moves.
+        windowTo(still);
+        desktop.advance(CursorFeedPolicy::heartbeat);
+        EXPECT_TRUE(pet->decided()) << rawValue(feed);
+        EXPECT_FALSE(pet->petPanel().ignoresMouse()) << rawValue(feed);
+        pet->discard();
+        pet.reset();
+    }
+}
+
+TEST_F(RestingPointer, APointerBroughtToAPetAsleepWithNobodyThereTakesItsClickWithinAHeartbeat) {
+    for (auto feed : {LaunchOptions::Feed::mix, LaunchOptions::Feed::f2}) {
+        start(feed);
+        const WorldRect f = pet->petPanel().frame();
+        desktop.pointer = {f.x > 900 ? f.x - 500 : f.x + f.w + 500, f.y + f.h / 2};
+        desktop.advance(1);
+        // Nobody touches anything for a minute: the pet sleeps, and the pointer is not read at all.
+        desktop.idle = 61;
+        desktop.advance(1.5);
+        ASSERT_EQ(pet->state(), PetState::asleepIdle);
+        EXPECT_EQ(pet->feed().rate(), CursorFeed::Rate::stopped());
+        // The user comes back and puts the pointer on the sleeping pet.
+        desktop.advance(0.3);
+        desktop.pointer = {f.x + f.w / 2, f.y + f.h * 0.6};
+        desktop.idle = 0;
+        if (desktop.moved) desktop.moved();
+        desktop.advance(CursorFeedPolicy::heartbeat / 2);
+        EXPECT_TRUE(pet->decided()) << rawValue(feed);
+        EXPECT_FALSE(pet->petPanel().ignoresMouse()) << rawValue(feed);
+        pet->discard();
+        pet.reset();
+    }
+}
+
 TEST_F(Clicks, APressDuringTheLeaseHoldsTheClicksUntilTheRelease) {
     point(centre());
     hit(true);

@@ -53,10 +53,48 @@ TEST_F(Feed, HiddenOrAsleepWithNobodyThereReadsNothing) {
             feed->setState(state);
             EXPECT_TRUE(feed->stopped());
             EXPECT_EQ(feed->rate(), Rate::stopped());
-            EXPECT_FALSE(feed->linked() || feed->timed() || feed->monitoring());
+            EXPECT_FALSE(feed->linked() || feed->timed());
+            // Asleep, only a watch for the user's return is kept; it reads nothing by itself.
+            EXPECT_EQ(feed->monitoring(), state == PetState::asleepIdle);
             desktop.advance(5);
             EXPECT_EQ(feed->counts().reads, 0);
         }
+}
+
+TEST_F(Feed, APointerMovedWhileThePetSleepsAloneIsReadAtOnce) {
+    for (auto kind : {LaunchOptions::Feed::mix, LaunchOptions::Feed::f2}) {
+        auto feed = make(kind);
+        samples.clear();
+        desktop.pointer = {10, 10};
+        feed->setState(PetState::asleepIdle);
+        ASSERT_TRUE(feed->monitoring());
+        desktop.pointer = {1100, 900};
+        desktop.moved();
+        ASSERT_FALSE(samples.empty());
+        EXPECT_EQ(samples.back(), (WorldPoint{1100, 900}));
+        // Resting on the pet now, it is read at the heartbeat.
+        EXPECT_EQ(feed->rate(), Rate::every(CursorFeedPolicy::heartbeat));
+    }
+}
+
+TEST_F(Feed, ThePetsWindowComingNearADormantPointerWakesTheFeed) {
+    auto feed = make(LaunchOptions::Feed::mix);
+    desktop.pointer = {10, 10};
+    feed->setState(PetState::idle);
+    desktop.advance(1.6);
+    ASSERT_TRUE(feed->dormant());
+    // Moving elsewhere far from the pointer changes nothing.
+    window.rect = {1200, 800, 300, 280};
+    feed->windowMoved();
+    EXPECT_TRUE(feed->dormant());
+    window.rect = {0, 0, 300, 280};
+    feed->windowMoved();
+    EXPECT_FALSE(feed->dormant());
+    EXPECT_EQ(feed->rate(), Rate::display());
+    samples.clear();
+    desktop.advance(0.05);
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples.back(), (WorldPoint{10, 10}));
 }
 
 TEST_F(Feed, FarFromThePetItReadsFourTimesASecond) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace pelorix {
 namespace {
 
@@ -152,9 +154,9 @@ TEST(PetMark, ACaptionShowsThreeSecondsFromTheLastAndIsDroppedWhileHidden) {
     EXPECT_EQ(rig.label().rect.w, 260);
 }
 
-// The stage's page can span the whole screen; the mark belongs in the corner of the pet's own
-// rectangle and goes where the pet walks.
-TEST(PetMark, ThePetsMarkRidesOnThePetAndNotOnTheStagePage) {
+// The stage's page can span the whole screen, and the pet's own window reaches well above and beside
+// the pets: the mark sits over a head, the friend's pet's when it is drawn, and goes where they go.
+TEST(PetMark, TheMarkSitsOverTheFriendsPetAndFollowsIt) {
     TempFolder folder;
     FakeDesktop desktop;
     FakeMaker maker;
@@ -171,14 +173,23 @@ TEST(PetMark, ThePetsMarkRidesOnThePetAndNotOnTheStagePage) {
     pet.received({StageReady{}});
     pet.markTogether(PartnerPresence::Shown::here, false, false);
     ASSERT_EQ(made.size(), 1u);
-    const auto corner = [](const WorldRect& f) { return WorldRect{f.x + f.w - 22, f.y + 4, 18, 18}; };
+    // No friend's pet drawn: over the pet's own head, a pet's height above its feet.
+    const auto overHead = [&pet] {
+        const WorldPlacement& p = pet.session().link.placement();
+        return WorldRect{std::round(p.feetX - 9), std::round(p.feetY - pet.session().link.petHeight() - 24), 18, 18};
+    };
     const WorldRect before = pet.petPanel().frame();
     EXPECT_TRUE(made[0]->shown);
-    EXPECT_EQ(made[0]->rect, corner(before));
+    EXPECT_EQ(made[0]->rect, overHead());
+    EXPECT_GT(made[0]->rect.y, before.y + 4);
     pet.received({StageWant{1500, 600, 100, 190, 200, 200, 1}});
     const WorldRect after = pet.petPanel().frame();
     ASSERT_FALSE(after == before);
-    EXPECT_EQ(made[0]->rect, corner(after));
+    EXPECT_EQ(made[0]->rect, overHead());
+    // The friend's pet is drawn beside it: the mark moves over its head by the next second.
+    maker.lastNative->partnerHead = WorldPoint{40, 70};
+    desktop.advance(1.1);
+    EXPECT_EQ(made[0]->rect, (WorldRect{after.x + 40 - 9, after.y + 70 - 18 - 6, 18, 18}));
 }
 
 } // namespace

@@ -253,6 +253,8 @@ struct FakeNative final : DrawnStage {
     void drawSoon() override { ++drawsSoon; }
     void place(const WorldPlacement& p) override { placed.push_back(p); }
     void aim(double x, double y) override { aims.emplace_back(x, y); }
+    std::optional<WorldPoint> partnerHead;
+    std::optional<WorldPoint> partnerHeadTop() const override { return partnerHead; }
     void show(PetState s, bool) override { states.push_back(s); }
     bool inWindow() const override { return window; }
     void makeLink() override { ++links; }

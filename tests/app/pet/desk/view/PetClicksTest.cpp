@@ -1,0 +1,613 @@
+// The program itself on a desktop of its own: a virtual display of 1920 x 1080 with a window manager
+// and a compositor, the real `pelorix` started on it, and the pointer moved by XTest as a mouse moves
+// it. Points on the pet's drawn body are found from the screen's pixels (what the pet drew over an
+// empty desktop); for every pose a user meets, a pointer brought to such a point and left there must
+// be over the pet's window (where a click goes) at once and stay so, rather than over the desktop.
+#include "platform/x11/X11Input.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace pelorix {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Free {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T> using Reply = std::unique_ptr<T, Free>;
+
+void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string all = path;
+    std::size_t at = 0;
+    while (at <= all.size()) {
+        const std::size_t end = std::min(all.find(':', at), all.size());
+        if (::access((all.substr(at, end - at) + "/" + program).c_str(), X_OK) == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// A program started in a process group of its own, its output into a log; ended with its group.
+class Process {
+  public:
+    Process(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+            const fs::path& log) {
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        ::setpgid(0, 0);
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (out >= 0) {
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+        }
+        const int none = ::open("/dev/null", O_RDONLY);
+        if (none >= 0) ::dup2(none, STDIN_FILENO);
+        for (const auto& [key, value] : env)
+            ::setenv(key.c_str(), value.c_str(), 1);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    ~Process() { end(); }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    void end() {
+        if (pid_ <= 0) return;
+        ::kill(-pid_, SIGTERM);
+        for (int i = 0; i < 100 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+            sleepFor(0.05);
+        ::kill(-pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    pid_t pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// What the screen shows, 4 bytes a pixel (blue, green, red, unused).
+struct Point {
+    int x = 0, y = 0;
+};
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> bytes;
+    const std::uint8_t* at(int x, int y) const { return bytes.data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4; }
+    void writePpm(const fs::path& file) const {
+        std::ofstream out(file, std::ios::binary);
+        out << "P6\n" << w << " " << h << "\n255\n";
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* p = at(x, y);
+                const char rgb[3] = {char(p[2]), char(p[1]), char(p[0])};
+                out.write(rgb, 3);
+            }
+    }
+};
+
+
+// The pixels of the pet's drawn body: those that differ plainly from the empty desktop, inside the
+// pet's window, kept only where a whole square around them does (the stage counts a point as on the
+// pet when the patch around it is covered).
+struct Body {
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    std::vector<std::uint8_t> in;
+    int count = 0;
+    bool has(int x, int y) const {
+        return x >= x0 && y >= y0 && x < x0 + w && y < y0 + h && in[std::size_t(y - y0) * std::size_t(w) + std::size_t(x - x0)];
+    }
+    int top() const {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (in[std::size_t(y) * std::size_t(w) + std::size_t(x)]) return y0 + y;
+        return y0 + h;
+    }
+    int bottom() const {
+        for (int y = h - 1; y >= 0; --y)
+            for (int x = 0; x < w; ++x)
+                if (in[std::size_t(y) * std::size_t(w) + std::size_t(x)]) return y0 + y;
+        return y0;
+    }
+    // Up to about `wanted` points on the body, spread over it on a lattice.
+    std::vector<Point> grid(int wanted) const {
+        std::vector<Point> all;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (in[std::size_t(y) * std::size_t(w) + std::size_t(x)]) all.push_back({x0 + x, y0 + y});
+        if (all.empty()) return {};
+        int step = std::max(4, int(std::sqrt(double(all.size()) / std::max(1, wanted))));
+        std::vector<Point> picked;
+        for (;;) {
+            picked.clear();
+            for (const Point& p : all)
+                if ((p.x - x0) % step == step / 2 && (p.y - y0) % step == step / 2) picked.push_back(p);
+            if (int(picked.size()) <= wanted * 3 / 2 || step > 200) break;
+            step += 2;
+        }
+        return picked;
+    }
+};
+
+class Desk {
+  public:
+    bool open(const fs::path& folder) {
+        folder_ = folder;
+        int ends[2];
+        if (::pipe(ends) != 0) return false;
+        const std::string fd = std::to_string(ends[1]);
+        xvfb_ = std::make_unique<Process>(std::vector<std::string>{"Xvfb", "-displayfd", fd, "-screen", "0", "1920x1080x24",
+                                                                   "-nolisten", "tcp", "+extension", "XTEST"},
+                                          std::vector<std::pair<std::string, std::string>>{}, folder / "xvfb.log");
+        ::close(ends[1]);
+        std::string number;
+        char c = 0;
+        const auto began = Clock::now();
+        while (since(began) < 20) {
+            const ssize_t n = ::read(ends[0], &c, 1);
+            if (n <= 0 || c == '\n') break;
+            number.push_back(c);
+        }
+        ::close(ends[0]);
+        if (number.empty()) return false;
+        display_ = ":" + number;
+        conn_ = xcb_connect(display_.c_str(), nullptr);
+        if (xcb_connection_has_error(conn_)) return false;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data;
+        root_ = screen->root;
+        width_ = screen->width_in_pixels;
+        height_ = screen->height_in_pixels;
+        return true;
+    }
+    ~Desk() {
+        programs_.clear();
+        if (conn_) xcb_disconnect(conn_);
+        xvfb_.reset();
+    }
+    Process& start(const std::vector<std::string>& argv, std::vector<std::pair<std::string, std::string>> env,
+                   const std::string& log) {
+        env.emplace_back("DISPLAY", display_);
+        programs_.push_back(std::make_unique<Process>(argv, env, folder_ / log));
+        return *programs_.back();
+    }
+
+    Shot shot() const {
+        Shot s;
+        s.w = width_;
+        s.h = height_;
+        Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0, width_, height_, ~0u), nullptr));
+        if (!image) return s;
+        const std::uint8_t* data = xcb_get_image_data(image.get());
+        const int length = xcb_get_image_data_length(image.get());
+        if (length < width_ * height_ * 4) return s;
+        s.bytes.assign(data, data + std::size_t(width_) * std::size_t(height_) * 4);
+        return s;
+    }
+
+    // The pixels of a square of the screen around a point, as shot() gives them.
+    std::vector<std::uint8_t> around(Point p, int r) const {
+        Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(p.x - r), std::int16_t(p.y - r),
+                                 std::uint16_t(2 * r + 1), std::uint16_t(2 * r + 1), ~0u),
+            nullptr));
+        if (!image) return {};
+        const std::uint8_t* data = xcb_get_image_data(image.get());
+        return {data, data + xcb_get_image_data_length(image.get())};
+    }
+
+    void move(int x, int y) {
+        xcb_test_fake_input(conn_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, std::int16_t(x), std::int16_t(y), 0);
+        sync();
+    }
+    void button(bool down) {
+        xcb_test_fake_input(conn_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        sync();
+    }
+    // The top-level window under the pointer, where a click would go; none: the desktop itself.
+    xcb_window_t underPointer() const {
+        Reply<xcb_query_pointer_reply_t> p(xcb_query_pointer_reply(conn_, xcb_query_pointer(conn_, root_), nullptr));
+        return p ? p->child : XCB_NONE;
+    }
+
+    // The rectangles (x, y, w, h on the screen) of the mapped windows of a process, found through
+    // the windows' process ids, at most two levels below the root (a window manager's frames).
+    std::vector<std::array<int, 4>> windowsOf(pid_t pid) const {
+        std::vector<std::array<int, 4>> found;
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        std::function<void(xcb_window_t, int)> walk = [&](xcb_window_t w, int depth) {
+            Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(conn_, xcb_query_tree(conn_, w), nullptr));
+            if (!tree) return;
+            const xcb_window_t* kids = xcb_query_tree_children(tree.get());
+            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+                const xcb_window_t k = kids[i];
+                Reply<xcb_get_window_attributes_reply_t> a(
+                    xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, k), nullptr));
+                if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+                Reply<xcb_get_property_reply_t> prop(xcb_get_property_reply(
+                    conn_, xcb_get_property(conn_, 0, k, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+                if (prop && xcb_get_property_value_length(prop.get()) == 4 &&
+                    *static_cast<const std::uint32_t*>(xcb_get_property_value(prop.get())) == std::uint32_t(pid)) {
+                    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, k), nullptr));
+                    Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
+                        conn_, xcb_translate_coordinates(conn_, k, root_, 0, 0), nullptr));
+                    if (g && t) found.push_back({t->dst_x, t->dst_y, g->width, g->height});
+                } else if (depth < 2) {
+                    walk(k, depth + 1);
+                }
+            }
+        };
+        walk(root_, 0);
+        return found;
+    }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& display() const { return display_; }
+
+  private:
+    void sync() const { std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
+    xcb_atom_t atom(const char* name) const {
+        Reply<xcb_intern_atom_reply_t> r(
+            xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    fs::path folder_;
+    std::unique_ptr<Process> xvfb_;
+    std::vector<std::unique_ptr<Process>> programs_;
+    std::string display_;
+    xcb_connection_t* conn_ = nullptr;
+    xcb_window_t root_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+// One pose's tally: of the points tried, how many were over the pet's window within a heartbeat
+// (and a little for the machine), and how many still were after the pointer rested there.
+struct Tally {
+    std::string pose;
+    int tried = 0;
+    int atOnce = 0;
+    int resting = 0;
+    double slowest = 0;
+    int moved = 0;
+    std::vector<std::string> missed;
+};
+
+struct PetClicks : ::testing::Test {
+    fs::path folder;
+    std::unique_ptr<Desk> made = std::make_unique<Desk>();
+    Desk& desk = *made;
+    Process* pet = nullptr;
+    Shot empty;
+    std::vector<Tally> tallies;
+    bool keepShots = std::getenv("PELORIX_CLICK_SHOTS") != nullptr;
+    int shots = 0;
+
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xcompmgr"})
+            if (!onPath(tool)) GTEST_SKIP() << "no " << tool;
+        folder = fs::temp_directory_path() / ("pelorix-clicks-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "home");
+        ASSERT_TRUE(desk.open(folder)) << "Xvfb did not start";
+        // A window manager when one is there: it frames the program's other windows and may frame
+        // the pet's; the compositor draws the pet's translucent window over the desktop.
+        for (const char* wm : {"openbox", "icewm"})
+            if (onPath(wm)) {
+                desk.start({wm}, {{"HOME", (folder / "home").string()}}, "wm.log");
+                break;
+            }
+        desk.start({"xcompmgr"}, {}, "xcompmgr.log");
+        sleepFor(1.5);
+        desk.move(5, 5);
+        empty = desk.shot();
+        ASSERT_FALSE(empty.bytes.empty());
+    }
+    void TearDown() override {
+        if (!tallies.empty()) {
+            std::printf("clicks taken on the pet's drawn body (over its window within a heartbeat / still after resting):\n");
+            for (const Tally& t : tallies)
+                std::printf("  %-34s %2d of %2d at once, %2d of %2d resting, slowest %.2f s (%d left out: the pet moved off)\n",
+                            t.pose.c_str(), t.atOnce, t.tried, t.resting, t.tried, t.slowest, t.moved);
+        }
+        pet = nullptr;
+        made.reset();
+        if (!HasFailure() && !keepShots) fs::remove_all(folder);
+        else std::printf("the run's files: %s\n", folder.c_str());
+    }
+
+    void startPet() {
+        const fs::path home = folder / "home";
+        const fs::path data = home / "data" / "pelorix" / "data";
+        fs::create_directories(data);
+        // A user who has been welcomed, with no bedtime (the test may run at night) and a pet that
+        // stays where it stands.
+        std::ofstream(data / "profile.json")
+            << R"({"version":2,"profile":{"welcomed":true,"bedtimeOn":false,"wander":false,"sound":false}})";
+        pet = &desk.start({PELORIX_PROGRAM},
+                          {{"HOME", home.string()},
+                           {"XDG_DATA_HOME", (home / "data").string()},
+                           {"XDG_CONFIG_HOME", (home / "config").string()},
+                           {"XDG_RUNTIME_DIR", home.string()},
+                           {"QT_QPA_PLATFORM", "xcb"},
+                           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"},
+                           {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent"}},
+                          "pelorix.log");
+    }
+
+    void keep(const Shot& s, const std::string& name) {
+        if (keepShots) s.writePpm(folder / (std::to_string(++shots) + "-" + name + ".ppm"));
+    }
+
+    // The pet's window on the screen: the program's window that stands on the bottom of the screen.
+    std::optional<std::array<int, 4>> petWindow() const {
+        for (const auto& r : desk.windowsOf(pet->pid()))
+            if (r[3] < desk.height() / 2 && r[1] + r[3] >= desk.height() - 8 && r[2] < desk.width()) return r;
+        return std::nullopt;
+    }
+
+    std::optional<Body> body(const Shot& s) const {
+        const auto window = petWindow();
+        if (!window || s.bytes.empty()) return std::nullopt;
+        Body b;
+        b.x0 = std::max(0, (*window)[0]);
+        b.y0 = std::max(0, (*window)[1]);
+        b.w = std::min(s.w, (*window)[0] + (*window)[2]) - b.x0;
+        b.h = std::min(s.h, (*window)[1] + (*window)[3]) - b.y0;
+        if (b.w <= 0 || b.h <= 0) return std::nullopt;
+        std::vector<std::uint8_t> drawn(std::size_t(b.w) * std::size_t(b.h), 0);
+        for (int y = 0; y < b.h; ++y)
+            for (int x = 0; x < b.w; ++x) {
+                const std::uint8_t* p = s.at(b.x0 + x, b.y0 + y);
+                const std::uint8_t* q = empty.at(b.x0 + x, b.y0 + y);
+                const int d = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+                drawn[std::size_t(y) * std::size_t(b.w) + std::size_t(x)] = d > 90;
+            }
+        constexpr int r = 4;
+        b.in.assign(drawn.size(), 0);
+        for (int y = r; y < b.h - r; ++y)
+            for (int x = r; x < b.w - r; ++x) {
+                bool all = true;
+                for (int dy = -r; dy <= r && all; ++dy)
+                    for (int dx = -r; dx <= r && all; ++dx)
+                        all = drawn[std::size_t(y + dy) * std::size_t(b.w) + std::size_t(x + dx)] != 0;
+                if (all) {
+                    b.in[std::size_t(y) * std::size_t(b.w) + std::size_t(x)] = 1;
+                    ++b.count;
+                }
+            }
+        return b;
+    }
+
+    // Waits until the pet's body holds still between two looks half a second apart and answers it.
+    std::optional<Body> settled(double limit, const std::function<bool(const Body&)>& wanted = nullptr) {
+        const auto began = Clock::now();
+        std::optional<Body> last;
+        while (since(began) < limit) {
+            auto now = body(desk.shot());
+            if (now && now->count > 400 && last && last->x0 == now->x0 && last->y0 == now->y0 &&
+                std::abs(now->count - last->count) < now->count / 20 && (!wanted || wanted(*now)))
+                return now;
+            last = std::move(now);
+            sleepFor(0.5);
+        }
+        return std::nullopt;
+    }
+
+    // Whether the pet is still drawn all around a point (it may have moved meanwhile: a point it left
+    // is no point of its body any more, and a click there rightly goes to the desktop).
+    bool stillOnBody(Point p) const {
+        constexpr int r = 3;
+        const auto now = desk.around(p, r);
+        if (now.size() < std::size_t((2 * r + 1) * (2 * r + 1) * 4)) return false;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                const std::uint8_t* a = now.data() + std::size_t(((dy + r) * (2 * r + 1) + dx + r) * 4);
+                const std::uint8_t* b = empty.at(p.x + dx, p.y + dy);
+                if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 90) return false;
+            }
+        return true;
+    }
+
+    // Brings the pointer to each point of the grid and leaves it there: it must be over the pet's
+    // window within a heartbeat and a little, and still after resting a while.
+    Tally tryGrid(const std::string& pose, const std::vector<Point>& points, double rest, double within = 0.4) {
+        Tally t;
+        t.pose = pose;
+        for (const Point& p : points) {
+            ++t.tried;
+            desk.move(p.x, p.y);
+            const auto arrived = Clock::now();
+            double took = -1;
+            while (since(arrived) < 1.5) {
+                if (desk.underPointer() != XCB_NONE) {
+                    took = since(arrived);
+                    break;
+                }
+                sleepFor(0.01);
+            }
+            if (took >= 0 && took <= within) ++t.atOnce;
+            // Resting: looked at every 50 ms; one look over the desktop is a click lost.
+            bool held = true;
+            const auto resting = Clock::now();
+            if (took < 0) sleepFor(0.05);
+            while (since(resting) < rest) {
+                if (desk.underPointer() == XCB_NONE) held = false;
+                sleepFor(0.05);
+            }
+            if (!stillOnBody(p)) {
+                // The pet moved off the point (it turned, woke or shifted): not counted.
+                --t.tried;
+                ++t.moved;
+                if (took >= 0 && took <= within) --t.atOnce;
+                continue;
+            }
+            t.slowest = std::max(t.slowest, took < 0 ? 99.0 : took);
+            if (held && took >= 0) ++t.resting;
+            if (!(took >= 0 && took <= within && held))
+                t.missed.push_back("(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") took " +
+                                   (took < 0 ? std::string("never") : std::to_string(took)) + (held ? "" : ", lost resting"));
+        }
+        tallies.push_back(t);
+        return t;
+    }
+
+    static std::string misses(const Tally& t) {
+        std::string all;
+        for (const auto& m : t.missed)
+            all += "\n  " + m;
+        return all;
+    }
+};
+
+// Off by default: the pet's upper body does not yet take a resting pointer's click on this desktop (the
+// stage's pixel pick answers "not on the pet" there), and the run takes minutes. Run it with
+// --gtest_also_run_disabled_tests.
+TEST_F(PetClicks, DISABLED_EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose) {
+    startPet();
+    auto standing = settled(60);
+    ASSERT_TRUE(standing) << "the pet never showed; see " << folder;
+    keep(desk.shot(), "standing");
+
+    // Standing, awake.
+    auto t = tryGrid("standing", standing->grid(14), 1.0);
+    EXPECT_GE(t.tried, 4) << t.pose;
+    EXPECT_EQ(t.atOnce, t.tried) << misses(t);
+    EXPECT_EQ(t.resting, t.tried) << misses(t);
+
+    // The pointer rests low on the standing pet's body, then nobody touches anything for a minute:
+    // the pet lies down to sleep under it. The window under the pointer is looked at all along.
+    const Point low{standing->x0 + standing->w / 2, standing->bottom() - 30};
+    Point rest = low;
+    for (int dy = 0; dy < 60 && !standing->has(rest.x, rest.y); dy += 3)
+        rest.y = low.y - dy;
+    desk.move(rest.x, rest.y);
+    sleepFor(1.0);
+    const int standingTop = standing->top();
+    const auto asleep = [&](const Body& b) { return b.top() > standingTop + 40; };
+    int looks = 0, over = 0;
+    std::optional<Body> lying;
+    const auto began = Clock::now();
+    while (since(began) < 150) {
+        ++looks;
+        if (desk.underPointer() != XCB_NONE) ++over;
+        auto b = body(desk.shot());
+        if (b && asleep(*b)) {
+            lying = settled(10, asleep);
+            if (lying) break;
+        }
+        sleepFor(0.25);
+    }
+    ASSERT_TRUE(lying) << "the pet never lay down to sleep";
+    keep(desk.shot(), "lying");
+    std::printf("pointer resting while the pet fell asleep: over the pet in %d of %d looks\n", over, looks);
+
+    // Just after lying down: the pointer goes over the lying body at once.
+    t = tryGrid("just after lying down", lying->grid(14), 0.5);
+    EXPECT_GE(t.tried, 4) << t.pose;
+    EXPECT_EQ(t.atOnce, t.tried) << misses(t);
+    EXPECT_EQ(t.resting, t.tried) << misses(t);
+
+    // Asleep with nobody there: the pointer waits away from the pet for over a minute, then comes.
+    desk.move(60, 60);
+    sleepFor(70);
+    auto sleeping = settled(10, asleep);
+    ASSERT_TRUE(sleeping) << "the pet woke up by itself";
+    keep(desk.shot(), "asleep");
+    const auto points = sleeping->grid(10);
+    ASSERT_FALSE(points.empty());
+    t = tryGrid("lying asleep, pointer arriving", {points.front()}, 1.0);
+    t = tryGrid("lying asleep", points, 0.5);
+    EXPECT_GE(t.tried, 4) << t.pose;
+    EXPECT_EQ(t.atOnce, t.tried) << misses(t);
+    EXPECT_EQ(t.resting, t.tried) << misses(t);
+
+    // A click wakes it; then it is lifted by a drag and let go.
+    const Point on = points[points.size() / 2];
+    desk.move(on.x, on.y);
+    sleepFor(0.5);
+    desk.button(true);
+    desk.button(false);
+    auto awake = settled(30, [&](const Body& b) { return b.top() < standingTop + 20; });
+    ASSERT_TRUE(awake) << "a click did not wake the pet";
+    const auto grab = awake->grid(6);
+    ASSERT_FALSE(grab.empty());
+    const Point g = grab[grab.size() / 2];
+    desk.move(g.x, g.y);
+    sleepFor(0.6);
+    desk.button(true);
+    for (int i = 1; i <= 25; ++i) {
+        desk.move(g.x, g.y - 10 * i);
+        sleepFor(0.03);
+    }
+    sleepFor(0.5);
+    desk.button(false);
+    auto dropped = settled(20, [&](const Body& b) { return b.bottom() > desk.height() - 80; });
+    ASSERT_TRUE(dropped) << "the pet never came down after the drag";
+    keep(desk.shot(), "after-drag");
+    t = tryGrid("after a drag", dropped->grid(12), 0.5);
+    EXPECT_GE(t.tried, 4) << t.pose;
+    EXPECT_EQ(t.atOnce, t.tried) << misses(t);
+    EXPECT_EQ(t.resting, t.tried) << misses(t);
+
+    // Thrown: a quick flick up and sideways, let go while moving.
+    const auto grab2 = dropped->grid(6);
+    ASSERT_FALSE(grab2.empty());
+    const Point h = grab2[grab2.size() / 2];
+    desk.move(h.x, h.y);
+    sleepFor(0.6);
+    desk.button(true);
+    for (int i = 1; i <= 10; ++i) {
+        desk.move(h.x - 25 * i, h.y - 25 * i);
+        sleepFor(0.012);
+    }
+    desk.button(false);
+    auto landed = settled(30, [&](const Body& b) { return b.bottom() > desk.height() - 80; });
+    ASSERT_TRUE(landed) << "the pet never landed after the throw";
+    keep(desk.shot(), "after-throw");
+    t = tryGrid("after a throw", landed->grid(12), 0.5);
+    EXPECT_GE(t.tried, 4) << t.pose;
+    EXPECT_EQ(t.atOnce, t.tried) << misses(t);
+    EXPECT_EQ(t.resting, t.tried) << misses(t);
+    EXPECT_TRUE(pet->running());
+}
+
+} // namespace
+} // namespace pelorix
