@@ -1231,6 +1231,10 @@
         <translation>Dann besuchen sich eure Tiere, spielen und senden Geschenke.</translation>
     </message>
     <message>
+        <source>This build has no update feed, so it cannot check for updates.</source>
+        <translation>Diese Version hat keine Update-Quelle, darum kann sie nicht nach Updates suchen.</translation>
+    </message>
+    <message>
         <source>This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A paired friend is told once this computer reaches the server, and the server forgets the install number if one was on. It cannot be undone.</source>
         <translation>Das löscht von diesem Computer dein Profil, Namen, Laune, Bedürfnisse und Wachstum deines Tiers, die Tage, an die es sich erinnert, das gespeicherte Wetter, noch nicht gesendete Nutzungszählungen, die Geschenke und Briefe deines Freundes, seine Schlüssel und seine Kopplungen. Ein gekoppelter Freund erfährt es, sobald dieser Computer den Server erreicht, und der Server vergisst die Installationsnummer, falls sie an war. Das lässt sich nicht rückgängig machen.</translation>
     </message>

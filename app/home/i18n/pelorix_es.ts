@@ -1231,6 +1231,10 @@
         <translation>Después vuestras mascotas se visitan, juegan y se envían regalos.</translation>
     </message>
     <message>
+        <source>This build has no update feed, so it cannot check for updates.</source>
+        <translation>Esta versión no tiene fuente de actualizaciones, así que no puede buscarlas.</translation>
+    </message>
+    <message>
         <source>This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A paired friend is told once this computer reaches the server, and the server forgets the install number if one was on. It cannot be undone.</source>
         <translation>Esto borra de este ordenador tu perfil, el nombre, el ánimo, las necesidades y el crecimiento de tu mascota, los días que recuerda, el tiempo guardado, los recuentos de uso aún no enviados, los regalos y cartas de tu amigo, sus claves y sus emparejamientos. Un amigo emparejado se entera en cuanto este ordenador llegue al servidor, y el servidor olvida el número de instalación si estaba activado. No se puede deshacer.</translation>
     </message>

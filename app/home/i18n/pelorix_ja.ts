@@ -1231,6 +1231,10 @@
         <translation>あとはペットどうしが行き来して、遊んで、プレゼントを送りあいます。</translation>
     </message>
     <message>
+        <source>This build has no update feed, so it cannot check for updates.</source>
+        <translation>このビルドにはアップデートの配信元がないため、アップデートを確認できません。</translation>
+    </message>
+    <message>
         <source>This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A paired friend is told once this computer reaches the server, and the server forgets the install number if one was on. It cannot be undone.</source>
         <translation>このコンピュータから、プロフィール、ペットの名前・きげん・お世話・成長、覚えている日々、保存した天気、まだ送っていない利用回数、友だちからのプレゼントと手紙、鍵とペアリングを削除します。ペアリング中の友だちには、このコンピュータがサーバーにつながったときに伝わり、インストール番号がオンならサーバーはそれを破棄します。元に戻すことはできません。</translation>
     </message>
@@ -1425,7 +1429,7 @@
     </message>
     <message>
         <source>What it never does</source>
-        <translation>しないこと</translation>
+        <translation>けっしてしないこと</translation>
     </message>
     <message>
         <source>What to send</source>

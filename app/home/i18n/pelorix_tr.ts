@@ -1231,6 +1231,10 @@
         <translation>Sonra hayvanlarınız birbirini ziyaret eder, oynar ve hediye gönderir.</translation>
     </message>
     <message>
+        <source>This build has no update feed, so it cannot check for updates.</source>
+        <translation>Bu sürümün güncelleme kaynağı yok, bu yüzden güncellemeleri denetleyemez.</translation>
+    </message>
+    <message>
         <source>This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A paired friend is told once this computer reaches the server, and the server forgets the install number if one was on. It cannot be undone.</source>
         <translation>Bu, bu bilgisayardan profilini, hayvanının adını, ruh hâlini, ihtiyaçlarını, büyümesini, hatırladığı günleri, kayıtlı hava durumunu, henüz gönderilmemiş kullanım sayılarını, arkadaşından gelen hediye ve mektupları, anahtarlarını ve eşleşmelerini siler. Eşleştiğin arkadaşına, bu bilgisayar sunucuya ulaşınca haber verilir; kurulum numarası açıksa sunucu onu unutur. Geri alınamaz.</translation>
     </message>

@@ -440,7 +440,7 @@ MORE.update({
    "Vive en la parte de abajo de tu pantalla. Mira hacia el puntero, pasea, echa la siesta cuando no estás y responde cuando haces clic en ella. El menú del icono de la bandeja la oculta o la pone en pausa.",
    "画面の下のふちで暮らします。ポインターのほうを見たり、歩きまわったり、あなたがいないときは昼寝をしたりして、クリックすると応えます。トレイのアイコンのメニューから、隠したり一時停止したりできます。",
    "Ekranının alt kenarında yaşar. İmlece bakar, ortalıkta dolaşır, sen yokken şekerleme yapar ve ona tıklayınca karşılık verir. Tepsi simgesinin menüsünden onu gizleyebilir ya da duraklatabilirsin."),
- "What it never does": ("Was es nie tut", "Lo que nunca hace", "しないこと", "Asla yapmadıkları"),
+ "What it never does": ("Was es nie tut", "Lo que nunca hace", "けっしてしないこと", "Asla yapmadıkları"),
  "Give it a name": ("Gib ihm einen Namen", "Ponle un nombre", "名前をつけよう", "Adını koy"),
  "Done": ("Fertig", "Listo", "完了", "Tamam"),
  "It never reads your keyboard, your screen, your clipboard or your files.":
@@ -483,6 +483,11 @@ MORE.update({
    "Es la hora de dormir de tu mascota (%1), así que ahora duerme. Un clic sobre ella la despierta.",
    "今はペットの就寝時間（%1）なので眠っています。クリックすると起きます。",
    "Hayvanının uyku saati (%1), bu yüzden şimdi uyuyor. Üstüne tıklarsan uyanır."),
+ "This build has no update feed, so it cannot check for updates.":
+  ("Diese Version hat keine Update-Quelle, darum kann sie nicht nach Updates suchen.",
+   "Esta versión no tiene fuente de actualizaciones, así que no puede buscarlas.",
+   "このビルドにはアップデートの配信元がないため、アップデートを確認できません。",
+   "Bu sürümün güncelleme kaynağı yok, bu yüzden güncellemeleri denetleyemez."),
  "Your pet is asleep. Wake it to play together.":
   ("Dein Tier schläft. Weck es, um zusammen zu spielen.",
    "Tu mascota está dormida. Despiértala para jugar juntos.",

@@ -618,10 +618,6 @@
         <translation>Es ist keine Relais-Adresse festgelegt, darum verlässt nichts diesen Computer. Lege eine in PELORIX_RELAY_BASE fest oder als relay/base in ~/.config/pelorix/pelorix.conf und starte die App neu.</translation>
     </message>
     <message>
-        <source>This build has no update feed, so it cannot check for updates.</source>
-        <translation>Diese Version hat keine Update-Quelle, darum kann sie nicht nach Updates suchen.</translation>
-    </message>
-    <message>
         <source>This computer has no audio output: nothing can be heard.</source>
         <translation>Dieser Computer hat keine Audioausgabe: Es ist nichts zu hören.</translation>
     </message>
@@ -662,7 +658,7 @@
     </message>
     <message>
         <source>Sending gifts and letters needs a relay address, and none is set.</source>
-        <translation>Zum Senden von Geschenken und Briefen braucht es eine Relais-Adresse, und keine ist festgelegt.</translation>
+        <translation>Zum Senden von Geschenken und Briefen braucht es eine Relais-Adresse, und es ist keine festgelegt.</translation>
     </message>
     <message>
         <source>From your friend</source>

@@ -611,15 +611,11 @@
     </message>
     <message>
         <source>It can be sent once the server can be reached again.</source>
-        <translation>Se podrá enviar cuando se vuelva a llegar al servidor.</translation>
+        <translation>Se podrá enviar cuando se pueda volver a llegar al servidor.</translation>
     </message>
     <message>
         <source>No relay address is set, so nothing leaves this computer. Set one in PELORIX_RELAY_BASE, or as relay/base in ~/.config/pelorix/pelorix.conf, and start the app again.</source>
         <translation>No hay ninguna dirección de relé, así que nada sale de este ordenador. Indica una en PELORIX_RELAY_BASE, o como relay/base en ~/.config/pelorix/pelorix.conf, y vuelve a iniciar la app.</translation>
-    </message>
-    <message>
-        <source>This build has no update feed, so it cannot check for updates.</source>
-        <translation>Esta versión no tiene fuente de actualizaciones, así que no puede buscarlas.</translation>
     </message>
     <message>
         <source>This computer has no audio output: nothing can be heard.</source>

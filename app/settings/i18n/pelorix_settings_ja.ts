@@ -618,10 +618,6 @@
         <translation>リレーのアドレスが設定されていないため、このコンピュータから何も出ていきません。PELORIX_RELAY_BASE か、~/.config/pelorix/pelorix.conf の relay/base に設定して、アプリを起動し直してください。</translation>
     </message>
     <message>
-        <source>This build has no update feed, so it cannot check for updates.</source>
-        <translation>このビルドにはアップデートの配信元がないため、アップデートを確認できません。</translation>
-    </message>
-    <message>
         <source>This computer has no audio output: nothing can be heard.</source>
         <translation>このコンピュータには音声出力がないため、何も聞こえません。</translation>
     </message>

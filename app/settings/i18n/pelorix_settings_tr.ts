@@ -618,10 +618,6 @@
         <translation>Aktarıcı adresi ayarlı değil, bu yüzden bu bilgisayardan hiçbir şey çıkmaz. PELORIX_RELAY_BASE içinde ya da ~/.config/pelorix/pelorix.conf dosyasında relay/base olarak bir adres ayarla ve uygulamayı yeniden başlat.</translation>
     </message>
     <message>
-        <source>This build has no update feed, so it cannot check for updates.</source>
-        <translation>Bu sürümün güncelleme kaynağı yok, bu yüzden güncellemeleri denetleyemez.</translation>
-    </message>
-    <message>
         <source>This computer has no audio output: nothing can be heard.</source>
         <translation>Bu bilgisayarda ses çıkışı yok: hiçbir şey duyulmaz.</translation>
     </message>
@@ -631,7 +627,7 @@
     </message>
     <message>
         <source>The dragon is free after 24 hours with the fox.</source>
-        <translation>Tilkiyle 24 saat geçirince ejderha ücretsiz.</translation>
+        <translation>Ejderha, tilkiyle 24 saat geçirince ücretsiz olur.</translation>
     </message>
 </context>
 <context>

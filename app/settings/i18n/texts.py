@@ -220,7 +220,7 @@ GIFTS = {
      "友だちを待って、次に来たときに届きます。メモはただの文字です。リンクが開くことはありません。",
      "Arkadaşını bekler ve bir dahaki gelişinde ona ulaşır. Not düz metindir: içindeki bağlantı asla açılmaz."),
  "Sending gifts and letters needs a relay address, and none is set.":
-    ("Zum Senden von Geschenken und Briefen braucht es eine Relais-Adresse, und keine ist festgelegt.",
+    ("Zum Senden von Geschenken und Briefen braucht es eine Relais-Adresse, und es ist keine festgelegt.",
      "Para enviar regalos y cartas hace falta una dirección de relé, y no hay ninguna.",
      "プレゼントや手紙を送るにはリレーのアドレスが必要ですが、設定されていません。",
      "Hediye ve mektup göndermek için bir aktarıcı adresi gerekir, ama ayarlı değil."),
@@ -357,7 +357,7 @@ MENU = {
      "Hayvanın senin için bir tane tutuyor: açmak için ona tıkla."),
  "It can be sent once the server can be reached again.":
     ("Es kann gesendet werden, sobald der Server wieder erreichbar ist.",
-     "Se podrá enviar cuando se vuelva a llegar al servidor.",
+     "Se podrá enviar cuando se pueda volver a llegar al servidor.",
      "サーバーにまたつながれば送れます。",
      "Sunucuya yeniden ulaşılınca gönderilebilir."),
  "No relay address is set, so nothing leaves this computer. Set one in PELORIX_RELAY_BASE, or as relay/base in ~/.config/pelorix/pelorix.conf, and start the app again.":
@@ -365,11 +365,6 @@ MENU = {
      "No hay ninguna dirección de relé, así que nada sale de este ordenador. Indica una en PELORIX_RELAY_BASE, o como relay/base en ~/.config/pelorix/pelorix.conf, y vuelve a iniciar la app.",
      "リレーのアドレスが設定されていないため、このコンピュータから何も出ていきません。PELORIX_RELAY_BASE か、~/.config/pelorix/pelorix.conf の relay/base に設定して、アプリを起動し直してください。",
      "Aktarıcı adresi ayarlı değil, bu yüzden bu bilgisayardan hiçbir şey çıkmaz. PELORIX_RELAY_BASE içinde ya da ~/.config/pelorix/pelorix.conf dosyasında relay/base olarak bir adres ayarla ve uygulamayı yeniden başlat."),
- "This build has no update feed, so it cannot check for updates.":
-    ("Diese Version hat keine Update-Quelle, darum kann sie nicht nach Updates suchen.",
-     "Esta versión no tiene fuente de actualizaciones, así que no puede buscarlas.",
-     "このビルドにはアップデートの配信元がないため、アップデートを確認できません。",
-     "Bu sürümün güncelleme kaynağı yok, bu yüzden güncellemeleri denetleyemez."),
  "This computer has no audio output: nothing can be heard.":
     ("Dieser Computer hat keine Audioausgabe: Es ist nichts zu hören.",
      "Este ordenador no tiene salida de audio: no se oye nada.",
@@ -380,7 +375,7 @@ MENU = {
     ("Nach 24 Stunden mit dem Fuchs ist der Drache gratis.",
      "El dragón es gratis tras 24 horas con el zorro.",
      "キツネと24時間すごすと、ドラゴンが無料でもらえます。",
-     "Tilkiyle 24 saat geçirince ejderha ücretsiz."),
+     "Ejderha, tilkiyle 24 saat geçirince ücretsiz olur."),
 }
 LANGS = ("de", "es", "ja", "tr")
 here = os.path.dirname(os.path.abspath(__file__))
