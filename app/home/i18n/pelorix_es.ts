@@ -846,7 +846,7 @@
     </message>
     <message>
         <source>Once a day the app asks %1 whether a newer version is out. You can turn the update check off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer.</source>
-        <translation>Una vez al día la app pregunta a %1 si hay una versión nueva. Puedes desactivar la búsqueda de actualizaciones en la página Acerca de de Ajustes, que también enlaza la política de privacidad. Nada más sale de este ordenador.</translation>
+        <translation>Una vez al día la app pregunta a %1 si hay una versión nueva. Puedes desactivar la búsqueda de actualizaciones en la página «Acerca de» de Ajustes, que también enlaza la política de privacidad. Nada más sale de este ordenador.</translation>
     </message>
     <message>
         <source>One of you said no, or closed the window.</source>
@@ -1317,11 +1317,11 @@
     </message>
     <message>
         <source>Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage report: settings and counts, no name or address. Once a day the app also asks %1 whether a newer version is out. You can turn the report and the update check off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer unless you pair with a friend.</source>
-        <translation>Hasta tres veces al día se pregunta al relé por el tiempo donde estás, y una vez al día recibe un informe de uso: ajustes y recuentos, sin nombre ni dirección. Una vez al día la app también pregunta a %1 si hay una versión nueva. Puedes desactivar el informe y la búsqueda de actualizaciones en la página Acerca de de Ajustes, que también enlaza la política de privacidad. Nada más sale de este ordenador, salvo que te emparejes con un amigo.</translation>
+        <translation>Hasta tres veces al día se pregunta al relé por el tiempo donde estás, y una vez al día recibe un informe de uso: ajustes y recuentos, sin nombre ni dirección. Una vez al día la app también pregunta a %1 si hay una versión nueva. Puedes desactivar el informe y la búsqueda de actualizaciones en la página «Acerca de» de Ajustes, que también enlaza la política de privacidad. Nada más sale de este ordenador, salvo que te emparejes con un amigo.</translation>
     </message>
     <message>
         <source>Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage report: settings and counts, no name or address. You can turn the report off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer unless you pair with a friend.</source>
-        <translation>Hasta tres veces al día se pregunta al relé por el tiempo donde estás, y una vez al día recibe un informe de uso: ajustes y recuentos, sin nombre ni dirección. Puedes desactivar el informe en la página Acerca de de Ajustes, que también enlaza la política de privacidad. Nada más sale de este ordenador, salvo que te emparejes con un amigo.</translation>
+        <translation>Hasta tres veces al día se pregunta al relé por el tiempo donde estás, y una vez al día recibe un informe de uso: ajustes y recuentos, sin nombre ni dirección. Puedes desactivar el informe en la página «Acerca de» de Ajustes, que también enlaza la política de privacidad. Nada más sale de este ordenador, salvo que te emparejes con un amigo.</translation>
     </message>
     <message>
         <source>Update to %1…</source>
