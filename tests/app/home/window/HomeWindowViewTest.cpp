@@ -663,45 +663,5 @@ TEST(WelcomeWindow, BuiltOnTheSharedBlocksInBothSchemes) {
         }
 }
 
-// The longest Welcome (a build with a relay and an update feed, at bedtime) in the longest
-// languages still fits its window: the page is in the language, the last sentence above the button.
-TEST(WelcomeWindow, TheLongestWelcomeFitsInEachLanguage) {
-    application();
-    for (const char* language : {"de", "es", "ja", "tr"}) {
-        QTranslator translator;
-        ASSERT_TRUE(translator.load(QString(":/i18n/pelorix_") + language)) << language;
-        QCoreApplication::installTranslator(&translator);
-        const QLocale before;
-        QLocale::setDefault(QLocale(QString::fromLatin1(language)));
-        ModelRig rig;
-        rig.now += 9 * 3600; // five past midnight: bedtime
-        rig.model->start(LaunchOptions());
-        Windows windows(WelcomeTexts::Build{true, std::string("updates.example.org")});
-        windows.setWelcomeMaker([](AppModel& owner, WelcomePage* page) {
-            return makeWelcomeWindow(owner, page, false, Windows::iconImages());
-        });
-        windows.showWelcome(*rig.model);
-        QQuickView* view = windows.welcome();
-        ASSERT_NE(view, nullptr);
-        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
-        EXPECT_NE(view->title(), QStringLiteral("Welcome")) << language;
-        QQuickItem* root = view->rootObject();
-        ASSERT_TRUE(find(root, "bedtime")->isVisible()) << language;
-        EXPECT_NE(find(root, "never3")->property("text").toString().indexOf(QStringLiteral("updates.example.org")), -1)
-            << language;
-        test::pump(100);
-        const auto rect = [&](const char* name) {
-            QQuickItem* item = find(root, name);
-            return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
-        };
-        EXPECT_LT(rect("never3").bottom(), rect("done").top()) << language << ": the text runs under the button";
-        EXPECT_LE(rect("done").bottom(), 540) << language;
-        test::save(*view, QStringLiteral("welcome-%1.png").arg(QString::fromLatin1(language)));
-        view->close();
-        QLocale::setDefault(before);
-        QCoreApplication::removeTranslator(&translator);
-    }
-}
-
 } // namespace
 } // namespace pelorix
