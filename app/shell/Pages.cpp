@@ -17,33 +17,47 @@ double SplashLook::fill(double t) {
     return std::clamp(t / 3, 0.0, 1.0);
 }
 
-std::vector<std::string> WelcomeTexts::never(const Build& build) {
-    std::vector<std::string> out{"It never reads your keyboard, your screen, your clipboard or your files.",
-                                 "It never takes a click outside its own body.",
-                                 "It never asks for a permission unless you turn on notifications."};
-    std::string sent;
-    if (build.relay)
-        sent += "Up to three times a day the relay is asked for the weather where you are, and once a day it gets a "
-                "usage report: settings and counts, no name or address. ";
-    if (build.updateHost)
-        sent += (build.relay ? "Once a day the app also asks " : "Once a day the app asks ") + *build.updateHost +
-                " whether a newer version is out. ";
+namespace {
+
+std::string put(const WelcomeTexts::Lookup& lookup, const char* english, const std::string& arg = {}) {
+    std::string text = lookup ? lookup(english) : std::string(english);
+    if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, arg);
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> WelcomeTexts::never(const Build& build, const Lookup& lookup) {
+    std::vector<std::string> out{put(lookup, words("It never reads your keyboard, your screen, your clipboard or your files.")),
+                                 put(lookup, words("It never takes a click outside its own body.")),
+                                 put(lookup, words("It never asks for a permission unless you turn on notifications."))};
+    const std::string host = build.updateHost.value_or(std::string());
     if (build.relay && build.updateHost)
-        sent += "You can turn the report and the update check off on the About page of Settings, which also links to "
-                "the privacy policy. ";
+        out.push_back(put(lookup,
+            words("Up to three times a day the relay is asked for the weather where you are, and once a day it gets a "
+                  "usage report: settings and counts, no name or address. Once a day the app also asks %1 whether a "
+                  "newer version is out. You can turn the report and the update check off on the About page of "
+                  "Settings, which also links to the privacy policy. Nothing else leaves this computer unless you "
+                  "pair with a friend."),
+            host));
     else if (build.relay)
-        sent += "You can turn the report off on the About page of Settings, which also links to the privacy policy. ";
+        out.push_back(put(lookup,
+            words("Up to three times a day the relay is asked for the weather where you are, and once a day it gets a "
+                  "usage report: settings and counts, no name or address. You can turn the report off on the About "
+                  "page of Settings, which also links to the privacy policy. Nothing else leaves this computer unless "
+                  "you pair with a friend.")));
     else if (build.updateHost)
-        sent += "You can turn the update check off on the About page of Settings, which also links to the privacy "
-                "policy. ";
-    if (build.relay) sent += "Nothing else leaves this computer unless you pair with a friend.";
-    else if (build.updateHost) sent += "Nothing else leaves this computer.";
-    else sent += "Nothing leaves this computer: this copy asks no server for anything.";
-    out.push_back(sent);
+        out.push_back(put(lookup,
+            words("Once a day the app asks %1 whether a newer version is out. You can turn the update check off on the "
+                  "About page of Settings, which also links to the privacy policy. Nothing else leaves this computer."),
+            host));
+    else
+        out.push_back(put(lookup, words("Nothing leaves this computer: this copy asks no server for anything.")));
     return out;
 }
 
-std::optional<std::string> WelcomeTexts::bedtimeNote(const Profile& profile, std::optional<int> hour) {
+std::optional<std::string> WelcomeTexts::bedtimeNote(const Profile& profile, std::optional<int> hour,
+                                                     const Lookup& lookup) {
     if (!hour || !profile.bedtimeOn || !profile.bedtimeHours.contains(*hour)) return std::nullopt;
     std::string runs;
     for (const auto& run : profile.bedtimeHours.ranges()) {
@@ -52,7 +66,7 @@ std::optional<std::string> WelcomeTexts::bedtimeNote(const Profile& profile, std
         if (!runs.empty()) runs += ", ";
         runs += buffer;
     }
-    return "It is your pet's bedtime (" + runs + "), so it sleeps now. A click on it wakes it.";
+    return put(lookup, words("It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it."), runs);
 }
 
 std::string DeleteTexts::outcome(const std::vector<std::string>& left) {

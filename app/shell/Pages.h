@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,26 +43,29 @@ double fill(double t);
 } // namespace SplashLook
 
 namespace WelcomeTexts {
-inline constexpr const char* title = "Hello! Your pet has moved in.";
+inline constexpr const char* title = words("Hello! Your pet has moved in.");
 inline constexpr const char* intro =
-    "It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away "
-    "and answers when you click it. The tray item's menu hides it or pauses it.";
-inline constexpr const char* neverHeading = "What it never does";
-inline constexpr const char* nameHeading = "Give it a name";
-inline constexpr const char* placeholder = "Your pet's name";
-inline constexpr const char* nameLabel = "Name";
-inline constexpr const char* done = "Done";
+    words("It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away "
+    "and answers when you click it. The tray item's menu hides it or pauses it.");
+inline constexpr const char* neverHeading = words("What it never does");
+inline constexpr const char* nameHeading = words("Give it a name");
+inline constexpr const char* placeholder = words("Your pet's name");
+inline constexpr const char* nameLabel = words("Name");
+inline constexpr const char* done = words("Done");
 // What this build reaches over the network: the relay (weather and usage report) when its address
 // is set, and the update server when the build has an update feed.
 struct Build {
     bool relay = false;
     std::optional<std::string> updateHost;
 };
-// The "never" sentences: three, and a fourth that says what leaves the computer in this build.
-std::vector<std::string> never(const Build& build);
+// Puts an English text in the user's language; the English as it stands when none is given.
+using Lookup = std::function<std::string(const char* english)>;
+// The "never" sentences: three, and a fourth that says what leaves the computer in this build
+// (each build's fourth is one whole text, so a language can order its sentences as it writes them).
+std::vector<std::string> never(const Build& build, const Lookup& lookup = {});
 // Right after Welcome at bedtime the pet is already asleep: the line that says why and how to wake
 // it, while `hour` (the local hour now) is one of the profile's bedtime hours.
-std::optional<std::string> bedtimeNote(const Profile& profile, std::optional<int> hour);
+std::optional<std::string> bedtimeNote(const Profile& profile, std::optional<int> hour, const Lookup& lookup = {});
 } // namespace WelcomeTexts
 
 // The small window that offers to start a scene paused at launch where the desktop has no tray

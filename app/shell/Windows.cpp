@@ -68,9 +68,12 @@ WelcomePage::WelcomePage(AppModel& model, std::function<void()> done, const Welc
     : QObject(parent), model_(model), done_(std::move(done)),
       tint_(QColor::fromRgb(accentColor(model.profile().accent))),
       name_(QString::fromStdString(model.profile().petName)) {
-    for (const auto& sentence : WelcomeTexts::never(build))
+    const WelcomeTexts::Lookup lookup = [](const char* english) {
+        return QCoreApplication::translate("Menu", english).toStdString();
+    };
+    for (const auto& sentence : WelcomeTexts::never(build, lookup))
         never_.push_back(QString::fromStdString(sentence));
-    if (const auto note = WelcomeTexts::bedtimeNote(model.profile(), model.localHour()))
+    if (const auto note = WelcomeTexts::bedtimeNote(model.profile(), model.localHour(), lookup))
         bedtime_ = QString::fromStdString(*note);
 }
 
@@ -189,7 +192,7 @@ void Windows::showWelcome(AppModel& model) {
             delete page;
             return;
         }
-        welcome_->setTitle(QStringLiteral("Welcome"));
+        welcome_->setTitle(QCoreApplication::translate("Menu", "Welcome"));
         welcome_->setMinimumSize(QSize(460, 540));
         welcome_->setMaximumSize(QSize(460, 540));
         welcome_->resize(QSize(460, 540));

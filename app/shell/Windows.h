@@ -69,13 +69,13 @@ class WelcomePage : public QObject {
   public:
     WelcomePage(AppModel& model, std::function<void()> done, const WelcomeTexts::Build& build,
                 QObject* parent = nullptr);
-    QString title() const { return QString::fromUtf8(WelcomeTexts::title); }
-    QString intro() const { return QString::fromUtf8(WelcomeTexts::intro); }
-    QString neverHeading() const { return QString::fromUtf8(WelcomeTexts::neverHeading); }
-    QString nameHeading() const { return QString::fromUtf8(WelcomeTexts::nameHeading); }
-    QString placeholder() const { return QString::fromUtf8(WelcomeTexts::placeholder); }
-    QString nameLabel() const { return QString::fromUtf8(WelcomeTexts::nameLabel); }
-    QString doneText() const { return QString::fromUtf8(WelcomeTexts::done); }
+    QString title() const { return QCoreApplication::translate("Menu", WelcomeTexts::title); }
+    QString intro() const { return QCoreApplication::translate("Menu", WelcomeTexts::intro); }
+    QString neverHeading() const { return QCoreApplication::translate("Menu", WelcomeTexts::neverHeading); }
+    QString nameHeading() const { return QCoreApplication::translate("Menu", WelcomeTexts::nameHeading); }
+    QString placeholder() const { return QCoreApplication::translate("Menu", WelcomeTexts::placeholder); }
+    QString nameLabel() const { return QCoreApplication::translate("Menu", WelcomeTexts::nameLabel); }
+    QString doneText() const { return QCoreApplication::translate("Menu", WelcomeTexts::done); }
     // Keeps the typed name as it stands, marks the profile welcomed and closes the page.
     Q_INVOKABLE void finish(const QString& name);
 

@@ -262,6 +262,7 @@
     </message>
     <message>
         <source>Both</source>
+        <extracomment>Where the app shows: in the tray and in the task bar</extracomment>
         <translation>Beides</translation>
     </message>
     <message>
@@ -431,12 +432,12 @@
         <translation>Mach seine Berührungen der Reihe nach nach</translation>
     </message>
     <message>
-        <source>Dock</source>
-        <translation>Dock</translation>
-    </message>
-    <message>
         <source>Dodge</source>
         <translation>Ausweichen</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
     </message>
     <message>
         <source>Dragon</source>
@@ -554,6 +555,10 @@
         <translation>Geschenke und Briefe</translation>
     </message>
     <message>
+        <source>Give it a name</source>
+        <translation>Gib ihm einen Namen</translation>
+    </message>
+    <message>
         <source>Give your dragon a name</source>
         <translation>Gib deinem Drachen einen Namen</translation>
     </message>
@@ -599,6 +604,10 @@
     <message>
         <source>Heart</source>
         <translation>Herz</translation>
+    </message>
+    <message>
+        <source>Hello! Your pet has moved in.</source>
+        <translation>Hallo! Dein Tier ist eingezogen.</translation>
     </message>
     <message>
         <source>Help</source>
@@ -676,9 +685,29 @@
         <translation>Es versteckt sich; klick es an, um es zu finden</translation>
     </message>
     <message>
+        <source>It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.</source>
+        <translation>Gerade ist Schlafenszeit für dein Tier (%1), darum schläft es jetzt. Ein Klick darauf weckt es.</translation>
+    </message>
+    <message>
+        <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.</source>
+        <translation>Es wohnt am unteren Rand deines Bildschirms. Es schaut zum Mauszeiger, läuft umher, macht ein Nickerchen, wenn du weg bist, und antwortet, wenn du es anklickst. Über das Menü des Symbols im Infobereich versteckst du es oder hältst es an.</translation>
+    </message>
+    <message>
         <source>It naps when your computer is idle, and goes to bed at bedtime.</source>
         <extracomment>Help, Sleep</extracomment>
         <translation>Es döst, wenn dein Computer ruht, und geht zur Schlafenszeit ins Bett.</translation>
+    </message>
+    <message>
+        <source>It never asks for a permission unless you turn on notifications.</source>
+        <translation>Es fragt nie nach einer Berechtigung, außer du schaltest Mitteilungen ein.</translation>
+    </message>
+    <message>
+        <source>It never reads your keyboard, your screen, your clipboard or your files.</source>
+        <translation>Es liest nie deine Tastatur, deinen Bildschirm, deine Zwischenablage oder deine Dateien.</translation>
+    </message>
+    <message>
+        <source>It never takes a click outside its own body.</source>
+        <translation>Es nimmt nie einen Klick außerhalb seines eigenen Körpers an.</translation>
     </message>
     <message>
         <source>It will go by itself soon, or click its bar in the menu to send it now.</source>
@@ -731,10 +760,6 @@
         <source>Max</source>
         <extracomment>The EXP bar in the menu at the last stage: fully grown</extracomment>
         <translation>Max</translation>
-    </message>
-    <message>
-        <source>Menu Bar</source>
-        <translation>Menüleiste</translation>
     </message>
     <message>
         <source>Mint</source>
@@ -804,6 +829,10 @@
         <translation>Nicht gesendet: Dein Freund ist nicht da. Nichts wird für später aufbewahrt.</translation>
     </message>
     <message>
+        <source>Nothing leaves this computer: this copy asks no server for anything.</source>
+        <translation>Nichts verlässt diesen Computer: Diese Kopie fragt keinen Server nach irgendetwas.</translation>
+    </message>
+    <message>
         <source>Nothing worn right now</source>
         <translation>Gerade nichts getragen</translation>
     </message>
@@ -814,6 +843,10 @@
     <message>
         <source>On your desktop</source>
         <translation>Auf deinem Schreibtisch</translation>
+    </message>
+    <message>
+        <source>Once a day the app asks %1 whether a newer version is out. You can turn the update check off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer.</source>
+        <translation>Einmal am Tag fragt die App %1, ob eine neuere Version da ist. Die Update-Suche schaltest du in den Einstellungen auf der Seite „Über“ aus; dort ist auch die Datenschutzerklärung verlinkt. Sonst verlässt nichts diesen Computer.</translation>
     </message>
     <message>
         <source>One of you said no, or closed the window.</source>
@@ -1119,6 +1152,11 @@
         <translation>Holen und benennen</translation>
     </message>
     <message>
+        <source>Task Bar</source>
+        <extracomment>Where the app shows: its window in the task bar</extracomment>
+        <translation>Taskleiste</translation>
+    </message>
+    <message>
         <source>Tell me when a need is low</source>
         <translation>Sag mir, wenn ein Bedürfnis niedrig ist</translation>
     </message>
@@ -1193,6 +1231,10 @@
         <translation>Dann besuchen sich eure Tiere, spielen und senden Geschenke.</translation>
     </message>
     <message>
+        <source>This build has no update feed, so it cannot check for updates.</source>
+        <translation>Diese Version hat keine Update-Quelle, darum kann sie nicht nach Updates suchen.</translation>
+    </message>
+    <message>
         <source>This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A paired friend is told once this computer reaches the server, and the server forgets the install number if one was on. It cannot be undone.</source>
         <translation>Das löscht von diesem Computer dein Profil, Namen, Laune, Bedürfnisse und Wachstum deines Tiers, die Tage, an die es sich erinnert, das gespeicherte Wetter, noch nicht gesendete Nutzungszählungen, die Geschenke und Briefe deines Freundes, seine Schlüssel und seine Kopplungen. Ein gekoppelter Freund erfährt es, sobald dieser Computer den Server erreicht, und der Server vergisst die Installationsnummer, falls sie an war. Das lässt sich nicht rückgängig machen.</translation>
     </message>
@@ -1236,6 +1278,11 @@
         <translation>Müll-Boss</translation>
     </message>
     <message>
+        <source>Tray</source>
+        <extracomment>Where the app shows: the tray of the desktop's panel</extracomment>
+        <translation>Infobereich</translation>
+    </message>
+    <message>
         <source>Treat: hold the cursor still at its mouth.</source>
         <extracomment>Help, Touch</extracomment>
         <translation>Leckerli: Halte den Zeiger still an sein Maul.</translation>
@@ -1267,6 +1314,14 @@
     <message>
         <source>Up to three times a day</source>
         <translation>Bis zu dreimal am Tag</translation>
+    </message>
+    <message>
+        <source>Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage report: settings and counts, no name or address. Once a day the app also asks %1 whether a newer version is out. You can turn the report and the update check off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer unless you pair with a friend.</source>
+        <translation>Bis zu dreimal am Tag wird das Relais nach dem Wetter bei dir gefragt, und einmal am Tag bekommt es einen Nutzungsbericht: Einstellungen und Zählungen, kein Name, keine Adresse. Einmal am Tag fragt die App außerdem %1, ob eine neuere Version da ist. Den Bericht und die Update-Suche schaltest du in den Einstellungen auf der Seite „Über“ aus; dort ist auch die Datenschutzerklärung verlinkt. Sonst verlässt nichts diesen Computer, außer du koppelst dich mit einem Freund.</translation>
+    </message>
+    <message>
+        <source>Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage report: settings and counts, no name or address. You can turn the report off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer unless you pair with a friend.</source>
+        <translation>Bis zu dreimal am Tag wird das Relais nach dem Wetter bei dir gefragt, und einmal am Tag bekommt es einen Nutzungsbericht: Einstellungen und Zählungen, kein Name, keine Adresse. Den Bericht schaltest du in den Einstellungen auf der Seite „Über“ aus; dort ist auch die Datenschutzerklärung verlinkt. Sonst verlässt nichts diesen Computer, außer du koppelst dich mit einem Freund.</translation>
     </message>
     <message>
         <source>Update to %1…</source>
@@ -1369,6 +1424,14 @@
         <translation>Wetter</translation>
     </message>
     <message>
+        <source>Welcome</source>
+        <translation>Willkommen</translation>
+    </message>
+    <message>
+        <source>What it never does</source>
+        <translation>Was es nie tut</translation>
+    </message>
+    <message>
         <source>What to send</source>
         <translation>Was du sendest</translation>
     </message>
@@ -1458,6 +1521,10 @@
     <message>
         <source>Your friend asks to play together</source>
         <translation>Dein Freund möchte zusammen spielen</translation>
+    </message>
+    <message>
+        <source>Your pet is asleep. Wake it to play together.</source>
+        <translation>Dein Tier schläft. Weck es, um zusammen zu spielen.</translation>
     </message>
     <message>
         <source>Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start it here.</source>

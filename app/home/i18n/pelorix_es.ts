@@ -262,6 +262,7 @@
     </message>
     <message>
         <source>Both</source>
+        <extracomment>Where the app shows: in the tray and in the task bar</extracomment>
         <translation>Ambos</translation>
     </message>
     <message>
@@ -431,12 +432,12 @@
         <translation>Repite sus toques, en orden</translation>
     </message>
     <message>
-        <source>Dock</source>
-        <translation>Dock</translation>
-    </message>
-    <message>
         <source>Dodge</source>
         <translation>Esquivar</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Listo</translation>
     </message>
     <message>
         <source>Dragon</source>
@@ -554,6 +555,10 @@
         <translation>Regalos y cartas</translation>
     </message>
     <message>
+        <source>Give it a name</source>
+        <translation>Ponle un nombre</translation>
+    </message>
+    <message>
         <source>Give your dragon a name</source>
         <translation>Ponle nombre a tu dragón</translation>
     </message>
@@ -599,6 +604,10 @@
     <message>
         <source>Heart</source>
         <translation>Corazón</translation>
+    </message>
+    <message>
+        <source>Hello! Your pet has moved in.</source>
+        <translation>¡Hola! Tu mascota ya vive contigo.</translation>
     </message>
     <message>
         <source>Help</source>
@@ -676,9 +685,29 @@
         <translation>Se esconde; haz clic para encontrarlo</translation>
     </message>
     <message>
+        <source>It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.</source>
+        <translation>Es la hora de dormir de tu mascota (%1), así que ahora duerme. Un clic sobre ella la despierta.</translation>
+    </message>
+    <message>
+        <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.</source>
+        <translation>Vive en la parte de abajo de tu pantalla. Mira hacia el puntero, pasea, echa la siesta cuando no estás y responde cuando haces clic en ella. El menú del icono de la bandeja la oculta o la pone en pausa.</translation>
+    </message>
+    <message>
         <source>It naps when your computer is idle, and goes to bed at bedtime.</source>
         <extracomment>Help, Sleep</extracomment>
         <translation>Echa la siesta cuando tu ordenador está inactivo y se acuesta a la hora de dormir.</translation>
+    </message>
+    <message>
+        <source>It never asks for a permission unless you turn on notifications.</source>
+        <translation>Nunca pide un permiso, salvo que actives las notificaciones.</translation>
+    </message>
+    <message>
+        <source>It never reads your keyboard, your screen, your clipboard or your files.</source>
+        <translation>Nunca lee tu teclado, tu pantalla, tu portapapeles ni tus archivos.</translation>
+    </message>
+    <message>
+        <source>It never takes a click outside its own body.</source>
+        <translation>Nunca recibe un clic fuera de su propio cuerpo.</translation>
     </message>
     <message>
         <source>It will go by itself soon, or click its bar in the menu to send it now.</source>
@@ -731,10 +760,6 @@
         <source>Max</source>
         <extracomment>The EXP bar in the menu at the last stage: fully grown</extracomment>
         <translation>Máx.</translation>
-    </message>
-    <message>
-        <source>Menu Bar</source>
-        <translation>Barra de menús</translation>
     </message>
     <message>
         <source>Mint</source>
@@ -804,6 +829,10 @@
         <translation>No enviado: tu amigo no está. No se guarda nada para después.</translation>
     </message>
     <message>
+        <source>Nothing leaves this computer: this copy asks no server for anything.</source>
+        <translation>Nada sale de este ordenador: esta copia no pide nada a ningún servidor.</translation>
+    </message>
+    <message>
         <source>Nothing worn right now</source>
         <translation>Ahora no lleva nada</translation>
     </message>
@@ -814,6 +843,10 @@
     <message>
         <source>On your desktop</source>
         <translation>En tu escritorio</translation>
+    </message>
+    <message>
+        <source>Once a day the app asks %1 whether a newer version is out. You can turn the update check off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer.</source>
+        <translation>Una vez al día la app pregunta a %1 si hay una versión nueva. Puedes desactivar la búsqueda de actualizaciones en la página «Acerca de» de Ajustes, que también enlaza la política de privacidad. Nada más sale de este ordenador.</translation>
     </message>
     <message>
         <source>One of you said no, or closed the window.</source>
@@ -1119,6 +1152,11 @@
         <translation>Conseguir y nombrar</translation>
     </message>
     <message>
+        <source>Task Bar</source>
+        <extracomment>Where the app shows: its window in the task bar</extracomment>
+        <translation>Barra de tareas</translation>
+    </message>
+    <message>
         <source>Tell me when a need is low</source>
         <translation>Avísame cuando una necesidad esté baja</translation>
     </message>
@@ -1193,6 +1231,10 @@
         <translation>Después vuestras mascotas se visitan, juegan y se envían regalos.</translation>
     </message>
     <message>
+        <source>This build has no update feed, so it cannot check for updates.</source>
+        <translation>Esta versión no tiene fuente de actualizaciones, así que no puede buscarlas.</translation>
+    </message>
+    <message>
         <source>This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A paired friend is told once this computer reaches the server, and the server forgets the install number if one was on. It cannot be undone.</source>
         <translation>Esto borra de este ordenador tu perfil, el nombre, el ánimo, las necesidades y el crecimiento de tu mascota, los días que recuerda, el tiempo guardado, los recuentos de uso aún no enviados, los regalos y cartas de tu amigo, sus claves y sus emparejamientos. Un amigo emparejado se entera en cuanto este ordenador llegue al servidor, y el servidor olvida el número de instalación si estaba activado. No se puede deshacer.</translation>
     </message>
@@ -1236,6 +1278,11 @@
         <translation>Jefe de la Basura</translation>
     </message>
     <message>
+        <source>Tray</source>
+        <extracomment>Where the app shows: the tray of the desktop's panel</extracomment>
+        <translation>Bandeja</translation>
+    </message>
+    <message>
         <source>Treat: hold the cursor still at its mouth.</source>
         <extracomment>Help, Touch</extracomment>
         <translation>Premio: deja el cursor quieto junto a su boca.</translation>
@@ -1267,6 +1314,14 @@
     <message>
         <source>Up to three times a day</source>
         <translation>Hasta tres veces al día</translation>
+    </message>
+    <message>
+        <source>Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage report: settings and counts, no name or address. Once a day the app also asks %1 whether a newer version is out. You can turn the report and the update check off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer unless you pair with a friend.</source>
+        <translation>Hasta tres veces al día se pregunta al relé por el tiempo donde estás, y una vez al día recibe un informe de uso: ajustes y recuentos, sin nombre ni dirección. Una vez al día la app también pregunta a %1 si hay una versión nueva. Puedes desactivar el informe y la búsqueda de actualizaciones en la página «Acerca de» de Ajustes, que también enlaza la política de privacidad. Nada más sale de este ordenador, salvo que te emparejes con un amigo.</translation>
+    </message>
+    <message>
+        <source>Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage report: settings and counts, no name or address. You can turn the report off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer unless you pair with a friend.</source>
+        <translation>Hasta tres veces al día se pregunta al relé por el tiempo donde estás, y una vez al día recibe un informe de uso: ajustes y recuentos, sin nombre ni dirección. Puedes desactivar el informe en la página «Acerca de» de Ajustes, que también enlaza la política de privacidad. Nada más sale de este ordenador, salvo que te emparejes con un amigo.</translation>
     </message>
     <message>
         <source>Update to %1…</source>
@@ -1336,11 +1391,11 @@
     <message>
         <source>Wardrobe: the outfits and items it can wear, chosen in Settings.</source>
         <extracomment>Help, Pet: the menu's Wardrobe… button</extracomment>
-        <translation>Vestuario: la ropa y los objetos que puede llevar, elegidos en Ajustes.</translation>
+        <translation>Armario: la ropa y los objetos que puede llevar, elegidos en Ajustes.</translation>
     </message>
     <message>
         <source>Wardrobe…</source>
-        <translation>Vestuario…</translation>
+        <translation>Armario…</translation>
     </message>
     <message>
         <source>Wave</source>
@@ -1367,6 +1422,14 @@
     <message>
         <source>Weather</source>
         <translation>Tiempo</translation>
+    </message>
+    <message>
+        <source>Welcome</source>
+        <translation>Bienvenida</translation>
+    </message>
+    <message>
+        <source>What it never does</source>
+        <translation>Lo que nunca hace</translation>
     </message>
     <message>
         <source>What to send</source>
@@ -1458,6 +1521,10 @@
     <message>
         <source>Your friend asks to play together</source>
         <translation>Tu amigo quiere jugar juntos</translation>
+    </message>
+    <message>
+        <source>Your pet is asleep. Wake it to play together.</source>
+        <translation>Tu mascota está dormida. Despiértala para jugar juntos.</translation>
     </message>
     <message>
         <source>Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start it here.</source>

@@ -262,6 +262,7 @@
     </message>
     <message>
         <source>Both</source>
+        <extracomment>Where the app shows: in the tray and in the task bar</extracomment>
         <translation>両方</translation>
     </message>
     <message>
@@ -431,12 +432,12 @@
         <translation>タッチを順番にまねしよう</translation>
     </message>
     <message>
-        <source>Dock</source>
-        <translation>Dock</translation>
-    </message>
-    <message>
         <source>Dodge</source>
         <translation>よける</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完了</translation>
     </message>
     <message>
         <source>Dragon</source>
@@ -554,6 +555,10 @@
         <translation>プレゼントと手紙</translation>
     </message>
     <message>
+        <source>Give it a name</source>
+        <translation>名前をつけよう</translation>
+    </message>
+    <message>
         <source>Give your dragon a name</source>
         <translation>ドラゴンに名前をつけよう</translation>
     </message>
@@ -599,6 +604,10 @@
     <message>
         <source>Heart</source>
         <translation>ハート</translation>
+    </message>
+    <message>
+        <source>Hello! Your pet has moved in.</source>
+        <translation>こんにちは！ペットが引っ越してきました。</translation>
     </message>
     <message>
         <source>Help</source>
@@ -676,9 +685,29 @@
         <translation>隠れます。クリックして見つけよう</translation>
     </message>
     <message>
+        <source>It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.</source>
+        <translation>今はペットの就寝時間（%1）なので眠っています。クリックすると起きます。</translation>
+    </message>
+    <message>
+        <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.</source>
+        <translation>画面の下のふちで暮らします。ポインターのほうを見たり、歩きまわったり、あなたがいないときは昼寝をしたりして、クリックすると応えます。トレイのアイコンのメニューから、隠したり一時停止したりできます。</translation>
+    </message>
+    <message>
         <source>It naps when your computer is idle, and goes to bed at bedtime.</source>
         <extracomment>Help, Sleep</extracomment>
         <translation>コンピュータが使われていないと昼寝し、就寝時間には寝床に行きます。</translation>
+    </message>
+    <message>
+        <source>It never asks for a permission unless you turn on notifications.</source>
+        <translation>通知をオンにしない限り、許可を求めることはありません。</translation>
+    </message>
+    <message>
+        <source>It never reads your keyboard, your screen, your clipboard or your files.</source>
+        <translation>キーボード、画面、クリップボード、ファイルを読み取ることはありません。</translation>
+    </message>
+    <message>
+        <source>It never takes a click outside its own body.</source>
+        <translation>自分の体の外のクリックを受け取ることはありません。</translation>
     </message>
     <message>
         <source>It will go by itself soon, or click its bar in the menu to send it now.</source>
@@ -731,10 +760,6 @@
         <source>Max</source>
         <extracomment>The EXP bar in the menu at the last stage: fully grown</extracomment>
         <translation>MAX</translation>
-    </message>
-    <message>
-        <source>Menu Bar</source>
-        <translation>メニューバー</translation>
     </message>
     <message>
         <source>Mint</source>
@@ -804,6 +829,10 @@
         <translation>送れませんでした：友だちがいません。あとで送るために保管はしません。</translation>
     </message>
     <message>
+        <source>Nothing leaves this computer: this copy asks no server for anything.</source>
+        <translation>このコンピュータから何も出ていきません。このコピーはどのサーバーにも何も問い合わせません。</translation>
+    </message>
+    <message>
         <source>Nothing worn right now</source>
         <translation>いまは何も着ていません</translation>
     </message>
@@ -814,6 +843,10 @@
     <message>
         <source>On your desktop</source>
         <translation>デスクトップにいます</translation>
+    </message>
+    <message>
+        <source>Once a day the app asks %1 whether a newer version is out. You can turn the update check off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer.</source>
+        <translation>アプリは1日に1回、%1 に新しいバージョンがあるかを問い合わせます。アップデートの確認は、設定の「情報」ページでオフにできます。プライバシーポリシーへのリンクもそこにあります。ほかには何もこのコンピュータから出ていきません。</translation>
     </message>
     <message>
         <source>One of you said no, or closed the window.</source>
@@ -1119,6 +1152,11 @@
         <translation>もらって名前をつける</translation>
     </message>
     <message>
+        <source>Task Bar</source>
+        <extracomment>Where the app shows: its window in the task bar</extracomment>
+        <translation>タスクバー</translation>
+    </message>
+    <message>
         <source>Tell me when a need is low</source>
         <translation>お世話が必要なときに知らせる</translation>
     </message>
@@ -1193,6 +1231,10 @@
         <translation>あとはペットどうしが行き来して、遊んで、プレゼントを送りあいます。</translation>
     </message>
     <message>
+        <source>This build has no update feed, so it cannot check for updates.</source>
+        <translation>このビルドにはアップデートの配信元がないため、アップデートを確認できません。</translation>
+    </message>
+    <message>
         <source>This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A paired friend is told once this computer reaches the server, and the server forgets the install number if one was on. It cannot be undone.</source>
         <translation>このコンピュータから、プロフィール、ペットの名前・きげん・お世話・成長、覚えている日々、保存した天気、まだ送っていない利用回数、友だちからのプレゼントと手紙、鍵とペアリングを削除します。ペアリング中の友だちには、このコンピュータがサーバーにつながったときに伝わり、インストール番号がオンならサーバーはそれを破棄します。元に戻すことはできません。</translation>
     </message>
@@ -1236,6 +1278,11 @@
         <translation>ゴミ社長</translation>
     </message>
     <message>
+        <source>Tray</source>
+        <extracomment>Where the app shows: the tray of the desktop's panel</extracomment>
+        <translation>トレイ</translation>
+    </message>
+    <message>
         <source>Treat: hold the cursor still at its mouth.</source>
         <extracomment>Help, Touch</extracomment>
         <translation>おやつ：ポインタを口もとで止めます。</translation>
@@ -1267,6 +1314,14 @@
     <message>
         <source>Up to three times a day</source>
         <translation>1日に最大3回</translation>
+    </message>
+    <message>
+        <source>Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage report: settings and counts, no name or address. Once a day the app also asks %1 whether a newer version is out. You can turn the report and the update check off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer unless you pair with a friend.</source>
+        <translation>1日に最大3回、リレーにあなたのいる場所の天気を問い合わせ、1日に1回、利用状況レポート（設定と回数だけで、名前やアドレスは含みません）を送ります。また、アプリは1日に1回、%1 に新しいバージョンがあるかを問い合わせます。レポートとアップデートの確認は、設定の「情報」ページでオフにできます。プライバシーポリシーへのリンクもそこにあります。友だちとペアリングしない限り、ほかには何もこのコンピュータから出ていきません。</translation>
+    </message>
+    <message>
+        <source>Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage report: settings and counts, no name or address. You can turn the report off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer unless you pair with a friend.</source>
+        <translation>1日に最大3回、リレーにあなたのいる場所の天気を問い合わせ、1日に1回、利用状況レポート（設定と回数だけで、名前やアドレスは含みません）を送ります。レポートは、設定の「情報」ページでオフにできます。プライバシーポリシーへのリンクもそこにあります。友だちとペアリングしない限り、ほかには何もこのコンピュータから出ていきません。</translation>
     </message>
     <message>
         <source>Update to %1…</source>
@@ -1369,6 +1424,14 @@
         <translation>天気</translation>
     </message>
     <message>
+        <source>Welcome</source>
+        <translation>ようこそ</translation>
+    </message>
+    <message>
+        <source>What it never does</source>
+        <translation>けっしてしないこと</translation>
+    </message>
+    <message>
         <source>What to send</source>
         <translation>送るもの</translation>
     </message>
@@ -1458,6 +1521,10 @@
     <message>
         <source>Your friend asks to play together</source>
         <translation>友だちがいっしょに遊ぼうと誘っています</translation>
+    </message>
+    <message>
+        <source>Your pet is asleep. Wake it to play together.</source>
+        <translation>ペットは眠っています。起こすといっしょに遊べます。</translation>
     </message>
     <message>
         <source>Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start it here.</source>

@@ -262,6 +262,7 @@
     </message>
     <message>
         <source>Both</source>
+        <extracomment>Where the app shows: in the tray and in the task bar</extracomment>
         <translation>İkisi de</translation>
     </message>
     <message>
@@ -431,12 +432,12 @@
         <translation>Dokunuşlarını sırayla tekrarla</translation>
     </message>
     <message>
-        <source>Dock</source>
-        <translation>Dock</translation>
-    </message>
-    <message>
         <source>Dodge</source>
         <translation>Kaç</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Tamam</translation>
     </message>
     <message>
         <source>Dragon</source>
@@ -554,6 +555,10 @@
         <translation>Hediyeler ve mektuplar</translation>
     </message>
     <message>
+        <source>Give it a name</source>
+        <translation>Adını koy</translation>
+    </message>
+    <message>
         <source>Give your dragon a name</source>
         <translation>Ejderhana bir ad ver</translation>
     </message>
@@ -599,6 +604,10 @@
     <message>
         <source>Heart</source>
         <translation>Kalp</translation>
+    </message>
+    <message>
+        <source>Hello! Your pet has moved in.</source>
+        <translation>Merhaba! Hayvanın yanına taşındı.</translation>
     </message>
     <message>
         <source>Help</source>
@@ -676,9 +685,29 @@
         <translation>Saklanır; bulmak için tıkla</translation>
     </message>
     <message>
+        <source>It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.</source>
+        <translation>Hayvanının uyku saati (%1), bu yüzden şimdi uyuyor. Üstüne tıklarsan uyanır.</translation>
+    </message>
+    <message>
+        <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.</source>
+        <translation>Ekranının alt kenarında yaşar. İmlece bakar, ortalıkta dolaşır, sen yokken şekerleme yapar ve ona tıklayınca karşılık verir. Tepsi simgesinin menüsünden onu gizleyebilir ya da duraklatabilirsin.</translation>
+    </message>
+    <message>
         <source>It naps when your computer is idle, and goes to bed at bedtime.</source>
         <extracomment>Help, Sleep</extracomment>
         <translation>Bilgisayarın boştayken kestirir, yatma saatinde yatar.</translation>
+    </message>
+    <message>
+        <source>It never asks for a permission unless you turn on notifications.</source>
+        <translation>Bildirimleri açmadıkça asla izin istemez.</translation>
+    </message>
+    <message>
+        <source>It never reads your keyboard, your screen, your clipboard or your files.</source>
+        <translation>Klavyeni, ekranını, panonu ya da dosyalarını asla okumaz.</translation>
+    </message>
+    <message>
+        <source>It never takes a click outside its own body.</source>
+        <translation>Kendi bedeninin dışındaki bir tıklamayı asla almaz.</translation>
     </message>
     <message>
         <source>It will go by itself soon, or click its bar in the menu to send it now.</source>
@@ -731,10 +760,6 @@
         <source>Max</source>
         <extracomment>The EXP bar in the menu at the last stage: fully grown</extracomment>
         <translation>Maks.</translation>
-    </message>
-    <message>
-        <source>Menu Bar</source>
-        <translation>Menü Çubuğu</translation>
     </message>
     <message>
         <source>Mint</source>
@@ -804,6 +829,10 @@
         <translation>Gönderilmedi: arkadaşın burada değil. Sonrası için bir şey saklanmaz.</translation>
     </message>
     <message>
+        <source>Nothing leaves this computer: this copy asks no server for anything.</source>
+        <translation>Bu bilgisayardan hiçbir şey çıkmaz: bu kopya hiçbir sunucuya hiçbir şey sormaz.</translation>
+    </message>
+    <message>
         <source>Nothing worn right now</source>
         <translation>Şu an üzerinde bir şey yok</translation>
     </message>
@@ -814,6 +843,10 @@
     <message>
         <source>On your desktop</source>
         <translation>Masaüstünde</translation>
+    </message>
+    <message>
+        <source>Once a day the app asks %1 whether a newer version is out. You can turn the update check off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer.</source>
+        <translation>Uygulama günde bir kez %1 sunucusuna daha yeni bir sürüm çıkıp çıkmadığını sorar. Güncelleme denetimini Ayarlar'ın Hakkında sayfasından kapatabilirsin; gizlilik politikasının bağlantısı da oradadır. Bu bilgisayardan başka hiçbir şey çıkmaz.</translation>
     </message>
     <message>
         <source>One of you said no, or closed the window.</source>
@@ -1119,6 +1152,11 @@
         <translation>Al ve Ad Ver</translation>
     </message>
     <message>
+        <source>Task Bar</source>
+        <extracomment>Where the app shows: its window in the task bar</extracomment>
+        <translation>Görev Çubuğu</translation>
+    </message>
+    <message>
         <source>Tell me when a need is low</source>
         <translation>Bir ihtiyaç azaldığında bana haber ver</translation>
     </message>
@@ -1193,6 +1231,10 @@
         <translation>Sonra hayvanlarınız birbirini ziyaret eder, oynar ve hediye gönderir.</translation>
     </message>
     <message>
+        <source>This build has no update feed, so it cannot check for updates.</source>
+        <translation>Bu sürümün güncelleme kaynağı yok, bu yüzden güncellemeleri denetleyemez.</translation>
+    </message>
+    <message>
         <source>This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A paired friend is told once this computer reaches the server, and the server forgets the install number if one was on. It cannot be undone.</source>
         <translation>Bu, bu bilgisayardan profilini, hayvanının adını, ruh hâlini, ihtiyaçlarını, büyümesini, hatırladığı günleri, kayıtlı hava durumunu, henüz gönderilmemiş kullanım sayılarını, arkadaşından gelen hediye ve mektupları, anahtarlarını ve eşleşmelerini siler. Eşleştiğin arkadaşına, bu bilgisayar sunucuya ulaşınca haber verilir; kurulum numarası açıksa sunucu onu unutur. Geri alınamaz.</translation>
     </message>
@@ -1236,6 +1278,11 @@
         <translation>Çöp Patronu</translation>
     </message>
     <message>
+        <source>Tray</source>
+        <extracomment>Where the app shows: the tray of the desktop's panel</extracomment>
+        <translation>Tepsi</translation>
+    </message>
+    <message>
         <source>Treat: hold the cursor still at its mouth.</source>
         <extracomment>Help, Touch</extracomment>
         <translation>Ödül: imleci ağzının yanında sabit tut.</translation>
@@ -1267,6 +1314,14 @@
     <message>
         <source>Up to three times a day</source>
         <translation>Günde en fazla üç kez</translation>
+    </message>
+    <message>
+        <source>Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage report: settings and counts, no name or address. Once a day the app also asks %1 whether a newer version is out. You can turn the report and the update check off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer unless you pair with a friend.</source>
+        <translation>Günde en fazla üç kez aktarıcıya bulunduğun yerin hava durumu sorulur, günde bir kez de ona bir kullanım raporu gider: ayarlar ve sayılar, ad ya da adres yok. Uygulama ayrıca günde bir kez %1 sunucusuna daha yeni bir sürüm çıkıp çıkmadığını sorar. Raporu ve güncelleme denetimini Ayarlar'ın Hakkında sayfasından kapatabilirsin; gizlilik politikasının bağlantısı da oradadır. Bir arkadaşla eşleşmedikçe bu bilgisayardan başka hiçbir şey çıkmaz.</translation>
+    </message>
+    <message>
+        <source>Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage report: settings and counts, no name or address. You can turn the report off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer unless you pair with a friend.</source>
+        <translation>Günde en fazla üç kez aktarıcıya bulunduğun yerin hava durumu sorulur, günde bir kez de ona bir kullanım raporu gider: ayarlar ve sayılar, ad ya da adres yok. Raporu Ayarlar'ın Hakkında sayfasından kapatabilirsin; gizlilik politikasının bağlantısı da oradadır. Bir arkadaşla eşleşmedikçe bu bilgisayardan başka hiçbir şey çıkmaz.</translation>
     </message>
     <message>
         <source>Update to %1…</source>
@@ -1369,6 +1424,14 @@
         <translation>Hava</translation>
     </message>
     <message>
+        <source>Welcome</source>
+        <translation>Hoş geldin</translation>
+    </message>
+    <message>
+        <source>What it never does</source>
+        <translation>Asla yapmadıkları</translation>
+    </message>
+    <message>
         <source>What to send</source>
         <translation>Ne gönderilecek</translation>
     </message>
@@ -1458,6 +1521,10 @@
     <message>
         <source>Your friend asks to play together</source>
         <translation>Arkadaşın birlikte oynamak istiyor</translation>
+    </message>
+    <message>
+        <source>Your pet is asleep. Wake it to play together.</source>
+        <translation>Hayvanın uyuyor. Birlikte oynamak için onu uyandır.</translation>
     </message>
     <message>
         <source>Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start it here.</source>

@@ -46,8 +46,8 @@ T = {
  "Northern Hemisphere": ("Nordhalbkugel", "Hemisferio norte", "北半球", "Kuzey Yarımküre"),
  "Southern Hemisphere": ("Südhalbkugel", "Hemisferio sur", "南半球", "Güney Yarımküre"),
  "No seasons": ("Keine Jahreszeiten", "Sin estaciones", "季節なし", "Mevsim yok"),
- "Menu Bar": ("Menüleiste", "Barra de menús", "メニューバー", "Menü Çubuğu"),
- "Dock": ("Dock", "Dock", "Dock", "Dock"),
+ "Tray": ("Infobereich", "Bandeja", "トレイ", "Tepsi"),
+ "Task Bar": ("Taskleiste", "Barra de tareas", "タスクバー", "Görev Çubuğu"),
  "Both": ("Beides", "Ambos", "両方", "İkisi de"),
  "Small": ("Klein", "Pequeño", "小", "Küçük"),
  "Normal": ("Normal", "Normal", "中", "Normal"),
@@ -186,7 +186,7 @@ MORE = {
  "Everything was deleted.": ("Alles wurde gelöscht.", "Se borró todo.", "すべて削除しました。", "Her şey silindi."),
  "Some of it could not be deleted.": ("Einiges ließ sich nicht löschen.", "Una parte no se pudo borrar.", "一部を削除できませんでした。", "Bazıları silinemedi."),
  # menu panel links and help
- "Wardrobe" + E: ("Garderobe" + E, "Vestuario" + E, "ワードローブ" + E, "Gardırop" + E),
+ "Wardrobe" + E: ("Garderobe" + E, "Armario" + E, "ワードローブ" + E, "Gardırop" + E),
  "Collection" + E: ("Sammlung" + E, "Colección" + E, "コレクション" + E, "Koleksiyon" + E),
  "Pair" + E: ("Koppeln" + E, "Emparejar" + E, "ペアリング" + E, "Eşleş" + E),
  "Appear away": ("Abwesend erscheinen", "Aparecer ausente", "不在に見せる", "Uzakta görün"),
@@ -218,7 +218,7 @@ MORE = {
  "Then your pets visit, play and send gifts.": ("Dann besuchen sich eure Tiere, spielen und senden Geschenke.", "Después vuestras mascotas se visitan, juegan y se envían regalos.", "あとはペットどうしが行き来して、遊んで、プレゼントを送りあいます。", "Sonra hayvanlarınız birbirini ziyaret eder, oynar ve hediye gönderir."),
  "Character: click a name, and that pet comes to your desktop.": ("Figur: Klicke einen Namen an, und dieses Tier kommt auf deinen Schreibtisch.", "Personaje: haz clic en un nombre y esa mascota llega a tu escritorio.", "キャラクター：名前をクリックすると、そのペットがデスクトップに来ます。", "Karakter: bir ada tıkla, o hayvan masaüstüne gelir."),
  "Collection: every character, the ones you have and how to get the others. A locked name opens it too.": ("Sammlung: alle Figuren, die du hast, und wie du die anderen bekommst. Ein gesperrter Name öffnet sie auch.", "Colección: todos los personajes, los que tienes y cómo conseguir los demás. Un nombre bloqueado también la abre.", "コレクション：すべてのキャラクター、持っているものと、ほかのキャラクターの手に入れ方。ロックされた名前からも開けます。", "Koleksiyon: tüm karakterler, sahip oldukların ve diğerlerini nasıl alacağın. Kilitli bir ad da onu açar."),
- "Wardrobe: the outfits and items it can wear, chosen in Settings.": ("Garderobe: Outfits und Sachen, die es tragen kann, gewählt in den Einstellungen.", "Vestuario: la ropa y los objetos que puede llevar, elegidos en Ajustes.", "ワードローブ：着られる服やアイテム。設定で選びます。", "Gardırop: giyebileceği kıyafetler ve eşyalar, Ayarlar'dan seçilir."),
+ "Wardrobe: the outfits and items it can wear, chosen in Settings.": ("Garderobe: Outfits und Sachen, die es tragen kann, gewählt in den Einstellungen.", "Armario: la ropa y los objetos que puede llevar, elegidos en Ajustes.", "ワードローブ：着られる服やアイテム。設定で選びます。", "Gardırop: giyebileceği kıyafetler ve eşyalar, Ayarlar'dan seçilir."),
  "Size: how big it stands on your desktop.": ("Größe: wie groß es auf deinem Schreibtisch steht.", "Tamaño: lo grande que se ve en tu escritorio.", "サイズ：デスクトップでの大きさ。", "Boyut: masaüstünde ne kadar büyük durduğu."),
  "Sound: its voice and sounds. Click the speaker to mute them.": ("Ton: seine Stimme und Geräusche. Klicke auf den Lautsprecher, um sie stummzuschalten.", "Sonido: su voz y sus sonidos. Haz clic en el altavoz para silenciarlos.", "サウンド：声と音。スピーカーをクリックするとミュートします。", "Ses: sesi ve çıkardığı sesler. Susturmak için hoparlöre tıkla."),
  # collection and wardrobe
@@ -430,6 +430,69 @@ MORE.update({
  "%1 petted me": ("%1 hat mich gestreichelt", "%1 me ha acariciado", "%1になでてもらった", "%1 beni sevdi"),
  "A pairing code is waiting": ("Ein Kopplungscode wartet", "Hay un código de emparejamiento esperando", "ペアリングのコードが待っています", "Bir eşleşme kodu bekliyor"),
  "Your friend asks to play together": ("Dein Freund möchte zusammen spielen", "Tu amigo quiere jugar juntos", "友だちがいっしょに遊ぼうと誘っています", "Arkadaşın birlikte oynamak istiyor"),
+})
+# The Welcome window, and the play panel while the pet sleeps.
+MORE.update({
+ "Welcome": ("Willkommen", "Bienvenida", "ようこそ", "Hoş geldin"),
+ "Hello! Your pet has moved in.": ("Hallo! Dein Tier ist eingezogen.", "¡Hola! Tu mascota ya vive contigo.", "こんにちは！ペットが引っ越してきました。", "Merhaba! Hayvanın yanına taşındı."),
+ "It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.":
+  ("Es wohnt am unteren Rand deines Bildschirms. Es schaut zum Mauszeiger, läuft umher, macht ein Nickerchen, wenn du weg bist, und antwortet, wenn du es anklickst. Über das Menü des Symbols im Infobereich versteckst du es oder hältst es an.",
+   "Vive en la parte de abajo de tu pantalla. Mira hacia el puntero, pasea, echa la siesta cuando no estás y responde cuando haces clic en ella. El menú del icono de la bandeja la oculta o la pone en pausa.",
+   "画面の下のふちで暮らします。ポインターのほうを見たり、歩きまわったり、あなたがいないときは昼寝をしたりして、クリックすると応えます。トレイのアイコンのメニューから、隠したり一時停止したりできます。",
+   "Ekranının alt kenarında yaşar. İmlece bakar, ortalıkta dolaşır, sen yokken şekerleme yapar ve ona tıklayınca karşılık verir. Tepsi simgesinin menüsünden onu gizleyebilir ya da duraklatabilirsin."),
+ "What it never does": ("Was es nie tut", "Lo que nunca hace", "けっしてしないこと", "Asla yapmadıkları"),
+ "Give it a name": ("Gib ihm einen Namen", "Ponle un nombre", "名前をつけよう", "Adını koy"),
+ "Done": ("Fertig", "Listo", "完了", "Tamam"),
+ "It never reads your keyboard, your screen, your clipboard or your files.":
+  ("Es liest nie deine Tastatur, deinen Bildschirm, deine Zwischenablage oder deine Dateien.",
+   "Nunca lee tu teclado, tu pantalla, tu portapapeles ni tus archivos.",
+   "キーボード、画面、クリップボード、ファイルを読み取ることはありません。",
+   "Klavyeni, ekranını, panonu ya da dosyalarını asla okumaz."),
+ "It never takes a click outside its own body.":
+  ("Es nimmt nie einen Klick außerhalb seines eigenen Körpers an.",
+   "Nunca recibe un clic fuera de su propio cuerpo.",
+   "自分の体の外のクリックを受け取ることはありません。",
+   "Kendi bedeninin dışındaki bir tıklamayı asla almaz."),
+ "It never asks for a permission unless you turn on notifications.":
+  ("Es fragt nie nach einer Berechtigung, außer du schaltest Mitteilungen ein.",
+   "Nunca pide un permiso, salvo que actives las notificaciones.",
+   "通知をオンにしない限り、許可を求めることはありません。",
+   "Bildirimleri açmadıkça asla izin istemez."),
+ "Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage report: settings and counts, no name or address. Once a day the app also asks %1 whether a newer version is out. You can turn the report and the update check off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer unless you pair with a friend.":
+  ("Bis zu dreimal am Tag wird das Relais nach dem Wetter bei dir gefragt, und einmal am Tag bekommt es einen Nutzungsbericht: Einstellungen und Zählungen, kein Name, keine Adresse. Einmal am Tag fragt die App außerdem %1, ob eine neuere Version da ist. Den Bericht und die Update-Suche schaltest du in den Einstellungen auf der Seite „Über“ aus; dort ist auch die Datenschutzerklärung verlinkt. Sonst verlässt nichts diesen Computer, außer du koppelst dich mit einem Freund.",
+   "Hasta tres veces al día se pregunta al relé por el tiempo donde estás, y una vez al día recibe un informe de uso: ajustes y recuentos, sin nombre ni dirección. Una vez al día la app también pregunta a %1 si hay una versión nueva. Puedes desactivar el informe y la búsqueda de actualizaciones en la página «Acerca de» de Ajustes, que también enlaza la política de privacidad. Nada más sale de este ordenador, salvo que te emparejes con un amigo.",
+   "1日に最大3回、リレーにあなたのいる場所の天気を問い合わせ、1日に1回、利用状況レポート（設定と回数だけで、名前やアドレスは含みません）を送ります。また、アプリは1日に1回、%1 に新しいバージョンがあるかを問い合わせます。レポートとアップデートの確認は、設定の「情報」ページでオフにできます。プライバシーポリシーへのリンクもそこにあります。友だちとペアリングしない限り、ほかには何もこのコンピュータから出ていきません。",
+   "Günde en fazla üç kez aktarıcıya bulunduğun yerin hava durumu sorulur, günde bir kez de ona bir kullanım raporu gider: ayarlar ve sayılar, ad ya da adres yok. Uygulama ayrıca günde bir kez %1 sunucusuna daha yeni bir sürüm çıkıp çıkmadığını sorar. Raporu ve güncelleme denetimini Ayarlar'ın Hakkında sayfasından kapatabilirsin; gizlilik politikasının bağlantısı da oradadır. Bir arkadaşla eşleşmedikçe bu bilgisayardan başka hiçbir şey çıkmaz."),
+ "Up to three times a day the relay is asked for the weather where you are, and once a day it gets a usage report: settings and counts, no name or address. You can turn the report off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer unless you pair with a friend.":
+  ("Bis zu dreimal am Tag wird das Relais nach dem Wetter bei dir gefragt, und einmal am Tag bekommt es einen Nutzungsbericht: Einstellungen und Zählungen, kein Name, keine Adresse. Den Bericht schaltest du in den Einstellungen auf der Seite „Über“ aus; dort ist auch die Datenschutzerklärung verlinkt. Sonst verlässt nichts diesen Computer, außer du koppelst dich mit einem Freund.",
+   "Hasta tres veces al día se pregunta al relé por el tiempo donde estás, y una vez al día recibe un informe de uso: ajustes y recuentos, sin nombre ni dirección. Puedes desactivar el informe en la página «Acerca de» de Ajustes, que también enlaza la política de privacidad. Nada más sale de este ordenador, salvo que te emparejes con un amigo.",
+   "1日に最大3回、リレーにあなたのいる場所の天気を問い合わせ、1日に1回、利用状況レポート（設定と回数だけで、名前やアドレスは含みません）を送ります。レポートは、設定の「情報」ページでオフにできます。プライバシーポリシーへのリンクもそこにあります。友だちとペアリングしない限り、ほかには何もこのコンピュータから出ていきません。",
+   "Günde en fazla üç kez aktarıcıya bulunduğun yerin hava durumu sorulur, günde bir kez de ona bir kullanım raporu gider: ayarlar ve sayılar, ad ya da adres yok. Raporu Ayarlar'ın Hakkında sayfasından kapatabilirsin; gizlilik politikasının bağlantısı da oradadır. Bir arkadaşla eşleşmedikçe bu bilgisayardan başka hiçbir şey çıkmaz."),
+ "Once a day the app asks %1 whether a newer version is out. You can turn the update check off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer.":
+  ("Einmal am Tag fragt die App %1, ob eine neuere Version da ist. Die Update-Suche schaltest du in den Einstellungen auf der Seite „Über“ aus; dort ist auch die Datenschutzerklärung verlinkt. Sonst verlässt nichts diesen Computer.",
+   "Una vez al día la app pregunta a %1 si hay una versión nueva. Puedes desactivar la búsqueda de actualizaciones en la página «Acerca de» de Ajustes, que también enlaza la política de privacidad. Nada más sale de este ordenador.",
+   "アプリは1日に1回、%1 に新しいバージョンがあるかを問い合わせます。アップデートの確認は、設定の「情報」ページでオフにできます。プライバシーポリシーへのリンクもそこにあります。ほかには何もこのコンピュータから出ていきません。",
+   "Uygulama günde bir kez %1 sunucusuna daha yeni bir sürüm çıkıp çıkmadığını sorar. Güncelleme denetimini Ayarlar'ın Hakkında sayfasından kapatabilirsin; gizlilik politikasının bağlantısı da oradadır. Bu bilgisayardan başka hiçbir şey çıkmaz."),
+ "Nothing leaves this computer: this copy asks no server for anything.":
+  ("Nichts verlässt diesen Computer: Diese Kopie fragt keinen Server nach irgendetwas.",
+   "Nada sale de este ordenador: esta copia no pide nada a ningún servidor.",
+   "このコンピュータから何も出ていきません。このコピーはどのサーバーにも何も問い合わせません。",
+   "Bu bilgisayardan hiçbir şey çıkmaz: bu kopya hiçbir sunucuya hiçbir şey sormaz."),
+ "It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.":
+  ("Gerade ist Schlafenszeit für dein Tier (%1), darum schläft es jetzt. Ein Klick darauf weckt es.",
+   "Es la hora de dormir de tu mascota (%1), así que ahora duerme. Un clic sobre ella la despierta.",
+   "今はペットの就寝時間（%1）なので眠っています。クリックすると起きます。",
+   "Hayvanının uyku saati (%1), bu yüzden şimdi uyuyor. Üstüne tıklarsan uyanır."),
+ "This build has no update feed, so it cannot check for updates.":
+  ("Diese Version hat keine Update-Quelle, darum kann sie nicht nach Updates suchen.",
+   "Esta versión no tiene fuente de actualizaciones, así que no puede buscarlas.",
+   "このビルドにはアップデートの配信元がないため、アップデートを確認できません。",
+   "Bu sürümün güncelleme kaynağı yok, bu yüzden güncellemeleri denetleyemez."),
+ "Your pet is asleep. Wake it to play together.":
+  ("Dein Tier schläft. Weck es, um zusammen zu spielen.",
+   "Tu mascota está dormida. Despiértala para jugar juntos.",
+   "ペットは眠っています。起こすといっしょに遊べます。",
+   "Hayvanın uyuyor. Birlikte oynamak için onu uyandır."),
 })
 for _source, _texts in MORE.items():
     T.setdefault(_source, _texts)

@@ -77,7 +77,7 @@ Rectangle {
             spacing: 6
             Text {
                 x: 6
-                text: page.neverHeading.toUpperCase()
+                text: page.neverHeading.toLocaleUpperCase()
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
@@ -118,7 +118,7 @@ Rectangle {
             spacing: 6
             Text {
                 x: 6
-                text: page.nameHeading.toUpperCase()
+                text: page.nameHeading.toLocaleUpperCase()
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 font.weight: Font.DemiBold

@@ -308,6 +308,10 @@
         <translation>Diese Version enthält keine Versionshinweise.</translation>
     </message>
     <message>
+        <source>Open Wardrobe…</source>
+        <translation>Garderobe öffnen…</translation>
+    </message>
+    <message>
         <source>The version you have.</source>
         <translation>Deine Version.</translation>
     </message>
@@ -357,6 +361,14 @@
     <message>
         <source>Pick what it is about.</source>
         <translation>Wähle, worum es geht.</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>This build has no feedback address, so no email is written here. Copy the text and send it to whoever gave you Pelorix.</source>
+        <translation>Diese Version hat keine Feedback-Adresse, darum wird hier keine E-Mail geschrieben. Kopiere den Text und schicke ihn an die Person, von der du Pelorix hast.</translation>
     </message>
     <message>
         <source>Copy the Text</source>
@@ -597,6 +609,26 @@
         <source>Your pet holds one for you: click it to open.</source>
         <translation>Dein Tier hält etwas für dich: Klicke es an, um es zu öffnen.</translation>
     </message>
+    <message>
+        <source>It can be sent once the server can be reached again.</source>
+        <translation>Es kann gesendet werden, sobald der Server wieder erreichbar ist.</translation>
+    </message>
+    <message>
+        <source>No relay address is set, so nothing leaves this computer. Set one in PELORIX_RELAY_BASE, or as relay/base in ~/.config/pelorix/pelorix.conf, and start the app again.</source>
+        <translation>Es ist keine Relais-Adresse festgelegt, darum verlässt nichts diesen Computer. Lege eine in PELORIX_RELAY_BASE fest oder als relay/base in ~/.config/pelorix/pelorix.conf und starte die App neu.</translation>
+    </message>
+    <message>
+        <source>This computer has no audio output: nothing can be heard.</source>
+        <translation>Dieser Computer hat keine Audioausgabe: Es ist nichts zu hören.</translation>
+    </message>
+    <message>
+        <source>Open Collection…</source>
+        <translation>Sammlung öffnen…</translation>
+    </message>
+    <message>
+        <source>The dragon is free after 24 hours with the fox.</source>
+        <translation>Nach 24 Stunden mit dem Fuchs ist der Drache gratis.</translation>
+    </message>
 </context>
 <context>
     <name>GiftsGroup</name>
@@ -623,6 +655,10 @@
     <message>
         <source>It waits for your friend and reaches them when they are next here. A note is plain text: a link in it never opens.</source>
         <translation>Es wartet auf deinen Freund und kommt an, wenn er das nächste Mal da ist. Eine Notiz ist reiner Text: Ein Link darin öffnet sich nie.</translation>
+    </message>
+    <message>
+        <source>Sending gifts and letters needs a relay address, and none is set.</source>
+        <translation>Zum Senden von Geschenken und Briefen braucht es eine Relais-Adresse, und es ist keine festgelegt.</translation>
     </message>
     <message>
         <source>From your friend</source>

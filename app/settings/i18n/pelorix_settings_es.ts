@@ -308,6 +308,10 @@
         <translation>Esta versión no incluye notas de la versión.</translation>
     </message>
     <message>
+        <source>Open Wardrobe…</source>
+        <translation>Abrir Armario…</translation>
+    </message>
+    <message>
         <source>The version you have.</source>
         <translation>La versión que tienes.</translation>
     </message>
@@ -357,6 +361,14 @@
     <message>
         <source>Pick what it is about.</source>
         <translation>Elige de qué se trata.</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Copiado</translation>
+    </message>
+    <message>
+        <source>This build has no feedback address, so no email is written here. Copy the text and send it to whoever gave you Pelorix.</source>
+        <translation>Esta versión no tiene dirección para comentarios, así que aquí no se escribe ningún correo. Copia el texto y envíaselo a quien te dio Pelorix.</translation>
     </message>
     <message>
         <source>Copy the Text</source>
@@ -597,6 +609,26 @@
         <source>Your pet holds one for you: click it to open.</source>
         <translation>Tu mascota guarda uno para ti: haz clic en ella para abrirlo.</translation>
     </message>
+    <message>
+        <source>It can be sent once the server can be reached again.</source>
+        <translation>Se podrá enviar cuando se pueda volver a llegar al servidor.</translation>
+    </message>
+    <message>
+        <source>No relay address is set, so nothing leaves this computer. Set one in PELORIX_RELAY_BASE, or as relay/base in ~/.config/pelorix/pelorix.conf, and start the app again.</source>
+        <translation>No hay ninguna dirección de relé, así que nada sale de este ordenador. Indica una en PELORIX_RELAY_BASE, o como relay/base en ~/.config/pelorix/pelorix.conf, y vuelve a iniciar la app.</translation>
+    </message>
+    <message>
+        <source>This computer has no audio output: nothing can be heard.</source>
+        <translation>Este ordenador no tiene salida de audio: no se oye nada.</translation>
+    </message>
+    <message>
+        <source>Open Collection…</source>
+        <translation>Abrir Colección…</translation>
+    </message>
+    <message>
+        <source>The dragon is free after 24 hours with the fox.</source>
+        <translation>El dragón es gratis tras 24 horas con el zorro.</translation>
+    </message>
 </context>
 <context>
     <name>GiftsGroup</name>
@@ -623,6 +655,10 @@
     <message>
         <source>It waits for your friend and reaches them when they are next here. A note is plain text: a link in it never opens.</source>
         <translation>Espera a tu amigo y le llega la próxima vez que esté. Una nota es texto sin formato: un enlace en ella nunca se abre.</translation>
+    </message>
+    <message>
+        <source>Sending gifts and letters needs a relay address, and none is set.</source>
+        <translation>Para enviar regalos y cartas hace falta una dirección de relé, y no hay ninguna.</translation>
     </message>
     <message>
         <source>From your friend</source>

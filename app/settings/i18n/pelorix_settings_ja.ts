@@ -308,6 +308,10 @@
         <translation>このビルドにはリリースノートがありません。</translation>
     </message>
     <message>
+        <source>Open Wardrobe…</source>
+        <translation>ワードローブを開く…</translation>
+    </message>
+    <message>
         <source>The version you have.</source>
         <translation>お使いのバージョンです。</translation>
     </message>
@@ -357,6 +361,14 @@
     <message>
         <source>Pick what it is about.</source>
         <translation>内容を選んでください。</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>コピーしました</translation>
+    </message>
+    <message>
+        <source>This build has no feedback address, so no email is written here. Copy the text and send it to whoever gave you Pelorix.</source>
+        <translation>このビルドにはフィードバックの宛先がないため、ここではメールを作成しません。テキストをコピーして、Pelorixをくれた人に送ってください。</translation>
     </message>
     <message>
         <source>Copy the Text</source>
@@ -597,6 +609,26 @@
         <source>Your pet holds one for you: click it to open.</source>
         <translation>ペットが預かっています。クリックして開けてください。</translation>
     </message>
+    <message>
+        <source>It can be sent once the server can be reached again.</source>
+        <translation>サーバーにまたつながれば送れます。</translation>
+    </message>
+    <message>
+        <source>No relay address is set, so nothing leaves this computer. Set one in PELORIX_RELAY_BASE, or as relay/base in ~/.config/pelorix/pelorix.conf, and start the app again.</source>
+        <translation>リレーのアドレスが設定されていないため、このコンピュータから何も出ていきません。PELORIX_RELAY_BASE か、~/.config/pelorix/pelorix.conf の relay/base に設定して、アプリを起動し直してください。</translation>
+    </message>
+    <message>
+        <source>This computer has no audio output: nothing can be heard.</source>
+        <translation>このコンピュータには音声出力がないため、何も聞こえません。</translation>
+    </message>
+    <message>
+        <source>Open Collection…</source>
+        <translation>コレクションを開く…</translation>
+    </message>
+    <message>
+        <source>The dragon is free after 24 hours with the fox.</source>
+        <translation>キツネと24時間すごすと、ドラゴンが無料でもらえます。</translation>
+    </message>
 </context>
 <context>
     <name>GiftsGroup</name>
@@ -623,6 +655,10 @@
     <message>
         <source>It waits for your friend and reaches them when they are next here. A note is plain text: a link in it never opens.</source>
         <translation>友だちを待って、次に来たときに届きます。メモはただの文字です。リンクが開くことはありません。</translation>
+    </message>
+    <message>
+        <source>Sending gifts and letters needs a relay address, and none is set.</source>
+        <translation>プレゼントや手紙を送るにはリレーのアドレスが必要ですが、設定されていません。</translation>
     </message>
     <message>
         <source>From your friend</source>

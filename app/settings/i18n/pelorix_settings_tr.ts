@@ -308,6 +308,10 @@
         <translation>Bu sürümde sürüm notu yok.</translation>
     </message>
     <message>
+        <source>Open Wardrobe…</source>
+        <translation>Gardırobu aç…</translation>
+    </message>
+    <message>
         <source>The version you have.</source>
         <translation>Sendeki sürüm.</translation>
     </message>
@@ -357,6 +361,14 @@
     <message>
         <source>Pick what it is about.</source>
         <translation>Konusunu seç.</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopyalandı</translation>
+    </message>
+    <message>
+        <source>This build has no feedback address, so no email is written here. Copy the text and send it to whoever gave you Pelorix.</source>
+        <translation>Bu sürümde geri bildirim adresi yok, bu yüzden burada e-posta yazılmaz. Metni kopyala ve Pelorix'i sana veren kişiye gönder.</translation>
     </message>
     <message>
         <source>Copy the Text</source>
@@ -597,6 +609,26 @@
         <source>Your pet holds one for you: click it to open.</source>
         <translation>Hayvanın senin için bir tane tutuyor: açmak için ona tıkla.</translation>
     </message>
+    <message>
+        <source>It can be sent once the server can be reached again.</source>
+        <translation>Sunucuya yeniden ulaşılınca gönderilebilir.</translation>
+    </message>
+    <message>
+        <source>No relay address is set, so nothing leaves this computer. Set one in PELORIX_RELAY_BASE, or as relay/base in ~/.config/pelorix/pelorix.conf, and start the app again.</source>
+        <translation>Aktarıcı adresi ayarlı değil, bu yüzden bu bilgisayardan hiçbir şey çıkmaz. PELORIX_RELAY_BASE içinde ya da ~/.config/pelorix/pelorix.conf dosyasında relay/base olarak bir adres ayarla ve uygulamayı yeniden başlat.</translation>
+    </message>
+    <message>
+        <source>This computer has no audio output: nothing can be heard.</source>
+        <translation>Bu bilgisayarda ses çıkışı yok: hiçbir şey duyulmaz.</translation>
+    </message>
+    <message>
+        <source>Open Collection…</source>
+        <translation>Koleksiyonu aç…</translation>
+    </message>
+    <message>
+        <source>The dragon is free after 24 hours with the fox.</source>
+        <translation>Ejderha, tilkiyle 24 saat geçirince ücretsiz olur.</translation>
+    </message>
 </context>
 <context>
     <name>GiftsGroup</name>
@@ -623,6 +655,10 @@
     <message>
         <source>It waits for your friend and reaches them when they are next here. A note is plain text: a link in it never opens.</source>
         <translation>Arkadaşını bekler ve bir dahaki gelişinde ona ulaşır. Not düz metindir: içindeki bağlantı asla açılmaz.</translation>
+    </message>
+    <message>
+        <source>Sending gifts and letters needs a relay address, and none is set.</source>
+        <translation>Hediye ve mektup göndermek için bir aktarıcı adresi gerekir, ama ayarlı değil.</translation>
     </message>
     <message>
         <source>From your friend</source>

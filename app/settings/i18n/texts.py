@@ -165,6 +165,7 @@ SETTINGS = {
  "Terms of Use": ("Nutzungsbedingungen", "Condiciones de uso", "利用規約", "Kullanım Koşulları"),
  "This build carries no release notes.": ("Diese Version enthält keine Versionshinweise.", "Esta versión no incluye notas de la versión.",
      "このビルドにはリリースノートがありません。", "Bu sürümde sürüm notu yok."),
+ "Open Wardrobe" + E: ("Garderobe öffnen" + E, "Abrir Armario" + E, "ワードローブを開く" + E, "Gardırobu aç" + E),
  "The version you have.": ("Deine Version.", "La versión que tienes.", "お使いのバージョンです。", "Sendeki sürüm."),
 }
 FEEDBACK = {
@@ -193,6 +194,12 @@ FEEDBACK = {
      "メールアプリがこの内容で開きます。そこで送信するまで何も送られません。",
      "E-posta uygulaman bu bilgilerle açılır. Oradan gönderene kadar hiçbir şey gönderilmez."),
  "Pick what it is about.": ("Wähle, worum es geht.", "Elige de qué se trata.", "内容を選んでください。", "Konusunu seç."),
+ "Copied": ("Kopiert", "Copiado", "コピーしました", "Kopyalandı"),
+ "This build has no feedback address, so no email is written here. Copy the text and send it to whoever gave you Pelorix.":
+    ("Diese Version hat keine Feedback-Adresse, darum wird hier keine E-Mail geschrieben. Kopiere den Text und schicke ihn an die Person, von der du Pelorix hast.",
+     "Esta versión no tiene dirección para comentarios, así que aquí no se escribe ningún correo. Copia el texto y envíaselo a quien te dio Pelorix.",
+     "このビルドにはフィードバックの宛先がないため、ここではメールを作成しません。テキストをコピーして、Pelorixをくれた人に送ってください。",
+     "Bu sürümde geri bildirim adresi yok, bu yüzden burada e-posta yazılmaz. Metni kopyala ve Pelorix'i sana veren kişiye gönder."),
  "Copy the Text": ("Text kopieren", "Copiar el texto", "テキストをコピー", "Metni kopyala"),
  "Cancel": ("Abbrechen", "Cancelar", "キャンセル", "Vazgeç"),
  "Write the Email": ("E-Mail schreiben", "Escribir el correo", "メールを書く", "E-postayı yaz"),
@@ -212,6 +219,11 @@ GIFTS = {
      "Espera a tu amigo y le llega la próxima vez que esté. Una nota es texto sin formato: un enlace en ella nunca se abre.",
      "友だちを待って、次に来たときに届きます。メモはただの文字です。リンクが開くことはありません。",
      "Arkadaşını bekler ve bir dahaki gelişinde ona ulaşır. Not düz metindir: içindeki bağlantı asla açılmaz."),
+ "Sending gifts and letters needs a relay address, and none is set.":
+    ("Zum Senden von Geschenken und Briefen braucht es eine Relais-Adresse, und es ist keine festgelegt.",
+     "Para enviar regalos y cartas hace falta una dirección de relé, y no hay ninguna.",
+     "プレゼントや手紙を送るにはリレーのアドレスが必要ですが、設定されていません。",
+     "Hediye ve mektup göndermek için bir aktarıcı adresi gerekir, ama ayarlı değil."),
  "From your friend": ("Von deinem Freund", "De tu amigo", "友だちから", "Arkadaşından"),
  "Mute notes": ("Notizen stummschalten", "Silenciar notas", "メモをミュート", "Notları sustur"),
  "Gifts still come, without their words. Notes already kept are forgotten.":
@@ -343,6 +355,27 @@ MENU = {
      "Tu mascota guarda uno para ti: haz clic en ella para abrirlo.",
      "ペットが預かっています。クリックして開けてください。",
      "Hayvanın senin için bir tane tutuyor: açmak için ona tıkla."),
+ "It can be sent once the server can be reached again.":
+    ("Es kann gesendet werden, sobald der Server wieder erreichbar ist.",
+     "Se podrá enviar cuando se pueda volver a llegar al servidor.",
+     "サーバーにまたつながれば送れます。",
+     "Sunucuya yeniden ulaşılınca gönderilebilir."),
+ "No relay address is set, so nothing leaves this computer. Set one in PELORIX_RELAY_BASE, or as relay/base in ~/.config/pelorix/pelorix.conf, and start the app again.":
+    ("Es ist keine Relais-Adresse festgelegt, darum verlässt nichts diesen Computer. Lege eine in PELORIX_RELAY_BASE fest oder als relay/base in ~/.config/pelorix/pelorix.conf und starte die App neu.",
+     "No hay ninguna dirección de relé, así que nada sale de este ordenador. Indica una en PELORIX_RELAY_BASE, o como relay/base en ~/.config/pelorix/pelorix.conf, y vuelve a iniciar la app.",
+     "リレーのアドレスが設定されていないため、このコンピュータから何も出ていきません。PELORIX_RELAY_BASE か、~/.config/pelorix/pelorix.conf の relay/base に設定して、アプリを起動し直してください。",
+     "Aktarıcı adresi ayarlı değil, bu yüzden bu bilgisayardan hiçbir şey çıkmaz. PELORIX_RELAY_BASE içinde ya da ~/.config/pelorix/pelorix.conf dosyasında relay/base olarak bir adres ayarla ve uygulamayı yeniden başlat."),
+ "This computer has no audio output: nothing can be heard.":
+    ("Dieser Computer hat keine Audioausgabe: Es ist nichts zu hören.",
+     "Este ordenador no tiene salida de audio: no se oye nada.",
+     "このコンピュータには音声出力がないため、何も聞こえません。",
+     "Bu bilgisayarda ses çıkışı yok: hiçbir şey duyulmaz."),
+ "Open Collection" + E: ("Sammlung öffnen" + E, "Abrir Colección" + E, "コレクションを開く" + E, "Koleksiyonu aç" + E),
+ "The dragon is free after 24 hours with the fox.":
+    ("Nach 24 Stunden mit dem Fuchs ist der Drache gratis.",
+     "El dragón es gratis tras 24 horas con el zorro.",
+     "キツネと24時間すごすと、ドラゴンが無料でもらえます。",
+     "Ejderha, tilkiyle 24 saat geçirince ücretsiz olur."),
 }
 LANGS = ("de", "es", "ja", "tr")
 here = os.path.dirname(os.path.abspath(__file__))

@@ -12,7 +12,7 @@ Column {
     Text {
         visible: group.title.length > 0
         x: 6
-        text: group.title.toUpperCase()
+        text: group.title.toLocaleUpperCase()
         textFormat: Text.PlainText
         font.pixelSize: 11
         font.weight: Font.DemiBold

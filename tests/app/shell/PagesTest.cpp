@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace pelorix::test {
 namespace {
@@ -88,6 +89,27 @@ TEST(PageTexts, TheBedtimeNoteOnlyAtBedtime) {
     EXPECT_FALSE(WelcomeTexts::bedtimeNote(profile, std::nullopt));
     profile.bedtimeOn = false;
     EXPECT_FALSE(WelcomeTexts::bedtimeNote(profile, 23));
+}
+
+// The Welcome's sentences are whole texts in the user's language: the update server's name and the
+// bedtime hours go into the language's own sentence, wherever it puts them.
+TEST(PageTexts, TheWelcomeSentencesGoThroughTheLookupWhole) {
+    const std::map<std::string, std::string> german{
+        {"It never takes a click outside its own body.", "Es nimmt nie einen Klick au\u00DFerhalb seines Körpers an."},
+        {"Once a day the app asks %1 whether a newer version is out. You can turn the update check off on the About "
+         "page of Settings, which also links to the privacy policy. Nothing else leaves this computer.",
+         "Einmal am Tag fragt die App %1. Sonst nichts."},
+        {"It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.", "Schlafenszeit (%1): es schl\u00E4ft."},
+    };
+    const WelcomeTexts::Lookup lookup = [&](const char* english) {
+        const auto found = german.find(english);
+        return found == german.end() ? std::string("?") : found->second;
+    };
+    const auto never = WelcomeTexts::never({false, "updates.example.org"}, lookup);
+    ASSERT_EQ(never.size(), 4u);
+    EXPECT_EQ(never[1], german.at("It never takes a click outside its own body."));
+    EXPECT_EQ(never[3], "Einmal am Tag fragt die App updates.example.org. Sonst nichts.");
+    EXPECT_EQ(WelcomeTexts::bedtimeNote(Profile{}, 23, lookup), "Schlafenszeit (23:00\u201307:00): es schl\u00E4ft.");
 }
 
 TEST(WelcomePage, FinishingKeepsTheNameAsTypedAndMarksWelcomed) {
