@@ -15,7 +15,7 @@ namespace pelorix {
 
 void PetUpkeep::open(const std::filesystem::path& folder) {
     folder_ = folder;
-    auto memory = PetMemory::load(folder, desktop_.now());
+    auto memory = PetMemory::load(folder, desktop_.now(), damage());
     if (memory.found == FileFound::setAside)
         Log::note(Log::Category::storage, "the pet memory file could not be read and was moved aside");
     else if (!memory.writable())
@@ -25,7 +25,7 @@ void PetUpkeep::open(const std::filesystem::path& folder) {
 
 void PetUpkeep::loadNeeds() {
     if (!folder_) return;
-    auto needs = NeedsFile::load(*folder_, desktop_.now());
+    auto needs = NeedsFile::load(*folder_, desktop_.now(), damage());
     if (needs.found == FileFound::setAside)
         Log::note(Log::Category::storage, "the needs file could not be read and was moved aside");
     if (needs.value) {
@@ -36,7 +36,7 @@ void PetUpkeep::loadNeeds() {
 
 void PetUpkeep::startTime(double now) {
     if (!folder_) return;
-    auto file = TimeFile::load(*folder_, now);
+    auto file = TimeFile::load(*folder_, now, damage());
     if (file.found == FileFound::setAside)
         Log::note(Log::Category::storage, "the pet time file could not be read and was moved aside");
     else if (!file.writable())

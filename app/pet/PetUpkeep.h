@@ -3,6 +3,7 @@
 // time of day, the numbers the stage keeps, and the files they live in. It writes those files only in
 // the real run; it tells its owner of every change to the needs and the time through its two hooks.
 #include "pet/PetDesktop.h"
+#include "petlife/FileLoad.h"
 #include "petlife/Calendar.h"
 #include "petlife/Diary.h"
 #include "petlife/Needs.h"
@@ -97,6 +98,8 @@ class PetUpkeep final {
 
     PetDesktop& desktop_;
     bool realRun_;
+    // A run that changes nothing leaves a damaged file where it found it.
+    OnDamage damage() const { return realRun_ ? OnDamage::setAside : OnDamage::leave; }
     std::optional<std::filesystem::path> folder_;
     std::optional<std::map<std::string, double>> memory_;
     Needs needs_;

@@ -72,6 +72,11 @@ void AppModel::start(const LaunchOptions& options) {
     setReduceMotion(services_.reduceMotion && services_.reduceMotion());
 }
 
+// A run that changes nothing leaves a damaged file where it found it.
+static OnDamage onDamage(const LaunchOptions& options) {
+    return options.mode == LaunchOptions::Mode::show ? OnDamage::setAside : OnDamage::leave;
+}
+
 void AppModel::load(const LaunchOptions& options) {
     options_ = options;
     folder_ = services_.folder(options);
@@ -82,23 +87,25 @@ void AppModel::load(const LaunchOptions& options) {
     keys_ = services_.keys ? services_.keys(*folder_) : nullptr;
     store_.emplace(*folder_);
 
-    auto loaded = store_->load(services_.now());
+    auto loaded = store_->load(services_.now(), onDamage(options));
     if (loaded.note.kind == ProfileStore::Note::Kind::migrated)
         Log::note(Log::Category::storage, "the profile was migrated");
     else if (loaded.note.kind == ProfileStore::Note::Kind::movedAside)
         Log::note(Log::Category::storage, "the profile could not be read and was moved aside");
+    else if (loaded.note.kind == ProfileStore::Note::Kind::left)
+        Log::note(Log::Category::storage, "the profile could not be read and is left as it is");
     setProfile(std::move(loaded.profile));
     attachTogether();
 
     const double now = services_.now();
-    auto growthFile = GrowthFile::load(*folder_, now);
+    auto growthFile = GrowthFile::load(*folder_, now, onDamage(options));
     if (growthFile.found == FileFound::setAside)
         Log::note(Log::Category::storage, "the growth file could not be read and was moved aside");
     else if (!growthFile.writable())
         Log::problem(Log::Category::storage, "the growth file cannot be read and is left as it is");
     Growth growth = std::move(growthFile.value).value_or(Growth{});
     if (!growth.seen) {
-        auto memoryFile = PetMemory::load(*folder_, now);
+        auto memoryFile = PetMemory::load(*folder_, now, onDamage(options));
         if (memoryFile.found == FileFound::setAside)
             Log::note(Log::Category::storage, "the pet memory file could not be read and was moved aside");
         const auto memory = std::move(memoryFile.value).value_or(PetMemory::Numbers{});
@@ -109,7 +116,7 @@ void AppModel::load(const LaunchOptions& options) {
 
     locks_ = options.mode == LaunchOptions::Mode::show;
 
-    auto timeFile = TimeFile::load(*folder_, now);
+    auto timeFile = TimeFile::load(*folder_, now, onDamage(options));
     if (timeFile.found == FileFound::setAside)
         Log::note(Log::Category::storage, "the pet time file could not be read and was moved aside");
     const auto& time = timeFile.value;
@@ -180,7 +187,7 @@ void AppModel::begin() {
         return;
     }
     launchBegun_ = true;
-    const LaunchGuard::Begun begun = launchGuard_->begin(services_.now());
+    const LaunchGuard::Begun begun = launchGuard_->begin(services_.now(), onDamage(options_));
     if (begun.found == FileFound::setAside)
         Log::note(Log::Category::storage, "the launch count could not be read and was moved aside");
     else if (begun.found == FileFound::inTheWay)
@@ -764,7 +771,7 @@ void AppModel::loadCollection() {
     }
 
     if (folder_) {
-        const ClaimsFound found = ClaimsFile::find(*folder_, services_.now());
+        const ClaimsFound found = ClaimsFile::find(*folder_, services_.now(), onDamage(options_));
         if (found.kind == ClaimsFound::Kind::unreadable)
             Log::problem(Log::Category::storage, "the claims could not be read");
         const ClaimsOpening opening = ClaimsFile::open(found, profile_.character, growth_, today_);

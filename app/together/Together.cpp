@@ -783,7 +783,10 @@ void Together::act(const TogetherMode::Outputs& outputs) {
             sync();
         } else if (std::holds_alternative<TogetherMode::Started>(output)) {
             if (okFailed) continue;
+            // A new session: what ended in the last one is no longer news.
             pub_.note.reset();
+            pub_.gameEnd.reset();
+            pub_.lastRound.reset();
             showCharacter(true);
         } else if (std::holds_alternative<TogetherMode::Stopped>(output)) {
             showCharacter(false);

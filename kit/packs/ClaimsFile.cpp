@@ -62,7 +62,7 @@ std::string encode(const Claims& claims) {
     return jsonText::writeJson(top, jsonText::IllFormed::mend).value_or(std::string());
 }
 
-ClaimsFound find(const std::filesystem::path& folder, double now) {
+ClaimsFound find(const std::filesystem::path& folder, double now, OnDamage damage) {
     const auto file = folder / fileName;
     ClaimsFound found;
     const auto bytes = AtomicFile::read(file, maxBytes);
@@ -86,7 +86,7 @@ ClaimsFound find(const std::filesystem::path& folder, double now) {
     }
     found.kind = ClaimsFound::Kind::unreadable;
     found.refusal = decoded.problem();
-    found.aside = AtomicFile::setAside(file, AtomicFile::stampOf(now));
+    if (damage == OnDamage::setAside) found.aside = AtomicFile::setAside(file, AtomicFile::stampOf(now));
     return found;
 }
 

@@ -3,6 +3,7 @@
 // version cannot read, because it is damaged or was written by a newer version, is moved aside with
 // its reason and never written over, so going back to an older version loses nobody's pet.
 #include "packs/Collection.h"
+#include "petlife/FileLoad.h"
 #include "platform/AtomicFile.h"
 #include "platform/Result.h"
 
@@ -46,7 +47,7 @@ inline constexpr std::size_t maxBytes = 8192;
 
 // Looks for the file in the folder; a corrupt or newer one is moved aside under a name stamped with
 // `now` (seconds since 1970).
-ClaimsFound find(const std::filesystem::path& folder, double now);
+ClaimsFound find(const std::filesystem::path& folder, double now, OnDamage damage = OnDamage::setAside);
 // How the claims begin: as read, or fresh with a dragon grown earlier carried over. Only a missing
 // file asks for a write at once.
 ClaimsOpening open(const ClaimsFound& found, std::string_view character, const Growth& growth,

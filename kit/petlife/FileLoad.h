@@ -21,6 +21,10 @@ enum class FileFound {
     inTheWay, // could not be read or moved aside: it stays, and nothing may be written over it
 };
 
+// What a load does with a file it cannot understand: a run that changes nothing (hidden, measuring)
+// leaves it where it is, so the folder stays exactly as it found it.
+enum class OnDamage { setAside, leave };
+
 template <class T>
 struct FileLoad {
     std::optional<T> value;
@@ -30,9 +34,11 @@ struct FileLoad {
 };
 
 // Reads the file whole and decodes it (`decode` maps bytes to an optional value); a file that is
-// too large or does not decode is set aside with `now` (seconds since 1970) as its stamp.
+// too large or does not decode is set aside with `now` (seconds since 1970) as its stamp, or, when
+// `damage` says leave, stays in its place and may not be written over.
 template <class T, class Decode>
-FileLoad<T> loadFile(const std::filesystem::path& file, std::size_t limit, Decode&& decode, double now) {
+FileLoad<T> loadFile(const std::filesystem::path& file, std::size_t limit, Decode&& decode, double now,
+                     OnDamage damage = OnDamage::setAside) {
     auto bytes = AtomicFile::read(file, limit);
     if (!bytes) {
         if (bytes.problem().kind == AtomicFile::ReadError::Kind::missing) return {};
@@ -41,6 +47,7 @@ FileLoad<T> loadFile(const std::filesystem::path& file, std::size_t limit, Decod
     } else if (std::optional<T> value = decode(std::string_view(*bytes))) {
         return {std::move(value), FileFound::read, {}};
     }
+    if (damage == OnDamage::leave) return {std::nullopt, FileFound::inTheWay, {}};
     auto aside = AtomicFile::setAside(file, AtomicFile::stampOf(now));
     if (!aside) return {std::nullopt, FileFound::inTheWay, {}};
     return {std::nullopt, FileFound::setAside, std::move(*aside)};

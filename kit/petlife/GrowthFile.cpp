@@ -144,8 +144,8 @@ std::optional<Growth> read(const std::filesystem::path& folder) {
     return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
 }
 
-FileLoad<Growth> load(const std::filesystem::path& folder, double now) {
-    return loadFile<Growth>(folder / fileName, maxBytes, decode, now);
+FileLoad<Growth> load(const std::filesystem::path& folder, double now, OnDamage damage) {
+    return loadFile<Growth>(folder / fileName, maxBytes, decode, now, damage);
 }
 
 bool write(const Growth& growth, const std::filesystem::path& folder) {

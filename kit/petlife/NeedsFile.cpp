@@ -46,8 +46,8 @@ std::optional<Needs> read(const std::filesystem::path& folder) {
     return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
 }
 
-FileLoad<Needs> load(const std::filesystem::path& folder, double now) {
-    return loadFile<Needs>(folder / fileName, maxBytes, decode, now);
+FileLoad<Needs> load(const std::filesystem::path& folder, double now, OnDamage damage) {
+    return loadFile<Needs>(folder / fileName, maxBytes, decode, now, damage);
 }
 
 bool write(const Needs& needs, const std::filesystem::path& folder) {

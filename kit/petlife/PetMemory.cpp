@@ -57,8 +57,8 @@ std::optional<Numbers> read(const std::filesystem::path& folder) {
     return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
 }
 
-FileLoad<Numbers> load(const std::filesystem::path& folder, double now) {
-    return loadFile<Numbers>(folder / fileName, maxBytes, decode, now);
+FileLoad<Numbers> load(const std::filesystem::path& folder, double now, OnDamage damage) {
+    return loadFile<Numbers>(folder / fileName, maxBytes, decode, now, damage);
 }
 
 bool write(const Numbers& numbers, const std::filesystem::path& folder) {

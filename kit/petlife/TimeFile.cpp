@@ -117,8 +117,8 @@ std::optional<PetTime> read(const std::filesystem::path& folder) {
     return AtomicFile::readDecoded(folder / fileName, maxBytes, decode);
 }
 
-FileLoad<PetTime> load(const std::filesystem::path& folder, double now) {
-    return loadFile<PetTime>(folder / fileName, maxBytes, decode, now);
+FileLoad<PetTime> load(const std::filesystem::path& folder, double now, OnDamage damage) {
+    return loadFile<PetTime>(folder / fileName, maxBytes, decode, now, damage);
 }
 
 bool write(const PetTime& time, const std::filesystem::path& folder) {

@@ -29,7 +29,7 @@ std::optional<PetTime> decode(std::string_view bytes);
 std::optional<PetTime> read(const std::filesystem::path& folder);
 // The file at start: read, or moved aside with `now` (seconds since 1970) in its name when it cannot
 // be decoded, so the old bytes are never written over; see FileLoad.
-FileLoad<PetTime> load(const std::filesystem::path& folder, double now);
+FileLoad<PetTime> load(const std::filesystem::path& folder, double now, OnDamage damage = OnDamage::setAside);
 // Encodes the value and puts it in the folder atomically; false when anything failed, the old file
 // then left as it was, and when a file this cannot read stands in the place (it is never written
 // over). The folder must exist: none is created.

@@ -27,8 +27,8 @@ std::int64_t LaunchGuard::unfinished() const {
     return AtomicFile::readDecoded(file(), largestGuardFile, decode).value_or(0);
 }
 
-LaunchGuard::Begun LaunchGuard::begin(double now) const {
-    const auto loaded = loadFile<std::int64_t>(file(), largestGuardFile, decode, now);
+LaunchGuard::Begun LaunchGuard::begin(double now, OnDamage damage) const {
+    const auto loaded = loadFile<std::int64_t>(file(), largestGuardFile, decode, now, damage);
     if (!loaded.writable()) return {false, loaded.found};
     const std::int64_t n = loaded.value.value_or(0);
     write(n >= largest ? largest : n + 1);

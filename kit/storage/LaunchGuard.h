@@ -33,7 +33,7 @@ class LaunchGuard {
     // Counts this launch; answers whether the scene must start paused. A malformed file is set
     // aside with `now` (seconds since 1970) in its name and counts as none; one that cannot be
     // read or moved is left alone, and the guard then never writes nor pauses.
-    Begun begin(double now) const;
+    Begun begin(double now, OnDamage damage = OnDamage::setAside) const;
     // This launch reached a ready stage, or the application quits cleanly.
     void finish() const;
 

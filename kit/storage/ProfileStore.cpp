@@ -45,7 +45,7 @@ std::string ProfileStore::encode(const Profile& profile) {
     return wrapped.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-ProfileStore::Loaded ProfileStore::load(double now) const {
+ProfileStore::Loaded ProfileStore::load(double now, OnDamage damage) const {
     auto bytes = AtomicFile::read(file(), largestFile);
     if (!bytes) {
         // A file that cannot be opened is treated as no file; one too large to be a profile is set aside.
@@ -56,6 +56,7 @@ ProfileStore::Loaded ProfileStore::load(double now) const {
             decoded->version == version ? Note::of(Note::Kind::none) : Note::migratedFrom(decoded->version);
         return {decoded->profile.sanitized(), std::move(note)};
     }
+    if (damage == OnDamage::leave) return {Profile(), Note::of(Note::Kind::left)};
     auto aside = AtomicFile::setAside(file(), AtomicFile::stampOf(now));
     return {Profile(), Note::movedAside(aside.value_or(std::string()))};
 }

@@ -3,6 +3,7 @@
 // moves a file it cannot read out of the way so the user starts again from the defaults without
 // losing the old bytes, never writes over a file it cannot read, and writes whole and atomically.
 // It logs nothing itself: it answers a note or an error and its owner logs.
+#include "petlife/FileLoad.h"
 #include "platform/Result.h"
 #include "platform/AtomicFile.h"
 #include "storage/Profile.h"
@@ -29,6 +30,7 @@ class ProfileStore {
             movedAside, // unreadable, set aside under `name` (empty when the move failed)
             none,       // read as it is
             fresh,      // no file: the defaults
+            left,       // unreadable, left where it is by a run that changes nothing
         };
         Kind kind = Kind::none;
         std::int64_t from = 0;
@@ -56,7 +58,7 @@ class ProfileStore {
     std::filesystem::path file() const { return folder_ / fileName; }
 
     // `now` in seconds since 1970 stamps the name of a file set aside. Creates nothing on disk.
-    Loaded load(double now) const;
+    Loaded load(double now, OnDamage damage = OnDamage::setAside) const;
     // Fails with `inTheWay` when an unreadable file stands in the place (it is left byte for byte).
     Result<Done, StorageError> save(const Profile& profile) const;
     // After Delete Everything: the profile that remains, written unless it is the default.

@@ -5,6 +5,7 @@
 #include "pairing/KeptSeal.h"
 #include "pairing/PairStore.h"
 #include "pairing/RelayMessage.h"
+#include "together/views/TogetherScreens.h"
 
 
 namespace pelorix::togethertest {
@@ -125,6 +126,35 @@ TEST_F(TogetherFaults, APartnerVanishingMidGameEndsItAndALaterGamePlays) {
     world.at(0).answerGame(true);
     world.pump();
     EXPECT_TRUE(std::holds_alternative<GameRoom::ChoicePlay>(world.at(0).published().game));
+}
+
+// Each line under Together tells what is true now: an ended game or a partner who left belongs to
+// the session it happened in, and a program that starts again has ended nothing.
+TEST_F(TogetherFaults, TheLinesOfAnEarlierSessionDoNotStayIntoTheNext) {
+    world.at(0).askGame(GameRoom::Game::ball);
+    world.pump();
+    world.at(1).answerGame(true);
+    world.pass(200);
+    world.at(0).quitGame();
+    world.pump();
+    ASSERT_TRUE(world.at(1).published().gameEnd);
+    partnerVanishes();
+    ASSERT_EQ(world.at(0).published().note, TogetherMode::Note::partnerLeft);
+    partnerReturns();
+    ASSERT_TRUE(world.together());
+    for (int s = 0; s < 2; ++s) {
+        const auto& pub = world.at(s).published();
+        EXPECT_FALSE(pub.note) << "side " << s << ": " << static_cast<int>(*pub.note);
+        EXPECT_FALSE(pub.gameEnd) << "side " << s;
+        EXPECT_FALSE(TogetherScreens::games(pub, "Mo", false).end) << "side " << s;
+    }
+    world.sides[0].restart();
+    world.pass(300);
+    for (int s = 0; s < 2; ++s) {
+        const auto& pub = world.at(s).published();
+        if (s == 0) EXPECT_FALSE(pub.note) << "a fresh start: " << static_cast<int>(*pub.note);
+        EXPECT_FALSE(TogetherScreens::games(pub, "Mo", false).end) << "side " << s;
+    }
 }
 
 TEST_F(TogetherFaults, TheRelayGoingAwayAndComingBackReopensTheLinkAndSendsWhatWaited) {

@@ -62,7 +62,7 @@ struct Composed {
         updates = std::make_unique<Updates>();
         model = std::make_unique<AppModel>(Program::services(*look), updates.get());
         look->follow(*model);
-        windows = std::make_unique<Windows>("the update server");
+        windows = std::make_unique<Windows>(WelcomeTexts::Build{});
         settings = std::make_unique<SettingsWindows>(*model, Program::settingsServices(*model, *windows, *look));
         Program::makeWindows(*model, *windows, *settings, *look,
                              Program::homeActions(*model, *windows, [this] { ++quits; }));

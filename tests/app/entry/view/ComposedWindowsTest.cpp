@@ -362,4 +362,25 @@ TEST_F(ComposedWindows, WithoutARelayAddressTheTogetherTabSaysWhereToSetOne) {
 }
 
 } // namespace
+
+TEST_F(ComposedWindows, ARunThatChangesNothingMovesNoDamagedFileAside) {
+    const std::vector<std::string> files = {"profile.json", "growth.json", "pet-time.json", "pet-memory.json",
+                                            "claims.json"};
+    for (const auto mode : {LaunchOptions::Mode::hidden, LaunchOptions::Mode::measure}) {
+        LaunchOptions options;
+        options.mode = mode;
+        Composed c([&](const fs::path& data) {
+            for (const auto& name : files) std::ofstream(data / name) << "{ damaged";
+        }, options);
+        for (const auto& entry : fs::directory_iterator(c.data))
+            EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos)
+                << "moved aside: " << entry.path().filename();
+        for (const auto& name : files) {
+            std::ifstream in(c.data / name);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(bytes, "{ damaged") << name;
+        }
+    }
+}
+
 } // namespace pelorix
