@@ -152,7 +152,9 @@ TEST_F(TogetherFaults, TheLinesOfAnEarlierSessionDoNotStayIntoTheNext) {
     world.pass(300);
     for (int s = 0; s < 2; ++s) {
         const auto& pub = world.at(s).published();
-        if (s == 0) EXPECT_FALSE(pub.note) << "a fresh start: " << static_cast<int>(*pub.note);
+        if (s == 0) {
+            EXPECT_FALSE(pub.note) << "a fresh start: " << static_cast<int>(*pub.note);
+        }
         EXPECT_FALSE(TogetherScreens::games(pub, "Mo", false).end) << "side " << s;
     }
 }
