@@ -361,8 +361,6 @@ TEST_F(ComposedWindows, WithoutARelayAddressTheTogetherTabSaysWhereToSetOne) {
     EXPECT_FALSE(footnote.contains("not running")) << footnote.toStdString();
 }
 
-} // namespace
-
 TEST_F(ComposedWindows, ARunThatChangesNothingMovesNoDamagedFileAside) {
     const std::vector<std::string> files = {"profile.json", "growth.json", "pet-time.json", "pet-memory.json",
                                             "claims.json"};
@@ -383,4 +381,5 @@ TEST_F(ComposedWindows, ARunThatChangesNothingMovesNoDamagedFileAside) {
     }
 }
 
+} // namespace
 } // namespace pelorix
