@@ -767,10 +767,11 @@ TEST(RelayServer, ACrowdFromManyAddressesWaitsForThePoolInsteadOfBeingRefused) {
     }
     test::waitFor([] { return false; }, 300);
     // One more, from yet another address, with its handshake: it waits while the pool is full.
+    // Declared before the socket, whose destruction still tells of its disconnection.
+    bool lateClosed = false;
     QSslSocket late;
     late.setSslConfiguration(test::Certificate::get().trusting());
     ASSERT_TRUE(late.bind(QHostAddress(QStringLiteral("127.0.0.40")), 0));
-    bool lateClosed = false;
     QObject::connect(&late, &QSslSocket::disconnected, [&] { lateClosed = true; });
     late.connectToHostEncrypted(QStringLiteral("127.0.0.1"), relay.port());
     test::waitFor([] { return false; }, 1000);
