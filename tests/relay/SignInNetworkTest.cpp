@@ -236,6 +236,18 @@ class StuckDownload {
     std::atomic<qint64> received_ = 0;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool keepsFreedMemory = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool keepsFreedMemory = true;
+#else
+constexpr bool keepsFreedMemory = false;
+#endif
+#else
+constexpr bool keepsFreedMemory = false;
+#endif
+
 // Large downloads whose askers stop reading hold a little memory each, and are given up; a
 // download meanwhile arrives whole.
 TEST(RelaySignIn, ALargeFileIsSentAsItsAskerTakesItAndAStuckAskerIsGivenUp) {
@@ -270,7 +282,9 @@ TEST(RelaySignIn, ALargeFileIsSentAsItsAskerTakesItAndAStuckAskerIsGivenUp) {
     test::waitFor([] { return false; }, 2000);
     // Six whole files would be 144 MiB, twice that with their encrypted copies.
     const std::int64_t grown = residentKiB(relay.process.processId()) - before;
-    EXPECT_LT(grown, 48 * 1024) << grown << " KiB";
+    // Under the address sanitizer the relay keeps what it freed in quarantine, so each piece it read
+    // stays counted: only the optimised relay's memory says what a download holds.
+    if (!keepsFreedMemory) EXPECT_LT(grown, 48 * 1024) << grown << " KiB";
 
     const auto whole = getFile(relay, path, in->session.authorization(), 60000);
     EXPECT_EQ(whole.status, 200);
