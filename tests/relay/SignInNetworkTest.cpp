@@ -284,7 +284,9 @@ TEST(RelaySignIn, ALargeFileIsSentAsItsAskerTakesItAndAStuckAskerIsGivenUp) {
     const std::int64_t grown = residentKiB(relay.process.processId()) - before;
     // Under the address sanitizer the relay keeps what it freed in quarantine, so each piece it read
     // stays counted: only the optimised relay's memory says what a download holds.
-    if (!keepsFreedMemory) EXPECT_LT(grown, 48 * 1024) << grown << " KiB";
+    if (!keepsFreedMemory) {
+        EXPECT_LT(grown, 48 * 1024) << grown << " KiB";
+    }
 
     const auto whole = getFile(relay, path, in->session.authorization(), 60000);
     EXPECT_EQ(whole.status, 200);
