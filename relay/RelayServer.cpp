@@ -571,13 +571,9 @@ void RelayServer::apply(const Effects& effects) {
     for (const Connection id : full) overflow(id);
     // A socket that cannot be told what it must hear is ended, alone: it comes back and is told again.
     for (const Connection id : unsent) {
-        const auto far = remote_.find(id);
-        if (far == remote_.end()) continue;
-        const Remote origin = far->second;
+        if (!remote_.contains(id)) continue;
         log("closed a socket of another relay process: a message to it was too long to cross");
-        mesh_->send(origin.node, "c " + field(origin.id) + " 1013 " + field(std::string("unavailable")));
-        byOrigin_.erase({origin.node, origin.id});
-        remote_.erase(far);
+        apply(Effects{Close{id, 1013, "unavailable"}});
         apply(core_.closed(id, now()));
     }
 }

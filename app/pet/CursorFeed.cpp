@@ -53,13 +53,14 @@ void CursorFeed::windowMoved() {
     // The pointer has not moved since it was last read (a move would have woken the feed): the pet's
     // window came to it. Asleep or dormant, nothing would read it again until the next move, and a
     // click there would fall through to the desktop.
-    const bool near = CursorFeedPolicy::isNear(screenPoint(*last_), screenRect(window->frame()));
-    if (!near) return;
+    const auto pointer = screenPoint(*last_);
+    const auto frame = screenRect(window->frame());
+    if (!CursorFeedPolicy::isNear(pointer, frame)) return;
     if (dormant_) {
         dormant_ = false;
         ++counts_.wakes;
     }
-    if (state_ == PetState::asleepIdle && screenRect(window->frame()).contains(screenPoint(*last_))) {
+    if (state_ == PetState::asleepIdle && frame.contains(pointer)) {
         sample();
         return;
     }
