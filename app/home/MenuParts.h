@@ -6,6 +6,7 @@
 #include "petlife/Growth.h"
 #include "petlife/Needs.h"
 #include "petlife/Vitals.h"
+#include "platform/FillIn.h"
 #include "platform/RawEnum.h"
 #include "platform/quick/GlassLayers.h"
 #include "protocol/Kinds.h"
@@ -43,10 +44,6 @@ struct Text {
     std::string english() const;
     friend bool operator==(const Text&, const Text&) = default;
 };
-
-// Puts the arguments in place of "%1" to "%9" in a translated pattern; the arguments themselves
-// are never read as patterns.
-std::string fillIn(std::string_view pattern, const std::vector<std::string>& args);
 
 namespace Tones {
 inline constexpr Tone hp{0xB84757, 0xEC8796};

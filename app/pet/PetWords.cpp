@@ -1,5 +1,7 @@
 #include "pet/PetWords.h"
 
+#include "platform/FillIn.h"
+
 #include <atomic>
 
 namespace pelorix::PetWords {
@@ -14,18 +16,7 @@ void use(Lookup chosen) {
 std::string said(const char* english, const std::vector<std::string>& args) {
     const Lookup find = lookup.load();
     const std::string pattern = find ? find(english) : std::string(english);
-    std::string out;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
-            if (const auto n = static_cast<std::size_t>(pattern[i + 1] - '1'); n < args.size()) {
-                out += args[n];
-                ++i;
-                continue;
-            }
-        }
-        out += pattern[i];
-    }
-    return out;
+    return fillIn(pattern, args);
 }
 
 } // namespace pelorix::PetWords

@@ -36,7 +36,6 @@ namespace DeleteEverything {
 inline constexpr std::array<std::string_view, 10> names = {
     "profile.json",  "pet-memory.json", "pet-needs.json", "weather.json", "growth.json",
     "pet-time.json", "claims.json",     "keepsakes.json", "usage.json",   "pairing"};
-inline constexpr std::string_view setAsideProfilePrefix = "profile.json.corrupt-";
 // What follows an entry's name in the name of its set-aside copy.
 inline constexpr std::string_view asideMark = ".corrupt-";
 inline constexpr std::size_t largestUsageFile = 16384;

@@ -1,5 +1,6 @@
 #include "together/views/TogetherScreens.h"
 
+#include "platform/FillIn.h"
 #include "platform/Unicode.h"
 
 #include <QCoreApplication>
@@ -10,19 +11,7 @@ namespace pelorix::TogetherScreens {
 
 std::string phrase(std::string_view english, const std::vector<std::string>& args) {
     const std::string key(english);
-    const std::string pattern = QCoreApplication::translate("Menu", key.c_str()).toStdString();
-    std::string out;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
-            if (const auto n = static_cast<std::size_t>(pattern[i + 1] - '1'); n < args.size()) {
-                out += args[n];
-                ++i;
-                continue;
-            }
-        }
-        out += pattern[i];
-    }
-    return out;
+    return fillIn(QCoreApplication::translate("Menu", key.c_str()).toStdString(), args);
 }
 
 // ---- Pairing window ----
@@ -136,10 +125,6 @@ std::string friendName(const Together::Published& pub) {
 
 bool unnamed(std::string_view name) {
     return name == someFriend || name == phrase(someFriend);
-}
-
-std::string inSentence(std::string_view name) {
-    return unnamed(name) ? std::string("your friend") : std::string(name);
 }
 
 bool friendHere(const Settings& settings, const Together::Published& pub) {

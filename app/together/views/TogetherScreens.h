@@ -89,11 +89,9 @@ inline constexpr std::array<Scene, 4> scenes{{{"greet", words("Greet"), "hand.wa
 enum class Phase { off, asking, asked, on };
 
 Phase phaseOf(const TogetherMode::Phase& phase);
-// The friend's nickname, or "Your friend" for a friend without one; `inSentence` gives the name as it
-// reads inside a sentence ("Asking your friend…", "Asking Ada…").
+// The friend's nickname, or "Your friend" for a friend without one.
 inline constexpr std::string_view someFriend = words("Your friend");
 std::string friendName(const Together::Published& pub);
-std::string inSentence(std::string_view name);
 // The friend has no nickname of their own: sentences about them have their own wording, as a
 // language may bend "your friend" by its place in the sentence.
 bool unnamed(std::string_view name);

@@ -437,11 +437,5 @@ TEST(MenuFooter, WordsAndHintsDropInOrder) {
     EXPECT_TRUE(narrow[0].word && narrow[3].word);
 }
 
-TEST(MenuText, ArgumentsAreNeverReadAsPatterns) {
-    EXPECT_EQ(fillIn("Day %1 with you", {"%2"}), "Day %2 with you");
-    EXPECT_EQ(fillIn("%1 and %3", {"a"}), "a and %3");
-    EXPECT_EQ(fillIn("100%", {}), "100%");
-}
-
 } // namespace
 } // namespace pelorix

@@ -267,7 +267,6 @@ TEST(TogetherScreens, FriendWithoutANicknameIsYourFriend) {
     pub.game = choice;
     EXPECT_EQ(S::games(pub, name, false).caption, "You 0, your friend 0");
     EXPECT_EQ(S::games(pub, name, false).hint, "Waiting for your friend to pick…");
-    EXPECT_EQ(S::inSentence("Your Friend"), "Your Friend");
 }
 
 TEST(TogetherScreens, ScenesWaitWhileOnePlaysOrEffectsAreMuted) {
