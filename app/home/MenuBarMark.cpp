@@ -138,6 +138,7 @@ void MenuBarMark::setDark(bool dark) {
     if (dark == dark_) return;
     dark_ = dark;
     plain_ = iconOf([dark](int size) { return mark(size, dark); });
+    iconStale_ = true;
     refresh();
 }
 
@@ -159,16 +160,22 @@ bool MenuBarMark::visible() const {
 }
 
 void MenuBarMark::refresh() {
-    look_ = MenuBarLook::of(model_.needs(), !redIcon_.isNull());
-    const QIcon& icon = look_.red ? redIcon_ : plain_;
-    const QString label = QCoreApplication::translate("Menu", look_.label.c_str());
-    if (tray_) {
-        tray_->setIcon(icon);
-        tray_->setToolTip(label);
-    }
-    if (status_) {
-        status_->setIcon(imagesOf(icon));
-        status_->setToolTip(label);
+    const MenuBarLook::Look look = MenuBarLook::of(model_.needs(), !redIcon_.isNull());
+    // The needs change every few seconds; the icon is drawn and sent to the host only when what it
+    // shows changes, or when a new item or a new ink needs it.
+    if (iconStale_ || !(look == look_)) {
+        look_ = look;
+        iconStale_ = false;
+        const QIcon& icon = look_.red ? redIcon_ : plain_;
+        const QString label = QCoreApplication::translate("Menu", look_.label.c_str());
+        if (tray_) {
+            tray_->setIcon(icon);
+            tray_->setToolTip(label);
+        }
+        if (status_) {
+            status_->setIcon(imagesOf(icon));
+            status_->setToolTip(label);
+        }
     }
     const Updates* updates = model_.updates();
     const auto commands = MenuBarLook::commands(updates && updates->live(), updates && updates->canCheck(),
@@ -206,9 +213,14 @@ void MenuBarMark::showIn(bool statusNotifier, bool xembed) {
                 clicked();
             });
             connect(status_.get(), &StatusItem::menuAsked, this, &MenuBarMark::popMenu);
+            iconStale_ = true;
             refresh();
+            status_->registerWithWatcher();
+        } else if (newHost) {
+            // A host that refused the item is not asked again until another host runs: each ask
+            // may wait seconds for an answer, and every change of the settings comes here.
+            status_->registerWithWatcher();
         }
-        if (newHost || !status_->registered()) status_->registerWithWatcher();
         shown = status_->registered();
     } else if (xembed) {
         // The XEmbed icon docks once, into the tray that runs when it is shown: a new tray gets a new
@@ -222,6 +234,7 @@ void MenuBarMark::showIn(bool statusNotifier, bool xembed) {
                     [this](QSystemTrayIcon::ActivationReason reason) {
                         if (reason == QSystemTrayIcon::Trigger) clicked();
                     });
+            iconStale_ = true;
             refresh();
             tray_->show();
         }

@@ -88,6 +88,8 @@ class MenuBarMark : public QObject {
     QIcon plain_;
     QIcon redIcon_;
     MenuBarLook::Look look_;
+    // The icon shown must be drawn again whatever the look: a new item, or the ink changed.
+    bool iconStale_ = true;
     bool dark_ = false;
     bool toldNoTray_ = false;
 };

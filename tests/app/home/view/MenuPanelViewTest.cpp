@@ -2,6 +2,7 @@
 // pointer clicks (XTest) on a need card, the size ruler and the mute button reach the
 // pet, and a click outside closes it. With PELORIX_SHOT_DIR set it also leaves pictures of the panel
 // in the light and the dark scheme there.
+#include "../../shell/PrivateBus.h"
 #include "../../shell/Support.h"
 #include "../../shell/ViewSupport.h"
 #include "home/MenuBarMark.h"
@@ -570,6 +571,24 @@ TEST_F(MenuPanelView, TheTrayMarkFollowsThePanelsScheme) {
     EXPECT_GT(inkLightness(), 200);
     mark->setDark(false);
     EXPECT_LT(inkLightness(), 80);
+}
+
+// A tray host whose watcher is on the bus but refuses the item: asking it again on every change of the
+// settings would hold the program up to seconds each time.
+TEST_F(MenuPanelView, ATrayHostThatRefusesTheItemIsNotAskedAgainOnEveryChangeOfTheSettings) {
+    test::PrivateBus bus;
+    ASSERT_TRUE(bus.ready()) << "no dbus-daemon";
+    // The watcher's name without its object: every registration is refused.
+    QDBusConnection host = bus.connect(QStringLiteral("refusing-host"));
+    ASSERT_TRUE(host.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    test::Recording log;
+    const std::string refused = "the tray host did not take the tray item";
+    mark = std::make_unique<MenuBarMark>(*rig.model, MenuBarMark::Actions{}, bus.connect(QStringLiteral("program")));
+    ASSERT_TRUE(pumpUntil([&] { return log.recorder->count(refused) >= 1; }, 10000));
+    for (const bool wander : {false, true, false})
+        rig.model->set(&Profile::wander, wander);
+    test::pump(300);
+    EXPECT_EQ(log.recorder->count(refused), 1u);
 }
 
 TEST(MenuPopupPlace, KeptOnTheScreen) {
