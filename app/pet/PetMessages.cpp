@@ -3,6 +3,7 @@
 
 #include "platform/SafeText.h"
 #include "protocol/ShellText.h"
+#include "storage/Log.h"
 
 #include <cmath>
 
@@ -59,7 +60,17 @@ void PetController::handle(const StageMessage::Lost&, double) {
 void PetController::handle(const StageMessage::Error& error, double) {
     ++counts_.errors;
     lastError_ = SafeText::clean(error.where + ": " + error.message, 200);
-    if (stage_.brain() && error.where == "start") stage_.fallBackToWeb();
+    if (error.where != "start") return;
+    if (stage_.brain()) {
+        stage_.fallBackToWeb();
+        return;
+    }
+    // The log takes no text of the page's; the cause a user can act on gets its own sentence.
+    if (error.message == "no WebGL 2")
+        Log::problem(Log::Category::stage, "the web stage's page got no WebGL 2: under a software renderer the web "
+                                           "engine gives it only with QTWEBENGINE_CHROMIUM_FLAGS=--ignore-gpu-blocklist");
+    else
+        Log::problem(Log::Category::stage, "the web stage's page could not start");
 }
 
 void PetController::handle(const StageMessage::Motion& motion, double now) {

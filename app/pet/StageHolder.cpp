@@ -98,6 +98,7 @@ void StageHolder::attach(std::unique_ptr<WebStage> host) {
     host->onTerminate = [this, alive] {
         if (alive.lock() && onTerminate) onTerminate();
     };
+    host->reducedMotion = reducedMotion;
     host_ = std::move(host);
 }
 
@@ -190,7 +191,13 @@ StageHolder::Stall StageHolder::stalled(double now, double every) {
     if (brain_ && !link.recovery().paused && overdue && !stuck_ &&
         StageFallback::toWeb(options_.stage, options_.mode))
         return Stall::engine;
-    if (host_ && !link.recovery().paused && (since ? overdue : host_->frozen(now))) return Stall::page;
+    if (host_ && !link.recovery().paused && (since ? overdue : host_->frozen(now))) {
+        if (since)
+            Log::problem(Log::Category::stage, "the web stage's page did not answer its load in time");
+        else
+            Log::problem(Log::Category::stage, "the web stage's page stopped answering");
+        return Stall::page;
+    }
     return Stall::none;
 }
 

@@ -128,6 +128,11 @@ std::string receiveCall(std::uint64_t call, std::string_view text) {
     return script;
 }
 
+std::string motionCall(bool reduced) {
+    return reduced ? "globalThis.pelorixReducedMotion = true, undefined;"
+                   : "globalThis.pelorixReducedMotion = false, undefined;";
+}
+
 } // namespace StageRules
 
 void StageHostCore::load() {

@@ -37,6 +37,9 @@ EM_JS(char*, pelorixLanguages, (), {
     return stringToNewUTF8(list.join('\n'));
 });
 
+// What the program last told the page of the system's reduce-motion setting.
+EM_JS(int, pelorixReducedMotion, (), { return globalThis.pelorixReducedMotion === true ? 1 : 0; });
+
 double uptime() { return emscripten_get_now() / 1000.0; }
 
 void post(std::string_view text) { pelorixPost(text.data(), int(text.size())); }
@@ -116,6 +119,7 @@ int main() {
     page.link = std::make_unique<NativeBrainLink>(*page.stage, "/stage", Brain::Speech::speechLanguage(languages()),
                                                   page.tasks, uptime);
     page.link->onText = [](const std::string& text) { post(text); };
+    page.link->reducedMotion = [] { return pelorixReducedMotion() != 0; };
     thePage = &page;
     page.stage->makeLink();
     page.stage->setRate(page.stage->framesPerSecond());

@@ -38,6 +38,8 @@ bool WebStageHost::setUp(std::string& problem) {
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX") &&
         !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QStringLiteral("--no-sandbox"))) {
         problem = "no sandbox for root";
+        Log::problem(Log::Category::stage,
+                     "the web stage cannot start: its web engine runs as root only with QTWEBENGINE_DISABLE_SANDBOX=1 set");
         return false;
     }
     WebStageViewMaker maker = options_.maker;
@@ -62,7 +64,10 @@ bool WebStageHost::setUp(std::string& problem) {
     setup.width = options_.width;
     setup.height = options_.height;
     view_.reset(maker(this, &setup, &problem));
-    if (!view_) return false;
+    if (!view_) {
+        Log::problem(Log::Category::stage, "the web stage cannot start: its web view could not be set up");
+        return false;
+    }
     core_.onMessage = [this](const StageMessage& message) {
         if (onMessage) onMessage(message);
     };
@@ -75,6 +80,7 @@ QWidget* WebStageHost::view() const { return view_ ? view_->widget() : nullptr; 
 void WebStageHost::load() {
     if (tornDown_ || !view_) return;
     core_.load();
+    toldMotion_.reset();
     view_->load(StageRules::pageAddress);
 }
 
@@ -82,7 +88,17 @@ void WebStageHost::send(std::string_view text) {
     if (tornDown_ || !view_) return;
     const auto call = core_.begin(now());
     if (!call) return;
+    // Every shell text runs after what the page was told of motion, so the setting is in place
+    // before the frame that follows it; the shell sends often enough that a change is never late.
+    tellMotion();
     view_->run(StageRules::receiveCall(*call, text));
+}
+
+void WebStageHost::tellMotion() {
+    const bool reduced = reducedMotion && reducedMotion();
+    if (toldMotion_ == reduced) return;
+    toldMotion_ = reduced;
+    view_->run(StageRules::motionCall(reduced));
 }
 
 void WebStageHost::teardown() {
@@ -123,7 +139,11 @@ void WebStageHost::answered(double call, bool failed, const std::optional<std::s
     core_.ended(static_cast<std::uint64_t>(call), failed, answer, now());
 }
 
-void WebStageHost::finished() { core_.finished(); }
+void WebStageHost::finished() {
+    // A page that loaded again starts without what the last one was told.
+    toldMotion_.reset();
+    core_.finished();
+}
 
 void WebStageHost::failed(std::string error) { core_.failed(std::move(error)); }
 

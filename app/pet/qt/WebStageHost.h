@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -68,12 +69,16 @@ class WebStageHost final : public WebStage, private WebStageView::Host {
     void terminated() override;
 
     double now() const { return options_.clock ? options_.clock() : 0; }
+    // Tells the page the reduce-motion setting when it differs from what this page was last told.
+    void tellMotion();
 
     Options options_;
     StageHostCore core_;
     StageScheme scheme_;
     std::string transparency_ = "absent";
     bool tornDown_ = false;
+    // What the current page was told of reduced motion; nothing since it loaded.
+    std::optional<bool> toldMotion_;
     std::unique_ptr<WebStageView> view_;
 };
 

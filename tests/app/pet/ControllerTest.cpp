@@ -318,6 +318,39 @@ TEST(PetControllerStart, AWebStageThatIsNotInstalledIsNeverMade) {
     }
 }
 
+TEST(PetControllerStart, AWebPageThatCannotStartSaysWhyInTheLog) {
+    const std::string noWebGl = "the web stage's page got no WebGL 2: under a software renderer the web engine "
+                                "gives it only with QTWEBENGINE_CHROMIUM_FLAGS=--ignore-gpu-blocklist";
+    Logged log;
+    Pet p;
+    p.options.stage = LaunchOptions::Stage::web;
+    p.maker.canWeb = true;
+    ASSERT_TRUE(p.start());
+    ASSERT_NE(p.pet->stage().web(), nullptr);
+    p.pet->received({StageMessage::Error{"start", "no WebGL 2"}});
+    EXPECT_EQ(log.count(noWebGl), 1u);
+    p.pet->received({StageMessage::Error{"start", "the stage's files"}});
+    EXPECT_EQ(log.count("the web stage's page could not start"), 1u);
+    EXPECT_EQ(log.count(noWebGl), 1u);
+    // Errors of a running page are the page's business and not a start's.
+    p.pet->received({StageMessage::Error{"frame", "no WebGL 2"}});
+    EXPECT_EQ(log.count(noWebGl), 1u);
+    EXPECT_EQ(p.maker.webAsks, 1);
+}
+
+TEST(PetControllerStart, AWebPageThatNeverAnswersItsLoadSaysSoInTheLog) {
+    Logged log;
+    Pet p;
+    p.options.stage = LaunchOptions::Stage::web;
+    p.maker.canWeb = true;
+    ASSERT_TRUE(p.start());
+    ASSERT_NE(p.pet->stage().web(), nullptr);
+    EXPECT_EQ(log.count("the web stage's page did not answer its load in time"), 0u);
+    p.desktop.advance(30);
+    EXPECT_GE(log.count("the web stage's page did not answer its load in time"), 1u);
+    EXPECT_GE(p.pet->counts().stalls, 1);
+}
+
 TEST(PetControllerRecovery, OnlyTheRealRunFallsBack) {
     Pet p(LaunchOptions::Mode::hidden);
     p.maker.canWeb = true;

@@ -258,6 +258,41 @@ TEST(WebStageHost, APageThatNeverAnswersIsFrozenAfterFiveSecondsAndALoadForgetsI
     ASSERT_TRUE(waitFor([&] { return h.host->core().finishedLoads() == 2; }));
 }
 
+// A page that answers every text with what it was last told of reduced motion.
+const char* const motionPage = R"JS(
+globalThis.stageReceive = async (text) =>
+  JSON.stringify({ t: 'error', where: 'motion', message: String(globalThis.pelorixReducedMotion) });
+)JS";
+
+TEST(WebStageHost, ThePageIsToldReducedMotionBeforeTheTextThatFollowsAChangeAndAgainAfterALoad) {
+    WebFolder folder(motionPage);
+    Host h(folder);
+    ASSERT_NE(h.host, nullptr);
+    bool reduced = true;
+    h.host->reducedMotion = [&] { return reduced; };
+    std::vector<std::string> told;
+    h.host->onMessage = [&](const StageMessage& m) {
+        if (const auto* e = std::get_if<StageMessage::Error>(&m.value)) told.push_back(e->message);
+    };
+    ASSERT_TRUE(waitFor([&] { return h.host->core().finishedLoads() == 1; }));
+    const auto say = [&](std::size_t n) {
+        h.host->send(R"({"t":"x"})");
+        return waitFor([&] { return told.size() == n; });
+    };
+    ASSERT_TRUE(say(1));
+    reduced = false;
+    ASSERT_TRUE(say(2));
+    ASSERT_TRUE(say(3));
+    EXPECT_EQ(told, (std::vector<std::string>{"true", "false", "false"}));
+
+    // A new page knows nothing until it is told again.
+    reduced = true;
+    h.host->load();
+    ASSERT_TRUE(waitFor([&] { return h.host->core().finishedLoads() == 2; }));
+    ASSERT_TRUE(say(4));
+    EXPECT_EQ(told.back(), "true");
+}
+
 // A stage folder among the resources whose page stands in for the stage: it greets, reports its first
 // frame, and answers every pointer sample inside the pet window with a hit.
 const char* const hitPage = R"JS(
