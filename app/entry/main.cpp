@@ -164,29 +164,22 @@ int main(int argc, char** argv) {
 
     // Settings and Feedback, kept by their own keeper and opened through the window keeper.
     SettingsWindows settingsWindows(model, Program::settingsServices(model, windows, look));
-    const auto openSettings = [&windows, &model](const char* tab) {
-        return [&windows, &model, tab] { windows.openSettings(model, tab); };
-    };
-    const auto openFeedback = [&windows, &model] { windows.openFeedback(model); };
-
-    MenuPanel::Actions menuActions{openSettings(""), openSettings("time"), openSettings("help"), openFeedback,
-                                   [] { quitNow(); }};
+    const MenuPanel::Actions homeActions = Program::homeActions(model, windows, [] { quitNow(); });
+    MenuPanel::Actions menuActions = homeActions;
     // The panel steps aside for the window its link opens.
     MenuPopup* shownMenu = nullptr;
-    menuActions.collection = [&windows, &model, &shownMenu] {
-        if (shownMenu) shownMenu->close();
-        windows.openCollection(model, 0);
+    const auto stepAside = [&shownMenu](std::function<void()> open) {
+        return [&shownMenu, open = std::move(open)] {
+            if (shownMenu) shownMenu->close();
+            open();
+        };
     };
-    menuActions.wardrobe = [&windows, &model, &shownMenu] {
-        if (shownMenu) shownMenu->close();
-        windows.openWardrobe(model);
-    };
-    menuActions.pairing = [&windows, &model, &shownMenu] {
-        if (shownMenu) shownMenu->close();
-        windows.openPairing(model);
-    };
-    Program::makeWindows(model, windows, settingsWindows, look, Program::homeActions(model, windows, [] { quitNow(); }));
-    MenuBarMark mark(model, {openSettings(""), openFeedback, [] { quitNow(); }, [&windows, &model] { windows.openHome(model); }});
+    menuActions.collection = stepAside(homeActions.collection);
+    menuActions.wardrobe = stepAside(homeActions.wardrobe);
+    menuActions.pairing = stepAside(homeActions.pairing);
+    Program::makeWindows(model, windows, settingsWindows, look, homeActions);
+    MenuBarMark mark(model, {homeActions.settings, homeActions.feedback, homeActions.quit,
+                             [&windows, &model] { windows.openHome(model); }});
     MenuPopup menu(model, menuActions);
     shownMenu = &menu;
     // Placed in the taskbar, the app opens with its Home window; so it does where no tray shows its

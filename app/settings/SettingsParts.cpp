@@ -195,7 +195,7 @@ AboutPage aboutPage(const PackCatalog& catalog, const std::string& version, cons
     page.updateButtonEnabled = updates.live && updates.canCheck;
     // A build without an update feed checks nothing: the note says so instead of naming a server.
     page.updateNote = !updates.live
-                          ? Text::of("This build has no update feed, so it cannot check for updates.")
+                          ? Names::noUpdateFeed()
                           : Text::of("At most once a day the app asks %1 whether a newer version is out, and fetches a "
                                      "new version's notes from it. The request carries the app's version, your "
                                      "system's languages and the address your connection comes from; no identifier. "
