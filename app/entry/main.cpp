@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
 
     Updates updates;
     AppModel model(std::move(services), &updates);
-    if (const auto stage = Program::stageFolder()) model.usage().wardrobe = UsageFeed::readWardrobe(*stage);
+    if (const auto stage = Program::stageFolder()) model.feeds().usage().wardrobe = UsageFeed::readWardrobe(*stage);
     look.follow(model);
     // The Welcome page tells what this build sends: to the relay when its address is set, to the
     // update server when the build has a feed it can check.

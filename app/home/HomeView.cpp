@@ -56,11 +56,14 @@ HomeView::HomeView(AppModel& model, MenuPanel::Actions actions, std::function<bo
                    QObject* parent)
     : QObject(parent), model_(model), actions_(std::move(actions)), drawable_(std::move(drawable)) {
     for (auto signal : {&AppModel::profileChanged, &AppModel::sceneChanged, &AppModel::shownChanged,
-                        &AppModel::heldChanged, &AppModel::petStateChanged, &AppModel::todayChanged,
-                        &AppModel::growthChanged, &AppModel::dayWithPetChanged, &AppModel::diaryLineChanged,
-                        &AppModel::reduceMotionChanged, &AppModel::weatherChanged, &AppModel::wardrobeChanged,
-                        &AppModel::claimsChanged})
+                        &AppModel::heldChanged, &AppModel::petStateChanged, &AppModel::reduceMotionChanged})
         connect(&model_, signal, this, &HomeView::refresh);
+    connect(&model_.feeds(), &ModelFeeds::weatherChanged, this, &HomeView::refresh);
+    for (auto signal : {&PetRecord::todayChanged, &PetRecord::growthChanged, &PetRecord::dayWithPetChanged,
+                        &PetRecord::diaryLineChanged})
+        connect(&model_.record(), signal, this, &HomeView::refresh);
+    for (auto signal : {&ModelCollection::wardrobeChanged, &ModelCollection::claimsChanged})
+        connect(&model_.collection(), signal, this, &HomeView::refresh);
     if (Updates* updates = model_.updates()) {
         connect(updates, &Updates::liveChanged, this, &HomeView::refresh);
         connect(updates, &Updates::availableChanged, this, &HomeView::refresh);
@@ -90,7 +93,7 @@ void HomeView::refresh() {
 
     // The masthead: the program's version and build, and the Wardrobe and Collection links.
     const MastheadLook mast =
-        masthead(PELORIX_APP_VERSION, PELORIX_APP_BUILD, model_.wardrobe().shown(), model_.collection().size());
+        masthead(PELORIX_APP_VERSION, PELORIX_APP_BUILD, model_.collection().wardrobe().shown(), model_.collection().items().size());
     look["version"] = homeText(mast.version);
     look["versionSpoken"] = shownText(mast.spoken);
     look["links"] = QVariantMap{{"wardrobe", mast.wardrobeLink && actions_.wardrobe != nullptr},
@@ -99,9 +102,9 @@ void HomeView::refresh() {
                                 {"collectionText", shownText(Text::of("Collection\u2026"))}};
 
     // The hero card.
-    const HeroLook h = hero(model_.shownName(), profile.character, model_.dayWithPet(), model_.diaryLine(),
+    const HeroLook h = hero(model_.shownName(), profile.character, model_.record().dayWithPet(), model_.record().diaryLine(),
                             model_.scene(), mood, reduce, profile.accent);
-    const std::string shownCharacter = model_.growth().resolve(profile.character);
+    const std::string shownCharacter = model_.record().growth().resolve(profile.character);
     look["hero"] = QVariantMap{
         {"still", drawable_ && drawable_(shownCharacter)
                       ? QStringLiteral("image://hero/%1?s=%2&o=%3")
@@ -125,7 +128,7 @@ void HomeView::refresh() {
     // The atmosphere card: the symbol, story and hours around the sky (the sky and its readout are
     // the panel's weather look, as its card shows them).
     const double hour = hour_ ? *hour_ : QTime::currentTime().msecsSinceStartOfDay() / 3'600'000.0;
-    const AtmosphereLook a = atmosphere(model_.weatherNow(), model_.weatherStory(), profile, hour);
+    const AtmosphereLook a = atmosphere(model_.feeds().weatherNow(), model_.feeds().weatherStory(), profile, hour);
     look["atmosphere"] = QVariantMap{{"symbol", homeText(a.symbol)},
                                      {"multicolour", a.multicolour},
                                      {"night", a.night},
@@ -164,7 +167,7 @@ void HomeView::refresh() {
                                     {"glass", ink(behaviourGlass)}};
 
     // The pet card; its character row is the menu panel's, offering the characters of today.
-    const PetCardLook p = homePetCard(profile, model_.growth(), model_.catalog().characters(model_.today()));
+    const PetCardLook p = homePetCard(profile, model_.record().growth(), model_.collection().catalog().characters(model_.record().today()));
     QVariantList swatches;
     for (const Swatch& s : p.swatches)
         swatches << QVariantMap{{"color", QColor::fromRgb(s.colour)}, {"name", shownText(s.name)}, {"selected", s.selected}};
@@ -232,7 +235,7 @@ void HomeView::setPace(int index) {
 
 void HomeView::setStage(const QString& id) {
     // Only a stage the card offers: an unlocked stage of the current character's line.
-    for (const StageChoice& s : homePetCard(model_.profile(), model_.growth(), {}).stages)
+    for (const StageChoice& s : homePetCard(model_.profile(), model_.record().growth(), {}).stages)
         if (homeText(s.id) == id) model_.set(&Profile::character, s.id);
 }
 
@@ -258,7 +261,7 @@ void HomeView::checkUpdates() {
 }
 
 void HomeView::opened() {
-    model_.countUse("menu");
+    model_.feeds().count("menu");
     refresh();
 }
 

@@ -62,11 +62,14 @@ MenuPanel::MenuPanel(AppModel& model, Actions actions, QObject* parent)
     : QObject(parent), model_(model), actions_(std::move(actions)) {
     for (auto signal : {&AppModel::profileChanged, &AppModel::sceneChanged, &AppModel::shownChanged,
                         &AppModel::heldChanged, &AppModel::petStateChanged, &AppModel::needsChanged,
-                        &AppModel::fellBackChanged, &AppModel::menuPageChanged, &AppModel::todayChanged,
-                        &AppModel::growthChanged, &AppModel::dayWithPetChanged, &AppModel::diaryLineChanged,
-                        &AppModel::reduceMotionChanged, &AppModel::claimsChanged, &AppModel::wardrobeChanged})
+                        &AppModel::fellBackChanged, &AppModel::menuPageChanged, &AppModel::reduceMotionChanged})
         connect(&model_, signal, this, &MenuPanel::refresh);
-    connect(&model_, &AppModel::weatherChanged, this, &MenuPanel::refresh);
+    for (auto signal : {&PetRecord::todayChanged, &PetRecord::growthChanged, &PetRecord::dayWithPetChanged,
+                        &PetRecord::diaryLineChanged})
+        connect(&model_.record(), signal, this, &MenuPanel::refresh);
+    for (auto signal : {&ModelCollection::claimsChanged, &ModelCollection::wardrobeChanged})
+        connect(&model_.collection(), signal, this, &MenuPanel::refresh);
+    connect(&model_.feeds(), &ModelFeeds::weatherChanged, this, &MenuPanel::refresh);
     if (Updates* updates = model_.updates()) {
         connect(updates, &Updates::liveChanged, this, &MenuPanel::refresh);
         connect(updates, &Updates::availableChanged, this, &MenuPanel::refresh);
@@ -82,7 +85,7 @@ MenuPanel::MenuPanel(AppModel& model, Actions actions, QObject* parent)
 }
 
 QVariantMap MenuPanel::weatherLook() const {
-    const auto& now = model_.weatherNow();
+    const auto& now = model_.feeds().weatherNow();
     const QTime clock = QTime::currentTime();
     const bool night = nightShare(clock.hour() + clock.minute() / 60.0) > 0.5;
     const std::string symbol = weatherSymbol(now, night);
@@ -104,7 +107,7 @@ QVariantMap MenuPanel::weatherLook() const {
                        {"kind", now ? qs(std::string(rawValue(now->kind))) : QString()},
                        {"level", now ? static_cast<int>(now->level) : 0},
                        {"title", shownText(Text::of("Weather"))},
-                       {"story", shownText(weatherStoryLine(model_.weatherStory()))},
+                       {"story", shownText(weatherStoryLine(model_.feeds().weatherStory()))},
                        {"button", shownText(effectButton(model_.profile().weatherEffects))},
                        {"readout", readout}};
 }
@@ -152,7 +155,7 @@ void MenuPanel::setOnScreen(bool on) {
 }
 
 void MenuPanel::opened() {
-    model_.countUse("menu");
+    model_.feeds().count("menu");
     // No friend's request can wait yet: the panel opens on the page the model holds.
     refresh();
 }
@@ -216,9 +219,9 @@ void MenuPanel::refresh() {
     look["tiles"] = QVariantList{tile(showTile(model_.shown())), tile(holdTile(model_.shown(), model_.held()))};
 
     // Vitals.
-    const Growth& growth = model_.growth();
+    const Growth& growth = model_.record().growth();
     const std::string character = growth.resolve(profile.character);
-    const VitalsLook vitalsLook = vitals(character, growth, model_.today());
+    const VitalsLook vitalsLook = vitals(character, growth, model_.record().today());
     const auto bar = [this](const VitalBarLook& b) {
         return QVariantMap{{"symbol", qs(b.symbol)},
                            {"name", shownText(b.name)},
@@ -308,15 +311,15 @@ void MenuPanel::refresh() {
     look["sizeLabel"] = shownText(Text::of("Size"));
     // A Collection character not taken yet is earned in the Collection first, never picked here.
     std::vector<std::string> offered;
-    for (const std::string& id : model_.catalog().characters(model_.today()))
-        if (const auto item = PetCollection::item(id); !item || model_.standing(*item).kind == PetCollection::Standing::Kind::taken)
+    for (const std::string& id : model_.collection().catalog().characters(model_.record().today()))
+        if (const auto item = PetCollection::item(id); !item || model_.collection().standing(*item).kind == PetCollection::Standing::Kind::taken)
             offered.push_back(id);
     QVariantList chips;
     for (const CharacterChip& c : characterChips(offered, profile.character))
         chips << QVariantMap{{"id", qs(c.id)}, {"name", shownText(c.name)}, {"selected", c.selected}};
     look["characters"] = chips;
-    look["links"] = QVariantMap{{"wardrobe", model_.wardrobe().shown() && actions_.wardrobe != nullptr},
-                                {"collection", !model_.collection().empty() && actions_.collection != nullptr},
+    look["links"] = QVariantMap{{"wardrobe", model_.collection().wardrobe().shown() && actions_.wardrobe != nullptr},
+                                {"collection", !model_.collection().items().empty() && actions_.collection != nullptr},
                                 {"wardrobeText", shownText(Text::of("Wardrobe\u2026"))},
                                 {"collectionText", shownText(Text::of("Collection\u2026"))}};
     const SoundLook sound = soundRow(profile.sound, profile.volume);
@@ -346,8 +349,8 @@ void MenuPanel::refresh() {
     look["weather"] = weatherLook();
     look["together"] = togetherLook();
     // The time page.
-    const auto diary = model_.diaryLine();
-    look["day"] = QVariantMap{{"title", shownText(dayTitle(model_.dayWithPet()))},
+    const auto diary = model_.record().diaryLine();
+    look["day"] = QVariantMap{{"title", shownText(dayTitle(model_.record().dayWithPet()))},
                               {"diary", diary ? qs(*diary) : QString()},
                               {"hours", shownText(Names::hoursLine(profile))},
                               {"button", shownText(Text::of("Set Hours\u2026"))},

@@ -225,10 +225,10 @@ SettingsPage::SettingsPage(AppModel& model, const SettingsServices& services, QO
     : QObject(parent), model_(model), services_(services) {
     connect(&model_, &AppModel::profileChanged, this, &SettingsPage::refresh);
     connect(&model_, &AppModel::fellBackChanged, this, &SettingsPage::refresh);
-    connect(&model_, &AppModel::growthChanged, this, &SettingsPage::refresh);
-    connect(&model_, &AppModel::todayChanged, this, &SettingsPage::refresh);
-    connect(&model_, &AppModel::wardrobeChanged, this, &SettingsPage::refresh);
-    connect(&model_, &AppModel::claimsChanged, this, &SettingsPage::refresh);
+    connect(&model_.record(), &PetRecord::growthChanged, this, &SettingsPage::refresh);
+    connect(&model_.record(), &PetRecord::todayChanged, this, &SettingsPage::refresh);
+    connect(&model_.collection(), &ModelCollection::wardrobeChanged, this, &SettingsPage::refresh);
+    connect(&model_.collection(), &ModelCollection::claimsChanged, this, &SettingsPage::refresh);
     connect(&model_, &AppModel::reduceMotionChanged, this, &SettingsPage::refresh);
     connect(&model_, &AppModel::notificationsDeniedChanged, this, &SettingsPage::refresh);
     if (Updates* updates = model_.updates()) {
@@ -268,7 +268,7 @@ void SettingsPage::refresh() {
     using namespace Settings;
     const Profile& profile = model_.profile();
     // The catalogues are the model's, so Settings offers what the Collection and the pet know.
-    const Wardrobe& wardrobe = model_.wardrobe();
+    const Wardrobe& wardrobe = model_.collection().wardrobe();
     const bool wardrobeShown = wardrobe.shown();
     QVariantMap look;
     look["dark"] = dark_;
@@ -348,12 +348,12 @@ void SettingsPage::refresh() {
 
     // Characters
     const CharactersPage characters =
-        charactersPage(model_.catalog(), model_.today(), profile.character, model_.growth(), model_.fellBack());
+        charactersPage(model_.collection().catalog(), model_.record().today(), profile.character, model_.record().growth(), model_.fellBack());
     look["fellBack"] = characters.fellBack;
     // A Collection character is the user's only once taken, in the Collection window.
     const auto untaken = [this](const std::string& id) {
         const auto item = PetCollection::item(id);
-        return item && !model_.claims().has(item->line);
+        return item && !model_.collection().claims().has(item->line);
     };
     QVariantList packs;
     for (const auto& pack : characters.packs) {
@@ -373,9 +373,9 @@ void SettingsPage::refresh() {
         look["stages"] = QVariant();
     }
 
-    const std::vector<CollectionItem> offered = model_.collection();
+    const std::vector<CollectionItem> offered = model_.collection().items();
     const bool locked =
-        std::any_of(offered.begin(), offered.end(), [this](const CollectionItem& i) { return !model_.claims().has(i.line); });
+        std::any_of(offered.begin(), offered.end(), [this](const CollectionItem& i) { return !model_.collection().claims().has(i.line); });
     look["collection"] = QVariantMap{{"shown", !offered.empty()},
                                      {"title", shownText(Text::of("Collection"))},
                                      {"locked", locked},
@@ -385,7 +385,7 @@ void SettingsPage::refresh() {
 
     // Wardrobe: what the pet wears (a wrapped gift is worn only once opened, in the Wardrobe).
     QVariantList rows;
-    for (const auto& row : wardrobeRows(wardrobe, model_.wornOutfit())) {
+    for (const auto& row : wardrobeRows(wardrobe, model_.collection().wornOutfit())) {
         QStringList names{shownText(Text::of("None"))};
         QStringList ids{QString()};
         int current = 0;
@@ -417,7 +417,7 @@ void SettingsPage::refresh() {
         facts.available = updates->available();
         facts.automaticallyChecks = updates->automaticallyChecks();
     }
-    const AboutPage about = aboutPage(model_.catalog(), services_.version, services_.build, profile, facts,
+    const AboutPage about = aboutPage(model_.collection().catalog(), services_.version, services_.build, profile, facts,
                                       services_.updateHost, services_.privacy, services_.terms);
     look["versionLine"] = shownText(about.versionLine);
     QStringList credits;
@@ -539,7 +539,7 @@ void SettingsPage::wear(const QString& slot, const QString& id) {
     const auto which = fromRaw<OutfitSlot>(slot.toStdString());
     if (!which) return;
     const std::optional<std::string> item = id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString());
-    model_.wear(item, *which);
+    model_.collection().wear(item, *which);
     // A refused piece (a wrapped gift) leaves the picker showing what is worn.
     refresh();
 }

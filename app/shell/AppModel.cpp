@@ -1,43 +1,19 @@
 #include "shell/AppModel.h"
 
-#include "packs/ClaimsFile.h"
-#include "petlife/Diary.h"
-#include "petlife/DiaryLines.h"
-#include "petlife/GrowthFile.h"
-#include "petlife/PetMemory.h"
-#include "petlife/TimeFile.h"
 #include "protocol/ShellText.h"
 #include "shell/Updates.h"
 #include "storage/DataFolder.h"
 #include "storage/Log.h"
-#include "together/RelayOrigin.h"
 #include "together/TogetherRuntime.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace pelorix {
 
 namespace {
-
-// The usage count of a care event: a game, a need's activity, or a two-pet scene.
-std::optional<std::string> usageOfCare(CareSource source, const std::optional<std::string>& detail) {
-    if (!detail) return std::nullopt;
-    if (source == CareSource::play && detail->rfind("game.", 0) == 0) return "p_" + detail->substr(5);
-    if (source == CareSource::needs && detail->rfind("activity.", 0) == 0) return "n_" + detail->substr(9);
-    if (source == CareSource::together) return std::string("scenes");
-    return std::nullopt;
-}
-
-std::string usageGesture(const std::string& gesture) {
-    std::string out = "g_";
-    for (const char c : gesture) out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return out;
-}
 
 std::optional<HourSet> taken(bool on, const HourSet& hours) {
     return on ? std::optional<HourSet>(hours) : std::nullopt;
@@ -47,11 +23,8 @@ std::optional<HourSet> taken(bool on, const HourSet& hours) {
 
 AppModel::AppModel(Services services, Updates* updates, QObject* parent)
     : QObject(parent), services_(std::move(services)), updates_(updates),
-      usage_(std::make_unique<UsageFeed>(UsageFeed::standard(services_.calendar, services_.now))),
-      weather_(std::make_unique<Weather>(services_.weather ? services_.weather(services_.now)
-                                                           : Weather::standard(services_.now))) {
-    today_ = PetTime::day(services_.now(), *services_.calendar);
-}
+      record_(PetTime::day(services_.now(), *services_.calendar)),
+      feeds_(*this, services_.calendar, services_.now, services_.weather) {}
 
 AppModel::~AppModel() {
     *alive_ = false;
@@ -64,65 +37,24 @@ AppModel::~AppModel() {
 
 void AppModel::start(const LaunchOptions& options) {
     load(options);
-    if (!folder_) {
+    if (!files_.folder()) {
         setScene(SceneState::failed);
         return;
     }
-    launchGuard_.emplace(*folder_);
+    files_.guardLaunches();
     setReduceMotion(services_.reduceMotion && services_.reduceMotion());
 }
 
-// A run that changes nothing leaves a damaged file where it found it.
-static OnDamage onDamage(const LaunchOptions& options) {
-    return options.mode == LaunchOptions::Mode::show ? OnDamage::setAside : OnDamage::leave;
-}
-
 void AppModel::load(const LaunchOptions& options) {
-    options_ = options;
-    folder_ = services_.folder(options);
-    if (!folder_) {
-        Log::problem(Log::Category::storage, "no data folder");
-        return;
-    }
-    keys_ = services_.keys ? services_.keys(*folder_) : nullptr;
-    store_.emplace(*folder_);
-
-    auto loaded = store_->load(services_.now(), onDamage(options));
-    if (loaded.note.kind == ProfileStore::Note::Kind::migrated)
-        Log::note(Log::Category::storage, "the profile was migrated");
-    else if (loaded.note.kind == ProfileStore::Note::Kind::movedAside)
-        Log::note(Log::Category::storage, "the profile could not be read and was moved aside");
-    else if (loaded.note.kind == ProfileStore::Note::Kind::left)
-        Log::note(Log::Category::storage, "the profile could not be read and is left as it is");
-    setProfile(std::move(loaded.profile));
+    files_.open(options, services_.folder(options), services_.keys);
+    const auto& folder = files_.folder();
+    if (!folder) return;
+    setProfile(files_.loadProfile(services_.now()));
     attachTogether();
 
-    const double now = services_.now();
-    auto growthFile = GrowthFile::load(*folder_, now, onDamage(options));
-    if (growthFile.found == FileFound::setAside)
-        Log::note(Log::Category::storage, "the growth file could not be read and was moved aside");
-    else if (!growthFile.writable())
-        Log::problem(Log::Category::storage, "the growth file cannot be read and is left as it is");
-    Growth growth = std::move(growthFile.value).value_or(Growth{});
-    if (!growth.seen) {
-        auto memoryFile = PetMemory::load(*folder_, now, onDamage(options));
-        if (memoryFile.found == FileFound::setAside)
-            Log::note(Log::Category::storage, "the pet memory file could not be read and was moved aside");
-        const auto memory = std::move(memoryFile.value).value_or(PetMemory::Numbers{});
-        const std::int64_t count = Growth::kindTouches(memory);
-        growth.seen = count < 1 ? 0 : count;
-    }
-    setGrowth(std::move(growth));
+    record_.load(*folder, services_.now(), files_.onDamage());
 
-    locks_ = options.mode == LaunchOptions::Mode::show;
-
-    auto timeFile = TimeFile::load(*folder_, now, onDamage(options));
-    if (timeFile.found == FileFound::setAside)
-        Log::note(Log::Category::storage, "the pet time file could not be read and was moved aside");
-    const auto& time = timeFile.value;
-    setFoxSeconds(time ? time->total(DayCount::withFox) : 0);
-
-    if (const std::string grown = growth_.resolve(profile_.character); grown != profile_.character) {
+    if (const std::string grown = record_.growth().resolve(profile_.character); grown != profile_.character) {
         Profile profile = profile_;
         profile.character = grown;
         setProfile(std::move(profile));
@@ -137,44 +69,17 @@ void AppModel::load(const LaunchOptions& options) {
 
     loadCollection();
 
-    UsageFeedCore& usage = usage_->core();
-    usage.folder = folder_;
-    usage.state = UsageFile::read(*folder_);
-    QPointer<AppModel> self(this);
-    usage.profile = [self] { return self ? self->profile_ : Profile{}; };
-    usage.onScreen = [self] { return self && self->shown_ && self->scene_ == SceneState::running; };
-    usage.context = [self]() -> std::optional<UsageContext> {
-        if (!self) return std::nullopt;
-        std::optional<std::int64_t> age;
-        if (self->dayWithPet_) age = *self->dayWithPet_ - 1;
-        const bool paired = self->together_ && self->together_->controller().published().paired;
-        return UsageContext{UsageFeed::appVersion(), UsagePolicy::current.channel, UsageFeed::osMajor(),
-                            UsageFeed::language(), paired, age};
-    };
-
-    WeatherFeed& weather = weather_->core();
-    weather.attach(*folder_);
-    weather.onStory = [self](const std::optional<std::string>& story) {
-        if (!self || story == self->weatherStory_) return;
-        self->weatherStory_ = story;
-        emit self->weatherChanged();
-    };
-    weather.onNow = [self](const std::optional<WeatherNow>& readout) {
-        if (!self || readout == self->weatherNow_) return;
-        self->weatherNow_ = readout;
-        emit self->weatherChanged();
-    };
+    feeds_.attach(*folder);
 }
 
 void AppModel::save() {
-    if (!store_) return;
-    if (!store_->save(profile_).ok()) Log::problem(Log::Category::storage, "the profile was not saved");
+    files_.saveProfile(profile_);
 }
 
 // Entering and starting the pet -----------------------------------------------------------------
 
 void AppModel::enter() {
-    if (!folder_) return;
+    if (!files_.folder()) return;
     if (entered_) return;
     entered_ = true;
     if (together_) together_->start();
@@ -182,12 +87,13 @@ void AppModel::enter() {
 }
 
 void AppModel::begin() {
-    if (launchBegun_ || !launchGuard_) {
+    LaunchGuard* guard = files_.launchGuard();
+    if (launchBegun_ || !guard) {
         startPet();
         return;
     }
     launchBegun_ = true;
-    const LaunchGuard::Begun begun = launchGuard_->begin(services_.now(), onDamage(options_));
+    const LaunchGuard::Begun begun = guard->begin(services_.now(), files_.onDamage());
     if (begun.found == FileFound::setAside)
         Log::note(Log::Category::storage, "the launch count could not be read and was moved aside");
     else if (begun.found == FileFound::inTheWay)
@@ -206,7 +112,7 @@ void AppModel::retire(std::unique_ptr<PetControl> pet) {
 
 void AppModel::startPet() {
     retire(std::move(pet_));
-    pet_ = services_.makePet(options_, 1.0, true);
+    pet_ = services_.makePet(files_.options(), 1.0, true);
     emit petStartRequested();
     if (!pet_) {
         Log::problem(Log::Category::stage, "the scene could not start");
@@ -216,9 +122,8 @@ void AppModel::startPet() {
     setScene(SceneState::starting);
     PetControl& pet = *pet_;
     configure(pet);
-    usage_->switched(writesFiles() && RelayOrigin::deployed().base.has_value());
-    if (updates_) updates_->start(options_.mode == LaunchOptions::Mode::show);
-    startWeather();
+    if (updates_) updates_->start(files_.options().mode == LaunchOptions::Mode::show);
+    feeds_.petStarted();
 
     QPointer<AppModel> self(this);
     PetControl* watched = &pet;
@@ -228,7 +133,7 @@ void AppModel::startPet() {
         watched->setUnseen(unseen);
         watched->reconsiderState();
         // The wake-up timer does not count the time the computer slept: look at the clock again.
-        self->weather_->core().woke();
+        self->feeds_.weather().core().woke();
     });
 
     wire(pet);
@@ -260,39 +165,30 @@ void AppModel::started(PetControl* pet, bool started) {
 }
 
 void AppModel::cared(CareSource source, const std::optional<std::string>& first, const std::string& showing) {
-    if (options_.mode == LaunchOptions::Mode::measure) return;
-    if (const auto use = usageOfCare(source, first)) countUse(*use);
+    if (files_.options().mode == LaunchOptions::Mode::measure) return;
+    feeds_.countCare(source, first);
     const std::string day = PetTime::day(services_.now(), *services_.calendar);
-    Growth growth = growth_;
+    Growth growth = record_.growth();
     std::optional<std::string> reached = growth.add(source, 1, showing, day);
     if (first)
         if (auto found = growth.discover(*first, showing, day)) reached = std::move(found);
-    if (growth != growth_) {
-        setGrowth(std::move(growth));
+    if (growth != record_.growth()) {
+        record_.setGrowth(std::move(growth));
         saveGrowth();
     }
     grew(reached);
 }
 
 void AppModel::stop() {
-    if (launchGuard_) launchGuard_->finish();
+    if (LaunchGuard* guard = files_.launchGuard()) guard->finish();
     if (pet_) pet_->keepNeeds();
-    if (writesFiles()) usage_->flush();
-}
-
-void AppModel::countUse(std::string_view name) {
-    // Only the real run counts: the hidden and measuring runs keep the pet but change nothing.
-    if (writesFiles()) usage_->count(name);
-}
-
-bool AppModel::writesFiles() const {
-    return options_.mode == LaunchOptions::Mode::show;
+    if (files_.writes()) feeds_.usage().flush();
 }
 
 void AppModel::applyLoginItem() {
     if (!services_.loginItem) return;
     // Only the real run touches the user's session start.
-    if (!writesFiles()) return;
+    if (!files_.writes()) return;
     LoginItem& item = *services_.loginItem;
     const bool on = item.enabled();
     if (profile_.launchAtLogin != on && !item.setEnabled(profile_.launchAtLogin))
@@ -303,31 +199,28 @@ void AppModel::applyLoginItem() {
 }
 
 std::vector<std::string> AppModel::deleteEverything() {
-    if (!folder_ || !keys_) return {"folder"};
+    const auto& folder = files_.folder();
+    KeyStore* keys = files_.keys();
+    if (!folder || !keys) return {"folder"};
     const auto nowSeconds = static_cast<std::int64_t>(std::floor(services_.now()));
     DeleteEverything::Neighbours neighbours;
     neighbours.forgetOnly = &UsageFile::forgetOnlyText;
-    std::vector<std::string> left = DeleteEverything::run(*folder_, *keys_, nowSeconds, neighbours);
+    std::vector<std::string> left = DeleteEverything::run(*folder, *keys, nowSeconds, neighbours);
     if (together_) together_->controller().deleted();
     if (pet_) {
         pet_->setLoadsHeld(pet_->loadsHeld() + 1);
         pet_->forgetMemory();
     }
-    Growth fresh;
-    fresh.seen = 0;
-    setGrowth(std::move(fresh));
-    setFoxSeconds(0);
-    setClaims(Claims{});
-    setUnnamedCarried(std::nullopt);
-    usage_->deleted();
-    weather_->core().deleted();
-    weather_->core().switched(entered_ && writesFiles());
+    record_.forget();
+    collection_.forget();
+    feeds_.usage().deleted();
+    feeds_.weather().core().deleted();
+    feeds_.weather().core().switched(entered_ && files_.writes());
     if (updates_) updates_->deleted();
 
     const Profile old = profile_;
     setProfile(Profile::afterDelete(old));
-    if (store_ && !store_->keepAfterDelete(old).ok())
-        Log::problem(Log::Category::storage, "the profile was not saved");
+    files_.keepAfterDelete(old);
     setFellBack(false);
     applyFrom(old);
     Log::count(Log::Category::storage, "delete everything: items left", static_cast<std::int64_t>(left.size()));
@@ -355,7 +248,7 @@ void AppModel::configure(PetControl& pet) {
         pet.setCharacter(profile_.character);
         pet.loadStage();
     }
-    pet.setOutfit(wornOutfit());
+    pet.setOutfit(collection_.wornOutfit());
     pet.setReduceMotion(reduceMotion_);
     pet.setWanders(profile_.wander && !reduceMotion_);
     pet.setFastWalk(profile_.walkPace == WalkPace::fast);
@@ -394,13 +287,13 @@ void AppModel::wire(PetControl& pet) {
         if (self) self->kept(numbers, showing);
     };
     pet.onGesture = [self](const std::string& gesture) {
-        if (self) self->countUse(usageGesture(gesture));
+        if (self) self->feeds_.countGesture(gesture);
     };
     pet.onCare = [self](CareSource source, const std::optional<std::string>& first, const std::string& showing) {
         if (self) self->cared(source, first, showing);
     };
     pet.onTime = [self](const PetTime& time) {
-        if (self) self->told(time, self->services_.now());
+        if (self) self->record_.told(time, self->services_.now(), *self->services_.calendar);
     };
     pet.onFailed = [self, raw] {
         if (self && self->pet_.get() == raw) self->setScene(SceneState::failed);
@@ -413,21 +306,9 @@ void AppModel::wire(PetControl& pet) {
     };
 }
 
-void AppModel::startWeather() {
-    WeatherFeed& weather = weather_->core();
-    QPointer<AppModel> self(this);
-    // Only the real run's pet shows the weather and tells the story.
-    if (writesFiles())
-        weather.send = [self](const std::string& text) {
-            if (self && self->pet_) self->pet_->send(text);
-        };
-    weather.setEffects(profile_.weatherEffects);
-    weather.switched(writesFiles());
-}
-
 void AppModel::ready() {
-    weather_->core().stageReady();
-    if (launchGuard_) launchGuard_->finish();
+    feeds_.weather().core().stageReady();
+    if (LaunchGuard* guard = files_.launchGuard()) guard->finish();
     if (scene_ == SceneState::starting) setScene(SceneState::running);
     readyForShow();
 }
@@ -441,7 +322,7 @@ void AppModel::readyForShow() {
     services_.later(delay, [self, moment] {
         if (!self || !self->pet_) return;
         const std::string character = self->profile_.character;
-        if (!self->growth_.owesShow(character) || !self->pet_->canShowStage(moment)) return;
+        if (!self->record_.growth().owesShow(character) || !self->pet_->canShowStage(moment)) return;
         self->pet_->playStageShow(character, self->reduceMotion_, nullptr);
         self->showed(character);
     });
@@ -453,7 +334,7 @@ void AppModel::alert(const Needs& needs) {
         return;
     }
     const NeedsAlerts::Change change = alerts_->check(needs);
-    if (options_.mode != LaunchOptions::Mode::show || !profile_.notifications || !services_.notifier) return;
+    if (files_.options().mode != LaunchOptions::Mode::show || !profile_.notifications || !services_.notifier) return;
     services_.notifier->clear(change.fine);
     for (const Need need : change.low) services_.notifier->tell(need, shownName(), profile_.sound);
 }
@@ -464,7 +345,7 @@ void AppModel::notificationsChanged() {
         return;
     }
     setNotificationsDenied(false);
-    if (options_.mode != LaunchOptions::Mode::show || !services_.notifier) return;
+    if (files_.options().mode != LaunchOptions::Mode::show || !services_.notifier) return;
     std::weak_ptr<bool> alive = alive_;
     services_.notifier->askPermission([this, alive](bool granted) {
         if (alive.expired() || granted) return;
@@ -475,26 +356,18 @@ void AppModel::notificationsChanged() {
 
 void AppModel::kept(const std::map<std::string, double>& numbers, const std::string& showing) {
     const std::int64_t count = Growth::kindTouches(numbers);
-    if (growth_.seen && *growth_.seen < count && pet_) pet_->noteKindTouches(count - *growth_.seen);
+    const Growth& before = record_.growth();
+    if (before.seen && *before.seen < count && pet_) pet_->noteKindTouches(count - *before.seen);
     const std::string day = PetTime::day(services_.now(), *services_.calendar);
-    Growth growth = growth_;
+    Growth growth = before;
     std::optional<std::string> reached;
     if (growth.seen && *growth.seen < count) reached = growth.add(CareSource::affection, count - *growth.seen, showing, day);
     growth.seen = count;
-    if (growth != growth_) {
-        setGrowth(std::move(growth));
+    if (growth != record_.growth()) {
+        record_.setGrowth(std::move(growth));
         saveGrowth();
     }
     grew(reached);
-}
-
-void AppModel::told(const PetTime& time, double now) {
-    const UserCalendar& calendar = *services_.calendar;
-    const auto age = time.age(now, calendar);
-    setDayWithPet(age ? std::optional<std::int64_t>(*age + 1) : std::nullopt);
-    const auto page = Diary::latest(time, now, calendar);
-    setDiaryLine(page ? std::optional<std::string>(DiaryWords::line(page->facts)) : std::nullopt);
-    setFoxSeconds(time.total(DayCount::withFox));
 }
 
 // User actions -------------------------------------------------------------------------------
@@ -508,7 +381,7 @@ void AppModel::applyFrom(const Profile& old) {
             pet->setCharacter(now.character);
             pet->loadStage();
         }
-        if (old.outfit != now.outfit || old.giftsOpened != now.giftsOpened) pet->setOutfit(wornOutfit());
+        if (old.outfit != now.outfit || old.giftsOpened != now.giftsOpened) pet->setOutfit(collection_.wornOutfit());
         if (old.wander != now.wander) pet->setWanders(now.wander && !reduceMotion_);
         if (old.walkPace != now.walkPace) pet->setFastWalk(now.walkPace == WalkPace::fast);
         if (old.sound != now.sound) pet->setSoundOn(now.sound);
@@ -534,7 +407,7 @@ void AppModel::applyFrom(const Profile& old) {
     }
     if (old.launchAtLogin != now.launchAtLogin) applyLoginItem();
     if (old.notifications != now.notifications) notificationsChanged();
-    weather_->core().setEffects(now.weatherEffects);
+    feeds_.weather().core().setEffects(now.weatherEffects);
     if (together_) together_->controller().update(now.togetherPaused, now.muteEffects, now.autoAccept);
     presenceChanged();
 }
@@ -542,15 +415,15 @@ void AppModel::applyFrom(const Profile& old) {
 void AppModel::choose(const std::string& id) {
     if (Growth::choice(profile_.character) == id) return;
     showMoment_ = StageShow::Moment::chosen;
-    set(&Profile::character, growth_.resolve(id));
+    set(&Profile::character, record_.growth().resolve(id));
 }
 
 void AppModel::renamePet(const std::string& name) {
     // A taken Collection character carries its name in its claim; the profile's name is the other
     // pets'. Writing the profile here would leave the claim's name shown and the new one unsaved.
-    if (const Claim* claim = claims_.claim(profile_.character))
+    if (const Claim* claim = collection_.claims().claim(profile_.character))
         if (const auto item = PetCollection::item(claim->line)) {
-            this->name(*item, name);
+            collection_.name(*item, name);
             return;
         }
     set(&Profile::petName, name);
@@ -585,12 +458,12 @@ void AppModel::startScene() {
         if (pet_) pet_->restart();
         return;
     case SceneState::failed:
-        if (folder_) {
+        if (files_.folder()) {
             if (pet_) pet_->discard();
             pet_.reset();
             startPet();
         } else {
-            start(options_);
+            start(files_.options());
             enter();
         }
         return;
@@ -604,7 +477,7 @@ void AppModel::grew(const std::optional<std::string>& stage) {
     if (!stage) return;
     Log::note(Log::Category::stage, "a growing character reached a new stage");
     if (Growth::choice(profile_.character) != Growth::choice(*stage)) return;
-    if (pet_ && growth_.owesShow(*stage) && pet_->canShowStage(StageShow::Moment::reached)) {
+    if (pet_ && record_.growth().owesShow(*stage) && pet_->canShowStage(StageShow::Moment::reached)) {
         QPointer<AppModel> self(this);
         const std::string grown = *stage;
         pet_->playStageShow(grown, reduceMotion_, [self, grown] {
@@ -617,16 +490,16 @@ void AppModel::grew(const std::optional<std::string>& stage) {
 }
 
 void AppModel::showed(const std::string& stage) {
-    Growth growth = growth_;
+    Growth growth = record_.growth();
     growth.showed(stage);
-    setGrowth(std::move(growth));
+    record_.setGrowth(std::move(growth));
     saveGrowth();
 }
 
 void AppModel::saveGrowth() {
     // Growth is the user's own record: only the real run writes it.
-    if (!folder_ || !writesFiles()) return;
-    if (!GrowthFile::write(growth_, *folder_)) Log::problem(Log::Category::storage, "the growth was not saved");
+    if (!files_.folder() || !files_.writes()) return;
+    record_.saveGrowth(*files_.folder());
 }
 
 void AppModel::reduceMotionSettingChanged() {
@@ -672,12 +545,6 @@ void AppModel::setNeeds(const Needs& needs) {
     emit needsChanged();
 }
 
-void AppModel::setGrowth(Growth growth) {
-    if (growth == growth_) return;
-    growth_ = std::move(growth);
-    emit growthChanged();
-}
-
 void AppModel::setFellBack(bool fellBack) {
     if (fellBack == fellBack_) return;
     fellBack_ = fellBack;
@@ -702,66 +569,14 @@ void AppModel::setMenuPage(MenuPage page) {
     emit menuPageChanged();
 }
 
-void AppModel::setToday(std::string today) {
-    if (today == today_) return;
-    today_ = std::move(today);
-    emit todayChanged();
-}
-
-void AppModel::setDayWithPet(std::optional<std::int64_t> day) {
-    if (day == dayWithPet_) return;
-    dayWithPet_ = day;
-    emit dayWithPetChanged();
-}
-
-void AppModel::setDiaryLine(std::optional<std::string> line) {
-    if (line == diaryLine_) return;
-    diaryLine_ = std::move(line);
-    emit diaryLineChanged();
-}
-
-void AppModel::setFoxSeconds(std::int64_t seconds) {
-    if (seconds == foxSeconds_) return;
-    foxSeconds_ = seconds;
-    emit foxSecondsChanged();
-}
-
 // The Collection and the wardrobe ---------------------------------------------------------------
 
-namespace {
-
-std::optional<std::string> stageFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in.good() && !in.eof()) return std::nullopt;
-    return bytes.str();
-}
-
-} // namespace
-
 void AppModel::loadCollection() {
-    const std::optional<std::filesystem::path> stage = services_.stage ? services_.stage() : std::nullopt;
-    bool manifestRead = false;
-    if (stage) {
-        if (const auto bytes = stageFile(*stage / "assets" / "manifest.json"))
-            if (auto read = PackCatalog::read(*bytes)) {
-                catalog_ = std::move(*read);
-                manifestRead = true;
-            }
-        if (const auto bytes = stageFile(*stage / "data" / "outfits.json")) {
-            Wardrobe read = Wardrobe::read(*bytes);
-            if (read != wardrobe_) {
-                wardrobe_ = std::move(read);
-                emit wardrobeChanged();
-            }
-        }
-    }
+    const bool manifestRead = collection_.readStage(services_.stage ? services_.stage() : std::nullopt);
     // Only a read catalogue can say a character is no longer offered; without one the stored
     // outfit stays as it is, since nothing says which pieces exist.
-    if (!wardrobe_.items.empty()) {
-        const Outfit cleaned = wardrobe_.clean(profile_.outfit);
+    if (const Wardrobe& wardrobe = collection_.wardrobe(); !wardrobe.items.empty()) {
+        const Outfit cleaned = wardrobe.clean(profile_.outfit);
         if (cleaned != profile_.outfit) {
             Profile profile = profile_;
             profile.outfit = cleaned;
@@ -770,21 +585,11 @@ void AppModel::loadCollection() {
         }
     }
 
-    if (folder_) {
-        const ClaimsFound found = ClaimsFile::find(*folder_, services_.now(), onDamage(options_));
-        if (found.kind == ClaimsFound::Kind::unreadable)
-            Log::problem(Log::Category::storage, "the claims could not be read");
-        const ClaimsOpening opening = ClaimsFile::open(found, profile_.character, growth_, today_);
-        setClaims(opening.claims);
-        if (opening.write) saveClaims();
-        if (opening.carried) {
-            Log::note(Log::Category::storage, "a dragon from before the Collection was kept");
-            setUnnamedCarried(PetCollection::item("dragon"));
-        }
-    }
+    if (const auto& folder = files_.folder())
+        collection_.openClaims(*folder, services_.now(), files_.onDamage(), profile_.character, record_.growth(), record_.today());
 
     if (manifestRead) {
-        const PackCatalog::Resolved resolved = catalog_.resolve(profile_.character, today_);
+        const PackCatalog::Resolved resolved = collection_.catalog().resolve(profile_.character, record_.today());
         if (resolved.fellBack) {
             setFellBack(true);
             Profile profile = profile_;
@@ -795,121 +600,20 @@ void AppModel::loadCollection() {
     }
 }
 
-void AppModel::saveClaims() {
-    // The claims are the user's own record: only the real run writes them.
-    if (!folder_ || !writesFiles()) return;
-    if (!ClaimsFile::write(claims_, *folder_).ok()) Log::problem(Log::Category::storage, "the claims were not saved");
-}
-
-void AppModel::setClaims(Claims claims) {
-    if (claims == claims_) return;
-    claims_ = std::move(claims);
-    emit claimsChanged();
-    emit profileChanged();
-}
-
-void AppModel::setUnnamedCarried(std::optional<CollectionItem> item) {
-    if (item == unnamedCarried_) return;
-    unnamedCarried_ = std::move(item);
-    emit unnamedCarriedChanged();
-}
-
 std::string AppModel::shownName() const {
-    if (const Claim* claim = claims_.claim(profile_.character); claim && claim->name) return *claim->name;
+    if (const Claim* claim = collection_.claims().claim(profile_.character); claim && claim->name) return *claim->name;
     return profile_.petName;
-}
-
-std::vector<std::string> AppModel::wornOutfit() const {
-    // Before a wardrobe is read nothing says which pieces exist: the outfit goes as stored.
-    if (wardrobe_.items.empty()) return profile_.outfit;
-    return wardrobe_.wearable(profile_.outfit, profile_.giftsOpened);
-}
-
-std::vector<CollectionItem> AppModel::collection() const {
-    const std::vector<std::string> offered = catalog_.characters(today_);
-    std::vector<CollectionItem> items;
-    for (const CollectionItem& item : PetCollection::items())
-        for (const std::string& character : offered)
-            if (const auto of = PetCollection::item(character); of && *of == item) {
-                items.push_back(item);
-                break;
-            }
-    return items;
-}
-
-PetCollection::Standing AppModel::standing(const CollectionItem& item) const {
-    return PetCollection::standing(item, claims_, foxSeconds_);
-}
-
-bool AppModel::claim(const CollectionItem& item, const std::string& name) {
-    Claims claims = claims_;
-    if (!claims.take(item, name, foxSeconds_, today_, PetID::make())) return false;
-    Log::note(Log::Category::settings, "a character of the Collection was taken");
-    setClaims(std::move(claims));
-    saveClaims();
-    choose(item.line);
-    return true;
-}
-
-void AppModel::name(const CollectionItem& item, const std::string& name) {
-    setUnnamedCarried(std::nullopt);
-    if (!claims_.has(item.line)) return;
-    Claims claims = claims_;
-    claims.name(item.line, name);
-    const bool changed = claims != claims_;
-    setClaims(std::move(claims));
-    if (changed) saveClaims();
-    const Claim* claim = claims_.claim(item.line);
-    if (Growth::choice(profile_.character) == item.line && claim && claim->name && pet_) pet_->send(ShellText::named);
-}
-
-void AppModel::wear(const std::optional<std::string>& id, OutfitSlot slot) {
-    if (id && !wardrobe_.mayWear(*id, profile_.giftsOpened)) return;
-    set(&Profile::outfit, wardrobe_.wear(id, slot, profile_.outfit));
-}
-
-void AppModel::takeAllOff() {
-    set(&Profile::outfit, Outfit{});
-}
-
-std::optional<std::string> AppModel::worn(OutfitSlot slot) const {
-    for (const auto& id : wornOutfit())
-        if (const auto* item = wardrobe_.item(id); item && item->slot == slot) return id;
-    return std::nullopt;
-}
-
-const Wardrobe::Pack* AppModel::wrappedGift(const std::string& id) const {
-    for (const auto& pack : wardrobe_.packs)
-        if (pack.gift && *pack.gift == id &&
-            std::find(profile_.giftsOpened.begin(), profile_.giftsOpened.end(), pack.id) == profile_.giftsOpened.end())
-            return &pack;
-    return nullptr;
-}
-
-void AppModel::openGift(const std::string& packId) {
-    const auto pack = std::find_if(wardrobe_.packs.begin(), wardrobe_.packs.end(),
-                                   [&](const Wardrobe::Pack& p) { return p.id == packId; });
-    if (pack == wardrobe_.packs.end() || !pack->gift) return;
-    const Wardrobe::Item* item = wardrobe_.item(*pack->gift);
-    if (!item) return;
-    std::vector<std::string> opened = profile_.giftsOpened;
-    if (std::find(opened.begin(), opened.end(), pack->id) != opened.end()) return;
-    opened.push_back(pack->id);
-    const std::string gift = item->id;
-    const OutfitSlot slot = item->slot;
-    set(&Profile::giftsOpened, std::move(opened));
-    wear(gift, slot);
 }
 
 // Together -----------------------------------------------------------------------------------
 
 void AppModel::attachTogether() {
     // Only the real run meets the partner: a hidden or measuring run keeps to itself.
-    if (!services_.together || together_ || !folder_ || !writesFiles()) return;
+    if (!services_.together || together_ || !files_.folder() || !files_.writes()) return;
     together_ = services_.together();
     if (!together_) return;
     Together& together = together_->controller();
-    together.attach(*folder_, keys_.get());
+    together.attach(*files_.folder(), files_.keys());
     QPointer<AppModel> self(this);
     together.setMultiplayer = [self](bool on) {
         if (self) self->set(&Profile::multiplayer, on);

@@ -1,7 +1,8 @@
 #pragma once
 // The one application model: the observable state every window and the tray item read, the owner
-// of the profile and its file, of growth and the pet's time counters, and of the long-lived
-// controllers (the pet, the update checker, the system-state watcher). Each property tells its
+// of the profile and of the long-lived controllers (the pet, the update checker, the system-state
+// watcher), and what ties its pieces together: the data folder's files, the pet's record (growth and
+// time), the Collection and wardrobe, and the weather and usage feeds. Each property tells its
 // observers only when a write changes its value.
 #include "petlife/Calendar.h"
 #include "petlife/Growth.h"
@@ -11,18 +12,16 @@
 #include "petlife/Vitals.h"
 #include "shell/Lifecycle.h"
 #include "shell/LoginItem.h"
+#include "shell/ModelCollection.h"
+#include "shell/ModelFeeds.h"
+#include "shell/ModelFiles.h"
 #include "shell/NeedNotices.h"
+#include "shell/PetRecord.h"
 #include "shell/PetControl.h"
-#include "packs/Collection.h"
-#include "packs/Outfits.h"
-#include "packs/PackCatalog.h"
 #include "storage/KeyStore.h"
-#include "storage/LaunchGuard.h"
 #include "storage/LaunchOptions.h"
 #include "storage/Profile.h"
-#include "storage/ProfileStore.h"
 #include "storage/ScenePlace.h"
-#include "weather/Usage.h"
 #include "weather/Weather.h"
 
 #include <QObject>
@@ -52,10 +51,6 @@ class AppModel : public QObject {
     Q_PROPERTY(bool notificationsDenied READ notificationsDenied NOTIFY notificationsDeniedChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(bool fellBack READ fellBack NOTIFY fellBackChanged)
-    Q_PROPERTY(QString today READ todayText NOTIFY todayChanged)
-    Q_PROPERTY(int dayWithPet READ dayWithPetNumber NOTIFY dayWithPetChanged)
-    Q_PROPERTY(QString diaryLine READ diaryLineText NOTIFY diaryLineChanged)
-    Q_PROPERTY(qint64 foxSeconds READ foxSeconds NOTIFY foxSecondsChanged)
     Q_PROPERTY(bool needsLow READ needsLow NOTIFY needsChanged)
 
   public:
@@ -94,14 +89,6 @@ class AppModel : public QObject {
     void stop();
     // Empties the data folder and the key store; answers what could not be deleted.
     std::vector<std::string> deleteEverything();
-    // One use for the daily usage report (counted only while the feed is on and the user allows it).
-    void countUse(std::string_view name);
-    UsageFeed& usage() { return *usage_; }
-    Weather& weather() { return *weather_; }
-    // The weather of this moment and the day's story as the weather feed last told them.
-    const std::optional<WeatherNow>& weatherNow() const { return weatherNow_; }
-    const std::optional<std::string>& weatherStory() const { return weatherStory_; }
-
     // One setting of the profile: saved, then the pet and the services brought in line.
     template <class T>
     void set(T Profile::*field, T value);
@@ -127,55 +114,25 @@ class AppModel : public QObject {
     bool fellBack() const { return fellBack_; }
     MenuPage menuPage() const { return menuPage_; }
     void setMenuPage(MenuPage page);
-    const std::string& today() const { return today_; }
-    const Growth& growth() const { return growth_; }
-    std::optional<std::int64_t> dayWithPet() const { return dayWithPet_; }
-    const std::optional<std::string>& diaryLine() const { return diaryLine_; }
-    std::int64_t foxSeconds() const { return foxSeconds_; }
-
     // Derived for the views.
     std::string shownName() const;
-    std::vector<std::string> wornOutfit() const;
 
-    const std::optional<std::filesystem::path>& folder() const { return folder_; }
-    const LaunchOptions& options() const { return options_; }
+    // The data folder and the files the model keeps there.
+    ModelFiles& files() { return files_; }
+    // The pet's growth, its days and time with the user, and the day it is.
+    PetRecord& record() { return record_; }
+    // The Collection and the wardrobe: what the Collection, Wardrobe and Settings windows show and change.
+    ModelCollection& collection() { return collection_; }
+    // The weather and the daily usage report.
+    ModelFeeds& feeds() { return feeds_; }
+
     PetControl* pet() const { return pet_.get(); }
-    const LaunchGuard* launchGuard() const { return launchGuard_ ? &*launchGuard_ : nullptr; }
     Lifecycle& lifecycle() { return lifecycle_; }
     Updates* updates() const { return updates_; }
-    bool locks() const { return locks_; }
     TogetherRuntime* together() const { return together_.get(); }
 
     QString sceneName() const;
     QString petStateName() const;
-    QString todayText() const { return QString::fromStdString(today_); }
-    int dayWithPetNumber() const { return dayWithPet_ ? static_cast<int>(*dayWithPet_) : 0; }
-    QString diaryLineText() const { return diaryLine_ ? QString::fromStdString(*diaryLine_) : QString(); }
-
-    // The Collection and the wardrobe: the stage's outfits and character packs, the claims of
-    // "claims.json", and the actions the Collection and Wardrobe windows call.
-    const Wardrobe& wardrobe() const { return wardrobe_; }
-    const PackCatalog& catalog() const { return catalog_; }
-    const Claims& claims() const { return claims_; }
-    const std::optional<CollectionItem>& unnamedCarried() const { return unnamedCarried_; }
-    void setUnnamedCarried(std::optional<CollectionItem> item);
-    // The Collection items of the characters offered today.
-    std::vector<CollectionItem> collection() const;
-    PetCollection::Standing standing(const CollectionItem& item) const;
-    // Takes a ready item with the name as typed and a new pet id, saves the claims and puts the
-    // character on the desktop; a refused take changes nothing.
-    bool claim(const CollectionItem& item, const std::string& name);
-    // Renames a taken item's claim; the stage hears of it when that character is on the desktop.
-    void name(const CollectionItem& item, const std::string& name);
-    // Puts a piece on in its slot, or with no id takes the slot's piece off; a wrapped gift is refused.
-    // The one way the outfit changes, so every window shows what the pet wears.
-    void wear(const std::optional<std::string>& id, OutfitSlot slot);
-    void takeAllOff();
-    std::optional<std::string> worn(OutfitSlot slot) const;
-    const Wardrobe::Pack* wrappedGift(const std::string& id) const;
-    // Records the pack's gift as opened and puts the piece on; an opened or unknown pack changes nothing.
-    void openGift(const std::string& packId);
-    void saveClaims();
 
   Q_SIGNALS:
     void profileChanged();
@@ -188,24 +145,14 @@ class AppModel : public QObject {
     void reduceMotionChanged();
     void fellBackChanged();
     void menuPageChanged();
-    void todayChanged();
-    void growthChanged();
-    void dayWithPetChanged();
-    void diaryLineChanged();
-    void foxSecondsChanged();
-    void wardrobeChanged();
-    void claimsChanged();
-    void unnamedCarriedChanged();
     // The model asked the pet controller for a pet (one per start).
     void petStartRequested();
-    void weatherChanged();
 
   private:
     void load(const LaunchOptions& options);
     void save();
     void begin();
     void startPet();
-    void startWeather();
     void cared(CareSource source, const std::optional<std::string>& first, const std::string& showing);
     void applyLoginItem();
 
@@ -221,7 +168,6 @@ class AppModel : public QObject {
     void attachTogether();
     void wireTogether(PetControl& pet);
     void presenceChanged();
-    void told(const PetTime& time, double now);
 
     void applyFrom(const Profile& old);
     void setProfile(Profile profile);
@@ -229,19 +175,13 @@ class AppModel : public QObject {
     void showed(const std::string& stage);
     void saveGrowth();
     void retire(std::unique_ptr<PetControl> pet);
-    bool writesFiles() const;
 
     void setScene(SceneState scene);
     void setPetState(PetState state);
     void setNeeds(const Needs& needs);
-    void setGrowth(Growth growth);
     void setFellBack(bool fellBack);
     void setReduceMotion(bool on);
     void setNotificationsDenied(bool denied);
-    void setToday(std::string today);
-    void setDayWithPet(std::optional<std::int64_t> day);
-    void setDiaryLine(std::optional<std::string> line);
-    void setFoxSeconds(std::int64_t seconds);
 
     Services services_;
     Updates* updates_;
@@ -256,37 +196,21 @@ class AppModel : public QObject {
     bool reduceMotion_ = false;
     bool fellBack_ = false;
     MenuPage menuPage_ = MenuPage::weather;
-    std::string today_;
-    Growth growth_;
-    std::optional<std::int64_t> dayWithPet_;
-    std::optional<std::string> diaryLine_;
-    std::int64_t foxSeconds_ = 0;
+    PetRecord record_;
 
-    std::optional<ProfileStore> store_;
-    std::optional<std::filesystem::path> folder_;
-    std::unique_ptr<KeyStore> keys_;
-    std::optional<LaunchGuard> launchGuard_;
+    ModelFiles files_;
     std::unique_ptr<PetControl> pet_;
     // Earlier pets whose start has not answered yet; each is discarded when it does.
     std::vector<std::unique_ptr<PetControl>> retired_;
-    LaunchOptions options_;
-    bool locks_ = false;
     bool entered_ = false;
     bool launchBegun_ = false;
     Lifecycle lifecycle_;
     std::optional<NeedsAlerts> alerts_;
     std::optional<StageShow::Moment> showMoment_ = StageShow::Moment::launch;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::unique_ptr<UsageFeed> usage_;
-    Wardrobe wardrobe_;
-    PackCatalog catalog_ = PackCatalog::initial();
-    Claims claims_;
-    std::optional<CollectionItem> unnamedCarried_;
+    ModelCollection collection_{*this};
     void loadCollection();
-    void setClaims(Claims claims);
-    std::unique_ptr<Weather> weather_;
-    std::optional<WeatherNow> weatherNow_;
-    std::optional<std::string> weatherStory_;
+    ModelFeeds feeds_;
     // Last, so it goes first: its callbacks reach the pet and the profile.
     std::unique_ptr<TogetherRuntime> together_;
 };
@@ -300,13 +224,13 @@ void AppModel::set(T Profile::*field, T value) {
     if constexpr (std::is_same_v<T, std::string>) {
         if (field == &Profile::character) {
             setFellBack(false);
-            changed.character = growth_.resolve(changed.character);
+            changed.character = record_.growth().resolve(changed.character);
         }
     }
     setProfile(changed.sanitized());
     save();
     applyFrom(old);
-    usage_->changed(old, profile_);
+    feeds_.usage().changed(old, profile_);
 }
 
 } // namespace pelorix

@@ -221,7 +221,7 @@ void Windows::confirmDelete(AppModel& model) {
 
 void Windows::afterEntering(AppModel& model, bool trayShown) {
     if (!model.profile().welcomed) showWelcome(model);
-    else if (model.unnamedCarried()) openNaming(model);
+    else if (model.collection().unnamedCarried()) openNaming(model);
     if (model.scene() != SceneState::pausedAtLaunch || trayShown || paused_) return;
     QPointer<Windows> self(this);
     auto* page = new PausedPage(model, [self] {
@@ -279,7 +279,7 @@ void Windows::closing(QQuickView* view) {
         wardrobe_ = nullptr;
     } else if (view == naming_) {
         naming_ = nullptr;
-        if (namingModel_) namingModel_->setUnnamedCarried(std::nullopt);
+        if (namingModel_) namingModel_->collection().setUnnamedCarried(std::nullopt);
     } else if (view == pairing_) {
         pairing_ = nullptr;
     } else if (view == home_) {

@@ -60,10 +60,13 @@ std::optional<OutfitSlot> slotNamed(const QString& name) {
 
 CollectionPage::CollectionPage(AppModel& model, bool wardrobeOnly, CollectionTabs* tabs, bool dark, QObject* parent)
     : QObject(parent), model_(model), wardrobeOnly_(wardrobeOnly), tabs_(tabs), dark_(dark) {
-    for (auto signal : {&AppModel::profileChanged, &AppModel::claimsChanged, &AppModel::wardrobeChanged,
-                        &AppModel::foxSecondsChanged, &AppModel::todayChanged, &AppModel::reduceMotionChanged,
-                        &AppModel::petStateChanged, &AppModel::sceneChanged})
+    for (auto signal : {&AppModel::profileChanged, &AppModel::reduceMotionChanged, &AppModel::petStateChanged,
+                        &AppModel::sceneChanged})
         connect(&model_, signal, this, &CollectionPage::refresh);
+    for (auto signal : {&PetRecord::foxSecondsChanged, &PetRecord::todayChanged})
+        connect(&model_.record(), signal, this, &CollectionPage::refresh);
+    for (auto signal : {&ModelCollection::claimsChanged, &ModelCollection::wardrobeChanged})
+        connect(&model_.collection(), signal, this, &CollectionPage::refresh);
     if (tabs_) connect(tabs_, &CollectionTabs::selectedChanged, this, &CollectionPage::refresh);
     refresh();
 }
@@ -83,8 +86,8 @@ void CollectionPage::choose(const QString& character) {
 }
 
 void CollectionPage::take(const QString& line) {
-    for (const CollectionItem& item : model_.collection())
-        if (text(item.line) == line && model_.standing(item).kind == PetCollection::Standing::Kind::ready) {
+    for (const CollectionItem& item : model_.collection().items())
+        if (text(item.line) == line && model_.collection().standing(item).kind == PetCollection::Standing::Kind::ready) {
             naming_ = item.line;
             refresh();
             return;
@@ -98,19 +101,19 @@ void CollectionPage::finishName(const QString& name) {
     const std::string line = *naming_;
     if (closeCarried_) {
         naming_.reset();
-        if (const auto item = PetCollection::item(line)) model_.name(*item, NameDraft::kept(typed));
+        if (const auto item = PetCollection::item(line)) model_.collection().name(*item, NameDraft::kept(typed));
         closeCarried_();
         return;
     }
     naming_.reset();
-    for (const CollectionItem& item : model_.collection())
-        if (item.line == line) model_.claim(item, NameDraft::kept(typed));
+    for (const CollectionItem& item : model_.collection().items())
+        if (item.line == line) model_.collection().claim(item, NameDraft::kept(typed));
     refresh();
 }
 
 void CollectionPage::cancelName() {
     if (closeCarried_) {
-        model_.setUnnamedCarried(std::nullopt);
+        model_.collection().setUnnamedCarried(std::nullopt);
         closeCarried_();
         return;
     }
@@ -127,7 +130,7 @@ bool CollectionPage::canFinish(const QString& typed) const {
 }
 
 void CollectionPage::filter(const QString& chip) {
-    for (const FilterChip& c : filterChips(model_.wardrobe(), filter_))
+    for (const FilterChip& c : filterChips(model_.collection().wardrobe(), filter_))
         if (text(c.id) == chip) {
             filter_ = c.sets;
             refresh();
@@ -136,20 +139,20 @@ void CollectionPage::filter(const QString& chip) {
 }
 
 void CollectionPage::wear(const QString& id) {
-    const Wardrobe::Item* item = model_.wardrobe().item(id.toStdString());
+    const Wardrobe::Item* item = model_.collection().wardrobe().item(id.toStdString());
     if (!item) return;
-    if (model_.worn(item->slot) == item->id)
-        model_.wear(std::nullopt, item->slot);
+    if (model_.collection().worn(item->slot) == item->id)
+        model_.collection().wear(std::nullopt, item->slot);
     else
-        model_.wear(item->id, item->slot);
+        model_.collection().wear(item->id, item->slot);
 }
 
 void CollectionPage::takeOff(const QString& slot) {
-    if (const auto s = slotNamed(slot)) model_.wear(std::nullopt, *s);
+    if (const auto s = slotNamed(slot)) model_.collection().wear(std::nullopt, *s);
 }
 
 void CollectionPage::takeAllOff() {
-    model_.takeAllOff();
+    model_.collection().takeAllOff();
 }
 
 void CollectionPage::openGift(const QString& pack) {
@@ -159,7 +162,7 @@ void CollectionPage::openGift(const QString& pack) {
     (void)fresh;
     switch (at->second.press(model_.reduceMotion())) {
     case GiftOpening::Effect::none: return;
-    case GiftOpening::Effect::openNow: model_.openGift(id); break;
+    case GiftOpening::Effect::openNow: model_.collection().openGift(id); break;
     case GiftOpening::Effect::wait: {
         // The wait belongs to the model, not to this window: closing the window meanwhile still
         // opens the gift.
@@ -170,7 +173,7 @@ void CollectionPage::openGift(const QString& pack) {
                 auto found = self->gifts_.find(id);
                 if (found != self->gifts_.end()) found->second.waited();
             }
-            if (model) model->openGift(id);
+            if (model) model->collection().openGift(id);
         });
         break;
     }
@@ -179,9 +182,9 @@ void CollectionPage::openGift(const QString& pack) {
 }
 
 QVariantMap CollectionPage::wardrobeLook(const QColor& accent) const {
-    const Wardrobe& wardrobe = model_.wardrobe();
+    const Wardrobe& wardrobe = model_.collection().wardrobe();
     const Profile& profile = model_.profile();
-    const Outfit worn = model_.wornOutfit();
+    const Outfit worn = model_.collection().wornOutfit();
     QVariantMap w;
     w["title"] = shownText(Text::of("Wardrobe"));
     w["subtitle"] = shownText(Text::of("Every item fits every character."));
@@ -277,7 +280,7 @@ void CollectionPage::refresh() {
                                    {"breathes", portraitLook.breathes},      {"snoozes", portraitLook.snoozes}};
     look["exp"] = QColor::fromRgb(Tones::exp.in(dark_));
 
-    const Wardrobe& wardrobe = model_.wardrobe();
+    const Wardrobe& wardrobe = model_.collection().wardrobe();
     const CollectionTab selected = tabs_ && tabs_->selected() == 1 ? CollectionTab::wardrobe : CollectionTab::characters;
     look["tab"] = shownTab(selected, wardrobe) == CollectionTab::wardrobe ? QStringLiteral("wardrobe") : QStringLiteral("characters");
     look["tabsShown"] = wardrobe.shown();
@@ -292,7 +295,7 @@ void CollectionPage::refresh() {
 
     // The characters grid: the fox, the Collection's items, the characters to come, the request.
     QVariantList cards;
-    const FoxCardLook fox = foxCard(profile.character, model_.foxSeconds());
+    const FoxCardLook fox = foxCard(profile.character, model_.record().foxSeconds());
     cards << QVariantMap{{"kind", "fox"},
                          {"pill", shownText(Text::of("With you"))},
                          {"picture", picture(std::string("CollectionFox"))},
@@ -302,9 +305,9 @@ void CollectionPage::refresh() {
                          {"button", shownText(fox.button.text)},
                          {"enabled", fox.button.enabled},
                          {"character", "fox"}};
-    for (const CollectionItem& item : model_.collection()) {
-        const PetCollection::Standing standing = model_.standing(item);
-        const ItemCardLook c = itemCard(item, standing, model_.claims().claim(item.line), profile.character);
+    for (const CollectionItem& item : model_.collection().items()) {
+        const PetCollection::Standing standing = model_.collection().standing(item);
+        const ItemCardLook c = itemCard(item, standing, model_.collection().claims().claim(item.line), profile.character);
         QVariantMap card{{"kind", "item"},
                          {"line", text(item.line)},
                          {"pill", shownText(Text::of("First special character"))},
@@ -377,7 +380,7 @@ QQuickView* CollectionPage::makeNamingWindow(AppModel& model, std::function<void
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     auto* page = new CollectionPage(model, false, nullptr, dark, view);
     page->closeCarried_ = std::move(close);
-    page->naming_ = model.unnamedCarried() ? model.unnamedCarried()->line : std::string("dragon");
+    page->naming_ = model.collection().unnamedCarried() ? model.collection().unnamedCarried()->line : std::string("dragon");
     page->refresh();
     view->rootContext()->setContextProperty(QStringLiteral("panel"), page);
     view->setResizeMode(QQuickView::SizeRootObjectToView);

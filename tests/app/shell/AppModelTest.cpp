@@ -18,8 +18,8 @@ TEST(AppModel, AFirstRunStartsFromTheDefaults) {
     ModelRig rig;
     rig.model->start(LaunchOptions());
     EXPECT_EQ(rig.model->profile(), Profile());
-    EXPECT_EQ(rig.model->growth().seen, 0);
-    EXPECT_EQ(rig.model->foxSeconds(), 0);
+    EXPECT_EQ(rig.model->record().growth().seen, 0);
+    EXPECT_EQ(rig.model->record().foxSeconds(), 0);
     EXPECT_EQ(rig.model->scene(), SceneState::starting);
     EXPECT_FALSE(rig.model->fellBack());
     EXPECT_TRUE(log.recorder->lines.empty());
@@ -33,7 +33,7 @@ TEST(AppModel, NoDataFolderFailsTheSceneAndEnterDoesNothing) {
     rig.model->start(LaunchOptions());
     rig.model->enter();
     EXPECT_EQ(rig.model->scene(), SceneState::failed);
-    EXPECT_EQ(rig.model->launchGuard(), nullptr);
+    EXPECT_EQ(rig.model->files().launchGuard(), nullptr);
     EXPECT_TRUE(rig.pets.empty());
     EXPECT_EQ(log.recorder->count("problem|storage|no data folder"), 1u);
 }
@@ -212,12 +212,12 @@ TEST(AppModel, GrowthStartsFromThePetMemoryWhenItHasNoSeenCount) {
         ModelRig rig;
         ASSERT_TRUE(PetMemory::write({{"count.pets", pets}}, rig.data));
         rig.model->start(LaunchOptions());
-        EXPECT_EQ(rig.model->growth().seen, seen) << pets;
+        EXPECT_EQ(rig.model->record().growth().seen, seen) << pets;
     }
     ModelRig unreadable;
     writeText(unreadable.file("pet-memory.json"), "not json");
     unreadable.model->start(LaunchOptions());
-    EXPECT_EQ(unreadable.model->growth().seen, 0);
+    EXPECT_EQ(unreadable.model->record().growth().seen, 0);
 }
 
 TEST(AppModel, CareIsWrittenOnlyInTheRealRun) {
@@ -229,7 +229,7 @@ TEST(AppModel, CareIsWrittenOnlyInTheRealRun) {
         const bool written = fs::exists(rig.file("growth.json"));
         EXPECT_EQ(written, std::string(mode) == "show") << mode;
         // Measuring runs change nothing at all; hidden runs keep the care in memory only.
-        EXPECT_EQ(rig.model->growth().progress.empty(), std::string(mode) == "measure") << mode;
+        EXPECT_EQ(rig.model->record().growth().progress.empty(), std::string(mode) == "measure") << mode;
     }
 }
 
@@ -241,13 +241,13 @@ TEST(AppModel, KeptMemoryTurnsNewTouchesIntoAffection) {
     ScriptedPet& pet = rig.pet();
     pet.onKeep({{"count.pets", 5}}, "fox");
     EXPECT_EQ(pet.count("kindTouches 2"), 1u);
-    EXPECT_EQ(rig.model->growth().seen, 5);
-    EXPECT_FALSE(rig.model->growth().progress.empty());
+    EXPECT_EQ(rig.model->record().growth().seen, 5);
+    EXPECT_FALSE(rig.model->record().growth().progress.empty());
     // A lower count lowers the record and adds nothing.
-    const auto before = rig.model->growth().progress;
+    const auto before = rig.model->record().growth().progress;
     pet.onKeep({{"count.pets", 1}}, "fox");
-    EXPECT_EQ(rig.model->growth().seen, 1);
-    EXPECT_EQ(rig.model->growth().progress, before);
+    EXPECT_EQ(rig.model->record().growth().seen, 1);
+    EXPECT_EQ(rig.model->record().growth().progress, before);
 }
 
 TEST(AppModel, EqualReportsTellNoObserver) {

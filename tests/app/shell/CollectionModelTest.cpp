@@ -39,10 +39,10 @@ const CollectionItem dragon{"dragon", 86400};
 TEST(CollectionModel, ReadsTheShippedPacksAndOutfits) {
     CollectionRig rig(0);
     rig.begin();
-    EXPECT_TRUE(rig.model->wardrobe().shown());
-    ASSERT_EQ(rig.model->collection().size(), 1u);
-    EXPECT_EQ(rig.model->collection()[0], dragon);
-    EXPECT_EQ(rig.model->standing(dragon).kind, PetCollection::Standing::Kind::waiting);
+    EXPECT_TRUE(rig.model->collection().wardrobe().shown());
+    ASSERT_EQ(rig.model->collection().items().size(), 1u);
+    EXPECT_EQ(rig.model->collection().items()[0], dragon);
+    EXPECT_EQ(rig.model->collection().standing(dragon).kind, PetCollection::Standing::Kind::waiting);
     EXPECT_EQ(rig.claimsFile(), R"({"lines":{},"schema":1})") << "a missing file is made at once";
 }
 
@@ -50,11 +50,11 @@ TEST(CollectionModel, TakingAReadyCharacterNamesItAndPutsItOnTheDesktop) {
     CollectionRig rig(86400);
     Recording log;
     rig.begin();
-    EXPECT_FALSE(rig.model->claim(CollectionItem{"dragon", 86400 * 10}, "Too early")) << "not ready: refused";
-    EXPECT_TRUE(rig.model->claims().taken.empty());
+    EXPECT_FALSE(rig.model->collection().claim(CollectionItem{"dragon", 86400 * 10}, "Too early")) << "not ready: refused";
+    EXPECT_TRUE(rig.model->collection().claims().taken.empty());
 
-    ASSERT_TRUE(rig.model->claim(dragon, "  Ember\u202E  "));
-    const Claim* claim = rig.model->claims().claim("dragon");
+    ASSERT_TRUE(rig.model->collection().claim(dragon, "  Ember\u202E  "));
+    const Claim* claim = rig.model->collection().claims().claim("dragon");
     ASSERT_TRUE(claim);
     EXPECT_EQ(claim->name, "Ember") << "trimmed, the direction override dropped";
     EXPECT_TRUE(PetID::isValid(claim->id));
@@ -65,20 +65,20 @@ TEST(CollectionModel, TakingAReadyCharacterNamesItAndPutsItOnTheDesktop) {
     EXPECT_EQ(log.recorder->count("a character of the Collection was taken"), 1u);
 
     // A second take (a double click on "Name It") changes nothing.
-    const Claims before = rig.model->claims();
-    EXPECT_FALSE(rig.model->claim(dragon, "Other"));
-    EXPECT_EQ(rig.model->claims(), before);
+    const Claims before = rig.model->collection().claims();
+    EXPECT_FALSE(rig.model->collection().claim(dragon, "Other"));
+    EXPECT_EQ(rig.model->collection().claims(), before);
 
-    rig.model->name(dragon, std::string(10000, 'z'));
-    EXPECT_EQ(rig.model->claims().claim("dragon")->name, std::string(24, 'z'));
+    rig.model->collection().name(dragon, std::string(10000, 'z'));
+    EXPECT_EQ(rig.model->collection().claims().claim("dragon")->name, std::string(24, 'z'));
     EXPECT_EQ(rig.pet().count("send " + std::string(ShellText::named)), 1u) << "the pet on the desktop hears of it";
 }
 
 TEST(CollectionModel, NamingAnUntakenLineChangesNothing) {
     CollectionRig rig(0);
     rig.begin();
-    rig.model->name(dragon, "Ghost");
-    EXPECT_TRUE(rig.model->claims().taken.empty());
+    rig.model->collection().name(dragon, "Ghost");
+    EXPECT_TRUE(rig.model->collection().claims().taken.empty());
     EXPECT_EQ(rig.pet().count("send " + std::string(ShellText::named)), 0u);
 }
 
@@ -91,7 +91,7 @@ TEST(CollectionModel, AnUnreadableClaimsFileIsNotWrittenOverAtStart) {
     Recording log;
     rig.begin();
     EXPECT_EQ(log.recorder->count("the claims could not be read"), 1u);
-    EXPECT_TRUE(rig.model->claims().taken.empty());
+    EXPECT_TRUE(rig.model->collection().claims().taken.empty());
 }
 
 TEST(CollectionModel, ClaimsOfUnknownCharactersAreKeptOutOfTheCollection) {
@@ -101,35 +101,35 @@ TEST(CollectionModel, ClaimsOfUnknownCharactersAreKeptOutOfTheCollection) {
         out << R"({"lines":{"unicorn":{"day":"2026-01-01","id":"AB12-CD34"}},"schema":1})";
     }
     rig.begin();
-    EXPECT_TRUE(rig.model->claims().taken.empty());
-    EXPECT_EQ(rig.model->standing(dragon).kind, PetCollection::Standing::Kind::waiting);
+    EXPECT_TRUE(rig.model->collection().claims().taken.empty());
+    EXPECT_EQ(rig.model->collection().standing(dragon).kind, PetCollection::Standing::Kind::waiting);
 }
 
 TEST(CollectionModel, WearingAndTheGiftRule) {
     CollectionRig rig(0);
     rig.begin();
     AppModel& m = *rig.model;
-    m.wear(std::string("crown"), OutfitSlot::head);
-    m.wear(std::string("glasses"), OutfitSlot::accessory);
-    EXPECT_EQ(m.wornOutfit(), (Outfit{"crown", "glasses"}));
-    m.wear(std::string("santa_hat"), OutfitSlot::head);
-    EXPECT_EQ(m.worn(OutfitSlot::head), "santa_hat") << "a piece replaces the slot's piece";
+    m.collection().wear(std::string("crown"), OutfitSlot::head);
+    m.collection().wear(std::string("glasses"), OutfitSlot::accessory);
+    EXPECT_EQ(m.collection().wornOutfit(), (Outfit{"crown", "glasses"}));
+    m.collection().wear(std::string("santa_hat"), OutfitSlot::head);
+    EXPECT_EQ(m.collection().worn(OutfitSlot::head), "santa_hat") << "a piece replaces the slot's piece";
 
-    m.wear(std::string("gift_sack"), OutfitSlot::accessory);
-    EXPECT_EQ(m.worn(OutfitSlot::accessory), "glasses") << "a wrapped gift is refused";
-    ASSERT_TRUE(m.wrappedGift("gift_sack"));
+    m.collection().wear(std::string("gift_sack"), OutfitSlot::accessory);
+    EXPECT_EQ(m.collection().worn(OutfitSlot::accessory), "glasses") << "a wrapped gift is refused";
+    ASSERT_TRUE(m.collection().wrappedGift("gift_sack"));
 
-    m.openGift("christmas");
+    m.collection().openGift("christmas");
     EXPECT_EQ(m.profile().giftsOpened, (std::vector<std::string>{"christmas"}));
-    EXPECT_EQ(m.worn(OutfitSlot::accessory), "gift_sack") << "opening puts the gift on";
-    EXPECT_FALSE(m.wrappedGift("gift_sack"));
+    EXPECT_EQ(m.collection().worn(OutfitSlot::accessory), "gift_sack") << "opening puts the gift on";
+    EXPECT_FALSE(m.collection().wrappedGift("gift_sack"));
 
     // Opened already (here or by another version): nothing changes, nothing is worn again.
-    m.wear(std::nullopt, OutfitSlot::accessory);
-    m.openGift("christmas");
-    EXPECT_EQ(m.worn(OutfitSlot::accessory), std::nullopt);
+    m.collection().wear(std::nullopt, OutfitSlot::accessory);
+    m.collection().openGift("christmas");
+    EXPECT_EQ(m.collection().worn(OutfitSlot::accessory), std::nullopt);
     EXPECT_EQ(m.profile().giftsOpened.size(), 1u);
-    m.openGift("no_such_pack");
+    m.collection().openGift("no_such_pack");
     EXPECT_EQ(m.profile().giftsOpened.size(), 1u);
 }
 

@@ -17,33 +17,33 @@ TEST(UsageHooks, UsesAreCountedOnlyWhileTheFeedIsOnAndReportsAreAllowed) {
     rig.model->enter();
     ScriptedPet& pet = rig.pet();
     // Without a relay address the feed stays off, and nothing is counted.
-    EXPECT_FALSE(rig.model->usage().live());
+    EXPECT_FALSE(rig.model->feeds().usage().live());
     pet.onGesture("Poke");
-    rig.model->countUse("menu");
-    EXPECT_TRUE(rig.model->usage().core().state.counts.values.empty());
+    rig.model->feeds().count("menu");
+    EXPECT_TRUE(rig.model->feeds().usage().core().state.counts.values.empty());
 
-    rig.model->usage().core().switched(true); // the feed's looks are not needed here
+    rig.model->feeds().usage().core().switched(true); // the feed's looks are not needed here
     pet.onGesture("tailPull");
     pet.onCare(CareSource::play, std::string("game.fetch"), "fox");
     pet.onCare(CareSource::needs, std::string("activity.fridge"), "fox");
     pet.onCare(CareSource::together, std::string("scene.dance"), "fox");
     pet.onCare(CareSource::affection, std::nullopt, "fox");
-    rig.model->countUse("menu");
+    rig.model->feeds().count("menu");
     rig.model->set(&Profile::sound, false);
-    EXPECT_EQ(rig.model->usage().core().state.counts.values,
+    EXPECT_EQ(rig.model->feeds().usage().core().state.counts.values,
               (std::map<std::string, std::int64_t>{{"c_sound", 1}, {"g_tailpull", 1}, {"menu", 1}, {"n_fridge", 1},
                                                    {"p_fetch", 1}, {"scenes", 1}}));
 
     // Quitting writes what was counted.
-    rig.model->countUse("menu");
+    rig.model->feeds().count("menu");
     rig.model->stop();
     EXPECT_EQ(UsageFile::read(rig.data).counts.values.at("menu"), 2);
 
     // Turning the reports off drops the counts and counts nothing more.
     rig.model->set(&Profile::usageReports, false);
     pet.onGesture("pet");
-    rig.model->countUse("menu");
-    EXPECT_TRUE(rig.model->usage().core().state.counts.values.empty());
+    rig.model->feeds().count("menu");
+    EXPECT_TRUE(rig.model->feeds().usage().core().state.counts.values.empty());
     EXPECT_TRUE(UsageFile::read(rig.data).counts.values.empty());
 }
 
@@ -51,11 +51,11 @@ TEST(UsageHooks, AMeasuringRunCountsNothing) {
     ModelRig rig;
     rig.model->start(ModelRig::mode("measure"));
     rig.model->enter();
-    rig.model->usage().core().switched(true);
+    rig.model->feeds().usage().core().switched(true);
     rig.pet().onCare(CareSource::play, std::string("game.fetch"), "fox");
     rig.pet().onGesture("pet");
-    rig.model->countUse("menu");
-    EXPECT_TRUE(rig.model->usage().core().state.counts.values.empty());
+    rig.model->feeds().count("menu");
+    EXPECT_TRUE(rig.model->feeds().usage().core().state.counts.values.empty());
 }
 
 TEST(UsageHooks, DeleteEverythingKeepsOnlyTheNumbersToForget) {
@@ -69,7 +69,7 @@ TEST(UsageHooks, DeleteEverythingKeepsOnlyTheNumbersToForget) {
     ASSERT_TRUE(UsageFile::write(kept, rig.data));
     rig.model->start(LaunchOptions());
     rig.model->enter();
-    EXPECT_EQ(rig.model->usage().core().state.install, number);
+    EXPECT_EQ(rig.model->feeds().usage().core().state.install, number);
 
     const auto left = rig.model->deleteEverything();
     EXPECT_TRUE(left.empty());
@@ -77,7 +77,7 @@ TEST(UsageHooks, DeleteEverythingKeepsOnlyTheNumbersToForget) {
     EXPECT_EQ(after.forgets, (std::vector<std::string>{older, number}));
     EXPECT_EQ(after.install, std::nullopt);
     EXPECT_TRUE(after.counts.values.empty());
-    EXPECT_EQ(rig.model->usage().core().state, after);
+    EXPECT_EQ(rig.model->feeds().usage().core().state, after);
 }
 
 TEST(UsageHooks, DeleteEverythingWithNothingToForgetLeavesNoUsageFile) {
@@ -89,7 +89,7 @@ TEST(UsageHooks, DeleteEverythingWithNothingToForgetLeavesNoUsageFile) {
     rig.model->enter();
     EXPECT_TRUE(rig.model->deleteEverything().empty());
     EXPECT_FALSE(fs::exists(rig.file("usage.json")));
-    EXPECT_EQ(rig.model->usage().core().state, UsageState{});
+    EXPECT_EQ(rig.model->feeds().usage().core().state, UsageState{});
 }
 
 } // namespace

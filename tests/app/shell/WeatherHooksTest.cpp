@@ -20,7 +20,7 @@ std::string rainyDay(double now) {
 TEST(WeatherHooks, TheRealRunShowsTheDayAndTellsItOnce) {
     ModelRig rig;
     int changes = 0;
-    QObject::connect(rig.model.get(), &AppModel::weatherChanged, [&] { ++changes; });
+    QObject::connect(&rig.model->feeds(), &ModelFeeds::weatherChanged, [&] { ++changes; });
     rig.model->start(LaunchOptions());
     rig.model->enter();
     ScriptedPet& pet = rig.pet();
@@ -34,10 +34,10 @@ TEST(WeatherHooks, TheRealRunShowsTheDayAndTellsItOnce) {
     const std::string rain = "send " + ShellText::weather(WeatherKind::rain, 2);
     EXPECT_EQ(pet.count(rain), 1u);
     EXPECT_EQ(pet.count("send " + *ShellText::say("Rain all day.", ShellText::Tone::plain)), 1u);
-    ASSERT_TRUE(rig.model->weatherNow());
-    EXPECT_EQ(rig.model->weatherNow()->place, "Bremen");
-    EXPECT_EQ(rig.model->weatherNow()->reading->now, 15.0);
-    EXPECT_EQ(rig.model->weatherStory(), "Rain all day.");
+    ASSERT_TRUE(rig.model->feeds().weatherNow());
+    EXPECT_EQ(rig.model->feeds().weatherNow()->place, "Bremen");
+    EXPECT_EQ(rig.model->feeds().weatherNow()->reading->now, 15.0);
+    EXPECT_EQ(rig.model->feeds().weatherStory(), "Rain all day.");
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(WeatherFile::read(rig.data));
 
@@ -49,12 +49,12 @@ TEST(WeatherHooks, TheRealRunShowsTheDayAndTellsItOnce) {
     // The effect switch: the stage rests, the readout stays.
     rig.model->set(&Profile::weatherEffects, false);
     EXPECT_EQ(pet.count(none), 2u);
-    EXPECT_TRUE(rig.model->weatherNow());
+    EXPECT_TRUE(rig.model->feeds().weatherNow());
 
     // Delete Everything: the day is gone, nothing is shown, and the feed asks again.
     rig.model->deleteEverything();
-    EXPECT_FALSE(rig.model->weatherNow());
-    EXPECT_FALSE(rig.model->weatherStory());
+    EXPECT_FALSE(rig.model->feeds().weatherNow());
+    EXPECT_FALSE(rig.model->feeds().weatherStory());
     EXPECT_FALSE(WeatherFile::read(rig.data));
     EXPECT_EQ(rig.weatherAsks.size(), 2u);
 }
@@ -69,12 +69,12 @@ TEST(WeatherHooks, AfterTheComputerSleptThroughTheDayItIsNoLongerShown) {
     pet.onReady();
     ASSERT_EQ(rig.weatherAsks.size(), 1u);
     rig.weatherAsks[0](WeatherFeed::Answer{200, rainyDay(rig.now), std::nullopt});
-    ASSERT_TRUE(rig.model->weatherNow());
+    ASSERT_TRUE(rig.model->feeds().weatherNow());
 
     rig.model->lifecycle().willSleep();
     rig.now += 2 * 86400;
     rig.model->lifecycle().didWake();
-    EXPECT_FALSE(rig.model->weatherNow());
+    EXPECT_FALSE(rig.model->feeds().weatherNow());
     EXPECT_EQ(pet.calls.back(), "send " + ShellText::weather(WeatherKind::none, 0));
     EXPECT_EQ(rig.weatherAsks.size(), 2u);
 }

@@ -93,12 +93,12 @@ TEST(CollectionView, TakingAndNamingTheGrownDragon) {
     // Blank and markup names: the first does nothing, the second is kept as plain text.
     w.page->finishName(QStringLiteral("    "));
     EXPECT_TRUE(w.look()["naming"].toBool());
-    EXPECT_TRUE(rig.model->claims().taken.empty());
+    EXPECT_TRUE(rig.model->collection().claims().taken.empty());
     EXPECT_EQ(w.page->keptName(QString(10000, QLatin1Char('x'))).size(), 24);
     w.page->finishName(QStringLiteral("<i>Ember</i>"));
     EXPECT_FALSE(w.look()["naming"].toBool());
-    ASSERT_TRUE(rig.model->claims().claim("dragon"));
-    EXPECT_EQ(rig.model->claims().claim("dragon")->name, "<i>Ember</i>");
+    ASSERT_TRUE(rig.model->collection().claims().claim("dragon"));
+    EXPECT_EQ(rig.model->collection().claims().claim("dragon")->name, "<i>Ember</i>");
     EXPECT_EQ(Growth::choice(rig.model->profile().character), "dragon");
     const QVariantMap dragon = w.look()["cards"].toList()[1].toMap();
     EXPECT_EQ(dragon["name"].toString(), QStringLiteral("<i>Ember</i>"));
@@ -106,7 +106,7 @@ TEST(CollectionView, TakingAndNamingTheGrownDragon) {
     EXPECT_EQ(w.look()["desktopName"].toString(), QStringLiteral("Dragon"));
     // A late second "Name It" (a double click) takes nothing more.
     w.page->finishName(QStringLiteral("Again"));
-    EXPECT_EQ(rig.model->claims().claim("dragon")->name, "<i>Ember</i>");
+    EXPECT_EQ(rig.model->collection().claims().claim("dragon")->name, "<i>Ember</i>");
     w.picture("collection-taken-dark.png");
 }
 
@@ -124,7 +124,7 @@ TEST(CollectionView, TheTabFollowsTheOpenerAndCancelTakesNothing) {
     w.page->take(QStringLiteral("dragon"));
     w.page->cancelName();
     EXPECT_FALSE(w.look()["naming"].toBool());
-    EXPECT_TRUE(rig.model->claims().taken.empty());
+    EXPECT_TRUE(rig.model->collection().claims().taken.empty());
     w.page->take(QStringLiteral("unicorn"));
     EXPECT_FALSE(w.look()["naming"].toBool()) << "only a ready item opens the form";
 }
@@ -161,15 +161,15 @@ TEST(WardrobeView, WearingFromACardShowsOnThePet) {
     Window w(*rig.model, false, &tabs, false);
     const std::size_t before = rig.pet().count("outfit");
     w.page->wear(QStringLiteral("crown"));
-    EXPECT_EQ(rig.model->wornOutfit(), (Outfit{"crown"}));
+    EXPECT_EQ(rig.model->collection().wornOutfit(), (Outfit{"crown"}));
     EXPECT_EQ(rig.pet().count("outfit"), before + 1) << "the pet is told at once";
     w.page->wear(QStringLiteral("glasses"));
     EXPECT_EQ(w.look()["wardrobe"].toMap()["worn"].toList().size(), 2);
     w.picture("collection-wardrobe-light.png");
     w.page->wear(QStringLiteral("crown"));
-    EXPECT_EQ(rig.model->wornOutfit(), (Outfit{"glasses"})) << "pressing a worn piece takes it off";
+    EXPECT_EQ(rig.model->collection().wornOutfit(), (Outfit{"glasses"})) << "pressing a worn piece takes it off";
     w.page->takeAllOff();
-    EXPECT_TRUE(rig.model->wornOutfit().empty());
+    EXPECT_TRUE(rig.model->collection().wornOutfit().empty());
 }
 
 TEST(WardrobeView, TheGiftOpensAfterItsAnimationAndOnlyOnce) {
@@ -186,7 +186,7 @@ TEST(WardrobeView, TheGiftOpensAfterItsAnimationAndOnlyOnce) {
     w.picture("wardrobe-gift-opening-dark.png");
     ASSERT_TRUE(pumpUntil([&] { return !rig.model->profile().giftsOpened.empty(); }, 3000));
     EXPECT_EQ(rig.model->profile().giftsOpened, (std::vector<std::string>{"christmas"}));
-    EXPECT_EQ(rig.model->worn(OutfitSlot::accessory), "gift_sack");
+    EXPECT_EQ(rig.model->collection().worn(OutfitSlot::accessory), "gift_sack");
     EXPECT_TRUE(packOf(w.look(), "christmas")["open"].toBool());
     w.picture("wardrobe-gift-open-dark.png");
 }
@@ -227,7 +227,7 @@ TEST(CharacterRow, OffersTheDragonOnceTakenAndLinksToBothWindows) {
     EXPECT_EQ(collections, 1);
     EXPECT_EQ(wardrobes, 1);
 
-    ASSERT_TRUE(rig.model->claim(CollectionItem{"dragon", 86400}, "Ember"));
+    ASSERT_TRUE(rig.model->collection().claim(CollectionItem{"dragon", 86400}, "Ember"));
     EXPECT_EQ(chipIds(panel), (QStringList{"fox", "dragon"}));
 
     MenuPanel bare(*rig.model, MenuPanel::Actions{});
@@ -257,7 +257,7 @@ struct CarriedRig : ModelRig {
 
 TEST(NamingWindow, NamesTheCarriedDragonOnceAndCloses) {
     CarriedRig rig;
-    ASSERT_TRUE(rig.model->unnamedCarried());
+    ASSERT_TRUE(rig.model->collection().unnamedCarried());
     ASSERT_NE(rig.windows.naming(), nullptr);
     EXPECT_EQ(rig.windows.naming()->size(), QSize(420, 480));
     ASSERT_TRUE(rig.page());
@@ -268,8 +268,8 @@ TEST(NamingWindow, NamesTheCarriedDragonOnceAndCloses) {
         rig.windows.naming()->grabWindow().save(QString::fromLocal8Bit(out) + QStringLiteral("/naming-carried.png"));
     }
     rig.page()->finishName(QStringLiteral("  Smaug  "));
-    EXPECT_EQ(rig.model->claims().claim("dragon")->name, "Smaug");
-    EXPECT_FALSE(rig.model->unnamedCarried());
+    EXPECT_EQ(rig.model->collection().claims().claim("dragon")->name, "Smaug");
+    EXPECT_FALSE(rig.model->collection().unnamedCarried());
     EXPECT_EQ(rig.pet().count("send " + std::string(R"({"t":"named"})")), 1u);
     ASSERT_TRUE(pumpUntil([&] { return rig.windows.naming() == nullptr; }));
 }
@@ -279,14 +279,14 @@ TEST(NamingWindow, CancelOrCloseLeavesTheDragonUnnamedAndAsksNoMore) {
     ASSERT_TRUE(rig.page());
     rig.page()->cancelName();
     ASSERT_TRUE(pumpUntil([&] { return rig.windows.naming() == nullptr; }));
-    EXPECT_FALSE(rig.model->unnamedCarried());
-    ASSERT_TRUE(rig.model->claims().claim("dragon"));
-    EXPECT_FALSE(rig.model->claims().claim("dragon")->name);
+    EXPECT_FALSE(rig.model->collection().unnamedCarried());
+    ASSERT_TRUE(rig.model->collection().claims().claim("dragon"));
+    EXPECT_FALSE(rig.model->collection().claims().claim("dragon")->name);
 
     CarriedRig closed;
     ASSERT_NE(closed.windows.naming(), nullptr);
     closed.windows.naming()->close();
-    EXPECT_FALSE(closed.model->unnamedCarried()) << "the close button counts as cancel";
+    EXPECT_FALSE(closed.model->collection().unnamedCarried()) << "the close button counts as cancel";
     closed.windows.afterEntering(*closed.model, true);
     EXPECT_EQ(closed.windows.naming(), nullptr) << "not asked again";
 }
@@ -294,8 +294,8 @@ TEST(NamingWindow, CancelOrCloseLeavesTheDragonUnnamedAndAsksNoMore) {
 TEST(WardrobeView, BothTabsInBothSchemes) {
     if (!std::getenv("PELORIX_PICTURES")) GTEST_SKIP() << "pictures only";
     Rig rig(90000);
-    rig.model->wear(std::string("crown"), OutfitSlot::head);
-    rig.model->wear(std::string("knit_scarf"), OutfitSlot::top);
+    rig.model->collection().wear(std::string("crown"), OutfitSlot::head);
+    rig.model->collection().wear(std::string("knit_scarf"), OutfitSlot::top);
     for (const bool dark : {false, true}) {
         CollectionTabs tabs;
         Window characters(*rig.model, false, &tabs, dark);

@@ -189,12 +189,12 @@ TEST_F(ComposedWindows, SettingsTheWardrobeAndTheProfileAgreeOnWhatIsWorn) {
         for (const auto& [slot, id] : settingsWorn(c.settings->settingsPage()->look())) fromSettings.push_back(id);
         EXPECT_EQ(sorted(fromSettings), expected) << when;
         EXPECT_EQ(collectionWorn(lookOf(c.windows->wardrobe())), expected) << when;
-        EXPECT_EQ(sorted(c.model->wornOutfit()), expected) << when;
+        EXPECT_EQ(sorted(c.model->collection().wornOutfit()), expected) << when;
     };
     agree({"crown"}, "at start");
     // Worn in the Wardrobe, then the gift opened: the gift takes its slot in every window.
-    c.model->wear(std::string("glasses"), OutfitSlot::accessory);
-    c.model->openGift("christmas");
+    c.model->collection().wear(std::string("glasses"), OutfitSlot::accessory);
+    c.model->collection().openGift("christmas");
     agree({"crown", "gift_sack"}, "after the gift");
     EXPECT_EQ(sorted(ProfileStore(c.data).load(someTime).profile.outfit), (std::vector<std::string>{"crown", "gift_sack"}));
     c.settings->settingsPage()->wear(QStringLiteral("accessory"), QString());
@@ -260,7 +260,7 @@ TEST_F(ComposedWindows, DeleteEverythingRemovesTheSetAsideCopiesToo) {
 TEST_F(ComposedWindows, TheUsageReportSaysWhetherThisComputerIsPaired) {
     {
         Composed c;
-        const auto context = c.model->usage().core().context();
+        const auto context = c.model->feeds().usage().core().context();
         ASSERT_TRUE(context);
         EXPECT_FALSE(context->paired);
     }
@@ -270,7 +270,7 @@ TEST_F(ComposedWindows, TheUsageReportSaysWhetherThisComputerIsPaired) {
         ASSERT_TRUE(PairFile::save(record, data));
     });
     ASSERT_TRUE(c.model->together());
-    const auto context = c.model->usage().core().context();
+    const auto context = c.model->feeds().usage().core().context();
     ASSERT_TRUE(context);
     EXPECT_TRUE(context->paired);
 }
