@@ -21,7 +21,8 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
       session_(options.mode, options.petHeight, desktop.displays()), stage_(options_, desktop, maker, session_),
       born_(desktop.uptime()),
       ball_(desktop, takesClicks), upkeep_(desktop, options.mode == LaunchOptions::Mode::show),
-      sounds_(desktop, session_.link, options.mode == LaunchOptions::Mode::show) {
+      sounds_(desktop, session_.link, options.mode == LaunchOptions::Mode::show),
+      settings_(desktop, stage_, sounds_, upkeep_, state_) {
     const WorldRect rect = session_.link.placement().rect;
     panel_ = desktop_.makePanel(PetDesktop::PanelKind::pet, rect, alpha);
     stagePanel_ =
@@ -69,7 +70,7 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
         if (lastError_.empty()) lastError_ = "no stage";
         if (onFailed) onFailed();
     };
-    stage_.reducedMotion = [this] { return choices_.reduceMotion; };
+    stage_.reducedMotion = [this] { return settings_.choices().reduceMotion; };
 }
 
 PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks,

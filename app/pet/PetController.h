@@ -16,9 +16,9 @@
 #include "pet/CursorFeed.h"
 #include "pet/CursorSamples.h"
 #include "pet/PetBall.h"
-#include "pet/PetChoices.h"
 #include "pet/PetDesktop.h"
 #include "pet/PetMark.h"
+#include "pet/PetSettings.h"
 #include "pet/PetSounds.h"
 #include "pet/PetStage.h"
 #include "pet/PetUpkeep.h"
@@ -100,25 +100,7 @@ class PetController final : public PetControl {
     void resize(double petHeight) override;
     void show(bool shown) override;
     void overFullScreen(bool over) override;
-    void setOutfit(const std::vector<std::string>& outfit) override;
-    void setWanders(bool wanders) override;
-    // Read by the engine on every frame.
-    void setReduceMotion(bool on) override;
-    bool reduceMotion() const { return choices_.reduceMotion; }
-    void setFastWalk(bool fast) override;
-    void setSoundOn(bool on) override { sounds_.setOn(on); }
-    void setVolume(double volume) override { sounds_.setVolume(volume); }
-    void setChirpVolumes() override;
-    void setSleepsWhenIdle(bool sleeps) override { choices_.sleepsWhenIdle = sleeps; }
-    std::optional<HourSet> bedtimeHours() const override { return choices_.bedtimeHours; }
-    void setBedtimeHours(std::optional<HourSet> hours) override { choices_.bedtimeHours = hours; }
-    std::optional<HourSet> quietHours() const override { return choices_.quietHours; }
-    void setQuietHours(std::optional<HourSet> hours) override { choices_.quietHours = hours; }
-    SeasonSetting seasons() const override { return choices_.seasons; }
-    void setSeasons(SeasonSetting seasons) override { choices_.seasons = seasons; }
-    void setHeld(bool held) override { choices_.held = held; }
-    void setPersonAway(bool away) override;
-    void setUnseen(bool unseen) override { choices_.unseen = unseen; }
+    PetSettings& settings() override { return settings_; }
     void reconsiderState() override;
     void refreshDaytime(double now) override;
     void noteKindTouches(std::int64_t count) override;
@@ -261,8 +243,8 @@ class PetController final : public PetControl {
     std::unique_ptr<PetTimer> expiry_;
     std::unique_ptr<PetTimer> activityTimer_;
     PetUpkeep upkeep_;
-    PetChoices choices_;
     PetSounds sounds_;
+    PetSettings settings_;
     std::unique_ptr<StageUpShow> stageShow_;
     // Made when Together first has something to show beside the pet.
     std::unique_ptr<PetMark> mark_;

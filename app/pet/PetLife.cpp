@@ -7,12 +7,12 @@
 namespace pelorix {
 
 bool PetController::visible() const {
-    return panel_->visible() && !session_.link.recovery().paused && !choices_.held && !choices_.unseen;
+    return panel_->visible() && !session_.link.recovery().paused && !settings_.choices().held && !settings_.choices().unseen;
 }
 
 void PetController::reconsiderState() {
     const double now = desktop_.uptime();
-    const double idle = choices_.sleepsWhenIdle ? desktop_.idleSeconds() : 0;
+    const double idle = settings_.choices().sleepsWhenIdle ? desktop_.idleSeconds() : 0;
     const bool reacting = session_.reacting(now);
     const auto& daytime = upkeep_.daytime();
     const bool bedtime = daytime && daytime->bed;
@@ -36,13 +36,8 @@ void PetController::reconsiderState() {
 
 void PetController::timeState(PetState from, PetState to) {
     if (!realRun()) return;
-    if (upkeep_.turned(to == PetState::hidden, from == PetState::hidden, choices_.personAway, desktop_.now()))
+    if (upkeep_.turned(to == PetState::hidden, from == PetState::hidden, settings_.choices().personAway, desktop_.now()))
         say(sendAway());
-}
-
-void PetController::setPersonAway(bool away) {
-    choices_.personAway = away;
-    if (away && state_ == PetState::hidden) upkeep_.personAway(desktop_.now());
 }
 
 std::optional<std::string> PetController::sendAway() {
@@ -86,12 +81,12 @@ void PetController::tickTime() {
 void PetController::refreshDaytime(double date) {
     if (!realRun()) return;
     const auto region = desktop_.region();
-    const DayTime dt = DayTime::at(date, desktop_.calendar(), choices_.bedtimeHours, choices_.quietHours,
-                                   choices_.seasons, region ? std::optional<std::string_view>(*region) : std::nullopt);
+    const DayTime dt = DayTime::at(date, desktop_.calendar(), settings_.choices().bedtimeHours, settings_.choices().quietHours,
+                                   settings_.choices().seasons, region ? std::optional<std::string_view>(*region) : std::nullopt);
     const auto quietTurned = upkeep_.setDaytime(dt);
     if (!quietTurned) return;
     sounds_.setQuiet(dt.quiet);
-    if (*quietTurned) setChirpVolumes();
+    if (*quietTurned) sounds_.setLevels();
     if (ready()) relay(ShellText::daytime(dt.hour, dt.week, dt.season, dt.bed));
     reconsiderState();
 }

@@ -33,7 +33,7 @@ void PetController::handle(const StageMessage::Hello& hello, double now) {
     sessionReset(now);
     pinned_.reset();
     sendPinned(texts);
-    for (const std::string& text : choices_.greeting())
+    for (const std::string& text : settings_.choices().greeting())
         relay(text);
 }
 

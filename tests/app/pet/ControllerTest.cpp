@@ -68,9 +68,9 @@ TEST(PetControllerStart, TheEngineAsksTheReduceMotionSettingAsItStandsNow) {
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.brain().reducedMotion);
     EXPECT_FALSE(p.brain().reducedMotion());
-    p.pet->setReduceMotion(true);
+    p.pet->settings().setReduceMotion(true);
     EXPECT_TRUE(p.brain().reducedMotion());
-    p.pet->setReduceMotion(false);
+    p.pet->settings().setReduceMotion(false);
     EXPECT_FALSE(p.brain().reducedMotion());
 }
 
@@ -149,7 +149,7 @@ TEST(PetControllerSession, HelloReadyAndTheFirstStateReachTheControllerInOrder) 
 TEST(PetControllerSession, AHelloResendsTheSettingsEvenWhenUnchanged) {
     Pet p;
     p.readyStage();
-    p.pet->setOutfit({"scarf"});
+    p.pet->settings().setOutfit({"scarf"});
     p.brain().sent.clear();
     p.pet->received(hello());
     EXPECT_EQ(p.brain().of("wander").size(), 1u);

@@ -130,7 +130,7 @@ struct Desktop : ::testing::Test {
         pet->onReady = [this] { ready = true; };
         pet->onGesture = [this](const std::string& g) { gestures.push_back(g); };
         // The pet stays where it is, so the pointer can find it.
-        pet->setWanders(false);
+        pet->settings().setWanders(false);
         std::optional<bool> started;
         pet->start([&](bool s) { started = s; });
         EXPECT_EQ(started, true) << pet->lastError();

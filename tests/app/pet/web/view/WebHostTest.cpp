@@ -322,7 +322,7 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
     PetController pet(options, 1.0, true, std::move(made), std::make_unique<NativeStageMaker>(nullptr, builtModule()));
     bool ready = false;
     pet.onReady = [&] { ready = true; };
-    pet.setWanders(false);
+    pet.settings().setWanders(false);
     std::optional<bool> started;
     pet.start([&](bool s) { started = s; });
     ASSERT_TRUE(waitFor([&] { return started.has_value(); })) << pet.lastError();
