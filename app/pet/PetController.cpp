@@ -17,10 +17,10 @@ class PetController::Watched final : public Lifecycle::Panel {
 
 PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks, PetDesktop& desktop,
                              StageMaker& maker)
-    : options_(options), desktop_(desktop), maker_(maker), takesClicks_(takesClicks),
+    : options_(options), desktop_(desktop), maker_(maker),
       session_(options.mode, options.petHeight, desktop.displays()), stage_(options_, desktop, maker, session_),
       born_(desktop.uptime()),
-      ball_(desktop, takesClicks), upkeep_(desktop, options.mode == LaunchOptions::Mode::show),
+      upkeep_(desktop, options.mode == LaunchOptions::Mode::show),
       sounds_(desktop, session_.link, options.mode == LaunchOptions::Mode::show),
       settings_(desktop, stage_, sounds_, upkeep_, state_) {
     const WorldRect rect = session_.link.placement().rect;
@@ -35,6 +35,10 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
     feed_ = std::make_unique<CursorFeed>(options.feed, desktop_);
     feed_->petHeight = options.petHeight;
     feed_->setPaceHeight(options.petHeight);
+    pointer_ = std::make_unique<PetPointer>(desktop_, *panel_, session_, stage_, *feed_, counts_, takesClicks, born_);
+    // The pointer belongs to the controller and goes with it.
+    pointer_->onTouch = [this](double now) { touch(now); };
+    pointer_->onChange = [this] { reconsiderState(); };
     // The pieces' hooks hold the controller weakly, as every other callback does.
     const std::weak_ptr<bool> alive = weak();
     upkeep_.needsChanged = [this, alive](const Needs& needs) {
@@ -42,9 +46,6 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
     };
     upkeep_.timeChanged = [this, alive](const PetTime& time) {
         if (alive.lock() && onTime) onTime(time);
-    };
-    ball_.onButton = [this, alive](bool down) {
-        if (alive.lock()) ballButton(down, desktop_.mouse());
     };
     stage_.onMessage = [this, alive](const StageMessage& message) {
         if (alive.lock()) received(message);
@@ -104,7 +105,7 @@ void PetController::start(std::function<void(bool)> done) {
     }
     const std::weak_ptr<bool> alive = weak();
     panel_->onButton = [this, alive](bool down, double x, double y) {
-        if (alive.lock()) button(down, x, y);
+        if (alive.lock()) pointer_->button(down, x, y);
     };
     if (!options_.scene) {
         finishStart(std::move(done));
@@ -126,11 +127,11 @@ void PetController::finishStart(std::function<void(bool)> done) {
     const std::weak_ptr<bool> alive = weak();
     feed_->window = panel_.get();
     feed_->onSample = [this, alive](WorldPoint p, double at) {
-        if (alive.lock()) sample(p, at);
+        if (alive.lock()) pointer_->sample(p, at);
     };
     feed_->ballFrame = [this, alive]() -> std::optional<WorldRect> {
         if (!alive.lock()) return std::nullopt;
-        return ball_.frame();
+        return pointer_->ball().frame();
     };
     observe();
     if (forcedState != PetState::hidden) {
@@ -161,10 +162,9 @@ void PetController::observe() {
 void PetController::loadStage() { stage_.load(); }
 
 void PetController::sessionReset(double now) {
-    cursor_.reset();
-    showBall(std::nullopt);
+    pointer_->forget();
     session_.reset();
-    apply(now, now, Flip::Cause::other);
+    pointer_->recheck(now);
 }
 
 void PetController::recover() {
@@ -234,14 +234,14 @@ void PetController::discard() {
     mark_.reset();
     desktop_.onScreens = nullptr;
     desktop_.onPower = nullptr;
-    expiry_.reset();
+    pointer_->stop();
     activityTimer_.reset();
     feed_->stop();
     stage_.teardown();
     panel_->orderOut();
     stagePanel_->orderOut();
     if (panel_->changed) panel_->changed();
-    showBall(std::nullopt);
+    pointer_->showBall(std::nullopt);
     // A show still running ends with the pet: its window closes, its swap still runs.
     if (stageShow_) stageShow_->cancel();
     sounds_.hush();
@@ -280,17 +280,7 @@ void PetController::tick() {
 
 void PetController::checkStage() {
     const double now = desktop_.uptime();
-    const bool buttonsUp = desktop_.pressedButtons() == 0;
-    StageLink& link = session_.link;
-    if (ball_.pressed() && buttonsUp) ballButton(false, cursor_.lastOr(desktop_.mouse()));
-    if (link.lease().pressed && buttonsUp) {
-        ++counts_.pressesEnded;
-        link.release();
-        const WorldPoint p = cursor_.lastOr(desktop_.mouse());
-        const WorldRect frame = panel_->frame();
-        relay(ShellText::button(false, p.x - frame.x, p.y - frame.y));
-        apply(now, now, Flip::Cause::other);
-    }
+    pointer_->endLostPresses(now);
     const double every = activityTimer_ ? activityTimer_->interval() : 1;
     switch (stage_.stalled(now, every)) {
     case StageHolder::Stall::engine:

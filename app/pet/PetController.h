@@ -12,12 +12,11 @@
 // each stage message to the pieces it concerns.
 //
 // Main-thread only. Its callbacks (panels, feed, stages, timers) hold it weakly through `alive_`.
-#include "pet/ClickThrough.h"
 #include "pet/CursorFeed.h"
-#include "pet/CursorSamples.h"
-#include "pet/PetBall.h"
 #include "pet/PetDesktop.h"
+#include "pet/PetCounts.h"
 #include "pet/PetMark.h"
+#include "pet/PetPointer.h"
 #include "pet/PetSettings.h"
 #include "pet/PetSounds.h"
 #include "pet/PetStage.h"
@@ -50,21 +49,7 @@ namespace pelorix {
 
 class PetController final : public PetControl {
   public:
-    struct Counts {
-        std::int64_t keyBecame = 0, mainBecame = 0, appActive = 0, sounds = 0, voices = 0,
-                     lost = 0, terminated = 0, reloads = 0, hellos = 0, readies = 0, errors = 0, staleAnswers = 0,
-                     cursorSent = 0, wants = 0, resizes = 0, pageMoves = 0, worlds = 0, stalls = 0,
-                     pressesEnded = 0, timerFires = 0, keeps = 0, keepWrites = 0;
-        friend bool operator==(const Counts&, const Counts&) = default;
-    };
-    struct Flip {
-        enum class Cause { answer, expiry, left, other };
-        bool on = false;
-        double latency = 0;
-        double at = 0;
-        Cause cause = Cause::other;
-        friend bool operator==(const Flip&, const Flip&) = default;
-    };
+    using Counts = PetCounts;
     struct Event {
         std::string name;
         double at = 0;
@@ -124,10 +109,8 @@ class PetController final : public PetControl {
     void playGame(SoloGame game) override;
     void playChirp(const std::string& name) override { sounds_.play(name); }
 
-    // ---- Clicks, the ball and placement ----
-    void button(bool down, double x, double y);
-    void sample(WorldPoint p, double now);
-    void ballButton(bool down, WorldPoint p);
+    // ---- The pointer, the ball and placement ----
+    PetPointer& pointer() { return *pointer_; }
     void pin();
     void move(const WorldPlacement& placement);
 
@@ -145,18 +128,12 @@ class PetController final : public PetControl {
     const Counts& counts() const { return counts_; }
     const std::string& lastError() const { return lastError_; }
     const PetUpkeep& upkeep() const { return upkeep_; }
-    bool decided() const { return clicks_.taking; }
-    const CursorSamples& cursor() const { return cursor_; }
     const std::optional<WorldRect>& pinned() const { return pinned_; }
-    const PetBall& ball() const { return ball_; }
     const PetActivity& activity() const { return activity_; }
     const StageHolder& stage() const { return stage_; }
     const PetTimer* activityTimer() const { return activityTimer_.get(); }
 
     // Measurement switches, off in the system's own runs.
-    bool recordFlips = false;
-    std::vector<Flip> flips;
-    std::function<void(bool on, double at)> afterWrite;
     bool recordEvents = false;
     std::vector<Event> events;
     bool recordWants = false;
@@ -171,7 +148,6 @@ class PetController final : public PetControl {
     std::weak_ptr<bool> weak() const { return alive_; }
     // The stage text rule: to the web host, then to the engine link, each when present.
     void relay(std::string_view text);
-    void apply(double now, double from, Flip::Cause cause);
     void tick();
     void say(const std::optional<std::string>& text);
     void record(const std::string& name, double at);
@@ -184,10 +160,6 @@ class PetController final : public PetControl {
     void finishStart(std::function<void(bool)> done);
     void recover();
     void scheduleActivity();
-    void scheduleExpiry(double now);
-    void sendCursor(WorldPoint p, const WorldRect& frame, double now);
-    void answer(bool on, std::uint64_t seq, double now);
-    void showBall(const std::optional<StageBall>& ball);
     void sendPinned(const std::vector<std::string>& texts);
     void screensChanged();
     void tickNeeds();
@@ -229,18 +201,14 @@ class PetController final : public PetControl {
     std::shared_ptr<Lifecycle::Panel> watched_;
     std::optional<WorldRect> pinned_;
     std::unique_ptr<CursorFeed> feed_;
-    bool takesClicks_;
     StageSession session_;
     StageHolder stage_;
     PetActivity activity_;
-    CursorSamples cursor_;
-    ClickThrough clicks_;
     PetState state_ = PetState::hidden;
     double born_;
-    PetBall ball_;
+    std::unique_ptr<PetPointer> pointer_;
     Counts counts_;
     std::string lastError_;
-    std::unique_ptr<PetTimer> expiry_;
     std::unique_ptr<PetTimer> activityTimer_;
     PetUpkeep upkeep_;
     PetSounds sounds_;
@@ -257,4 +225,3 @@ class PetController final : public PetControl {
 
 
 } // namespace pelorix
-PELORIX_RAW_NAMES(pelorix::PetController::Flip::Cause, "answer", "expiry", "left", "other");

@@ -16,7 +16,7 @@ void PetController::reconsiderState() {
     const bool reacting = session_.reacting(now);
     const auto& daytime = upkeep_.daytime();
     const bool bedtime = daytime && daytime->bed;
-    PetState next = activity_.state(visible(), idle, clicks_.taking, reacting, now, desktop_.now(), bedtime);
+    PetState next = activity_.state(visible(), idle, pointer_->decided(), reacting, now, desktop_.now(), bedtime);
     if (forcedState) next = *forcedState;
     if (next == state_) return;
     const PetState old = state_;

@@ -79,12 +79,7 @@ void PetController::handle(const StageMessage::Game& game, double now) {
 // ---- Click-through and placement ----
 
 void PetController::handle(const StageMessage::Hit& hit, double now) {
-    // No cursor sample is ever numbered below 1: a negative number answers none.
-    if (hit.seq < 0) {
-        ++counts_.staleAnswers;
-        return;
-    }
-    answer(hit.on, std::uint64_t(hit.seq), now);
+    pointer_->answer(hit, now);
 }
 
 void PetController::handle(const StageWant& want, double now) {
@@ -101,7 +96,7 @@ void PetController::handle(const StageWant& want, double now) {
 
 // ---- The ball ----
 
-void PetController::handle(const StageBall& ball, double) { showBall(ball); }
+void PetController::handle(const StageBall& ball, double) { pointer_->showBall(ball); }
 
 // ---- The pet's activity ----
 

@@ -14,7 +14,7 @@ void PetController::show(bool shown) {
         panel_->orderOut();
         stagePanel_->orderOut();
         sounds_.hush();
-        showBall(std::nullopt);
+        pointer_->showBall(std::nullopt);
         if (stageShow_) stageShow_->cancel();
     }
     if (mark_) mark_->update();

@@ -333,12 +333,12 @@ TEST(PetControllerCheck, AReleaseLostOutsideIsEndedByTheStageCheck) {
     auto& pet = *p.pet;
     const WorldRect frame = pet.petPanel().frame();
     p.desktop.pointer = {frame.x + frame.w / 2, frame.y + frame.h / 2};
-    pet.sample(p.desktop.pointer, p.desktop.clock.uptime);
+    pet.pointer().sample(p.desktop.pointer, p.desktop.clock.uptime);
     const auto seq = pet.session().link.seq();
     pet.received({StageMessage::Hit{true, "head", std::int64_t(seq)}});
-    ASSERT_TRUE(pet.decided());
+    ASSERT_TRUE(pet.pointer().decided());
     p.desktop.buttons = 1;
-    pet.button(true, 5, 5);
+    pet.pointer().button(true, 5, 5);
     ASSERT_TRUE(pet.session().link.lease().pressed);
     p.desktop.buttons = 0;
     p.brain().sent.clear();

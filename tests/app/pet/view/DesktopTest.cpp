@@ -159,7 +159,7 @@ struct Desktop : ::testing::Test {
             const auto p = body();
             if (!p) return false;
             moveTo(p->x + tries, p->y + down);
-            if (waitFor([&] { return pet->decided(); }, 1.5)) return true;
+            if (waitFor([&] { return pet->pointer().decided(); }, 1.5)) return true;
         }
         return false;
     }
@@ -188,7 +188,7 @@ TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
     const WorldRect f = p.petPanel().frame();
     moveTo(f.x + 3, f.y + 3);
     pump(0.6);
-    EXPECT_FALSE(p.decided());
+    EXPECT_FALSE(p.pointer().decided());
     ASSERT_TRUE(xdotool({"click", "1"}));
     ASSERT_TRUE(waitFor([&] { return below->presses == 2; }, 10));
 
@@ -213,7 +213,7 @@ TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
 
     // Away from the pet, clicks pass again.
     moveTo(40, 40);
-    ASSERT_TRUE(waitFor([&] { return !p.decided(); }, 10));
+    ASSERT_TRUE(waitFor([&] { return !p.pointer().decided(); }, 10));
     EXPECT_TRUE(p.petPanel().ignoresMouse());
 }
 

@@ -348,7 +348,7 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
     const WorldRect frame = pet.petPanel().frame();
     const WorldRect body = pet.session().link.bodyBox();
     ASSERT_TRUE(pointerTo(frame.x + body.x + body.w / 2, frame.y + body.y + body.h / 2));
-    ASSERT_TRUE(waitFor([&] { return pet.decided(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return pet.pointer().decided(); }, 10000));
     const auto pets = [&] {
         QWindow* w = window();
         const auto boxes = w ? region(*w) : std::nullopt;
@@ -362,7 +362,7 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
 
     // Away again, every click passes.
     ASSERT_TRUE(pointerTo(5, 5));
-    EXPECT_TRUE(waitFor([&] { return !pet.decided(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return !pet.pointer().decided(); }, 10000));
     EXPECT_TRUE(waitFor(empty, 5000));
     pet.discard();
 }
