@@ -6,16 +6,16 @@
 // time, writes their files (only in the real run, mode show), and lets clicks through the pet panel
 // except where the stage says the pet is.
 //
-// It owns one piece per job: the one stage and its start, the click-through decision, the stage
-// session, the cursor samples the stage hears of, the pet's upkeep (needs, time and their files), the
-// ball, the sounds and the app model's choices; it wires them to the desktop and the stage, and hands
-// each stage message to the pieces it concerns.
+// It owns one piece per job: the one stage and its start, the two panels and their placement, the
+// stage session, the pointer and the ball with the click-through decision, the pet's upkeep (needs,
+// time and their files), the sounds and the settings the pet holds; it wires them to the desktop and
+// the stage, and hands each stage message to the pieces it concerns.
 //
 // Main-thread only. Its callbacks (panels, feed, stages, timers) hold it weakly through `alive_`.
 #include "pet/CursorFeed.h"
 #include "pet/PetDesktop.h"
 #include "pet/PetCounts.h"
-#include "pet/PetMark.h"
+#include "pet/PetPanels.h"
 #include "pet/PetPointer.h"
 #include "pet/PetSettings.h"
 #include "pet/PetSounds.h"
@@ -80,7 +80,6 @@ class PetController final : public PetControl {
     void setPartnerShown(bool shown) override { session_.link.partnerShown = shown; }
     void markTogether(std::optional<PartnerPresence::Shown> shown, bool waiting, bool askedNow) override;
     void feltBy(const std::string& name, const std::string& gesture, Accent accent) override;
-    PetMark* mark() const { return mark_.get(); }
     void send(const std::string& text) override;
     void resize(double petHeight) override;
     void show(bool shown) override;
@@ -97,7 +96,7 @@ class PetController final : public PetControl {
     void setLoadsHeld(int held) override { stage_.loadsHeld = held; }
     bool loadOwed() const override { return stage_.loadOwed; }
     void setLoadOwed(bool owed) override { stage_.loadOwed = owed; }
-    std::weak_ptr<Lifecycle::Panel> panel() override { return watched_; }
+    std::weak_ptr<Lifecycle::Panel> panel() override { return panels_->watched(); }
 
     // ---- Sounds and voice ----
     PetSounds& sounds() { return sounds_; }
@@ -111,8 +110,7 @@ class PetController final : public PetControl {
 
     // ---- The pointer, the ball and placement ----
     PetPointer& pointer() { return *pointer_; }
-    void pin();
-    void move(const WorldPlacement& placement);
+    PetPanels& panels() { return *panels_; }
 
     // ---- The activity tick ----
     void checkStage();
@@ -120,15 +118,12 @@ class PetController final : public PetControl {
     void sendFun(bool again);
 
     // ---- What the owner, the measurements and the tests read ----
-    PetPanel& petPanel() { return *panel_; }
-    PetPanel& stagePanel() { return *stagePanel_; }
     CursorFeed& feed() { return *feed_; }
     const StageSession& session() const { return session_; }
     PetState state() const { return state_; }
     const Counts& counts() const { return counts_; }
     const std::string& lastError() const { return lastError_; }
     const PetUpkeep& upkeep() const { return upkeep_; }
-    const std::optional<WorldRect>& pinned() const { return pinned_; }
     const PetActivity& activity() const { return activity_; }
     const StageHolder& stage() const { return stage_; }
     const PetTimer* activityTimer() const { return activityTimer_.get(); }
@@ -143,8 +138,6 @@ class PetController final : public PetControl {
     std::function<void(const StageMessage&)> heard;
 
   private:
-    class Watched;
-
     std::weak_ptr<bool> weak() const { return alive_; }
     // The stage text rule: to the web host, then to the engine link, each when present.
     void relay(std::string_view text);
@@ -160,7 +153,6 @@ class PetController final : public PetControl {
     void finishStart(std::function<void(bool)> done);
     void recover();
     void scheduleActivity();
-    void sendPinned(const std::vector<std::string>& texts);
     void screensChanged();
     void tickNeeds();
     void tickTime();
@@ -196,10 +188,7 @@ class PetController final : public PetControl {
     LaunchOptions options_;
     PetDesktop& desktop_;
     StageMaker& maker_;
-    std::unique_ptr<PetPanel> panel_;
-    std::unique_ptr<PetPanel> stagePanel_;
-    std::shared_ptr<Lifecycle::Panel> watched_;
-    std::optional<WorldRect> pinned_;
+    std::unique_ptr<PetPanels> panels_;
     std::unique_ptr<CursorFeed> feed_;
     StageSession session_;
     StageHolder stage_;
@@ -214,10 +203,6 @@ class PetController final : public PetControl {
     PetSounds sounds_;
     PetSettings settings_;
     std::unique_ptr<StageUpShow> stageShow_;
-    // Made when Together first has something to show beside the pet.
-    std::unique_ptr<PetMark> mark_;
-    PetMark& markBeside();
-    int revealing_ = 0;
     bool discarded_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

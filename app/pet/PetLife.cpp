@@ -7,7 +7,7 @@
 namespace pelorix {
 
 bool PetController::visible() const {
-    return panel_->visible() && !session_.link.recovery().paused && !settings_.choices().held && !settings_.choices().unseen;
+    return panels_->petPanel().visible() && !session_.link.recovery().paused && !settings_.choices().held && !settings_.choices().unseen;
 }
 
 void PetController::reconsiderState() {
@@ -118,7 +118,7 @@ void PetController::forgetMemory() {
 }
 
 bool PetController::canShowStage(StageShow::Moment moment) {
-    if (stageShow_ || !realRun() || !ready() || session_.link.recovery().paused || !panel_->visible() ||
+    if (stageShow_ || !realRun() || !ready() || session_.link.recovery().paused || !panels_->petPanel().visible() ||
         (state_ != PetState::idle && state_ != PetState::active))
         return false;
     if (const auto& daytime = upkeep_.daytime(); daytime && daytime->quiet) return moment == StageShow::Moment::launch;
@@ -139,7 +139,7 @@ void PetController::playStageShow(const std::string& character, bool reduced, st
     pet.applause = [this, alive] {
         if (alive.lock()) sounds_.playApplause();
     };
-    pet.frame = [this, alive] { return alive.lock() ? panel_->frame() : WorldRect{}; };
+    pet.frame = [this, alive] { return alive.lock() ? panels_->petPanel().frame() : WorldRect{}; };
     auto later = [this, alive](double seconds, std::function<void()> action) {
         if (alive.lock()) desktop_.later(seconds, std::move(action));
     };

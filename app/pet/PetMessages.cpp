@@ -31,8 +31,8 @@ void PetController::handle(const StageMessage::Hello& hello, double now) {
     ++counts_.hellos;
     const auto texts = session_.hello(hello, now);
     sessionReset(now);
-    pinned_.reset();
-    sendPinned(texts);
+    panels_->unpin();
+    panels_->sendPlaced(texts);
     for (const std::string& text : settings_.choices().greeting())
         relay(text);
 }
@@ -89,8 +89,8 @@ void PetController::handle(const StageWant& want, double now) {
     for (const double v : {want.x, want.y, want.ax, want.ay, want.w, want.h})
         if (!std::isfinite(v)) return;
     if (auto moved = session_.link.want(want)) {
-        sendPinned({moved->text});
-        move(moved->placement);
+        panels_->sendPlaced({moved->text});
+        panels_->move(moved->placement);
     }
 }
 

@@ -7,24 +7,24 @@ namespace pelorix {
 
 void PetController::show(bool shown) {
     if (shown) {
-        stagePanel_->orderFront();
-        panel_->orderFront();
+        panels_->stagePanel().orderFront();
+        panels_->petPanel().orderFront();
         stage_.linkFrames();
     } else {
-        panel_->orderOut();
-        stagePanel_->orderOut();
+        panels_->petPanel().orderOut();
+        panels_->stagePanel().orderOut();
         sounds_.hush();
         pointer_->showBall(std::nullopt);
         if (stageShow_) stageShow_->cancel();
     }
-    if (mark_) mark_->update();
-    if (panel_->changed) panel_->changed();
+    panels_->updateMark();
+    if (panels_->petPanel().changed) panels_->petPanel().changed();
     reconsiderState();
 }
 
 void PetController::overFullScreen(bool over) {
-    panel_->setOverFullScreen(over);
-    stagePanel_->setOverFullScreen(over);
+    panels_->petPanel().setOverFullScreen(over);
+    panels_->stagePanel().setOverFullScreen(over);
 }
 
 void PetController::resize(double h) {
@@ -39,7 +39,7 @@ void PetController::resize(double h) {
         }
     }
     link.resize(h);
-    move(link.placement());
+    panels_->move(link.placement());
     loadStage();
 }
 
@@ -74,8 +74,8 @@ void PetController::sendState() {
 
 void PetController::screensChanged() {
     ++counts_.worlds;
-    sendPinned(session_.link.world(desktop_.displays()));
-    move(session_.link.placement());
+    panels_->sendPlaced(session_.link.world(desktop_.displays()));
+    panels_->move(session_.link.placement());
 }
 
 } // namespace pelorix

@@ -33,7 +33,7 @@ struct Clicks : ::testing::Test {
     }
     auto& sent() { return maker.lastBrain->sent; }
     WorldPoint centre() const {
-        const WorldRect f = pet->petPanel().frame();
+        const WorldRect f = pet->panels().petPanel().frame();
         return {f.x + f.w / 2, f.y + f.h * 0.6};
     }
     // The pointer moves to p and the feed samples it.
@@ -49,10 +49,10 @@ TEST_F(Clicks, APositiveHitOpensALeaseThatExpiresWithoutAPress) {
     EXPECT_EQ(maker.lastBrain->of("cursor").size(), 1u);
     hit(true);
     EXPECT_TRUE(pet->pointer().decided());
-    EXPECT_FALSE(pet->petPanel().ignoresMouse());
+    EXPECT_FALSE(pet->panels().petPanel().ignoresMouse());
     desktop.advance(0.3);
     EXPECT_FALSE(pet->pointer().decided());
-    EXPECT_TRUE(pet->petPanel().ignoresMouse());
+    EXPECT_TRUE(pet->panels().petPanel().ignoresMouse());
     ASSERT_EQ(pet->pointer().flips.size(), 2u);
     EXPECT_EQ(pet->pointer().flips[1].cause, PetPointer::Flip::Cause::expiry);
     EXPECT_NEAR(pet->pointer().flips[1].latency, 0, 0.01);
@@ -74,7 +74,7 @@ TEST_F(Clicks, APointerRestingOnThePetKeepsItClickableWhileItFallsAsleep) {
     int taking = 0;
     for (int i = 0; i < 100; ++i) {
         desktop.advance(0.05);
-        if (!pet->petPanel().ignoresMouse()) ++taking;
+        if (!pet->panels().petPanel().ignoresMouse()) ++taking;
     }
     EXPECT_EQ(taking, 100);
     // The click that wakes it lands on the pet.
@@ -85,7 +85,7 @@ TEST_F(Clicks, APointerRestingOnThePetKeepsItClickableWhileItFallsAsleep) {
     // Moved away, clicks pass again.
     desktop.pointer = {10, 10};
     desktop.advance(0.5);
-    EXPECT_TRUE(pet->petPanel().ignoresMouse());
+    EXPECT_TRUE(pet->panels().petPanel().ignoresMouse());
 }
 
 // A pointer that stays where it is while the pet comes to it: the pet walks or falls under it, or lies
@@ -119,14 +119,14 @@ struct RestingPointer : ::testing::Test {
         placed.rect.y += dy;
         placed.feetX += dx;
         placed.feetY += dy;
-        pet->move(placed);
+        pet->panels().move(placed);
     }
 };
 
 TEST_F(RestingPointer, ThePetsWindowComingUnderAStillPointerTakesItsClickWithinAHeartbeat) {
     for (auto feed : {LaunchOptions::Feed::mix, LaunchOptions::Feed::f2}) {
         start(feed);
-        const WorldRect f = pet->petPanel().frame();
+        const WorldRect f = pet->panels().petPanel().frame();
         // The pointer rests well away from the pet: the feed reads it seldom, or not at all ("mix").
         const WorldPoint still{f.x > 900 ? f.x - 500 : f.x + f.w + 500, f.y + f.h / 2};
         desktop.pointer = still;
@@ -136,7 +136,7 @@ TEST_F(RestingPointer, ThePetsWindowComingUnderAStillPointerTakesItsClickWithinA
         windowTo(still);
         desktop.advance(CursorFeedPolicy::heartbeat);
         EXPECT_TRUE(pet->pointer().decided()) << rawValue(feed);
-        EXPECT_FALSE(pet->petPanel().ignoresMouse()) << rawValue(feed);
+        EXPECT_FALSE(pet->panels().petPanel().ignoresMouse()) << rawValue(feed);
         pet->discard();
         pet.reset();
     }
@@ -145,7 +145,7 @@ TEST_F(RestingPointer, ThePetsWindowComingUnderAStillPointerTakesItsClickWithinA
 TEST_F(RestingPointer, APointerBroughtToAPetAsleepWithNobodyThereTakesItsClickWithinAHeartbeat) {
     for (auto feed : {LaunchOptions::Feed::mix, LaunchOptions::Feed::f2}) {
         start(feed);
-        const WorldRect f = pet->petPanel().frame();
+        const WorldRect f = pet->panels().petPanel().frame();
         desktop.pointer = {f.x > 900 ? f.x - 500 : f.x + f.w + 500, f.y + f.h / 2};
         desktop.advance(1);
         // Nobody touches anything for a minute: the pet sleeps, and the pointer is not read at all.
@@ -160,7 +160,7 @@ TEST_F(RestingPointer, APointerBroughtToAPetAsleepWithNobodyThereTakesItsClickWi
         if (desktop.moved) desktop.moved();
         desktop.advance(CursorFeedPolicy::heartbeat / 2);
         EXPECT_TRUE(pet->pointer().decided()) << rawValue(feed);
-        EXPECT_FALSE(pet->petPanel().ignoresMouse()) << rawValue(feed);
+        EXPECT_FALSE(pet->panels().petPanel().ignoresMouse()) << rawValue(feed);
         pet->discard();
         pet.reset();
     }
@@ -179,7 +179,7 @@ TEST_F(Clicks, APressDuringTheLeaseHoldsTheClicksUntilTheRelease) {
     desktop.buttons = 0;
     pet->pointer().button(false, 10, 20);
     EXPECT_FALSE(pet->pointer().decided());
-    EXPECT_TRUE(pet->petPanel().ignoresMouse());
+    EXPECT_TRUE(pet->panels().petPanel().ignoresMouse());
 }
 
 TEST_F(Clicks, APressAfterTheLeaseRanOutIsSentButDoesNotHoldThePanel) {
@@ -224,12 +224,12 @@ TEST_F(Clicks, WithoutTakesClicksTheFlipsAreRecordedButThePanelNeverTakesClicks)
     other.start([](bool) {});
     other.received({StageMessage::Hello{1, "r1"}});
     other.received({StageReady{}});
-    const WorldRect f = other.petPanel().frame();
+    const WorldRect f = other.panels().petPanel().frame();
     other.pointer().sample({f.x + f.w / 2, f.y + f.h * 0.6}, desktop.clock.uptime);
     other.received({StageMessage::Hit{true, "head", std::int64_t(other.session().link.seq())}});
     EXPECT_TRUE(other.pointer().decided());
     EXPECT_EQ(other.pointer().flips.size(), 1u);
-    EXPECT_TRUE(other.petPanel().ignoresMouse());
+    EXPECT_TRUE(other.panels().petPanel().ignoresMouse());
 }
 
 TEST_F(Clicks, AFloodOfHitsChangesNothingButTheStaleCount) {
@@ -265,7 +265,7 @@ TEST_F(Clicks, TheBallTakesClicksOnlyNearItAndItsPressGoesToTheStage) {
 
 // The pet panel stays on a screen and within the screens' size, whatever the stage asks.
 void expectOnScreen(const PetController& pet, const std::vector<WorldDisplay>& screens) {
-    const WorldRect f = const_cast<PetController&>(pet).petPanel().frame();
+    const WorldRect f = const_cast<PetController&>(pet).panels().petPanel().frame();
     ASSERT_TRUE(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.w) && std::isfinite(f.h));
     double widest = 0, tallest = 0;
     bool meets = false;
@@ -306,9 +306,9 @@ TEST_F(Clicks, ScreensAddedRemovedOrResizedKeepThePetVisible) {
     desktop.screens[0].frame = desktop.screens[0].visible = {0, 0, 800, 600};
     desktop.onScreens();
     expectOnScreen(*pet, desktop.screens);
-    EXPECT_EQ(pet->pinned(), (WorldRect{0, 0, 800, 600}));
+    EXPECT_EQ(pet->panels().pinned(), (WorldRect{0, 0, 800, 600}));
     EXPECT_EQ(pet->counts().worlds, 3);
-    EXPECT_TRUE(pet->petPanel().visible());
+    EXPECT_TRUE(pet->panels().petPanel().visible());
 }
 
 TEST_F(Clicks, ANativePetCrossingScreensStaysVisibleThroughThePageMove) {
@@ -319,24 +319,24 @@ TEST_F(Clicks, ANativePetCrossingScreensStaysVisibleThroughThePageMove) {
     desktop.onScreens();
     const int moves = pet->counts().pageMoves;
     pet->received({StageWant{2500, 600, 100, 190, 200, 200, 1}});
-    ASSERT_EQ(pet->pinned(), (WorldRect{1920, 0, 1280, 1024}));
+    ASSERT_EQ(pet->panels().pinned(), (WorldRect{1920, 0, 1280, 1024}));
     EXPECT_EQ(pet->counts().pageMoves, moves + 1);
-    EXPECT_EQ(pet->stagePanel().alpha(), 1);
+    EXPECT_EQ(pet->panels().stagePanel().alpha(), 1);
     pet->received({StageWant{1800, 600, 100, 190, 200, 200, 1}});
     EXPECT_EQ(pet->counts().pageMoves, moves + 2);
-    EXPECT_EQ(pet->stagePanel().alpha(), 1);
+    EXPECT_EQ(pet->panels().stagePanel().alpha(), 1);
 }
 
 TEST_F(Clicks, PinningToTheSameScreenSendsNoPage) {
     maker.lastBrain->sent.clear();
-    pet->pin();
+    pet->panels().pin();
     EXPECT_TRUE(maker.lastBrain->of("page").empty());
 }
 
 TEST_F(Clicks, MovingToTheSameFrameOnlyTellsTheNativeStage) {
     const auto counts = pet->counts();
     const auto placed = maker.lastNative->placed.size();
-    pet->move(pet->session().link.placement());
+    pet->panels().move(pet->session().link.placement());
     EXPECT_EQ(pet->counts(), counts);
     EXPECT_EQ(maker.lastNative->placed.size(), placed + 1);
 }

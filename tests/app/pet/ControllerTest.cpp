@@ -59,7 +59,7 @@ TEST(PetControllerStart, NoDataFolderAnswersFalseAndShowsNothing) {
     p.desktop.folder.reset();
     EXPECT_FALSE(p.start());
     EXPECT_EQ(p.pet->lastError(), "no data folder");
-    EXPECT_FALSE(p.pet->petPanel().visible());
+    EXPECT_FALSE(p.pet->panels().petPanel().visible());
     EXPECT_EQ(p.pet->activityTimer(), nullptr);
 }
 
@@ -81,9 +81,9 @@ TEST(PetControllerStart, MakesTheNativeStageWithItsEngineAndShowsThePanels) {
     ASSERT_NE(p.pet->stage().brain(), nullptr);
     EXPECT_EQ(p.brain().loads, 1);
     EXPECT_TRUE(p.pet->session().link.loadingSince().has_value());
-    EXPECT_TRUE(p.pet->petPanel().visible());
-    EXPECT_TRUE(p.pet->stagePanel().visible());
-    EXPECT_TRUE(p.pet->petPanel().ignoresMouse());
+    EXPECT_TRUE(p.pet->panels().petPanel().visible());
+    EXPECT_TRUE(p.pet->panels().stagePanel().visible());
+    EXPECT_TRUE(p.pet->panels().petPanel().ignoresMouse());
     ASSERT_NE(p.pet->activityTimer(), nullptr);
     EXPECT_EQ(p.pet->activityTimer()->interval(), 1);
     EXPECT_NE(p.pet->state(), PetState::hidden);
@@ -113,7 +113,7 @@ TEST(PetControllerStart, NoSceneShowsThePanelsAndRunsTheTimersWithoutAStage) {
     p.options.scene = false;
     ASSERT_TRUE(p.start());
     EXPECT_EQ(p.pet->stage().native(), nullptr);
-    EXPECT_TRUE(p.pet->petPanel().visible());
+    EXPECT_TRUE(p.pet->panels().petPanel().visible());
     EXPECT_NE(p.pet->activityTimer(), nullptr);
     p.pet->loadStage();
     EXPECT_FALSE(p.pet->loadOwed());
@@ -155,7 +155,7 @@ TEST(PetControllerSession, AHelloResendsTheSettingsEvenWhenUnchanged) {
     EXPECT_EQ(p.brain().of("wander").size(), 1u);
     EXPECT_EQ(p.brain().of("pace").size(), 1u);
     EXPECT_EQ(p.brain().of("outfit").size(), 1u);
-    EXPECT_FALSE(p.pet->pinned() == std::nullopt);
+    EXPECT_FALSE(p.pet->panels().pinned() == std::nullopt);
 }
 
 TEST(PetControllerRecovery, TheThirdLossWithinAMinutePausesAndRestartResumes) {
@@ -331,7 +331,7 @@ TEST(PetControllerCheck, AReleaseLostOutsideIsEndedByTheStageCheck) {
     Pet p;
     p.readyStage();
     auto& pet = *p.pet;
-    const WorldRect frame = pet.petPanel().frame();
+    const WorldRect frame = pet.panels().petPanel().frame();
     p.desktop.pointer = {frame.x + frame.w / 2, frame.y + frame.h / 2};
     pet.pointer().sample(p.desktop.pointer, p.desktop.clock.uptime);
     const auto seq = pet.session().link.seq();
@@ -383,7 +383,7 @@ TEST(PetControllerTeardown, DiscardStopsEverything) {
     EXPECT_TRUE(p.maker.nativeTornDown);
     EXPECT_TRUE(p.maker.brainTornDown);
     EXPECT_EQ(p.pet->activityTimer(), nullptr);
-    EXPECT_FALSE(p.pet->petPanel().visible());
+    EXPECT_FALSE(p.pet->panels().petPanel().visible());
     EXPECT_EQ(p.pet->feed().rate(), CursorFeed::Rate::stopped());
     EXPECT_FALSE(p.pet->feed().monitoring());
     EXPECT_TRUE(p.desktop.timers.live.empty());

@@ -219,10 +219,10 @@ TEST(PetSettings, OverFullScreenReachesBothPanels) {
     Life l;
     auto& pet = l.start();
     pet.overFullScreen(true);
-    EXPECT_TRUE(pet.petPanel().overFullScreen());
-    EXPECT_TRUE(pet.stagePanel().overFullScreen());
+    EXPECT_TRUE(pet.panels().petPanel().overFullScreen());
+    EXPECT_TRUE(pet.panels().stagePanel().overFullScreen());
     pet.overFullScreen(false);
-    EXPECT_FALSE(pet.petPanel().overFullScreen());
+    EXPECT_FALSE(pet.panels().petPanel().overFullScreen());
 }
 
 TEST(PetMessagesOfTheStage, MotionsGestureTouchGameAndSpeak) {

@@ -340,12 +340,12 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
         return boxes && boxes->empty();
     };
     ASSERT_TRUE(waitFor([&] { return window() && window()->isExposed(); }));
-    EXPECT_GT(window()->width(), pet.petPanel().frame().w);
+    EXPECT_GT(window()->width(), pet.panels().petPanel().frame().w);
     EXPECT_TRUE(waitFor(empty, 5000));
     EXPECT_EQ(desktop.windows()->host(), window());
 
     // Over the pet, where the stage answers a hit, it takes clicks within the pet window only.
-    const WorldRect frame = pet.petPanel().frame();
+    const WorldRect frame = pet.panels().petPanel().frame();
     const WorldRect body = pet.session().link.bodyBox();
     ASSERT_TRUE(pointerTo(frame.x + body.x + body.w / 2, frame.y + body.y + body.h / 2));
     ASSERT_TRUE(waitFor([&] { return pet.pointer().decided(); }, 10000));
