@@ -16,7 +16,8 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
     feed_ = std::make_unique<CursorFeed>(options.feed, desktop_);
     feed_->petHeight = options.petHeight;
     feed_->setPaceHeight(options.petHeight);
-    pointer_ = std::make_unique<PetPointer>(desktop_, panels_->petPanel(), session_, stage_, *feed_, counts_, takesClicks, born_);
+    pointer_ = std::make_unique<PetPointer>(desktop_, panels_->petPanel(), session_, stage_, *feed_, counts_,
+                                            takesClicks, born_);
     // The pointer belongs to the controller and goes with it.
     pointer_->onTouch = [this](double now) { touch(now); };
     pointer_->onChange = [this] { reconsiderState(); };
@@ -93,9 +94,12 @@ void PetController::start(std::function<void(bool)> done) {
         finishStart(std::move(done));
         return;
     }
+    const auto& pinned = panels_->pinned();
     const WorldRect page =
-        panels_->pinned() ? *panels_->pinned() : StagePage::rect(session_.link.placement().rect, session_.link.displays());
-    stage_.start(panels_->petPanel(), panels_->stagePanel(), page, *folder, [this, alive, done = std::move(done)](bool started) mutable {
+        pinned ? *pinned : StagePage::rect(session_.link.placement().rect, session_.link.displays());
+    PetPanel& petPanel = panels_->petPanel();
+    PetPanel& stagePanel = panels_->stagePanel();
+    stage_.start(petPanel, stagePanel, page, *folder, [this, alive, done = std::move(done)](bool started) mutable {
         if (!started) {
             if (alive.lock()) lastError_ = "no stage";
             if (done) done(false);

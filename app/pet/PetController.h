@@ -13,8 +13,8 @@
 //
 // Main-thread only. Its callbacks (panels, feed, stages, timers) hold it weakly through `alive_`.
 #include "pet/CursorFeed.h"
-#include "pet/PetDesktop.h"
 #include "pet/PetCounts.h"
+#include "pet/PetDesktop.h"
 #include "pet/PetPanels.h"
 #include "pet/PetPointer.h"
 #include "pet/PetSettings.h"

@@ -7,7 +7,8 @@
 namespace pelorix {
 
 bool PetController::visible() const {
-    return panels_->petPanel().visible() && !session_.link.recovery().paused && !settings_.choices().held && !settings_.choices().unseen;
+    const PetChoices& choices = settings_.choices();
+    return panels_->petPanel().visible() && !session_.link.recovery().paused && !choices.held && !choices.unseen;
 }
 
 void PetController::reconsiderState() {
@@ -36,7 +37,8 @@ void PetController::reconsiderState() {
 
 void PetController::timeState(PetState from, PetState to) {
     if (!realRun()) return;
-    if (upkeep_.turned(to == PetState::hidden, from == PetState::hidden, settings_.choices().personAway, desktop_.now()))
+    const bool personAway = settings_.choices().personAway;
+    if (upkeep_.turned(to == PetState::hidden, from == PetState::hidden, personAway, desktop_.now()))
         say(sendAway());
 }
 
@@ -81,8 +83,9 @@ void PetController::tickTime() {
 void PetController::refreshDaytime(double date) {
     if (!realRun()) return;
     const auto region = desktop_.region();
-    const DayTime dt = DayTime::at(date, desktop_.calendar(), settings_.choices().bedtimeHours, settings_.choices().quietHours,
-                                   settings_.choices().seasons, region ? std::optional<std::string_view>(*region) : std::nullopt);
+    const PetChoices& choices = settings_.choices();
+    const DayTime dt = DayTime::at(date, desktop_.calendar(), choices.bedtimeHours, choices.quietHours, choices.seasons,
+                                   region ? std::optional<std::string_view>(*region) : std::nullopt);
     const auto quietTurned = upkeep_.setDaytime(dt);
     if (!quietTurned) return;
     sounds_.setQuiet(dt.quiet);
