@@ -17,7 +17,7 @@ namespace {
 using namespace pelorix;
 namespace fs = std::filesystem;
 
-class NoPet final : public PetControl {
+class NoPet final : public PetControl, public PetSettingsControl {
   public:
     std::shared_ptr<Lifecycle::Panel> panel_;
     void start(std::function<void(bool)>) override {}
@@ -32,6 +32,7 @@ class NoPet final : public PetControl {
     void resize(double) override {}
     void show(bool) override {}
     void overFullScreen(bool) override {}
+    PetSettingsControl& settings() override { return *this; }
     void setOutfit(const std::vector<std::string>&) override {}
     void setWanders(bool) override {}
     void setReduceMotion(bool) override {}

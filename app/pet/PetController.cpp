@@ -4,36 +4,24 @@
 
 namespace pelorix {
 
-// The pet panel as the system-state watcher sees it.
-class PetController::Watched final : public Lifecycle::Panel {
-  public:
-    explicit Watched(PetPanel& panel) : panel_(panel) {}
-    bool visible() const override { return panel_.visible(); }
-    bool exposed() const override { return panel_.exposed(); }
-
-  private:
-    PetPanel& panel_;
-};
-
 PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks, PetDesktop& desktop,
                              StageMaker& maker)
-    : options_(options), desktop_(desktop), maker_(maker), takesClicks_(takesClicks),
+    : options_(options), desktop_(desktop), maker_(maker),
       session_(options.mode, options.petHeight, desktop.displays()), stage_(options_, desktop, maker, session_),
       born_(desktop.uptime()),
-      ball_(desktop, takesClicks), upkeep_(desktop, options.mode == LaunchOptions::Mode::show),
-      sounds_(desktop, session_.link, options.mode == LaunchOptions::Mode::show) {
-    const WorldRect rect = session_.link.placement().rect;
-    panel_ = desktop_.makePanel(PetDesktop::PanelKind::pet, rect, alpha);
-    stagePanel_ =
-        desktop_.makePanel(PetDesktop::PanelKind::stage, StagePage::rect(rect, session_.link.displays()), alpha);
-    watched_ = std::make_shared<Watched>(*panel_);
-    // The system-state watcher hears of the pet panel's changes through its own callback.
-    panel_->changed = [watched = watched_.get()] {
-        if (watched->changed) watched->changed();
-    };
+      upkeep_(desktop, options.mode == LaunchOptions::Mode::show),
+      sounds_(desktop, session_.link, options.mode == LaunchOptions::Mode::show),
+      settings_(desktop, stage_, sounds_, upkeep_, state_) {
+    panels_ = std::make_unique<PetPanels>(desktop_, session_, stage_, counts_, alpha);
     feed_ = std::make_unique<CursorFeed>(options.feed, desktop_);
     feed_->petHeight = options.petHeight;
     feed_->setPaceHeight(options.petHeight);
+    pointer_ = std::make_unique<PetPointer>(desktop_, panels_->petPanel(), session_, stage_, *feed_, counts_,
+                                            takesClicks, born_);
+    // The pointer belongs to the controller and goes with it.
+    pointer_->onTouch = [this](double now) { touch(now); };
+    pointer_->onChange = [this] { reconsiderState(); };
+    panels_->onMoved = [this] { pointer_->panelMoved(); };
     // The pieces' hooks hold the controller weakly, as every other callback does.
     const std::weak_ptr<bool> alive = weak();
     upkeep_.needsChanged = [this, alive](const Needs& needs) {
@@ -41,9 +29,6 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
     };
     upkeep_.timeChanged = [this, alive](const PetTime& time) {
         if (alive.lock() && onTime) onTime(time);
-    };
-    ball_.onButton = [this, alive](bool down) {
-        if (alive.lock()) ballButton(down, desktop_.mouse());
     };
     stage_.onMessage = [this, alive](const StageMessage& message) {
         if (alive.lock()) received(message);
@@ -69,7 +54,7 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
         if (lastError_.empty()) lastError_ = "no stage";
         if (onFailed) onFailed();
     };
-    stage_.reducedMotion = [this] { return choices_.reduceMotion; };
+    stage_.reducedMotion = [this] { return settings_.choices().reduceMotion; };
 }
 
 PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks,
@@ -102,16 +87,19 @@ void PetController::start(std::function<void(bool)> done) {
         sounds_.prepare();
     }
     const std::weak_ptr<bool> alive = weak();
-    panel_->onButton = [this, alive](bool down, double x, double y) {
-        if (alive.lock()) button(down, x, y);
+    panels_->petPanel().onButton = [this, alive](bool down, double x, double y) {
+        if (alive.lock()) pointer_->button(down, x, y);
     };
     if (!options_.scene) {
         finishStart(std::move(done));
         return;
     }
+    const auto& pinned = panels_->pinned();
     const WorldRect page =
-        pinned_ ? *pinned_ : StagePage::rect(session_.link.placement().rect, session_.link.displays());
-    stage_.start(*panel_, *stagePanel_, page, *folder, [this, alive, done = std::move(done)](bool started) mutable {
+        pinned ? *pinned : StagePage::rect(session_.link.placement().rect, session_.link.displays());
+    PetPanel& petPanel = panels_->petPanel();
+    PetPanel& stagePanel = panels_->stagePanel();
+    stage_.start(petPanel, stagePanel, page, *folder, [this, alive, done = std::move(done)](bool started) mutable {
         if (!started) {
             if (alive.lock()) lastError_ = "no stage";
             if (done) done(false);
@@ -123,19 +111,19 @@ void PetController::start(std::function<void(bool)> done) {
 
 void PetController::finishStart(std::function<void(bool)> done) {
     const std::weak_ptr<bool> alive = weak();
-    feed_->window = panel_.get();
+    feed_->window = &panels_->petPanel();
     feed_->onSample = [this, alive](WorldPoint p, double at) {
-        if (alive.lock()) sample(p, at);
+        if (alive.lock()) pointer_->sample(p, at);
     };
     feed_->ballFrame = [this, alive]() -> std::optional<WorldRect> {
         if (!alive.lock()) return std::nullopt;
-        return ball_.frame();
+        return pointer_->ball().frame();
     };
     observe();
     if (forcedState != PetState::hidden) {
-        stagePanel_->orderFront();
-        panel_->orderFront();
-        if (panel_->changed) panel_->changed();
+        panels_->stagePanel().orderFront();
+        panels_->petPanel().orderFront();
+        if (panels_->petPanel().changed) panels_->petPanel().changed();
     }
     stage_.linkFrames();
     loadStage();
@@ -160,10 +148,9 @@ void PetController::observe() {
 void PetController::loadStage() { stage_.load(); }
 
 void PetController::sessionReset(double now) {
-    cursor_.reset();
-    showBall(std::nullopt);
+    pointer_->forget();
     session_.reset();
-    apply(now, now, Flip::Cause::other);
+    pointer_->recheck(now);
 }
 
 void PetController::recover() {
@@ -186,28 +173,9 @@ void PetController::restart() {
     reconsiderState();
 }
 
-PetMark& PetController::markBeside() {
-    if (!mark_) {
-        mark_ = std::make_unique<PetMark>(desktop_);
-        const std::weak_ptr<bool> alive = weak();
-        mark_->over = [this, alive]() -> std::optional<WorldPoint> {
-            if (!alive.lock()) return std::nullopt;
-            if (const DrawnStage* drawn = stage_.native())
-                if (const auto friendHead = drawn->partnerHeadTop()) return friendHead;
-            // No friend's pet drawn: over the pet's own head, a pet's height above its feet.
-            const WorldPlacement& placed = session_.link.placement();
-            return WorldPoint{placed.feetX - placed.rect.x, placed.feetY - placed.rect.y - session_.link.petHeight()};
-        };
-        // The pet's own rectangle, not the stage's page: the page can span the whole screen, which
-        // would put the mark in the screen's corner, far from the pet.
-        mark_->attach(panel_.get());
-    }
-    return *mark_;
-}
-
 void PetController::markTogether(std::optional<PartnerPresence::Shown> shown, bool waiting, bool askedNow) {
-    if (discarded_ || !stagePanel_) return;
-    PetMark& mark = markBeside();
+    if (discarded_) return;
+    PetMark& mark = panels_->markBeside();
     mark.shown.reset();
     if (shown) {
         switch (*shown) {
@@ -224,23 +192,23 @@ void PetController::markTogether(std::optional<PartnerPresence::Shown> shown, bo
 }
 
 void PetController::feltBy(const std::string& name, const std::string& gesture, Accent accent) {
-    if (discarded_ || !stagePanel_) return;
-    markBeside().felt(name, gesture, accent);
+    if (discarded_) return;
+    panels_->markBeside().felt(name, gesture, accent);
 }
 
 void PetController::discard() {
     discarded_ = true;
-    mark_.reset();
+    panels_->forgetMark();
     desktop_.onScreens = nullptr;
     desktop_.onPower = nullptr;
-    expiry_.reset();
+    pointer_->stop();
     activityTimer_.reset();
     feed_->stop();
     stage_.teardown();
-    panel_->orderOut();
-    stagePanel_->orderOut();
-    if (panel_->changed) panel_->changed();
-    showBall(std::nullopt);
+    panels_->petPanel().orderOut();
+    panels_->stagePanel().orderOut();
+    if (panels_->petPanel().changed) panels_->petPanel().changed();
+    pointer_->showBall(std::nullopt);
     // A show still running ends with the pet: its window closes, its swap still runs.
     if (stageShow_) stageShow_->cancel();
     sounds_.hush();
@@ -274,22 +242,12 @@ void PetController::tick() {
     tickNeeds();
     tickTime();
     // The friend's pet moves about beside the pet without moving the window: the mark follows it.
-    if (mark_) mark_->update();
+    panels_->updateMark();
 }
 
 void PetController::checkStage() {
     const double now = desktop_.uptime();
-    const bool buttonsUp = desktop_.pressedButtons() == 0;
-    StageLink& link = session_.link;
-    if (ball_.pressed() && buttonsUp) ballButton(false, cursor_.lastOr(desktop_.mouse()));
-    if (link.lease().pressed && buttonsUp) {
-        ++counts_.pressesEnded;
-        link.release();
-        const WorldPoint p = cursor_.lastOr(desktop_.mouse());
-        const WorldRect frame = panel_->frame();
-        relay(ShellText::button(false, p.x - frame.x, p.y - frame.y));
-        apply(now, now, Flip::Cause::other);
-    }
+    pointer_->endLostPresses(now);
     const double every = activityTimer_ ? activityTimer_->interval() : 1;
     switch (stage_.stalled(now, every)) {
     case StageHolder::Stall::engine:

@@ -6,19 +6,18 @@
 // time, writes their files (only in the real run, mode show), and lets clicks through the pet panel
 // except where the stage says the pet is.
 //
-// It owns one piece per job: the one stage and its start, the click-through decision, the stage
-// session, the cursor samples the stage hears of, the pet's upkeep (needs, time and their files), the
-// ball, the sounds and the app model's choices; it wires them to the desktop and the stage, and hands
-// each stage message to the pieces it concerns.
+// It owns one piece per job: the one stage and its start, the two panels and their placement, the
+// stage session, the pointer and the ball with the click-through decision, the pet's upkeep (needs,
+// time and their files), the sounds and the settings the pet holds; it wires them to the desktop and
+// the stage, and hands each stage message to the pieces it concerns.
 //
 // Main-thread only. Its callbacks (panels, feed, stages, timers) hold it weakly through `alive_`.
-#include "pet/ClickThrough.h"
 #include "pet/CursorFeed.h"
-#include "pet/CursorSamples.h"
-#include "pet/PetBall.h"
-#include "pet/PetChoices.h"
+#include "pet/PetCounts.h"
 #include "pet/PetDesktop.h"
-#include "pet/PetMark.h"
+#include "pet/PetPanels.h"
+#include "pet/PetPointer.h"
+#include "pet/PetSettings.h"
 #include "pet/PetSounds.h"
 #include "pet/PetStage.h"
 #include "pet/PetUpkeep.h"
@@ -50,21 +49,7 @@ namespace pelorix {
 
 class PetController final : public PetControl {
   public:
-    struct Counts {
-        std::int64_t keyBecame = 0, mainBecame = 0, appActive = 0, sounds = 0, voices = 0,
-                     lost = 0, terminated = 0, reloads = 0, hellos = 0, readies = 0, errors = 0, staleAnswers = 0,
-                     cursorSent = 0, wants = 0, resizes = 0, pageMoves = 0, worlds = 0, stalls = 0,
-                     pressesEnded = 0, timerFires = 0, keeps = 0, keepWrites = 0;
-        friend bool operator==(const Counts&, const Counts&) = default;
-    };
-    struct Flip {
-        enum class Cause { answer, expiry, left, other };
-        bool on = false;
-        double latency = 0;
-        double at = 0;
-        Cause cause = Cause::other;
-        friend bool operator==(const Flip&, const Flip&) = default;
-    };
+    using Counts = PetCounts;
     struct Event {
         std::string name;
         double at = 0;
@@ -95,30 +80,11 @@ class PetController final : public PetControl {
     void setPartnerShown(bool shown) override { session_.link.partnerShown = shown; }
     void markTogether(std::optional<PartnerPresence::Shown> shown, bool waiting, bool askedNow) override;
     void feltBy(const std::string& name, const std::string& gesture, Accent accent) override;
-    PetMark* mark() const { return mark_.get(); }
     void send(const std::string& text) override;
     void resize(double petHeight) override;
     void show(bool shown) override;
     void overFullScreen(bool over) override;
-    void setOutfit(const std::vector<std::string>& outfit) override;
-    void setWanders(bool wanders) override;
-    // Read by the engine on every frame.
-    void setReduceMotion(bool on) override;
-    bool reduceMotion() const { return choices_.reduceMotion; }
-    void setFastWalk(bool fast) override;
-    void setSoundOn(bool on) override { sounds_.setOn(on); }
-    void setVolume(double volume) override { sounds_.setVolume(volume); }
-    void setChirpVolumes() override;
-    void setSleepsWhenIdle(bool sleeps) override { choices_.sleepsWhenIdle = sleeps; }
-    std::optional<HourSet> bedtimeHours() const override { return choices_.bedtimeHours; }
-    void setBedtimeHours(std::optional<HourSet> hours) override { choices_.bedtimeHours = hours; }
-    std::optional<HourSet> quietHours() const override { return choices_.quietHours; }
-    void setQuietHours(std::optional<HourSet> hours) override { choices_.quietHours = hours; }
-    SeasonSetting seasons() const override { return choices_.seasons; }
-    void setSeasons(SeasonSetting seasons) override { choices_.seasons = seasons; }
-    void setHeld(bool held) override { choices_.held = held; }
-    void setPersonAway(bool away) override;
-    void setUnseen(bool unseen) override { choices_.unseen = unseen; }
+    PetSettings& settings() override { return settings_; }
     void reconsiderState() override;
     void refreshDaytime(double now) override;
     void noteKindTouches(std::int64_t count) override;
@@ -130,7 +96,7 @@ class PetController final : public PetControl {
     void setLoadsHeld(int held) override { stage_.loadsHeld = held; }
     bool loadOwed() const override { return stage_.loadOwed; }
     void setLoadOwed(bool owed) override { stage_.loadOwed = owed; }
-    std::weak_ptr<Lifecycle::Panel> panel() override { return watched_; }
+    std::weak_ptr<Lifecycle::Panel> panel() override { return panels_->watched(); }
 
     // ---- Sounds and voice ----
     PetSounds& sounds() { return sounds_; }
@@ -142,12 +108,9 @@ class PetController final : public PetControl {
     void playGame(SoloGame game) override;
     void playChirp(const std::string& name) override { sounds_.play(name); }
 
-    // ---- Clicks, the ball and placement ----
-    void button(bool down, double x, double y);
-    void sample(WorldPoint p, double now);
-    void ballButton(bool down, WorldPoint p);
-    void pin();
-    void move(const WorldPlacement& placement);
+    // ---- The pointer, the ball and placement ----
+    PetPointer& pointer() { return *pointer_; }
+    PetPanels& panels() { return *panels_; }
 
     // ---- The activity tick ----
     void checkStage();
@@ -155,26 +118,17 @@ class PetController final : public PetControl {
     void sendFun(bool again);
 
     // ---- What the owner, the measurements and the tests read ----
-    PetPanel& petPanel() { return *panel_; }
-    PetPanel& stagePanel() { return *stagePanel_; }
     CursorFeed& feed() { return *feed_; }
     const StageSession& session() const { return session_; }
     PetState state() const { return state_; }
     const Counts& counts() const { return counts_; }
     const std::string& lastError() const { return lastError_; }
     const PetUpkeep& upkeep() const { return upkeep_; }
-    bool decided() const { return clicks_.taking; }
-    const CursorSamples& cursor() const { return cursor_; }
-    const std::optional<WorldRect>& pinned() const { return pinned_; }
-    const PetBall& ball() const { return ball_; }
     const PetActivity& activity() const { return activity_; }
     const StageHolder& stage() const { return stage_; }
     const PetTimer* activityTimer() const { return activityTimer_.get(); }
 
     // Measurement switches, off in the system's own runs.
-    bool recordFlips = false;
-    std::vector<Flip> flips;
-    std::function<void(bool on, double at)> afterWrite;
     bool recordEvents = false;
     std::vector<Event> events;
     bool recordWants = false;
@@ -184,12 +138,9 @@ class PetController final : public PetControl {
     std::function<void(const StageMessage&)> heard;
 
   private:
-    class Watched;
-
     std::weak_ptr<bool> weak() const { return alive_; }
     // The stage text rule: to the web host, then to the engine link, each when present.
     void relay(std::string_view text);
-    void apply(double now, double from, Flip::Cause cause);
     void tick();
     void say(const std::optional<std::string>& text);
     void record(const std::string& name, double at);
@@ -202,11 +153,6 @@ class PetController final : public PetControl {
     void finishStart(std::function<void(bool)> done);
     void recover();
     void scheduleActivity();
-    void scheduleExpiry(double now);
-    void sendCursor(WorldPoint p, const WorldRect& frame, double now);
-    void answer(bool on, std::uint64_t seq, double now);
-    void showBall(const std::optional<StageBall>& ball);
-    void sendPinned(const std::vector<std::string>& texts);
     void screensChanged();
     void tickNeeds();
     void tickTime();
@@ -242,32 +188,21 @@ class PetController final : public PetControl {
     LaunchOptions options_;
     PetDesktop& desktop_;
     StageMaker& maker_;
-    std::unique_ptr<PetPanel> panel_;
-    std::unique_ptr<PetPanel> stagePanel_;
-    std::shared_ptr<Lifecycle::Panel> watched_;
-    std::optional<WorldRect> pinned_;
+    std::unique_ptr<PetPanels> panels_;
     std::unique_ptr<CursorFeed> feed_;
-    bool takesClicks_;
     StageSession session_;
     StageHolder stage_;
     PetActivity activity_;
-    CursorSamples cursor_;
-    ClickThrough clicks_;
     PetState state_ = PetState::hidden;
     double born_;
-    PetBall ball_;
+    std::unique_ptr<PetPointer> pointer_;
     Counts counts_;
     std::string lastError_;
-    std::unique_ptr<PetTimer> expiry_;
     std::unique_ptr<PetTimer> activityTimer_;
     PetUpkeep upkeep_;
-    PetChoices choices_;
     PetSounds sounds_;
+    PetSettings settings_;
     std::unique_ptr<StageUpShow> stageShow_;
-    // Made when Together first has something to show beside the pet.
-    std::unique_ptr<PetMark> mark_;
-    PetMark& markBeside();
-    int revealing_ = 0;
     bool discarded_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
@@ -275,4 +210,3 @@ class PetController final : public PetControl {
 
 
 } // namespace pelorix
-PELORIX_RAW_NAMES(pelorix::PetController::Flip::Cause, "answer", "expiry", "left", "other");

@@ -7,16 +7,17 @@
 namespace pelorix {
 
 bool PetController::visible() const {
-    return panel_->visible() && !session_.link.recovery().paused && !choices_.held && !choices_.unseen;
+    const PetChoices& choices = settings_.choices();
+    return panels_->petPanel().visible() && !session_.link.recovery().paused && !choices.held && !choices.unseen;
 }
 
 void PetController::reconsiderState() {
     const double now = desktop_.uptime();
-    const double idle = choices_.sleepsWhenIdle ? desktop_.idleSeconds() : 0;
+    const double idle = settings_.choices().sleepsWhenIdle ? desktop_.idleSeconds() : 0;
     const bool reacting = session_.reacting(now);
     const auto& daytime = upkeep_.daytime();
     const bool bedtime = daytime && daytime->bed;
-    PetState next = activity_.state(visible(), idle, clicks_.taking, reacting, now, desktop_.now(), bedtime);
+    PetState next = activity_.state(visible(), idle, pointer_->decided(), reacting, now, desktop_.now(), bedtime);
     if (forcedState) next = *forcedState;
     if (next == state_) return;
     const PetState old = state_;
@@ -36,13 +37,9 @@ void PetController::reconsiderState() {
 
 void PetController::timeState(PetState from, PetState to) {
     if (!realRun()) return;
-    if (upkeep_.turned(to == PetState::hidden, from == PetState::hidden, choices_.personAway, desktop_.now()))
+    const bool personAway = settings_.choices().personAway;
+    if (upkeep_.turned(to == PetState::hidden, from == PetState::hidden, personAway, desktop_.now()))
         say(sendAway());
-}
-
-void PetController::setPersonAway(bool away) {
-    choices_.personAway = away;
-    if (away && state_ == PetState::hidden) upkeep_.personAway(desktop_.now());
 }
 
 std::optional<std::string> PetController::sendAway() {
@@ -86,12 +83,13 @@ void PetController::tickTime() {
 void PetController::refreshDaytime(double date) {
     if (!realRun()) return;
     const auto region = desktop_.region();
-    const DayTime dt = DayTime::at(date, desktop_.calendar(), choices_.bedtimeHours, choices_.quietHours,
-                                   choices_.seasons, region ? std::optional<std::string_view>(*region) : std::nullopt);
+    const PetChoices& choices = settings_.choices();
+    const DayTime dt = DayTime::at(date, desktop_.calendar(), choices.bedtimeHours, choices.quietHours, choices.seasons,
+                                   region ? std::optional<std::string_view>(*region) : std::nullopt);
     const auto quietTurned = upkeep_.setDaytime(dt);
     if (!quietTurned) return;
     sounds_.setQuiet(dt.quiet);
-    if (*quietTurned) setChirpVolumes();
+    if (*quietTurned) sounds_.setLevels();
     if (ready()) relay(ShellText::daytime(dt.hour, dt.week, dt.season, dt.bed));
     reconsiderState();
 }
@@ -123,7 +121,7 @@ void PetController::forgetMemory() {
 }
 
 bool PetController::canShowStage(StageShow::Moment moment) {
-    if (stageShow_ || !realRun() || !ready() || session_.link.recovery().paused || !panel_->visible() ||
+    if (stageShow_ || !realRun() || !ready() || session_.link.recovery().paused || !panels_->petPanel().visible() ||
         (state_ != PetState::idle && state_ != PetState::active))
         return false;
     if (const auto& daytime = upkeep_.daytime(); daytime && daytime->quiet) return moment == StageShow::Moment::launch;
@@ -144,7 +142,7 @@ void PetController::playStageShow(const std::string& character, bool reduced, st
     pet.applause = [this, alive] {
         if (alive.lock()) sounds_.playApplause();
     };
-    pet.frame = [this, alive] { return alive.lock() ? panel_->frame() : WorldRect{}; };
+    pet.frame = [this, alive] { return alive.lock() ? panels_->petPanel().frame() : WorldRect{}; };
     auto later = [this, alive](double seconds, std::function<void()> action) {
         if (alive.lock()) desktop_.later(seconds, std::move(action));
     };

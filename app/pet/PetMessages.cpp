@@ -32,9 +32,9 @@ void PetController::handle(const StageMessage::Hello& hello, double now) {
     ++counts_.hellos;
     const auto texts = session_.hello(hello, now);
     sessionReset(now);
-    pinned_.reset();
-    sendPinned(texts);
-    for (const std::string& text : choices_.greeting())
+    panels_->unpin();
+    panels_->sendPlaced(texts);
+    for (const std::string& text : settings_.choices().greeting())
         relay(text);
 }
 
@@ -90,12 +90,7 @@ void PetController::handle(const StageMessage::Game& game, double now) {
 // ---- Click-through and placement ----
 
 void PetController::handle(const StageMessage::Hit& hit, double now) {
-    // No cursor sample is ever numbered below 1: a negative number answers none.
-    if (hit.seq < 0) {
-        ++counts_.staleAnswers;
-        return;
-    }
-    answer(hit.on, std::uint64_t(hit.seq), now);
+    pointer_->answer(hit, now);
 }
 
 void PetController::handle(const StageWant& want, double now) {
@@ -105,14 +100,14 @@ void PetController::handle(const StageWant& want, double now) {
     for (const double v : {want.x, want.y, want.ax, want.ay, want.w, want.h})
         if (!std::isfinite(v)) return;
     if (auto moved = session_.link.want(want)) {
-        sendPinned({moved->text});
-        move(moved->placement);
+        panels_->sendPlaced({moved->text});
+        panels_->move(moved->placement);
     }
 }
 
 // ---- The ball ----
 
-void PetController::handle(const StageBall& ball, double) { showBall(ball); }
+void PetController::handle(const StageBall& ball, double) { pointer_->showBall(ball); }
 
 // ---- The pet's activity ----
 

@@ -1,102 +1,26 @@
-// The app model's steering of the pet: showing, size, settings, sounds, requests, the state message
-// and the screens.
-#include "pet/PetController.h"
-
-#include "protocol/ShellText.h"
+#include "pet/PetSettings.h"
 
 namespace pelorix {
 
-void PetController::show(bool shown) {
-    if (shown) {
-        stagePanel_->orderFront();
-        panel_->orderFront();
-        stage_.linkFrames();
-    } else {
-        panel_->orderOut();
-        stagePanel_->orderOut();
-        sounds_.hush();
-        showBall(std::nullopt);
-        if (stageShow_) stageShow_->cancel();
-    }
-    if (mark_) mark_->update();
-    if (panel_->changed) panel_->changed();
-    reconsiderState();
+PetSettings::PetSettings(PetDesktop& desktop, StageHolder& stage, PetSounds& sounds, PetUpkeep& upkeep,
+                         const PetState& state)
+    : desktop_(desktop), stage_(stage), sounds_(sounds), upkeep_(upkeep), state_(state) {}
+
+void PetSettings::setWanders(bool wanders) {
+    if (const auto text = choices_.setWanders(wanders)) stage_.send(*text);
 }
 
-void PetController::overFullScreen(bool over) {
-    panel_->setOverFullScreen(over);
-    stagePanel_->setOverFullScreen(over);
+void PetSettings::setFastWalk(bool fast) {
+    if (const auto text = choices_.setFastWalk(fast)) stage_.send(*text);
 }
 
-void PetController::resize(double h) {
-    StageLink& link = session_.link;
-    if (h == link.petHeight()) return;
-    feed_->petHeight = h;
-    feed_->setPaceHeight(h);
-    if (stage_.loadsHeld == 0) {
-        if (const auto text = link.grow(h)) {
-            relay(*text);
-            return;
-        }
-    }
-    link.resize(h);
-    move(link.placement());
-    loadStage();
+void PetSettings::setOutfit(const std::vector<std::string>& outfit) {
+    if (const auto text = choices_.setOutfit(outfit)) stage_.send(*text);
 }
 
-void PetController::setWanders(bool wanders) {
-    if (const auto text = choices_.setWanders(wanders)) relay(*text);
+void PetSettings::setPersonAway(bool away) {
+    choices_.personAway = away;
+    if (away && state_ == PetState::hidden) upkeep_.personAway(desktop_.now());
 }
-
-void PetController::setReduceMotion(bool on) {
-    choices_.reduceMotion = on;
-}
-
-void PetController::setFastWalk(bool fast) {
-    if (const auto text = choices_.setFastWalk(fast)) relay(*text);
-}
-
-void PetController::setOutfit(const std::vector<std::string>& outfit) {
-    if (const auto text = choices_.setOutfit(outfit)) relay(*text);
-}
-
-void PetController::sendNeed(Need need) {
-    if (options_.mode == LaunchOptions::Mode::measure || !ready() || state_ == PetState::hidden ||
-        session_.link.recovery().paused)
-        return;
-    const double now = desktop_.uptime();
-    if (PetActivity::wakesFor(state_)) {
-        touch(now);
-        reconsiderState();
-    }
-    const NeedActivity kind = pelorix::activity(need);
-    record("activity." + std::string(rawValue(kind)) + ".asked", now);
-    relay(ShellText::activity(kind));
-}
-
-void PetController::playGame(SoloGame game) {
-    if (options_.mode == LaunchOptions::Mode::measure || !ready() || state_ == PetState::hidden ||
-        session_.link.recovery().paused)
-        return;
-    record("game." + std::string(rawValue(game)) + ".asked", desktop_.uptime());
-    relay(ShellText::game(game));
-}
-
-void PetController::sendState() {
-    const bool hot = desktop_.thermalHot();
-    const bool lowPower = desktop_.lowPower();
-    stage_.show(state_, lowPower || hot);
-    if (ready() && stage_.talks()) relay(ShellText::state(state_, lowPower, hot));
-}
-
-void PetController::screensChanged() {
-    ++counts_.worlds;
-    sendPinned(session_.link.world(desktop_.displays()));
-    move(session_.link.placement());
-}
-
-// ---- Sounds ----
-
-void PetController::setChirpVolumes() { sounds_.setLevels(); }
 
 } // namespace pelorix

@@ -129,8 +129,8 @@ void AppModel::startPet() {
     PetControl* watched = &pet;
     lifecycle_.watch(pet.panel(), [self, watched](bool unseen, bool personAway) {
         if (!self || self->pet_.get() != watched) return;
-        watched->setPersonAway(personAway);
-        watched->setUnseen(unseen);
+        watched->settings().setPersonAway(personAway);
+        watched->settings().setUnseen(unseen);
         watched->reconsiderState();
         // The wake-up timer does not count the time the computer slept: look at the clock again.
         self->feeds_.weather().core().woke();
@@ -248,27 +248,27 @@ void AppModel::configure(PetControl& pet) {
         pet.setCharacter(profile_.character);
         pet.loadStage();
     }
-    pet.setOutfit(collection_.wornOutfit());
-    pet.setReduceMotion(reduceMotion_);
-    pet.setWanders(profile_.wander && !reduceMotion_);
-    pet.setFastWalk(profile_.walkPace == WalkPace::fast);
-    pet.setSoundOn(profile_.sound);
-    pet.setVolume(profile_.volume);
-    pet.setChirpVolumes();
-    pet.setSleepsWhenIdle(profile_.sleepWhenIdle);
-    if (const auto bed = taken(profile_.bedtimeOn, profile_.bedtimeHours); bed != pet.bedtimeHours()) {
-        pet.setBedtimeHours(bed);
+    pet.settings().setOutfit(collection_.wornOutfit());
+    pet.settings().setReduceMotion(reduceMotion_);
+    pet.settings().setWanders(profile_.wander && !reduceMotion_);
+    pet.settings().setFastWalk(profile_.walkPace == WalkPace::fast);
+    pet.settings().setSoundOn(profile_.sound);
+    pet.settings().setVolume(profile_.volume);
+    pet.settings().setChirpVolumes();
+    pet.settings().setSleepsWhenIdle(profile_.sleepWhenIdle);
+    if (const auto bed = taken(profile_.bedtimeOn, profile_.bedtimeHours); bed != pet.settings().bedtimeHours()) {
+        pet.settings().setBedtimeHours(bed);
         pet.refreshDaytime(now);
     }
-    if (const auto quiet = taken(profile_.quietOn, profile_.quietHours); quiet != pet.quietHours()) {
-        pet.setQuietHours(quiet);
+    if (const auto quiet = taken(profile_.quietOn, profile_.quietHours); quiet != pet.settings().quietHours()) {
+        pet.settings().setQuietHours(quiet);
         pet.refreshDaytime(now);
     }
-    if (profile_.seasons != pet.seasons()) {
-        pet.setSeasons(profile_.seasons);
+    if (profile_.seasons != pet.settings().seasons()) {
+        pet.settings().setSeasons(profile_.seasons);
         pet.refreshDaytime(now);
     }
-    pet.setHeld(held_);
+    pet.settings().setHeld(held_);
     pet.reconsiderState();
 }
 
@@ -381,25 +381,25 @@ void AppModel::applyFrom(const Profile& old) {
             pet->setCharacter(now.character);
             pet->loadStage();
         }
-        if (old.outfit != now.outfit || old.giftsOpened != now.giftsOpened) pet->setOutfit(collection_.wornOutfit());
-        if (old.wander != now.wander) pet->setWanders(now.wander && !reduceMotion_);
-        if (old.walkPace != now.walkPace) pet->setFastWalk(now.walkPace == WalkPace::fast);
-        if (old.sound != now.sound) pet->setSoundOn(now.sound);
+        if (old.outfit != now.outfit || old.giftsOpened != now.giftsOpened) pet->settings().setOutfit(collection_.wornOutfit());
+        if (old.wander != now.wander) pet->settings().setWanders(now.wander && !reduceMotion_);
+        if (old.walkPace != now.walkPace) pet->settings().setFastWalk(now.walkPace == WalkPace::fast);
+        if (old.sound != now.sound) pet->settings().setSoundOn(now.sound);
         if (old.volume != now.volume) {
-            pet->setVolume(now.volume);
-            pet->setChirpVolumes();
+            pet->settings().setVolume(now.volume);
+            pet->settings().setChirpVolumes();
         }
-        if (old.sleepWhenIdle != now.sleepWhenIdle) pet->setSleepsWhenIdle(now.sleepWhenIdle);
-        if (old.bedtime() != now.bedtime() && pet->bedtimeHours() != now.bedtime()) {
-            pet->setBedtimeHours(now.bedtime());
+        if (old.sleepWhenIdle != now.sleepWhenIdle) pet->settings().setSleepsWhenIdle(now.sleepWhenIdle);
+        if (old.bedtime() != now.bedtime() && pet->settings().bedtimeHours() != now.bedtime()) {
+            pet->settings().setBedtimeHours(now.bedtime());
             pet->refreshDaytime(moment);
         }
-        if (old.quiet() != now.quiet() && pet->quietHours() != now.quiet()) {
-            pet->setQuietHours(now.quiet());
+        if (old.quiet() != now.quiet() && pet->settings().quietHours() != now.quiet()) {
+            pet->settings().setQuietHours(now.quiet());
             pet->refreshDaytime(moment);
         }
-        if (old.seasons != now.seasons && pet->seasons() != now.seasons) {
-            pet->setSeasons(now.seasons);
+        if (old.seasons != now.seasons && pet->settings().seasons() != now.seasons) {
+            pet->settings().setSeasons(now.seasons);
             pet->refreshDaytime(moment);
         }
         if (old.overFullScreen != now.overFullScreen) pet->overFullScreen(now.overFullScreen);
@@ -443,7 +443,7 @@ void AppModel::setHeld(bool held) {
         emit heldChanged();
     }
     if (pet_) {
-        pet_->setHeld(held);
+        pet_->settings().setHeld(held);
         pet_->reconsiderState();
     }
 }
@@ -505,8 +505,8 @@ void AppModel::saveGrowth() {
 void AppModel::reduceMotionSettingChanged() {
     setReduceMotion(services_.reduceMotion && services_.reduceMotion());
     if (!pet_) return;
-    pet_->setReduceMotion(reduceMotion_);
-    pet_->setWanders(profile_.wander && !reduceMotion_);
+    pet_->settings().setReduceMotion(reduceMotion_);
+    pet_->settings().setWanders(profile_.wander && !reduceMotion_);
 }
 
 // Observable values --------------------------------------------------------------------------

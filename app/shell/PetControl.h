@@ -10,6 +10,7 @@
 #include "petlife/PetTime.h"
 #include "petlife/Vitals.h"
 #include "shell/Lifecycle.h"
+#include "shell/PetSettingsControl.h"
 #include "storage/LaunchOptions.h"
 #include "storage/Profile.h"
 #include "together/Presence.h"
@@ -70,25 +71,8 @@ class PetControl {
     virtual void resize(double petHeight) = 0;
     virtual void show(bool shown) = 0;
     virtual void overFullScreen(bool over) = 0;
-    virtual void setOutfit(const std::vector<std::string>& outfit) = 0;
-    virtual void setWanders(bool wanders) = 0;
-    // The system asks for reduced motion: the engine keeps its moves small.
-    virtual void setReduceMotion(bool on) = 0;
-    virtual void setFastWalk(bool fast) = 0;
-    // Off also stops and forgets the voice clip playing now.
-    virtual void setSoundOn(bool on) = 0;
-    virtual void setVolume(double volume) = 0;
-    virtual void setChirpVolumes() = 0;
-    virtual void setSleepsWhenIdle(bool sleeps) = 0;
-    virtual std::optional<HourSet> bedtimeHours() const = 0;
-    virtual void setBedtimeHours(std::optional<HourSet> hours) = 0;
-    virtual std::optional<HourSet> quietHours() const = 0;
-    virtual void setQuietHours(std::optional<HourSet> hours) = 0;
-    virtual SeasonSetting seasons() const = 0;
-    virtual void setSeasons(SeasonSetting seasons) = 0;
-    virtual void setHeld(bool held) = 0;
-    virtual void setPersonAway(bool away) = 0;
-    virtual void setUnseen(bool unseen) = 0;
+    // The settings the pet holds.
+    virtual PetSettingsControl& settings() = 0;
     virtual void reconsiderState() = 0;
     virtual void refreshDaytime(double now) = 0;
 

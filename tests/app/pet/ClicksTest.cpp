@@ -26,20 +26,20 @@ struct Clicks : ::testing::Test {
         LaunchOptions options;
         options.feed = LaunchOptions::Feed::f2;
         pet = std::make_unique<PetController>(options, 1.0, true, desktop, maker);
-        pet->recordFlips = true;
+        pet->pointer().recordFlips = true;
         pet->start([](bool) {});
         pet->received({StageMessage::Hello{1, "r1"}});
         pet->received({StageReady{}});
     }
     auto& sent() { return maker.lastBrain->sent; }
     WorldPoint centre() const {
-        const WorldRect f = pet->petPanel().frame();
+        const WorldRect f = pet->panels().petPanel().frame();
         return {f.x + f.w / 2, f.y + f.h * 0.6};
     }
     // The pointer moves to p and the feed samples it.
     void point(WorldPoint p) {
         desktop.pointer = p;
-        pet->sample(p, desktop.clock.uptime);
+        pet->pointer().sample(p, desktop.clock.uptime);
     }
     void hit(bool on) { pet->received({StageMessage::Hit{on, "head", std::int64_t(pet->session().link.seq())}}); }
 };
@@ -48,14 +48,14 @@ TEST_F(Clicks, APositiveHitOpensALeaseThatExpiresWithoutAPress) {
     point(centre());
     EXPECT_EQ(maker.lastBrain->of("cursor").size(), 1u);
     hit(true);
-    EXPECT_TRUE(pet->decided());
-    EXPECT_FALSE(pet->petPanel().ignoresMouse());
+    EXPECT_TRUE(pet->pointer().decided());
+    EXPECT_FALSE(pet->panels().petPanel().ignoresMouse());
     desktop.advance(0.3);
-    EXPECT_FALSE(pet->decided());
-    EXPECT_TRUE(pet->petPanel().ignoresMouse());
-    ASSERT_EQ(pet->flips.size(), 2u);
-    EXPECT_EQ(pet->flips[1].cause, PetController::Flip::Cause::expiry);
-    EXPECT_NEAR(pet->flips[1].latency, 0, 0.01);
+    EXPECT_FALSE(pet->pointer().decided());
+    EXPECT_TRUE(pet->panels().petPanel().ignoresMouse());
+    ASSERT_EQ(pet->pointer().flips.size(), 2u);
+    EXPECT_EQ(pet->pointer().flips[1].cause, PetPointer::Flip::Cause::expiry);
+    EXPECT_NEAR(pet->pointer().flips[1].latency, 0, 0.01);
 }
 
 TEST_F(Clicks, APointerRestingOnThePetKeepsItClickableWhileItFallsAsleep) {
@@ -66,7 +66,7 @@ TEST_F(Clicks, APointerRestingOnThePetKeepsItClickableWhileItFallsAsleep) {
     };
     desktop.pointer = centre();
     desktop.advance(1);
-    ASSERT_TRUE(pet->decided());
+    ASSERT_TRUE(pet->pointer().decided());
     // Nobody touches anything for a minute: the pet falls asleep under the still pointer.
     desktop.idle = 61;
     desktop.advance(1.5);
@@ -74,18 +74,18 @@ TEST_F(Clicks, APointerRestingOnThePetKeepsItClickableWhileItFallsAsleep) {
     int taking = 0;
     for (int i = 0; i < 100; ++i) {
         desktop.advance(0.05);
-        if (!pet->petPanel().ignoresMouse()) ++taking;
+        if (!pet->panels().petPanel().ignoresMouse()) ++taking;
     }
     EXPECT_EQ(taking, 100);
     // The click that wakes it lands on the pet.
     desktop.idle = 0;
-    pet->button(true, 10, 20);
+    pet->pointer().button(true, 10, 20);
     EXPECT_TRUE(pet->session().link.lease().pressed);
-    pet->button(false, 10, 20);
+    pet->pointer().button(false, 10, 20);
     // Moved away, clicks pass again.
     desktop.pointer = {10, 10};
     desktop.advance(0.5);
-    EXPECT_TRUE(pet->petPanel().ignoresMouse());
+    EXPECT_TRUE(pet->panels().petPanel().ignoresMouse());
 }
 
 // A pointer that stays where it is while the pet comes to it: the pet walks or falls under it, or lies
@@ -119,24 +119,24 @@ struct RestingPointer : ::testing::Test {
         placed.rect.y += dy;
         placed.feetX += dx;
         placed.feetY += dy;
-        pet->move(placed);
+        pet->panels().move(placed);
     }
 };
 
 TEST_F(RestingPointer, ThePetsWindowComingUnderAStillPointerTakesItsClickWithinAHeartbeat) {
     for (auto feed : {LaunchOptions::Feed::mix, LaunchOptions::Feed::f2}) {
         start(feed);
-        const WorldRect f = pet->petPanel().frame();
+        const WorldRect f = pet->panels().petPanel().frame();
         // The pointer rests well away from the pet: the feed reads it seldom, or not at all ("mix").
         const WorldPoint still{f.x > 900 ? f.x - 500 : f.x + f.w + 500, f.y + f.h / 2};
         desktop.pointer = still;
         desktop.advance(3);
-        ASSERT_FALSE(pet->decided());
+        ASSERT_FALSE(pet->pointer().decided());
         // The pet walks (or lands) under it in one step; nothing else moves.
         windowTo(still);
         desktop.advance(CursorFeedPolicy::heartbeat);
-        EXPECT_TRUE(pet->decided()) << rawValue(feed);
-        EXPECT_FALSE(pet->petPanel().ignoresMouse()) << rawValue(feed);
+        EXPECT_TRUE(pet->pointer().decided()) << rawValue(feed);
+        EXPECT_FALSE(pet->panels().petPanel().ignoresMouse()) << rawValue(feed);
         pet->discard();
         pet.reset();
     }
@@ -145,7 +145,7 @@ TEST_F(RestingPointer, ThePetsWindowComingUnderAStillPointerTakesItsClickWithinA
 TEST_F(RestingPointer, APointerBroughtToAPetAsleepWithNobodyThereTakesItsClickWithinAHeartbeat) {
     for (auto feed : {LaunchOptions::Feed::mix, LaunchOptions::Feed::f2}) {
         start(feed);
-        const WorldRect f = pet->petPanel().frame();
+        const WorldRect f = pet->panels().petPanel().frame();
         desktop.pointer = {f.x > 900 ? f.x - 500 : f.x + f.w + 500, f.y + f.h / 2};
         desktop.advance(1);
         // Nobody touches anything for a minute: the pet sleeps, and the pointer is not read at all.
@@ -159,8 +159,8 @@ TEST_F(RestingPointer, APointerBroughtToAPetAsleepWithNobodyThereTakesItsClickWi
         desktop.idle = 0;
         if (desktop.moved) desktop.moved();
         desktop.advance(CursorFeedPolicy::heartbeat / 2);
-        EXPECT_TRUE(pet->decided()) << rawValue(feed);
-        EXPECT_FALSE(pet->petPanel().ignoresMouse()) << rawValue(feed);
+        EXPECT_TRUE(pet->pointer().decided()) << rawValue(feed);
+        EXPECT_FALSE(pet->panels().petPanel().ignoresMouse()) << rawValue(feed);
         pet->discard();
         pet.reset();
     }
@@ -169,26 +169,26 @@ TEST_F(RestingPointer, APointerBroughtToAPetAsleepWithNobodyThereTakesItsClickWi
 TEST_F(Clicks, APressDuringTheLeaseHoldsTheClicksUntilTheRelease) {
     point(centre());
     hit(true);
-    pet->button(true, 10, 20);
+    pet->pointer().button(true, 10, 20);
     ASSERT_EQ(maker.lastBrain->of("button").size(), 1u);
     EXPECT_EQ(maker.lastBrain->of("button")[0], R"({"t":"button","kind":"down","x":10,"y":20})");
     EXPECT_EQ(pet->state(), PetState::active);
     desktop.buttons = 1;
     desktop.advance(2);
-    EXPECT_TRUE(pet->decided());
+    EXPECT_TRUE(pet->pointer().decided());
     desktop.buttons = 0;
-    pet->button(false, 10, 20);
-    EXPECT_FALSE(pet->decided());
-    EXPECT_TRUE(pet->petPanel().ignoresMouse());
+    pet->pointer().button(false, 10, 20);
+    EXPECT_FALSE(pet->pointer().decided());
+    EXPECT_TRUE(pet->panels().petPanel().ignoresMouse());
 }
 
 TEST_F(Clicks, APressAfterTheLeaseRanOutIsSentButDoesNotHoldThePanel) {
     point(centre());
     hit(true);
     desktop.clock.uptime += 0.3; // the expiry timer has not fired yet
-    pet->button(true, 1, 1);
+    pet->pointer().button(true, 1, 1);
     EXPECT_FALSE(pet->session().link.lease().pressed);
-    EXPECT_FALSE(pet->decided());
+    EXPECT_FALSE(pet->pointer().decided());
     EXPECT_EQ(maker.lastBrain->of("button").size(), 1u);
 }
 
@@ -198,66 +198,66 @@ TEST_F(Clicks, LeavingThePetWindowSendsOneLastCursorAndEndsTheLease) {
     const auto before = maker.lastBrain->of("cursor").size();
     point({5, 5});
     EXPECT_EQ(maker.lastBrain->of("cursor").size(), before + 1);
-    EXPECT_FALSE(pet->decided());
-    EXPECT_EQ(pet->flips.back().cause, PetController::Flip::Cause::left);
+    EXPECT_FALSE(pet->pointer().decided());
+    EXPECT_EQ(pet->pointer().flips.back().cause, PetPointer::Flip::Cause::left);
     // The answer to a sample taken inside is stale now.
     pet->received({StageMessage::Hit{true, "head", std::int64_t(pet->session().link.seq())}});
-    EXPECT_FALSE(pet->decided());
+    EXPECT_FALSE(pet->pointer().decided());
     EXPECT_EQ(pet->counts().staleAnswers, 1);
 }
 
 TEST_F(Clicks, ADragFromThePetStaysInsideWhileThePressLasts) {
     point(centre());
     hit(true);
-    pet->button(true, 1, 1);
-    const std::size_t flips = pet->flips.size();
+    pet->pointer().button(true, 1, 1);
+    const std::size_t flips = pet->pointer().flips.size();
     point({5, 5});
-    EXPECT_TRUE(pet->cursor().inside());
-    EXPECT_EQ(pet->flips.size(), flips);
-    EXPECT_TRUE(pet->decided());
+    EXPECT_TRUE(pet->pointer().cursor().inside());
+    EXPECT_EQ(pet->pointer().flips.size(), flips);
+    EXPECT_TRUE(pet->pointer().decided());
 }
 
 TEST_F(Clicks, WithoutTakesClicksTheFlipsAreRecordedButThePanelNeverTakesClicks) {
     LaunchOptions options;
     PetController other(options, 1.0, false, desktop, maker);
-    other.recordFlips = true;
+    other.pointer().recordFlips = true;
     other.start([](bool) {});
     other.received({StageMessage::Hello{1, "r1"}});
     other.received({StageReady{}});
-    const WorldRect f = other.petPanel().frame();
-    other.sample({f.x + f.w / 2, f.y + f.h * 0.6}, desktop.clock.uptime);
+    const WorldRect f = other.panels().petPanel().frame();
+    other.pointer().sample({f.x + f.w / 2, f.y + f.h * 0.6}, desktop.clock.uptime);
     other.received({StageMessage::Hit{true, "head", std::int64_t(other.session().link.seq())}});
-    EXPECT_TRUE(other.decided());
-    EXPECT_EQ(other.flips.size(), 1u);
-    EXPECT_TRUE(other.petPanel().ignoresMouse());
+    EXPECT_TRUE(other.pointer().decided());
+    EXPECT_EQ(other.pointer().flips.size(), 1u);
+    EXPECT_TRUE(other.panels().petPanel().ignoresMouse());
 }
 
 TEST_F(Clicks, AFloodOfHitsChangesNothingButTheStaleCount) {
     point(centre());
     hit(true);
-    const auto flips = pet->flips.size();
+    const auto flips = pet->pointer().flips.size();
     for (std::uint64_t i = 0; i < 5000; ++i) pet->received({StageMessage::Hit{i % 2 == 0, "head", std::int64_t(i)}});
-    EXPECT_EQ(pet->flips.size(), flips);
+    EXPECT_EQ(pet->pointer().flips.size(), flips);
     EXPECT_EQ(pet->counts().staleAnswers, 5000);
-    EXPECT_TRUE(pet->decided());
+    EXPECT_TRUE(pet->pointer().decided());
 }
 
 TEST_F(Clicks, TheBallTakesClicksOnlyNearItAndItsPressGoesToTheStage) {
     desktop.pointer = {500, 500};
     pet->received({StageBall{true, 600, 600, 5, 1, true}});
-    PetPanel* ball = pet->ball().panel();
+    PetPanel* ball = pet->pointer().ball().panel();
     ASSERT_NE(ball, nullptr);
     EXPECT_TRUE(ball->visible());
     EXPECT_EQ(ball->frame(), (WorldRect{588, 588, 24, 24}));
     EXPECT_TRUE(ball->ignoresMouse());
     point({610, 600});
     EXPECT_FALSE(ball->ignoresMouse());
-    pet->ballButton(true, {610, 600});
-    EXPECT_TRUE(pet->ball().pressed());
+    pet->pointer().ballButton(true, {610, 600});
+    EXPECT_TRUE(pet->pointer().ball().pressed());
     // Hiding the ball while pressed lets it go first.
     maker.lastBrain->sent.clear();
     pet->received({StageBall{false, 0, 0, 0, 0, false}});
-    EXPECT_FALSE(pet->ball().pressed());
+    EXPECT_FALSE(pet->pointer().ball().pressed());
     EXPECT_EQ(maker.lastBrain->of("button").size(), 1u);
     EXPECT_FALSE(ball->visible());
     EXPECT_TRUE(ball->ignoresMouse());
@@ -265,7 +265,7 @@ TEST_F(Clicks, TheBallTakesClicksOnlyNearItAndItsPressGoesToTheStage) {
 
 // The pet panel stays on a screen and within the screens' size, whatever the stage asks.
 void expectOnScreen(const PetController& pet, const std::vector<WorldDisplay>& screens) {
-    const WorldRect f = const_cast<PetController&>(pet).petPanel().frame();
+    const WorldRect f = const_cast<PetController&>(pet).panels().petPanel().frame();
     ASSERT_TRUE(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.w) && std::isfinite(f.h));
     double widest = 0, tallest = 0;
     bool meets = false;
@@ -306,9 +306,9 @@ TEST_F(Clicks, ScreensAddedRemovedOrResizedKeepThePetVisible) {
     desktop.screens[0].frame = desktop.screens[0].visible = {0, 0, 800, 600};
     desktop.onScreens();
     expectOnScreen(*pet, desktop.screens);
-    EXPECT_EQ(pet->pinned(), (WorldRect{0, 0, 800, 600}));
+    EXPECT_EQ(pet->panels().pinned(), (WorldRect{0, 0, 800, 600}));
     EXPECT_EQ(pet->counts().worlds, 3);
-    EXPECT_TRUE(pet->petPanel().visible());
+    EXPECT_TRUE(pet->panels().petPanel().visible());
 }
 
 TEST_F(Clicks, ANativePetCrossingScreensStaysVisibleThroughThePageMove) {
@@ -319,24 +319,24 @@ TEST_F(Clicks, ANativePetCrossingScreensStaysVisibleThroughThePageMove) {
     desktop.onScreens();
     const int moves = pet->counts().pageMoves;
     pet->received({StageWant{2500, 600, 100, 190, 200, 200, 1}});
-    ASSERT_EQ(pet->pinned(), (WorldRect{1920, 0, 1280, 1024}));
+    ASSERT_EQ(pet->panels().pinned(), (WorldRect{1920, 0, 1280, 1024}));
     EXPECT_EQ(pet->counts().pageMoves, moves + 1);
-    EXPECT_EQ(pet->stagePanel().alpha(), 1);
+    EXPECT_EQ(pet->panels().stagePanel().alpha(), 1);
     pet->received({StageWant{1800, 600, 100, 190, 200, 200, 1}});
     EXPECT_EQ(pet->counts().pageMoves, moves + 2);
-    EXPECT_EQ(pet->stagePanel().alpha(), 1);
+    EXPECT_EQ(pet->panels().stagePanel().alpha(), 1);
 }
 
 TEST_F(Clicks, PinningToTheSameScreenSendsNoPage) {
     maker.lastBrain->sent.clear();
-    pet->pin();
+    pet->panels().pin();
     EXPECT_TRUE(maker.lastBrain->of("page").empty());
 }
 
 TEST_F(Clicks, MovingToTheSameFrameOnlyTellsTheNativeStage) {
     const auto counts = pet->counts();
     const auto placed = maker.lastNative->placed.size();
-    pet->move(pet->session().link.placement());
+    pet->panels().move(pet->session().link.placement());
     EXPECT_EQ(pet->counts(), counts);
     EXPECT_EQ(maker.lastNative->placed.size(), placed + 1);
 }

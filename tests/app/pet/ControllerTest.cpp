@@ -59,7 +59,7 @@ TEST(PetControllerStart, NoDataFolderAnswersFalseAndShowsNothing) {
     p.desktop.folder.reset();
     EXPECT_FALSE(p.start());
     EXPECT_EQ(p.pet->lastError(), "no data folder");
-    EXPECT_FALSE(p.pet->petPanel().visible());
+    EXPECT_FALSE(p.pet->panels().petPanel().visible());
     EXPECT_EQ(p.pet->activityTimer(), nullptr);
 }
 
@@ -68,9 +68,9 @@ TEST(PetControllerStart, TheEngineAsksTheReduceMotionSettingAsItStandsNow) {
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.brain().reducedMotion);
     EXPECT_FALSE(p.brain().reducedMotion());
-    p.pet->setReduceMotion(true);
+    p.pet->settings().setReduceMotion(true);
     EXPECT_TRUE(p.brain().reducedMotion());
-    p.pet->setReduceMotion(false);
+    p.pet->settings().setReduceMotion(false);
     EXPECT_FALSE(p.brain().reducedMotion());
 }
 
@@ -81,9 +81,9 @@ TEST(PetControllerStart, MakesTheNativeStageWithItsEngineAndShowsThePanels) {
     ASSERT_NE(p.pet->stage().brain(), nullptr);
     EXPECT_EQ(p.brain().loads, 1);
     EXPECT_TRUE(p.pet->session().link.loadingSince().has_value());
-    EXPECT_TRUE(p.pet->petPanel().visible());
-    EXPECT_TRUE(p.pet->stagePanel().visible());
-    EXPECT_TRUE(p.pet->petPanel().ignoresMouse());
+    EXPECT_TRUE(p.pet->panels().petPanel().visible());
+    EXPECT_TRUE(p.pet->panels().stagePanel().visible());
+    EXPECT_TRUE(p.pet->panels().petPanel().ignoresMouse());
     ASSERT_NE(p.pet->activityTimer(), nullptr);
     EXPECT_EQ(p.pet->activityTimer()->interval(), 1);
     EXPECT_NE(p.pet->state(), PetState::hidden);
@@ -113,7 +113,7 @@ TEST(PetControllerStart, NoSceneShowsThePanelsAndRunsTheTimersWithoutAStage) {
     p.options.scene = false;
     ASSERT_TRUE(p.start());
     EXPECT_EQ(p.pet->stage().native(), nullptr);
-    EXPECT_TRUE(p.pet->petPanel().visible());
+    EXPECT_TRUE(p.pet->panels().petPanel().visible());
     EXPECT_NE(p.pet->activityTimer(), nullptr);
     p.pet->loadStage();
     EXPECT_FALSE(p.pet->loadOwed());
@@ -149,13 +149,13 @@ TEST(PetControllerSession, HelloReadyAndTheFirstStateReachTheControllerInOrder) 
 TEST(PetControllerSession, AHelloResendsTheSettingsEvenWhenUnchanged) {
     Pet p;
     p.readyStage();
-    p.pet->setOutfit({"scarf"});
+    p.pet->settings().setOutfit({"scarf"});
     p.brain().sent.clear();
     p.pet->received(hello());
     EXPECT_EQ(p.brain().of("wander").size(), 1u);
     EXPECT_EQ(p.brain().of("pace").size(), 1u);
     EXPECT_EQ(p.brain().of("outfit").size(), 1u);
-    EXPECT_FALSE(p.pet->pinned() == std::nullopt);
+    EXPECT_FALSE(p.pet->panels().pinned() == std::nullopt);
 }
 
 TEST(PetControllerRecovery, TheThirdLossWithinAMinutePausesAndRestartResumes) {
@@ -364,14 +364,14 @@ TEST(PetControllerCheck, AReleaseLostOutsideIsEndedByTheStageCheck) {
     Pet p;
     p.readyStage();
     auto& pet = *p.pet;
-    const WorldRect frame = pet.petPanel().frame();
+    const WorldRect frame = pet.panels().petPanel().frame();
     p.desktop.pointer = {frame.x + frame.w / 2, frame.y + frame.h / 2};
-    pet.sample(p.desktop.pointer, p.desktop.clock.uptime);
+    pet.pointer().sample(p.desktop.pointer, p.desktop.clock.uptime);
     const auto seq = pet.session().link.seq();
     pet.received({StageMessage::Hit{true, "head", std::int64_t(seq)}});
-    ASSERT_TRUE(pet.decided());
+    ASSERT_TRUE(pet.pointer().decided());
     p.desktop.buttons = 1;
-    pet.button(true, 5, 5);
+    pet.pointer().button(true, 5, 5);
     ASSERT_TRUE(pet.session().link.lease().pressed);
     p.desktop.buttons = 0;
     p.brain().sent.clear();
@@ -416,7 +416,7 @@ TEST(PetControllerTeardown, DiscardStopsEverything) {
     EXPECT_TRUE(p.maker.nativeTornDown);
     EXPECT_TRUE(p.maker.brainTornDown);
     EXPECT_EQ(p.pet->activityTimer(), nullptr);
-    EXPECT_FALSE(p.pet->petPanel().visible());
+    EXPECT_FALSE(p.pet->panels().petPanel().visible());
     EXPECT_EQ(p.pet->feed().rate(), CursorFeed::Rate::stopped());
     EXPECT_FALSE(p.pet->feed().monitoring());
     EXPECT_TRUE(p.desktop.timers.live.empty());

@@ -131,11 +131,11 @@ TEST(PetLife, TheUserIdleForAMinutePutsThePetToSleepAndAnotherStateWakesIt) {
 TEST(PetLife, HiddenWithTheUserAwayTheReturnTwoHoursLaterIsTold) {
     Life l;
     auto& pet = l.start();
-    pet.setPersonAway(true);
+    pet.settings().setPersonAway(true);
     pet.show(false);
     ASSERT_TRUE(pet.upkeep().leftAt().has_value());
     l.desktop.clock.wall += 2 * 3600;
-    pet.setPersonAway(false);
+    pet.settings().setPersonAway(false);
     l.brain().sent.clear();
     pet.show(true);
     ASSERT_EQ(l.brain().of("away").size(), 1u);
@@ -184,11 +184,11 @@ TEST(PetSettings, UnchangedSettingsSendNothingAndAReadyStageGrowsInPlace) {
     Life l;
     auto& pet = l.start();
     l.brain().sent.clear();
-    pet.setWanders(true);
-    pet.setFastWalk(false);
-    pet.setOutfit({});
+    pet.settings().setWanders(true);
+    pet.settings().setFastWalk(false);
+    pet.settings().setOutfit({});
     EXPECT_TRUE(l.brain().sent.empty());
-    pet.setWanders(false);
+    pet.settings().setWanders(false);
     EXPECT_EQ(l.brain().of("wander").size(), 1u);
     const int loads = l.brain().loads;
     pet.resize(pet.session().link.petHeight());
@@ -219,10 +219,10 @@ TEST(PetSettings, OverFullScreenReachesBothPanels) {
     Life l;
     auto& pet = l.start();
     pet.overFullScreen(true);
-    EXPECT_TRUE(pet.petPanel().overFullScreen());
-    EXPECT_TRUE(pet.stagePanel().overFullScreen());
+    EXPECT_TRUE(pet.panels().petPanel().overFullScreen());
+    EXPECT_TRUE(pet.panels().stagePanel().overFullScreen());
     pet.overFullScreen(false);
-    EXPECT_FALSE(pet.petPanel().overFullScreen());
+    EXPECT_FALSE(pet.panels().petPanel().overFullScreen());
 }
 
 TEST(PetMessagesOfTheStage, MotionsGestureTouchGameAndSpeak) {

@@ -178,12 +178,12 @@ TEST(PetMark, TheMarkSitsOverTheFriendsPetAndFollowsIt) {
         const WorldPlacement& p = pet.session().link.placement();
         return WorldRect{std::round(p.feetX - 9), std::round(p.feetY - pet.session().link.petHeight() - 24), 18, 18};
     };
-    const WorldRect before = pet.petPanel().frame();
+    const WorldRect before = pet.panels().petPanel().frame();
     EXPECT_TRUE(made[0]->shown);
     EXPECT_EQ(made[0]->rect, overHead());
     EXPECT_GT(made[0]->rect.y, before.y + 4);
     pet.received({StageWant{1500, 600, 100, 190, 200, 200, 1}});
-    const WorldRect after = pet.petPanel().frame();
+    const WorldRect after = pet.panels().petPanel().frame();
     ASSERT_FALSE(after == before);
     EXPECT_EQ(made[0]->rect, overHead());
     // The friend's pet is drawn beside it: the mark moves over its head by the next second.

@@ -24,7 +24,7 @@ TEST(QuietShow, InQuietHoursOnlyTheLaunchShowPlays) {
         pet.start([](bool) {});
         pet.received({StageMessage::Hello{1, "r1"}});
         pet.received({StageReady{}});
-        pet.setQuietHours(c.quiet);
+        pet.settings().setQuietHours(c.quiet);
         pet.refreshDaytime(desktop.now());
         ASSERT_TRUE(pet.state() == PetState::idle || pet.state() == PetState::active);
         const bool quiet = c.quiet && c.quiet->mask != 0;

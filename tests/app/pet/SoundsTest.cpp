@@ -36,7 +36,7 @@ struct Rig {
     void clip(const std::string& id) { std::ofstream(voices() / (id + ".ogg")) << "clip"; }
     FakeSound& last() { return *desktop.sounds.back(); }
     void quiet() {
-        pet->setQuietHours(HourSet::all());
+        pet->settings().setQuietHours(HourSet::all());
         pet->refreshDaytime(desktop.now());
     }
 };
@@ -55,7 +55,7 @@ TEST(PetSounds, LevelsFollowTheVolumeAndTheQuietHours) {
     for (const auto& row : rows) {
         Rig rig;
         rig.clip("voice.en.hello.1");
-        rig.pet->setVolume(row.volume);
+        rig.pet->settings().setVolume(row.volume);
         if (row.quiet) rig.quiet();
         rig.pet->sounds().play("happy");
         ASSERT_EQ(rig.desktop.sounds.size(), 1u);
@@ -70,14 +70,14 @@ TEST(PetSounds, LevelsFollowTheVolumeAndTheQuietHours) {
 TEST(PetSounds, NothingPlaysWhenSoundIsOffSilentOrNotTheRealRun) {
     {
         Rig rig;
-        rig.pet->setVolume(0);
+        rig.pet->settings().setVolume(0);
         rig.pet->sounds().play("happy");
         rig.pet->sounds().playApplause();
         EXPECT_TRUE(rig.desktop.sounds.empty());
     }
     {
         Rig rig;
-        rig.pet->setSoundOn(false);
+        rig.pet->settings().setSoundOn(false);
         rig.pet->sounds().speakAloud("voice.en.hello.1", "happy");
         EXPECT_TRUE(rig.desktop.sounds.empty());
     }
@@ -194,15 +194,15 @@ TEST(PetSounds, QuietHoursRelevelCachedSoundsAtOnce) {
     rig.quiet();
     EXPECT_FLOAT_EQ(rig.desktop.sounds[0]->level, 0.15f);
     EXPECT_FLOAT_EQ(rig.desktop.sounds[1]->level, 0.18f);
-    rig.pet->setVolume(1);
-    rig.pet->setChirpVolumes();
+    rig.pet->settings().setVolume(1);
+    rig.pet->settings().setChirpVolumes();
     EXPECT_FLOAT_EQ(rig.desktop.sounds[0]->level, 0.3f);
     EXPECT_FLOAT_EQ(rig.desktop.sounds[1]->level, 0.3f);
 }
 
 TEST(PetSounds, TheApplauseIsMadeForEachShowAtTheChirpLevel) {
     Rig rig;
-    rig.pet->setVolume(0.8);
+    rig.pet->settings().setVolume(0.8);
     rig.pet->sounds().playApplause();
     rig.pet->sounds().playApplause();
     ASSERT_EQ(rig.desktop.sounds.size(), 2u);

@@ -78,7 +78,8 @@ class FakePanel final : public Lifecycle::Panel {
 };
 
 // A pet controller that records what it is told and answers its start when the test says.
-class ScriptedPet final : public PetControl {
+// It holds its own settings, so that a test reads what the model set on the pet.
+class ScriptedPet final : public PetControl, public PetSettingsControl {
   public:
     // What the pet was told, kept beyond the pet's own life (the model may release it).
     std::shared_ptr<std::vector<std::string>> journal = std::make_shared<std::vector<std::string>>();
@@ -129,6 +130,7 @@ class ScriptedPet final : public PetControl {
     void resize(double h) override { note("resize " + std::to_string(static_cast<int>(h))); }
     void show(bool s) override { note(s ? "show" : "hide"); }
     void overFullScreen(bool o) override { note(o ? "overFullScreen on" : "overFullScreen off"); }
+    PetSettingsControl& settings() override { return *this; }
     void setOutfit(const std::vector<std::string>&) override { note("outfit"); }
     void setWanders(bool w) override { note(w ? "wanders on" : "wanders off"); }
     void setReduceMotion(bool on) override { reduceMotion = on; }

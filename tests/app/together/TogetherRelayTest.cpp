@@ -121,8 +121,8 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     ASSERT_TRUE(until([&] { return a.together().published().paired && b.together().published().paired; }));
     ASSERT_TRUE(until([&] { return a.together().canSend() && b.together().canSend(); }));
     for (Computer* c : {&a, &b}) {
-        ASSERT_TRUE(c->pet->mark());
-        EXPECT_EQ(c->pet->mark()->shown, PetMark::Shown::here) << "the mark beside the pet shows the friend";
+        ASSERT_TRUE(c->pet->panels().mark());
+        EXPECT_EQ(c->pet->panels().mark()->shown, PetMark::Shown::here) << "the mark beside the pet shows the friend";
     }
 
     // Together: each stage gets the partner's pet, and the greeting plays on both.

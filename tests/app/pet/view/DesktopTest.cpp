@@ -130,7 +130,7 @@ struct Desktop : ::testing::Test {
         pet->onReady = [this] { ready = true; };
         pet->onGesture = [this](const std::string& g) { gestures.push_back(g); };
         // The pet stays where it is, so the pointer can find it.
-        pet->setWanders(false);
+        pet->settings().setWanders(false);
         std::optional<bool> started;
         pet->start([&](bool s) { started = s; });
         EXPECT_EQ(started, true) << pet->lastError();
@@ -140,7 +140,7 @@ struct Desktop : ::testing::Test {
     std::optional<WorldPoint> body() const {
         const auto& r = pet->session().link.ready();
         if (!r) return std::nullopt;
-        const WorldRect f = const_cast<PetController&>(*pet).petPanel().frame();
+        const WorldRect f = const_cast<PetController&>(*pet).panels().petPanel().frame();
         return WorldPoint{f.x + r->body.x, f.y + r->body.y};
     }
     // Whether the pet's window takes clicks anywhere, by the input region the X server holds for it.
@@ -159,7 +159,7 @@ struct Desktop : ::testing::Test {
             const auto p = body();
             if (!p) return false;
             moveTo(p->x + tries, p->y + down);
-            if (waitFor([&] { return pet->decided(); }, 1.5)) return true;
+            if (waitFor([&] { return pet->pointer().decided(); }, 1.5)) return true;
         }
         return false;
     }
@@ -177,7 +177,7 @@ TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
     // The stage was told the pet's state once it was ready.
     EXPECT_EQ(p.counts().readies, 1);
     EXPECT_NE(p.state(), PetState::hidden);
-    EXPECT_TRUE(p.petPanel().ignoresMouse());
+    EXPECT_TRUE(p.panels().petPanel().ignoresMouse());
     pump(1.5);
 
     // A click far from the pet, and one inside the pet's window but beside it, reach the window below.
@@ -185,10 +185,10 @@ TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
     pump(0.4);
     ASSERT_TRUE(xdotool({"click", "1"}));
     ASSERT_TRUE(waitFor([&] { return below->presses == 1; }, 10));
-    const WorldRect f = p.petPanel().frame();
+    const WorldRect f = p.panels().petPanel().frame();
     moveTo(f.x + 3, f.y + 3);
     pump(0.6);
-    EXPECT_FALSE(p.decided());
+    EXPECT_FALSE(p.pointer().decided());
     ASSERT_TRUE(xdotool({"click", "1"}));
     ASSERT_TRUE(waitFor([&] { return below->presses == 2; }, 10));
 
@@ -199,7 +199,7 @@ TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
     int pressesBefore = below->presses;
     for (int attempt = 0; attempt < 3 && !poked(); ++attempt) {
         ASSERT_TRUE(hover()) << "the stage never confirmed the pet under the pointer";
-        EXPECT_FALSE(p.petPanel().ignoresMouse());
+        EXPECT_FALSE(p.panels().petPanel().ignoresMouse());
         motions.clear();
         pressesBefore = below->presses;
         ASSERT_TRUE(xdotool({"click", "1"}));
@@ -213,8 +213,8 @@ TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
 
     // Away from the pet, clicks pass again.
     moveTo(40, 40);
-    ASSERT_TRUE(waitFor([&] { return !p.decided(); }, 10));
-    EXPECT_TRUE(p.petPanel().ignoresMouse());
+    ASSERT_TRUE(waitFor([&] { return !p.pointer().decided(); }, 10));
+    EXPECT_TRUE(p.panels().petPanel().ignoresMouse());
 }
 
 TEST_F(Desktop, APointerRestingOnThePetKeepsItClickableAfterThePetFallsAsleep) {

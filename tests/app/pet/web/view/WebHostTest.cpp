@@ -357,7 +357,7 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
     PetController pet(options, 1.0, true, std::move(made), std::make_unique<NativeStageMaker>(nullptr, builtModule()));
     bool ready = false;
     pet.onReady = [&] { ready = true; };
-    pet.setWanders(false);
+    pet.settings().setWanders(false);
     std::optional<bool> started;
     pet.start([&](bool s) { started = s; });
     ASSERT_TRUE(waitFor([&] { return started.has_value(); })) << pet.lastError();
@@ -375,15 +375,15 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
         return boxes && boxes->empty();
     };
     ASSERT_TRUE(waitFor([&] { return window() && window()->isExposed(); }));
-    EXPECT_GT(window()->width(), pet.petPanel().frame().w);
+    EXPECT_GT(window()->width(), pet.panels().petPanel().frame().w);
     EXPECT_TRUE(waitFor(empty, 5000));
     EXPECT_EQ(desktop.windows()->host(), window());
 
     // Over the pet, where the stage answers a hit, it takes clicks within the pet window only.
-    const WorldRect frame = pet.petPanel().frame();
+    const WorldRect frame = pet.panels().petPanel().frame();
     const WorldRect body = pet.session().link.bodyBox();
     ASSERT_TRUE(pointerTo(frame.x + body.x + body.w / 2, frame.y + body.y + body.h / 2));
-    ASSERT_TRUE(waitFor([&] { return pet.decided(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return pet.pointer().decided(); }, 10000));
     const auto pets = [&] {
         QWindow* w = window();
         const auto boxes = w ? region(*w) : std::nullopt;
@@ -397,7 +397,7 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
 
     // Away again, every click passes.
     ASSERT_TRUE(pointerTo(5, 5));
-    EXPECT_TRUE(waitFor([&] { return !pet.decided(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return !pet.pointer().decided(); }, 10000));
     EXPECT_TRUE(waitFor(empty, 5000));
     pet.discard();
 }
