@@ -12,50 +12,11 @@
 
 namespace pelorix {
 
-// Notifies the observers once, after the outermost operation, when it changed what they read.
-class Together::Batch {
-  public:
-    explicit Batch(Together& owner) : owner_(owner) {
-        if (owner_.depth_++ == 0) before_ = owner_.pub_;
-    }
-    ~Batch() {
-        if (--owner_.depth_ != 0 || !before_ || *before_ == owner_.pub_) return;
-        if (!(before_->mark == owner_.pub_.mark) && owner_.markChanged) owner_.markChanged(owner_.pub_.mark);
-        if (owner_.changed) owner_.changed();
-        owner_.tellListeners();
-    }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-
-  private:
-    Together& owner_;
-    std::optional<Published> before_;
-};
-
 namespace {
 
 constexpr std::int64_t shortestDelayMs = 50;
 // How long a post the relay refused for now waits when the relay gave no hint.
 constexpr std::int64_t outboxRetrySeconds = 30;
-constexpr std::int64_t shortestArmMs = 10;
-
-template <class T> const T* fieldOf(const std::optional<RelayMessage::Fields>& fields, const char* name) {
-    if (!fields) return nullptr;
-    const auto found = fields->find(name);
-    if (found == fields->end()) return nullptr;
-    return std::get_if<T>(&found->second);
-}
-
-std::optional<std::string> textField(const std::optional<RelayMessage::Fields>& fields, const char* name) {
-    if (const auto* text = fieldOf<std::string>(fields, name)) return *text;
-    return std::nullopt;
-}
-
-std::optional<std::vector<std::uint8_t>> bytesField(const std::optional<RelayMessage::Fields>& fields,
-                                                    const char* name) {
-    if (const auto* bytes = fieldOf<std::vector<std::uint8_t>>(fields, name)) return *bytes;
-    return std::nullopt;
-}
 
 std::string_view outcomeName(GameRoom::Outcome outcome) { return rawValue(outcome); }
 
@@ -220,7 +181,7 @@ void Together::deleted() {
     act(mode_.end());
     pub_.card.reset();
     disconnect();
-    apply(window_.forget());
+    pairing_.forget();
     pub_.paired = pairFileSays();
     pub_.keepsakes = KeepsakeBox{};
     pub_.outbox = Outbox{};
@@ -438,189 +399,7 @@ void Together::unpair() {
 // ---------------------------------------------------------------------------------------------
 // Pairing
 
-bool Together::startsPairing() {
-    if (!relay() || pub_.paired || pairFileUnreadable_ || !keys_) return false;
-    const auto& state = window_.state();
-    if (std::holds_alternative<PairingWindow::Invite>(state) || std::holds_alternative<PairingWindow::Comparing>(state) ||
-        std::holds_alternative<PairingWindow::Working>(state) || std::holds_alternative<PairingWindow::Confirmed>(state))
-        return false;
-    const bool on = multiplayerOn ? multiplayerOn() : true;
-    if (pairSwitch_.starting(on) && setMultiplayer) setMultiplayer(true);
-    return true;
-}
-
-void Together::pairWithSomeone() {
-    Batch batch(*this);
-    if (!startsPairing()) return;
-    apply(window_.invite(pub_.paired));
-}
-
-void Together::enter(const std::string& code) {
-    Batch batch(*this);
-    if (!startsPairing()) return;
-    apply(window_.enter(code, pub_.paired));
-}
-
-void Together::consent(bool yes) {
-    Batch batch(*this);
-    apply(window_.consent(yes, host_.now()));
-}
-
-void Together::pairWindow(bool key) {
-    Batch batch(*this);
-    apply(window_.window(key, host_.now()));
-}
-
-void Together::cancelPairing() {
-    Batch batch(*this);
-    apply(window_.cancel());
-}
-
-void Together::roomOpened() {
-    Batch batch(*this);
-    if (roomOpen_) apply(window_.roomOpened(host_.now()));
-}
-
-void Together::roomText(const std::string& text) {
-    Batch batch(*this);
-    if (roomOpen_) apply(window_.roomText(text, host_.now()));
-}
-
-void Together::roomLost() {
-    Batch batch(*this);
-    if (!roomOpen_) return;
-    roomOpen_ = false;
-    apply(window_.roomLost(host_.now()));
-}
-
-void Together::armFired() {
-    Batch batch(*this);
-    window_.armCheck(host_.now());
-    apply({});
-}
-
-void Together::apply(const PairingWindow::Effects& effects) {
-    Batch batch(*this);
-    for (const auto& effect : effects) {
-        if (const auto* invite = std::get_if<PairingWindow::PostInvite>(&effect)) {
-            postInvite(invite->attempt);
-        } else if (const auto* redeem = std::get_if<PairingWindow::PostRedeem>(&effect)) {
-            postRedeem(redeem->code, redeem->attempt);
-        } else if (const auto* open = std::get_if<PairingWindow::OpenRoom>(&effect)) {
-            roomOpen_ = true;
-            host_.openRoom(RelayCatalog::roomPath(open->room));
-        } else if (const auto* text = std::get_if<PairingWindow::Send>(&effect)) {
-            if (roomOpen_) host_.sendRoom(text->text);
-        } else if (const auto* save = std::get_if<PairingWindow::Save>(&effect)) {
-            savePair(save->record);
-        } else if (const auto* arm = std::get_if<PairingWindow::ArmAt>(&effect)) {
-            if (!arm->time) {
-                host_.armButtons(std::nullopt);
-            } else {
-                host_.armButtons(std::max(shortestArmMs, *arm->time - host_.now()));
-            }
-        } else if (const auto* arrival = std::get_if<PairingWindow::Arrival>(&effect)) {
-            pub_.mark.waiting = arrival->waiting;
-        } else if (const auto* cut = std::get_if<PairingWindow::InterruptedToday>(&effect)) {
-            Log::count(Log::Category::together, "rooms interrupted after the code, today",
-                       static_cast<std::int64_t>(cut->count));
-        } else if (std::holds_alternative<PairingWindow::CloseRoom>(effect)) {
-            if (roomOpen_) host_.closeRoom();
-            roomOpen_ = false;
-        }
-    }
-    publishPairing();
-}
-
-void Together::publishPairing() {
-    const auto& state = window_.state();
-    Pairing shown = PairingWindow::Idle{};
-    if (const auto* invite = std::get_if<PairingWindow::Invite>(&state)) {
-        shown = InviteShown{invite->code};
-    } else if (const auto* comparing = std::get_if<PairingWindow::Comparing>(&state)) {
-        ComparingShown pictures;
-        if (const auto four = SafetyCode::shown(comparing->code))
-            for (const auto picture : *four) pictures.pictures.emplace_back(picture);
-        shown = std::move(pictures);
-    } else if (const auto* ended = std::get_if<PairingWindow::Ended>(&state)) {
-        shown = EndedShown{ended->ending};
-    } else if (std::holds_alternative<PairingWindow::Working>(state)) {
-        shown = PairingWindow::Working{};
-    } else if (std::holds_alternative<PairingWindow::Confirmed>(state)) {
-        shown = PairingWindow::Confirmed{};
-    } else if (std::holds_alternative<PairingWindow::Paired>(state)) {
-        shown = PairingWindow::Paired{};
-    }
-    const bool rewritten = !(shown == pub_.pairing);
-    pub_.pairing = shown;
-    pub_.pairArmed = window_.armed();
-    pub_.interference = window_.interference();
-    const bool closing = std::holds_alternative<PairingWindow::Idle>(shown) ||
-                         std::holds_alternative<EndedShown>(shown) || std::holds_alternative<PairingWindow::Paired>(shown);
-    if (rewritten && closing) {
-        const bool paired = std::holds_alternative<PairingWindow::Paired>(shown);
-        if (pairSwitch_.ended(paired) && setMultiplayer) setMultiplayer(false);
-    }
-}
-
-std::optional<Identity> Together::loadIdentity() {
-    if (!keys_) return std::nullopt;
-    auto made = IdentityStore::loadOrCreate(*keys_);
-    if (!made.ok()) {
-        Log::problem(Log::Category::together, "the identity could not be made");
-        return std::nullopt;
-    }
-    return std::move(*made);
-}
-
-void Together::postInvite(std::int64_t attempt) {
-    const std::int64_t t = host_.wallSeconds();
-    const auto identity = loadIdentity();
-    if (!identity) return window_.failed(attempt);
-    const auto signature = identity->sign(Wire::inviteLayout(identity->sk(), static_cast<std::uint64_t>(t)));
-    if (!signature) return window_.failed(attempt);
-    const auto body =
-        RelayMessage::request("invite", {{"v", std::int64_t{1}}, {"sk", identity->sk()}, {"t", t}, {"sig", *signature}});
-    if (!body) return window_.failed(attempt);
-    const std::weak_ptr<bool> alive = alive_;
-    host_.post("invite", *body, [this, alive, attempt, id = *identity](TogetherHost::Answer answer) {
-        const auto held = alive.lock();
-        if (!held || !*held) return;
-        Batch batch(*this);
-        std::optional<RelayMessage::Fields> fields;
-        if (answer.status == 200) fields = RelayMessage::response("invite", answer.body);
-        const auto r = host_.randomBytes(32);
-        apply(window_.inviteAnswered(attempt, answer.status, textField(fields, "code"), bytesField(fields, "room"),
-                                     bytesField(fields, "token"), id, r));
-    });
-}
-
-void Together::postRedeem(const std::string& code, std::int64_t attempt) {
-    const auto body = RelayMessage::request("redeem", {{"v", std::int64_t{1}}, {"code", code}});
-    if (!body) return window_.failed(attempt);
-    const auto identity = loadIdentity();
-    if (!identity) return window_.failed(attempt);
-    const std::weak_ptr<bool> alive = alive_;
-    host_.post("redeem", *body, [this, alive, attempt, id = *identity](TogetherHost::Answer answer) {
-        const auto held = alive.lock();
-        if (!held || !*held) return;
-        Batch batch(*this);
-        std::optional<RelayMessage::Fields> fields;
-        if (answer.status == 200) fields = RelayMessage::response("redeem", answer.body);
-        const auto r = host_.randomBytes(32);
-        apply(window_.redeemAnswered(attempt, answer.status, bytesField(fields, "room"), bytesField(fields, "token"),
-                                     id, r));
-    });
-}
-
-void Together::savePair(const PairRecord& record) {
-    bool saved = false;
-    if (folder_ && !pairFileUnreadable_) {
-        saved = PairFile::save(record, *folder_).ok();
-        if (!saved) Log::problem(Log::Category::storage, "the pairing was not saved");
-    }
-    window_.saved(saved);
-    if (!saved) return;
+void Together::pairSaved() {
     pub_.paired = true;
     pub_.untold = false;
     presence_ = PartnerPresence{};

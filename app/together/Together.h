@@ -23,6 +23,7 @@
 #include "together/PartnerCard.h"
 #include "together/Presence.h"
 #include "together/TogetherMode.h"
+#include "together/TogetherPairing.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -180,15 +181,7 @@ class Together {
     void pairClosed();
 
     // ---- Pairing ----
-    void pairWithSomeone();
-    void enter(const std::string& code);
-    void consent(bool yes);
-    void pairWindow(bool key);
-    void cancelPairing();
-    void roomOpened();
-    void roomText(const std::string& text);
-    void roomLost();
-    void armFired();
+    TogetherPairing& pairing() { return pairing_; }
     void unpair();
 
     // ---- Together mode ----
@@ -219,7 +212,6 @@ class Together {
     RelayClient* client() { return client_ ? &*client_ : nullptr; }
     const TogetherMode& mode() const { return mode_; }
     const GameRoom& games() const { return games_; }
-    const PairingWindow& window() const { return window_; }
     const NoticeSender& noticeSender() const { return noticeSender_; }
     std::optional<std::int64_t> armedDelay() const { return armedDelay_; }
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
@@ -229,8 +221,28 @@ class Together {
     bool outboxRead() const { return outboxRead_; }
 
   private:
-    class Batch;
-    friend class Batch;
+    friend class TogetherPairing;
+
+    // Notifies the observers once, after the outermost operation, when it changed what they read.
+    class Batch {
+      public:
+        explicit Batch(Together& owner) : owner_(owner) {
+            if (owner_.depth_++ == 0) before_ = owner_.pub_;
+        }
+        ~Batch() {
+            if (--owner_.depth_ != 0 || !before_ || *before_ == owner_.pub_) return;
+            if (!(before_->mark == owner_.pub_.mark) && owner_.markChanged) owner_.markChanged(owner_.pub_.mark);
+            if (owner_.changed) owner_.changed();
+            owner_.tellListeners();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        Together& owner_;
+        std::optional<Published> before_;
+    };
+
     void tellListeners();
 
     PresenceInputs inputs() const;
@@ -247,13 +259,8 @@ class Together {
     bool relay() const { return host_.relayConfigured(); }
     bool pairFileSays();
 
-    void apply(const PairingWindow::Effects& effects);
-    void publishPairing();
-    void postInvite(std::int64_t attempt);
-    void postRedeem(const std::string& code, std::int64_t attempt);
-    void savePair(const PairRecord& record);
-    std::optional<Identity> loadIdentity();
-    bool startsPairing();
+    // A new pair was saved: the link to the new friend opens.
+    void pairSaved();
 
     void act(const TogetherMode::Outputs& outputs);
     void sendTouch(const TouchLimiter::Touch& touch, std::int64_t at);
@@ -295,8 +302,6 @@ class Together {
     std::int64_t startedAt_;
     ActedFilter filter_;
     std::optional<RelayClient> client_;
-    bool roomOpen_ = false;
-    PairingWindow window_;
     NoticeSender noticeSender_;
     bool sendingNotice_ = false;
     bool started_ = false;
@@ -304,7 +309,6 @@ class Together {
     GameRoom games_;
     TouchLimiter touches_;
     Budget emotesOut_{6, 10000};
-    PairSwitch pairSwitch_;
     bool pairFileUnreadable_ = false;
     bool keepsakesRead_ = true;
     bool outboxRead_ = true;
@@ -315,6 +319,7 @@ class Together {
     int depth_ = 0;
     std::vector<std::weak_ptr<const std::function<void()>>> listeners_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    TogetherPairing pairing_{*this};
 };
 
 } // namespace pelorix

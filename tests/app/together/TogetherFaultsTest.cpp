@@ -248,7 +248,7 @@ TEST(TogetherFiles, AnUnreadablePairFileIsLeftAsItIsAndNothingPairsOverIt) {
     world.sides[0].begin();
     EXPECT_FALSE(world.at(0).published().paired);
     EXPECT_FALSE(world.at(0).client());
-    world.at(0).pairWithSomeone();
+    world.at(0).pairing().pairWithSomeone();
     EXPECT_TRUE(world.sides[0].host.posts.empty());
     EXPECT_TRUE(std::filesystem::is_directory(pairFile));
 }

@@ -103,9 +103,9 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     const auto until = [](const std::function<bool()>& condition) { return linktest::waitFor(condition, 8000); };
 
     // Pairing by code: both people see the same four pictures and say yes once the buttons arm.
-    a.together().pairWithSomeone();
+    a.together().pairing().pairWithSomeone();
     ASSERT_TRUE(until([&] { return std::holds_alternative<Together::InviteShown>(a.together().published().pairing); }));
-    b.together().enter(std::get<Together::InviteShown>(a.together().published().pairing).code);
+    b.together().pairing().enter(std::get<Together::InviteShown>(a.together().published().pairing).code);
     ASSERT_TRUE(until([&] {
         return std::holds_alternative<Together::ComparingShown>(a.together().published().pairing) &&
                std::holds_alternative<Together::ComparingShown>(b.together().published().pairing);
@@ -113,11 +113,11 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     const auto pictures = std::get<Together::ComparingShown>(a.together().published().pairing).pictures;
     EXPECT_EQ(pictures.size(), 4u);
     EXPECT_EQ(pictures, std::get<Together::ComparingShown>(b.together().published().pairing).pictures);
-    a.together().pairWindow(true);
-    b.together().pairWindow(true);
+    a.together().pairing().pairWindow(true);
+    b.together().pairing().pairWindow(true);
     ASSERT_TRUE(until([&] { return a.together().published().pairArmed && b.together().published().pairArmed; }));
-    a.together().consent(true);
-    b.together().consent(true);
+    a.together().pairing().consent(true);
+    b.together().pairing().consent(true);
     ASSERT_TRUE(until([&] { return a.together().published().paired && b.together().published().paired; }));
     ASSERT_TRUE(until([&] { return a.together().canSend() && b.together().canSend(); }));
     for (Computer* c : {&a, &b}) {

@@ -145,7 +145,7 @@ TEST(TogetherScreens, TypedCodesAreReadAsPeopleTypeThem) {
                                Variant::shorter, Variant::longer, Variant::foreign}) {
         togethertest::World world;
         for (auto& side : world.sides) side.begin();
-        world.at(0).pairWithSomeone();
+        world.at(0).pairing().pairWithSomeone();
         world.answer(0);
         const auto* invite = std::get_if<Together::InviteShown>(&world.at(0).published().pairing);
         ASSERT_TRUE(invite);
@@ -167,7 +167,7 @@ TEST(TogetherScreens, TypedCodesAreReadAsPeopleTypeThem) {
         }
         SCOPED_TRACE(code);
         ASSERT_TRUE(S::joinEnabled(code));
-        world.at(1).enter(code);
+        world.at(1).pairing().enter(code);
         if (works) {
             world.answer(1);
             world.pump();
@@ -185,7 +185,7 @@ TEST(TogetherScreens, TypedCodesAreReadAsPeopleTypeThem) {
 TEST(TogetherScreens, PairingWindowFollowsBothSidesToTheEnd) {
     togethertest::World world;
     for (auto& side : world.sides) side.begin();
-    world.at(0).pairWithSomeone();
+    world.at(0).pairing().pairWithSomeone();
     EXPECT_EQ(S::pairing(world.at(0).published(), true, "").waitingText, "Connecting…");
     ASSERT_TRUE(world.pairByCode());
     for (int s = 0; s < 2; ++s) EXPECT_EQ(S::pairing(world.at(s).published(), true, "").step, S::Pairing::Step::done);
@@ -195,16 +195,16 @@ TEST(TogetherScreens, PairingWindowFollowsBothSidesToTheEnd) {
     // Saying no on one side ends both with the same sentence; "Try Again" shows the start again.
     togethertest::World other;
     for (auto& side : other.sides) side.begin();
-    other.at(0).pairWithSomeone();
+    other.at(0).pairing().pairWithSomeone();
     other.answer(0);
-    other.at(1).enter(std::get<Together::InviteShown>(other.at(0).published().pairing).code);
+    other.at(1).pairing().enter(std::get<Together::InviteShown>(other.at(0).published().pairing).code);
     other.answer(1);
     other.pump();
-    other.at(1).consent(false);
+    other.at(1).pairing().consent(false);
     other.pump();
     for (int s = 0; s < 2; ++s)
         EXPECT_EQ(S::pairing(other.at(s).published(), true, "").ending, PairingWindow::Ending::declined) << s;
-    other.at(0).cancelPairing();
+    other.at(0).pairing().cancelPairing();
     EXPECT_EQ(S::pairing(other.at(0).published(), true, "kept").step, S::Pairing::Step::start);
     EXPECT_TRUE(S::pairing(other.at(0).published(), true, "kept").joinEnabled);
 }

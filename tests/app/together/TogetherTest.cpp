@@ -33,7 +33,7 @@ TEST(Together, WithoutAKeychainPairingFailsAndWritesNothing) {
     World world;
     world.sides[0].keys.broken = true;
     world.sides[0].begin();
-    world.at(0).pairWithSomeone();
+    world.at(0).pairing().pairWithSomeone();
     EXPECT_TRUE(world.sides[0].host.posts.empty());
     const auto* ended = std::get_if<Together::EndedShown>(&world.at(0).published().pairing);
     ASSERT_TRUE(ended);
@@ -45,9 +45,9 @@ TEST(Together, StartingAPairingTurnsMultiplayerOnAndAFailedOneOffAgain) {
     World world;
     world.sides[0].multiplayer = false;
     world.sides[0].begin();
-    world.at(0).pairWithSomeone();
+    world.at(0).pairing().pairWithSomeone();
     EXPECT_TRUE(world.sides[0].multiplayer);
-    world.at(0).cancelPairing();
+    world.at(0).pairing().cancelPairing();
     EXPECT_FALSE(world.sides[0].multiplayer);
 }
 
@@ -55,7 +55,7 @@ TEST(Together, WithoutARelayNothingPairsNorWatchesTheNetwork) {
     World world;
     world.sides[0].host.configured = false;
     world.sides[0].begin();
-    world.at(0).pairWithSomeone();
+    world.at(0).pairing().pairWithSomeone();
     EXPECT_TRUE(world.sides[0].host.posts.empty());
     EXPECT_EQ(world.sides[0].host.networkWatches, 0);
     world.at(0).start();
