@@ -18,8 +18,6 @@ constexpr std::int64_t shortestDelayMs = 50;
 // How long a post the relay refused for now waits when the relay gave no hint.
 constexpr std::int64_t outboxRetrySeconds = 30;
 
-std::string_view outcomeName(GameRoom::Outcome outcome) { return rawValue(outcome); }
-
 } // namespace
 
 Together::Together(TogetherHost& host)
@@ -166,7 +164,7 @@ void Together::tick() {
     const std::int64_t now = host_.now();
     if (client_) handle(client_->tick(now));
     act(mode_.tick(now));
-    gameAct(games_.tick(now), false);
+    games_.tick(now);
     if (const auto touch = touches_.tick(now)) sendTouch(*touch, now);
     if (outboxRetryAt_ && *outboxRetryAt_ <= now) {
         outboxRetryAt_.reset();
@@ -527,10 +525,7 @@ void Together::stageReady() {
     Batch batch(*this);
     if (mode_.isOn()) showCharacter(true);
     showCarried();
-    if (const auto* ball = std::get_if<GameRoom::BallPlay>(&games_.phase()); ball && stage) {
-        const bool held = std::holds_alternative<GameRoom::Ball::Here>(ball->ball.place);
-        duo(held ? ShellText::Duo::hold : ShellText::Duo::theirs, 0, "mid", "none");
-    }
+    games_.showBall();
 }
 
 void Together::act(const TogetherMode::Outputs& outputs) {
@@ -569,7 +564,7 @@ void Together::act(const TogetherMode::Outputs& outputs) {
             showCharacter(true);
         } else if (std::holds_alternative<TogetherMode::Stopped>(output)) {
             showCharacter(false);
-            gameAct(games_.cut(), false);
+            games_.cut();
         } else if (std::holds_alternative<TogetherMode::StopScene>(output)) {
             toStage(std::string(ShellText::sceneStop));
         }
@@ -596,120 +591,11 @@ void Together::toStage(const std::optional<std::string>& text) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Two-player games
-
-void Together::askGame(GameRoom::Game game) {
-    Batch batch(*this);
-    const std::int64_t now = host_.now();
-    if (!canSend()) {
-        pub_.note = TogetherMode::Note::notDelivered;
-        sync();
-        return;
-    }
-    const auto message = games_.ask(game, mode_.isOn() && !mode_.settings().paused);
-    if (!message) return;
-    const auto n = sendActed(message->t, message->fields, now);
-    if (!n) return;
-    games_.sent(*message, *n, now);
-    pub_.lastRound.reset();
-    pub_.gameEnd.reset();
-    pub_.game = games_.phase();
-    schedule();
-}
-
-void Together::answerGame(bool yes) {
-    Batch batch(*this);
-    gameAct(games_.answer(yes, host_.now()), false);
-}
-
-void Together::pickMove(const std::string& move) {
-    Batch batch(*this);
-    const auto salt = host_.randomBytes(GameRoom::saltBytes);
-    gameAct(games_.pick(move, salt, host_.now()), false);
-}
-
-void Together::quitGame() {
-    Batch batch(*this);
-    gameAct(games_.end(), false);
-}
-
-void Together::duo(ShellText::Duo what, std::int64_t ms, const std::string& height, const std::string& outcome) {
-    if (stage) stage(ShellText::duo(what, ms, height, outcome));
-}
-
-void Together::gameAct(const GameRoom::Outputs& outputs, bool partnerMissed) {
-    Batch batch(*this);
-    if (outputs.empty()) {
-        pub_.game = games_.phase();
-        schedule();
-        return;
-    }
-    const std::int64_t now = host_.now();
-    bool missed = partnerMissed;
-    for (const auto& output : outputs)
-        if (const auto* message = std::get_if<GameRoom::Send>(&output); message && message->t == "ball.miss")
-            missed = true;
-    bool failed = false;
-    for (const auto& output : outputs) {
-        if (const auto* message = std::get_if<GameRoom::Send>(&output)) {
-            std::optional<std::string> n;
-            if (canSend()) n = sendActed(message->t, message->fields, now);
-            if (!n) {
-                failed = true;
-                continue;
-            }
-            if (message->t == "ball.throw") {
-                const auto speed = message->fields.find("speed");
-                const auto height = message->fields.find("height");
-                if (speed != message->fields.end() && height != message->fields.end()) {
-                    const auto* speedText = std::get_if<std::string>(&speed->second);
-                    const auto* heightText = std::get_if<std::string>(&height->second);
-                    if (speedText && heightText)
-                        duo(ShellText::Duo::throw_, GameRoom::flightMs(*speedText), *heightText, "none");
-                }
-            }
-        } else if (const auto* started = std::get_if<GameRoom::Started>(&output)) {
-            pub_.lastRound.reset();
-            pub_.gameEnd.reset();
-            pub_.note.reset();
-            if (started->game == GameRoom::Game::ball)
-                duo(started->side == GameRoom::Side::lead ? ShellText::Duo::hold : ShellText::Duo::theirs, 0, "mid",
-                    "none");
-        } else if (const auto* round = std::get_if<GameRoom::Round>(&output)) {
-            pub_.lastRound = *round;
-            duo(ShellText::Duo::round, 0, "mid", std::string(outcomeName(round->outcome)));
-        } else if (const auto* ball = std::get_if<GameRoom::BallIn>(&output)) {
-            duo(ShellText::Duo::ballIn, GameRoom::flightMs(ball->speed), ball->height, "none");
-        } else if (const auto* over = std::get_if<GameRoom::Over>(&output)) {
-            pub_.gameEnd = over->end;
-            std::string outcome = "none";
-            if (over->end.kind == GameRoom::End::Kind::rally) {
-                if (missed) duo(ShellText::Duo::missed, 0, "mid", "none");
-                if (over->end.rally > 0) outcome = "tie";
-            }
-            duo(ShellText::Duo::end, 0, "mid", outcome);
-        } else if (std::holds_alternative<GameRoom::Caught>(output)) {
-            duo(ShellText::Duo::hold, 0, "mid", "none");
-        }
-    }
-    if (failed && !std::holds_alternative<GameRoom::Off>(games_.phase())) {
-        gameAct(games_.cut(), false);
-        pub_.note = canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
-        sync();
-    }
-    pub_.game = games_.phase();
-    schedule();
-}
+// Touches on the own pet
 
 void Together::petTouched(const std::string& gesture) {
     Batch batch(*this);
-    if (gesture == "poke") {
-        if (const auto* ball = std::get_if<GameRoom::BallPlay>(&games_.phase());
-            ball && std::holds_alternative<GameRoom::Ball::Coming>(ball->ball.place)) {
-            gameAct(games_.caught(host_.now()), false);
-            return;
-        }
-    }
+    if (gesture == "poke" && games_.caught()) return;
     static const std::vector<std::string> opening = {"poke", "pet", "scratch", "tickle"};
     if (std::find(opening.begin(), opening.end(), gesture) == opening.end()) return;
     if (!pub_.keepsakes.carried() || !folder_) return;
@@ -920,7 +806,7 @@ void Together::received(const PartnerMessage& message, std::int64_t now) {
         return;
     }
     if (t.starts_with("game.") || t.starts_with("choice.") || t.starts_with("ball.")) {
-        if (mode_.isOn()) gameAct(games_.received(message, now), t == "ball.miss");
+        if (mode_.isOn()) games_.received(message, now);
         return;
     }
     const bool wasAsking = std::holds_alternative<TogetherMode::Asking>(mode_.phase());

@@ -22,6 +22,7 @@
 #include "together/Outbox.h"
 #include "together/PartnerCard.h"
 #include "together/Presence.h"
+#include "together/TogetherGames.h"
 #include "together/TogetherMode.h"
 #include "together/TogetherPairing.h"
 
@@ -195,10 +196,9 @@ class Together {
     void stageReady();
 
     // ---- Games ----
-    void askGame(GameRoom::Game game);
-    void answerGame(bool yes);
-    void pickMove(const std::string& move);
-    void quitGame();
+    TogetherGames& games() { return games_; }
+
+    // The user touched the own pet: it may catch the friend's ball or open a carried keepsake.
     void petTouched(const std::string& gesture);
 
     // ---- Gifts and letters ----
@@ -211,7 +211,6 @@ class Together {
     const RelayClient* client() const { return client_ ? &*client_ : nullptr; }
     RelayClient* client() { return client_ ? &*client_ : nullptr; }
     const TogetherMode& mode() const { return mode_; }
-    const GameRoom& games() const { return games_; }
     const NoticeSender& noticeSender() const { return noticeSender_; }
     std::optional<std::int64_t> armedDelay() const { return armedDelay_; }
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
@@ -221,6 +220,7 @@ class Together {
     bool outboxRead() const { return outboxRead_; }
 
   private:
+    friend class TogetherGames;
     friend class TogetherPairing;
 
     // Notifies the observers once, after the outermost operation, when it changed what they read.
@@ -268,9 +268,6 @@ class Together {
     std::optional<std::string> sendActed(const std::string& t, std::map<std::string, JSONText::Value> fields,
                                          std::int64_t at);
 
-    void gameAct(const GameRoom::Outputs& outputs, bool partnerMissed);
-    void duo(ShellText::Duo what, std::int64_t ms, const std::string& height, const std::string& outcome);
-
     void pumpOutbox();
     void postRefused(const PairChannel::Refused& refused);
     void posted(const std::string& id);
@@ -306,7 +303,6 @@ class Together {
     bool sendingNotice_ = false;
     bool started_ = false;
     TogetherMode mode_;
-    GameRoom games_;
     TouchLimiter touches_;
     Budget emotesOut_{6, 10000};
     bool pairFileUnreadable_ = false;
@@ -320,6 +316,7 @@ class Together {
     std::vector<std::weak_ptr<const std::function<void()>>> listeners_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     TogetherPairing pairing_{*this};
+    TogetherGames games_{*this};
 };
 
 } // namespace pelorix

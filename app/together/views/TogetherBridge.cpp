@@ -173,24 +173,24 @@ void TogetherBridge::askGame(const QString& game, bool paused) {
     if (!which || shown().phase != TogetherScreens::Phase::on) return;
     const auto g = gamesShown(paused);
     if (g.step != TogetherScreens::Games::Step::off || !g.startEnabled || !press()) return;
-    together_.askGame(*which);
+    together_.games().ask(*which);
 }
 
 void TogetherBridge::answerGame(bool yes) {
     if (gamesShown(false).step != TogetherScreens::Games::Step::asked || !press()) return;
-    together_.answerGame(yes);
+    together_.games().answer(yes);
 }
 
 void TogetherBridge::pickMove(const QString& id) {
     if (!gamesShown(false).movesShown || !press()) return;
     for (const auto& move : TogetherScreens::moves)
-        if (qs(move.id) == id) return together_.pickMove(std::string(move.id));
+        if (qs(move.id) == id) return together_.games().pick(std::string(move.id));
 }
 
 void TogetherBridge::quitGame() {
     const auto step = gamesShown(false).step;
     if (step == TogetherScreens::Games::Step::off || step == TogetherScreens::Games::Step::asked || !press()) return;
-    together_.quitGame();
+    together_.games().quit();
 }
 
 } // namespace pelorix

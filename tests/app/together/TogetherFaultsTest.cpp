@@ -85,7 +85,7 @@ TEST_F(TogetherFaults, SceneAndGameMessagesNobodyStartedChangeNothing) {
     // Game messages while the mode is off are dropped before the game room.
     world.at(0).endTogether();
     world.pump();
-    world.at(1).askGame(GameRoom::Game::choice);
+    world.at(1).games().ask(GameRoom::Game::choice);
     partnerSends("game.ask", {{"game", std::string("ball")}});
     world.pump();
     EXPECT_TRUE(std::holds_alternative<GameRoom::Off>(world.at(0).published().game));
@@ -110,9 +110,9 @@ TEST_F(TogetherFaults, APartnerVanishingMidSceneFreesThePetAndALaterSceneWorks) 
 }
 
 TEST_F(TogetherFaults, APartnerVanishingMidGameEndsItAndALaterGamePlays) {
-    world.at(0).askGame(GameRoom::Game::ball);
+    world.at(0).games().ask(GameRoom::Game::ball);
     world.pump();
-    world.at(1).answerGame(true);
+    world.at(1).games().answer(true);
     world.pass(200);
     ASSERT_TRUE(std::holds_alternative<GameRoom::BallPlay>(world.at(0).published().game));
     partnerVanishes();
@@ -121,9 +121,9 @@ TEST_F(TogetherFaults, APartnerVanishingMidGameEndsItAndALaterGamePlays) {
     EXPECT_GE(world.sides[0].told(R"("what":"end")"), 1u);
     partnerReturns();
     ASSERT_TRUE(world.together());
-    world.at(1).askGame(GameRoom::Game::choice);
+    world.at(1).games().ask(GameRoom::Game::choice);
     world.pump();
-    world.at(0).answerGame(true);
+    world.at(0).games().answer(true);
     world.pump();
     EXPECT_TRUE(std::holds_alternative<GameRoom::ChoicePlay>(world.at(0).published().game));
 }
@@ -131,11 +131,11 @@ TEST_F(TogetherFaults, APartnerVanishingMidGameEndsItAndALaterGamePlays) {
 // Each line under Together tells what is true now: an ended game or a partner who left belongs to
 // the session it happened in, and a program that starts again has ended nothing.
 TEST_F(TogetherFaults, TheLinesOfAnEarlierSessionDoNotStayIntoTheNext) {
-    world.at(0).askGame(GameRoom::Game::ball);
+    world.at(0).games().ask(GameRoom::Game::ball);
     world.pump();
-    world.at(1).answerGame(true);
+    world.at(1).games().answer(true);
     world.pass(200);
-    world.at(0).quitGame();
+    world.at(0).games().quit();
     world.pump();
     ASSERT_TRUE(world.at(1).published().gameEnd);
     partnerVanishes();

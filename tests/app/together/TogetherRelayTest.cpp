@@ -134,13 +134,13 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     ASSERT_TRUE(until([&] { return a.toldWith("scene", "greet") && b.toldWith("scene", "greet"); }));
 
     // The ball game: the lead serves, the other pet catches with a poke.
-    a.together().askGame(GameRoom::Game::ball);
+    a.together().games().ask(GameRoom::Game::ball);
     ASSERT_TRUE(until([&] { return std::holds_alternative<GameRoom::Asked>(b.together().published().game); }));
-    b.together().answerGame(true);
+    b.together().games().answer(true);
     ASSERT_TRUE(until([&] { return b.toldWith("duo", R"("what":"ballIn")"); }));
     b.pet->received({StageMessage::Gesture{"poke"}});
     ASSERT_TRUE(until([&] { return a.toldWith("duo", R"("what":"ballIn")"); }));
-    a.together().quitGame();
+    a.together().games().quit();
     ASSERT_TRUE(until([&] { return std::holds_alternative<GameRoom::Off>(b.together().published().game); }));
 
     // A gift for a partner whose program is stopped waits at the relay and arrives when it starts.

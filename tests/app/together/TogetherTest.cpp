@@ -94,10 +94,10 @@ TEST(Together, TheBallGoesBackAndForthAndAPokeCatchesIt) {
     for (auto& side : world.sides) side.begin();
     ASSERT_TRUE(world.pairAndMeet());
     ASSERT_TRUE(world.together());
-    world.at(0).askGame(GameRoom::Game::ball);
+    world.at(0).games().ask(GameRoom::Game::ball);
     EXPECT_TRUE(std::holds_alternative<GameRoom::Asking>(world.at(0).published().game));
     world.pump();
-    world.at(1).answerGame(true);
+    world.at(1).games().answer(true);
     world.pump();
     ASSERT_TRUE(std::holds_alternative<GameRoom::BallPlay>(world.at(0).published().game));
     ASSERT_TRUE(std::holds_alternative<GameRoom::BallPlay>(world.at(1).published().game));
@@ -109,7 +109,7 @@ TEST(Together, TheBallGoesBackAndForthAndAPokeCatchesIt) {
         world.at(1).petTouched("poke");
     }
     EXPECT_GE(world.sides[1].told(R"("what":"hold")"), 1u);
-    world.at(0).quitGame();
+    world.at(0).games().quit();
     world.pump();
     EXPECT_TRUE(std::holds_alternative<GameRoom::Off>(world.at(1).published().game));
     ASSERT_TRUE(world.at(1).published().gameEnd);
@@ -277,7 +277,7 @@ TEST(Together, ActionsThatNeedThePartnerSayNotDeliveredWithoutOne) {
     world.sides[0].begin();
     world.at(0).askTogether();
     EXPECT_EQ(world.at(0).published().note, TogetherMode::Note::notDelivered);
-    world.at(0).askGame(GameRoom::Game::choice);
+    world.at(0).games().ask(GameRoom::Game::choice);
     EXPECT_TRUE(std::holds_alternative<GameRoom::Off>(world.at(0).published().game));
     world.at(0).send(std::string("rose"), "");
     ASSERT_TRUE(world.at(0).published().sentNote);

@@ -491,7 +491,7 @@ TEST_F(HomeTogetherView, TheLiveDeckPlaysWithTheFriendWhoIsHere) {
     clickIn("gameChoice");
     EXPECT_TRUE(std::holds_alternative<GameRoom::Asking>(world.at(0).published().game));
     world.pump();
-    world.at(1).answerGame(true);
+    world.at(1).games().answer(true);
     world.pump();
     settle();
     EXPECT_TRUE(shows("gameScore"));
