@@ -145,9 +145,8 @@ void Together::schedule() {
     };
     if (client_) consider(client_->nextWake());
     consider(policy_.nextWake());
-    consider(mode_.nextWake());
+    consider(session_.nextWake());
     consider(games_.nextWake());
-    consider(touches_.nextWake());
     consider(outboxRetryAt_);
     if (pub_.noticesWaiting >= 1 && relay() && !noticeSender_.stopped() && !sendingNotice_)
         consider(noticeSender_.nextAt());
@@ -163,9 +162,9 @@ void Together::tick() {
     Batch batch(*this);
     const std::int64_t now = host_.now();
     if (client_) handle(client_->tick(now));
-    act(mode_.tick(now));
+    session_.tick(now);
     games_.tick(now);
-    if (const auto touch = touches_.tick(now)) sendTouch(*touch, now);
+    session_.tickTouches(now);
     if (outboxRetryAt_ && *outboxRetryAt_ <= now) {
         outboxRetryAt_.reset();
         pumpOutbox();
@@ -176,7 +175,7 @@ void Together::tick() {
 void Together::deleted() {
     Batch batch(*this);
     const std::int64_t now = host_.now();
-    act(mode_.end());
+    session_.end();
     pub_.card.reset();
     disconnect();
     pairing_.forget();
@@ -210,7 +209,7 @@ void Together::refresh() {
     const auto decision = policy_.decide(inputs(), now);
     const auto* connected = std::get_if<PresencePolicy::Connected>(&decision);
     const bool here = connected && connected->status == PresencePolicy::Status::here;
-    if (!here && !std::holds_alternative<TogetherMode::Off>(mode_.phase())) act(mode_.end());
+    if (!here && !std::holds_alternative<TogetherMode::Off>(session_.mode().phase())) session_.end();
     if (!connected) {
         disconnect();
     } else {
@@ -371,7 +370,7 @@ void Together::noticeAnswered(const UnpairNotice& sent, const TogetherHost::Answ
 void Together::unpair() {
     Batch batch(*this);
     if (!folder_ || !keys_) return;
-    act(mode_.end());
+    session_.end();
     disconnect();
     const std::int64_t seconds = host_.wallSeconds();
     const auto ended = EndPairing::unpair(*folder_, *keys_, seconds);
@@ -411,7 +410,7 @@ void Together::pairSaved() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Together mode
+// Together mode and the link's sends
 
 std::optional<std::string> Together::sendActed(const std::string& t, std::map<std::string, JSONText::Value> fields,
                                                std::int64_t at) {
@@ -419,171 +418,11 @@ std::optional<std::string> Together::sendActed(const std::string& t, std::map<st
     return client_->sendActed(t, std::move(fields), at);
 }
 
-void Together::update(bool togetherPaused, bool muted, bool autoAccept) {
-    Batch batch(*this);
-    mode_.setAutoAccept(autoAccept);
-    if (togetherPaused != mode_.settings().paused) act(mode_.pause(togetherPaused));
-    if (muted != mode_.settings().muted) act(mode_.mute(muted));
-}
-
-void Together::askTogether() {
-    Batch batch(*this);
-    // Asked from a sleeping pet, the request would reach a friend who never sees it.
-    if (base_.petAsleep) return;
-    const std::int64_t now = host_.now();
-    if (canSend()) {
-        if (const auto message = mode_.ask(pub_.partner == PartnerPresence::Shown::here)) {
-            if (const auto n = sendActed(message->t, message->fields, now)) {
-                if (message->t == "together.ask" && std::holds_alternative<TogetherMode::Off>(mode_.phase()))
-                    mode_.sent(message->t, *n, now);
-                pub_.note.reset();
-                sync();
-                schedule();
-                return;
-            }
-        }
-    }
-    pub_.note = TogetherMode::Note::notDelivered;
-    sync();
-}
-
-void Together::answerTogether(bool yes) {
-    Batch batch(*this);
-    act(mode_.answer(yes, host_.now()));
-}
-
-void Together::endTogether() {
-    Batch batch(*this);
-    act(mode_.end());
-}
-
-void Together::playScene(const std::string& name) {
-    Batch batch(*this);
-    const std::int64_t now = host_.now();
-    if (!canSend()) {
-        pub_.note = TogetherMode::Note::notDelivered;
-        sync();
-        return;
-    }
-    const auto bytes = host_.randomBytes(4);
-    std::int64_t seed = 0;
-    for (const auto byte : bytes) seed = (seed << 8) | byte;
-    const auto message = mode_.askScene(name, seed);
-    if (!message) return;
-    if (const auto n = sendActed(message->t, message->fields, now)) {
-        mode_.sentScene(*message, *n, now);
-        schedule();
-    }
-}
-
-void Together::sendEmote(const std::string& name) {
-    Batch batch(*this);
-    const std::int64_t now = host_.now();
-    if (!mode_.isOn() || mode_.settings().paused) return;
-    const auto& ids = PartnerCatalog::ids();
-    const auto emotes = ids.find("emotes");
-    if (emotes == ids.end() || std::find(emotes->second.begin(), emotes->second.end(), name) == emotes->second.end())
-        return;
-    if (canSend()) {
-        if (emotesOut_.take(1, now) && sendActed("emote", {{"emote", name}}, now)) {
-            toStage(ShellText::emote(name));
-            return;
-        }
-        pub_.note = TogetherMode::Note::notSent;
-    } else {
-        pub_.note = TogetherMode::Note::notDelivered;
-    }
-    sync();
-}
-
-void Together::touched(const std::string& gesture, const std::string& zone) {
-    Batch batch(*this);
-    const std::int64_t now = host_.now();
-    if (!mode_.isOn() || mode_.settings().paused) return;
-    const auto shared = TouchLimiter::partnerGesture(gesture);
-    if (!shared) return;
-    if (!canSend()) {
-        pub_.note = TogetherMode::Note::notDelivered;
-        sync();
-        return;
-    }
-    if (const auto touch = touches_.add(*shared, zone, now)) sendTouch(*touch, now);
-    schedule();
-}
-
-void Together::sendTouch(const TouchLimiter::Touch& touch, std::int64_t at) {
-    if (mode_.isOn() && canSend() &&
-        sendActed("touch", {{"zone", touch.zone}, {"gesture", touch.gesture}, {"count", std::int64_t{touch.count}}},
-                  at))
-        return;
-    if (!mode_.isOn()) return;
-    pub_.note = canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
-    sync();
-}
-
 void Together::stageReady() {
     Batch batch(*this);
-    if (mode_.isOn()) showCharacter(true);
+    if (session_.mode().isOn()) showCharacter(true);
     showCarried();
     games_.showBall();
-}
-
-void Together::act(const TogetherMode::Outputs& outputs) {
-    Batch batch(*this);
-    const std::int64_t now = host_.now();
-    bool okFailed = false;
-    for (const auto& output : outputs) {
-        if (const auto* message = std::get_if<TogetherMode::Send>(&output)) {
-            std::optional<std::string> n;
-            if (canSend()) n = sendActed(message->t, message->fields, now);
-            if (n && message->t == "together.ask" && std::holds_alternative<TogetherMode::Off>(mode_.phase()))
-                mode_.sent(message->t, *n, now);
-            if (!n && message->t == "together.ok") okFailed = true;
-        } else if (const auto* play = std::get_if<TogetherMode::Play>(&output)) {
-            const auto text = ShellText::scene(play->name, play->seed, rawValue(play->role), play->into);
-            if (text) {
-                toStage(text);
-                if (onScenePlayed) onScenePlayed(play->name);
-            }
-        } else if (const auto* touch = std::get_if<TogetherMode::Felt>(&output)) {
-            toStage(ShellText::felt(touch->gesture, touch->zone, touch->count));
-            if (felt)
-                felt(pub_.card ? pub_.card->nickname : std::string(), touch->gesture,
-                     pub_.card ? pub_.card->accent : Accent::slate);
-        } else if (const auto* emote = std::get_if<TogetherMode::Emote>(&output)) {
-            toStage(ShellText::emote(emote->name));
-        } else if (const auto* note = std::get_if<TogetherMode::Note>(&output)) {
-            pub_.note = *note;
-            sync();
-        } else if (std::holds_alternative<TogetherMode::Started>(output)) {
-            if (okFailed) continue;
-            // A new session: what ended in the last one is no longer news.
-            pub_.note.reset();
-            pub_.gameEnd.reset();
-            pub_.lastRound.reset();
-            showCharacter(true);
-        } else if (std::holds_alternative<TogetherMode::Stopped>(output)) {
-            showCharacter(false);
-            games_.cut();
-        } else if (std::holds_alternative<TogetherMode::StopScene>(output)) {
-            toStage(std::string(ShellText::sceneStop));
-        }
-    }
-    if (okFailed) {
-        if (mode_.isOn()) (void)mode_.end();
-        // The partner's figure may have been shown by an earlier batch; this side is not on.
-        if (figureShown_) showCharacter(false);
-        pub_.note = canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
-        sync();
-    }
-    sync();
-    schedule();
-}
-
-void Together::sync() {
-    pub_.phase = mode_.phase();
-    pub_.sceneOn = mode_.scene().has_value();
-    pub_.mark.askedNow = std::holds_alternative<TogetherMode::Asked>(pub_.phase);
 }
 
 void Together::toStage(const std::optional<std::string>& text) {
@@ -798,7 +637,7 @@ void Together::received(const PartnerMessage& message, std::int64_t now) {
         std::optional<std::pair<std::string, bool>> before;
         if (pub_.card) before = std::make_pair(pub_.card->character, pub_.card->known);
         pub_.card = PartnerCard::read(message);
-        if (mode_.isOn()) {
+        if (session_.mode().isOn()) {
             const bool same = before && pub_.card && before->first == pub_.card->character &&
                               before->second == pub_.card->known;
             if (!same) showCharacter(true);
@@ -806,26 +645,17 @@ void Together::received(const PartnerMessage& message, std::int64_t now) {
         return;
     }
     if (t.starts_with("game.") || t.starts_with("choice.") || t.starts_with("ball.")) {
-        if (mode_.isOn()) games_.received(message, now);
+        if (session_.mode().isOn()) games_.received(message, now);
         return;
     }
-    const bool wasAsking = std::holds_alternative<TogetherMode::Asking>(mode_.phase());
-    std::int64_t localAt = now;
-    if (const auto at = message.integer("at")) localAt = client_ ? client_->clock().local(*at) : *at;
-    const auto outputs = mode_.received(message, localAt, now);
-    act(outputs);
-    const bool started = std::any_of(outputs.begin(), outputs.end(), [](const TogetherMode::Output& output) {
-        return std::holds_alternative<TogetherMode::Started>(output);
-    });
-    if (wasAsking && started) playScene("greet");
+    session_.received(message, now);
 }
 
 void Together::showPartner() {
     pub_.partner = presence_.shown();
     pub_.mark.shown = pub_.paired ? std::optional<PartnerPresence::Shown>(pub_.partner) : std::nullopt;
     if (pub_.partner != PartnerPresence::Shown::here) {
-        if (!std::holds_alternative<TogetherMode::Off>(mode_.phase())) act(mode_.partnerGone());
-        touches_.reset();
+        session_.partnerGone();
     }
 }
 

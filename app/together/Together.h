@@ -25,6 +25,7 @@
 #include "together/TogetherGames.h"
 #include "together/TogetherMode.h"
 #include "together/TogetherPairing.h"
+#include "together/TogetherSession.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -186,13 +187,8 @@ class Together {
     void unpair();
 
     // ---- Together mode ----
-    void update(bool togetherPaused, bool muted, bool autoAccept);
-    void askTogether();
-    void answerTogether(bool yes);
-    void endTogether();
-    void playScene(const std::string& name);
-    void sendEmote(const std::string& name);
-    void touched(const std::string& gesture, const std::string& zone);
+    TogetherSession& session() { return session_; }
+    // The stage was made again: the friend's figure, the carried keepsake and the ball come back.
     void stageReady();
 
     // ---- Games ----
@@ -210,7 +206,6 @@ class Together {
     bool canSend() const;
     const RelayClient* client() const { return client_ ? &*client_ : nullptr; }
     RelayClient* client() { return client_ ? &*client_ : nullptr; }
-    const TogetherMode& mode() const { return mode_; }
     const NoticeSender& noticeSender() const { return noticeSender_; }
     std::optional<std::int64_t> armedDelay() const { return armedDelay_; }
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
@@ -222,6 +217,7 @@ class Together {
   private:
     friend class TogetherGames;
     friend class TogetherPairing;
+    friend class TogetherSession;
 
     // Notifies the observers once, after the outermost operation, when it changed what they read.
     class Batch {
@@ -262,9 +258,6 @@ class Together {
     // A new pair was saved: the link to the new friend opens.
     void pairSaved();
 
-    void act(const TogetherMode::Outputs& outputs);
-    void sendTouch(const TouchLimiter::Touch& touch, std::int64_t at);
-    void sync();
     std::optional<std::string> sendActed(const std::string& t, std::map<std::string, JSONText::Value> fields,
                                          std::int64_t at);
 
@@ -302,9 +295,6 @@ class Together {
     NoticeSender noticeSender_;
     bool sendingNotice_ = false;
     bool started_ = false;
-    TogetherMode mode_;
-    TouchLimiter touches_;
-    Budget emotesOut_{6, 10000};
     bool pairFileUnreadable_ = false;
     bool keepsakesRead_ = true;
     bool outboxRead_ = true;
@@ -317,6 +307,7 @@ class Together {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     TogetherPairing pairing_{*this};
     TogetherGames games_{*this};
+    TogetherSession session_{*this};
 };
 
 } // namespace pelorix

@@ -16,10 +16,10 @@ void TogetherGames::ask(GameRoom::Game game) {
     const std::int64_t now = owner_.host_.now();
     if (!owner_.canSend()) {
         pub.note = TogetherMode::Note::notDelivered;
-        owner_.sync();
+        owner_.session_.sync();
         return;
     }
-    const auto message = room_.ask(game, owner_.mode_.isOn() && !owner_.mode_.settings().paused);
+    const auto message = room_.ask(game, owner_.session_.mode().isOn() && !owner_.session_.mode().settings().paused);
     if (!message) return;
     const auto n = owner_.sendActed(message->t, message->fields, now);
     if (!n) return;
@@ -131,7 +131,7 @@ void TogetherGames::act(const GameRoom::Outputs& outputs, bool partnerMissed) {
     if (failed && !std::holds_alternative<GameRoom::Off>(room_.phase())) {
         act(room_.cut(), false);
         pub.note = owner_.canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
-        owner_.sync();
+        owner_.session_.sync();
     }
     pub.game = room_.phase();
     owner_.schedule();

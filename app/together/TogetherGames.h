@@ -31,6 +31,8 @@ class TogetherGames {
 
   private:
     friend class Together;
+    // Together mode ending cuts the game in play.
+    friend class TogetherSession;
 
     void tick(std::int64_t now);
     void received(const PartnerMessage& message, std::int64_t now);

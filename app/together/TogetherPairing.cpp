@@ -38,8 +38,10 @@ std::optional<std::vector<std::uint8_t>> bytesField(const std::optional<RelayMes
 bool TogetherPairing::starts() {
     if (!owner_.relay() || owner_.pub_.paired || owner_.pairFileUnreadable_ || !owner_.keys_) return false;
     const auto& state = window_.state();
-    if (std::holds_alternative<PairingWindow::Invite>(state) || std::holds_alternative<PairingWindow::Comparing>(state) ||
-        std::holds_alternative<PairingWindow::Working>(state) || std::holds_alternative<PairingWindow::Confirmed>(state))
+    if (std::holds_alternative<PairingWindow::Invite>(state) ||
+        std::holds_alternative<PairingWindow::Comparing>(state) ||
+        std::holds_alternative<PairingWindow::Working>(state) ||
+        std::holds_alternative<PairingWindow::Confirmed>(state))
         return false;
     const bool on = owner_.multiplayerOn ? owner_.multiplayerOn() : true;
     if (pairSwitch_.starting(on) && owner_.setMultiplayer) owner_.setMultiplayer(true);

@@ -142,30 +142,30 @@ bool TogetherBridge::press() {
 void TogetherBridge::askTogether() {
     const auto p = shown();
     if (p.phase != TogetherScreens::Phase::off || !p.playEnabled || !press()) return;
-    together_.askTogether();
+    together_.session().ask();
 }
 
 void TogetherBridge::endTogether() {
     const auto phase = shown().phase;
     if ((phase != TogetherScreens::Phase::asking && phase != TogetherScreens::Phase::on) || !press()) return;
-    together_.endTogether();
+    together_.session().end();
 }
 
 void TogetherBridge::answerTogether(bool yes) {
     if (shown().phase != TogetherScreens::Phase::asked || !press()) return;
-    together_.answerTogether(yes);
+    together_.session().answer(yes);
 }
 
 void TogetherBridge::playScene(const QString& id) {
     const auto p = shown();
     if (p.phase != TogetherScreens::Phase::on || !p.scenesEnabled || !press()) return;
     for (const auto& scene : TogetherScreens::scenes)
-        if (qs(scene.id) == id) return together_.playScene(std::string(scene.id));
+        if (qs(scene.id) == id) return together_.session().playScene(std::string(scene.id));
 }
 
 void TogetherBridge::sendEmote(const QString& name) {
     if (shown().phase != TogetherScreens::Phase::on || !press()) return;
-    together_.sendEmote(name.toStdString());
+    together_.session().sendEmote(name.toStdString());
 }
 
 void TogetherBridge::askGame(const QString& game, bool paused) {

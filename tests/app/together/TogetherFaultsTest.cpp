@@ -50,10 +50,10 @@ TEST_F(TogetherFaults, AFloodOfTouchesIsFeltOnlyWithinTheBudget) {
     world.pump();
     EXPECT_LE(world.sides[0].told(R"("t":"felt")"), static_cast<std::size_t>(TogetherMode::touchesCapacity));
     EXPECT_GE(world.sides[0].told(R"("t":"felt")"), 1u);
-    EXPECT_TRUE(world.at(0).mode().isOn());
+    EXPECT_TRUE(world.at(0).session().mode().isOn());
     // A later scene still plays.
     world.pass(TogetherMode::sceneMs);
-    world.at(0).playScene("tag");
+    world.at(0).session().playScene("tag");
     world.pass(1500);
     EXPECT_EQ(world.sides[1].told(R"("name":"tag")"), 1u);
 }
@@ -62,9 +62,9 @@ TEST_F(TogetherFaults, APartnerClaimingSleepEndsTheModeAndBackHereCanPlayAgain) 
     partnerSends("status", {{"s", std::string("asleep")}});
     world.pump();
     EXPECT_EQ(world.at(0).published().partner, Shown::asleep);
-    EXPECT_FALSE(world.at(0).mode().isOn());
+    EXPECT_FALSE(world.at(0).session().mode().isOn());
     EXPECT_TRUE(petFree(0));
-    world.at(0).askTogether();
+    world.at(0).session().ask();
     EXPECT_EQ(world.at(0).published().note, TogetherMode::Note::notDelivered);
     partnerSends("status", {{"s", std::string("here")}});
     world.pump();
@@ -83,7 +83,7 @@ TEST_F(TogetherFaults, SceneAndGameMessagesNobodyStartedChangeNothing) {
     EXPECT_FALSE(world.at(0).published().sceneOn);
     EXPECT_TRUE(std::holds_alternative<GameRoom::Off>(world.at(0).published().game));
     // Game messages while the mode is off are dropped before the game room.
-    world.at(0).endTogether();
+    world.at(0).session().end();
     world.pump();
     world.at(1).games().ask(GameRoom::Game::choice);
     partnerSends("game.ask", {{"game", std::string("ball")}});
@@ -93,7 +93,7 @@ TEST_F(TogetherFaults, SceneAndGameMessagesNobodyStartedChangeNothing) {
 
 TEST_F(TogetherFaults, APartnerVanishingMidSceneFreesThePetAndALaterSceneWorks) {
     world.pass(TogetherMode::sceneMs + 1500);
-    world.at(0).playScene("spar");
+    world.at(0).session().playScene("spar");
     world.pass(1000);
     ASSERT_TRUE(world.at(0).published().sceneOn);
     partnerVanishes();
@@ -104,7 +104,7 @@ TEST_F(TogetherFaults, APartnerVanishingMidSceneFreesThePetAndALaterSceneWorks) 
     ASSERT_TRUE(world.here(0));
     ASSERT_TRUE(world.together());
     world.pass(TogetherMode::sceneMs + 1500);
-    world.at(0).playScene("picnic");
+    world.at(0).session().playScene("picnic");
     world.pass(1500);
     EXPECT_EQ(world.sides[1].told(R"("name":"picnic")"), 1u);
 }
@@ -182,7 +182,7 @@ TEST_F(TogetherFaults, TheRelayGoingAwayAndComingBackReopensTheLinkAndSendsWhatW
 
 TEST_F(TogetherFaults, SleepDuringASceneFreesThePetAndWakingReturnsToTheFriend) {
     world.pass(TogetherMode::sceneMs + 1500);
-    world.at(0).playScene("greet");
+    world.at(0).session().playScene("greet");
     world.pass(1000);
     ASSERT_TRUE(world.at(0).published().sceneOn);
     world.at(0).willSleep();
@@ -226,7 +226,7 @@ TEST(TogetherLink, APartnersResendsAfterAScreenLockActOnce) {
     World world;
     for (auto& side : world.sides) side.begin();
     ASSERT_TRUE(world.pairAndMeet());
-    world.at(1).askTogether();
+    world.at(1).session().ask();
     world.pump();
     ASSERT_TRUE(std::holds_alternative<TogetherMode::Asked>(world.at(0).published().phase));
     // Locking the screen takes this side offline and lets the request go.

@@ -67,7 +67,9 @@ struct Computer {
         t.stage = [shown](const std::string& text) { shown->send(text); };
         t.partnerShownChanged = [shown](bool on) { shown->setPartnerShown(on); };
         t.markChanged = [shown](const Together::Mark& mark) { shown->markTogether(mark.shown, mark.waiting, mark.askedNow); };
-        pet->onTouch = [&t](const std::string& gesture, const std::string& zone) { t.touched(gesture, zone); };
+        pet->onTouch = [&t](const std::string& gesture, const std::string& zone) {
+            t.session().touched(gesture, zone);
+        };
         pet->onGesture = [&t](const std::string& gesture) { t.petTouched(gesture); };
         runtime->start();
         t.setInputs({true, false, false, false, false, false, false});
@@ -126,10 +128,10 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     }
 
     // Together: each stage gets the partner's pet, and the greeting plays on both.
-    a.together().askTogether();
+    a.together().session().ask();
     ASSERT_TRUE(until([&] { return std::holds_alternative<TogetherMode::Asked>(b.together().published().phase); }));
-    b.together().answerTogether(true);
-    ASSERT_TRUE(until([&] { return a.together().mode().isOn() && b.together().mode().isOn(); }));
+    b.together().session().answer(true);
+    ASSERT_TRUE(until([&] { return a.together().session().mode().isOn() && b.together().session().mode().isOn(); }));
     for (Computer* c : {&a, &b}) EXPECT_TRUE(c->toldWith("partner", R"("on":true)"));
     ASSERT_TRUE(until([&] { return a.toldWith("scene", "greet") && b.toldWith("scene", "greet"); }));
 

@@ -76,12 +76,12 @@ TEST(Together, TogetherModeShowsThePartnerAndPlaysTheSceneOnBothStages) {
     world.pass(1500);
     for (int s = 0; s < 2; ++s) EXPECT_EQ(world.sides[s].told(R"("name":"greet")"), 1u) << s;
     world.pass(TogetherMode::sceneMs);
-    world.at(1).playScene("tag");
+    world.at(1).session().playScene("tag");
     world.pump();
     world.pass(TogetherMode::sceneMs + 1000);
     for (int s = 0; s < 2; ++s) EXPECT_EQ(world.sides[s].told(R"("name":"tag")"), 1u) << s;
 
-    world.at(0).endTogether();
+    world.at(0).session().end();
     world.pump();
     for (int s = 0; s < 2; ++s) {
         EXPECT_FALSE(world.sides[s].partnerShown) << s;
@@ -263,7 +263,7 @@ TEST(Together, TheTimerIsArmedForTheEarliestWakeAndNotSoonerThanFiftyMillisecond
     World world;
     for (auto& side : world.sides) side.begin();
     ASSERT_TRUE(world.pairAndMeet());
-    world.at(0).askTogether();
+    world.at(0).session().ask();
     ASSERT_TRUE(world.sides[0].host.timer);
     EXPECT_GE(*world.sides[0].host.timer, 50);
     EXPECT_LE(*world.sides[0].host.timer, TogetherMode::askMs);
@@ -275,7 +275,7 @@ TEST(Together, TheTimerIsArmedForTheEarliestWakeAndNotSoonerThanFiftyMillisecond
 TEST(Together, ActionsThatNeedThePartnerSayNotDeliveredWithoutOne) {
     World world;
     world.sides[0].begin();
-    world.at(0).askTogether();
+    world.at(0).session().ask();
     EXPECT_EQ(world.at(0).published().note, TogetherMode::Note::notDelivered);
     world.at(0).games().ask(GameRoom::Game::choice);
     EXPECT_TRUE(std::holds_alternative<GameRoom::Off>(world.at(0).published().game));

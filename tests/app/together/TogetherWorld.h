@@ -265,11 +265,11 @@ struct World {
     bool here(int s) { return at(s).published().partner == PartnerPresence::Shown::here && at(s).canSend(); }
 
     bool together() {
-        at(0).askTogether();
+        at(0).session().ask();
         pump();
-        at(1).answerTogether(true);
+        at(1).session().answer(true);
         pump();
-        return at(0).mode().isOn() && at(1).mode().isOn();
+        return at(0).session().mode().isOn() && at(1).session().mode().isOn();
     }
 };
 
