@@ -1,13 +1,5 @@
 #include "together/Together.h"
 
-#include "pairing/KeptSeal.h"
-#include "pairing/PartnerCatalog.h"
-#include "pairing/RelayCatalog.h"
-#include "pairing/RelayMessage.h"
-#include "pairing/SafetyCode.h"
-#include "pairing/Wire.h"
-#include "platform/SafeText.h"
-
 #include <algorithm>
 
 namespace pelorix {
@@ -15,8 +7,6 @@ namespace pelorix {
 namespace {
 
 constexpr std::int64_t shortestDelayMs = 50;
-// How long a post the relay refused for now waits when the relay gave no hint.
-constexpr std::int64_t outboxRetrySeconds = 30;
 
 } // namespace
 
@@ -34,22 +24,7 @@ void Together::attach(std::filesystem::path folder, const SecretStore* keys) {
     keys_ = keys;
     pub_.paired = pairFileSays();
     pub_.noticesWaiting = static_cast<int>(NoticeFile::load(*folder_).size());
-    auto box = KeepsakeBox::load(*folder_);
-    keepsakesRead_ = box.ok();
-    if (box.ok()) {
-        pub_.keepsakes = std::move(*box);
-    } else {
-        pub_.keepsakes = KeepsakeBox{};
-        Log::problem(Log::Category::storage, "the keepsakes could not be read");
-    }
-    auto outbox = Outbox::load(*folder_);
-    outboxRead_ = outbox.ok();
-    if (outbox.ok()) {
-        pub_.outbox = std::move(*outbox);
-    } else {
-        pub_.outbox = Outbox{};
-        Log::problem(Log::Category::storage, "the outbox could not be read");
-    }
+    gifts_.load(*folder_);
 }
 
 Together::Listening Together::listen(std::function<void()> heard) {
@@ -147,7 +122,7 @@ void Together::schedule() {
     consider(policy_.nextWake());
     consider(session_.nextWake());
     consider(games_.nextWake());
-    consider(outboxRetryAt_);
+    consider(gifts_.nextWake());
     if (pub_.noticesWaiting >= 1 && relay() && !noticeSender_.stopped() && !sendingNotice_)
         consider(noticeSender_.nextAt());
     if (!earliest) {
@@ -165,10 +140,7 @@ void Together::tick() {
     session_.tick(now);
     games_.tick(now);
     session_.tickTouches(now);
-    if (outboxRetryAt_ && *outboxRetryAt_ <= now) {
-        outboxRetryAt_.reset();
-        pumpOutbox();
-    }
+    gifts_.tick(now);
     refresh();
 }
 
@@ -180,12 +152,7 @@ void Together::deleted() {
     disconnect();
     pairing_.forget();
     pub_.paired = pairFileSays();
-    pub_.keepsakes = KeepsakeBox{};
-    pub_.outbox = Outbox{};
-    keepsakesRead_ = true;
-    outboxRead_ = true;
-    pub_.sentNote.reset();
-    showCarried();
+    gifts_.clear();
     presence_ = PartnerPresence{};
     showPartner();
     noticeSender_.soon(now);
@@ -294,10 +261,7 @@ void Together::sendStatus(PresencePolicy::Status status, std::int64_t now) {
 void Together::lostPartner() {
     presence_.disconnected();
     showPartner();
-    pub_.outbox.socketClosed();
-    // The next connection's ready posts again at once.
-    outboxRetryAt_.reset();
-    pub_.canPost = false;
+    gifts_.linkLost();
 }
 
 void Together::partnerEnded() {
@@ -400,11 +364,7 @@ void Together::pairSaved() {
     pub_.paired = true;
     pub_.untold = false;
     presence_ = PartnerPresence{};
-    // A new pair starts with an empty outbox: the old pair's folder went with its pairing.
-    if (outboxRead_) {
-        auto outbox = Outbox::load(*folder_);
-        if (outbox.ok()) pub_.outbox = std::move(*outbox);
-    }
+    gifts_.newPair();
     Log::note(Log::Category::together, "paired");
     refresh();
 }
@@ -421,7 +381,7 @@ std::optional<std::string> Together::sendActed(const std::string& t, std::map<st
 void Together::stageReady() {
     Batch batch(*this);
     if (session_.mode().isOn()) showCharacter(true);
-    showCarried();
+    gifts_.showCarried();
     games_.showBall();
 }
 
@@ -437,154 +397,7 @@ void Together::petTouched(const std::string& gesture) {
     if (gesture == "poke" && games_.caught()) return;
     static const std::vector<std::string> opening = {"poke", "pet", "scratch", "tickle"};
     if (std::find(opening.begin(), opening.end(), gesture) == opening.end()) return;
-    if (!pub_.keepsakes.carried() || !folder_) return;
-    const auto keepsake = pub_.keepsakes.openCarried();
-    saveKeepsakes();
-    showCarried();
-    if (!keepsake) return;
-    if (keepsake->kind == Keepsake::Kind::gift) toStage(ShellText::shower(keepsake->item.value_or("")));
-    if (!keepsake->note.empty()) toStage(ShellText::say(keepsake->note, ShellText::Tone::plain));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Gifts, letters and the outbox
-
-std::optional<std::pair<std::string, std::string>> Together::sealAway(const std::string& kind,
-                                                                      std::map<std::string, JSONText::Value> fields) {
-    // While the relay has the link and keeps items, the link seals; otherwise the item is sealed
-    // from the pair file and the identity, to wait in the outbox until the link opens.
-    if (client_ && client_->keepsItems()) return client_->seal(kind, std::move(fields));
-    if (!folder_ || !keys_) return std::nullopt;
-    const auto loaded = PairFile::load(*folder_);
-    if (!loaded.ok() || !loaded->has_value()) return std::nullopt;
-    const PairRecord& record = **loaded;
-    const auto identity = IdentityStore::load(*keys_);
-    if (!identity) return std::nullopt;
-    const auto message = PartnerMessage::make(kind, std::move(fields));
-    if (!message) return std::nullopt;
-    const auto ephemeral = host_.randomBytes(32);
-    const auto sealed = KeptSeal::seal(message->bytes(), record.pair, record.role, identity->staticPrivate().bytes(),
-                                       record.partnerDk, ephemeral);
-    if (!sealed) return std::nullopt;
-    const auto text = RelayMessage::make("post", {{"item", *sealed}});
-    if (!text) return std::nullopt;
-    return std::make_pair(text->text(), KeptSeal::id(*sealed));
-}
-
-void Together::send(const std::optional<std::string>& gift, const std::string& note) {
-    Batch batch(*this);
-    const std::int64_t sent = host_.wallSeconds();
-    std::map<std::string, JSONText::Value> fields = {{"note", SafeText::clean(note, KeepsakeBox::noteChars)},
-                                                     {"sent", sent}};
-    if (gift) {
-        const auto offered = GiftCatalog::offered();
-        if (std::find(offered.begin(), offered.end(), *gift) == offered.end()) return;
-        fields["item"] = *gift;
-    }
-    const Keepsake::Kind kind = gift ? Keepsake::Kind::gift : Keepsake::Kind::letter;
-    if (!pub_.paired || !outboxRead_ || pub_.outbox.isFull()) {
-        pub_.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
-        return;
-    }
-    const auto sealed = sealAway(std::string(rawValue(kind)), std::move(fields));
-    if (!sealed || !pub_.outbox.add(sealed->second, sealed->first, kind, sent)) {
-        pub_.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
-        return;
-    }
-    pub_.sentNote.reset();
-    saveOutbox();
-    pumpOutbox();
-    Log::note(Log::Category::together, "a gift or a letter waits for the relay");
-}
-
-void Together::pumpOutbox() {
-    if (!client_ || !client_->keepsItems()) return;
-    // A post refused for now waits for the relay's hint before it is tried again.
-    if (outboxRetryAt_) return;
-    const auto entry = pub_.outbox.next();
-    if (!entry) return;
-    if (!client_->post(entry->text)) pub_.outbox.socketClosed();
-}
-
-void Together::posted(const std::string& id) {
-    const auto answer = pub_.outbox.posted(id);
-    if (const auto* delivered = std::get_if<Outbox::Delivered>(&answer))
-        pub_.sentNote = SentNote{SentNote::Kind::delivered, delivered->entry.kind};
-    saveOutbox();
-    pumpOutbox();
-}
-
-void Together::postRefused(const PairChannel::Refused& refused) {
-    static const std::vector<std::string> limits = {"items_waiting", "member_items", "frame_bytes", "member_rate"};
-    const auto& limit = refused.limit;
-    if (limit && std::find(limits.begin(), limits.end(), *limit) == limits.end()) return;
-    // A refusal without a limit (the relay cannot store anything just now) is one for now too: left in
-    // flight, the post would hold back everything after it for the rest of the connection.
-    const auto answer = pub_.outbox.refused(limit);
-    if (std::holds_alternative<Outbox::Refused>(answer)) {
-        pub_.sentNote = SentNote{SentNote::Kind::full, std::nullopt};
-    } else if (std::holds_alternative<Outbox::Undeliverable>(answer)) {
-        // Too large for the relay ever to keep: it was dropped, and not for the friend's full box.
-        pub_.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
-    } else if (std::holds_alternative<Outbox::Later>(answer)) {
-        pub_.sentNote = SentNote{SentNote::Kind::later, std::nullopt};
-        const std::int64_t seconds = std::clamp<std::int64_t>(refused.retrySeconds.value_or(outboxRetrySeconds), 1, 3600);
-        outboxRetryAt_ = host_.now() + seconds * 1000;
-    } else {
-        return;
-    }
-    saveOutbox();
-}
-
-void Together::arrived(const std::string& id, const PartnerMessage& message,
-                       const std::vector<std::uint8_t>& ephemeral) {
-    // An unreadable box is never written over: the relay keeps the item until it can be kept.
-    if (!folder_ || !keepsakesRead_) return;
-    const auto outcome = pub_.keepsakes.receive(id, message, ephemeral, host_.wallSeconds());
-    if (std::holds_alternative<KeepsakeBox::Kept>(outcome)) {
-        if (!pub_.keepsakes.save(*folder_).ok()) {
-            Log::problem(Log::Category::storage, "the keepsakes were not saved");
-            auto again = KeepsakeBox::load(*folder_);
-            if (again.ok()) pub_.keepsakes = std::move(*again);
-            return;
-        }
-        if (client_) client_->got(id);
-        showCarried();
-        Log::note(Log::Category::together, "a gift or a letter arrived");
-        return;
-    }
-    // A repeat, a stale item and one this version can never keep are all let go at the relay, so
-    // that they are not handed over again on every connection.
-    if (client_) client_->got(id);
-}
-
-void Together::saveKeepsakes() {
-    if (!folder_ || !keepsakesRead_) return;
-    if (!pub_.keepsakes.save(*folder_).ok()) Log::problem(Log::Category::storage, "the keepsakes were not saved");
-}
-
-void Together::saveOutbox() {
-    if (!folder_ || !outboxRead_) return;
-    if (!pub_.outbox.save(*folder_).ok()) Log::problem(Log::Category::storage, "the outbox was not saved");
-}
-
-void Together::showCarried() {
-    if (!stage) return;
-    const auto carried = pub_.keepsakes.carried();
-    stage(ShellText::carry(carried ? rawValue(carried->kind) : "none"));
-}
-
-void Together::forgetKeepsake(const std::string& id) {
-    Batch batch(*this);
-    pub_.keepsakes.remove(id);
-    saveKeepsakes();
-    showCarried();
-}
-
-void Together::muteNotes(bool on) {
-    Batch batch(*this);
-    pub_.keepsakes.setMuted(on);
-    saveKeepsakes();
+    gifts_.openCarried();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -596,18 +409,17 @@ void Together::handle(const RelayClient::Events& events) {
     for (const auto& event : events) {
         presence_.apply(event);
         if (std::holds_alternative<PairChannel::Ready>(event)) {
-            pub_.canPost = client_ && client_->keepsItems();
-            if (pub_.canPost) pumpOutbox();
+            gifts_.ready();
         } else if (const auto* message = std::get_if<PairChannel::Message>(&event)) {
             received(message->message, now);
         } else if (std::holds_alternative<PairChannel::PartnerUnpaired>(event)) {
             partnerEnded();
         } else if (const auto* refused = std::get_if<PairChannel::Refused>(&event)) {
-            postRefused(*refused);
+            gifts_.refused(*refused);
         } else if (const auto* kept = std::get_if<PairChannel::Kept>(&event)) {
-            arrived(kept->id, kept->message, kept->ephemeral);
+            gifts_.arrived(kept->id, kept->message, kept->ephemeral);
         } else if (const auto* done = std::get_if<PairChannel::Posted>(&event)) {
-            posted(done->id);
+            gifts_.posted(done->id);
         } else if (std::holds_alternative<PairChannel::Secure>(event)) {
             greet(now);
         } else if (std::holds_alternative<PairChannel::VersionUnsupported>(event)) {

@@ -17,6 +17,7 @@
 #include "storage/Log.h"
 #include "storage/Profile.h"
 #include "together/Budget.h"
+#include "together/GiftsAndLetters.h"
 #include "together/GameRoom.h"
 #include "together/Keepsakes.h"
 #include "together/Outbox.h"
@@ -198,9 +199,7 @@ class Together {
     void petTouched(const std::string& gesture);
 
     // ---- Gifts and letters ----
-    void send(const std::optional<std::string>& gift, const std::string& note);
-    void forgetKeepsake(const std::string& id);
-    void muteNotes(bool on);
+    GiftsAndLetters& gifts() { return gifts_; }
 
     // For tests and diagnostics.
     bool canSend() const;
@@ -209,12 +208,9 @@ class Together {
     const NoticeSender& noticeSender() const { return noticeSender_; }
     std::optional<std::int64_t> armedDelay() const { return armedDelay_; }
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
-    // Whether the keepsake box and the outbox were read at attach (unreadable ones are never
-    // written over).
-    bool keepsakesRead() const { return keepsakesRead_; }
-    bool outboxRead() const { return outboxRead_; }
 
   private:
+    friend class GiftsAndLetters;
     friend class TogetherGames;
     friend class TogetherPairing;
     friend class TogetherSession;
@@ -261,16 +257,6 @@ class Together {
     std::optional<std::string> sendActed(const std::string& t, std::map<std::string, JSONText::Value> fields,
                                          std::int64_t at);
 
-    void pumpOutbox();
-    void postRefused(const PairChannel::Refused& refused);
-    void posted(const std::string& id);
-    void arrived(const std::string& id, const PartnerMessage& message, const std::vector<std::uint8_t>& ephemeral);
-    std::optional<std::pair<std::string, std::string>> sealAway(const std::string& kind,
-                                                                std::map<std::string, JSONText::Value> fields);
-    void saveKeepsakes();
-    void saveOutbox();
-    void showCarried();
-
     void handle(const RelayClient::Events& events);
     void received(const PartnerMessage& message, std::int64_t now);
     void greet(std::int64_t now);
@@ -296,18 +282,15 @@ class Together {
     bool sendingNotice_ = false;
     bool started_ = false;
     bool pairFileUnreadable_ = false;
-    bool keepsakesRead_ = true;
-    bool outboxRead_ = true;
     bool figureShown_ = false;
     std::optional<std::int64_t> armedDelay_;
-    // When a post the relay refused for now is tried again (monotonic ms); none: not waiting.
-    std::optional<std::int64_t> outboxRetryAt_;
     int depth_ = 0;
     std::vector<std::weak_ptr<const std::function<void()>>> listeners_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     TogetherPairing pairing_{*this};
     TogetherGames games_{*this};
     TogetherSession session_{*this};
+    GiftsAndLetters gifts_{*this};
 };
 
 } // namespace pelorix

@@ -171,7 +171,7 @@ TEST_F(TogetherFaults, TheRelayGoingAwayAndComingBackReopensTheLinkAndSendsWhatW
         EXPECT_TRUE(petFree(s)) << s;
         ASSERT_TRUE(world.at(s).client()) << "the client reconnects by itself";
     }
-    world.at(0).send(std::nullopt, "are you there");
+    world.at(0).gifts().send(std::nullopt, "are you there");
     EXPECT_EQ(world.at(0).published().outbox.entries().size(), 1u);
     world.pass(40000);
     EXPECT_TRUE(world.here(0));
@@ -261,8 +261,8 @@ TEST(TogetherFiles, UnreadableKeepsakesAreNotWrittenOverAndTheRelayKeepsTheGift)
     { std::ofstream(box) << "{not json"; }
     world.sides[1].restart();
     world.pass(300);
-    EXPECT_FALSE(world.at(1).keepsakesRead());
-    world.at(0).send(std::string("yarn"), "hi");
+    EXPECT_FALSE(world.at(1).gifts().keepsakesRead());
+    world.at(0).gifts().send(std::string("yarn"), "hi");
     world.pass(300);
     EXPECT_EQ(fileText(box), "{not json");
     EXPECT_TRUE(world.at(1).published().keepsakes.items().empty());
@@ -283,7 +283,7 @@ TEST(TogetherFiles, AnUnreadableOutboxIsNotWrittenOverAndSendingSaysNotMade) {
     { std::ofstream(outbox) << "[]"; }
     world.sides[0].restart();
     world.pass(300);
-    world.at(0).send(std::nullopt, "hello");
+    world.at(0).gifts().send(std::nullopt, "hello");
     ASSERT_TRUE(world.at(0).published().sentNote);
     EXPECT_EQ(world.at(0).published().sentNote->kind, Together::SentNote::Kind::notMade);
     EXPECT_EQ(fileText(outbox), "[]");

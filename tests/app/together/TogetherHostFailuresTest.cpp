@@ -170,7 +170,7 @@ TEST(TogetherFiles, AGiftThatCannotBeWrittenStaysAtTheRelayAndArrivesOnceWriting
     beginBoth(world);
     ASSERT_TRUE(world.pairAndMeet());
     const auto box = world.sides[1].folder.path() / std::string(KeepsakeBox::fileName);
-    world.at(0).send(std::string("yarn"), "hi");
+    world.at(0).gifts().send(std::string("yarn"), "hi");
     {
         WritesFail full;
         world.pump();

@@ -148,7 +148,7 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     // A gift for a partner whose program is stopped waits at the relay and arrives when it starts.
     b.stop();
     ASSERT_TRUE(until([&] { return a.together().published().partner != PartnerPresence::Shown::here; }));
-    a.together().send(std::string("rose"), "hello");
+    a.together().gifts().send(std::string("rose"), "hello");
     ASSERT_TRUE(until([&] { return a.together().published().sentNote.has_value(); }));
     EXPECT_EQ(a.together().published().sentNote->kind, Together::SentNote::Kind::delivered);
     b.run();

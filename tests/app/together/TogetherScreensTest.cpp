@@ -381,7 +381,7 @@ TEST(TogetherScreens, SendFormSendsOnceAndKeepsANoteThatWasNotSent) {
     auto send = composer.press(world.at(0).published());
     ASSERT_TRUE(send);
     EXPECT_EQ(*send, (S::Composer::Send{"yarn", "hello"}));
-    world.at(0).send(send->gift, send->note);
+    world.at(0).gifts().send(send->gift, send->note);
     composer.sent(world.at(0).published());
     EXPECT_EQ(composer.note(), "");
     EXPECT_EQ(S::gifts(world.at(0).published(), true).sentence, std::nullopt);
@@ -398,7 +398,7 @@ TEST(TogetherScreens, SendFormSendsOnceAndKeepsANoteThatWasNotSent) {
 
     // Unpaired before sending: the controller makes nothing and the note stays for another try.
     world.at(0).unpair();
-    world.at(0).send(send->gift, send->note);
+    world.at(0).gifts().send(send->gift, send->note);
     composer.sent(world.at(0).published());
     EXPECT_EQ(composer.note(), "again");
     EXPECT_EQ(S::gifts(world.at(0).published(), true).sentence, "Not sent now. Check that Multiplayer is on.");

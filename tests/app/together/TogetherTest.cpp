@@ -122,7 +122,7 @@ TEST(Together, AGiftLeftWhileThePartnerIsStoppedArrivesWhenItStartsAgain) {
     world.sides[1].together.reset();
     world.relay.disconnect(1);
     world.pump();
-    world.at(0).send(std::string("rose"), "for you");
+    world.at(0).gifts().send(std::string("rose"), "for you");
     world.pump();
     ASSERT_TRUE(world.at(0).published().sentNote);
     EXPECT_EQ(world.at(0).published().sentNote->kind, Together::SentNote::Kind::delivered);
@@ -151,7 +151,7 @@ TEST(Together, ALetterWrittenOfflineIsSealedQueuedAndSentWhenTheLinkOpens) {
     world.at(0).setInputs(world.sides[0].inputs);
     world.pump();
     ASSERT_FALSE(world.at(0).client());
-    world.at(0).send(std::nullopt, "see you");
+    world.at(0).gifts().send(std::nullopt, "see you");
     EXPECT_FALSE(world.at(0).published().sentNote);
     ASSERT_EQ(world.at(0).published().outbox.entries().size(), 1u);
     EXPECT_NE(fileText(Outbox::url(world.sides[0].folder.path())).find(world.at(0).published().outbox.entries()[0].id),
@@ -180,7 +180,7 @@ TEST(Together, TheRelaysRefusalOfAPostDecidesWhetherItWaitsOrGoes) {
         world.sides[0].inputs.appearAway = true;
         world.at(0).setInputs(world.sides[0].inputs);
         world.pump();
-        world.at(0).send(std::nullopt, "hello");
+        world.at(0).gifts().send(std::nullopt, "hello");
         world.sides[0].inputs.appearAway = false;
         world.at(0).setInputs(world.sides[0].inputs);
         for (int i = 0; i < 1000 && !world.at(0).published().outbox.inFlight(); ++i) world.step();
@@ -205,7 +205,7 @@ TEST(Together, APostTheRelayCannotStoreNowIsTriedAgainAfterItsHint) {
     world.sides[0].inputs.appearAway = true;
     world.at(0).setInputs(world.sides[0].inputs);
     world.pump();
-    world.at(0).send(std::nullopt, "hello");
+    world.at(0).gifts().send(std::nullopt, "hello");
     world.sides[0].inputs.appearAway = false;
     world.at(0).setInputs(world.sides[0].inputs);
     for (int i = 0; i < 1000 && !world.at(0).published().outbox.inFlight(); ++i) world.step();
@@ -279,11 +279,11 @@ TEST(Together, ActionsThatNeedThePartnerSayNotDeliveredWithoutOne) {
     EXPECT_EQ(world.at(0).published().note, TogetherMode::Note::notDelivered);
     world.at(0).games().ask(GameRoom::Game::choice);
     EXPECT_TRUE(std::holds_alternative<GameRoom::Off>(world.at(0).published().game));
-    world.at(0).send(std::string("rose"), "");
+    world.at(0).gifts().send(std::string("rose"), "");
     ASSERT_TRUE(world.at(0).published().sentNote);
     EXPECT_EQ(world.at(0).published().sentNote->kind, Together::SentNote::Kind::notMade);
     const auto before = world.at(0).published();
-    world.at(0).send(std::string("unicorn"), "");
+    world.at(0).gifts().send(std::string("unicorn"), "");
     EXPECT_EQ(world.at(0).published(), before) << "a gift that is not offered changes nothing";
 }
 
