@@ -5,6 +5,11 @@
 // post, timer and random source comes through its host, so its decisions are tested without an
 // event loop, a display or a network. TogetherRuntime is the desktop side that gives it the real ones.
 //
+// The controller keeps the link, presence, the published view and the one timer; each job the user
+// meets has a piece of its own, reached through it: `pairing()`, `session()` (Together mode),
+// `games()` and `gifts()`. The pieces share the controller's published view and its link, so a
+// change made by any of them is told to the screens once, with the rest.
+//
 // Main-thread only. Every callback it hands out (HTTP answers) holds it weakly through `alive_`.
 #include "pairing/ActedFilter.h"
 #include "pairing/Identity.h"
@@ -16,9 +21,8 @@
 #include "storage/KeyStore.h"
 #include "storage/Log.h"
 #include "storage/Profile.h"
-#include "together/Budget.h"
-#include "together/GiftsAndLetters.h"
 #include "together/GameRoom.h"
+#include "together/GiftsAndLetters.h"
 #include "together/Keepsakes.h"
 #include "together/Outbox.h"
 #include "together/PartnerCard.h"
