@@ -243,7 +243,7 @@ void HomeTogetherCard::send() {
     if (!together_ || !S::active(settings(), published())) return;
     const auto post = composer_.press(published());
     if (!post) return;
-    together_->send(post->gift, post->note);
+    together_->gifts().send(post->gift, post->note);
     composer_.sent(together_->published());
     refresh();
 }

@@ -710,26 +710,26 @@ void SettingsPage::sendGift() {
     if (!controller || !relay()) return;
     const auto send = form_.composer.press(controller->published());
     if (!send) return;
-    controller->send(send->gift, send->note);
+    controller->gifts().send(send->gift, send->note);
     form_.composer.sent(controller->published());
     refresh();
     emit togetherNoteChanged();
 }
 
 void SettingsPage::forgetKeepsake(const QString& id) {
-    if (Together* controller = together()) controller->forgetKeepsake(id.toStdString());
+    if (Together* controller = together()) controller->gifts().forget(id.toStdString());
 }
 
 void SettingsPage::setMuteNotes(bool on) {
     Together* controller = together();
     if (!controller) return;
-    if (const auto mute = form_.flipMute(on, controller->published())) controller->muteNotes(*mute);
+    if (const auto mute = form_.flipMute(on, controller->published())) controller->gifts().muteNotes(*mute);
     refresh();
 }
 
 void SettingsPage::answerMute(bool yes) {
     Together* controller = together();
-    if (form_.answerMute(yes) && controller) controller->muteNotes(true);
+    if (form_.answerMute(yes) && controller) controller->gifts().muteNotes(true);
     refresh();
 }
 

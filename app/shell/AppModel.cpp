@@ -408,7 +408,7 @@ void AppModel::applyFrom(const Profile& old) {
     if (old.launchAtLogin != now.launchAtLogin) applyLoginItem();
     if (old.notifications != now.notifications) notificationsChanged();
     feeds_.weather().core().setEffects(now.weatherEffects);
-    if (together_) together_->controller().update(now.togetherPaused, now.muteEffects, now.autoAccept);
+    if (together_) together_->controller().session().update(now.togetherPaused, now.muteEffects, now.autoAccept);
     presenceChanged();
 }
 
@@ -632,7 +632,7 @@ void AppModel::attachTogether() {
     together.onScenePlayed = [self](const std::string& scene) {
         if (self && self->pet_) self->cared(CareSource::together, "scene." + scene, self->pet_->character());
     };
-    together.update(profile_.togetherPaused, profile_.muteEffects, profile_.autoAccept);
+    together.session().update(profile_.togetherPaused, profile_.muteEffects, profile_.autoAccept);
 }
 
 void AppModel::wireTogether(PetControl& pet) {
@@ -653,7 +653,8 @@ void AppModel::wireTogether(PetControl& pet) {
         if (self && self->pet_) self->pet_->feltBy(name, gesture, accent);
     };
     pet.onTouch = [self, raw](const std::string& gesture, const std::string& zone) {
-        if (self && self->together_ && self->pet_.get() == raw) self->together_->controller().touched(gesture, zone);
+        if (self && self->together_ && self->pet_.get() == raw)
+            self->together_->controller().session().touched(gesture, zone);
     };
     auto counted = std::move(pet.onGesture);
     pet.onGesture = [self, raw, counted](const std::string& gesture) {

@@ -1,63 +1,12 @@
 #include "together/Together.h"
 
-#include "pairing/KeptSeal.h"
-#include "pairing/PartnerCatalog.h"
-#include "pairing/RelayCatalog.h"
-#include "pairing/RelayMessage.h"
-#include "pairing/SafetyCode.h"
-#include "pairing/Wire.h"
-#include "platform/SafeText.h"
-
 #include <algorithm>
 
 namespace pelorix {
 
-// Notifies the observers once, after the outermost operation, when it changed what they read.
-class Together::Batch {
-  public:
-    explicit Batch(Together& owner) : owner_(owner) {
-        if (owner_.depth_++ == 0) before_ = owner_.pub_;
-    }
-    ~Batch() {
-        if (--owner_.depth_ != 0 || !before_ || *before_ == owner_.pub_) return;
-        if (!(before_->mark == owner_.pub_.mark) && owner_.markChanged) owner_.markChanged(owner_.pub_.mark);
-        if (owner_.changed) owner_.changed();
-        owner_.tellListeners();
-    }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-
-  private:
-    Together& owner_;
-    std::optional<Published> before_;
-};
-
 namespace {
 
 constexpr std::int64_t shortestDelayMs = 50;
-// How long a post the relay refused for now waits when the relay gave no hint.
-constexpr std::int64_t outboxRetrySeconds = 30;
-constexpr std::int64_t shortestArmMs = 10;
-
-template <class T> const T* fieldOf(const std::optional<RelayMessage::Fields>& fields, const char* name) {
-    if (!fields) return nullptr;
-    const auto found = fields->find(name);
-    if (found == fields->end()) return nullptr;
-    return std::get_if<T>(&found->second);
-}
-
-std::optional<std::string> textField(const std::optional<RelayMessage::Fields>& fields, const char* name) {
-    if (const auto* text = fieldOf<std::string>(fields, name)) return *text;
-    return std::nullopt;
-}
-
-std::optional<std::vector<std::uint8_t>> bytesField(const std::optional<RelayMessage::Fields>& fields,
-                                                    const char* name) {
-    if (const auto* bytes = fieldOf<std::vector<std::uint8_t>>(fields, name)) return *bytes;
-    return std::nullopt;
-}
-
-std::string_view outcomeName(GameRoom::Outcome outcome) { return rawValue(outcome); }
 
 } // namespace
 
@@ -75,22 +24,7 @@ void Together::attach(std::filesystem::path folder, const SecretStore* keys) {
     keys_ = keys;
     pub_.paired = pairFileSays();
     pub_.noticesWaiting = static_cast<int>(NoticeFile::load(*folder_).size());
-    auto box = KeepsakeBox::load(*folder_);
-    keepsakesRead_ = box.ok();
-    if (box.ok()) {
-        pub_.keepsakes = std::move(*box);
-    } else {
-        pub_.keepsakes = KeepsakeBox{};
-        Log::problem(Log::Category::storage, "the keepsakes could not be read");
-    }
-    auto outbox = Outbox::load(*folder_);
-    outboxRead_ = outbox.ok();
-    if (outbox.ok()) {
-        pub_.outbox = std::move(*outbox);
-    } else {
-        pub_.outbox = Outbox{};
-        Log::problem(Log::Category::storage, "the outbox could not be read");
-    }
+    gifts_.load(*folder_);
 }
 
 Together::Listening Together::listen(std::function<void()> heard) {
@@ -186,10 +120,9 @@ void Together::schedule() {
     };
     if (client_) consider(client_->nextWake());
     consider(policy_.nextWake());
-    consider(mode_.nextWake());
+    consider(session_.nextWake());
     consider(games_.nextWake());
-    consider(touches_.nextWake());
-    consider(outboxRetryAt_);
+    consider(gifts_.nextWake());
     if (pub_.noticesWaiting >= 1 && relay() && !noticeSender_.stopped() && !sendingNotice_)
         consider(noticeSender_.nextAt());
     if (!earliest) {
@@ -204,30 +137,22 @@ void Together::tick() {
     Batch batch(*this);
     const std::int64_t now = host_.now();
     if (client_) handle(client_->tick(now));
-    act(mode_.tick(now));
-    gameAct(games_.tick(now), false);
-    if (const auto touch = touches_.tick(now)) sendTouch(*touch, now);
-    if (outboxRetryAt_ && *outboxRetryAt_ <= now) {
-        outboxRetryAt_.reset();
-        pumpOutbox();
-    }
+    session_.tick(now);
+    games_.tick(now);
+    session_.tickTouches(now);
+    gifts_.tick(now);
     refresh();
 }
 
 void Together::deleted() {
     Batch batch(*this);
     const std::int64_t now = host_.now();
-    act(mode_.end());
+    session_.end();
     pub_.card.reset();
     disconnect();
-    apply(window_.forget());
+    pairing_.forget();
     pub_.paired = pairFileSays();
-    pub_.keepsakes = KeepsakeBox{};
-    pub_.outbox = Outbox{};
-    keepsakesRead_ = true;
-    outboxRead_ = true;
-    pub_.sentNote.reset();
-    showCarried();
+    gifts_.clear();
     presence_ = PartnerPresence{};
     showPartner();
     noticeSender_.soon(now);
@@ -251,7 +176,7 @@ void Together::refresh() {
     const auto decision = policy_.decide(inputs(), now);
     const auto* connected = std::get_if<PresencePolicy::Connected>(&decision);
     const bool here = connected && connected->status == PresencePolicy::Status::here;
-    if (!here && !std::holds_alternative<TogetherMode::Off>(mode_.phase())) act(mode_.end());
+    if (!here && !std::holds_alternative<TogetherMode::Off>(session_.mode().phase())) session_.end();
     if (!connected) {
         disconnect();
     } else {
@@ -336,10 +261,7 @@ void Together::sendStatus(PresencePolicy::Status status, std::int64_t now) {
 void Together::lostPartner() {
     presence_.disconnected();
     showPartner();
-    pub_.outbox.socketClosed();
-    // The next connection's ready posts again at once.
-    outboxRetryAt_.reset();
-    pub_.canPost = false;
+    gifts_.linkLost();
 }
 
 void Together::partnerEnded() {
@@ -412,7 +334,7 @@ void Together::noticeAnswered(const UnpairNotice& sent, const TogetherHost::Answ
 void Together::unpair() {
     Batch batch(*this);
     if (!folder_ || !keys_) return;
-    act(mode_.end());
+    session_.end();
     disconnect();
     const std::int64_t seconds = host_.wallSeconds();
     const auto ended = EndPairing::unpair(*folder_, *keys_, seconds);
@@ -438,203 +360,17 @@ void Together::unpair() {
 // ---------------------------------------------------------------------------------------------
 // Pairing
 
-bool Together::startsPairing() {
-    if (!relay() || pub_.paired || pairFileUnreadable_ || !keys_) return false;
-    const auto& state = window_.state();
-    if (std::holds_alternative<PairingWindow::Invite>(state) || std::holds_alternative<PairingWindow::Comparing>(state) ||
-        std::holds_alternative<PairingWindow::Working>(state) || std::holds_alternative<PairingWindow::Confirmed>(state))
-        return false;
-    const bool on = multiplayerOn ? multiplayerOn() : true;
-    if (pairSwitch_.starting(on) && setMultiplayer) setMultiplayer(true);
-    return true;
-}
-
-void Together::pairWithSomeone() {
-    Batch batch(*this);
-    if (!startsPairing()) return;
-    apply(window_.invite(pub_.paired));
-}
-
-void Together::enter(const std::string& code) {
-    Batch batch(*this);
-    if (!startsPairing()) return;
-    apply(window_.enter(code, pub_.paired));
-}
-
-void Together::consent(bool yes) {
-    Batch batch(*this);
-    apply(window_.consent(yes, host_.now()));
-}
-
-void Together::pairWindow(bool key) {
-    Batch batch(*this);
-    apply(window_.window(key, host_.now()));
-}
-
-void Together::cancelPairing() {
-    Batch batch(*this);
-    apply(window_.cancel());
-}
-
-void Together::roomOpened() {
-    Batch batch(*this);
-    if (roomOpen_) apply(window_.roomOpened(host_.now()));
-}
-
-void Together::roomText(const std::string& text) {
-    Batch batch(*this);
-    if (roomOpen_) apply(window_.roomText(text, host_.now()));
-}
-
-void Together::roomLost() {
-    Batch batch(*this);
-    if (!roomOpen_) return;
-    roomOpen_ = false;
-    apply(window_.roomLost(host_.now()));
-}
-
-void Together::armFired() {
-    Batch batch(*this);
-    window_.armCheck(host_.now());
-    apply({});
-}
-
-void Together::apply(const PairingWindow::Effects& effects) {
-    Batch batch(*this);
-    for (const auto& effect : effects) {
-        if (const auto* invite = std::get_if<PairingWindow::PostInvite>(&effect)) {
-            postInvite(invite->attempt);
-        } else if (const auto* redeem = std::get_if<PairingWindow::PostRedeem>(&effect)) {
-            postRedeem(redeem->code, redeem->attempt);
-        } else if (const auto* open = std::get_if<PairingWindow::OpenRoom>(&effect)) {
-            roomOpen_ = true;
-            host_.openRoom(RelayCatalog::roomPath(open->room));
-        } else if (const auto* text = std::get_if<PairingWindow::Send>(&effect)) {
-            if (roomOpen_) host_.sendRoom(text->text);
-        } else if (const auto* save = std::get_if<PairingWindow::Save>(&effect)) {
-            savePair(save->record);
-        } else if (const auto* arm = std::get_if<PairingWindow::ArmAt>(&effect)) {
-            if (!arm->time) {
-                host_.armButtons(std::nullopt);
-            } else {
-                host_.armButtons(std::max(shortestArmMs, *arm->time - host_.now()));
-            }
-        } else if (const auto* arrival = std::get_if<PairingWindow::Arrival>(&effect)) {
-            pub_.mark.waiting = arrival->waiting;
-        } else if (const auto* cut = std::get_if<PairingWindow::InterruptedToday>(&effect)) {
-            Log::count(Log::Category::together, "rooms interrupted after the code, today",
-                       static_cast<std::int64_t>(cut->count));
-        } else if (std::holds_alternative<PairingWindow::CloseRoom>(effect)) {
-            if (roomOpen_) host_.closeRoom();
-            roomOpen_ = false;
-        }
-    }
-    publishPairing();
-}
-
-void Together::publishPairing() {
-    const auto& state = window_.state();
-    Pairing shown = PairingWindow::Idle{};
-    if (const auto* invite = std::get_if<PairingWindow::Invite>(&state)) {
-        shown = InviteShown{invite->code};
-    } else if (const auto* comparing = std::get_if<PairingWindow::Comparing>(&state)) {
-        ComparingShown pictures;
-        if (const auto four = SafetyCode::shown(comparing->code))
-            for (const auto picture : *four) pictures.pictures.emplace_back(picture);
-        shown = std::move(pictures);
-    } else if (const auto* ended = std::get_if<PairingWindow::Ended>(&state)) {
-        shown = EndedShown{ended->ending};
-    } else if (std::holds_alternative<PairingWindow::Working>(state)) {
-        shown = PairingWindow::Working{};
-    } else if (std::holds_alternative<PairingWindow::Confirmed>(state)) {
-        shown = PairingWindow::Confirmed{};
-    } else if (std::holds_alternative<PairingWindow::Paired>(state)) {
-        shown = PairingWindow::Paired{};
-    }
-    const bool rewritten = !(shown == pub_.pairing);
-    pub_.pairing = shown;
-    pub_.pairArmed = window_.armed();
-    pub_.interference = window_.interference();
-    const bool closing = std::holds_alternative<PairingWindow::Idle>(shown) ||
-                         std::holds_alternative<EndedShown>(shown) || std::holds_alternative<PairingWindow::Paired>(shown);
-    if (rewritten && closing) {
-        const bool paired = std::holds_alternative<PairingWindow::Paired>(shown);
-        if (pairSwitch_.ended(paired) && setMultiplayer) setMultiplayer(false);
-    }
-}
-
-std::optional<Identity> Together::loadIdentity() {
-    if (!keys_) return std::nullopt;
-    auto made = IdentityStore::loadOrCreate(*keys_);
-    if (!made.ok()) {
-        Log::problem(Log::Category::together, "the identity could not be made");
-        return std::nullopt;
-    }
-    return std::move(*made);
-}
-
-void Together::postInvite(std::int64_t attempt) {
-    const std::int64_t t = host_.wallSeconds();
-    const auto identity = loadIdentity();
-    if (!identity) return window_.failed(attempt);
-    const auto signature = identity->sign(Wire::inviteLayout(identity->sk(), static_cast<std::uint64_t>(t)));
-    if (!signature) return window_.failed(attempt);
-    const auto body =
-        RelayMessage::request("invite", {{"v", std::int64_t{1}}, {"sk", identity->sk()}, {"t", t}, {"sig", *signature}});
-    if (!body) return window_.failed(attempt);
-    const std::weak_ptr<bool> alive = alive_;
-    host_.post("invite", *body, [this, alive, attempt, id = *identity](TogetherHost::Answer answer) {
-        const auto held = alive.lock();
-        if (!held || !*held) return;
-        Batch batch(*this);
-        std::optional<RelayMessage::Fields> fields;
-        if (answer.status == 200) fields = RelayMessage::response("invite", answer.body);
-        const auto r = host_.randomBytes(32);
-        apply(window_.inviteAnswered(attempt, answer.status, textField(fields, "code"), bytesField(fields, "room"),
-                                     bytesField(fields, "token"), id, r));
-    });
-}
-
-void Together::postRedeem(const std::string& code, std::int64_t attempt) {
-    const auto body = RelayMessage::request("redeem", {{"v", std::int64_t{1}}, {"code", code}});
-    if (!body) return window_.failed(attempt);
-    const auto identity = loadIdentity();
-    if (!identity) return window_.failed(attempt);
-    const std::weak_ptr<bool> alive = alive_;
-    host_.post("redeem", *body, [this, alive, attempt, id = *identity](TogetherHost::Answer answer) {
-        const auto held = alive.lock();
-        if (!held || !*held) return;
-        Batch batch(*this);
-        std::optional<RelayMessage::Fields> fields;
-        if (answer.status == 200) fields = RelayMessage::response("redeem", answer.body);
-        const auto r = host_.randomBytes(32);
-        apply(window_.redeemAnswered(attempt, answer.status, bytesField(fields, "room"), bytesField(fields, "token"),
-                                     id, r));
-    });
-}
-
-void Together::savePair(const PairRecord& record) {
-    bool saved = false;
-    if (folder_ && !pairFileUnreadable_) {
-        saved = PairFile::save(record, *folder_).ok();
-        if (!saved) Log::problem(Log::Category::storage, "the pairing was not saved");
-    }
-    window_.saved(saved);
-    if (!saved) return;
+void Together::pairSaved() {
     pub_.paired = true;
     pub_.untold = false;
     presence_ = PartnerPresence{};
-    // A new pair starts with an empty outbox: the old pair's folder went with its pairing.
-    if (outboxRead_) {
-        auto outbox = Outbox::load(*folder_);
-        if (outbox.ok()) pub_.outbox = std::move(*outbox);
-    }
+    gifts_.newPair();
     Log::note(Log::Category::together, "paired");
     refresh();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Together mode
+// Together mode and the link's sends
 
 std::optional<std::string> Together::sendActed(const std::string& t, std::map<std::string, JSONText::Value> fields,
                                                std::int64_t at) {
@@ -642,174 +378,11 @@ std::optional<std::string> Together::sendActed(const std::string& t, std::map<st
     return client_->sendActed(t, std::move(fields), at);
 }
 
-void Together::update(bool togetherPaused, bool muted, bool autoAccept) {
-    Batch batch(*this);
-    mode_.setAutoAccept(autoAccept);
-    if (togetherPaused != mode_.settings().paused) act(mode_.pause(togetherPaused));
-    if (muted != mode_.settings().muted) act(mode_.mute(muted));
-}
-
-void Together::askTogether() {
-    Batch batch(*this);
-    // Asked from a sleeping pet, the request would reach a friend who never sees it.
-    if (base_.petAsleep) return;
-    const std::int64_t now = host_.now();
-    if (canSend()) {
-        if (const auto message = mode_.ask(pub_.partner == PartnerPresence::Shown::here)) {
-            if (const auto n = sendActed(message->t, message->fields, now)) {
-                if (message->t == "together.ask" && std::holds_alternative<TogetherMode::Off>(mode_.phase()))
-                    mode_.sent(message->t, *n, now);
-                pub_.note.reset();
-                sync();
-                schedule();
-                return;
-            }
-        }
-    }
-    pub_.note = TogetherMode::Note::notDelivered;
-    sync();
-}
-
-void Together::answerTogether(bool yes) {
-    Batch batch(*this);
-    act(mode_.answer(yes, host_.now()));
-}
-
-void Together::endTogether() {
-    Batch batch(*this);
-    act(mode_.end());
-}
-
-void Together::playScene(const std::string& name) {
-    Batch batch(*this);
-    const std::int64_t now = host_.now();
-    if (!canSend()) {
-        pub_.note = TogetherMode::Note::notDelivered;
-        sync();
-        return;
-    }
-    const auto bytes = host_.randomBytes(4);
-    std::int64_t seed = 0;
-    for (const auto byte : bytes) seed = (seed << 8) | byte;
-    const auto message = mode_.askScene(name, seed);
-    if (!message) return;
-    if (const auto n = sendActed(message->t, message->fields, now)) {
-        mode_.sentScene(*message, *n, now);
-        schedule();
-    }
-}
-
-void Together::sendEmote(const std::string& name) {
-    Batch batch(*this);
-    const std::int64_t now = host_.now();
-    if (!mode_.isOn() || mode_.settings().paused) return;
-    const auto& ids = PartnerCatalog::ids();
-    const auto emotes = ids.find("emotes");
-    if (emotes == ids.end() || std::find(emotes->second.begin(), emotes->second.end(), name) == emotes->second.end())
-        return;
-    if (canSend()) {
-        if (emotesOut_.take(1, now) && sendActed("emote", {{"emote", name}}, now)) {
-            toStage(ShellText::emote(name));
-            return;
-        }
-        pub_.note = TogetherMode::Note::notSent;
-    } else {
-        pub_.note = TogetherMode::Note::notDelivered;
-    }
-    sync();
-}
-
-void Together::touched(const std::string& gesture, const std::string& zone) {
-    Batch batch(*this);
-    const std::int64_t now = host_.now();
-    if (!mode_.isOn() || mode_.settings().paused) return;
-    const auto shared = TouchLimiter::partnerGesture(gesture);
-    if (!shared) return;
-    if (!canSend()) {
-        pub_.note = TogetherMode::Note::notDelivered;
-        sync();
-        return;
-    }
-    if (const auto touch = touches_.add(*shared, zone, now)) sendTouch(*touch, now);
-    schedule();
-}
-
-void Together::sendTouch(const TouchLimiter::Touch& touch, std::int64_t at) {
-    if (mode_.isOn() && canSend() &&
-        sendActed("touch", {{"zone", touch.zone}, {"gesture", touch.gesture}, {"count", std::int64_t{touch.count}}},
-                  at))
-        return;
-    if (!mode_.isOn()) return;
-    pub_.note = canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
-    sync();
-}
-
 void Together::stageReady() {
     Batch batch(*this);
-    if (mode_.isOn()) showCharacter(true);
-    showCarried();
-    if (const auto* ball = std::get_if<GameRoom::BallPlay>(&games_.phase()); ball && stage) {
-        const bool held = std::holds_alternative<GameRoom::Ball::Here>(ball->ball.place);
-        duo(held ? ShellText::Duo::hold : ShellText::Duo::theirs, 0, "mid", "none");
-    }
-}
-
-void Together::act(const TogetherMode::Outputs& outputs) {
-    Batch batch(*this);
-    const std::int64_t now = host_.now();
-    bool okFailed = false;
-    for (const auto& output : outputs) {
-        if (const auto* message = std::get_if<TogetherMode::Send>(&output)) {
-            std::optional<std::string> n;
-            if (canSend()) n = sendActed(message->t, message->fields, now);
-            if (n && message->t == "together.ask" && std::holds_alternative<TogetherMode::Off>(mode_.phase()))
-                mode_.sent(message->t, *n, now);
-            if (!n && message->t == "together.ok") okFailed = true;
-        } else if (const auto* play = std::get_if<TogetherMode::Play>(&output)) {
-            const auto text = ShellText::scene(play->name, play->seed, rawValue(play->role), play->into);
-            if (text) {
-                toStage(text);
-                if (onScenePlayed) onScenePlayed(play->name);
-            }
-        } else if (const auto* touch = std::get_if<TogetherMode::Felt>(&output)) {
-            toStage(ShellText::felt(touch->gesture, touch->zone, touch->count));
-            if (felt)
-                felt(pub_.card ? pub_.card->nickname : std::string(), touch->gesture,
-                     pub_.card ? pub_.card->accent : Accent::slate);
-        } else if (const auto* emote = std::get_if<TogetherMode::Emote>(&output)) {
-            toStage(ShellText::emote(emote->name));
-        } else if (const auto* note = std::get_if<TogetherMode::Note>(&output)) {
-            pub_.note = *note;
-            sync();
-        } else if (std::holds_alternative<TogetherMode::Started>(output)) {
-            if (okFailed) continue;
-            // A new session: what ended in the last one is no longer news.
-            pub_.note.reset();
-            pub_.gameEnd.reset();
-            pub_.lastRound.reset();
-            showCharacter(true);
-        } else if (std::holds_alternative<TogetherMode::Stopped>(output)) {
-            showCharacter(false);
-            gameAct(games_.cut(), false);
-        } else if (std::holds_alternative<TogetherMode::StopScene>(output)) {
-            toStage(std::string(ShellText::sceneStop));
-        }
-    }
-    if (okFailed) {
-        if (mode_.isOn()) (void)mode_.end();
-        // The partner's figure may have been shown by an earlier batch; this side is not on.
-        if (figureShown_) showCharacter(false);
-        pub_.note = canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
-        sync();
-    }
-    sync();
-    schedule();
-}
-
-void Together::sync() {
-    pub_.phase = mode_.phase();
-    pub_.sceneOn = mode_.scene().has_value();
-    pub_.mark.askedNow = std::holds_alternative<TogetherMode::Asked>(pub_.phase);
+    if (session_.mode().isOn()) showCharacter(true);
+    gifts_.showCarried();
+    games_.showBall();
 }
 
 void Together::toStage(const std::optional<std::string>& text) {
@@ -817,270 +390,14 @@ void Together::toStage(const std::optional<std::string>& text) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Two-player games
-
-void Together::askGame(GameRoom::Game game) {
-    Batch batch(*this);
-    const std::int64_t now = host_.now();
-    if (!canSend()) {
-        pub_.note = TogetherMode::Note::notDelivered;
-        sync();
-        return;
-    }
-    const auto message = games_.ask(game, mode_.isOn() && !mode_.settings().paused);
-    if (!message) return;
-    const auto n = sendActed(message->t, message->fields, now);
-    if (!n) return;
-    games_.sent(*message, *n, now);
-    pub_.lastRound.reset();
-    pub_.gameEnd.reset();
-    pub_.game = games_.phase();
-    schedule();
-}
-
-void Together::answerGame(bool yes) {
-    Batch batch(*this);
-    gameAct(games_.answer(yes, host_.now()), false);
-}
-
-void Together::pickMove(const std::string& move) {
-    Batch batch(*this);
-    const auto salt = host_.randomBytes(GameRoom::saltBytes);
-    gameAct(games_.pick(move, salt, host_.now()), false);
-}
-
-void Together::quitGame() {
-    Batch batch(*this);
-    gameAct(games_.end(), false);
-}
-
-void Together::duo(ShellText::Duo what, std::int64_t ms, const std::string& height, const std::string& outcome) {
-    if (stage) stage(ShellText::duo(what, ms, height, outcome));
-}
-
-void Together::gameAct(const GameRoom::Outputs& outputs, bool partnerMissed) {
-    Batch batch(*this);
-    if (outputs.empty()) {
-        pub_.game = games_.phase();
-        schedule();
-        return;
-    }
-    const std::int64_t now = host_.now();
-    bool missed = partnerMissed;
-    for (const auto& output : outputs)
-        if (const auto* message = std::get_if<GameRoom::Send>(&output); message && message->t == "ball.miss")
-            missed = true;
-    bool failed = false;
-    for (const auto& output : outputs) {
-        if (const auto* message = std::get_if<GameRoom::Send>(&output)) {
-            std::optional<std::string> n;
-            if (canSend()) n = sendActed(message->t, message->fields, now);
-            if (!n) {
-                failed = true;
-                continue;
-            }
-            if (message->t == "ball.throw") {
-                const auto speed = message->fields.find("speed");
-                const auto height = message->fields.find("height");
-                if (speed != message->fields.end() && height != message->fields.end()) {
-                    const auto* speedText = std::get_if<std::string>(&speed->second);
-                    const auto* heightText = std::get_if<std::string>(&height->second);
-                    if (speedText && heightText)
-                        duo(ShellText::Duo::throw_, GameRoom::flightMs(*speedText), *heightText, "none");
-                }
-            }
-        } else if (const auto* started = std::get_if<GameRoom::Started>(&output)) {
-            pub_.lastRound.reset();
-            pub_.gameEnd.reset();
-            pub_.note.reset();
-            if (started->game == GameRoom::Game::ball)
-                duo(started->side == GameRoom::Side::lead ? ShellText::Duo::hold : ShellText::Duo::theirs, 0, "mid",
-                    "none");
-        } else if (const auto* round = std::get_if<GameRoom::Round>(&output)) {
-            pub_.lastRound = *round;
-            duo(ShellText::Duo::round, 0, "mid", std::string(outcomeName(round->outcome)));
-        } else if (const auto* ball = std::get_if<GameRoom::BallIn>(&output)) {
-            duo(ShellText::Duo::ballIn, GameRoom::flightMs(ball->speed), ball->height, "none");
-        } else if (const auto* over = std::get_if<GameRoom::Over>(&output)) {
-            pub_.gameEnd = over->end;
-            std::string outcome = "none";
-            if (over->end.kind == GameRoom::End::Kind::rally) {
-                if (missed) duo(ShellText::Duo::missed, 0, "mid", "none");
-                if (over->end.rally > 0) outcome = "tie";
-            }
-            duo(ShellText::Duo::end, 0, "mid", outcome);
-        } else if (std::holds_alternative<GameRoom::Caught>(output)) {
-            duo(ShellText::Duo::hold, 0, "mid", "none");
-        }
-    }
-    if (failed && !std::holds_alternative<GameRoom::Off>(games_.phase())) {
-        gameAct(games_.cut(), false);
-        pub_.note = canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
-        sync();
-    }
-    pub_.game = games_.phase();
-    schedule();
-}
+// Touches on the own pet
 
 void Together::petTouched(const std::string& gesture) {
     Batch batch(*this);
-    if (gesture == "poke") {
-        if (const auto* ball = std::get_if<GameRoom::BallPlay>(&games_.phase());
-            ball && std::holds_alternative<GameRoom::Ball::Coming>(ball->ball.place)) {
-            gameAct(games_.caught(host_.now()), false);
-            return;
-        }
-    }
+    if (gesture == "poke" && games_.caught()) return;
     static const std::vector<std::string> opening = {"poke", "pet", "scratch", "tickle"};
     if (std::find(opening.begin(), opening.end(), gesture) == opening.end()) return;
-    if (!pub_.keepsakes.carried() || !folder_) return;
-    const auto keepsake = pub_.keepsakes.openCarried();
-    saveKeepsakes();
-    showCarried();
-    if (!keepsake) return;
-    if (keepsake->kind == Keepsake::Kind::gift) toStage(ShellText::shower(keepsake->item.value_or("")));
-    if (!keepsake->note.empty()) toStage(ShellText::say(keepsake->note, ShellText::Tone::plain));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Gifts, letters and the outbox
-
-std::optional<std::pair<std::string, std::string>> Together::sealAway(const std::string& kind,
-                                                                      std::map<std::string, JSONText::Value> fields) {
-    // While the relay has the link and keeps items, the link seals; otherwise the item is sealed
-    // from the pair file and the identity, to wait in the outbox until the link opens.
-    if (client_ && client_->keepsItems()) return client_->seal(kind, std::move(fields));
-    if (!folder_ || !keys_) return std::nullopt;
-    const auto loaded = PairFile::load(*folder_);
-    if (!loaded.ok() || !loaded->has_value()) return std::nullopt;
-    const PairRecord& record = **loaded;
-    const auto identity = IdentityStore::load(*keys_);
-    if (!identity) return std::nullopt;
-    const auto message = PartnerMessage::make(kind, std::move(fields));
-    if (!message) return std::nullopt;
-    const auto ephemeral = host_.randomBytes(32);
-    const auto sealed = KeptSeal::seal(message->bytes(), record.pair, record.role, identity->staticPrivate().bytes(),
-                                       record.partnerDk, ephemeral);
-    if (!sealed) return std::nullopt;
-    const auto text = RelayMessage::make("post", {{"item", *sealed}});
-    if (!text) return std::nullopt;
-    return std::make_pair(text->text(), KeptSeal::id(*sealed));
-}
-
-void Together::send(const std::optional<std::string>& gift, const std::string& note) {
-    Batch batch(*this);
-    const std::int64_t sent = host_.wallSeconds();
-    std::map<std::string, JSONText::Value> fields = {{"note", SafeText::clean(note, KeepsakeBox::noteChars)},
-                                                     {"sent", sent}};
-    if (gift) {
-        const auto offered = GiftCatalog::offered();
-        if (std::find(offered.begin(), offered.end(), *gift) == offered.end()) return;
-        fields["item"] = *gift;
-    }
-    const Keepsake::Kind kind = gift ? Keepsake::Kind::gift : Keepsake::Kind::letter;
-    if (!pub_.paired || !outboxRead_ || pub_.outbox.isFull()) {
-        pub_.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
-        return;
-    }
-    const auto sealed = sealAway(std::string(rawValue(kind)), std::move(fields));
-    if (!sealed || !pub_.outbox.add(sealed->second, sealed->first, kind, sent)) {
-        pub_.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
-        return;
-    }
-    pub_.sentNote.reset();
-    saveOutbox();
-    pumpOutbox();
-    Log::note(Log::Category::together, "a gift or a letter waits for the relay");
-}
-
-void Together::pumpOutbox() {
-    if (!client_ || !client_->keepsItems()) return;
-    // A post refused for now waits for the relay's hint before it is tried again.
-    if (outboxRetryAt_) return;
-    const auto entry = pub_.outbox.next();
-    if (!entry) return;
-    if (!client_->post(entry->text)) pub_.outbox.socketClosed();
-}
-
-void Together::posted(const std::string& id) {
-    const auto answer = pub_.outbox.posted(id);
-    if (const auto* delivered = std::get_if<Outbox::Delivered>(&answer))
-        pub_.sentNote = SentNote{SentNote::Kind::delivered, delivered->entry.kind};
-    saveOutbox();
-    pumpOutbox();
-}
-
-void Together::postRefused(const PairChannel::Refused& refused) {
-    static const std::vector<std::string> limits = {"items_waiting", "member_items", "frame_bytes", "member_rate"};
-    const auto& limit = refused.limit;
-    if (limit && std::find(limits.begin(), limits.end(), *limit) == limits.end()) return;
-    // A refusal without a limit (the relay cannot store anything just now) is one for now too: left in
-    // flight, the post would hold back everything after it for the rest of the connection.
-    const auto answer = pub_.outbox.refused(limit);
-    if (std::holds_alternative<Outbox::Refused>(answer)) {
-        pub_.sentNote = SentNote{SentNote::Kind::full, std::nullopt};
-    } else if (std::holds_alternative<Outbox::Undeliverable>(answer)) {
-        // Too large for the relay ever to keep: it was dropped, and not for the friend's full box.
-        pub_.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
-    } else if (std::holds_alternative<Outbox::Later>(answer)) {
-        pub_.sentNote = SentNote{SentNote::Kind::later, std::nullopt};
-        const std::int64_t seconds = std::clamp<std::int64_t>(refused.retrySeconds.value_or(outboxRetrySeconds), 1, 3600);
-        outboxRetryAt_ = host_.now() + seconds * 1000;
-    } else {
-        return;
-    }
-    saveOutbox();
-}
-
-void Together::arrived(const std::string& id, const PartnerMessage& message,
-                       const std::vector<std::uint8_t>& ephemeral) {
-    // An unreadable box is never written over: the relay keeps the item until it can be kept.
-    if (!folder_ || !keepsakesRead_) return;
-    const auto outcome = pub_.keepsakes.receive(id, message, ephemeral, host_.wallSeconds());
-    if (std::holds_alternative<KeepsakeBox::Kept>(outcome)) {
-        if (!pub_.keepsakes.save(*folder_).ok()) {
-            Log::problem(Log::Category::storage, "the keepsakes were not saved");
-            auto again = KeepsakeBox::load(*folder_);
-            if (again.ok()) pub_.keepsakes = std::move(*again);
-            return;
-        }
-        if (client_) client_->got(id);
-        showCarried();
-        Log::note(Log::Category::together, "a gift or a letter arrived");
-        return;
-    }
-    // A repeat, a stale item and one this version can never keep are all let go at the relay, so
-    // that they are not handed over again on every connection.
-    if (client_) client_->got(id);
-}
-
-void Together::saveKeepsakes() {
-    if (!folder_ || !keepsakesRead_) return;
-    if (!pub_.keepsakes.save(*folder_).ok()) Log::problem(Log::Category::storage, "the keepsakes were not saved");
-}
-
-void Together::saveOutbox() {
-    if (!folder_ || !outboxRead_) return;
-    if (!pub_.outbox.save(*folder_).ok()) Log::problem(Log::Category::storage, "the outbox was not saved");
-}
-
-void Together::showCarried() {
-    if (!stage) return;
-    const auto carried = pub_.keepsakes.carried();
-    stage(ShellText::carry(carried ? rawValue(carried->kind) : "none"));
-}
-
-void Together::forgetKeepsake(const std::string& id) {
-    Batch batch(*this);
-    pub_.keepsakes.remove(id);
-    saveKeepsakes();
-    showCarried();
-}
-
-void Together::muteNotes(bool on) {
-    Batch batch(*this);
-    pub_.keepsakes.setMuted(on);
-    saveKeepsakes();
+    gifts_.openCarried();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1092,18 +409,17 @@ void Together::handle(const RelayClient::Events& events) {
     for (const auto& event : events) {
         presence_.apply(event);
         if (std::holds_alternative<PairChannel::Ready>(event)) {
-            pub_.canPost = client_ && client_->keepsItems();
-            if (pub_.canPost) pumpOutbox();
+            gifts_.ready();
         } else if (const auto* message = std::get_if<PairChannel::Message>(&event)) {
             received(message->message, now);
         } else if (std::holds_alternative<PairChannel::PartnerUnpaired>(event)) {
             partnerEnded();
         } else if (const auto* refused = std::get_if<PairChannel::Refused>(&event)) {
-            postRefused(*refused);
+            gifts_.refused(*refused);
         } else if (const auto* kept = std::get_if<PairChannel::Kept>(&event)) {
-            arrived(kept->id, kept->message, kept->ephemeral);
+            gifts_.arrived(kept->id, kept->message, kept->ephemeral);
         } else if (const auto* done = std::get_if<PairChannel::Posted>(&event)) {
-            posted(done->id);
+            gifts_.posted(done->id);
         } else if (std::holds_alternative<PairChannel::Secure>(event)) {
             greet(now);
         } else if (std::holds_alternative<PairChannel::VersionUnsupported>(event)) {
@@ -1133,7 +449,7 @@ void Together::received(const PartnerMessage& message, std::int64_t now) {
         std::optional<std::pair<std::string, bool>> before;
         if (pub_.card) before = std::make_pair(pub_.card->character, pub_.card->known);
         pub_.card = PartnerCard::read(message);
-        if (mode_.isOn()) {
+        if (session_.mode().isOn()) {
             const bool same = before && pub_.card && before->first == pub_.card->character &&
                               before->second == pub_.card->known;
             if (!same) showCharacter(true);
@@ -1141,26 +457,17 @@ void Together::received(const PartnerMessage& message, std::int64_t now) {
         return;
     }
     if (t.starts_with("game.") || t.starts_with("choice.") || t.starts_with("ball.")) {
-        if (mode_.isOn()) gameAct(games_.received(message, now), t == "ball.miss");
+        if (session_.mode().isOn()) games_.received(message, now);
         return;
     }
-    const bool wasAsking = std::holds_alternative<TogetherMode::Asking>(mode_.phase());
-    std::int64_t localAt = now;
-    if (const auto at = message.integer("at")) localAt = client_ ? client_->clock().local(*at) : *at;
-    const auto outputs = mode_.received(message, localAt, now);
-    act(outputs);
-    const bool started = std::any_of(outputs.begin(), outputs.end(), [](const TogetherMode::Output& output) {
-        return std::holds_alternative<TogetherMode::Started>(output);
-    });
-    if (wasAsking && started) playScene("greet");
+    session_.received(message, now);
 }
 
 void Together::showPartner() {
     pub_.partner = presence_.shown();
     pub_.mark.shown = pub_.paired ? std::optional<PartnerPresence::Shown>(pub_.partner) : std::nullopt;
     if (pub_.partner != PartnerPresence::Shown::here) {
-        if (!std::holds_alternative<TogetherMode::Off>(mode_.phase())) act(mode_.partnerGone());
-        touches_.reset();
+        session_.partnerGone();
     }
 }
 

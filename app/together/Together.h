@@ -5,6 +5,11 @@
 // post, timer and random source comes through its host, so its decisions are tested without an
 // event loop, a display or a network. TogetherRuntime is the desktop side that gives it the real ones.
 //
+// The controller keeps the link, presence, the published view and the one timer; each job the user
+// meets has a piece of its own, reached through it: `pairing()`, `session()` (Together mode),
+// `games()` and `gifts()`. The pieces share the controller's published view and its link, so a
+// change made by any of them is told to the screens once, with the rest.
+//
 // Main-thread only. Every callback it hands out (HTTP answers) holds it weakly through `alive_`.
 #include "pairing/ActedFilter.h"
 #include "pairing/Identity.h"
@@ -16,13 +21,16 @@
 #include "storage/KeyStore.h"
 #include "storage/Log.h"
 #include "storage/Profile.h"
-#include "together/Budget.h"
 #include "together/GameRoom.h"
+#include "together/GiftsAndLetters.h"
 #include "together/Keepsakes.h"
 #include "together/Outbox.h"
 #include "together/PartnerCard.h"
 #include "together/Presence.h"
+#include "together/TogetherGames.h"
 #include "together/TogetherMode.h"
+#include "together/TogetherPairing.h"
+#include "together/TogetherSession.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -180,57 +188,57 @@ class Together {
     void pairClosed();
 
     // ---- Pairing ----
-    void pairWithSomeone();
-    void enter(const std::string& code);
-    void consent(bool yes);
-    void pairWindow(bool key);
-    void cancelPairing();
-    void roomOpened();
-    void roomText(const std::string& text);
-    void roomLost();
-    void armFired();
+    TogetherPairing& pairing() { return pairing_; }
     void unpair();
 
     // ---- Together mode ----
-    void update(bool togetherPaused, bool muted, bool autoAccept);
-    void askTogether();
-    void answerTogether(bool yes);
-    void endTogether();
-    void playScene(const std::string& name);
-    void sendEmote(const std::string& name);
-    void touched(const std::string& gesture, const std::string& zone);
+    TogetherSession& session() { return session_; }
+    // The stage was made again: the friend's figure, the carried keepsake and the ball come back.
     void stageReady();
 
     // ---- Games ----
-    void askGame(GameRoom::Game game);
-    void answerGame(bool yes);
-    void pickMove(const std::string& move);
-    void quitGame();
+    TogetherGames& games() { return games_; }
+
+    // The user touched the own pet: it may catch the friend's ball or open a carried keepsake.
     void petTouched(const std::string& gesture);
 
     // ---- Gifts and letters ----
-    void send(const std::optional<std::string>& gift, const std::string& note);
-    void forgetKeepsake(const std::string& id);
-    void muteNotes(bool on);
+    GiftsAndLetters& gifts() { return gifts_; }
 
     // For tests and diagnostics.
     bool canSend() const;
     const RelayClient* client() const { return client_ ? &*client_ : nullptr; }
     RelayClient* client() { return client_ ? &*client_ : nullptr; }
-    const TogetherMode& mode() const { return mode_; }
-    const GameRoom& games() const { return games_; }
-    const PairingWindow& window() const { return window_; }
     const NoticeSender& noticeSender() const { return noticeSender_; }
     std::optional<std::int64_t> armedDelay() const { return armedDelay_; }
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
-    // Whether the keepsake box and the outbox were read at attach (unreadable ones are never
-    // written over).
-    bool keepsakesRead() const { return keepsakesRead_; }
-    bool outboxRead() const { return outboxRead_; }
 
   private:
-    class Batch;
-    friend class Batch;
+    friend class GiftsAndLetters;
+    friend class TogetherGames;
+    friend class TogetherPairing;
+    friend class TogetherSession;
+
+    // Notifies the observers once, after the outermost operation, when it changed what they read.
+    class Batch {
+      public:
+        explicit Batch(Together& owner) : owner_(owner) {
+            if (owner_.depth_++ == 0) before_ = owner_.pub_;
+        }
+        ~Batch() {
+            if (--owner_.depth_ != 0 || !before_ || *before_ == owner_.pub_) return;
+            if (!(before_->mark == owner_.pub_.mark) && owner_.markChanged) owner_.markChanged(owner_.pub_.mark);
+            if (owner_.changed) owner_.changed();
+            owner_.tellListeners();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        Together& owner_;
+        std::optional<Published> before_;
+    };
+
     void tellListeners();
 
     PresenceInputs inputs() const;
@@ -247,32 +255,11 @@ class Together {
     bool relay() const { return host_.relayConfigured(); }
     bool pairFileSays();
 
-    void apply(const PairingWindow::Effects& effects);
-    void publishPairing();
-    void postInvite(std::int64_t attempt);
-    void postRedeem(const std::string& code, std::int64_t attempt);
-    void savePair(const PairRecord& record);
-    std::optional<Identity> loadIdentity();
-    bool startsPairing();
+    // A new pair was saved: the link to the new friend opens.
+    void pairSaved();
 
-    void act(const TogetherMode::Outputs& outputs);
-    void sendTouch(const TouchLimiter::Touch& touch, std::int64_t at);
-    void sync();
     std::optional<std::string> sendActed(const std::string& t, std::map<std::string, JSONText::Value> fields,
                                          std::int64_t at);
-
-    void gameAct(const GameRoom::Outputs& outputs, bool partnerMissed);
-    void duo(ShellText::Duo what, std::int64_t ms, const std::string& height, const std::string& outcome);
-
-    void pumpOutbox();
-    void postRefused(const PairChannel::Refused& refused);
-    void posted(const std::string& id);
-    void arrived(const std::string& id, const PartnerMessage& message, const std::vector<std::uint8_t>& ephemeral);
-    std::optional<std::pair<std::string, std::string>> sealAway(const std::string& kind,
-                                                                std::map<std::string, JSONText::Value> fields);
-    void saveKeepsakes();
-    void saveOutbox();
-    void showCarried();
 
     void handle(const RelayClient::Events& events);
     void received(const PartnerMessage& message, std::int64_t now);
@@ -295,26 +282,19 @@ class Together {
     std::int64_t startedAt_;
     ActedFilter filter_;
     std::optional<RelayClient> client_;
-    bool roomOpen_ = false;
-    PairingWindow window_;
     NoticeSender noticeSender_;
     bool sendingNotice_ = false;
     bool started_ = false;
-    TogetherMode mode_;
-    GameRoom games_;
-    TouchLimiter touches_;
-    Budget emotesOut_{6, 10000};
-    PairSwitch pairSwitch_;
     bool pairFileUnreadable_ = false;
-    bool keepsakesRead_ = true;
-    bool outboxRead_ = true;
     bool figureShown_ = false;
     std::optional<std::int64_t> armedDelay_;
-    // When a post the relay refused for now is tried again (monotonic ms); none: not waiting.
-    std::optional<std::int64_t> outboxRetryAt_;
     int depth_ = 0;
     std::vector<std::weak_ptr<const std::function<void()>>> listeners_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    TogetherPairing pairing_{*this};
+    TogetherGames games_{*this};
+    TogetherSession session_{*this};
+    GiftsAndLetters gifts_{*this};
 };
 
 } // namespace pelorix

@@ -35,13 +35,13 @@ TogetherRuntime::TogetherRuntime(Parts parts, QObject* parent)
         if (together_) together_->pairClosed();
     };
     room_.handler.opened = [this] {
-        if (together_) together_->roomOpened();
+        if (together_) together_->pairing().roomOpened();
     };
     room_.handler.text = [this](const std::string& text) {
-        if (together_) together_->roomText(text);
+        if (together_) together_->pairing().roomText(text);
     };
     room_.handler.closed = [this] {
-        if (together_) together_->roomLost();
+        if (together_) together_->pairing().roomLost();
     };
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] {
@@ -50,7 +50,7 @@ TogetherRuntime::TogetherRuntime(Parts parts, QObject* parent)
     buttons_.setSingleShot(true);
     buttons_.setTimerType(Qt::PreciseTimer);
     connect(&buttons_, &QTimer::timeout, this, [this] {
-        if (together_) together_->armFired();
+        if (together_) together_->pairing().armFired();
     });
 }
 

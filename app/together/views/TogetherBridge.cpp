@@ -142,30 +142,30 @@ bool TogetherBridge::press() {
 void TogetherBridge::askTogether() {
     const auto p = shown();
     if (p.phase != TogetherScreens::Phase::off || !p.playEnabled || !press()) return;
-    together_.askTogether();
+    together_.session().ask();
 }
 
 void TogetherBridge::endTogether() {
     const auto phase = shown().phase;
     if ((phase != TogetherScreens::Phase::asking && phase != TogetherScreens::Phase::on) || !press()) return;
-    together_.endTogether();
+    together_.session().end();
 }
 
 void TogetherBridge::answerTogether(bool yes) {
     if (shown().phase != TogetherScreens::Phase::asked || !press()) return;
-    together_.answerTogether(yes);
+    together_.session().answer(yes);
 }
 
 void TogetherBridge::playScene(const QString& id) {
     const auto p = shown();
     if (p.phase != TogetherScreens::Phase::on || !p.scenesEnabled || !press()) return;
     for (const auto& scene : TogetherScreens::scenes)
-        if (qs(scene.id) == id) return together_.playScene(std::string(scene.id));
+        if (qs(scene.id) == id) return together_.session().playScene(std::string(scene.id));
 }
 
 void TogetherBridge::sendEmote(const QString& name) {
     if (shown().phase != TogetherScreens::Phase::on || !press()) return;
-    together_.sendEmote(name.toStdString());
+    together_.session().sendEmote(name.toStdString());
 }
 
 void TogetherBridge::askGame(const QString& game, bool paused) {
@@ -173,24 +173,24 @@ void TogetherBridge::askGame(const QString& game, bool paused) {
     if (!which || shown().phase != TogetherScreens::Phase::on) return;
     const auto g = gamesShown(paused);
     if (g.step != TogetherScreens::Games::Step::off || !g.startEnabled || !press()) return;
-    together_.askGame(*which);
+    together_.games().ask(*which);
 }
 
 void TogetherBridge::answerGame(bool yes) {
     if (gamesShown(false).step != TogetherScreens::Games::Step::asked || !press()) return;
-    together_.answerGame(yes);
+    together_.games().answer(yes);
 }
 
 void TogetherBridge::pickMove(const QString& id) {
     if (!gamesShown(false).movesShown || !press()) return;
     for (const auto& move : TogetherScreens::moves)
-        if (qs(move.id) == id) return together_.pickMove(std::string(move.id));
+        if (qs(move.id) == id) return together_.games().pick(std::string(move.id));
 }
 
 void TogetherBridge::quitGame() {
     const auto step = gamesShown(false).step;
     if (step == TogetherScreens::Games::Step::off || step == TogetherScreens::Games::Step::asked || !press()) return;
-    together_.quitGame();
+    together_.games().quit();
 }
 
 } // namespace pelorix

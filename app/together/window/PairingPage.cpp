@@ -49,8 +49,8 @@ PairingPage::PairingPage(Together& together, bool relay, std::function<void()> c
 }
 
 PairingPage::~PairingPage() {
-    together_.cancelPairing();
-    together_.pairWindow(false);
+    together_.pairing().cancelPairing();
+    together_.pairing().pairWindow(false);
 }
 
 void PairingPage::refresh() {
@@ -86,24 +86,24 @@ void PairingPage::type(const QString& text) {
 }
 
 void PairingPage::getCode() {
-    together_.pairWithSomeone();
+    together_.pairing().pairWithSomeone();
     refresh();
 }
 
 void PairingPage::join() {
     if (!TogetherScreens::joinEnabled(typed_.toStdString())) return;
-    together_.enter(typed_.toStdString());
+    together_.pairing().enter(typed_.toStdString());
     refresh();
 }
 
 void PairingPage::cancel() {
-    together_.cancelPairing();
+    together_.pairing().cancelPairing();
     refresh();
 }
 
 void PairingPage::consent(bool yes) {
     if (yes && !look_["pairEnabled"].toBool()) return;
-    together_.consent(yes);
+    together_.pairing().consent(yes);
     refresh();
 }
 
@@ -112,7 +112,7 @@ void PairingPage::close() {
 }
 
 void PairingPage::active(bool on) {
-    together_.pairWindow(on);
+    together_.pairing().pairWindow(on);
     refresh();
 }
 

@@ -39,9 +39,9 @@ TEST(AppModelTogether, TheModelMakesTheControllerOnceAndWiresItToThePet) {
     EXPECT_EQ(made, 1);
 
     rig.model->set(&Profile::togetherPaused, true);
-    EXPECT_TRUE(together.mode().settings().paused);
+    EXPECT_TRUE(together.session().mode().settings().paused);
     rig.model->set(&Profile::autoAccept, true);
-    EXPECT_TRUE(together.mode().settings().autoAccept);
+    EXPECT_TRUE(together.session().mode().settings().autoAccept);
 }
 
 TEST(AppModelTogether, AMeasuringRunMeetsNoPartner) {

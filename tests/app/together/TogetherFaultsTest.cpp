@@ -50,10 +50,10 @@ TEST_F(TogetherFaults, AFloodOfTouchesIsFeltOnlyWithinTheBudget) {
     world.pump();
     EXPECT_LE(world.sides[0].told(R"("t":"felt")"), static_cast<std::size_t>(TogetherMode::touchesCapacity));
     EXPECT_GE(world.sides[0].told(R"("t":"felt")"), 1u);
-    EXPECT_TRUE(world.at(0).mode().isOn());
+    EXPECT_TRUE(world.at(0).session().mode().isOn());
     // A later scene still plays.
     world.pass(TogetherMode::sceneMs);
-    world.at(0).playScene("tag");
+    world.at(0).session().playScene("tag");
     world.pass(1500);
     EXPECT_EQ(world.sides[1].told(R"("name":"tag")"), 1u);
 }
@@ -62,9 +62,9 @@ TEST_F(TogetherFaults, APartnerClaimingSleepEndsTheModeAndBackHereCanPlayAgain) 
     partnerSends("status", {{"s", std::string("asleep")}});
     world.pump();
     EXPECT_EQ(world.at(0).published().partner, Shown::asleep);
-    EXPECT_FALSE(world.at(0).mode().isOn());
+    EXPECT_FALSE(world.at(0).session().mode().isOn());
     EXPECT_TRUE(petFree(0));
-    world.at(0).askTogether();
+    world.at(0).session().ask();
     EXPECT_EQ(world.at(0).published().note, TogetherMode::Note::notDelivered);
     partnerSends("status", {{"s", std::string("here")}});
     world.pump();
@@ -83,9 +83,9 @@ TEST_F(TogetherFaults, SceneAndGameMessagesNobodyStartedChangeNothing) {
     EXPECT_FALSE(world.at(0).published().sceneOn);
     EXPECT_TRUE(std::holds_alternative<GameRoom::Off>(world.at(0).published().game));
     // Game messages while the mode is off are dropped before the game room.
-    world.at(0).endTogether();
+    world.at(0).session().end();
     world.pump();
-    world.at(1).askGame(GameRoom::Game::choice);
+    world.at(1).games().ask(GameRoom::Game::choice);
     partnerSends("game.ask", {{"game", std::string("ball")}});
     world.pump();
     EXPECT_TRUE(std::holds_alternative<GameRoom::Off>(world.at(0).published().game));
@@ -93,7 +93,7 @@ TEST_F(TogetherFaults, SceneAndGameMessagesNobodyStartedChangeNothing) {
 
 TEST_F(TogetherFaults, APartnerVanishingMidSceneFreesThePetAndALaterSceneWorks) {
     world.pass(TogetherMode::sceneMs + 1500);
-    world.at(0).playScene("spar");
+    world.at(0).session().playScene("spar");
     world.pass(1000);
     ASSERT_TRUE(world.at(0).published().sceneOn);
     partnerVanishes();
@@ -104,15 +104,15 @@ TEST_F(TogetherFaults, APartnerVanishingMidSceneFreesThePetAndALaterSceneWorks) 
     ASSERT_TRUE(world.here(0));
     ASSERT_TRUE(world.together());
     world.pass(TogetherMode::sceneMs + 1500);
-    world.at(0).playScene("picnic");
+    world.at(0).session().playScene("picnic");
     world.pass(1500);
     EXPECT_EQ(world.sides[1].told(R"("name":"picnic")"), 1u);
 }
 
 TEST_F(TogetherFaults, APartnerVanishingMidGameEndsItAndALaterGamePlays) {
-    world.at(0).askGame(GameRoom::Game::ball);
+    world.at(0).games().ask(GameRoom::Game::ball);
     world.pump();
-    world.at(1).answerGame(true);
+    world.at(1).games().answer(true);
     world.pass(200);
     ASSERT_TRUE(std::holds_alternative<GameRoom::BallPlay>(world.at(0).published().game));
     partnerVanishes();
@@ -121,9 +121,9 @@ TEST_F(TogetherFaults, APartnerVanishingMidGameEndsItAndALaterGamePlays) {
     EXPECT_GE(world.sides[0].told(R"("what":"end")"), 1u);
     partnerReturns();
     ASSERT_TRUE(world.together());
-    world.at(1).askGame(GameRoom::Game::choice);
+    world.at(1).games().ask(GameRoom::Game::choice);
     world.pump();
-    world.at(0).answerGame(true);
+    world.at(0).games().answer(true);
     world.pump();
     EXPECT_TRUE(std::holds_alternative<GameRoom::ChoicePlay>(world.at(0).published().game));
 }
@@ -131,11 +131,11 @@ TEST_F(TogetherFaults, APartnerVanishingMidGameEndsItAndALaterGamePlays) {
 // Each line under Together tells what is true now: an ended game or a partner who left belongs to
 // the session it happened in, and a program that starts again has ended nothing.
 TEST_F(TogetherFaults, TheLinesOfAnEarlierSessionDoNotStayIntoTheNext) {
-    world.at(0).askGame(GameRoom::Game::ball);
+    world.at(0).games().ask(GameRoom::Game::ball);
     world.pump();
-    world.at(1).answerGame(true);
+    world.at(1).games().answer(true);
     world.pass(200);
-    world.at(0).quitGame();
+    world.at(0).games().quit();
     world.pump();
     ASSERT_TRUE(world.at(1).published().gameEnd);
     partnerVanishes();
@@ -171,7 +171,7 @@ TEST_F(TogetherFaults, TheRelayGoingAwayAndComingBackReopensTheLinkAndSendsWhatW
         EXPECT_TRUE(petFree(s)) << s;
         ASSERT_TRUE(world.at(s).client()) << "the client reconnects by itself";
     }
-    world.at(0).send(std::nullopt, "are you there");
+    world.at(0).gifts().send(std::nullopt, "are you there");
     EXPECT_EQ(world.at(0).published().outbox.entries().size(), 1u);
     world.pass(40000);
     EXPECT_TRUE(world.here(0));
@@ -182,7 +182,7 @@ TEST_F(TogetherFaults, TheRelayGoingAwayAndComingBackReopensTheLinkAndSendsWhatW
 
 TEST_F(TogetherFaults, SleepDuringASceneFreesThePetAndWakingReturnsToTheFriend) {
     world.pass(TogetherMode::sceneMs + 1500);
-    world.at(0).playScene("greet");
+    world.at(0).session().playScene("greet");
     world.pass(1000);
     ASSERT_TRUE(world.at(0).published().sceneOn);
     world.at(0).willSleep();
@@ -226,7 +226,7 @@ TEST(TogetherLink, APartnersResendsAfterAScreenLockActOnce) {
     World world;
     for (auto& side : world.sides) side.begin();
     ASSERT_TRUE(world.pairAndMeet());
-    world.at(1).askTogether();
+    world.at(1).session().ask();
     world.pump();
     ASSERT_TRUE(std::holds_alternative<TogetherMode::Asked>(world.at(0).published().phase));
     // Locking the screen takes this side offline and lets the request go.
@@ -248,7 +248,7 @@ TEST(TogetherFiles, AnUnreadablePairFileIsLeftAsItIsAndNothingPairsOverIt) {
     world.sides[0].begin();
     EXPECT_FALSE(world.at(0).published().paired);
     EXPECT_FALSE(world.at(0).client());
-    world.at(0).pairWithSomeone();
+    world.at(0).pairing().pairWithSomeone();
     EXPECT_TRUE(world.sides[0].host.posts.empty());
     EXPECT_TRUE(std::filesystem::is_directory(pairFile));
 }
@@ -261,8 +261,8 @@ TEST(TogetherFiles, UnreadableKeepsakesAreNotWrittenOverAndTheRelayKeepsTheGift)
     { std::ofstream(box) << "{not json"; }
     world.sides[1].restart();
     world.pass(300);
-    EXPECT_FALSE(world.at(1).keepsakesRead());
-    world.at(0).send(std::string("yarn"), "hi");
+    EXPECT_FALSE(world.at(1).gifts().keepsakesRead());
+    world.at(0).gifts().send(std::string("yarn"), "hi");
     world.pass(300);
     EXPECT_EQ(fileText(box), "{not json");
     EXPECT_TRUE(world.at(1).published().keepsakes.items().empty());
@@ -283,7 +283,7 @@ TEST(TogetherFiles, AnUnreadableOutboxIsNotWrittenOverAndSendingSaysNotMade) {
     { std::ofstream(outbox) << "[]"; }
     world.sides[0].restart();
     world.pass(300);
-    world.at(0).send(std::nullopt, "hello");
+    world.at(0).gifts().send(std::nullopt, "hello");
     ASSERT_TRUE(world.at(0).published().sentNote);
     EXPECT_EQ(world.at(0).published().sentNote->kind, Together::SentNote::Kind::notMade);
     EXPECT_EQ(fileText(outbox), "[]");

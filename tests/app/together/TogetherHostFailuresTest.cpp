@@ -54,19 +54,19 @@ TEST(TogetherSends, AnAcceptanceThatCannotBeSentLeavesThisSideOffWithoutTheFrien
     ASSERT_EQ(world.sides[0].host.randomFailures, 0);
     ASSERT_TRUE(world.here(0));
     ASSERT_TRUE(world.here(1));
-    world.at(1).askTogether();
+    world.at(1).session().ask();
     world.pump();
     ASSERT_TRUE(std::holds_alternative<TogetherMode::Asked>(world.at(0).published().phase));
     const auto shownBefore = world.sides[0].told(friendShown);
 
-    world.at(0).answerTogether(true);
+    world.at(0).session().answer(true);
     world.pump();
-    EXPECT_FALSE(world.at(0).mode().isOn()) << "this side would be on alone";
+    EXPECT_FALSE(world.at(0).session().mode().isOn()) << "this side would be on alone";
     EXPECT_TRUE(std::holds_alternative<TogetherMode::Off>(world.at(0).published().phase));
     EXPECT_EQ(world.at(0).published().note, TogetherMode::Note::notSent);
     EXPECT_EQ(world.sides[0].told(friendShown), shownBefore) << "the friend's figure never comes in";
     EXPECT_FALSE(world.sides[0].partnerShown);
-    EXPECT_FALSE(world.at(1).mode().isOn());
+    EXPECT_FALSE(world.at(1).session().mode().isOn());
 }
 
 TEST(TogetherSends, OwnEmotesStopAtTheirBudgetAndSayNotSent) {
@@ -76,16 +76,16 @@ TEST(TogetherSends, OwnEmotesStopAtTheirBudgetAndSayNotSent) {
     ASSERT_TRUE(world.together());
     const auto waved = [&](int s) { return world.sides[s].told(R"({"t":"emote","name":"wave"})"); };
     const auto before = waved(0);
-    for (int i = 0; i < TogetherMode::emotesCapacity; ++i) world.at(0).sendEmote("wave");
+    for (int i = 0; i < TogetherMode::emotesCapacity; ++i) world.at(0).session().sendEmote("wave");
     world.pump();
     EXPECT_EQ(waved(0), before + TogetherMode::emotesCapacity);
-    world.at(0).sendEmote("wave");
+    world.at(0).session().sendEmote("wave");
     world.pump();
     EXPECT_EQ(waved(0), before + TogetherMode::emotesCapacity) << "one more than the budget is not played";
     EXPECT_EQ(world.at(0).published().note, TogetherMode::Note::notSent);
     // The budget fills again with time.
     world.pass(TogetherMode::emotesPerMs);
-    world.at(0).sendEmote("wave");
+    world.at(0).session().sendEmote("wave");
     EXPECT_EQ(waved(0), before + TogetherMode::emotesCapacity + 1);
 }
 
@@ -96,21 +96,21 @@ TEST(TogetherSends, ATouchWaitingWhenThePartnerLeftIsNotSentAfterTheyComeBack) {
     ASSERT_TRUE(world.together());
     const auto felt = [&] { return world.sides[1].told(R"("t":"felt")"); };
     const auto before = felt();
-    world.at(0).touched("pet", "head");
+    world.at(0).session().touched("pet", "head");
     world.pump();
     ASSERT_EQ(felt(), before + 1);
     // A second touch within the second waits for it; the partner falls asleep and wakes meanwhile.
-    world.at(0).touched("poke", "head");
+    world.at(0).session().touched("poke", "head");
     world.at(1).client()->sendActed("status", {{"s", std::string("asleep")}}, world.clock);
     world.pump();
-    ASSERT_FALSE(world.at(0).mode().isOn());
+    ASSERT_FALSE(world.at(0).session().mode().isOn());
     world.at(1).client()->sendActed("status", {{"s", std::string("here")}}, world.clock);
     world.pump();
     ASSERT_TRUE(world.together());
     world.pass(2 * TouchLimiter::windowMs);
     EXPECT_EQ(felt(), before + 1) << "the touch from before the partner left came through";
     // A touch of the new session is felt.
-    world.at(0).touched("tickle", "belly");
+    world.at(0).session().touched("tickle", "belly");
     world.pump();
     EXPECT_EQ(felt(), before + 2);
 }
@@ -125,11 +125,11 @@ TEST(TogetherPet, ThePetFallingAsleepEndsTogetherModeOnBothSides) {
     asleep.petAsleep = true;
     world.at(0).setInputs(asleep);
     world.pump();
-    EXPECT_FALSE(world.at(0).mode().isOn());
+    EXPECT_FALSE(world.at(0).session().mode().isOn());
     EXPECT_FALSE(world.sides[0].partnerShown);
     EXPECT_TRUE(world.at(0).client()) << "still reachable while the pet has just fallen asleep";
     EXPECT_EQ(world.at(1).published().partner, PartnerPresence::Shown::asleep);
-    EXPECT_FALSE(world.at(1).mode().isOn());
+    EXPECT_FALSE(world.at(1).session().mode().isOn());
 }
 
 // The partner's monotonic clock counts from its own start, three hours after this one's.
@@ -147,7 +147,7 @@ TEST(TogetherClocks, AScenesStartIsReadOnThePartnersClockAndJoinedLateWhenItArri
         held = std::move(frame);
         return std::nullopt;
     };
-    world.at(1).playScene("tag");
+    world.at(1).session().playScene("tag");
     world.pump();
     ASSERT_TRUE(held);
     world.relay.frameHook = nullptr;
@@ -170,7 +170,7 @@ TEST(TogetherFiles, AGiftThatCannotBeWrittenStaysAtTheRelayAndArrivesOnceWriting
     beginBoth(world);
     ASSERT_TRUE(world.pairAndMeet());
     const auto box = world.sides[1].folder.path() / std::string(KeepsakeBox::fileName);
-    world.at(0).send(std::string("yarn"), "hi");
+    world.at(0).gifts().send(std::string("yarn"), "hi");
     {
         WritesFail full;
         world.pump();

@@ -67,7 +67,9 @@ struct Computer {
         t.stage = [shown](const std::string& text) { shown->send(text); };
         t.partnerShownChanged = [shown](bool on) { shown->setPartnerShown(on); };
         t.markChanged = [shown](const Together::Mark& mark) { shown->markTogether(mark.shown, mark.waiting, mark.askedNow); };
-        pet->onTouch = [&t](const std::string& gesture, const std::string& zone) { t.touched(gesture, zone); };
+        pet->onTouch = [&t](const std::string& gesture, const std::string& zone) {
+            t.session().touched(gesture, zone);
+        };
         pet->onGesture = [&t](const std::string& gesture) { t.petTouched(gesture); };
         runtime->start();
         t.setInputs({true, false, false, false, false, false, false});
@@ -103,9 +105,9 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     const auto until = [](const std::function<bool()>& condition) { return linktest::waitFor(condition, 8000); };
 
     // Pairing by code: both people see the same four pictures and say yes once the buttons arm.
-    a.together().pairWithSomeone();
+    a.together().pairing().pairWithSomeone();
     ASSERT_TRUE(until([&] { return std::holds_alternative<Together::InviteShown>(a.together().published().pairing); }));
-    b.together().enter(std::get<Together::InviteShown>(a.together().published().pairing).code);
+    b.together().pairing().enter(std::get<Together::InviteShown>(a.together().published().pairing).code);
     ASSERT_TRUE(until([&] {
         return std::holds_alternative<Together::ComparingShown>(a.together().published().pairing) &&
                std::holds_alternative<Together::ComparingShown>(b.together().published().pairing);
@@ -113,11 +115,11 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     const auto pictures = std::get<Together::ComparingShown>(a.together().published().pairing).pictures;
     EXPECT_EQ(pictures.size(), 4u);
     EXPECT_EQ(pictures, std::get<Together::ComparingShown>(b.together().published().pairing).pictures);
-    a.together().pairWindow(true);
-    b.together().pairWindow(true);
+    a.together().pairing().pairWindow(true);
+    b.together().pairing().pairWindow(true);
     ASSERT_TRUE(until([&] { return a.together().published().pairArmed && b.together().published().pairArmed; }));
-    a.together().consent(true);
-    b.together().consent(true);
+    a.together().pairing().consent(true);
+    b.together().pairing().consent(true);
     ASSERT_TRUE(until([&] { return a.together().published().paired && b.together().published().paired; }));
     ASSERT_TRUE(until([&] { return a.together().canSend() && b.together().canSend(); }));
     for (Computer* c : {&a, &b}) {
@@ -126,27 +128,27 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     }
 
     // Together: each stage gets the partner's pet, and the greeting plays on both.
-    a.together().askTogether();
+    a.together().session().ask();
     ASSERT_TRUE(until([&] { return std::holds_alternative<TogetherMode::Asked>(b.together().published().phase); }));
-    b.together().answerTogether(true);
-    ASSERT_TRUE(until([&] { return a.together().mode().isOn() && b.together().mode().isOn(); }));
+    b.together().session().answer(true);
+    ASSERT_TRUE(until([&] { return a.together().session().mode().isOn() && b.together().session().mode().isOn(); }));
     for (Computer* c : {&a, &b}) EXPECT_TRUE(c->toldWith("partner", R"("on":true)"));
     ASSERT_TRUE(until([&] { return a.toldWith("scene", "greet") && b.toldWith("scene", "greet"); }));
 
     // The ball game: the lead serves, the other pet catches with a poke.
-    a.together().askGame(GameRoom::Game::ball);
+    a.together().games().ask(GameRoom::Game::ball);
     ASSERT_TRUE(until([&] { return std::holds_alternative<GameRoom::Asked>(b.together().published().game); }));
-    b.together().answerGame(true);
+    b.together().games().answer(true);
     ASSERT_TRUE(until([&] { return b.toldWith("duo", R"("what":"ballIn")"); }));
     b.pet->received({StageMessage::Gesture{"poke"}});
     ASSERT_TRUE(until([&] { return a.toldWith("duo", R"("what":"ballIn")"); }));
-    a.together().quitGame();
+    a.together().games().quit();
     ASSERT_TRUE(until([&] { return std::holds_alternative<GameRoom::Off>(b.together().published().game); }));
 
     // A gift for a partner whose program is stopped waits at the relay and arrives when it starts.
     b.stop();
     ASSERT_TRUE(until([&] { return a.together().published().partner != PartnerPresence::Shown::here; }));
-    a.together().send(std::string("rose"), "hello");
+    a.together().gifts().send(std::string("rose"), "hello");
     ASSERT_TRUE(until([&] { return a.together().published().sentNote.has_value(); }));
     EXPECT_EQ(a.together().published().sentNote->kind, Together::SentNote::Kind::delivered);
     b.run();

@@ -145,7 +145,7 @@ TEST(TogetherScreens, TypedCodesAreReadAsPeopleTypeThem) {
                                Variant::shorter, Variant::longer, Variant::foreign}) {
         togethertest::World world;
         for (auto& side : world.sides) side.begin();
-        world.at(0).pairWithSomeone();
+        world.at(0).pairing().pairWithSomeone();
         world.answer(0);
         const auto* invite = std::get_if<Together::InviteShown>(&world.at(0).published().pairing);
         ASSERT_TRUE(invite);
@@ -167,7 +167,7 @@ TEST(TogetherScreens, TypedCodesAreReadAsPeopleTypeThem) {
         }
         SCOPED_TRACE(code);
         ASSERT_TRUE(S::joinEnabled(code));
-        world.at(1).enter(code);
+        world.at(1).pairing().enter(code);
         if (works) {
             world.answer(1);
             world.pump();
@@ -185,7 +185,7 @@ TEST(TogetherScreens, TypedCodesAreReadAsPeopleTypeThem) {
 TEST(TogetherScreens, PairingWindowFollowsBothSidesToTheEnd) {
     togethertest::World world;
     for (auto& side : world.sides) side.begin();
-    world.at(0).pairWithSomeone();
+    world.at(0).pairing().pairWithSomeone();
     EXPECT_EQ(S::pairing(world.at(0).published(), true, "").waitingText, "Connecting…");
     ASSERT_TRUE(world.pairByCode());
     for (int s = 0; s < 2; ++s) EXPECT_EQ(S::pairing(world.at(s).published(), true, "").step, S::Pairing::Step::done);
@@ -195,16 +195,16 @@ TEST(TogetherScreens, PairingWindowFollowsBothSidesToTheEnd) {
     // Saying no on one side ends both with the same sentence; "Try Again" shows the start again.
     togethertest::World other;
     for (auto& side : other.sides) side.begin();
-    other.at(0).pairWithSomeone();
+    other.at(0).pairing().pairWithSomeone();
     other.answer(0);
-    other.at(1).enter(std::get<Together::InviteShown>(other.at(0).published().pairing).code);
+    other.at(1).pairing().enter(std::get<Together::InviteShown>(other.at(0).published().pairing).code);
     other.answer(1);
     other.pump();
-    other.at(1).consent(false);
+    other.at(1).pairing().consent(false);
     other.pump();
     for (int s = 0; s < 2; ++s)
         EXPECT_EQ(S::pairing(other.at(s).published(), true, "").ending, PairingWindow::Ending::declined) << s;
-    other.at(0).cancelPairing();
+    other.at(0).pairing().cancelPairing();
     EXPECT_EQ(S::pairing(other.at(0).published(), true, "kept").step, S::Pairing::Step::start);
     EXPECT_TRUE(S::pairing(other.at(0).published(), true, "kept").joinEnabled);
 }
@@ -340,15 +340,15 @@ TEST(TogetherScreens, TwoSidesPlayTheChoiceGameThroughThePanel) {
     ASSERT_TRUE(world.pairAndMeet());
     ASSERT_TRUE(world.together());
     EXPECT_EQ(S::play(relayOn(), world.at(0).published()).phase, S::Phase::on);
-    world.at(0).askGame(GameRoom::Game::choice);
+    world.at(0).games().ask(GameRoom::Game::choice);
     world.pump();
     EXPECT_EQ(S::games(world.at(1).published(), "Ada", false).step, S::Games::Step::asked);
-    world.at(1).answerGame(true);
+    world.at(1).games().answer(true);
     world.pump();
     for (int s = 0; s < 2; ++s) ASSERT_EQ(S::games(world.at(s).published(), "Ada", false).step, S::Games::Step::choice);
-    world.at(0).pickMove("pounce");
+    world.at(0).games().pick("pounce");
     world.pump();
-    world.at(1).pickMove("swat");
+    world.at(1).games().pick("swat");
     world.pump();
     world.pass(3000);
     const auto mine = S::games(world.at(0).published(), "Ada", false);
@@ -380,7 +380,7 @@ TEST(TogetherScreens, SendFormSendsOnceAndKeepsANoteThatWasNotSent) {
     auto send = composer.press(world.at(0).published());
     ASSERT_TRUE(send);
     EXPECT_EQ(*send, (S::Composer::Send{"yarn", "hello"}));
-    world.at(0).send(send->gift, send->note);
+    world.at(0).gifts().send(send->gift, send->note);
     composer.sent(world.at(0).published());
     EXPECT_EQ(composer.note(), "");
     EXPECT_EQ(S::gifts(world.at(0).published(), true).sentence, std::nullopt);
@@ -397,7 +397,7 @@ TEST(TogetherScreens, SendFormSendsOnceAndKeepsANoteThatWasNotSent) {
 
     // Unpaired before sending: the controller makes nothing and the note stays for another try.
     world.at(0).unpair();
-    world.at(0).send(send->gift, send->note);
+    world.at(0).gifts().send(send->gift, send->note);
     composer.sent(world.at(0).published());
     EXPECT_EQ(composer.note(), "again");
     EXPECT_EQ(S::gifts(world.at(0).published(), true).sentence, "Not sent now. Check that Multiplayer is on.");

@@ -33,7 +33,7 @@ TEST(Together, WithoutAKeychainPairingFailsAndWritesNothing) {
     World world;
     world.sides[0].keys.broken = true;
     world.sides[0].begin();
-    world.at(0).pairWithSomeone();
+    world.at(0).pairing().pairWithSomeone();
     EXPECT_TRUE(world.sides[0].host.posts.empty());
     const auto* ended = std::get_if<Together::EndedShown>(&world.at(0).published().pairing);
     ASSERT_TRUE(ended);
@@ -45,9 +45,9 @@ TEST(Together, StartingAPairingTurnsMultiplayerOnAndAFailedOneOffAgain) {
     World world;
     world.sides[0].multiplayer = false;
     world.sides[0].begin();
-    world.at(0).pairWithSomeone();
+    world.at(0).pairing().pairWithSomeone();
     EXPECT_TRUE(world.sides[0].multiplayer);
-    world.at(0).cancelPairing();
+    world.at(0).pairing().cancelPairing();
     EXPECT_FALSE(world.sides[0].multiplayer);
 }
 
@@ -55,7 +55,7 @@ TEST(Together, WithoutARelayNothingPairsNorWatchesTheNetwork) {
     World world;
     world.sides[0].host.configured = false;
     world.sides[0].begin();
-    world.at(0).pairWithSomeone();
+    world.at(0).pairing().pairWithSomeone();
     EXPECT_TRUE(world.sides[0].host.posts.empty());
     EXPECT_EQ(world.sides[0].host.networkWatches, 0);
     world.at(0).start();
@@ -76,12 +76,12 @@ TEST(Together, TogetherModeShowsThePartnerAndPlaysTheSceneOnBothStages) {
     world.pass(1500);
     for (int s = 0; s < 2; ++s) EXPECT_EQ(world.sides[s].told(R"("name":"greet")"), 1u) << s;
     world.pass(TogetherMode::sceneMs);
-    world.at(1).playScene("tag");
+    world.at(1).session().playScene("tag");
     world.pump();
     world.pass(TogetherMode::sceneMs + 1000);
     for (int s = 0; s < 2; ++s) EXPECT_EQ(world.sides[s].told(R"("name":"tag")"), 1u) << s;
 
-    world.at(0).endTogether();
+    world.at(0).session().end();
     world.pump();
     for (int s = 0; s < 2; ++s) {
         EXPECT_FALSE(world.sides[s].partnerShown) << s;
@@ -94,10 +94,10 @@ TEST(Together, TheBallGoesBackAndForthAndAPokeCatchesIt) {
     for (auto& side : world.sides) side.begin();
     ASSERT_TRUE(world.pairAndMeet());
     ASSERT_TRUE(world.together());
-    world.at(0).askGame(GameRoom::Game::ball);
+    world.at(0).games().ask(GameRoom::Game::ball);
     EXPECT_TRUE(std::holds_alternative<GameRoom::Asking>(world.at(0).published().game));
     world.pump();
-    world.at(1).answerGame(true);
+    world.at(1).games().answer(true);
     world.pump();
     ASSERT_TRUE(std::holds_alternative<GameRoom::BallPlay>(world.at(0).published().game));
     ASSERT_TRUE(std::holds_alternative<GameRoom::BallPlay>(world.at(1).published().game));
@@ -109,7 +109,7 @@ TEST(Together, TheBallGoesBackAndForthAndAPokeCatchesIt) {
         world.at(1).petTouched("poke");
     }
     EXPECT_GE(world.sides[1].told(R"("what":"hold")"), 1u);
-    world.at(0).quitGame();
+    world.at(0).games().quit();
     world.pump();
     EXPECT_TRUE(std::holds_alternative<GameRoom::Off>(world.at(1).published().game));
     ASSERT_TRUE(world.at(1).published().gameEnd);
@@ -122,7 +122,7 @@ TEST(Together, AGiftLeftWhileThePartnerIsStoppedArrivesWhenItStartsAgain) {
     world.sides[1].together.reset();
     world.relay.disconnect(1);
     world.pump();
-    world.at(0).send(std::string("rose"), "for you");
+    world.at(0).gifts().send(std::string("rose"), "for you");
     world.pump();
     ASSERT_TRUE(world.at(0).published().sentNote);
     EXPECT_EQ(world.at(0).published().sentNote->kind, Together::SentNote::Kind::delivered);
@@ -151,7 +151,7 @@ TEST(Together, ALetterWrittenOfflineIsSealedQueuedAndSentWhenTheLinkOpens) {
     world.at(0).setInputs(world.sides[0].inputs);
     world.pump();
     ASSERT_FALSE(world.at(0).client());
-    world.at(0).send(std::nullopt, "see you");
+    world.at(0).gifts().send(std::nullopt, "see you");
     EXPECT_FALSE(world.at(0).published().sentNote);
     ASSERT_EQ(world.at(0).published().outbox.entries().size(), 1u);
     EXPECT_NE(fileText(Outbox::url(world.sides[0].folder.path())).find(world.at(0).published().outbox.entries()[0].id),
@@ -180,7 +180,7 @@ TEST(Together, TheRelaysRefusalOfAPostDecidesWhetherItWaitsOrGoes) {
         world.sides[0].inputs.appearAway = true;
         world.at(0).setInputs(world.sides[0].inputs);
         world.pump();
-        world.at(0).send(std::nullopt, "hello");
+        world.at(0).gifts().send(std::nullopt, "hello");
         world.sides[0].inputs.appearAway = false;
         world.at(0).setInputs(world.sides[0].inputs);
         for (int i = 0; i < 1000 && !world.at(0).published().outbox.inFlight(); ++i) world.step();
@@ -205,7 +205,7 @@ TEST(Together, APostTheRelayCannotStoreNowIsTriedAgainAfterItsHint) {
     world.sides[0].inputs.appearAway = true;
     world.at(0).setInputs(world.sides[0].inputs);
     world.pump();
-    world.at(0).send(std::nullopt, "hello");
+    world.at(0).gifts().send(std::nullopt, "hello");
     world.sides[0].inputs.appearAway = false;
     world.at(0).setInputs(world.sides[0].inputs);
     for (int i = 0; i < 1000 && !world.at(0).published().outbox.inFlight(); ++i) world.step();
@@ -263,7 +263,7 @@ TEST(Together, TheTimerIsArmedForTheEarliestWakeAndNotSoonerThanFiftyMillisecond
     World world;
     for (auto& side : world.sides) side.begin();
     ASSERT_TRUE(world.pairAndMeet());
-    world.at(0).askTogether();
+    world.at(0).session().ask();
     ASSERT_TRUE(world.sides[0].host.timer);
     EXPECT_GE(*world.sides[0].host.timer, 50);
     EXPECT_LE(*world.sides[0].host.timer, TogetherMode::askMs);
@@ -275,15 +275,15 @@ TEST(Together, TheTimerIsArmedForTheEarliestWakeAndNotSoonerThanFiftyMillisecond
 TEST(Together, ActionsThatNeedThePartnerSayNotDeliveredWithoutOne) {
     World world;
     world.sides[0].begin();
-    world.at(0).askTogether();
+    world.at(0).session().ask();
     EXPECT_EQ(world.at(0).published().note, TogetherMode::Note::notDelivered);
-    world.at(0).askGame(GameRoom::Game::choice);
+    world.at(0).games().ask(GameRoom::Game::choice);
     EXPECT_TRUE(std::holds_alternative<GameRoom::Off>(world.at(0).published().game));
-    world.at(0).send(std::string("rose"), "");
+    world.at(0).gifts().send(std::string("rose"), "");
     ASSERT_TRUE(world.at(0).published().sentNote);
     EXPECT_EQ(world.at(0).published().sentNote->kind, Together::SentNote::Kind::notMade);
     const auto before = world.at(0).published();
-    world.at(0).send(std::string("unicorn"), "");
+    world.at(0).gifts().send(std::string("unicorn"), "");
     EXPECT_EQ(world.at(0).published(), before) << "a gift that is not offered changes nothing";
 }
 

@@ -169,9 +169,9 @@ struct World {
                 const auto delivery = room.front();
                 room.pop_front();
                 if (std::holds_alternative<test::MemoryRelay::Opened>(delivery))
-                    at(s).roomOpened();
+                    at(s).pairing().roomOpened();
                 else if (const auto* text = std::get_if<test::MemoryRelay::Text>(&delivery))
-                    at(s).roomText(text->text);
+                    at(s).pairing().roomText(text->text);
             }
             auto& link = relay.out[s];
             if (!link.empty()) {
@@ -229,14 +229,14 @@ struct World {
 
     // Both sides pair by code as two people would; true when both end paired with the same pictures.
     bool pairByCode() {
-        at(0).pairWithSomeone();
+        at(0).pairing().pairWithSomeone();
         answer(0);
         const auto* invite = std::get_if<Together::InviteShown>(&at(0).published().pairing);
         if (!invite) {
             ADD_FAILURE() << "no invite code: " << at(0).published().pairing.index();
             return false;
         }
-        at(1).enter(invite->code);
+        at(1).pairing().enter(invite->code);
         answer(1);
         pump();
         const auto* first = std::get_if<Together::ComparingShown>(&at(0).published().pairing);
@@ -245,11 +245,11 @@ struct World {
             ADD_FAILURE() << "no pictures: " << at(0).published().pairing.index() << " " << at(1).published().pairing.index();
             return false;
         }
-        for (int s = 0; s < 2; ++s) at(s).pairWindow(true);
+        for (int s = 0; s < 2; ++s) at(s).pairing().pairWindow(true);
         clock += 1100;
         for (int s = 0; s < 2; ++s) {
-            at(s).armFired();
-            at(s).consent(true);
+            at(s).pairing().armFired();
+            at(s).pairing().consent(true);
         }
         pump();
         return at(0).published().paired && at(1).published().paired;
@@ -265,11 +265,11 @@ struct World {
     bool here(int s) { return at(s).published().partner == PartnerPresence::Shown::here && at(s).canSend(); }
 
     bool together() {
-        at(0).askTogether();
+        at(0).session().ask();
         pump();
-        at(1).answerTogether(true);
+        at(1).session().answer(true);
         pump();
-        return at(0).mode().isOn() && at(1).mode().isOn();
+        return at(0).session().mode().isOn() && at(1).session().mode().isOn();
     }
 };
 

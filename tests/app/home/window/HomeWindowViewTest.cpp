@@ -458,7 +458,7 @@ TEST_F(HomeTogetherView, TheLiveDeckPlaysWithTheFriendWhoIsHere) {
     EXPECT_TRUE(shows("deckAsking"));
     EXPECT_EQ(text("deckAskingText"), "Asking <b>Ada</b>\u2026");
     world.pump();
-    world.at(1).answerTogether(true);
+    world.at(1).session().answer(true);
     world.pump();
     settle();
     ASSERT_TRUE(shows("deckOn"));
@@ -491,7 +491,7 @@ TEST_F(HomeTogetherView, TheLiveDeckPlaysWithTheFriendWhoIsHere) {
     clickIn("gameChoice");
     EXPECT_TRUE(std::holds_alternative<GameRoom::Asking>(world.at(0).published().game));
     world.pump();
-    world.at(1).answerGame(true);
+    world.at(1).games().answer(true);
     world.pump();
     settle();
     EXPECT_TRUE(shows("gameScore"));
@@ -500,7 +500,7 @@ TEST_F(HomeTogetherView, TheLiveDeckPlaysWithTheFriendWhoIsHere) {
     world.pump();
     settle();
     EXPECT_TRUE(shows("deckOff"));
-    EXPECT_FALSE(world.at(1).mode().isOn());
+    EXPECT_FALSE(world.at(1).session().mode().isOn());
 
     // Appearing away: no dot, no asking, and the line says why.
     clickIn("togetherCardAway");
@@ -513,7 +513,7 @@ TEST_F(HomeTogetherView, TheLiveDeckPlaysWithTheFriendWhoIsHere) {
     clickIn("togetherCardAway");
 
     // The friend asks; declining tells the friend.
-    world.at(1).askTogether();
+    world.at(1).session().ask();
     world.pump();
     settle();
     ASSERT_TRUE(shows("deckAsked"));

@@ -205,7 +205,7 @@ TEST_F(TogetherTabView, AGiftSentTwiceFastGoesOnceAndClearsTheNote) {
 TEST_F(TogetherTabView, AKeptLetterShowsItsNoteOnlyOnceOpenedAndAsPlainText) {
     rig.model->set(&Profile::multiplayer, true);
     ASSERT_TRUE(world.pairAndMeet());
-    world.at(1).send(std::nullopt, "<b>see</b> you");
+    world.at(1).gifts().send(std::nullopt, "<b>see</b> you");
     world.pump();
     ASSERT_EQ(mine().published().keepsakes.items().size(), 1u);
     const QString id = QString::fromStdString(mine().published().keepsakes.items()[0].id);

@@ -96,7 +96,7 @@ TEST(PairingView, TwoPeoplePairByACodeTypedAsTheyWouldTypeIt) {
     EXPECT_EQ(second.look()["step"], "compare");
     for (Window* w : {&first, &second}) w->page->active(true);
     world.clock += 1100;
-    for (int s = 0; s < 2; ++s) world.at(s).armFired();
+    for (int s = 0; s < 2; ++s) world.at(s).pairing().armFired();
     for (Window* w : {&first, &second}) {
         EXPECT_TRUE(w->look()["pairEnabled"].toBool());
         w->page->consent(true);

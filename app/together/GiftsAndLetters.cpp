@@ -1,0 +1,241 @@
+#include "together/GiftsAndLetters.h"
+
+#include "together/Together.h"
+
+#include "pairing/KeptSeal.h"
+#include "pairing/PartnerCatalog.h"
+#include "pairing/RelayMessage.h"
+#include "platform/SafeText.h"
+
+#include <algorithm>
+
+namespace pelorix {
+
+namespace {
+
+// How long a post the relay refused for now waits when the relay gave no hint.
+constexpr std::int64_t outboxRetrySeconds = 30;
+
+} // namespace
+
+void GiftsAndLetters::load(const std::filesystem::path& folder) {
+    auto& pub = owner_.pub_;
+    auto box = KeepsakeBox::load(folder);
+    keepsakesRead_ = box.ok();
+    if (box.ok()) {
+        pub.keepsakes = std::move(*box);
+    } else {
+        pub.keepsakes = KeepsakeBox{};
+        Log::problem(Log::Category::storage, "the keepsakes could not be read");
+    }
+    auto outbox = Outbox::load(folder);
+    outboxRead_ = outbox.ok();
+    if (outbox.ok()) {
+        pub.outbox = std::move(*outbox);
+    } else {
+        pub.outbox = Outbox{};
+        Log::problem(Log::Category::storage, "the outbox could not be read");
+    }
+}
+
+void GiftsAndLetters::clear() {
+    auto& pub = owner_.pub_;
+    pub.keepsakes = KeepsakeBox{};
+    pub.outbox = Outbox{};
+    keepsakesRead_ = true;
+    outboxRead_ = true;
+    pub.sentNote.reset();
+    showCarried();
+}
+
+void GiftsAndLetters::newPair() {
+    // A new pair starts with an empty outbox: the old pair's folder went with its pairing.
+    if (!outboxRead_ || !owner_.folder_) return;
+    auto outbox = Outbox::load(*owner_.folder_);
+    if (outbox.ok()) owner_.pub_.outbox = std::move(*outbox);
+}
+
+void GiftsAndLetters::linkLost() {
+    owner_.pub_.outbox.socketClosed();
+    // The next connection's ready posts again at once.
+    retryAt_.reset();
+    owner_.pub_.canPost = false;
+}
+
+void GiftsAndLetters::ready() {
+    const auto& client = owner_.client_;
+    owner_.pub_.canPost = client && client->keepsItems();
+    if (owner_.pub_.canPost) pump();
+}
+
+void GiftsAndLetters::tick(std::int64_t now) {
+    if (retryAt_ && *retryAt_ <= now) {
+        retryAt_.reset();
+        pump();
+    }
+}
+
+std::optional<std::pair<std::string, std::string>> GiftsAndLetters::sealAway(const std::string& kind,
+                                                                          std::map<std::string, JSONText::Value> fields) {
+    // While the relay has the link and keeps items, the link seals; otherwise the item is sealed
+    // from the pair file and the identity, to wait in the outbox until the link opens.
+    auto& client = owner_.client_;
+    if (client && client->keepsItems()) return client->seal(kind, std::move(fields));
+    if (!owner_.folder_ || !owner_.keys_) return std::nullopt;
+    const auto loaded = PairFile::load(*owner_.folder_);
+    if (!loaded.ok() || !loaded->has_value()) return std::nullopt;
+    const PairRecord& record = **loaded;
+    const auto identity = IdentityStore::load(*owner_.keys_);
+    if (!identity) return std::nullopt;
+    const auto message = PartnerMessage::make(kind, std::move(fields));
+    if (!message) return std::nullopt;
+    const auto ephemeral = owner_.host_.randomBytes(32);
+    const auto sealed = KeptSeal::seal(message->bytes(), record.pair, record.role, identity->staticPrivate().bytes(),
+                                       record.partnerDk, ephemeral);
+    if (!sealed) return std::nullopt;
+    const auto text = RelayMessage::make("post", {{"item", *sealed}});
+    if (!text) return std::nullopt;
+    return std::make_pair(text->text(), KeptSeal::id(*sealed));
+}
+
+void GiftsAndLetters::send(const std::optional<std::string>& gift, const std::string& note) {
+    Together::Batch batch(owner_);
+    auto& pub = owner_.pub_;
+    const std::int64_t sent = owner_.host_.wallSeconds();
+    std::map<std::string, JSONText::Value> fields = {{"note", SafeText::clean(note, KeepsakeBox::noteChars)},
+                                                     {"sent", sent}};
+    if (gift) {
+        const auto offered = GiftCatalog::offered();
+        if (std::find(offered.begin(), offered.end(), *gift) == offered.end()) return;
+        fields["item"] = *gift;
+    }
+    const Keepsake::Kind kind = gift ? Keepsake::Kind::gift : Keepsake::Kind::letter;
+    using SentNote = Together::SentNote;
+    if (!pub.paired || !outboxRead_ || pub.outbox.isFull()) {
+        pub.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
+        return;
+    }
+    const auto sealed = sealAway(std::string(rawValue(kind)), std::move(fields));
+    if (!sealed || !pub.outbox.add(sealed->second, sealed->first, kind, sent)) {
+        pub.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
+        return;
+    }
+    pub.sentNote.reset();
+    saveOutbox();
+    pump();
+    Log::note(Log::Category::together, "a gift or a letter waits for the relay");
+}
+
+void GiftsAndLetters::pump() {
+    auto& client = owner_.client_;
+    if (!client || !client->keepsItems()) return;
+    // A post refused for now waits for the relay's hint before it is tried again.
+    if (retryAt_) return;
+    auto& outbox = owner_.pub_.outbox;
+    const auto entry = outbox.next();
+    if (!entry) return;
+    if (!client->post(entry->text)) outbox.socketClosed();
+}
+
+void GiftsAndLetters::posted(const std::string& id) {
+    using SentNote = Together::SentNote;
+    const auto answer = owner_.pub_.outbox.posted(id);
+    if (const auto* delivered = std::get_if<Outbox::Delivered>(&answer))
+        owner_.pub_.sentNote = SentNote{SentNote::Kind::delivered, delivered->entry.kind};
+    saveOutbox();
+    pump();
+}
+
+void GiftsAndLetters::refused(const PairChannel::Refused& refused) {
+    using SentNote = Together::SentNote;
+    static const std::vector<std::string> limits = {"items_waiting", "member_items", "frame_bytes", "member_rate"};
+    auto& pub = owner_.pub_;
+    const auto& limit = refused.limit;
+    if (limit && std::find(limits.begin(), limits.end(), *limit) == limits.end()) return;
+    // A refusal without a limit (the relay cannot store anything just now) is one for now too: left in
+    // flight, the post would hold back everything after it for the rest of the connection.
+    const auto answer = pub.outbox.refused(limit);
+    if (std::holds_alternative<Outbox::Refused>(answer)) {
+        pub.sentNote = SentNote{SentNote::Kind::full, std::nullopt};
+    } else if (std::holds_alternative<Outbox::Undeliverable>(answer)) {
+        // Too large for the relay ever to keep: it was dropped, and not for the friend's full box.
+        pub.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
+    } else if (std::holds_alternative<Outbox::Later>(answer)) {
+        pub.sentNote = SentNote{SentNote::Kind::later, std::nullopt};
+        const std::int64_t seconds = std::clamp<std::int64_t>(refused.retrySeconds.value_or(outboxRetrySeconds), 1, 3600);
+        retryAt_ = owner_.host_.now() + seconds * 1000;
+    } else {
+        return;
+    }
+    saveOutbox();
+}
+
+void GiftsAndLetters::arrived(const std::string& id, const PartnerMessage& message,
+                              const std::vector<std::uint8_t>& ephemeral) {
+    auto& pub = owner_.pub_;
+    auto& client = owner_.client_;
+    const auto& folder = owner_.folder_;
+    // An unreadable box is never written over: the relay keeps the item until it can be kept.
+    if (!folder || !keepsakesRead_) return;
+    const auto outcome = pub.keepsakes.receive(id, message, ephemeral, owner_.host_.wallSeconds());
+    if (std::holds_alternative<KeepsakeBox::Kept>(outcome)) {
+        if (!pub.keepsakes.save(*folder).ok()) {
+            Log::problem(Log::Category::storage, "the keepsakes were not saved");
+            auto again = KeepsakeBox::load(*folder);
+            if (again.ok()) pub.keepsakes = std::move(*again);
+            return;
+        }
+        if (client) client->got(id);
+        showCarried();
+        Log::note(Log::Category::together, "a gift or a letter arrived");
+        return;
+    }
+    // A repeat, a stale item and one this version can never keep are all let go at the relay, so
+    // that they are not handed over again on every connection.
+    if (client) client->got(id);
+}
+
+void GiftsAndLetters::saveKeepsakes() {
+    const auto& folder = owner_.folder_;
+    if (!folder || !keepsakesRead_) return;
+    if (!owner_.pub_.keepsakes.save(*folder).ok())
+        Log::problem(Log::Category::storage, "the keepsakes were not saved");
+}
+
+void GiftsAndLetters::saveOutbox() {
+    const auto& folder = owner_.folder_;
+    if (!folder || !outboxRead_) return;
+    if (!owner_.pub_.outbox.save(*folder).ok()) Log::problem(Log::Category::storage, "the outbox was not saved");
+}
+
+void GiftsAndLetters::showCarried() {
+    if (!owner_.stage) return;
+    const auto carried = owner_.pub_.keepsakes.carried();
+    owner_.stage(ShellText::carry(carried ? rawValue(carried->kind) : "none"));
+}
+
+void GiftsAndLetters::openCarried() {
+    auto& keepsakes = owner_.pub_.keepsakes;
+    if (!keepsakes.carried() || !owner_.folder_) return;
+    const auto keepsake = keepsakes.openCarried();
+    saveKeepsakes();
+    showCarried();
+    if (!keepsake) return;
+    if (keepsake->kind == Keepsake::Kind::gift) owner_.toStage(ShellText::shower(keepsake->item.value_or("")));
+    if (!keepsake->note.empty()) owner_.toStage(ShellText::say(keepsake->note, ShellText::Tone::plain));
+}
+
+void GiftsAndLetters::forget(const std::string& id) {
+    Together::Batch batch(owner_);
+    owner_.pub_.keepsakes.remove(id);
+    saveKeepsakes();
+    showCarried();
+}
+
+void GiftsAndLetters::muteNotes(bool on) {
+    Together::Batch batch(owner_);
+    owner_.pub_.keepsakes.setMuted(on);
+    saveKeepsakes();
+}
+
+} // namespace pelorix

@@ -1,0 +1,54 @@
+#pragma once
+// The two-player games with the friend, as the Together controller runs them: asking and answering,
+// the picks of Choice spar, the ball of Ball pass between the two pets, and what the stage is told
+// of each. The games' rules are the framework's GameRoom; this piece sends its messages over the
+// link, draws the ball on the stage and publishes the game in the controller's published view.
+//
+// Owned by Together and reached through `Together::games()`. Main-thread only.
+#include "protocol/ShellText.h"
+#include "together/GameRoom.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pelorix {
+
+class Together;
+
+class TogetherGames {
+  public:
+    explicit TogetherGames(Together& owner) : owner_(owner) {}
+    TogetherGames(const TogetherGames&) = delete;
+    TogetherGames& operator=(const TogetherGames&) = delete;
+
+    void ask(GameRoom::Game game);
+    void answer(bool yes);
+    void pick(const std::string& move);
+    void quit();
+
+    const GameRoom& room() const { return room_; }
+
+  private:
+    friend class Together;
+    // Together mode ending cuts the game in play.
+    friend class TogetherSession;
+
+    void tick(std::int64_t now);
+    void received(const PartnerMessage& message, std::int64_t now);
+    // A poke on the own pet while the friend's ball is coming catches it; false: no ball was coming.
+    bool caught();
+    // Together mode ended: a game in play ends with it.
+    void cut();
+    // The stage was made again: the ball is drawn where it is.
+    void showBall();
+    std::optional<std::int64_t> nextWake() const { return room_.nextWake(); }
+
+    void act(const GameRoom::Outputs& outputs, bool partnerMissed);
+    void duo(ShellText::Duo what, std::int64_t ms, const std::string& height, const std::string& outcome);
+
+    Together& owner_;
+    GameRoom room_;
+};
+
+} // namespace pelorix
