@@ -129,6 +129,58 @@ Read<std::vector<StoredItem>> PostgresStore::items(const std::string& pair, int 
     return out;
 }
 
+std::map<std::string, PairView> PostgresStore::pairViews(const std::vector<std::string>& pairs) {
+    // Pair ids are hex (the link's path is checked): they need no quoting in the array. Any other
+    // is read alone, with its parameter bound.
+    std::vector<std::string> others;
+    std::string ids = "{";
+    for (const auto& pair : pairs) {
+        if (pair.empty() || pair.find_first_not_of("0123456789abcdef") != std::string::npos) {
+            others.push_back(pair);
+            continue;
+        }
+        ids += (ids.size() > 1 ? "," : "") + pair;
+    }
+    ids += "}";
+    std::map<std::string, PairView> out = RelayStore::pairViews(others);
+    if (ids.size() == 2) return out;
+    // Two statements for the whole crowd. Items are written only by the thread that reads these,
+    // so nothing of theirs changes between the two.
+    const PgResult got = db_.run("SELECT pair, ska, skb, ended, notice FROM relay_pairs WHERE pair = ANY($1::text[])", {ids});
+    const PgResult kept = got.ok() ? db_.run("SELECT pair, member, id, item FROM relay_items WHERE pair = ANY($1::text[]) "
+                                             "ORDER BY seq",
+                                             {ids})
+                                   : PgResult();
+    for (const auto& pair : pairs) {
+        if (out.contains(pair)) continue;
+        PairView& view = out[pair];
+        if (!got.ok() || !kept.ok()) {
+            view.pair = {Outcome::failed, {}};
+            view.error = db_.lastError();
+        } else {
+            view.items[0] = view.items[1] = {Outcome::done, {}};
+        }
+    }
+    if (!got.ok() || !kept.ok()) return out;
+    for (int row = 0; row < got.rows(); ++row) {
+        const auto it = out.find(got.text(row, 0));
+        if (it == out.end()) continue;
+        StoredPair stored;
+        stored.sk[0] = got.bytes(row, 1);
+        stored.sk[1] = got.bytes(row, 2);
+        if (!got.isNull(row, 3)) stored.endedBy = static_cast<int>(got.integer(row, 3));
+        if (!got.isNull(row, 4)) stored.notice = got.text(row, 4);
+        it->second.pair = {Outcome::done, std::move(stored)};
+    }
+    for (int row = 0; row < kept.rows(); ++row) {
+        const auto it = out.find(kept.text(row, 0));
+        const std::int64_t member = kept.integer(row, 1);
+        if (it == out.end() || member < 0 || member > 1) continue;
+        it->second.items[member].value.push_back({kept.text(row, 2), kept.bytes(row, 3)});
+    }
+    return out;
+}
+
 Read<std::int64_t> PostgresStore::itemCount(const std::string& pair, int to) {
     const PgResult got =
         db_.run("SELECT count(*) FROM relay_items WHERE pair = $1 AND member = $2", {pair, std::int64_t{to}});
@@ -253,6 +305,34 @@ Read<std::string> PostgresStore::claimPair(const std::string& pair, const std::s
     if (!got.ok()) return {Outcome::failed, {}};
     if (got.rows() == 0) return {Outcome::done, node};
     return {Outcome::done, got.text(0, 0)};
+}
+
+Read<std::map<std::string, std::string>> PostgresStore::claimPairs(const std::vector<std::string>& pairs,
+                                                                   const std::string& node) {
+    const auto live = liveNodes();
+    if (live.failed()) return {Outcome::failed, {}};
+    std::string names = "{";
+    for (const auto& name : live.value)
+        if (!name.empty() && name.find_first_not_of("0123456789abcdef") == std::string::npos)
+            names += (names.size() > 1 ? "," : "") + name;
+    names += "}";
+    // Pair ids are hex (checked by the caller's path): they need no quoting in the array.
+    std::string ids = "{";
+    for (const auto& pair : pairs)
+        if (!pair.empty() && pair.find_first_not_of("0123456789abcdef") == std::string::npos)
+            ids += (ids.size() > 1 ? "," : "") + pair;
+    ids += "}";
+    // As `claimPair`, for many pairs in one statement: a crowd coming back costs one round trip. The
+    // rows are locked in one order, so that two processes claiming crowds at once cannot deadlock.
+    const PgResult got = db_.run("UPDATE relay_pairs SET home = CASE WHEN home = ANY($3::text[]) THEN home ELSE $2 END "
+                                 "WHERE pair IN (SELECT pair FROM relay_pairs WHERE pair = ANY($1::text[]) "
+                                 "ORDER BY pair FOR UPDATE) RETURNING pair, home",
+                                 {ids, node, names});
+    if (!got.ok()) return {Outcome::failed, {}};
+    Read<std::map<std::string, std::string>> out{Outcome::done, {}};
+    for (const auto& pair : pairs) out.value[pair] = node;
+    for (int row = 0; row < got.rows(); ++row) out.value[got.text(row, 0)] = got.text(row, 1);
+    return out;
 }
 
 Read<std::string> PostgresStore::pairHome(const std::string& pair) {

@@ -8,9 +8,11 @@
 #include "RelayStore.h"
 #include "UsageStore.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace pelorix::relay {
 
@@ -32,6 +34,7 @@ class PostgresStore final : public RelayStore, public SharedCounts, public Share
     Added addInvite(const std::string& signature, std::int64_t until) override;
     Read<bool> inviteSpent(const std::string& signature) override;
     Outcome forgetInvites(std::int64_t now) override;
+    std::map<std::string, PairView> pairViews(const std::vector<std::string>& pairs) override;
     bool begin() override;
     bool commit() override;
     void rollback() override;
@@ -56,6 +59,8 @@ class PostgresStore final : public RelayStore, public SharedCounts, public Share
     // The process a pair lives in: its present one while that is alive, else `node`, which takes
     // it. `node` too for a pair that is not stored (the caller refuses it).
     Read<std::string> claimPair(const std::string& pair, const std::string& node);
+    // The same for many pairs at once (their ids in lowercase hex): each pair's process.
+    Read<std::map<std::string, std::string>> claimPairs(const std::vector<std::string>& pairs, const std::string& node);
     // The process a pair lives in, absent when none claimed it.
     Read<std::string> pairHome(const std::string& pair);
     // A pairing room's or an invite code's process, kept until `until` (seconds since 1970).

@@ -25,6 +25,8 @@ constexpr int headLimit = 8192;
 constexpr int waitMs = 10000; // for the TLS handshake and the whole request
 constexpr qint64 socketMessageLimit = 64 * 1024;
 constexpr int statsEveryTicks = 300;
+constexpr std::size_t waitingLimit = 16; // texts of one pair's link waiting for their view
+constexpr std::size_t heldLimit = 8; // messages kept of a socket waiting to be placed
 // A download's pieces, and what may wait for its socket before the next piece is read.
 constexpr std::size_t downloadPieceBytes = 64 * 1024;
 constexpr qint64 downloadQueueLimit = 256 * 1024;
@@ -129,7 +131,11 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
                     },
                     Qt::QueuedConnection);
             },
-            core_.logSink());
+            core_.logSink(), [this](std::vector<Viewed> views) {
+                QMetaObject::invokeMethod(
+                    this, [this, views = std::move(views)]() mutable { viewed(std::move(views)); },
+                    Qt::QueuedConnection);
+            });
     if (core_.settings().accounts)
         checker_ = std::make_unique<PasswordChecker>([this](std::uint64_t ticket, bool good) {
             // Back on the event loop; dropped with the server when it is gone by then.
@@ -155,6 +161,11 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
                 for (const auto& node : gone) crossLost(node);
             }
         }
+        // The links that ended since.
+        std::erase_if(linkPair_, [this](const auto& link) {
+            return !open_.contains(link.first) && !remote_.contains(link.first);
+        });
+        std::erase_if(waiting_, [this](const auto& link) { return !linkPair_.contains(link.first); });
         // Upgrades that never became web sockets.
         handed_.removeIf([](const auto& entry) { return entry.value().isNull(); });
         const std::int64_t at = now();
@@ -178,6 +189,7 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
 RelayServer::~RelayServer() {
     // Waits for the checks under way; their askers are closed with the server.
     checker_.reset();
+    claims_.reset();
     // Makes what is still queued durable before the store goes.
     writer_.reset();
     listener_.close();
@@ -443,11 +455,21 @@ void RelayServer::upgraded() {
         // A socket whose pair or room lives in another process is carried there, in both directions.
         connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) {
             const QByteArray utf8 = text.toUtf8();
+            if (const auto waiting = claiming_.find(id); waiting != claiming_.end()) {
+                // Nothing a client may send comes before the relay's challenge: a few are kept to
+                // be refused once the socket is placed, the rest are dropped.
+                if (waiting->second.held.size() < heldLimit) waiting->second.held.emplace_back('T', utf8);
+                return;
+            }
             if (const auto home = proxied_.find(id); home != proxied_.end())
                 return crossMessage(home->second, id, 'T', utf8);
-            apply(core_.text(id, std::string_view(utf8.constData(), utf8.size()), now()));
+            coreText(id, utf8);
         });
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, id](const QByteArray& bytes) {
+            if (const auto waiting = claiming_.find(id); waiting != claiming_.end()) {
+                if (waiting->second.held.size() < heldLimit) waiting->second.held.emplace_back('F', bytes);
+                return;
+            }
             if (const auto home = proxied_.find(id); home != proxied_.end())
                 return crossMessage(home->second, id, 'F', bytes);
             apply(core_.frame(id, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
@@ -455,6 +477,7 @@ void RelayServer::upgraded() {
                               now()));
         });
         connect(socket, &QWebSocket::pong, this, [this, id](quint64, const QByteArray&) {
+            if (claiming_.contains(id)) return;
             if (const auto home = proxied_.find(id); home != proxied_.end()) {
                 mesh_->send(home->second, "P " + field(id));
                 return;
@@ -466,6 +489,7 @@ void RelayServer::upgraded() {
             transport_.remove(id);
             pairSockets_.erase(id);
             socket->deleteLater();
+            if (claiming_.erase(id) > 0) return;
             if (const auto home = proxied_.find(id); home != proxied_.end()) {
                 mesh_->send(home->second, "C " + field(id));
                 proxied_.erase(home);
@@ -480,19 +504,38 @@ void RelayServer::upgraded() {
         // Without the channel, where a pair or a room lives cannot be told or reached: the client
         // comes back a moment later.
         if (mesh_ && !mesh_->listening()) {
-            if (const auto refusal = RelayMessage::make("error", {{"code", std::string("unavailable")},
-                                                                   {"retry", std::int64_t{5}}}))
-                socket->sendTextMessage(QString::fromStdString(refusal->text()));
-            closeLocal(id, 1013, QStringLiteral("unavailable"));
+            refuseUnavailable(id, socket);
             continue;
         }
-        if (mesh_)
-            if (const auto home = homeOfSocket(pathView)) {
+        if (claims_ && pairSockets_.contains(id)) {
+            const std::string pair(pathView.substr(9));
+            claiming_[id] = Claiming{};
+            auto& waiting = claimsOf_[pair];
+            waiting.push_back(id);
+            if (waiting.size() == 1) claims_->claim(pair);
+            continue;
+        }
+        if (mesh_) {
+            bool unknown = false;
+            const auto home = homeOfSocket(pathView, unknown);
+            if (unknown) {
+                refuseUnavailable(id, socket);
+                continue;
+            }
+            if (home) {
                 place(id, socket, *home);
                 continue;
             }
+        }
         place(id, socket, {});
     }
+}
+
+void RelayServer::refuseUnavailable(Connection id, QWebSocket* socket) {
+    if (const auto refusal =
+            RelayMessage::make("error", {{"code", std::string("unavailable")}, {"retry", std::int64_t{5}}}))
+        socket->sendTextMessage(QString::fromStdString(refusal->text()));
+    closeLocal(id, 1013, QStringLiteral("unavailable"));
 }
 
 void RelayServer::place(Connection id, QWebSocket* socket, const std::string& home) {
@@ -504,8 +547,92 @@ void RelayServer::place(Connection id, QWebSocket* socket, const std::string& ho
         proxied_[id] = home;
         return;
     }
+    if (pathUtf8.startsWith("/v1/pair/")) linkPair_[id] = pathUtf8.mid(9).toStdString();
     apply(core_.opened(id, std::string_view(pathUtf8.constData(), static_cast<std::size_t>(pathUtf8.size())), address,
                        now()));
+}
+
+void RelayServer::coreText(Connection id, const QByteArray& text) {
+    const auto pair = linkPair_.find(id);
+    // A socket that sends far more than a client waits to be answered for is left to the core's own
+    // flood rules at once, reading on the loop, rather than queued without end.
+    const auto queue = ahead_ && writer_ && pair != linkPair_.end() ? &waiting_[id] : nullptr;
+    if (!queue || queue->size() >= waitingLimit)
+        return apply(core_.text(id, std::string_view(text.constData(), static_cast<std::size_t>(text.size())), now()));
+    // One view at a time per link, so that its messages reach the core in their order.
+    queue->push_back(text);
+    if (queue->size() == 1) askView(id, pair->second);
+}
+
+void RelayServer::askView(Connection id, const std::string& pair) {
+    const std::uint64_t ticket = nextView_++;
+    asked_[ticket] = Asked{id, ahead_->writes()};
+    writer_->read(ticket, pair);
+}
+
+void RelayServer::viewed(std::vector<Viewed> views) {
+    for (Viewed& view : views) {
+        const auto it = asked_.find(view.ticket);
+        if (it == asked_.end()) continue;
+        const Asked asked = it->second;
+        asked_.erase(it);
+        const auto queue = waiting_.find(asked.id);
+        if (queue == waiting_.end() || queue->second.empty()) continue;
+        const QByteArray text = std::move(queue->second.front());
+        queue->second.pop_front();
+        // A pair written on the loop since its view was read is read again, here.
+        if (ahead_->writes() == asked.writes) ahead_->use(view.pair, std::move(view.view));
+        Effects effects = core_.text(asked.id, std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                                     now());
+        ahead_->forget();
+        apply(effects);
+        const auto rest = waiting_.find(asked.id);
+        if (rest == waiting_.end()) continue;
+        const auto pair = linkPair_.find(asked.id);
+        if (rest->second.empty() || pair == linkPair_.end()) {
+            waiting_.erase(rest);
+            continue;
+        }
+        askView(asked.id, pair->second);
+    }
+}
+
+void RelayServer::claimed(const std::vector<PairClaims::Claimed>& claims) {
+    for (const auto& claim : claims) {
+        const auto waiting = claimsOf_.find(claim.pair);
+        if (waiting == claimsOf_.end()) continue;
+        const std::vector<Connection> ids = std::move(waiting->second);
+        claimsOf_.erase(waiting);
+        for (const Connection id : ids) {
+            const auto it = claiming_.find(id);
+            if (it == claiming_.end()) continue;
+            const auto held = std::move(it->second.held);
+            claiming_.erase(it);
+            QWebSocket* socket = open_.value(id);
+            if (!socket) continue;
+            // A pair whose process cannot be told is never served here on a guess: its other member
+            // may be served where the pair does live, and the two would never meet.
+            if (!mesh_->listening() || claim.home.failed()) {
+                refuseUnavailable(id, socket);
+                continue;
+            }
+            // Not stored: answered here (refused).
+            const bool elsewhere = claim.home.found() && claim.home.value != mesh_->node();
+            place(id, socket, elsewhere ? claim.home.value : std::string());
+            for (const auto& [kind, bytes] : held) {
+                if (!open_.contains(id)) break;
+                if (const auto home = proxied_.find(id); home != proxied_.end()) {
+                    crossMessage(home->second, id, kind, bytes);
+                } else if (kind == 'T') {
+                    coreText(id, bytes);
+                } else {
+                    apply(core_.frame(id, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                    static_cast<std::size_t>(bytes.size())),
+                                      now()));
+                }
+            }
+        }
+    }
 }
 
 void RelayServer::apply(const Effects& effects) {
@@ -589,17 +716,24 @@ void RelayServer::crossMessage(const std::string& home, Connection id, char kind
 
 // ---- with other processes ----
 
-void RelayServer::join(Mesh* mesh, PostgresStore* store) {
+void RelayServer::join(Mesh* mesh, PostgresStore* store, std::unique_ptr<PostgresStore> claims) {
     mesh_ = mesh;
     shared_ = store;
+    if (claims)
+        claims_ = std::make_unique<PairClaims>(std::move(claims), mesh_->node(), [this](std::vector<PairClaims::Claimed> done) {
+            // Back on the event loop; dropped with the server when it is gone by then.
+            QMetaObject::invokeMethod(
+                this, [this, done = std::move(done)] { claimed(done); }, Qt::QueuedConnection);
+        });
     if (const auto live = shared_->liveNodes(); live.found()) live_ = live.value;
     mesh_->received = [this](const std::string& from, std::string_view line) { crossed(from, line); };
     mesh_->lost = [this](const std::string& node) { crossLost(node); };
 }
 
-std::optional<std::string> RelayServer::homeOfSocket(std::string_view path) {
+std::optional<std::string> RelayServer::homeOfSocket(std::string_view path, bool& unknown) {
     if (path.substr(0, 9) == "/v1/pair/") {
         const auto home = shared_->claimPair(std::string(path.substr(9)), mesh_->node());
+        unknown = home.failed();
         if (home.found() && home.value != mesh_->node()) return home.value;
     } else if (path.substr(0, 9) == "/v1/room/") {
         const auto home = shared_->route("r:" + std::string(path.substr(9)), now() / 1000);
@@ -669,6 +803,7 @@ void RelayServer::crossed(const std::string& from, std::string_view line) {
         remote_[id] = Remote{from, *number};
         byOrigin_[{from, *number}] = id;
         const QByteArray path = unfield(parts[2]);
+        if (path.startsWith("/v1/pair/")) linkPair_[id] = path.mid(9).toStdString();
         return apply(core_.opened(id, std::string_view(path.constData(), static_cast<std::size_t>(path.size())),
                                   unfield(parts[3]).toStdString(), at));
     }
@@ -694,7 +829,7 @@ void RelayServer::crossed(const std::string& from, std::string_view line) {
         if (parts.size() != 3) return;
         const QByteArray bytes = unfield(parts[2]);
         if (kind == 'T')
-            return apply(core_.text(id, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), at));
+            return coreText(id, bytes);
         return apply(core_.frame(id, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                                static_cast<std::size_t>(bytes.size())),
                                  at));

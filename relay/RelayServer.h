@@ -16,7 +16,9 @@
 #include "AccountRoutes.h"
 #include "PackFolder.h"
 #include "Mesh.h"
+#include "PairClaims.h"
 #include "PasswordChecker.h"
+#include "ReadAhead.h"
 #include "RelayCore.h"
 #include "StoreWriter.h"
 
@@ -29,6 +31,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -71,8 +74,13 @@ class RelayServer : public QObject {
     quint16 port() const;
     QString errorString() const;
     // Serves as one of the relay processes sharing `store` (see Mesh.h): sockets and requests of
-    // pairs and rooms that live in another process are carried there. Before `listen`.
-    void join(Mesh* mesh, PostgresStore* store);
+    // pairs and rooms that live in another process are carried there. Before `listen`. `claims`,
+    // a connection of its own to the same store, finds where pair sockets go off the event loop;
+    // without it they are placed on the loop.
+    void join(Mesh* mesh, PostgresStore* store, std::unique_ptr<PostgresStore> claims = nullptr);
+    // `ahead` is the core's store: what a pair's message reads of it is read first on the writer's
+    // thread, so that the loop never waits for a database across the network. Before `listen`.
+    void readAhead(ReadAhead* ahead) { ahead_ = ahead; }
 
   private:
     void accept(qintptr descriptor);
@@ -96,7 +104,10 @@ class RelayServer : public QObject {
     static std::int64_t now();
     // ---- with other processes ----
     // The process a socket's pair or room lives in, when that is another one.
-    std::optional<std::string> homeOfSocket(std::string_view path);
+    // `unknown` when the pair's process cannot be told now.
+    std::optional<std::string> homeOfSocket(std::string_view path, bool& unknown);
+    // Turns a socket away with "unavailable": its client comes back a moment later.
+    void refuseUnavailable(Connection id, QWebSocket* socket);
     // The process a request must be answered by, when that is another one.
     std::optional<std::string> homeOfRequest(std::string_view path, const QByteArray& body);
     void crossed(const std::string& from, std::string_view line);
@@ -105,6 +116,12 @@ class RelayServer : public QObject {
     // Ends whatever crossed to `node` (to any process when empty).
     void crossLost(const std::string& node);
     void closeLocal(Connection id, int code, const QString& reason);
+    // Places the sockets waiting for these pairs' processes.
+    void claimed(const std::vector<PairClaims::Claimed>& claims);
+    // Hands a text of a link here to the core: on a pair's link, once its pair's view is read.
+    void coreText(Connection id, const QByteArray& text);
+    void askView(Connection id, const std::string& pair);
+    void viewed(std::vector<Viewed> views);
     // Serves a socket here (`home` empty), or carries it to its pair's or room's process.
     void place(Connection id, QWebSocket* socket, const std::string& home);
 
@@ -144,6 +161,21 @@ class RelayServer : public QObject {
     std::set<std::string> live_;                  // the processes alive at the last tick
     std::map<Connection, std::string> proxied_;   // a socket here -> the process its pair or room lives in
     std::set<Connection> pairSockets_;            // sockets here on a pair path
+    std::unique_ptr<PairClaims> claims_;
+    ReadAhead* ahead_ = nullptr;
+    std::map<Connection, std::string> linkPair_;           // the core's connections on a pair's path
+    std::map<Connection, std::deque<QByteArray>> waiting_; // their texts waiting for a view, oldest first
+    struct Asked {
+        Connection id;
+        std::uint64_t writes; // the pair writes made here when the view was asked
+    };
+    std::map<std::uint64_t, Asked> asked_; // views on their way, by ticket
+    std::uint64_t nextView_ = 0;
+    struct Claiming {
+        std::vector<std::pair<char, QByteArray>> held; // texts ('T') and frames ('F') sent meanwhile
+    };
+    std::map<Connection, Claiming> claiming_;                   // sockets waiting for their pair's process
+    std::map<std::string, std::vector<Connection>> claimsOf_;   // by pair
     struct Remote {
         std::string node;
         Connection id; // the socket's number there

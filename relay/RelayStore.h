@@ -43,6 +43,14 @@ template <class T> struct Read {
     bool failed() const { return outcome == Outcome::failed; }
 };
 
+// What a pair's link needs of the store for one message, read at once: the pair, and the items
+// waiting for each member (read only when the pair is stored; failed when it could not be read).
+struct PairView {
+    Read<StoredPair> pair;
+    Read<std::vector<StoredItem>> items[2] = {{Outcome::failed, {}}, {Outcome::failed, {}}};
+    std::string error; // the store's message when a read failed
+};
+
 // Every write returns only once it is durable (or, between `begin` and `commit`, once the commit
 // is); `failed` when it could not be made.
 class RelayStore {
@@ -70,6 +78,21 @@ class RelayStore {
     virtual Read<bool> inviteSpent(const std::string& signature) = 0;
     // Forgets the signatures whose `until` lies before `now`.
     virtual Outcome forgetInvites(std::int64_t now) = 0;
+
+    // The views of several pairs, read together (a crowd coming back reads all its pairs at once).
+    // One pair at a time unless the store can do better.
+    virtual std::map<std::string, PairView> pairViews(const std::vector<std::string>& pairs) {
+        std::map<std::string, PairView> out;
+        for (const auto& id : pairs) {
+            PairView& view = out[id];
+            view.pair = pair(id);
+            if (view.pair.found())
+                for (int to = 0; to < 2; ++to) view.items[to] = items(id, to);
+            if (view.pair.failed() || (view.pair.found() && (view.items[0].failed() || view.items[1].failed())))
+                view.error = lastError();
+        }
+        return out;
+    }
 
     // Groups the writes up to `commit` into one transaction, made durable at once.
     virtual bool begin() { return true; }

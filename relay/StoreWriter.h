@@ -34,6 +34,13 @@ struct Written {
     RelayStore::Added outcome = RelayStore::Added::failed;
 };
 
+// A pair's view read for a message (`StoreWriter::read`), named by its ticket.
+struct Viewed {
+    std::uint64_t ticket = 0;
+    std::string pair;
+    PairView view;
+};
+
 // Makes one write on the store as it is (inside or outside a transaction).
 RelayStore::Added perform(RelayStore& store, const Write& write);
 
@@ -41,28 +48,38 @@ class StoreWriter {
   public:
     // `done` is called on the writer's thread with the outcomes of each transaction, in the order
     // the writes were submitted; `log` (also on that thread) hears of failures.
+    // `viewed` (also on that thread) hears the views asked with `read`: each after the outcomes
+    // of the writes made before it was read, so what it shows is in step with them.
     StoreWriter(RelayStore& store, std::function<void(std::vector<Written>)> done,
-                std::function<void(const std::string&)> log = {});
+                std::function<void(const std::string&)> log = {},
+                std::function<void(std::vector<Viewed>)> viewed = {});
     // Makes what is still waiting, then ends the thread.
     ~StoreWriter();
     StoreWriter(const StoreWriter&) = delete;
     StoreWriter& operator=(const StoreWriter&) = delete;
 
     void submit(Write write);
+    // Reads a pair's view after the writes submitted before it (the views asked together are
+    // read together); answered through `viewed`.
+    void read(std::uint64_t ticket, std::string pair);
     // Transactions made so far.
     std::uint64_t transactions() const;
 
     static constexpr std::size_t batchLimit = 512;
+    static constexpr std::size_t readLimit = 1000;
 
   private:
     void run();
+    void write(const std::vector<Write>& batch);
 
     RelayStore& store_;
     std::function<void(std::vector<Written>)> done_;
     std::function<void(const std::string&)> log_;
+    std::function<void(std::vector<Viewed>)> viewed_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Write> queue_;
+    std::deque<Viewed> reads_;
     bool ending_ = false;
     std::uint64_t transactions_ = 0;
     std::thread thread_;

@@ -229,15 +229,24 @@ int main(int argc, char** argv) {
         settings.weather = &weather->routes;
     }
 
-    pelorix::relay::RelayCore core(*store, settings, [](std::size_t n) { return pelorix::Crypto::randomBytes(n); });
+    // Over PostgreSQL, what a pair's messages read is read ahead of them on the writer's thread, many
+    // pairs in one statement, so that the loop never waits for a database across the network.
+    std::optional<pelorix::relay::ReadAhead> ahead;
+    if (shared) ahead.emplace(*store);
+    pelorix::relay::RelayCore core(ahead ? static_cast<pelorix::relay::RelayStore&>(*ahead) : *store, settings,
+                                   [](std::size_t n) { return pelorix::Crypto::randomBytes(n); });
     core.setLog([](const std::string& line) { std::fprintf(stderr, "pelorix-relay: %s\n", line.c_str()); });
     pelorix::relay::RelayServer server(core, chain.first(), key, writes.get());
+    if (ahead) server.readAhead(&*ahead);
     std::unique_ptr<pelorix::relay::Mesh> mesh;
     if (shared) {
         mesh = std::make_unique<pelorix::relay::Mesh>(parser.value(postgresOption).toStdString(), node);
         if (!mesh->start(storeError))
             return fail(QStringLiteral("cannot listen on the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
-        server.join(mesh.get(), sharedStore);
+        auto claims = pelorix::relay::PostgresStore::open(parser.value(postgresOption).toStdString(), storeError);
+        if (!claims)
+            return fail(QStringLiteral("cannot use the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
+        server.join(mesh.get(), sharedStore, std::move(claims));
         std::fprintf(stderr, "pelorix-relay: sharing the PostgreSQL store as process %s\n", node.c_str());
     }
     if (!server.listen(address, static_cast<quint16>(port)))

@@ -2,6 +2,7 @@
 // kit's clients, refusals on the wire, and a crash while items are being posted.
 #include "Network.h"
 #include "PostgresServer.h"
+#include "PgConnection.h"
 #include "PostgresStore.h"
 #include "SqliteStore.h"
 
@@ -919,6 +920,41 @@ std::vector<std::string> errorCodes(Socket& socket, bool* closed = nullptr) {
 // A text or frame far over its limit, on a socket whose pair lives in the other process, before and
 // after authentication: refused as one process refuses it, and every other pair across the two
 // processes goes on.
+// A pair socket whose process cannot be told (its claim fails while reads still work) is turned
+// away with "unavailable", never served where it arrived: its partner is served in the pair's own
+// process, and the two would never meet.
+TEST(RelayTwoProcesses, APairSocketWhoseProcessCannotBeToldIsTurnedAway) {
+    auto database = test::PostgresDatabase::make();
+    ASSERT_TRUE(database);
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+    const Bytes pair = Crypto::randomBytes(16);
+    {
+        std::string error;
+        auto store = relay::PostgresStore::open(database->conninfo, error);
+        ASSERT_TRUE(store) << error;
+        ASSERT_TRUE(store->addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk()));
+    }
+    RelayProcess relays[2];
+    for (auto& relay : relays)
+        ASSERT_TRUE(relay.startWith({"--postgres", QString::fromStdString(database->conninfo)}));
+    // The pair lives in the first process, where its first member came.
+    Socket first;
+    ASSERT_TRUE(admitOn(first, relays[0].port, pair, ids[0]));
+    {
+        // From here every claim fails; reading the pair still works.
+        relay::PgConnection db(database->conninfo);
+        ASSERT_TRUE(db.exec("CREATE FUNCTION refuse_claims() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$ BEGIN RAISE EXCEPTION 'claims are refused'; END $$"))
+            << db.lastError();
+        ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_claims BEFORE UPDATE ON relay_pairs FOR EACH ROW "
+                            "EXECUTE FUNCTION refuse_claims()"))
+            << db.lastError();
+    }
+    Socket second;
+    second.open(relays[1].port, RelayCatalog::pairPath(pair));
+    EXPECT_EQ(second.nextText(15000), R"({"t":"error","code":"unavailable","retry":5})");
+}
+
 TEST(RelayTwoProcesses, AnOversizedMessageIsRefusedAloneAndOtherPairsGoOn) {
     auto database = test::PostgresDatabase::make();
     ASSERT_TRUE(database);

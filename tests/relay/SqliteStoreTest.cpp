@@ -1,6 +1,8 @@
 // The relay's stores, SQLite's file and the shared PostgreSQL database: what they keep is there
 // after they are opened again, in order, once.
+#include "PairClaims.h"
 #include "PostgresStore.h"
+#include "ReadAhead.h"
 #include "PostgresServer.h"
 #include "RelayCore.h"
 #include "SqliteStore.h"
@@ -9,12 +11,15 @@
 #include "pairing/Identity.h"
 #include "pairing/RelayMessage.h"
 #include "pairing/Wire.h"
+#include "pairing/WireBytes.h"
 
 #include "platform/NumberText.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -249,6 +254,38 @@ TEST_P(AnyStore, WritesBetweenBeginAndRollbackAreNotKept) {
     EXPECT_TRUE(store->hasItem("p", 1, "b").value);
 }
 
+// A crowd's pairs read together answer what each pair read alone answers: the pair, and the
+// items of each member in their order; a pair not stored is absent.
+TEST_P(AnyStore, PairsReadTogetherAreReadAsOneByOne) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const std::string pairs[3] = {std::string(32, 'a'), std::string(32, 'b'), std::string(32, 'c')};
+    ASSERT_TRUE(store->addPair(pairs[0], Bytes(32, 1), Bytes(32, 2)));
+    ASSERT_TRUE(store->addPair(pairs[1], Bytes(32, 3), Bytes(32, 4)));
+    ASSERT_EQ(store->endPair(pairs[1], 1, "{\"t\":\"unpaired\"}"), Outcome::done);
+    for (const char* id : {"i2", "i1", "i3"}) ASSERT_EQ(store->addItem(pairs[0], 1, {id, Bytes(20, 7)}), RelayStore::Added::added);
+    ASSERT_EQ(store->addItem(pairs[0], 0, {"j", Bytes(5, 9)}), RelayStore::Added::added);
+    ASSERT_EQ(store->addItem(pairs[1], 0, {"k", Bytes(5, 8)}), RelayStore::Added::added);
+    const auto views = store->pairViews({pairs[0], pairs[1], pairs[2], pairs[0]});
+    ASSERT_EQ(views.size(), 3u);
+    for (const auto& pair : pairs) {
+        const PairView& view = views.at(pair);
+        const auto alone = store->pair(pair);
+        ASSERT_EQ(view.pair.outcome, alone.outcome) << pair;
+        if (!alone.found()) continue;
+        EXPECT_EQ(view.pair.value.sk[0], alone.value.sk[0]);
+        EXPECT_EQ(view.pair.value.sk[1], alone.value.sk[1]);
+        EXPECT_EQ(view.pair.value.endedBy, alone.value.endedBy);
+        EXPECT_EQ(view.pair.value.notice, alone.value.notice);
+        for (int to = 0; to < 2; ++to) {
+            ASSERT_TRUE(view.items[to].found());
+            EXPECT_EQ(view.items[to].value, store->items(pair, to).value) << pair << " " << to;
+        }
+    }
+    EXPECT_FALSE(views.at(pairs[2]).pair.found());
+    EXPECT_FALSE(views.at(pairs[2]).pair.failed());
+}
+
 // Collects what the writer reports, from its thread.
 struct Reports {
     std::mutex mutex;
@@ -312,6 +349,102 @@ TEST(StoreWriter, ATransactionThatCannotBeCommittedFailsEveryWriteInIt) {
     EXPECT_NE(logged[0].find("failed 1 of 1"), std::string::npos) << logged[0];
 }
 
+// A pair's view is read after every write submitted before it, and told after their outcomes:
+// a member admitted from it neither misses an item already answered nor hears one twice.
+TEST(StoreWriter, AViewFollowsTheWritesBeforeIt) {
+    test::HeldStore store;
+    ASSERT_TRUE(store.addPair("p", Bytes(32, 1), Bytes(32, 2)));
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<std::string> told; // "w<ticket>" and "v<ticket>", in the order the writer told them
+    std::vector<Viewed> views;
+    {
+        StoreWriter writer(
+            store,
+            [&](std::vector<Written> outcomes) {
+                std::lock_guard lock(mutex);
+                for (const auto& written : outcomes) told.push_back("w" + platform::integerText(static_cast<std::int64_t>(written.ticket)));
+                wake.notify_all();
+            },
+            {},
+            [&](std::vector<Viewed> done) {
+                std::lock_guard lock(mutex);
+                for (auto& view : done) {
+                    told.push_back("v" + platform::integerText(static_cast<std::int64_t>(view.ticket)));
+                    views.push_back(std::move(view));
+                }
+                wake.notify_all();
+            });
+        store.hold();
+        writer.submit(itemWrite(1, "a"));
+        for (int i = 0; i < 200 && store.waiting.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(store.waiting.load(), 1);
+        // Asked while the first write is being made, and after a second write.
+        writer.read(7, "p");
+        writer.submit(itemWrite(2, "b"));
+        writer.read(8, "p");
+        writer.read(9, "q");
+        store.release();
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(wake.wait_for(lock, std::chrono::seconds(30), [&] { return views.size() == 3; }));
+    }
+    ASSERT_EQ(told.size(), 5u);
+    // Each view is told after the outcomes of the writes made before it was read.
+    const auto at = [&](const std::string& what) { return std::find(told.begin(), told.end(), what) - told.begin(); };
+    EXPECT_LT(at("w1"), at("v7"));
+    EXPECT_LT(at("w2"), at("v8"));
+    EXPECT_LT(at("v7"), at("v8"));
+    for (const Viewed& view : views) {
+        if (view.pair == "q") {
+            EXPECT_FALSE(view.view.pair.found());
+            continue;
+        }
+        ASSERT_TRUE(view.view.pair.found());
+        std::vector<std::string> ids;
+        for (const auto& item : view.view.items[1].value) ids.push_back(item.id);
+        // What a view shows is exactly what was written when it was read.
+        const bool sawSecond = at("w2") < at("v" + platform::integerText(static_cast<std::int64_t>(view.ticket)));
+        const std::vector<std::string> expected = sawSecond ? std::vector<std::string>{"a", "b"} : std::vector<std::string>{"a"};
+        EXPECT_EQ(ids, expected) << view.ticket;
+    }
+}
+
+// While a view is in use, the reads of its pair are answered from it; a write of the pair ends it,
+// and other pairs are read from the store.
+TEST(ReadAhead, AViewAnswersItsPairUntilThePairIsWritten) {
+    MemoryStore inner;
+    ASSERT_TRUE(inner.addPair("p", Bytes(32, 1), Bytes(32, 2)));
+    ASSERT_TRUE(inner.addPair("o", Bytes(32, 3), Bytes(32, 4)));
+    ReadAhead ahead(inner);
+    PairView view;
+    view.pair = inner.pair("p");
+    view.items[0] = {Outcome::done, {}};
+    view.items[1] = {Outcome::done, {{"x", Bytes(3, 1)}}};
+    const auto before = ahead.writes();
+    ahead.use("p", view);
+    // The store has changed since the view was read; the view is what is answered.
+    inner.failing = true;
+    EXPECT_TRUE(ahead.pair("p").found());
+    EXPECT_EQ(ahead.itemCount("p", 1).value, 1);
+    EXPECT_TRUE(ahead.hasItem("p", 1, "x").value);
+    EXPECT_FALSE(ahead.hasItem("p", 0, "x").value);
+    EXPECT_TRUE(ahead.pair("o").failed());
+    inner.failing = false;
+    EXPECT_EQ(ahead.endPair("p", 0, "notice"), Outcome::done);
+    EXPECT_GT(ahead.writes(), before);
+    EXPECT_EQ(ahead.pair("p").value.endedBy, 0);
+    EXPECT_EQ(ahead.itemCount("p", 1).value, 0);
+    // A view that could not be read answers "failed", with the store's reason.
+    PairView failed;
+    failed.pair = {Outcome::failed, {}};
+    failed.error = "the database is unreachable";
+    ahead.use("p", failed);
+    EXPECT_TRUE(ahead.pair("p").failed());
+    EXPECT_EQ(ahead.lastError(), "the database is unreachable");
+    ahead.forget();
+    EXPECT_TRUE(ahead.pair("p").found());
+}
+
 } // namespace
 } // namespace pelorix::relay
 
@@ -372,6 +505,49 @@ TEST_F(SharedDatabase, APairLivesInOneLiveProcessUntilThatOneIsGone) {
     EXPECT_TRUE(second->liveNodes().value.contains("0b0b"));
     EXPECT_EQ(second->claimPair("p1", "0b0b").value, "0b0b");
     EXPECT_EQ(second->pairHome("p1").value, "0b0b");
+}
+
+// A crowd of sockets coming back at once (their process was lost): their pairs are claimed in a
+// few statements off the caller's thread, each by the live process that has it or by the asker.
+TEST_F(SharedDatabase, ACrowdsClaimsAreMadeTogether) {
+    std::vector<std::string> pairs;
+    for (int i = 0; i < 300; ++i) {
+        const std::string pair = WireBytes::hex(Crypto::randomBytes(16));
+        ASSERT_TRUE(first->addPair(pair, Bytes(32, 1), Bytes(32, 2)));
+        pairs.push_back(pair);
+    }
+    first->announce("0a0a");
+    second->announce("0b0b");
+    // The first pair already lives in the other live process.
+    EXPECT_EQ(first->claimPair(pairs[0], "0a0a").value, "0a0a");
+    std::string error;
+    auto own = PostgresStore::open(database->conninfo, error);
+    ASSERT_TRUE(own) << error;
+    std::mutex mutex;
+    std::map<std::string, std::string> homes;
+    PairClaims claims(std::move(own), "0b0b", [&](std::vector<PairClaims::Claimed> done) {
+        std::lock_guard lock(mutex);
+        for (const auto& claimed : done) {
+            EXPECT_TRUE(claimed.home.found());
+            homes[claimed.pair] = claimed.home.value;
+        }
+    });
+    for (const auto& pair : pairs) claims.claim(pair);
+    claims.claim(std::string(32, 'f')); // not stored: the asker answers it
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard lock(mutex);
+            if (homes.size() == pairs.size() + 1) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(homes.size(), pairs.size() + 1);
+    EXPECT_EQ(homes[pairs[0]], "0a0a");
+    for (std::size_t i = 1; i < pairs.size(); ++i) EXPECT_EQ(homes[pairs[i]], "0b0b") << i;
+    EXPECT_EQ(homes[std::string(32, 'f')], "0b0b");
+    EXPECT_EQ(second->pairHome(pairs[1]).value, "0b0b");
+    EXPECT_LE(claims.batches(), 10u);
 }
 
 TEST_F(SharedDatabase, RoutesLastUntilTheirTime) {
