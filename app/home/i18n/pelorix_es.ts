@@ -479,7 +479,7 @@
     <message>
         <source>Fast</source>
         <extracomment>The walking speed: quick</extracomment>
-        <translation>Rápido</translation>
+        <translation>Rápida</translation>
     </message>
     <message>
         <source>Feedback</source>
@@ -988,6 +988,11 @@
     </message>
     <message>
         <source>Rose</source>
+        <translation>Rosa</translation>
+    </message>
+    <message>
+        <source>Rose</source>
+        <comment>A gift: a single rose, the flower</comment>
         <translation>Rosa</translation>
     </message>
     <message>

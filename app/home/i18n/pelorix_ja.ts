@@ -991,6 +991,11 @@
         <translation>ローズ</translation>
     </message>
     <message>
+        <source>Rose</source>
+        <comment>A gift: a single rose, the flower</comment>
+        <translation>バラ</translation>
+    </message>
+    <message>
         <source>Santa belt</source>
         <extracomment>A wardrobe item: a wide black belt with a big gold buckle</extracomment>
         <translation>サンタのベルト</translation>
@@ -1334,7 +1339,7 @@
     <message>
         <source>Version %1 (%2)</source>
         <extracomment>The version capsule read aloud: the version, then the build number</extracomment>
-        <translation>バージョン %1 (%2)</translation>
+        <translation>バージョン %1（%2）</translation>
     </message>
     <message>
         <source>Version %1 is ready.</source>

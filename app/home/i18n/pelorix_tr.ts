@@ -991,6 +991,11 @@
         <translation>Gül</translation>
     </message>
     <message>
+        <source>Rose</source>
+        <comment>A gift: a single rose, the flower</comment>
+        <translation>Gül</translation>
+    </message>
+    <message>
         <source>Santa belt</source>
         <extracomment>A wardrobe item: a wide black belt with a big gold buckle</extracomment>
         <translation>Noel Baba kemeri</translation>

@@ -443,7 +443,7 @@
     </message>
     <message>
         <source>Check for Updates…</source>
-        <translation>Güncellemeleri denetle…</translation>
+        <translation>Güncellemeleri Denetle…</translation>
     </message>
     <message>
         <source>At most once a day the app asks %1 whether a newer version is out, and fetches a new version's notes from it. The request carries the app's version, your system's languages and the address your connection comes from; no identifier. Every update is signed and checked before it is installed.</source>
@@ -491,7 +491,7 @@
     </message>
     <message>
         <source>Feedback</source>
-        <translation>Geri bildirim</translation>
+        <translation>Geri Bildirim</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -567,6 +567,7 @@
     </message>
     <message>
         <source>Rose</source>
+        <comment>A gift: a single rose, the flower</comment>
         <translation>Gül</translation>
     </message>
     <message>

@@ -264,7 +264,9 @@ Games games(const Together::Published& pub, std::string_view name, bool paused) 
 
 std::string giftName(const std::optional<std::string>& id) {
     if (id == "yarn") return phrase("Yarn");
-    if (id == "rose") return phrase("Rose");
+    // One English word, two things: the flower sent as a gift is not the accent colour of that name,
+    // and a language may call them differently.
+    if (id == "rose") return QCoreApplication::translate("Menu", "Rose", "A gift: a single rose, the flower").toStdString();
     return phrase("A wrapped gift");
 }
 
