@@ -524,7 +524,7 @@ def notes():
             continue
         with open(path, encoding="utf-8") as f:
             code = f.read()
-        pairs = [(m.group(1), m.group(2)) for m in re.finditer(rf"Text::of\(\s*{LITERALS},\s*{LITERALS}", code)]
+        pairs = [(m.group(1), m.group(2)) for m in re.finditer(rf"Text::(?:of|count)\(\s*{LITERALS},\s*{LITERALS}", code)]
         pairs += [(m.group(1), m.group(2)) for m in re.finditer(
             rf'\bhelpRow\(\s*"[^"]*",\s*{LITERALS},\s*{LITERALS}', code)]
         pairs += [(m.group(1), m.group(2)) for m in re.finditer(

@@ -106,7 +106,7 @@ QString unquoted(const QString& literals) {
 // The English keys the plain C++ view logic hands to the lookup under the context "Menu".
 std::set<Key> keysInCpp() {
     const QString literals = QStringLiteral(R"re(((?:"(?:[^"\\]|\\.)*"\s*)+))re");
-    const QRegularExpression calls(QStringLiteral(R"re(\b(?:Text::of|said|words|phrase)\(\s*)re") + literals);
+    const QRegularExpression calls(QStringLiteral(R"re(\b(?:Text::of|Text::count|said|words|phrase)\(\s*)re") + literals);
     // The help cards' rows: helpRow("symbol", "text", "note").
     const QRegularExpression helpRows(QStringLiteral(R"re(\bhelpRow\(\s*"[^"]*",\s*)re") + literals);
     // The wardrobe's rows: {"id", "Name", "WearIcon", "note"}.
