@@ -10,8 +10,10 @@
 #include "home/HomeView.h"
 #include "home/MenuPanel.h"
 #include "shell/Windows.h"
+#include "together/views/TogetherScreens.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -625,6 +627,30 @@ TEST_F(HomeTogetherView, TheCardKeepsApartFromTheLeastSizeToA4KScreen) {
     for (const QSize size : {QSize(860, 600), QSize(3840, 2160)}) apart(size);
 }
 
+// The pet's name field holds its whole prompt in every language (the field grows with it), and
+// stays beside its label inside the card.
+TEST_F(HomeWindowView, TheNameFieldHoldsItsPromptInEachLanguage) {
+    for (const QString language : {"de", "es", "ja", "tr"}) {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/pelorix_") + language)) << language.toStdString();
+        QCoreApplication::installTranslator(&translator);
+        open();
+        QQuickItem* field = item("nameField");
+        ASSERT_NE(field, nullptr);
+        const QString prompt = field->property("placeholderText").toString();
+        EXPECT_NE(prompt, QStringLiteral("Your pet's name")) << language.toStdString();
+        const qreal room = field->width() - field->property("leftPadding").toReal() - field->property("rightPadding").toReal();
+        EXPECT_GE(room, QFontMetricsF(field->property("font").value<QFont>()).horizontalAdvance(prompt))
+            << language.toStdString() << ": \"" << prompt.toStdString() << "\" is cut";
+        const QRectF card = item("petCard")->mapRectToScene(QRectF(0, 0, item("petCard")->width(), item("petCard")->height()));
+        EXPECT_TRUE(card.contains(field->mapRectToScene(QRectF(0, 0, field->width(), field->height())))) << language.toStdString();
+        test::save(*view, QStringLiteral("home-name-%1.png").arg(language));
+        delete view;
+        view = nullptr;
+        QCoreApplication::removeTranslator(&translator);
+    }
+}
+
 // Welcome on the windows' shared building blocks in both schemes: the page's texts, the name field,
 // the bedtime note only at bedtime, and everything inside the window above its button.
 TEST(WelcomeWindow, BuiltOnTheSharedBlocksInBothSchemes) {
@@ -734,6 +760,19 @@ TEST(WelcomeWindow, TheLongestWelcomeFitsInEachLanguage) {
         QLocale::setDefault(before);
         QCoreApplication::removeTranslator(&translator);
     }
+}
+
+// The rose a friend sends and the accent colour Rose share their English word; in German they are
+// "Rose" and "Rosa", each found by its own lookup.
+TEST(Words, TheGiftRoseIsNotTheAccentColourRose) {
+    application();
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(":/i18n/pelorix_de")));
+    QCoreApplication::installTranslator(&german);
+    EXPECT_EQ(TogetherScreens::giftName(std::string("rose")), "Rose");
+    EXPECT_EQ(shownText(Names::accent(Accent::rose)), QStringLiteral("Rosa"));
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(TogetherScreens::giftName(std::string("rose")), "Rose") << "the English without a translation";
 }
 
 } // namespace
