@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLocale>
 #include <QStyleHints>
 #include <QTime>
@@ -49,6 +50,12 @@ namespace {
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// A shortcut's hint with the key names of the user's language ("Strg+," in German).
+QString shownKeys(const std::string& keys) {
+    if (keys.empty()) return {};
+    return QKeySequence(qs(keys), QKeySequence::PortableText).toString(QKeySequence::NativeText);
 }
 
 QString pageName(MenuPage page) {
@@ -373,7 +380,7 @@ void MenuPanel::refresh() {
         QVariantList buttons;
         std::size_t at = 0;
         for (const FooterButton& b : pelorix::footer(choice))
-            buttons << QVariantMap{{"symbol", qs(b.symbol)}, {"text", shownText(b.text)}, {"keys", qs(b.keys)},
+            buttons << QVariantMap{{"symbol", qs(b.symbol)}, {"text", shownText(b.text)}, {"keys", shownKeys(b.keys)},
                                    {"word", b.word},       {"tooltip", shownText(b.tooltip)},
                                    {"enabled", usable[at++]}};
         rows << QVariant(buttons);

@@ -1060,7 +1060,7 @@
     </message>
     <message>
         <source>Shows over full-screen apps</source>
-        <translation>Über Vollbild-Apps sichtbar</translation>
+        <translation>Zeigt sich über Vollbild-Apps</translation>
     </message>
     <message>
         <source>Six bars: food, sleep, toilet, bath, fun and rest. They go down over time.</source>
@@ -1387,11 +1387,11 @@
     </message>
     <message>
         <source>Walking Speed</source>
-        <translation>Gehtempo</translation>
+        <translation>Lauftempo</translation>
     </message>
     <message>
         <source>Walks about by itself</source>
-        <translation>Läuft von selbst herum</translation>
+        <translation>Läuft von selbst umher</translation>
     </message>
     <message>
         <source>Wardrobe: the outfits and items it can wear, chosen in Settings.</source>
@@ -1541,7 +1541,7 @@
     </message>
     <message>
         <source>Your pet's name</source>
-        <translation>Der Name deines Haustiers</translation>
+        <translation>Name deines Haustiers</translation>
     </message>
     <message>
         <source>Yours</source>
@@ -1715,6 +1715,13 @@
     <message>
         <source>Wave</source>
         <translation>Winken</translation>
+    </message>
+</context>
+<context>
+    <name>QShortcut</name>
+    <message>
+        <source>Ctrl</source>
+        <translation>Strg</translation>
     </message>
 </context>
 </TS>

@@ -1179,7 +1179,7 @@
     </message>
     <message>
         <source>The character you picked is no longer offered, so the fox is back.</source>
-        <translation>El personaje que elegiste ya no está disponible, así que vuelve el zorro.</translation>
+        <translation>El personaje que elegiste ya no se ofrece, así que vuelve el zorro.</translation>
     </message>
     <message>
         <source>The characters you have and can take</source>
@@ -1387,7 +1387,7 @@
     </message>
     <message>
         <source>Walking Speed</source>
-        <translation>Velocidad al caminar</translation>
+        <translation>Velocidad al andar</translation>
     </message>
     <message>
         <source>Walks about by itself</source>
@@ -1541,7 +1541,7 @@
     </message>
     <message>
         <source>Your pet's name</source>
-        <translation>El nombre de tu mascota</translation>
+        <translation>Nombre de tu mascota</translation>
     </message>
     <message>
         <source>Yours</source>
@@ -1715,6 +1715,13 @@
     <message>
         <source>Wave</source>
         <translation>Saludo</translation>
+    </message>
+</context>
+<context>
+    <name>QShortcut</name>
+    <message>
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
     </message>
 </context>
 </TS>

@@ -107,7 +107,7 @@ T = {
  "Resume": ("Fortsetzen", "Reanudar", "再開", "Sürdür"),
  "The scene is off until you start it.": ("Die Szene ist aus, bis du sie startest.", "La escena está detenida hasta que la inicies.", "開始するまでシーンは止まっています。", "Sen başlatana kadar sahne kapalı."),
  "Start the Scene": ("Szene starten", "Iniciar la escena", "シーンを開始", "Sahneyi Başlat"),
- "The character you picked is no longer offered, so the fox is back.": ("Die gewählte Figur wird nicht mehr angeboten, darum ist der Fuchs zurück.", "El personaje que elegiste ya no está disponible, así que vuelve el zorro.", "選んだキャラクターは提供が終わったため、キツネに戻りました。", "Seçtiğin karakter artık sunulmuyor, bu yüzden tilki geri döndü."),
+ "The character you picked is no longer offered, so the fox is back.": ("Die gewählte Figur wird nicht mehr angeboten, darum ist der Fuchs zurück.", "El personaje que elegiste ya no se ofrece, así que vuelve el zorro.", "選んだキャラクターは提供が終わったので、キツネに戻りました。", "Seçtiğin karakter artık sunulmuyor, bu yüzden tilki geri döndü."),
  "Version %1 is ready.": ("Version %1 ist bereit.", "La versión %1 está lista.", "バージョン %1 の準備ができました。", "%1 sürümü hazır."),
  "Move the app to your Applications folder to get updates.": ("Verschiebe die App in deinen Programme-Ordner, um Updates zu erhalten.", "Mueve la app a tu carpeta de aplicaciones para recibir actualizaciones.", "アップデートを受け取るには、アプリをアプリケーションフォルダに移動してください。", "Güncellemeleri almak için uygulamayı Uygulamalar klasörüne taşı."),
  "Update" + E: ("Aktualisieren" + E, "Actualizar" + E, "アップデート" + E, "Güncelle" + E),
@@ -132,19 +132,19 @@ T = {
  "Wake to play": ("Zum Spielen wecken", "Despiértalo para jugar", "起こすと遊べます", "Oynamak için uyandır"),
  "Behavior & Schedule": ("Verhalten & Zeitplan", "Comportamiento y horario", "ふるまいとスケジュール", "Davranış ve Program"),
  "All Settings" + E: ("Alle Einstellungen" + E, "Todos los ajustes" + E, "すべての設定" + E, "Tüm Ayarlar" + E),
- "Goes to bed at bedtime": ("Geht zur Schlafenszeit ins Bett", "Se acuesta a la hora de dormir", "就寝時間に寝る", "Uyku saatinde yatar"),
+ "Goes to bed at bedtime": ("Geht zur Schlafenszeit ins Bett", "Se acuesta a la hora de dormir", "就寝時間になったら寝る", "Uyku saatinde yatar"),
  "Quiet hours": ("Ruhezeiten", "Horas de silencio", "静かな時間", "Sessiz saatler"),
  "Seasons": ("Jahreszeiten", "Estaciones", "季節", "Mevsimler"),
- "Walks about by itself": ("Läuft von selbst herum", "Pasea por su cuenta", "ひとりで歩きまわる", "Kendi kendine dolaşır"),
- "Sleeps when the computer is idle": ("Schläft, wenn der Computer ruht", "Duerme cuando el ordenador está inactivo", "パソコンが待機中は眠る", "Bilgisayar boştayken uyur"),
- "Shows over full-screen apps": ("Über Vollbild-Apps sichtbar", "Se muestra sobre apps a pantalla completa", "全画面アプリの上にも表示", "Tam ekran uygulamaların üzerinde görünür"),
- "Tell me when a need is low": ("Sag mir, wenn ein Bedürfnis niedrig ist", "Avísame cuando una necesidad esté baja", "お世話が必要なときに知らせる", "Bir ihtiyaç azaldığında bana haber ver"),
+ "Walks about by itself": ("Läuft von selbst umher", "Pasea por su cuenta", "ひとりで歩きまわる", "Kendi kendine dolaşır"),
+ "Sleeps when the computer is idle": ("Schläft, wenn der Computer ruht", "Duerme cuando el ordenador está inactivo", "コンピュータが使われていないと眠る", "Bilgisayar boştayken uyur"),
+ "Shows over full-screen apps": ("Zeigt sich über Vollbild-Apps", "Se muestra sobre apps a pantalla completa", "フルスクリーンのアプリの上に表示", "Tam ekran uygulamaların üstünde görünür"),
+ "Tell me when a need is low": ("Sag mir, wenn ein Bedürfnis niedrig ist", "Avísame cuando una necesidad esté baja", "欲求が低くなったら知らせる", "Bir ihtiyaç azalınca haber ver"),
  "Shows in": ("Erscheint in", "Se muestra en", "表示場所", "Görüneceği yer"),
  "Name": ("Name", "Nombre", "名前", "Ad"),
- "Your pet's name": ("Der Name deines Haustiers", "El nombre de tu mascota", "ペットの名前", "Evcil hayvanının adı"),
+ "Your pet's name": ("Name deines Haustiers", "Nombre de tu mascota", "ペットの名前", "Hayvanının adı"),
  "Color": ("Farbe", "Color", "色", "Renk"),
- "Stage": ("Stufe", "Etapa", "段階", "Aşama"),
- "Walking Speed": ("Gehtempo", "Velocidad al caminar", "歩く速さ", "Yürüme Hızı"),
+ "Stage": ("Stufe", "Etapa", "段階", "Evre"),
+ "Walking Speed": ("Lauftempo", "Velocidad al andar", "歩く速さ", "Yürüme hızı"),
  "Fast": ("Schnell", "Rápida", "速い", "Hızlı"),
  "Check for Updates" + E: ("Nach Updates suchen" + E, "Buscar actualizaciones" + E, "アップデートを確認" + E, "Güncellemeleri Denetle" + E),
  "Update to %1" + E: ("Auf %1 aktualisieren" + E, "Actualizar a %1" + E, "%1 にアップデート" + E, "%1 sürümüne güncelle" + E),
@@ -379,6 +379,10 @@ VIEWS = {
                    "Type the code your friend gave you.", "You are already paired",
                    "You will see when your friend is here: beside your pet and in the menu.", "Your code"],
 }
+# The key names Qt writes in shortcut hints (its own context): German keyboards say Strg.
+SHORTCUT_KEYS = {
+ "Ctrl": ("Strg", "Ctrl", "Ctrl", "Ctrl"),
+}
 # Where a view's word differs from the same English elsewhere: quitting a game is not quitting the app.
 VIEW_OWN = {
  ("GamesPlay", "Quit"): ("Aufhören", "Dejarlo", "やめる", "Bırak"),
@@ -556,6 +560,11 @@ for i, lang in enumerate(("de", "es", "ja", "tr")):
             lines += ["    <message>", f"        <source>{escape(source)}</source>",
                       f"        <translation>{escape(text[i])}</translation>", "    </message>"]
         lines += ["</context>"]
+    lines += ["<context>", "    <name>QShortcut</name>"]
+    for source in sorted(SHORTCUT_KEYS):
+        lines += ["    <message>", f"        <source>{escape(source)}</source>",
+                  f"        <translation>{escape(SHORTCUT_KEYS[source][i])}</translation>", "    </message>"]
+    lines += ["</context>"]
     lines += ["</TS>", ""]
     with open(os.path.join(here, f"pelorix_{lang}.ts"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines))

@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>Weather</source>
-        <translation>Hava durumu</translation>
+        <translation>Hava</translation>
     </message>
     <message>
         <source>Data sources</source>
@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>Goes to bed at bedtime</source>
-        <translation>Yatma saatinde yatar</translation>
+        <translation>Uyku saatinde yatar</translation>
     </message>
     <message>
         <source>In the hours you pick, your pet goes to bed by itself when nothing is happening and sleeps until you wake it. Woken, it grumbles for a moment.</source>

@@ -231,6 +231,21 @@ TEST_F(Translations, AMessageInTwoFilesReadsTheSameInBoth) {
                     << " but " << copy.translation.toStdString() << " in " << copy.file.toStdString();
 }
 
+// The Home window's and the menu's rows (context "Menu") and the Settings window's rows say the same
+// thing in the same words: a user sees both side by side.
+TEST_F(Translations, HomeAndSettingsWordTheSameRowAlike) {
+    for (const QString& language : languages) {
+        const auto& catalog = catalogs[language];
+        for (const auto& [key, shipped] : catalog) {
+            if (key.context != u"Settings") continue;
+            const auto menu = catalog.find({QStringLiteral("Menu"), key.source, key.comment});
+            if (menu == catalog.end()) continue;
+            EXPECT_EQ(shipped.translation.toStdString(), menu->second.translation.toStdString())
+                << language.toStdString() << ": \"" << key.source.toStdString() << "\" reads differently in Settings and Home";
+        }
+    }
+}
+
 // Each language names the same thing with one word wherever it appears: the German texts call the
 // pet "Haustier" ("Tier" alone only where the English says animal) and the screen "Desktop".
 TEST_F(Translations, OneThingHasOneWordInALanguage) {

@@ -651,6 +651,24 @@ TEST_F(HomeWindowView, TheNameFieldHoldsItsPromptInEachLanguage) {
     }
 }
 
+// The footer's shortcut hints name the keys as the user's keyboard does: Strg in German.
+TEST_F(HomeWindowView, KeyHintsNameTheKeysAsTheLanguageDoes) {
+    const auto hints = [this] {
+        MenuPanel panel(*rig.model, MenuPanel::Actions{});
+        QStringList keys;
+        for (const QVariant& row : panel.look().value(QStringLiteral("footer")).toList())
+            for (const QVariant& button : row.toList()) keys << button.toMap().value(QStringLiteral("keys")).toString();
+        return keys;
+    };
+    EXPECT_TRUE(hints().contains(QStringLiteral("Ctrl+Q"))) << hints().join(u'|').toStdString();
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(":/i18n/pelorix_de")));
+    QCoreApplication::installTranslator(&german);
+    const QStringList keys = hints();
+    EXPECT_TRUE(keys.contains(QStringLiteral("Strg+,")) && keys.contains(QStringLiteral("Strg+Q"))) << keys.join(u'|').toStdString();
+    QCoreApplication::removeTranslator(&german);
+}
+
 // Welcome on the windows' shared building blocks in both schemes: the page's texts, the name field,
 // the bedtime note only at bedtime, and everything inside the window above its button.
 TEST(WelcomeWindow, BuiltOnTheSharedBlocksInBothSchemes) {
