@@ -313,8 +313,8 @@ QQuickView* makeWelcomeWindow(AppModel& model, QObject* page, bool dark, QQuickI
     page->setParent(view);
     view->rootContext()->setContextProperty(QStringLiteral("panel"), panel);
     view->rootContext()->setContextProperty(QStringLiteral("page"), page);
+    // The window's size is the page's own (Windows fits it to the screen's work area).
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->resize(460, 540);
     view->setSource(QUrl(QStringLiteral("qrc:/home/qml/WelcomeWindow.qml")));
     if (!view->errors().isEmpty()) {
         Log::problem(Log::Category::lifecycle, "the Welcome window's view did not load");

@@ -1,5 +1,6 @@
 #include "home/MenuPanel.h"
 
+#include "platform/locale/ShownNumbers.h"
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
 #include "together/TogetherRuntime.h"
@@ -8,21 +9,32 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLocale>
 #include <QStyleHints>
 #include <QTime>
 #include <QVariantList>
+
+#include <charconv>
 
 namespace pelorix {
 
 QString shownText(const Text& text) {
     if (text.plain) return QString::fromStdString(text.key);
     const QString pattern = QCoreApplication::translate("Menu", text.key.c_str());
-    return QString::fromStdString(fillIn(pattern.toStdString(), text.args));
+    std::vector<std::string> args = text.args;
+    for (std::size_t i = 0; i < args.size() && i < 32; ++i) {
+        if (!(text.wholes & (std::uint32_t{1} << i))) continue;
+        std::int64_t n = 0;
+        const std::string& digits = args[i];
+        const auto [end, problem] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (problem == std::errc() && end == digits.data() + digits.size()) args[i] = shownWholeText(n);
+    }
+    return QString::fromStdString(fillIn(pattern.toStdString(), args));
 }
 
 QString shownPercent(double fraction, const QLocale& locale) {
-    const QString number = locale.toString(percentNumber(fraction));
+    const QString number = shownWhole(percentNumber(fraction), locale);
     return shownText(Text::of("%1%", "A percentage in the menu (a need's level, the volume): %1 is the number; put the "
                                      "sign and any space as your language writes them",
                               {number.toStdString()}));
@@ -31,13 +43,19 @@ QString shownPercent(double fraction, const QLocale& locale) {
 QString shownDegrees(double celsius, bool fahrenheit, const QLocale& locale) {
     const auto n = wholeDegrees(celsius, fahrenheit);
     if (!n) return QStringLiteral("\u2013\u00B0");
-    return locale.toString(static_cast<qlonglong>(*n)) + QChar(0x00B0);
+    return shownWhole(*n, locale) + QChar(0x00B0);
 }
 
 namespace {
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// A shortcut's hint with the key names of the user's language ("Strg+," in German).
+QString shownKeys(const std::string& keys) {
+    if (keys.empty()) return {};
+    return QKeySequence(qs(keys), QKeySequence::PortableText).toString(QKeySequence::NativeText);
 }
 
 QString pageName(MenuPage page) {
@@ -365,7 +383,7 @@ void MenuPanel::refresh() {
         QVariantList buttons;
         std::size_t at = 0;
         for (const FooterButton& b : pelorix::footer(choice))
-            buttons << QVariantMap{{"symbol", qs(b.symbol)}, {"text", shownText(b.text)}, {"keys", qs(b.keys)},
+            buttons << QVariantMap{{"symbol", qs(b.symbol)}, {"text", shownText(b.text)}, {"keys", shownKeys(b.keys)},
                                    {"word", b.word},       {"tooltip", shownText(b.tooltip)},
                                    {"enabled", usable[at++]}};
         rows << QVariant(buttons);

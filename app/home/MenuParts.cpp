@@ -518,7 +518,7 @@ SoundLook soundRow(bool soundOn, double volume) {
 
 Text dayTitle(std::optional<std::int64_t> dayWithPet) {
     if (!dayWithPet) return Text::of("Your pet's day");
-    return Text::of("Day %1 with you", {}, {whole(*dayWithPet)});
+    return Text::count("Day %1 with you", {}, {*dayWithPet});
 }
 
 // ---------------------------------------------------------------- weather

@@ -35,9 +35,21 @@ struct Text {
     std::string note;
     std::vector<std::string> args;
     bool plain = false;
+    // Which arguments are whole numbers (bit i for "%<i+1>"): plain digits here, in the user's locale
+    // (its digits and grouping) where the text is shown.
+    std::uint32_t wholes = 0;
 
     static Text of(std::string key, std::string note = {}, std::vector<std::string> args = {}) {
         return {std::move(key), std::move(note), std::move(args), false};
+    }
+    // A text whose arguments are all whole numbers (counts, hours, levels).
+    static Text count(std::string key, std::string note, const std::vector<std::int64_t>& numbers) {
+        Text text{std::move(key), std::move(note), {}, false};
+        for (const std::int64_t n : numbers) {
+            if (text.args.size() < 32) text.wholes |= std::uint32_t{1} << text.args.size();
+            text.args.push_back(std::to_string(n));
+        }
+        return text;
     }
     static Text asIs(std::string text) { return {std::move(text), {}, {}, true}; }
     // The English text with its arguments in place.

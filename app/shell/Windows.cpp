@@ -14,9 +14,13 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
+#include <QQuickItem>
+#include <QtMath>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+
+#include <algorithm>
 
 // The resource registration of shell_views.qrc (named at global scope).
 extern int qInitResources_shell_views();
@@ -193,15 +197,29 @@ void Windows::showWelcome(AppModel& model) {
             return;
         }
         welcome_->setTitle(QCoreApplication::translate("Menu", "Welcome"));
-        welcome_->setMinimumSize(QSize(460, 540));
-        welcome_->setMaximumSize(QSize(460, 540));
-        welcome_->resize(QSize(460, 540));
         welcome_->installEventFilter(this);
+        // A text that changes its length while the page is open (the bedtime note) resizes it.
+        if (QQuickItem* root = welcome_->rootObject())
+            connect(root, &QQuickItem::implicitHeightChanged, this, [self] {
+                if (self) self->fitWelcome(false);
+            });
+        fitWelcome(true);
     }
     if (!welcome_) return;
-    WorkArea::place(*welcome_, true);
     welcome_->show();
     welcome_->raise();
+}
+
+void Windows::fitWelcome(bool centre) {
+    QQuickItem* root = welcome_ ? welcome_->rootObject() : nullptr;
+    if (!root) return;
+    const QSize wanted(qCeil(root->implicitWidth()), qCeil(root->implicitHeight()));
+    // Never so short that the page shows less than its first lines where the screen is small.
+    const int least = std::min(wanted.height(), 320);
+    welcome_->setMinimumSize(QSize(wanted.width(), least));
+    welcome_->setMaximumSize(wanted);
+    welcome_->resize(wanted);
+    WorkArea::place(*welcome_, centre);
 }
 
 void Windows::confirmDelete(AppModel& model) {

@@ -253,6 +253,9 @@ class Windows : public QObject {
   private:
     QQuickView* build(const QString& qml, QObject* page, const QString& title, QSize size);
     void closing(QQuickView* view);
+    // Sizes Welcome to the height its page asks for in the user's language, within the work area
+    // (the page scrolls beyond it), centred the first time and moved in by the least distance after.
+    void fitWelcome(bool centre);
 
     WelcomeTexts::Build build_;
     WelcomeMaker welcomeMaker_;

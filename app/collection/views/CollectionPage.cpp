@@ -2,6 +2,7 @@
 
 #include "home/MenuPanel.h"
 #include "petlife/Growth.h"
+#include "platform/locale/ShownNumbers.h"
 #include "platform/quick/GlassPlate.h"
 #include "platform/quick/InfoButton.h"
 #include "platform/quick/SymbolImages.h"
@@ -44,7 +45,7 @@ QVariantMap hoursMap(const HoursLook& h) {
 
 QVariantMap factsMap(const FactsLook& f) {
     return {{"levelsLabel", shownText(Text::of("Total levels"))},
-            {"levels", text(f.levels)},
+            {"levels", f.levels ? shownWhole(*f.levels) : QStringLiteral("\u2013")},
             {"soundLabel", shownText(Text::of("Sound effects"))},
             {"soundSymbol", text(f.soundSymbol)},
             {"sound", shownText(f.sound)}};

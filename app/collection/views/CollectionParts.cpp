@@ -10,10 +10,6 @@ namespace pelorix {
 
 namespace {
 
-std::string whole(std::int64_t n) {
-    return std::to_string(n);
-}
-
 // Each word of a plain id's spaced form with its first letter upper case and the rest lower case.
 std::string titledWords(std::string text) {
     bool start = true;
@@ -45,8 +41,8 @@ StandingLook waitingStanding(std::int64_t secondsLeft) {
     if (left + 3599 < 7200)
         look.caption = Text::of("Can be taken within the hour");
     else
-        look.caption = Text::of("Can be taken in %1 hours", "A Collection card: whole hours until it can be taken",
-                                {whole((left + 3599) / 3600)});
+        look.caption = Text::count("Can be taken in %1 hours", "A Collection card: whole hours until it can be taken",
+                                   {(left + 3599) / 3600});
     return look;
 }
 
@@ -65,15 +61,15 @@ HoursLook hours(std::int64_t done, std::int64_t of) {
     const double spent = static_cast<double>(std::max<std::int64_t>(done, 0));
     const double need = static_cast<double>(of > 0 ? of : 1);
     look.fraction = std::min(1.0, spent / need);
-    look.line = Text::of("Spend %1 hours with the fox: %2 / %1 h", "A Collection card: hours with the fox, done of the goal",
-                         {whole(look.goal), whole(look.done)});
+    look.line = Text::count("Spend %1 hours with the fox: %2 / %1 h",
+                            "A Collection card: hours with the fox, done of the goal", {look.goal, look.done});
     return look;
 }
 
 FactsLook facts(const std::optional<std::string>& character) {
-    if (!character) return {"\u2013", "speaker.wave.2.fill", Text::asIs("\u2013")};
+    if (!character) return {std::nullopt, "speaker.wave.2.fill", Text::asIs("\u2013")};
     FactsLook look;
-    look.levels = whole(CharacterFacts::levels(*character));
+    look.levels = CharacterFacts::levels(*character);
     if (CharacterFacts::hasSound(*character)) {
         look.soundSymbol = "speaker.wave.2.fill";
         look.sound = Text::of("Yes", "A Collection card's sound effects plate: the character has them");
@@ -100,7 +96,7 @@ CardButtonLook desktopButton(bool there) {
 FoxCardLook foxCard(const std::string& profileCharacter, std::int64_t foxSeconds) {
     FoxCardLook look;
     const std::int64_t h = foxSeconds < 0 ? 0 : foxSeconds / 3600;
-    look.with = Text::of("with you for %1 h", "The fox card: whole hours spent with the fox", {whole(h)});
+    look.with = Text::count("with you for %1 h", "The fox card: whole hours spent with the fox", {h});
     look.name = Names::character("fox");
     look.button = desktopButton(onDesktop("fox", profileCharacter));
     return look;
@@ -345,10 +341,10 @@ PackCardLook packCard(const Wardrobe& wardrobe, const Wardrobe::Pack& pack, cons
     PackCardLook look;
     look.id = pack.id;
     look.title = packTitle(pack.id);
-    const std::string count = whole(static_cast<std::int64_t>(pack.items.size()));
+    const auto count = static_cast<std::int64_t>(pack.items.size());
     // Only a pack that holds a gift says so.
-    look.subtitle = pack.gift ? Text::of("%1 pieces \u00B7 one is a gift", "A pack card: its size", {count})
-                              : Text::of("%1 pieces", "A pack card without a gift: its size", {count});
+    look.subtitle = pack.gift ? Text::count("%1 pieces \u00B7 one is a gift", "A pack card: its size", {count})
+                              : Text::count("%1 pieces", "A pack card without a gift: its size", {count});
     look.gift = pack.gift;
     look.open = std::find(opened.begin(), opened.end(), pack.id) != opened.end();
     for (const auto& id : worn)
@@ -356,10 +352,9 @@ PackCardLook packCard(const Wardrobe& wardrobe, const Wardrobe::Pack& pack, cons
     look.target = std::max(1, pack.bonus);
     look.complete = look.worn >= look.target;
     look.goal = look.complete ? Text::of("Set complete!")
-                              : Text::of("Wear %1 at once for a surprise", "A pack card's goal",
-                                         {whole(look.target)});
-    look.count = Text::of("%1 of %2 worn", "A pack card: pieces worn of the goal",
-                          {whole(std::min(look.worn, look.target)), whole(look.target)});
+                              : Text::count("Wear %1 at once for a surprise", "A pack card's goal", {look.target});
+    look.count = Text::count("%1 of %2 worn", "A pack card: pieces worn of the goal",
+                             {std::min(look.worn, look.target), look.target});
     look.fraction = std::min(1.0, static_cast<double>(look.worn) / look.target);
     for (const auto& id : pack.items) {
         const Wardrobe::Item* item = wardrobe.item(id);

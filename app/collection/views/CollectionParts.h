@@ -53,7 +53,7 @@ struct HoursLook {
 HoursLook hours(std::int64_t done, std::int64_t of);
 
 struct FactsLook {
-    std::string levels;      // a whole number, or an en dash
+    std::optional<std::int64_t> levels; // none: the view shows an en dash
     std::string soundSymbol;
     Text sound;              // "Yes", "No" or an en dash
     friend bool operator==(const FactsLook&, const FactsLook&) = default;

@@ -148,7 +148,7 @@
     <message>
         <source>A low bar turns red, and the pet goes to fill it by itself.</source>
         <extracomment>Help, Needs</extracomment>
-        <translation>Ein niedriger Balken wird rot, und das Tier kümmert sich selbst darum.</translation>
+        <translation>Ein niedriger Balken wird rot, und das Haustier kümmert sich selbst darum.</translation>
     </message>
     <message>
         <source>A note (optional)</source>
@@ -279,11 +279,11 @@
     </message>
     <message>
         <source>Bring to the Desktop</source>
-        <translation>Auf den Schreibtisch holen</translation>
+        <translation>Auf den Desktop holen</translation>
     </message>
     <message>
         <source>Bring your own character to your desktop</source>
-        <translation>Bring deine eigene Figur auf den Schreibtisch</translation>
+        <translation>Bring deine eigene Figur auf den Desktop</translation>
     </message>
     <message>
         <source>By my region</source>
@@ -322,7 +322,7 @@
     <message>
         <source>Character: click a name, and that pet comes to your desktop.</source>
         <extracomment>Help, Pet: the menu's character row</extracomment>
-        <translation>Figur: Klicke einen Namen an, und dieses Tier kommt auf deinen Schreibtisch.</translation>
+        <translation>Figur: Klicke einen Namen an, und dieses Haustier kommt auf deinen Desktop.</translation>
     </message>
     <message>
         <source>Check for Updates…</source>
@@ -362,7 +362,7 @@
     </message>
     <message>
         <source>Click your pet as the ball reaches it.</source>
-        <translation>Klicke dein Tier an, wenn der Ball es erreicht.</translation>
+        <translation>Klicke dein Haustier an, wenn der Ball es erreicht.</translation>
     </message>
     <message>
         <source>Close</source>
@@ -607,7 +607,7 @@
     </message>
     <message>
         <source>Hello! Your pet has moved in.</source>
-        <translation>Hallo! Dein Tier ist eingezogen.</translation>
+        <translation>Hallo! Dein Haustier ist eingezogen.</translation>
     </message>
     <message>
         <source>Help</source>
@@ -686,7 +686,7 @@
     </message>
     <message>
         <source>It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.</source>
-        <translation>Gerade ist Schlafenszeit für dein Tier (%1), darum schläft es jetzt. Ein Klick darauf weckt es.</translation>
+        <translation>Gerade ist Schlafenszeit für dein Haustier (%1), darum schläft es jetzt. Ein Klick darauf weckt es.</translation>
     </message>
     <message>
         <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.</source>
@@ -842,7 +842,7 @@
     </message>
     <message>
         <source>On your desktop</source>
-        <translation>Auf deinem Schreibtisch</translation>
+        <translation>Auf deinem Desktop</translation>
     </message>
     <message>
         <source>Once a day the app asks %1 whether a newer version is out. You can turn the update check off on the About page of Settings, which also links to the privacy policy. Nothing else leaves this computer.</source>
@@ -991,6 +991,11 @@
         <translation>Rosa</translation>
     </message>
     <message>
+        <source>Rose</source>
+        <comment>A gift: a single rose, the flower</comment>
+        <translation>Rose</translation>
+    </message>
+    <message>
         <source>Santa belt</source>
         <extracomment>A wardrobe item: a wide black belt with a big gold buckle</extracomment>
         <translation>Weihnachtsmann-Gürtel</translation>
@@ -1031,7 +1036,7 @@
     </message>
     <message>
         <source>Send yarn, a rose, or a note your pet delivers.</source>
-        <translation>Sende Wolle, eine Rose oder eine Notiz, die dein Tier überbringt.</translation>
+        <translation>Sende Wolle, eine Rose oder eine Notiz, die dein Haustier überbringt.</translation>
     </message>
     <message>
         <source>Set Hours…</source>
@@ -1055,7 +1060,7 @@
     </message>
     <message>
         <source>Shows over full-screen apps</source>
-        <translation>Über Vollbild-Apps sichtbar</translation>
+        <translation>Zeigt sich über Vollbild-Apps</translation>
     </message>
     <message>
         <source>Six bars: food, sleep, toilet, bath, fun and rest. They go down over time.</source>
@@ -1069,7 +1074,7 @@
     <message>
         <source>Size: how big it stands on your desktop.</source>
         <extracomment>Help, Pet: the menu's size row</extracomment>
-        <translation>Größe: wie groß es auf deinem Schreibtisch steht.</translation>
+        <translation>Größe: wie groß es auf deinem Desktop steht.</translation>
     </message>
     <message>
         <source>Slate</source>
@@ -1120,7 +1125,7 @@
     </message>
     <message>
         <source>Start the Pet</source>
-        <translation>Tier starten</translation>
+        <translation>Haustier starten</translation>
     </message>
     <message>
         <source>Start the Scene</source>
@@ -1228,7 +1233,7 @@
     <message>
         <source>Then your pets visit, play and send gifts.</source>
         <extracomment>Help, Together</extracomment>
-        <translation>Dann besuchen sich eure Tiere, spielen und senden Geschenke.</translation>
+        <translation>Dann besuchen sich eure Haustiere, spielen und senden Geschenke.</translation>
     </message>
     <message>
         <source>This build has no update feed, so it cannot check for updates.</source>
@@ -1236,7 +1241,7 @@
     </message>
     <message>
         <source>This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A paired friend is told once this computer reaches the server, and the server forgets the install number if one was on. It cannot be undone.</source>
-        <translation>Das löscht von diesem Computer dein Profil, Namen, Laune, Bedürfnisse und Wachstum deines Tiers, die Tage, an die es sich erinnert, das gespeicherte Wetter, noch nicht gesendete Nutzungszählungen, die Geschenke und Briefe deines Freundes, seine Schlüssel und seine Kopplungen. Ein gekoppelter Freund erfährt es, sobald dieser Computer den Server erreicht, und der Server vergisst die Installationsnummer, falls sie an war. Das lässt sich nicht rückgängig machen.</translation>
+        <translation>Das löscht von diesem Computer dein Profil, Namen, Laune, Bedürfnisse und Wachstum deines Haustiers, die Tage, an die es sich erinnert, das gespeicherte Wetter, noch nicht gesendete Nutzungszählungen, die Geschenke und Briefe deines Freundes, seine Schlüssel und seine Kopplungen. Ein gekoppelter Freund erfährt es, sobald dieser Computer den Server erreicht, und der Server vergisst die Installationsnummer, falls sie an war. Das lässt sich nicht rückgängig machen.</translation>
     </message>
     <message>
         <source>This version is too old to pair. Update the app first.</source>
@@ -1382,11 +1387,11 @@
     </message>
     <message>
         <source>Walking Speed</source>
-        <translation>Gehtempo</translation>
+        <translation>Lauftempo</translation>
     </message>
     <message>
         <source>Walks about by itself</source>
-        <translation>Läuft von selbst herum</translation>
+        <translation>Läuft von selbst umher</translation>
     </message>
     <message>
         <source>Wardrobe: the outfits and items it can wear, chosen in Settings.</source>
@@ -1524,11 +1529,11 @@
     </message>
     <message>
         <source>Your pet is asleep. Wake it to play together.</source>
-        <translation>Dein Tier schläft. Weck es, um zusammen zu spielen.</translation>
+        <translation>Dein Haustier schläft. Weck es, um zusammen zu spielen.</translation>
     </message>
     <message>
         <source>Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start it here.</source>
-        <translation>Dein Tier wurde nicht gestartet, falls es sie gestoppt hat. Dieser Desktop zeigt kein Symbol im Infobereich, darum kannst du es hier starten.</translation>
+        <translation>Dein Haustier wurde nicht gestartet, falls es sie gestoppt hat. Dieser Desktop zeigt kein Symbol im Infobereich, darum kannst du es hier starten.</translation>
     </message>
     <message>
         <source>Your pet's day</source>
@@ -1536,7 +1541,7 @@
     </message>
     <message>
         <source>Your pet's name</source>
-        <translation>Der Name deines Haustiers</translation>
+        <translation>Name deines Haustiers</translation>
     </message>
     <message>
         <source>Yours</source>
@@ -1667,7 +1672,7 @@
     </message>
     <message>
         <source>You will see when your friend is here: beside your pet and in the menu.</source>
-        <translation>Du siehst, wann dein Freund da ist: neben deinem Tier und im Menü.</translation>
+        <translation>Du siehst, wann dein Freund da ist: neben deinem Haustier und im Menü.</translation>
     </message>
     <message>
         <source>Your code</source>
@@ -1710,6 +1715,13 @@
     <message>
         <source>Wave</source>
         <translation>Winken</translation>
+    </message>
+</context>
+<context>
+    <name>QShortcut</name>
+    <message>
+        <source>Ctrl</source>
+        <translation>Strg</translation>
     </message>
 </context>
 </TS>

@@ -479,7 +479,7 @@
     <message>
         <source>Fast</source>
         <extracomment>The walking speed: quick</extracomment>
-        <translation>Rápido</translation>
+        <translation>Rápida</translation>
     </message>
     <message>
         <source>Feedback</source>
@@ -991,6 +991,11 @@
         <translation>Rosa</translation>
     </message>
     <message>
+        <source>Rose</source>
+        <comment>A gift: a single rose, the flower</comment>
+        <translation>Rosa</translation>
+    </message>
+    <message>
         <source>Santa belt</source>
         <extracomment>A wardrobe item: a wide black belt with a big gold buckle</extracomment>
         <translation>Cinturón de Papá Noel</translation>
@@ -1174,7 +1179,7 @@
     </message>
     <message>
         <source>The character you picked is no longer offered, so the fox is back.</source>
-        <translation>El personaje que elegiste ya no está disponible, así que vuelve el zorro.</translation>
+        <translation>El personaje que elegiste ya no se ofrece, así que vuelve el zorro.</translation>
     </message>
     <message>
         <source>The characters you have and can take</source>
@@ -1382,7 +1387,7 @@
     </message>
     <message>
         <source>Walking Speed</source>
-        <translation>Velocidad al caminar</translation>
+        <translation>Velocidad al andar</translation>
     </message>
     <message>
         <source>Walks about by itself</source>
@@ -1536,7 +1541,7 @@
     </message>
     <message>
         <source>Your pet's name</source>
-        <translation>El nombre de tu mascota</translation>
+        <translation>Nombre de tu mascota</translation>
     </message>
     <message>
         <source>Yours</source>
@@ -1710,6 +1715,13 @@
     <message>
         <source>Wave</source>
         <translation>Saludo</translation>
+    </message>
+</context>
+<context>
+    <name>QShortcut</name>
+    <message>
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
     </message>
 </context>
 </TS>

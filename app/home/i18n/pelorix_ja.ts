@@ -568,7 +568,7 @@
     </message>
     <message>
         <source>Goes to bed at bedtime</source>
-        <translation>就寝時間に寝る</translation>
+        <translation>就寝時間になったら寝る</translation>
     </message>
     <message>
         <source>Greet</source>
@@ -991,6 +991,11 @@
         <translation>ローズ</translation>
     </message>
     <message>
+        <source>Rose</source>
+        <comment>A gift: a single rose, the flower</comment>
+        <translation>バラ</translation>
+    </message>
+    <message>
         <source>Santa belt</source>
         <extracomment>A wardrobe item: a wide black belt with a big gold buckle</extracomment>
         <translation>サンタのベルト</translation>
@@ -1055,7 +1060,7 @@
     </message>
     <message>
         <source>Shows over full-screen apps</source>
-        <translation>全画面アプリの上にも表示</translation>
+        <translation>フルスクリーンのアプリの上に表示</translation>
     </message>
     <message>
         <source>Six bars: food, sleep, toilet, bath, fun and rest. They go down over time.</source>
@@ -1082,7 +1087,7 @@
     </message>
     <message>
         <source>Sleeps when the computer is idle</source>
-        <translation>パソコンが待機中は眠る</translation>
+        <translation>コンピュータが使われていないと眠る</translation>
     </message>
     <message>
         <source>Small</source>
@@ -1158,7 +1163,7 @@
     </message>
     <message>
         <source>Tell me when a need is low</source>
-        <translation>お世話が必要なときに知らせる</translation>
+        <translation>欲求が低くなったら知らせる</translation>
     </message>
     <message>
         <source>That code did not work. Check it with your friend, or ask for a new one.</source>
@@ -1174,7 +1179,7 @@
     </message>
     <message>
         <source>The character you picked is no longer offered, so the fox is back.</source>
-        <translation>選んだキャラクターは提供が終わったため、キツネに戻りました。</translation>
+        <translation>選んだキャラクターは提供が終わったので、キツネに戻りました。</translation>
     </message>
     <message>
         <source>The characters you have and can take</source>
@@ -1334,7 +1339,7 @@
     <message>
         <source>Version %1 (%2)</source>
         <extracomment>The version capsule read aloud: the version, then the build number</extracomment>
-        <translation>バージョン %1 (%2)</translation>
+        <translation>バージョン %1（%2）</translation>
     </message>
     <message>
         <source>Version %1 is ready.</source>
@@ -1710,6 +1715,13 @@
     <message>
         <source>Wave</source>
         <translation>手をふる</translation>
+    </message>
+</context>
+<context>
+    <name>QShortcut</name>
+    <message>
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
     </message>
 </context>
 </TS>

@@ -991,6 +991,11 @@
         <translation>Gül</translation>
     </message>
     <message>
+        <source>Rose</source>
+        <comment>A gift: a single rose, the flower</comment>
+        <translation>Gül</translation>
+    </message>
+    <message>
         <source>Santa belt</source>
         <extracomment>A wardrobe item: a wide black belt with a big gold buckle</extracomment>
         <translation>Noel Baba kemeri</translation>
@@ -1055,7 +1060,7 @@
     </message>
     <message>
         <source>Shows over full-screen apps</source>
-        <translation>Tam ekran uygulamaların üzerinde görünür</translation>
+        <translation>Tam ekran uygulamaların üstünde görünür</translation>
     </message>
     <message>
         <source>Six bars: food, sleep, toilet, bath, fun and rest. They go down over time.</source>
@@ -1116,7 +1121,7 @@
     </message>
     <message>
         <source>Stage</source>
-        <translation>Aşama</translation>
+        <translation>Evre</translation>
     </message>
     <message>
         <source>Start the Pet</source>
@@ -1158,7 +1163,7 @@
     </message>
     <message>
         <source>Tell me when a need is low</source>
-        <translation>Bir ihtiyaç azaldığında bana haber ver</translation>
+        <translation>Bir ihtiyaç azalınca haber ver</translation>
     </message>
     <message>
         <source>That code did not work. Check it with your friend, or ask for a new one.</source>
@@ -1382,7 +1387,7 @@
     </message>
     <message>
         <source>Walking Speed</source>
-        <translation>Yürüme Hızı</translation>
+        <translation>Yürüme hızı</translation>
     </message>
     <message>
         <source>Walks about by itself</source>
@@ -1536,7 +1541,7 @@
     </message>
     <message>
         <source>Your pet's name</source>
-        <translation>Evcil hayvanının adı</translation>
+        <translation>Hayvanının adı</translation>
     </message>
     <message>
         <source>Yours</source>
@@ -1710,6 +1715,13 @@
     <message>
         <source>Wave</source>
         <translation>El Salla</translation>
+    </message>
+</context>
+<context>
+    <name>QShortcut</name>
+    <message>
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,9 @@ import re
 from xml.sax.saxutils import escape
 
 E = "\u2026"
+# Where one English word names two things, the second has a disambiguation (a message's
+# <comment>, the lookup's third argument): the flower sent as a gift is not the accent colour.
+ROSE, GIFT = "Rose", "A gift: a single rose, the flower"
 T = {
  "Fox": ("Fuchs", "Zorro", "キツネ", "Tilki"),
  "Dragon": ("Drache", "Dragón", "ドラゴン", "Ejderha"),
@@ -104,7 +107,7 @@ T = {
  "Resume": ("Fortsetzen", "Reanudar", "再開", "Sürdür"),
  "The scene is off until you start it.": ("Die Szene ist aus, bis du sie startest.", "La escena está detenida hasta que la inicies.", "開始するまでシーンは止まっています。", "Sen başlatana kadar sahne kapalı."),
  "Start the Scene": ("Szene starten", "Iniciar la escena", "シーンを開始", "Sahneyi Başlat"),
- "The character you picked is no longer offered, so the fox is back.": ("Die gewählte Figur wird nicht mehr angeboten, darum ist der Fuchs zurück.", "El personaje que elegiste ya no está disponible, así que vuelve el zorro.", "選んだキャラクターは提供が終わったため、キツネに戻りました。", "Seçtiğin karakter artık sunulmuyor, bu yüzden tilki geri döndü."),
+ "The character you picked is no longer offered, so the fox is back.": ("Die gewählte Figur wird nicht mehr angeboten, darum ist der Fuchs zurück.", "El personaje que elegiste ya no se ofrece, así que vuelve el zorro.", "選んだキャラクターは提供が終わったので、キツネに戻りました。", "Seçtiğin karakter artık sunulmuyor, bu yüzden tilki geri döndü."),
  "Version %1 is ready.": ("Version %1 ist bereit.", "La versión %1 está lista.", "バージョン %1 の準備ができました。", "%1 sürümü hazır."),
  "Move the app to your Applications folder to get updates.": ("Verschiebe die App in deinen Programme-Ordner, um Updates zu erhalten.", "Mueve la app a tu carpeta de aplicaciones para recibir actualizaciones.", "アップデートを受け取るには、アプリをアプリケーションフォルダに移動してください。", "Güncellemeleri almak için uygulamayı Uygulamalar klasörüne taşı."),
  "Update" + E: ("Aktualisieren" + E, "Actualizar" + E, "アップデート" + E, "Güncelle" + E),
@@ -123,26 +126,26 @@ T = {
  "Help": ("Hilfe", "Ayuda", "ヘルプ", "Yardım"),
  "Feedback": ("Feedback", "Comentarios", "フィードバック", "Geri Bildirim"),
  "Quit": ("Beenden", "Salir", "終了", "Çık"),
- "Version %1 (%2)": ("Version %1 (%2)", "Versión %1 (%2)", "バージョン %1 (%2)", "Sürüm %1 (%2)"),
- "On your desktop": ("Auf deinem Schreibtisch", "En tu escritorio", "デスクトップにいます", "Masaüstünde"),
+ "Version %1 (%2)": ("Version %1 (%2)", "Versión %1 (%2)", "バージョン %1（%2）", "Sürüm %1 (%2)"),
+ "On your desktop": ("Auf deinem Desktop", "En tu escritorio", "デスクトップにいます", "Masaüstünde"),
  "Click a card to send": ("Klicke auf eine Karte, um es hinzuschicken", "Haz clic en una tarjeta para enviarlo", "カードをクリックして向かわせる", "Göndermek için bir karta tıkla"),
  "Wake to play": ("Zum Spielen wecken", "Despiértalo para jugar", "起こすと遊べます", "Oynamak için uyandır"),
  "Behavior & Schedule": ("Verhalten & Zeitplan", "Comportamiento y horario", "ふるまいとスケジュール", "Davranış ve Program"),
  "All Settings" + E: ("Alle Einstellungen" + E, "Todos los ajustes" + E, "すべての設定" + E, "Tüm Ayarlar" + E),
- "Goes to bed at bedtime": ("Geht zur Schlafenszeit ins Bett", "Se acuesta a la hora de dormir", "就寝時間に寝る", "Uyku saatinde yatar"),
+ "Goes to bed at bedtime": ("Geht zur Schlafenszeit ins Bett", "Se acuesta a la hora de dormir", "就寝時間になったら寝る", "Uyku saatinde yatar"),
  "Quiet hours": ("Ruhezeiten", "Horas de silencio", "静かな時間", "Sessiz saatler"),
  "Seasons": ("Jahreszeiten", "Estaciones", "季節", "Mevsimler"),
- "Walks about by itself": ("Läuft von selbst herum", "Pasea por su cuenta", "ひとりで歩きまわる", "Kendi kendine dolaşır"),
- "Sleeps when the computer is idle": ("Schläft, wenn der Computer ruht", "Duerme cuando el ordenador está inactivo", "パソコンが待機中は眠る", "Bilgisayar boştayken uyur"),
- "Shows over full-screen apps": ("Über Vollbild-Apps sichtbar", "Se muestra sobre apps a pantalla completa", "全画面アプリの上にも表示", "Tam ekran uygulamaların üzerinde görünür"),
- "Tell me when a need is low": ("Sag mir, wenn ein Bedürfnis niedrig ist", "Avísame cuando una necesidad esté baja", "お世話が必要なときに知らせる", "Bir ihtiyaç azaldığında bana haber ver"),
+ "Walks about by itself": ("Läuft von selbst umher", "Pasea por su cuenta", "ひとりで歩きまわる", "Kendi kendine dolaşır"),
+ "Sleeps when the computer is idle": ("Schläft, wenn der Computer ruht", "Duerme cuando el ordenador está inactivo", "コンピュータが使われていないと眠る", "Bilgisayar boştayken uyur"),
+ "Shows over full-screen apps": ("Zeigt sich über Vollbild-Apps", "Se muestra sobre apps a pantalla completa", "フルスクリーンのアプリの上に表示", "Tam ekran uygulamaların üstünde görünür"),
+ "Tell me when a need is low": ("Sag mir, wenn ein Bedürfnis niedrig ist", "Avísame cuando una necesidad esté baja", "欲求が低くなったら知らせる", "Bir ihtiyaç azalınca haber ver"),
  "Shows in": ("Erscheint in", "Se muestra en", "表示場所", "Görüneceği yer"),
  "Name": ("Name", "Nombre", "名前", "Ad"),
- "Your pet's name": ("Der Name deines Haustiers", "El nombre de tu mascota", "ペットの名前", "Evcil hayvanının adı"),
+ "Your pet's name": ("Name deines Haustiers", "Nombre de tu mascota", "ペットの名前", "Hayvanının adı"),
  "Color": ("Farbe", "Color", "色", "Renk"),
- "Stage": ("Stufe", "Etapa", "段階", "Aşama"),
- "Walking Speed": ("Gehtempo", "Velocidad al caminar", "歩く速さ", "Yürüme Hızı"),
- "Fast": ("Schnell", "Rápido", "速い", "Hızlı"),
+ "Stage": ("Stufe", "Etapa", "段階", "Evre"),
+ "Walking Speed": ("Lauftempo", "Velocidad al andar", "歩く速さ", "Yürüme hızı"),
+ "Fast": ("Schnell", "Rápida", "速い", "Hızlı"),
  "Check for Updates" + E: ("Nach Updates suchen" + E, "Buscar actualizaciones" + E, "アップデートを確認" + E, "Güncellemeleri Denetle" + E),
  "Update to %1" + E: ("Auf %1 aktualisieren" + E, "Actualizar a %1" + E, "%1 にアップデート" + E, "%1 sürümüne güncelle" + E),
  "%1%": ("%1\u00A0%", "%1\u00A0%", "%1%", "%%1"),
@@ -168,15 +171,15 @@ MORE = {
  "Waking up" + E: ("Wacht auf" + E, "Despertando" + E, "起きています" + E, "Uyanıyor" + E),
  # paused and delete windows
  "Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start it here.":
-  ("Dein Tier wurde nicht gestartet, falls es sie gestoppt hat. Dieser Desktop zeigt kein Symbol im Infobereich, darum kannst du es hier starten.",
+  ("Dein Haustier wurde nicht gestartet, falls es sie gestoppt hat. Dieser Desktop zeigt kein Symbol im Infobereich, darum kannst du es hier starten.",
    "Tu mascota no se inició, por si era ella la que los detenía. Este escritorio no muestra el icono en la bandeja, así que puedes iniciarla aquí.",
    "止まった原因かもしれないので、ペットは起動していません。このデスクトップにはトレイのアイコンがないので、ここから起動できます。",
    "Durmalarının nedeni o olabilir diye hayvanın başlatılmadı. Bu masaüstünde tepsi simgesi yok, bu yüzden onu buradan başlatabilirsin."),
  "Not Now": ("Nicht jetzt", "Ahora no", "あとで", "Şimdi değil"),
- "Start the Pet": ("Tier starten", "Iniciar la mascota", "ペットを起動", "Hayvanı başlat"),
+ "Start the Pet": ("Haustier starten", "Iniciar la mascota", "ペットを起動", "Hayvanı başlat"),
  "Delete everything?": ("Alles löschen?", "¿Borrar todo?", "すべて削除しますか？", "Her şey silinsin mi?"),
  "This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A paired friend is told once this computer reaches the server, and the server forgets the install number if one was on. It cannot be undone.":
-  ("Das löscht von diesem Computer dein Profil, Namen, Laune, Bedürfnisse und Wachstum deines Tiers, die Tage, an die es sich erinnert, das gespeicherte Wetter, noch nicht gesendete Nutzungszählungen, die Geschenke und Briefe deines Freundes, seine Schlüssel und seine Kopplungen. Ein gekoppelter Freund erfährt es, sobald dieser Computer den Server erreicht, und der Server vergisst die Installationsnummer, falls sie an war. Das lässt sich nicht rückgängig machen.",
+  ("Das löscht von diesem Computer dein Profil, Namen, Laune, Bedürfnisse und Wachstum deines Haustiers, die Tage, an die es sich erinnert, das gespeicherte Wetter, noch nicht gesendete Nutzungszählungen, die Geschenke und Briefe deines Freundes, seine Schlüssel und seine Kopplungen. Ein gekoppelter Freund erfährt es, sobald dieser Computer den Server erreicht, und der Server vergisst die Installationsnummer, falls sie an war. Das lässt sich nicht rückgängig machen.",
    "Esto borra de este ordenador tu perfil, el nombre, el ánimo, las necesidades y el crecimiento de tu mascota, los días que recuerda, el tiempo guardado, los recuentos de uso aún no enviados, los regalos y cartas de tu amigo, sus claves y sus emparejamientos. Un amigo emparejado se entera en cuanto este ordenador llegue al servidor, y el servidor olvida el número de instalación si estaba activado. No se puede deshacer.",
    "このコンピュータから、プロフィール、ペットの名前・きげん・お世話・成長、覚えている日々、保存した天気、まだ送っていない利用回数、友だちからのプレゼントと手紙、鍵とペアリングを削除します。ペアリング中の友だちには、このコンピュータがサーバーにつながったときに伝わり、インストール番号がオンならサーバーはそれを破棄します。元に戻すことはできません。",
    "Bu, bu bilgisayardan profilini, hayvanının adını, ruh hâlini, ihtiyaçlarını, büyümesini, hatırladığı günleri, kayıtlı hava durumunu, henüz gönderilmemiş kullanım sayılarını, arkadaşından gelen hediye ve mektupları, anahtarlarını ve eşleşmelerini siler. Eşleştiğin arkadaşına, bu bilgisayar sunucuya ulaşınca haber verilir; kurulum numarası açıksa sunucu onu unutur. Geri alınamaz."),
@@ -203,7 +206,7 @@ MORE = {
  "Let go while moving to throw it.": ("Lass in der Bewegung los, um es zu werfen.", "Suelta mientras mueves para lanzarla.", "動かしながら離すと投げます。", "Fırlatmak için hareket ederken bırak."),
  "A fast swipe into it is a kick or a slap. It hurts, and it sulks. Petting makes up.": ("Ein schneller Wisch ist ein Tritt oder Klaps. Das tut weh, und es schmollt. Streicheln versöhnt.", "Un barrido rápido contra ella es una patada o un manotazo. Le duele y se enfurruña. Las caricias lo arreglan.", "すばやくぶつけるとキックやビンタになります。痛くてすねてしまいます。なでると仲直りです。", "Hızlı bir savuruş tekme ya da tokat sayılır. Canı yanar ve küser. Sevmek gönlünü alır."),
  "Six bars: food, sleep, toilet, bath, fun and rest. They go down over time.": ("Sechs Balken: Essen, Schlaf, Toilette, Bad, Spaß und Ruhe. Sie sinken mit der Zeit.", "Seis barras: comida, sueño, baño, bañera, diversión y descanso. Bajan con el tiempo.", "6本のバー：ごはん、睡眠、トイレ、お風呂、あそび、休けい。時間とともに減ります。", "Altı çubuk: yemek, uyku, tuvalet, banyo, eğlence ve dinlenme. Zamanla azalırlar."),
- "A low bar turns red, and the pet goes to fill it by itself.": ("Ein niedriger Balken wird rot, und das Tier kümmert sich selbst darum.", "Una barra baja se pone roja y la mascota va a llenarla por su cuenta.", "減ったバーは赤くなり、ペットが自分で満たしに行きます。", "Azalan çubuk kırmızıya döner ve hayvan onu kendi doldurmaya gider."),
+ "A low bar turns red, and the pet goes to fill it by itself.": ("Ein niedriger Balken wird rot, und das Haustier kümmert sich selbst darum.", "Una barra baja se pone roja y la mascota va a llenarla por su cuenta.", "減ったバーは赤くなり、ペットが自分で満たしに行きます。", "Azalan çubuk kırmızıya döner ve hayvan onu kendi doldurmaya gider."),
  "Click a card in the menu to send it there now.": ("Klicke im Menü auf eine Karte, um es gleich hinzuschicken.", "Haz clic en una tarjeta del menú para mandarla ya.", "メニューのカードをクリックすると、すぐに行かせられます。", "Hemen göndermek için menüde bir karta tıkla."),
  "Fetch, Copycat and Hide and Seek start from the menu while it is awake.": ("Apportieren, Nachmachen und Versteckspiel startest du im Menü, solange es wach ist.", "Buscar la pelota, Imitar y Escondite se inician desde el menú mientras está despierta.", "ボール取り、まねっこ、かくれんぼは、起きているあいだメニューから始められます。", "Getir, Taklitçi ve Saklambaç, uyanıkken menüden başlar."),
  "Wave the cursor near its head, and it chases it.": ("Wedle mit dem Zeiger nahe am Kopf, dann jagt es ihn.", "Agita el cursor cerca de su cabeza y lo perseguirá.", "頭の近くでポインタを振ると、追いかけます。", "İmleci başının yakınında salla, peşinden koşar."),
@@ -215,11 +218,11 @@ MORE = {
  "After 24 hours with the fox, the dragon is yours in the Collection.": ("Nach 24 Stunden mit dem Fuchs gehört dir der Drache in der Sammlung.", "Tras 24 horas con el zorro, el dragón es tuyo en la Colección.", "キツネと24時間すごすと、コレクションでドラゴンがもらえます。", "Tilkiyle 24 saatten sonra ejderha Koleksiyon'da senin olur."),
  "Pair: one of you gets a code, the other types it in.": ("Koppeln: Einer holt einen Code, der andere tippt ihn ein.", "Emparejar: uno obtiene un código y el otro lo escribe.", "ペアリング：ひとりがコードを受け取り、もうひとりが入力します。", "Eşleş: biriniz bir kod alır, diğeri onu yazar."),
  "Check that you both see the same four pictures, then pair.": ("Prüft, dass ihr beide dieselben vier Bilder seht, dann koppelt.", "Comprobad que los dos veis las mismas cuatro imágenes y emparejaos.", "ふたりに同じ4つの絵が見えているか確かめてから、ペアリングします。", "İkinizin de aynı dört resmi gördüğünü denetleyin, sonra eşleşin."),
- "Then your pets visit, play and send gifts.": ("Dann besuchen sich eure Tiere, spielen und senden Geschenke.", "Después vuestras mascotas se visitan, juegan y se envían regalos.", "あとはペットどうしが行き来して、遊んで、プレゼントを送りあいます。", "Sonra hayvanlarınız birbirini ziyaret eder, oynar ve hediye gönderir."),
- "Character: click a name, and that pet comes to your desktop.": ("Figur: Klicke einen Namen an, und dieses Tier kommt auf deinen Schreibtisch.", "Personaje: haz clic en un nombre y esa mascota llega a tu escritorio.", "キャラクター：名前をクリックすると、そのペットがデスクトップに来ます。", "Karakter: bir ada tıkla, o hayvan masaüstüne gelir."),
+ "Then your pets visit, play and send gifts.": ("Dann besuchen sich eure Haustiere, spielen und senden Geschenke.", "Después vuestras mascotas se visitan, juegan y se envían regalos.", "あとはペットどうしが行き来して、遊んで、プレゼントを送りあいます。", "Sonra hayvanlarınız birbirini ziyaret eder, oynar ve hediye gönderir."),
+ "Character: click a name, and that pet comes to your desktop.": ("Figur: Klicke einen Namen an, und dieses Haustier kommt auf deinen Desktop.", "Personaje: haz clic en un nombre y esa mascota llega a tu escritorio.", "キャラクター：名前をクリックすると、そのペットがデスクトップに来ます。", "Karakter: bir ada tıkla, o hayvan masaüstüne gelir."),
  "Collection: every character, the ones you have and how to get the others. A locked name opens it too.": ("Sammlung: alle Figuren, die du hast, und wie du die anderen bekommst. Ein gesperrter Name öffnet sie auch.", "Colección: todos los personajes, los que tienes y cómo conseguir los demás. Un nombre bloqueado también la abre.", "コレクション：すべてのキャラクター、持っているものと、ほかのキャラクターの手に入れ方。ロックされた名前からも開けます。", "Koleksiyon: tüm karakterler, sahip oldukların ve diğerlerini nasıl alacağın. Kilitli bir ad da onu açar."),
  "Wardrobe: the outfits and items it can wear, chosen in Settings.": ("Garderobe: Outfits und Sachen, die es tragen kann, gewählt in den Einstellungen.", "Armario: la ropa y los objetos que puede llevar, elegidos en Ajustes.", "ワードローブ：着られる服やアイテム。設定で選びます。", "Gardırop: giyebileceği kıyafetler ve eşyalar, Ayarlar'dan seçilir."),
- "Size: how big it stands on your desktop.": ("Größe: wie groß es auf deinem Schreibtisch steht.", "Tamaño: lo grande que se ve en tu escritorio.", "サイズ：デスクトップでの大きさ。", "Boyut: masaüstünde ne kadar büyük durduğu."),
+ "Size: how big it stands on your desktop.": ("Größe: wie groß es auf deinem Desktop steht.", "Tamaño: lo grande que se ve en tu escritorio.", "サイズ：デスクトップでの大きさ。", "Boyut: masaüstünde ne kadar büyük durduğu."),
  "Sound: its voice and sounds. Click the speaker to mute them.": ("Ton: seine Stimme und Geräusche. Klicke auf den Lautsprecher, um sie stummzuschalten.", "Sonido: su voz y sus sonidos. Haz clic en el altavoz para silenciarlos.", "サウンド：声と音。スピーカーをクリックするとミュートします。", "Ses: sesi ve çıkardığı sesler. Susturmak için hoparlöre tıkla."),
  # collection and wardrobe
  "Collection": ("Sammlung", "Colección", "コレクション", "Koleksiyon"),
@@ -231,7 +234,7 @@ MORE = {
  "Yours": ("Gehört dir", "Tuyo", "あなたのもの", "Senin"),
  "Custom 3D": ("Eigenes 3D", "3D a medida", "オリジナル3D", "Özel 3D"),
  "Request Your Own 3D Interactive Model": ("Dein eigenes interaktives 3D-Modell anfragen", "Pide tu propio modelo 3D interactivo", "自分だけの3Dモデルをリクエスト", "Kendi Etkileşimli 3D Modelini İste"),
- "Bring your own character to your desktop": ("Bring deine eigene Figur auf den Schreibtisch", "Lleva tu propio personaje a tu escritorio", "あなただけのキャラクターをデスクトップに", "Kendi karakterini masaüstüne getir"),
+ "Bring your own character to your desktop": ("Bring deine eigene Figur auf den Desktop", "Lleva tu propio personaje a tu escritorio", "あなただけのキャラクターをデスクトップに", "Kendi karakterini masaüstüne getir"),
  "Give your dragon a name": ("Gib deinem Drachen einen Namen", "Ponle nombre a tu dragón", "ドラゴンに名前をつけよう", "Ejderhana bir ad ver"),
  "Your dragon's name": ("Name deines Drachen", "Nombre de tu dragón", "ドラゴンの名前", "Ejderhanın adı"),
  "Your dragon is yours to keep. It now has an id of its own, kept on this computer only.": ("Dein Drache bleibt bei dir. Er hat jetzt eine eigene Kennung, nur auf diesem Computer gespeichert.", "Tu dragón es tuyo para siempre. Ahora tiene un identificador propio, guardado solo en este ordenador.", "ドラゴンはずっとあなたのものです。このコンピュータだけに保存される、自分のIDを持ちました。", "Ejderhan artık hep senin. Artık yalnızca bu bilgisayarda tutulan kendi kimliği var."),
@@ -244,7 +247,7 @@ MORE = {
  "Spend %1 hours with the fox: %2 / %1 h": ("Verbringe %1 Stunden mit dem Fuchs: %2 / %1 Std.", "Pasa %1 horas con el zorro: %2 / %1 h", "キツネと%1時間すごす：%2 / %1時間", "Tilkiyle %1 saat geçir: %2 / %1 sa"),
  "Yes": ("Ja", "Sí", "あり", "Var"),
  "No": ("Nein", "No", "なし", "Yok"),
- "Bring to the Desktop": ("Auf den Schreibtisch holen", "Llevar al escritorio", "デスクトップに出す", "Masaüstüne Getir"),
+ "Bring to the Desktop": ("Auf den Desktop holen", "Llevar al escritorio", "デスクトップに出す", "Masaüstüne Getir"),
  "with you for %1 h": ("seit %1 Std. bei dir", "contigo desde hace %1 h", "いっしょに%1時間", "%1 saattir seninle"),
  "Id %1 · on this computer only": ("Kennung %1 · nur auf diesem Computer", "Id. %1 · solo en este ordenador", "ID %1 · このコンピュータのみ", "Kimlik %1 · yalnızca bu bilgisayarda"),
  "Every item fits every character.": ("Jedes Teil passt jeder Figur.", "Cada prenda le queda bien a cada personaje.", "どのアイテムもどのキャラクターにも合います。", "Her parça her karaktere uyar."),
@@ -285,7 +288,7 @@ MORE = {
  "Greet, spar, play tag, or picnic side by side.": ("Begrüßen, rangeln, fangen spielen oder Seite an Seite picknicken.", "Saludaos, peleaos de broma, jugad a pillar o haced un pícnic juntos.", "あいさつ、じゃれあい、おにごっこ、並んでピクニック。", "Selamlaşın, güreşin, kovalamaca oynayın ya da yan yana piknik yapın."),
  "Two-Player Games": ("Spiele zu zweit", "Juegos para dos", "ふたりで遊ぶゲーム", "İki Kişilik Oyunlar"),
  "Choice Spar and live Ball Pass rallies.": ("Wahlduell und Ballwechsel live.", "Duelo de elección y pases de pelota en directo.", "じゃんけんバトルと、ライブのボールパス。", "Seçim Düellosu ve canlı Top Paslaşma."),
- "Send yarn, a rose, or a note your pet delivers.": ("Sende Wolle, eine Rose oder eine Notiz, die dein Tier überbringt.", "Envía lana, una rosa o una nota que entrega tu mascota.", "毛糸やバラ、メモを送ると、ペットが届けます。", "Yün, bir gül ya da hayvanının götüreceği bir not gönder."),
+ "Send yarn, a rose, or a note your pet delivers.": ("Sende Wolle, eine Rose oder eine Notiz, die dein Haustier überbringt.", "Envía lana, una rosa o una nota que entrega tu mascota.", "毛糸やバラ、メモを送ると、ペットが届けます。", "Yün, bir gül ya da hayvanının götüreceği bir not gönder."),
  "Live Emotes": ("Live-Gesten", "Gestos en directo", "ライブエモート", "Canlı İfadeler"),
  "Send hearts and waves whenever your friend is here.": ("Schicke Herzen und Winken, wann immer dein Freund da ist.", "Envía corazones y saludos cuando tu amigo esté aquí.", "友だちがいるときは、いつでもハートや手ふりを送れます。", "Arkadaşın buradayken kalp ve el sallama gönder."),
  "Heart": ("Herz", "Corazón", "ハート", "Kalp"),
@@ -339,7 +342,7 @@ MORE = {
  "Waiting for %1 to pick" + E: ("Warte auf die Wahl von %1" + E, "Esperando a que %1 elija" + E, "%1が選ぶのを待っています" + E, "%1 seçsin diye bekleniyor" + E),
  "Waiting for your friend to pick" + E: ("Warte, bis dein Freund wählt" + E, "Esperando a que tu amigo elija" + E, "友だちが選ぶのを待っています" + E, "Arkadaşının seçmesi bekleniyor" + E),
  "Catches: %1": ("Fänge: %1", "Atrapadas: %1", "キャッチ：%1回", "Yakalama: %1"),
- "Click your pet as the ball reaches it.": ("Klicke dein Tier an, wenn der Ball es erreicht.", "Haz clic en tu mascota cuando le llegue la pelota.", "ボールが届いたらペットをクリック。", "Top hayvanına ulaşınca ona tıkla."),
+ "Click your pet as the ball reaches it.": ("Klicke dein Haustier an, wenn der Ball es erreicht.", "Haz clic en tu mascota cuando le llegue la pelota.", "ボールが届いたらペットをクリック。", "Top hayvanına ulaşınca ona tıkla."),
  # pairing
  "Pair": ("Koppeln", "Emparejar", "ペアリング", "Eşleş"),
  "Connecting" + E: ("Verbinden" + E, "Conectando" + E, "接続中" + E, "Bağlanıyor" + E),
@@ -356,7 +359,7 @@ MORE = {
  "Two pairings were cut off today after the pictures were shown. Someone may be interfering: pair only when you can compare the pictures with your friend directly.": ("Heute brachen zwei Kopplungen ab, nachdem die Bilder gezeigt wurden. Vielleicht mischt sich jemand ein: Koppelt nur, wenn ihr die Bilder direkt miteinander vergleichen könnt.", "Hoy se cortaron dos emparejamientos después de mostrar las imágenes. Puede que alguien esté interfiriendo: emparejaos solo cuando podáis comparar las imágenes directamente.", "今日、絵が表示されたあとにペアリングが2回切れました。だれかが割りこんでいるかもしれません。友だちと直接絵を見比べられるときだけペアリングしてください。", "Bugün iki eşleşme resimler gösterildikten sonra kesildi. Biri araya giriyor olabilir: yalnızca resimleri arkadaşınla doğrudan karşılaştırabildiğinde eşleş."),
  "Letter": ("Brief", "Carta", "手紙", "Mektup"),
  "Yarn": ("Wollknäuel", "Ovillo", "毛糸", "Yün yumağı"),
- "Rose": ("Rosa", "Rosa", "ローズ", "Gül"),
+ (ROSE, GIFT): ("Rose", "Rosa", "バラ", "Gül"),
  "A wrapped gift": ("Ein verpacktes Geschenk", "Un regalo envuelto", "包まれたプレゼント", "Paketlenmiş bir hediye"),
  "%1 waiting to leave this computer": ("%1 warten darauf, diesen Computer zu verlassen", "%1 esperando a salir de este ordenador", "%1 件がこのコンピュータから出るのを待っています", "%1 tanesi bu bilgisayardan çıkmayı bekliyor"),
 }
@@ -375,6 +378,10 @@ VIEWS = {
                    "To pair with someone else, unpair first in Settings.", "Try Again",
                    "Type the code your friend gave you.", "You are already paired",
                    "You will see when your friend is here: beside your pet and in the menu.", "Your code"],
+}
+# The key names Qt writes in shortcut hints (its own context): German keyboards say Strg.
+SHORTCUT_KEYS = {
+ "Ctrl": ("Strg", "Ctrl", "Ctrl", "Ctrl"),
 }
 # Where a view's word differs from the same English elsewhere: quitting a game is not quitting the app.
 VIEW_OWN = {
@@ -401,7 +408,7 @@ VIEW_ONLY = {
  "Try Again": ("Noch mal versuchen", "Reintentar", "もう一度", "Yeniden Dene"),
  "Type the code your friend gave you.": ("Tippe den Code ein, den dein Freund dir gegeben hat.", "Escribe el código que te dio tu amigo.", "友だちにもらったコードを入力してください。", "Arkadaşının verdiği kodu yaz."),
  "You are already paired": ("Du bist schon gekoppelt", "Ya estás emparejado", "すでにペアリングしています", "Zaten eşleştin"),
- "You will see when your friend is here: beside your pet and in the menu.": ("Du siehst, wann dein Freund da ist: neben deinem Tier und im Menü.", "Verás cuándo está tu amigo: junto a tu mascota y en el menú.", "友だちがいるときは、ペットのそばとメニューでわかります。", "Arkadaşın buradayken bunu hayvanının yanında ve menüde görürsün."),
+ "You will see when your friend is here: beside your pet and in the menu.": ("Du siehst, wann dein Freund da ist: neben deinem Haustier und im Menü.", "Verás cuándo está tu amigo: junto a tu mascota y en el menú.", "友だちがいるときは、ペットのそばとメニューでわかります。", "Arkadaşın buradayken bunu hayvanının yanında ve menüde görürsün."),
  "Your code": ("Dein Code", "Tu código", "あなたのコード", "Kodun"),
 }
 # The pet's own words (its bubbles) and the friend's mark beside it.
@@ -434,7 +441,7 @@ MORE.update({
 # The Welcome window, and the play panel while the pet sleeps.
 MORE.update({
  "Welcome": ("Willkommen", "Bienvenida", "ようこそ", "Hoş geldin"),
- "Hello! Your pet has moved in.": ("Hallo! Dein Tier ist eingezogen.", "¡Hola! Tu mascota ya vive contigo.", "こんにちは！ペットが引っ越してきました。", "Merhaba! Hayvanın yanına taşındı."),
+ "Hello! Your pet has moved in.": ("Hallo! Dein Haustier ist eingezogen.", "¡Hola! Tu mascota ya vive contigo.", "こんにちは！ペットが引っ越してきました。", "Merhaba! Hayvanın yanına taşındı."),
  "It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.":
   ("Es wohnt am unteren Rand deines Bildschirms. Es schaut zum Mauszeiger, läuft umher, macht ein Nickerchen, wenn du weg bist, und antwortet, wenn du es anklickst. Über das Menü des Symbols im Infobereich versteckst du es oder hältst es an.",
    "Vive en la parte de abajo de tu pantalla. Mira hacia el puntero, pasea, echa la siesta cuando no estás y responde cuando haces clic en ella. El menú del icono de la bandeja la oculta o la pone en pausa.",
@@ -479,7 +486,7 @@ MORE.update({
    "このコンピュータから何も出ていきません。このコピーはどのサーバーにも何も問い合わせません。",
    "Bu bilgisayardan hiçbir şey çıkmaz: bu kopya hiçbir sunucuya hiçbir şey sormaz."),
  "It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.":
-  ("Gerade ist Schlafenszeit für dein Tier (%1), darum schläft es jetzt. Ein Klick darauf weckt es.",
+  ("Gerade ist Schlafenszeit für dein Haustier (%1), darum schläft es jetzt. Ein Klick darauf weckt es.",
    "Es la hora de dormir de tu mascota (%1), así que ahora duerme. Un clic sobre ella la despierta.",
    "今はペットの就寝時間（%1）なので眠っています。クリックすると起きます。",
    "Hayvanının uyku saati (%1), bu yüzden şimdi uyuyor. Üstüne tıklarsan uyanır."),
@@ -489,7 +496,7 @@ MORE.update({
    "このビルドにはアップデートの配信元がないため、アップデートを確認できません。",
    "Bu sürümün güncelleme kaynağı yok, bu yüzden güncellemeleri denetleyemez."),
  "Your pet is asleep. Wake it to play together.":
-  ("Dein Tier schläft. Weck es, um zusammen zu spielen.",
+  ("Dein Haustier schläft. Weck es, um zusammen zu spielen.",
    "Tu mascota está dormida. Despiértala para jugar juntos.",
    "ペットは眠っています。起こすといっしょに遊べます。",
    "Hayvanın uyuyor. Birlikte oynamak için onu uyandır."),
@@ -521,7 +528,7 @@ def notes():
             continue
         with open(path, encoding="utf-8") as f:
             code = f.read()
-        pairs = [(m.group(1), m.group(2)) for m in re.finditer(rf"Text::of\(\s*{LITERALS},\s*{LITERALS}", code)]
+        pairs = [(m.group(1), m.group(2)) for m in re.finditer(rf"Text::(?:of|count)\(\s*{LITERALS},\s*{LITERALS}", code)]
         pairs += [(m.group(1), m.group(2)) for m in re.finditer(
             rf'\bhelpRow\(\s*"[^"]*",\s*{LITERALS},\s*{LITERALS}', code)]
         pairs += [(m.group(1), m.group(2)) for m in re.finditer(
@@ -537,11 +544,14 @@ NOTES = notes()
 for i, lang in enumerate(("de", "es", "ja", "tr")):
     lines = ['<?xml version="1.0" encoding="utf-8"?>', "<!DOCTYPE TS>", f'<TS version="2.1" language="{lang}">',
              "<context>", "    <name>Menu</name>"]
-    for source in sorted(T):
+    for key in sorted(T, key=lambda k: k if isinstance(k, tuple) else (k, "")):
+        source, comment = key if isinstance(key, tuple) else (key, "")
         lines += ["    <message>", f"        <source>{escape(source)}</source>"]
-        if source in NOTES:
+        if comment:
+            lines += [f"        <comment>{escape(comment)}</comment>"]
+        elif source in NOTES:
             lines += [f"        <extracomment>{escape(NOTES[source])}</extracomment>"]
-        lines += [f"        <translation>{escape(T[source][i])}</translation>", "    </message>"]
+        lines += [f"        <translation>{escape(T[key][i])}</translation>", "    </message>"]
     lines += ["</context>"]
     for context in sorted(VIEWS):
         lines += ["<context>", f"    <name>{context}</name>"]
@@ -550,6 +560,11 @@ for i, lang in enumerate(("de", "es", "ja", "tr")):
             lines += ["    <message>", f"        <source>{escape(source)}</source>",
                       f"        <translation>{escape(text[i])}</translation>", "    </message>"]
         lines += ["</context>"]
+    lines += ["<context>", "    <name>QShortcut</name>"]
+    for source in sorted(SHORTCUT_KEYS):
+        lines += ["    <message>", f"        <source>{escape(source)}</source>",
+                  f"        <translation>{escape(SHORTCUT_KEYS[source][i])}</translation>", "    </message>"]
+    lines += ["</context>"]
     lines += ["</TS>", ""]
     with open(os.path.join(here, f"pelorix_{lang}.ts"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines))

@@ -608,11 +608,16 @@ Rectangle {
                                     ControlRow {
                                         symbol: "pencil"; tone: petCard.p.icons.name
                                         Labelled {
+                                            id: nameRow
                                             label: petCard.p.nameLabel
+                                            TextMetrics { id: promptWidth; font: nameField.font; text: nameField.placeholderText }
+                                            TextMetrics { id: nameLabelWidth; font.pixelSize: 13; text: nameRow.label }
                                             TextField {
                                                 id: nameField
                                                 objectName: "nameField"
-                                                width: 175
+                                                // Wide enough for its prompt in a longer language, within the row beside its label.
+                                                width: Math.min(Math.max(175, Math.ceil(promptWidth.advanceWidth) + leftPadding + rightPadding + 4),
+                                                                nameRow.width - Math.ceil(nameLabelWidth.advanceWidth) - 16)
                                                 height: 26
                                                 placeholderText: petCard.p.prompt
                                                 font.pixelSize: 13

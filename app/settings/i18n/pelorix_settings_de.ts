@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Your pet's name</source>
-        <translation>Name deines Tiers</translation>
+        <translation>Name deines Haustiers</translation>
     </message>
     <message>
         <source>Size</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>A notification when your pet is hungry, sleepy, bored, tired, needs the toilet or a bath. It shows through your desktop's notifications.</source>
-        <translation>Eine Mitteilung, wenn dein Tier hungrig, schläfrig, gelangweilt oder müde ist oder aufs Klo oder in die Wanne muss. Sie erscheint über die Mitteilungen deines Desktops.</translation>
+        <translation>Eine Mitteilung, wenn dein Haustier hungrig, schläfrig, gelangweilt oder müde ist oder aufs Klo oder in die Wanne muss. Sie erscheint über die Mitteilungen deines Desktops.</translation>
     </message>
     <message>
         <source>Your desktop is not showing notifications: no notification service answered.</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Up to three times a day the relay finds your area from your internet address and asks a weather service; your computer sends no location. Your pet says how the day will go, and the scene follows the weather.</source>
-        <translation>Bis zu dreimal am Tag bestimmt das Relay deine Gegend aus deiner Internetadresse und fragt einen Wetterdienst; dein Computer sendet keinen Standort. Dein Tier sagt, wie der Tag wird, und die Szene folgt dem Wetter.</translation>
+        <translation>Bis zu dreimal am Tag bestimmt das Relais deine Gegend aus deiner Internetadresse und fragt einen Wetterdienst; dein Computer sendet keinen Standort. Dein Haustier sagt, wie der Tag wird, und die Szene folgt dem Wetter.</translation>
     </message>
     <message>
         <source>Bedtime</source>
@@ -93,7 +93,7 @@
     </message>
     <message>
         <source>In the hours you pick, your pet goes to bed by itself when nothing is happening and sleeps until you wake it. Woken, it grumbles for a moment.</source>
-        <translation>In den gewählten Stunden geht dein Tier von selbst ins Bett, wenn nichts los ist, und schläft, bis du es weckst. Geweckt murrt es einen Moment.</translation>
+        <translation>In den gewählten Stunden geht dein Haustier von selbst ins Bett, wenn nichts los ist, und schläft, bis du es weckst. Geweckt murrt es einen Moment.</translation>
     </message>
     <message>
         <source>Quiet Hours</source>
@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>In the hours you pick, your pet's sounds play softer.</source>
-        <translation>In den gewählten Stunden sind die Töne deines Tiers leiser.</translation>
+        <translation>In den gewählten Stunden sind die Töne deines Haustiers leiser.</translation>
     </message>
     <message>
         <source>Seasons</source>
@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>Your pet feels the cold in winter and the heat in summer. By your region, it guesses your half of the world from your system's region setting.</source>
-        <translation>Dein Tier spürt im Winter die Kälte und im Sommer die Hitze. Nach Region errät es deine Erdhälfte aus der Regionseinstellung deines Systems.</translation>
+        <translation>Dein Haustier spürt im Winter die Kälte und im Sommer die Hitze. Nach Region errät es deine Erdhälfte aus der Regionseinstellung deines Systems.</translation>
     </message>
     <message>
         <source>The character you picked is no longer offered, so the fox is back.</source>
@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>When you are paired, your friend sees it, with your pet's name, character and colour, the app's version, and whether your pet is awake. Nothing else about you is sent.</source>
-        <translation>Wenn ihr verbunden seid, sieht ihn dein Freund, dazu Name, Figur und Farbe deines Tiers, die Version der App und ob dein Tier wach ist. Sonst wird nichts über dich gesendet.</translation>
+        <translation>Wenn ihr gekoppelt seid, sieht ihn dein Freund, dazu Name, Figur und Farbe deines Haustiers, die Version der App und ob dein Haustier wach ist. Sonst wird nichts über dich gesendet.</translation>
     </message>
     <message>
         <source>Color</source>
@@ -185,7 +185,7 @@
     </message>
     <message>
         <source>It also keeps the day your pet moved in, the last moment you saw it, and one line a day of how often you petted it or gave it a treat, which of its needs' scenes it played, whether you woke it at bedtime and whether the day was celebrated. Besides that one moment, dates and counts only, nothing of what you do on your computer. Your bedtime, quiet hours and seasons choice are kept with your settings.</source>
-        <translation>Sie bewahrt auch den Tag, an dem dein Tier eingezogen ist, den letzten Moment, in dem du es gesehen hast, und eine Zeile pro Tag: wie oft du es gestreichelt oder ihm ein Leckerli gegeben hast, welche Szenen seiner Bedürfnisse es gespielt hat, ob du es zur Schlafenszeit geweckt hast und ob der Tag gefeiert wurde. Außer diesem einen Moment nur Daten und Zählungen, nichts von dem, was du am Computer tust. Schlafenszeit, Ruhezeiten und Jahreszeiten liegen bei deinen Einstellungen.</translation>
+        <translation>Sie bewahrt auch den Tag, an dem dein Haustier eingezogen ist, den letzten Moment, in dem du es gesehen hast, und eine Zeile pro Tag: wie oft du es gestreichelt oder ihm ein Leckerli gegeben hast, welche Szenen seiner Bedürfnisse es gespielt hat, ob du es zur Schlafenszeit geweckt hast und ob der Tag gefeiert wurde. Außer diesem einen Moment nur Daten und Zählungen, nichts von dem, was du am Computer tust. Schlafenszeit, Ruhezeiten und Jahreszeiten liegen bei deinen Einstellungen.</translation>
     </message>
     <message>
         <source>Delete Everything…</source>
@@ -221,7 +221,7 @@
     </message>
     <message>
         <source>The pets stop visiting each other. To play together again, pair again.</source>
-        <translation>Die Tiere besuchen sich nicht mehr. Um wieder zusammen zu spielen, koppelt euch erneut.</translation>
+        <translation>Die Haustiere besuchen sich nicht mehr. Um wieder zusammen zu spielen, koppelt euch erneut.</translation>
     </message>
     <message>
         <source>Controls</source>
@@ -277,7 +277,7 @@
     </message>
     <message>
         <source>Once a day: which settings are on and how often the pet was played with. No name, no address, no time of day.</source>
-        <translation>Einmal am Tag: welche Einstellungen an sind und wie oft mit dem Tier gespielt wurde. Kein Name, keine Adresse, keine Uhrzeit.</translation>
+        <translation>Einmal am Tag: welche Einstellungen an sind und wie oft mit dem Haustier gespielt wurde. Kein Name, keine Adresse, keine Uhrzeit.</translation>
     </message>
     <message>
         <source>Add a random install number</source>
@@ -285,7 +285,7 @@
     </message>
     <message>
         <source>Lets us see whether the pet is still used after a week. The number is made on this computer, tied to nothing else, and forgotten when you turn this off.</source>
-        <translation>So sehen wir, ob das Tier nach einer Woche noch genutzt wird. Die Nummer entsteht auf diesem Computer, hängt an nichts anderem und wird vergessen, wenn du das ausschaltest.</translation>
+        <translation>So sehen wir, ob das Haustier nach einer Woche noch genutzt wird. Die Nummer entsteht auf diesem Computer, hängt an nichts anderem und wird vergessen, wenn du das ausschaltest.</translation>
     </message>
     <message>
         <source>Updates</source>
@@ -527,7 +527,7 @@
     </message>
     <message>
         <source>Your friend's pet is asleep</source>
-        <translation>Das Tier deines Freundes schläft</translation>
+        <translation>Das Haustier deines Freundes schläft</translation>
     </message>
     <message>
         <source>Your friend is offline</source>
@@ -567,6 +567,7 @@
     </message>
     <message>
         <source>Rose</source>
+        <comment>A gift: a single rose, the flower</comment>
         <translation>Rose</translation>
     </message>
     <message>
@@ -607,7 +608,7 @@
     </message>
     <message>
         <source>Your pet holds one for you: click it to open.</source>
-        <translation>Dein Tier hält etwas für dich: Klicke es an, um es zu öffnen.</translation>
+        <translation>Dein Haustier hält etwas für dich: Klicke es an, um es zu öffnen.</translation>
     </message>
     <message>
         <source>It can be sent once the server can be reached again.</source>

@@ -567,6 +567,7 @@
     </message>
     <message>
         <source>Rose</source>
+        <comment>A gift: a single rose, the flower</comment>
         <translation>Rosa</translation>
     </message>
     <message>

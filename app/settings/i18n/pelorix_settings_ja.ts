@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Size</source>
-        <translation>大きさ</translation>
+        <translation>サイズ</translation>
     </message>
     <message>
         <source>Walking Speed</source>
@@ -161,7 +161,7 @@
     </message>
     <message>
         <source>Color</source>
-        <translation>カラー</translation>
+        <translation>色</translation>
     </message>
     <message>
         <source>Account</source>
@@ -567,6 +567,7 @@
     </message>
     <message>
         <source>Rose</source>
+        <comment>A gift: a single rose, the flower</comment>
         <translation>バラ</translation>
     </message>
     <message>

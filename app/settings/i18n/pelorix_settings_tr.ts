@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>Weather</source>
-        <translation>Hava durumu</translation>
+        <translation>Hava</translation>
     </message>
     <message>
         <source>Data sources</source>
@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>Goes to bed at bedtime</source>
-        <translation>Yatma saatinde yatar</translation>
+        <translation>Uyku saatinde yatar</translation>
     </message>
     <message>
         <source>In the hours you pick, your pet goes to bed by itself when nothing is happening and sleeps until you wake it. Woken, it grumbles for a moment.</source>
@@ -443,7 +443,7 @@
     </message>
     <message>
         <source>Check for Updates…</source>
-        <translation>Güncellemeleri denetle…</translation>
+        <translation>Güncellemeleri Denetle…</translation>
     </message>
     <message>
         <source>At most once a day the app asks %1 whether a newer version is out, and fetches a new version's notes from it. The request carries the app's version, your system's languages and the address your connection comes from; no identifier. Every update is signed and checked before it is installed.</source>
@@ -491,7 +491,7 @@
     </message>
     <message>
         <source>Feedback</source>
-        <translation>Geri bildirim</translation>
+        <translation>Geri Bildirim</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -567,6 +567,7 @@
     </message>
     <message>
         <source>Rose</source>
+        <comment>A gift: a single rose, the flower</comment>
         <translation>Gül</translation>
     </message>
     <message>

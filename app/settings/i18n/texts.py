@@ -6,11 +6,13 @@ import os
 from xml.sax.saxutils import escape
 
 E = "\u2026"
+# The flower sent as a gift shares its English word with an accent colour: it has a disambiguation.
+ROSE, GIFT = "Rose", "A gift: a single rose, the flower"
 SETTINGS = {
  "Settings": ("Einstellungen", "Ajustes", "設定", "Ayarlar"),
  "Name": ("Name", "Nombre", "名前", "Ad"),
- "Your pet's name": ("Name deines Tiers", "Nombre de tu mascota", "ペットの名前", "Hayvanının adı"),
- "Size": ("Größe", "Tamaño", "大きさ", "Boyut"),
+ "Your pet's name": ("Name deines Haustiers", "Nombre de tu mascota", "ペットの名前", "Hayvanının adı"),
+ "Size": ("Größe", "Tamaño", "サイズ", "Boyut"),
  "Walking Speed": ("Lauftempo", "Velocidad al andar", "歩く速さ", "Yürüme hızı"),
  "Behaviour": ("Verhalten", "Comportamiento", "ふるまい", "Davranış"),
  "Plays sounds": ("Spielt Töne ab", "Reproduce sonidos", "サウンドを鳴らす", "Ses çıkarır"),
@@ -28,7 +30,7 @@ SETTINGS = {
  "Tell me when a need is low": ("Sag mir, wenn ein Bedürfnis niedrig ist", "Avísame cuando una necesidad esté baja",
      "欲求が低くなったら知らせる", "Bir ihtiyaç azalınca haber ver"),
  "A notification when your pet is hungry, sleepy, bored, tired, needs the toilet or a bath. It shows through your desktop's notifications.":
-    ("Eine Mitteilung, wenn dein Tier hungrig, schläfrig, gelangweilt oder müde ist oder aufs Klo oder in die Wanne muss. Sie erscheint über die Mitteilungen deines Desktops.",
+    ("Eine Mitteilung, wenn dein Haustier hungrig, schläfrig, gelangweilt oder müde ist oder aufs Klo oder in die Wanne muss. Sie erscheint über die Mitteilungen deines Desktops.",
      "Un aviso cuando tu mascota tiene hambre, sueño, se aburre, está cansada o necesita el baño o un baño. Aparece en las notificaciones de tu escritorio.",
      "ペットがおなかをすかせたり、眠かったり、退屈したり、疲れたり、トイレやお風呂が必要になったりすると通知します。デスクトップの通知に表示されます。",
      "Hayvanın acıktığında, uykusu geldiğinde, sıkıldığında, yorulduğunda, tuvalete ya da banyoya ihtiyaç duyduğunda bir bildirim. Masaüstünün bildirimlerinde görünür."),
@@ -37,28 +39,28 @@ SETTINGS = {
      "Tu escritorio no muestra notificaciones: ningún servicio de notificaciones respondió.",
      "デスクトップは通知を表示していません：通知サービスが応答しませんでした。",
      "Masaüstün bildirim göstermiyor: hiçbir bildirim hizmeti yanıt vermedi."),
- "Weather": ("Wetter", "Tiempo", "天気", "Hava durumu"),
+ "Weather": ("Wetter", "Tiempo", "天気", "Hava"),
  "Data sources": ("Datenquellen", "Fuentes de datos", "データの出典", "Veri kaynakları"),
  "Up to three times a day the relay finds your area from your internet address and asks a weather service; your computer sends no location. Your pet says how the day will go, and the scene follows the weather.":
-    ("Bis zu dreimal am Tag bestimmt das Relay deine Gegend aus deiner Internetadresse und fragt einen Wetterdienst; dein Computer sendet keinen Standort. Dein Tier sagt, wie der Tag wird, und die Szene folgt dem Wetter.",
+    ("Bis zu dreimal am Tag bestimmt das Relais deine Gegend aus deiner Internetadresse und fragt einen Wetterdienst; dein Computer sendet keinen Standort. Dein Haustier sagt, wie der Tag wird, und die Szene folgt dem Wetter.",
      "Hasta tres veces al día el relé deduce tu zona a partir de tu dirección de internet y consulta un servicio meteorológico; tu ordenador no envía ninguna ubicación. Tu mascota cuenta cómo irá el día y la escena sigue el tiempo.",
      "1日に最大3回、リレーがインターネットアドレスからおおよその地域を調べて天気サービスに問い合わせます。コンピュータから位置情報は送られません。ペットがその日の天気を話し、シーンも天気に合わせて変わります。",
      "Günde en çok üç kez aktarıcı, internet adresinden bölgeni bulur ve bir hava durumu hizmetine sorar; bilgisayarın konum göndermez. Hayvanın günün nasıl geçeceğini söyler, sahne de havaya uyar."),
  "Bedtime": ("Schlafenszeit", "Hora de dormir", "就寝時間", "Yatma saati"),
- "Goes to bed at bedtime": ("Geht zur Schlafenszeit ins Bett", "Se acuesta a la hora de dormir", "就寝時間になったら寝る", "Yatma saatinde yatar"),
+ "Goes to bed at bedtime": ("Geht zur Schlafenszeit ins Bett", "Se acuesta a la hora de dormir", "就寝時間になったら寝る", "Uyku saatinde yatar"),
  "In the hours you pick, your pet goes to bed by itself when nothing is happening and sleeps until you wake it. Woken, it grumbles for a moment.":
-    ("In den gewählten Stunden geht dein Tier von selbst ins Bett, wenn nichts los ist, und schläft, bis du es weckst. Geweckt murrt es einen Moment.",
+    ("In den gewählten Stunden geht dein Haustier von selbst ins Bett, wenn nichts los ist, und schläft, bis du es weckst. Geweckt murrt es einen Moment.",
      "En las horas que elijas, tu mascota se acuesta sola cuando no pasa nada y duerme hasta que la despiertes. Al despertarla, refunfuña un momento.",
      "選んだ時間には、何も起きていなければペットはひとりで寝床に行き、起こすまで眠ります。起こされると少しだけぶつぶつ言います。",
      "Seçtiğin saatlerde, bir şey olmuyorsa hayvanın kendi kendine yatar ve sen uyandırana kadar uyur. Uyandırılınca bir an söylenir."),
  "Quiet Hours": ("Ruhezeiten", "Horas de silencio", "静かな時間", "Sessiz saatler"),
  "Quiet hours": ("Ruhezeiten", "Horas de silencio", "静かな時間", "Sessiz saatler"),
- "In the hours you pick, your pet's sounds play softer.": ("In den gewählten Stunden sind die Töne deines Tiers leiser.",
+ "In the hours you pick, your pet's sounds play softer.": ("In den gewählten Stunden sind die Töne deines Haustiers leiser.",
      "En las horas que elijas, los sonidos de tu mascota suenan más bajo.", "選んだ時間には、ペットの音が小さくなります。",
      "Seçtiğin saatlerde hayvanının sesleri daha kısık çalar."),
  "Seasons": ("Jahreszeiten", "Estaciones", "季節", "Mevsimler"),
  "Your pet feels the cold in winter and the heat in summer. By your region, it guesses your half of the world from your system's region setting.":
-    ("Dein Tier spürt im Winter die Kälte und im Sommer die Hitze. Nach Region errät es deine Erdhälfte aus der Regionseinstellung deines Systems.",
+    ("Dein Haustier spürt im Winter die Kälte und im Sommer die Hitze. Nach Region errät es deine Erdhälfte aus der Regionseinstellung deines Systems.",
      "Tu mascota nota el frío en invierno y el calor en verano. Según tu región, adivina tu hemisferio a partir del ajuste de región del sistema.",
      "ペットは冬には寒さを、夏には暑さを感じます。「地域に合わせる」では、システムの地域設定から北半球か南半球かを推測します。",
      "Hayvanın kışın soğuğu, yazın sıcağı hisseder. Bölgeye göre seçeneğinde, sisteminin bölge ayarından dünyanın hangi yarısında olduğunu tahmin eder."),
@@ -83,11 +85,11 @@ SETTINGS = {
  "Nickname": ("Spitzname", "Apodo", "ニックネーム", "Takma ad"),
  "Your nickname": ("Dein Spitzname", "Tu apodo", "あなたのニックネーム", "Takma adın"),
  "When you are paired, your friend sees it, with your pet's name, character and colour, the app's version, and whether your pet is awake. Nothing else about you is sent.":
-    ("Wenn ihr verbunden seid, sieht ihn dein Freund, dazu Name, Figur und Farbe deines Tiers, die Version der App und ob dein Tier wach ist. Sonst wird nichts über dich gesendet.",
+    ("Wenn ihr gekoppelt seid, sieht ihn dein Freund, dazu Name, Figur und Farbe deines Haustiers, die Version der App und ob dein Haustier wach ist. Sonst wird nichts über dich gesendet.",
      "Cuando estáis emparejados, tu amigo lo ve, junto con el nombre, el personaje y el color de tu mascota, la versión de la app y si tu mascota está despierta. No se envía nada más sobre ti.",
      "ペアリング中は、友だちにニックネームと、ペットの名前・キャラクター・色、アプリのバージョン、ペットが起きているかどうかが見えます。それ以外のあなたの情報は送られません。",
      "Eşleştiğinizde arkadaşın bunu, hayvanının adı, karakteri ve rengi, uygulamanın sürümü ve hayvanının uyanık olup olmadığıyla birlikte görür. Seninle ilgili başka bir şey gönderilmez."),
- "Color": ("Farbe", "Color", "カラー", "Renk"),
+ "Color": ("Farbe", "Color", "色", "Renk"),
  "Account": ("Konto", "Cuenta", "アカウント", "Hesap"),
  "Signing in comes in a later version.": ("Anmelden kommt in einer späteren Version.", "El inicio de sesión llegará en una versión posterior.",
      "サインインは今後のバージョンで対応します。", "Oturum açma sonraki bir sürümde gelecek."),
@@ -98,7 +100,7 @@ SETTINGS = {
      "プロフィールと設定は、このコンピュータのアプリ専用フォルダに保存されます。",
      "Profilin ve ayarların bu bilgisayarda uygulamanın kendi klasöründe tutulur."),
  "It also keeps the day your pet moved in, the last moment you saw it, and one line a day of how often you petted it or gave it a treat, which of its needs' scenes it played, whether you woke it at bedtime and whether the day was celebrated. Besides that one moment, dates and counts only, nothing of what you do on your computer. Your bedtime, quiet hours and seasons choice are kept with your settings.":
-    ("Sie bewahrt auch den Tag, an dem dein Tier eingezogen ist, den letzten Moment, in dem du es gesehen hast, und eine Zeile pro Tag: wie oft du es gestreichelt oder ihm ein Leckerli gegeben hast, welche Szenen seiner Bedürfnisse es gespielt hat, ob du es zur Schlafenszeit geweckt hast und ob der Tag gefeiert wurde. Außer diesem einen Moment nur Daten und Zählungen, nichts von dem, was du am Computer tust. Schlafenszeit, Ruhezeiten und Jahreszeiten liegen bei deinen Einstellungen.",
+    ("Sie bewahrt auch den Tag, an dem dein Haustier eingezogen ist, den letzten Moment, in dem du es gesehen hast, und eine Zeile pro Tag: wie oft du es gestreichelt oder ihm ein Leckerli gegeben hast, welche Szenen seiner Bedürfnisse es gespielt hat, ob du es zur Schlafenszeit geweckt hast und ob der Tag gefeiert wurde. Außer diesem einen Moment nur Daten und Zählungen, nichts von dem, was du am Computer tust. Schlafenszeit, Ruhezeiten und Jahreszeiten liegen bei deinen Einstellungen.",
      "También guarda el día en que llegó tu mascota, el último momento en que la viste y una línea al día con cuántas veces la acariciaste o le diste un premio, qué escenas de sus necesidades hizo, si la despertaste a la hora de dormir y si se celebró el día. Aparte de ese momento, solo fechas y recuentos, nada de lo que haces en tu ordenador. Tu hora de dormir, tus horas de silencio y tu elección de estaciones se guardan con tus ajustes.",
      "ほかに、ペットが来た日、最後にペットを見た時刻、そして1日1行の記録（なでたりおやつをあげたりした回数、演じた欲求のシーン、就寝時間に起こしたかどうか、その日をお祝いしたかどうか）も保存します。その時刻を除けば日付と回数だけで、コンピュータでのあなたの操作は記録しません。就寝時間・静かな時間・季節の選択は設定と一緒に保存されます。",
      "Ayrıca hayvanının taşındığı günü, onu son gördüğün anı ve günde bir satır olarak onu ne sıklıkla sevdiğini ya da ödül verdiğini, ihtiyaçlarının hangi sahnelerini oynadığını, onu yatma saatinde uyandırıp uyandırmadığını ve günün kutlanıp kutlanmadığını tutar. O an dışında yalnızca tarihler ve sayılar; bilgisayarda yaptıklarından hiçbir şey. Yatma saatin, sessiz saatlerin ve mevsim seçimin ayarlarınla birlikte tutulur."),
@@ -115,7 +117,7 @@ SETTINGS = {
      "ペアリングの解除は接続がなくてもできます。リレーにつながりしだい、友だちに伝わります。",
      "Eşleşmeyi kaldırmak bağlantı olmadan da olur. Aktarıcıya ulaşılır ulaşılmaz arkadaşına bildirilir."),
  "The pets stop visiting each other. To play together again, pair again.":
-    ("Die Tiere besuchen sich nicht mehr. Um wieder zusammen zu spielen, koppelt euch erneut.",
+    ("Die Haustiere besuchen sich nicht mehr. Um wieder zusammen zu spielen, koppelt euch erneut.",
      "Las mascotas dejan de visitarse. Para volver a jugar juntos, emparejaos de nuevo.",
      "ペットどうしの行き来が終わります。また一緒に遊ぶには、もう一度ペアリングしてください。",
      "Hayvanlar birbirini ziyaret etmeyi bırakır. Yeniden birlikte oynamak için tekrar eşleşin."),
@@ -149,13 +151,13 @@ SETTINGS = {
  "Usage reports": ("Nutzungsberichte", "Informes de uso", "利用状況レポート", "Kullanım raporları"),
  "Send a daily usage report": ("Täglichen Nutzungsbericht senden", "Enviar un informe de uso diario", "毎日の利用状況レポートを送る", "Günlük kullanım raporu gönder"),
  "Once a day: which settings are on and how often the pet was played with. No name, no address, no time of day.":
-    ("Einmal am Tag: welche Einstellungen an sind und wie oft mit dem Tier gespielt wurde. Kein Name, keine Adresse, keine Uhrzeit.",
+    ("Einmal am Tag: welche Einstellungen an sind und wie oft mit dem Haustier gespielt wurde. Kein Name, keine Adresse, keine Uhrzeit.",
      "Una vez al día: qué ajustes están activados y cuántas veces se jugó con la mascota. Sin nombre, sin dirección, sin hora del día.",
      "1日1回：どの設定がオンか、ペットと何回遊んだか。名前、アドレス、時刻は含みません。",
      "Günde bir kez: hangi ayarların açık olduğu ve hayvanla ne sıklıkla oynandığı. Ad yok, adres yok, saat yok."),
  "Add a random install number": ("Zufällige Installationsnummer hinzufügen", "Añadir un número de instalación aleatorio", "ランダムなインストール番号を付ける", "Rastgele bir kurulum numarası ekle"),
  "Lets us see whether the pet is still used after a week. The number is made on this computer, tied to nothing else, and forgotten when you turn this off.":
-    ("So sehen wir, ob das Tier nach einer Woche noch genutzt wird. Die Nummer entsteht auf diesem Computer, hängt an nichts anderem und wird vergessen, wenn du das ausschaltest.",
+    ("So sehen wir, ob das Haustier nach einer Woche noch genutzt wird. Die Nummer entsteht auf diesem Computer, hängt an nichts anderem und wird vergessen, wenn du das ausschaltest.",
      "Nos permite ver si la mascota se sigue usando al cabo de una semana. El número se crea en este ordenador, no está ligado a nada más y se olvida cuando lo desactivas.",
      "1週間後もペットが使われているかがわかります。番号はこのコンピュータで作られ、ほかの何とも結びつかず、オフにすると破棄されます。",
      "Hayvanın bir hafta sonra hâlâ kullanılıp kullanılmadığını görmemizi sağlar. Numara bu bilgisayarda üretilir, başka hiçbir şeye bağlı değildir ve bunu kapattığında unutulur."),
@@ -256,7 +258,7 @@ MENU = {
  "Version %1": ("Version %1", "Versión %1", "バージョン %1", "Sürüm %1"),
  "Version %1 (%2)": ("Version %1 (%2)", "Versión %1 (%2)", "バージョン %1（%2）", "Sürüm %1 (%2)"),
  "Update to %1" + E: ("Auf %1 aktualisieren" + E, "Actualizar a %1" + E, "%1 にアップデート" + E, "%1 sürümüne güncelle" + E),
- "Check for Updates" + E: ("Nach Updates suchen" + E, "Buscar actualizaciones" + E, "アップデートを確認" + E, "Güncellemeleri denetle" + E),
+ "Check for Updates" + E: ("Nach Updates suchen" + E, "Buscar actualizaciones" + E, "アップデートを確認" + E, "Güncellemeleri Denetle" + E),
  "At most once a day the app asks %1 whether a newer version is out, and fetches a new version's notes from it. The request carries the app's version, your system's languages and the address your connection comes from; no identifier. Every update is signed and checked before it is installed.":
     ("Höchstens einmal am Tag fragt die App %1, ob eine neuere Version da ist, und lädt von dort die Hinweise einer neuen Version. Die Anfrage enthält die Version der App, die Sprachen deines Systems und die Adresse deiner Verbindung; keine Kennung. Jedes Update ist signiert und wird vor der Installation geprüft.",
      "Como mucho una vez al día la app pregunta a %1 si hay una versión nueva y descarga de allí sus notas. La petición lleva la versión de la app, los idiomas de tu sistema y la dirección desde la que te conectas; ningún identificador. Cada actualización está firmada y se comprueba antes de instalarla.",
@@ -274,7 +276,7 @@ MENU = {
  "What happened, and what did you expect?": ("Was ist passiert, und was hast du erwartet?", "¿Qué pasó y qué esperabas?", "何が起き、どうなると思っていましたか？",
      "Ne oldu, ne bekliyordun?"),
  "What would you like to tell us?": ("Was möchtest du uns sagen?", "¿Qué nos quieres contar?", "何を伝えたいですか？", "Bize ne söylemek istersin?"),
- "Feedback": ("Feedback", "Comentarios", "フィードバック", "Geri bildirim"),
+ "Feedback": ("Feedback", "Comentarios", "フィードバック", "Geri Bildirim"),
  "Settings": ("Einstellungen", "Ajustes", "設定", "Ayarlar"),
  "Together": ("Zusammen", "Juntos", "いっしょに", "Birlikte"),
  "Not available yet": ("Noch nicht verfügbar", "Aún no disponible", "まだ使えません", "Henüz kullanılamıyor"),
@@ -284,7 +286,7 @@ MENU = {
  "Update the app to connect": ("Aktualisiere die App, um dich zu verbinden", "Actualiza la app para conectarte",
      "接続するにはアプリをアップデートしてください", "Bağlanmak için uygulamayı güncelle"),
  "Your friend is here": ("Dein Freund ist da", "Tu amigo está aquí", "友だちが来ています", "Arkadaşın burada"),
- "Your friend's pet is asleep": ("Das Tier deines Freundes schläft", "La mascota de tu amigo duerme",
+ "Your friend's pet is asleep": ("Das Haustier deines Freundes schläft", "La mascota de tu amigo duerme",
      "友だちのペットは眠っています", "Arkadaşının hayvanı uyuyor"),
  "Your friend is offline": ("Dein Freund ist offline", "Tu amigo está desconectado", "友だちはオフラインです", "Arkadaşın çevrim dışı"),
  "Cannot reach your friend": ("Dein Freund ist nicht erreichbar", "No se puede llegar a tu amigo", "友だちに届きません", "Arkadaşına ulaşılamıyor"),
@@ -311,7 +313,7 @@ MENU = {
      "Eşleşmeyi kaldırdığın bildirimi aktarıcıya ulaşmayı bekliyor."),
  "Letter": ("Brief", "Carta", "手紙", "Mektup"),
  "Yarn": ("Wollknäuel", "Ovillo", "毛糸", "Yün yumağı"),
- "Rose": ("Rose", "Rosa", "バラ", "Gül"),
+ (ROSE, GIFT): ("Rose", "Rosa", "バラ", "Gül"),
  "A wrapped gift": ("Ein verpacktes Geschenk", "Un regalo envuelto", "包まれたプレゼント", "Paketlenmiş bir hediye"),
  "Sent: your friend gets it when they are next here.":
     ("Gesendet: Dein Freund bekommt es, wenn er das nächste Mal da ist.",
@@ -351,7 +353,7 @@ MENU = {
      "まだありません。友だちが送ったものは、このコンピュータに保管されます。",
      "Henüz bir şey yok. Arkadaşının gönderdikleri burada, bu bilgisayarda saklanır."),
  "Your pet holds one for you: click it to open.":
-    ("Dein Tier hält etwas für dich: Klicke es an, um es zu öffnen.",
+    ("Dein Haustier hält etwas für dich: Klicke es an, um es zu öffnen.",
      "Tu mascota guarda uno para ti: haz clic en ella para abrirlo.",
      "ペットが預かっています。クリックして開けてください。",
      "Hayvanın senin için bir tane tutuyor: açmak için ona tıkla."),
@@ -384,8 +386,10 @@ for i, lang in enumerate(LANGS):
     for context, table in (("Settings", SETTINGS), ("Feedback", FEEDBACK), ("Menu", MENU), ("GiftsGroup", GIFTS),
                            ("KeepsakeLine", KEEPSAKE), ("AskFirst", ASK)):
         out.append(f'<context>\n    <name>{context}</name>')
-        for source, texts in table.items():
-            out.append(f'    <message>\n        <source>{escape(source)}</source>\n'
+        for key, texts in table.items():
+            source, comment = key if isinstance(key, tuple) else (key, "")
+            disambiguation = f'        <comment>{escape(comment)}</comment>\n' if comment else ""
+            out.append(f'    <message>\n        <source>{escape(source)}</source>\n{disambiguation}'
                        f'        <translation>{escape(texts[i])}</translation>\n    </message>')
         out.append('</context>')
     out.append('</TS>')

@@ -2,6 +2,7 @@
 
 #include "platform/FillIn.h"
 #include "platform/Unicode.h"
+#include "platform/locale/ShownNumbers.h"
 
 #include <QCoreApplication>
 
@@ -192,7 +193,7 @@ std::string roundLine(const GameRoom::Round& round, std::string_view name) {
 std::string endLine(const GameRoom::End& end, std::string_view name) {
     const std::string who(name);
     switch (end.kind) {
-    case GameRoom::End::Kind::rally: return phrase("The ball dropped. Catches: %1.", {std::to_string(end.rally)});
+    case GameRoom::End::Kind::rally: return phrase("The ball dropped. Catches: %1.", {shownWholeText(end.rally)});
     case GameRoom::End::Kind::won: return phrase("You won the spar.");
     case GameRoom::End::Kind::lost: return phrase("%1 won the spar.", {who});
     case GameRoom::End::Kind::tie: return phrase("The spar ended in a tie.");
@@ -222,8 +223,8 @@ Games games(const Together::Published& pub, std::string_view name, bool paused) 
                 shown.caption = phrase("%1 asks to play %2", {who, phrase(gameTitle(phase.game))});
             } else if constexpr (std::is_same_v<State, GameRoom::ChoicePlay>) {
                 shown.step = Games::Step::choice;
-                const std::string wins = std::to_string(phase.choice.wins());
-                const std::string losses = std::to_string(phase.choice.losses());
+                const std::string wins = shownWholeText(phase.choice.wins());
+                const std::string losses = shownWholeText(phase.choice.losses());
                 shown.caption = unnamed(who) ? phrase("You %1, your friend %2", {wins, losses})
                                              : phrase("You %1, %2 %3", {wins, who, losses});
                 shown.movesShown = !phase.choice.picked;
@@ -231,7 +232,7 @@ Games games(const Together::Published& pub, std::string_view name, bool paused) 
                     shown.hint = phase.choice.theyPicked() ? phrase("Both picked. Showing…") : (unnamed(who) ? phrase("Waiting for your friend to pick…") : phrase("Waiting for %1 to pick…", {who}));
             } else if constexpr (std::is_same_v<State, GameRoom::BallPlay>) {
                 shown.step = Games::Step::ball;
-                shown.caption = phrase("Catches: %1", {std::to_string(phase.ball.rally())});
+                shown.caption = phrase("Catches: %1", {shownWholeText(phase.ball.rally())});
                 shown.hint = phrase("Click your pet as the ball reaches it.");
             } else {
                 shown.step = Games::Step::off;
@@ -249,7 +250,9 @@ Games games(const Together::Published& pub, std::string_view name, bool paused) 
 
 std::string giftName(const std::optional<std::string>& id) {
     if (id == "yarn") return phrase("Yarn");
-    if (id == "rose") return phrase("Rose");
+    // One English word, two things: the flower sent as a gift is not the accent colour of that name,
+    // and a language may call them differently.
+    if (id == "rose") return QCoreApplication::translate("Menu", "Rose", "A gift: a single rose, the flower").toStdString();
     return phrase("A wrapped gift");
 }
 
@@ -307,7 +310,7 @@ Gifts gifts(const Together::Published& pub, bool multiplayer) {
         shown.sendFootnote = multiplayer ? words("It can be sent once the server can be reached again.")
                                          : words("To send one, turn on Multiplayer and wait until the server can be reached.");
     if (const auto n = pub.outbox.entries().size(); n > 0)
-        shown.outboxFootnote = phrase("%1 waiting to leave this computer", {std::to_string(n)});
+        shown.outboxFootnote = phrase("%1 waiting to leave this computer", {shownWholeText(static_cast<std::int64_t>(n))});
     const auto& items = pub.keepsakes.items();
     if (items.empty())
         shown.receivedFootnote = words("Nothing yet. What your friend sends is kept here, on this computer.");

@@ -1,11 +1,41 @@
 // The Collection and Wardrobe windows' decisions: the standing captions and hours, the cards' states,
 // the naming form's rules, the wardrobe's filter and cards, the pack goals and the gift box.
 #include "collection/views/CollectionParts.h"
+#include "home/MenuPanel.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
 namespace pelorix {
 namespace {
+
+// The counts on the cards (hours, pieces, levels) are written as the user's locale writes numbers:
+// grouped where they grow long, never as bare digits.
+TEST(CollectionNumbers, CountsOnTheCardsFollowTheUsersLocale) {
+    const QLocale before;
+    struct Case {
+        QLocale locale;
+        const char* with;
+        const char* hours;
+        const char* waiting;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "with you for 1.234 h", "Spend 2.000 hours with the fox: 1.500 / 2.000 h",
+         "Can be taken in 1.500 hours"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "with you for 1,234 h",
+         "Spend 2,000 hours with the fox: 1,500 / 2,000 h", "Can be taken in 1,500 hours"},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(shownText(foxCard("fox", 1234 * 3600 + 5).with).toStdString(), c.with);
+        EXPECT_EQ(shownText(hours(1500 * 3600, 2000 * 3600).line).toStdString(), c.hours);
+        EXPECT_EQ(shownText(waitingStanding(1500 * 3600).caption).toStdString(), c.waiting);
+        // The English form the parts keep stays plain digits.
+        EXPECT_EQ(foxCard("fox", 1234 * 3600).with.english(), "with you for 1234 h");
+    }
+    QLocale::setDefault(before);
+}
 
 Wardrobe sample() {
     return Wardrobe::read(R"({"outfits":[
@@ -54,13 +84,13 @@ TEST(CollectionHours, GoalDoneAndBar) {
 }
 
 TEST(CollectionFacts, LevelsAndSound) {
-    EXPECT_EQ(facts(std::string("fox")).levels, "1");
+    EXPECT_EQ(facts(std::string("fox")).levels, 1);
     EXPECT_EQ(facts(std::string("fox")).sound.english(), "Yes");
-    EXPECT_EQ(facts(std::string("dragon")).levels, "4");
+    EXPECT_EQ(facts(std::string("dragon")).levels, 4);
     EXPECT_EQ(facts(std::string("dragon_young")).sound.english(), "No");
     EXPECT_EQ(facts(std::string("dragon_young")).soundSymbol, "speaker.slash.fill");
-    EXPECT_EQ(facts(std::string("sheep")).levels, "1");
-    EXPECT_EQ(facts(std::nullopt).levels, "\u2013");
+    EXPECT_EQ(facts(std::string("sheep")).levels, 1);
+    EXPECT_EQ(facts(std::nullopt).levels, std::nullopt);
     EXPECT_EQ(facts(std::nullopt).sound.english(), "\u2013");
 }
 

@@ -21,16 +21,20 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 const QStringList languages{QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("ja"), QStringLiteral("tr")};
 
+// A message's identity: its context, its English and, where one English word means two things,
+// the disambiguation that tells them apart.
 struct Key {
     QString context;
     QString source;
+    QString comment = {};
     friend bool operator<(const Key& a, const Key& b) {
-        return std::tie(a.context, a.source) < std::tie(b.context, b.source);
+        return std::tie(a.context, a.source, a.comment) < std::tie(b.context, b.source, b.comment);
     }
 };
 
@@ -50,17 +54,18 @@ std::map<Key, Shipped> readTs(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return out;
     QXmlStreamReader xml(&file);
-    QString context, source, translation, type;
+    QString context, source, comment, translation, type;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) {
             if (xml.isEndElement() && xml.name() == u"message")
-                out[{context, source}] = {translation, type, QFileInfo(path).fileName()};
+                out[{context, source, comment}] = {translation, type, QFileInfo(path).fileName()};
             continue;
         }
         if (xml.name() == u"name") context = xml.readElementText();
-        else if (xml.name() == u"message") source.clear(), translation.clear(), type.clear();
+        else if (xml.name() == u"message") source.clear(), comment.clear(), translation.clear(), type.clear();
         else if (xml.name() == u"source") source = xml.readElementText();
+        else if (xml.name() == u"comment") comment = xml.readElementText();
         else if (xml.name() == u"translation") {
             type = xml.attributes().value(QStringLiteral("type")).toString();
             translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
@@ -101,7 +106,7 @@ QString unquoted(const QString& literals) {
 // The English keys the plain C++ view logic hands to the lookup under the context "Menu".
 std::set<Key> keysInCpp() {
     const QString literals = QStringLiteral(R"re(((?:"(?:[^"\\]|\\.)*"\s*)+))re");
-    const QRegularExpression calls(QStringLiteral(R"re(\b(?:Text::of|said|words|phrase)\(\s*)re") + literals);
+    const QRegularExpression calls(QStringLiteral(R"re(\b(?:Text::of|Text::count|said|words|phrase)\(\s*)re") + literals);
     // The help cards' rows: helpRow("symbol", "text", "note").
     const QRegularExpression helpRows(QStringLiteral(R"re(\bhelpRow\(\s*"[^"]*",\s*)re") + literals);
     // The wardrobe's rows: {"id", "Name", "WearIcon", "note"}.
@@ -147,9 +152,15 @@ class Translations : public testing::Test {
     static void SetUpTestSuite() {
         for (const QString& language : languages)
             for (const QString& path : filesUnder(appFolder(), {QStringLiteral("*_") + language + QStringLiteral(".ts")}))
-                for (auto& [key, shipped] : readTs(path)) catalogs[language].emplace(key, shipped);
+                for (auto& [key, shipped] : readTs(path)) {
+                    catalogs[language].emplace(key, shipped);
+                    everyCopy[language][key].push_back(shipped);
+                }
     }
     static inline std::map<QString, std::map<Key, Shipped>> catalogs;
+    // Every file's own translation of each message: the app loads all the files at once, and which
+    // one answers a lookup depends on the order they were loaded in.
+    static inline std::map<QString, std::map<Key, std::vector<Shipped>>> everyCopy;
 };
 
 // Each language has its files, and every message in them is finished.
@@ -206,6 +217,56 @@ TEST_F(Translations, DifferentThingsSideBySideHaveDifferentWords) {
                 << "\" are both " << catalog.at(a).translation.toStdString();
         }
     }
+}
+
+// A message that two files both hold reads the same in both, so no window shows a word that another
+// window translates differently (one English word for two things has a disambiguation instead).
+TEST_F(Translations, AMessageInTwoFilesReadsTheSameInBoth) {
+    for (const QString& language : languages)
+        for (const auto& [key, copies] : everyCopy[language])
+            for (const Shipped& copy : copies)
+                EXPECT_EQ(copy.translation.toStdString(), copies.front().translation.toStdString())
+                    << language.toStdString() << ": [" << key.context.toStdString() << "] \"" << key.source.toStdString()
+                    << "\" is " << copies.front().translation.toStdString() << " in " << copies.front().file.toStdString()
+                    << " but " << copy.translation.toStdString() << " in " << copy.file.toStdString();
+}
+
+// The Home window's and the menu's rows (context "Menu") and the Settings window's rows say the same
+// thing in the same words: a user sees both side by side.
+TEST_F(Translations, HomeAndSettingsWordTheSameRowAlike) {
+    for (const QString& language : languages) {
+        const auto& catalog = catalogs[language];
+        for (const auto& [key, shipped] : catalog) {
+            if (key.context != u"Settings") continue;
+            const auto menu = catalog.find({QStringLiteral("Menu"), key.source, key.comment});
+            if (menu == catalog.end()) continue;
+            EXPECT_EQ(shipped.translation.toStdString(), menu->second.translation.toStdString())
+                << language.toStdString() << ": \"" << key.source.toStdString() << "\" reads differently in Settings and Home";
+        }
+    }
+}
+
+// Each language names the same thing with one word wherever it appears: the German texts call the
+// pet "Haustier" ("Tier" alone only where the English says animal) and the screen "Desktop".
+TEST_F(Translations, OneThingHasOneWordInALanguage) {
+    struct Term {
+        const char* language;
+        QRegularExpression avoided;
+        const char* instead;
+        QRegularExpression unlessTheEnglishSays;
+    };
+    const Term terms[] = {
+        {"de", QRegularExpression(QStringLiteral(R"(\bTier(e|s|en)?\b)")), "Haustier",
+         QRegularExpression(QStringLiteral(R"(\banimal)"), QRegularExpression::CaseInsensitiveOption)},
+        {"de", QRegularExpression(QStringLiteral(R"(\bSchreibtisch)")), "Desktop", QRegularExpression(QStringLiteral("(?!)"))},
+        {"de", QRegularExpression(QStringLiteral(R"(\bRelay\b)")), "Relais", QRegularExpression(QStringLiteral("(?!)"))},
+    };
+    for (const Term& term : terms)
+        for (const auto& [key, shipped] : catalogs[QString::fromLatin1(term.language)]) {
+            if (!shipped.translation.contains(term.avoided) || key.source.contains(term.unlessTheEnglishSays)) continue;
+            ADD_FAILURE() << term.language << ": [" << key.context.toStdString() << "] \"" << key.source.toStdString()
+                          << "\" -> " << shipped.translation.toStdString() << ": say " << term.instead;
+        }
 }
 
 // The finder reads what C++ writes: joined pieces, escapes, the table rows.

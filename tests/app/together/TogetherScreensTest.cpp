@@ -4,6 +4,8 @@
 #include "platform/Unicode.h"
 #include "together/views/TogetherScreens.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -278,6 +280,17 @@ TEST(TogetherScreens, ScenesWaitWhileOnePlaysOrEffectsAreMuted) {
             pub.sceneOn = scene;
             EXPECT_EQ(S::play(settings, pub).scenesEnabled, !scene && !mute);
         }
+}
+
+// A count in a line is written as the user's locale writes numbers (grouped), never as bare digits.
+TEST(TogetherScreens, CountsInLinesFollowTheUsersLocale) {
+    const QLocale before;
+    for (const auto& [locale, line] : {std::pair{QLocale(QLocale::German, QLocale::Germany), "The ball dropped. Catches: 12.345."},
+                                       std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "The ball dropped. Catches: 12,345."}}) {
+        QLocale::setDefault(locale);
+        EXPECT_EQ(S::endLine(GameRoom::End::rallied(12345), "Mo"), line);
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(TogetherScreens, GameLinesTellRoundsAndEnds) {

@@ -10,8 +10,10 @@
 #include "home/HomeView.h"
 #include "home/MenuPanel.h"
 #include "shell/Windows.h"
+#include "together/views/TogetherScreens.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -20,6 +22,7 @@
 #include <QQuickView>
 #include <QSettings>
 #include <QTranslator>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -624,6 +627,48 @@ TEST_F(HomeTogetherView, TheCardKeepsApartFromTheLeastSizeToA4KScreen) {
     for (const QSize size : {QSize(860, 600), QSize(3840, 2160)}) apart(size);
 }
 
+// The pet's name field holds its whole prompt in every language (the field grows with it), and
+// stays beside its label inside the card.
+TEST_F(HomeWindowView, TheNameFieldHoldsItsPromptInEachLanguage) {
+    for (const QString language : {"de", "es", "ja", "tr"}) {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/pelorix_") + language)) << language.toStdString();
+        QCoreApplication::installTranslator(&translator);
+        open();
+        QQuickItem* field = item("nameField");
+        ASSERT_NE(field, nullptr);
+        const QString prompt = field->property("placeholderText").toString();
+        EXPECT_NE(prompt, QStringLiteral("Your pet's name")) << language.toStdString();
+        const qreal room = field->width() - field->property("leftPadding").toReal() - field->property("rightPadding").toReal();
+        EXPECT_GE(room, QFontMetricsF(field->property("font").value<QFont>()).horizontalAdvance(prompt))
+            << language.toStdString() << ": \"" << prompt.toStdString() << "\" is cut";
+        const QRectF card = item("petCard")->mapRectToScene(QRectF(0, 0, item("petCard")->width(), item("petCard")->height()));
+        EXPECT_TRUE(card.contains(field->mapRectToScene(QRectF(0, 0, field->width(), field->height())))) << language.toStdString();
+        test::save(*view, QStringLiteral("home-name-%1.png").arg(language));
+        delete view;
+        view = nullptr;
+        QCoreApplication::removeTranslator(&translator);
+    }
+}
+
+// The footer's shortcut hints name the keys as the user's keyboard does: Strg in German.
+TEST_F(HomeWindowView, KeyHintsNameTheKeysAsTheLanguageDoes) {
+    const auto hints = [this] {
+        MenuPanel panel(*rig.model, MenuPanel::Actions{});
+        QStringList keys;
+        for (const QVariant& row : panel.look().value(QStringLiteral("footer")).toList())
+            for (const QVariant& button : row.toList()) keys << button.toMap().value(QStringLiteral("keys")).toString();
+        return keys;
+    };
+    EXPECT_TRUE(hints().contains(QStringLiteral("Ctrl+Q"))) << hints().join(u'|').toStdString();
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(":/i18n/pelorix_de")));
+    QCoreApplication::installTranslator(&german);
+    const QStringList keys = hints();
+    EXPECT_TRUE(keys.contains(QStringLiteral("Strg+,")) && keys.contains(QStringLiteral("Strg+Q"))) << keys.join(u'|').toStdString();
+    QCoreApplication::removeTranslator(&german);
+}
+
 // Welcome on the windows' shared building blocks in both schemes: the page's texts, the name field,
 // the bedtime note only at bedtime, and everything inside the window above its button.
 TEST(WelcomeWindow, BuiltOnTheSharedBlocksInBothSchemes) {
@@ -643,7 +688,8 @@ TEST(WelcomeWindow, BuiltOnTheSharedBlocksInBothSchemes) {
             ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
             windows.showWelcome(*rig.model);
             EXPECT_EQ(windows.welcome(), view) << "built once";
-            EXPECT_EQ(view->size(), QSize(460, 540));
+            EXPECT_EQ(view->size(), QSize(460, qCeil(view->rootObject()->implicitHeight())))
+                << "the page's own size, which fits this screen";
             EXPECT_EQ(view->title(), QStringLiteral("Welcome"));
             QQuickItem* root = view->rootObject();
             EXPECT_EQ(find(root, "name")->property("text").toString(), QStringLiteral("Mochi"));
@@ -654,13 +700,97 @@ TEST(WelcomeWindow, BuiltOnTheSharedBlocksInBothSchemes) {
                 QQuickItem* item = find(root, name);
                 return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
             };
-            EXPECT_LT(rect("never3").bottom(), rect("done").top()) << "the text runs under the button";
-            EXPECT_LE(rect("done").bottom(), 540);
+            EXPECT_LT(rect("never3").bottom(), rect("name").top());
+            EXPECT_LT(rect("name").bottom(), rect("done").top()) << "the name field runs under the button";
+            EXPECT_LE(rect("done").bottom(), view->height());
             test::save(*view, QStringLiteral("welcome-%1%2.png").arg(dark ? "dark" : "light", bedtime ? "-bedtime" : ""));
             view->close();
             EXPECT_EQ(windows.welcome(), nullptr);
             EXPECT_TRUE(rig.model->profile().welcomed) << "closing counts as welcomed";
         }
+}
+
+// The longest Welcome (a build with a relay and an update feed, at bedtime) in each language: the
+// window grows to the page's height as far as the screen's work area allows, and on a screen too
+// short for it the page scrolls above the Done button, which stays in view. Scrolled to its end, the
+// last sentence and the name field stand clear above the button.
+TEST(WelcomeWindow, TheLongestWelcomeFitsInEachLanguage) {
+    application();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QString language : {"en", "de", "es", "ja", "tr"}) {
+        QTranslator translator;
+        if (language != u"en") {
+            ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/pelorix_") + language)) << language.toStdString();
+            QCoreApplication::installTranslator(&translator);
+        }
+        const QLocale before;
+        QLocale::setDefault(QLocale(language));
+        for (const bool dark : {false, true}) {
+            const std::string in = language.toStdString() + (dark ? " dark" : "");
+            ModelRig rig;
+            rig.now += 9 * 3600; // five past midnight: bedtime
+            rig.model->start(LaunchOptions());
+            Windows windows(WelcomeTexts::Build{true, std::string("updates.example.org")});
+            windows.setWelcomeMaker([dark](AppModel& owner, WelcomePage* page) {
+                return makeWelcomeWindow(owner, page, dark, Windows::iconImages());
+            });
+            windows.showWelcome(*rig.model);
+            QQuickView* view = windows.welcome();
+            ASSERT_NE(view, nullptr);
+            ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+            EXPECT_EQ(view->title() == QStringLiteral("Welcome"), language == u"en") << in;
+            QQuickItem* root = view->rootObject();
+            ASSERT_TRUE(find(root, "bedtime")->isVisible()) << in;
+            EXPECT_NE(find(root, "never3")->property("text").toString().indexOf(QStringLiteral("updates.example.org")), -1) << in;
+            test::pump(100);
+            const int wanted = qCeil(root->implicitHeight());
+            EXPECT_EQ(view->width(), 460) << in;
+            EXPECT_EQ(view->height(), std::min(wanted, area.height())) << in << ": as tall as the page, within the screen";
+            QQuickItem* page = find(root, "page");
+            ASSERT_NE(page, nullptr);
+            const auto rect = [&](const char* name) {
+                QQuickItem* item = find(root, name);
+                return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+            };
+            // The whole page where the screen has room; then on a screen 420 px tall.
+            for (const int height : {view->height(), 420}) {
+                const std::string at = in + " at " + std::to_string(height) + " px";
+                view->resize(460, height);
+                page->setProperty("contentY", 0);
+                test::pump(50);
+                const qreal overflow = page->property("contentHeight").toReal() - page->height();
+                EXPECT_EQ(overflow > 0.5, wanted > height) << at << ": scrolls only where the window is too short";
+                EXPECT_LE(rect("page").bottom(), rect("done").top()) << at << ": the page runs under the button";
+                EXPECT_LE(rect("done").bottom(), height) << at;
+                const QString shot = QStringLiteral("welcome-%1-%2-%3").arg(language, dark ? "dark" : "light").arg(height);
+                test::save(*view, shot + QStringLiteral(".png"));
+                if (overflow > 0) {
+                    page->setProperty("contentY", overflow);
+                    test::pump(50);
+                    test::save(*view, shot + QStringLiteral("-end.png"));
+                }
+                EXPECT_LT(rect("never3").bottom(), rect("name").top()) << at;
+                EXPECT_LE(rect("name").bottom(), rect("page").bottom()) << at << ": the end of the page cannot be reached";
+                EXPECT_GE(rect("done").top() - rect("name").bottom(), 16) << at << ": the name field touches the button";
+            }
+            view->close();
+        }
+        QLocale::setDefault(before);
+        QCoreApplication::removeTranslator(&translator);
+    }
+}
+
+// The rose a friend sends and the accent colour Rose share their English word; in German they are
+// "Rose" and "Rosa", each found by its own lookup.
+TEST(Words, TheGiftRoseIsNotTheAccentColourRose) {
+    application();
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(":/i18n/pelorix_de")));
+    QCoreApplication::installTranslator(&german);
+    EXPECT_EQ(TogetherScreens::giftName(std::string("rose")), "Rose");
+    EXPECT_EQ(shownText(Names::accent(Accent::rose)), QStringLiteral("Rosa"));
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(TogetherScreens::giftName(std::string("rose")), "Rose") << "the English without a translation";
 }
 
 } // namespace
