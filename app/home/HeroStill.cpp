@@ -1,6 +1,7 @@
 #include "native/HeadlessSurface.h"
 #include "native/NativeStage.h"
 #include "native/NativeWear.h"
+#include "native/StageFolderFiles.h"
 #include "native/StageTasks.h"
 
 #include "home/HeroStill.h"
@@ -57,7 +58,7 @@ QImage heroStill(const std::filesystem::path& stage, const std::string& characte
 }
 
 bool stillDrawable(const std::optional<std::filesystem::path>& stage, const std::string& character) {
-    if (!stage || !NativeStage::isCharacterId(character)) return false;
+    if (!stage || !native::isCharacterId(character)) return false;
     std::error_code error;
     return std::filesystem::is_regular_file(*stage / "data" / "characters" / (character + ".json"), error);
 }

@@ -150,10 +150,10 @@ void NativeBrainLink::begin(const ShellMessage::Init& init) {
                 [this, alive, generation, character = init.character](NativeStage::Loaded loaded) {
                     if (!alive.lock() || loadGeneration_ != generation) return;
                     if (loaded != NativeStage::Loaded::loaded) {
-                        fail(SafeText::clean(stage_.loadError(), 200));
+                        fail(SafeText::clean(stage_.character().error(), 200));
                         return;
                     }
-                    const NativeStage::SlotClips clips = stage_.slotClips();
+                    const NativeStage::SlotClips clips = stage_.character().slotClips();
                     auto setup = Brain::StageSetup::shipped(native::stageFiles(root_), character, clips.seconds,
                                                             clips.names, clips.lists, language_,
                                                             reducedMotion && reducedMotion(), random);
@@ -324,15 +324,15 @@ void NativeBrainLink::drawn() {
 
 std::pair<Brain::Stage::Sight, std::vector<Brain::Zones::FlatZone>> NativeBrainLink::sight() {
     Brain::Stage::Sight seen;
-    if (!stage_.zoneFile()) return {seen, {}};
+    if (!stage_.character().zones()) return {seen, {}};
     const NativeStage& stage = stage_;
-    const auto placed = Brain::Zones::placeZones(*stage.zoneFile(), [&stage](const std::string& bone) {
+    const auto placed = Brain::Zones::placeZones(*stage.character().zones(), [&stage](const std::string& bone) {
         return stage.boneWorld(bone);
     });
     const double height = stage.size().height;
     auto flat = Brain::Zones::flatten(
         placed, [height](const Brain::Zones::Vec3& p) { return Brain::Zones::WindowPoint{p.x, height - p.y}; }, 1,
-        stage.petHeight() * 0.05);
+        stage.character().height() * 0.05);
     const auto middle = [&flat](std::string_view id) -> std::optional<Brain::Stage::Point> {
         const Brain::Zones::FlatZone* best = nullptr;
         for (const auto& z : flat)
@@ -368,7 +368,7 @@ std::optional<std::string> NativeBrainLink::ready(const std::vector<Brain::Zones
 
 std::optional<NativeBrainLink::Probe> NativeBrainLink::probePoints() {
     // A hidden body shows no pixels to find; a frame already probed in vain would show none again.
-    if (!stage_.cues().shown || (probedFrame_ && *probedFrame_ == stage_.frames().drawn())) return std::nullopt;
+    if (!stage_.motion().cues.shown || (probedFrame_ && *probedFrame_ == stage_.frames().drawn())) return std::nullopt;
     const auto hips = stage_.windowPoint("hips");
     if (!hips) return std::nullopt;
     probedFrame_ = stage_.frames().drawn();

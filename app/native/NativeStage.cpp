@@ -19,37 +19,23 @@ bool usable(NativeStage::Size s) {
 } // namespace
 
 NativeStage::NativeStage(Size size, double scale, native::StageTasks& tasks, Clock clock)
-    : tasks_(tasks), clock_(std::move(clock)), scene_(std::make_unique<draw::Node>("scene")) {
-    auto camera = std::make_unique<draw::Node>("camera");
-    camera->camera = draw::Camera{1, 1, 4000};
-    camera_ = scene_->addChild(std::move(camera));
-    light(*scene_);
-
-    auto feet = std::make_unique<draw::Node>("feet");
-    auto squash = std::make_unique<draw::Node>("squash");
-    auto turn = std::make_unique<draw::Node>("turn");
-    fit_ = turn->addChild(std::make_unique<draw::Node>("fit"));
-    turn_ = squash->addChild(std::move(turn));
-    squash_ = feet->addChild(std::move(squash));
-    feet_ = scene_->addChild(std::move(feet));
-    // The props holder and the alarm clock hang their nodes here.
-    props_ = scene_->addChild(std::make_unique<draw::Node>("props"));
-    alarmClock_ = std::make_unique<NativeAlarm>();
-    alarm_ = scene_->addChild(std::move(alarmClock_->owned));
-    propsHolder_ = std::make_unique<NativeProps>(*props_, tasks_);
+    : tasks_(tasks), clock_(std::move(clock)), alarmClock_(std::make_unique<NativeAlarm>()),
+      nodes_(std::move(alarmClock_->owned)) {
+    propsHolder_ = std::make_unique<NativeProps>(nodes_.props(), tasks_);
     {
         std::weak_ptr<const bool> alive = alive_;
         propsHolder_->changed = [this, alive] {
-            if (!alive.lock() || !stageRoot_) return;
-            propsHolder_->show(propsHolder_->asked(), size_.height, now(), *stageRoot_);
+            if (!alive.lock() || !character_.root()) return;
+            propsHolder_->show(propsHolder_->asked(), size_.height, now(), *character_.root());
             drawSoon();
         };
         propsHolder_->petPoints = [this, alive]() -> std::optional<NativeProps::PetPoints> {
             const auto& rig = body_.bones();
-            if (!alive.lock() || !built_ || !rig || rig->head >= built_->nodes.size() || rig->hips >= built_->nodes.size())
+            const NativeScene* built = character_.scene();
+            if (!alive.lock() || !built || !rig || rig->head >= built->nodes.size() || rig->hips >= built->nodes.size())
                 return std::nullopt;
-            const Vec3f head = built_->nodes[rig->head]->worldTransform().position();
-            const Vec3f hips = built_->nodes[rig->hips]->worldTransform().position();
+            const Vec3f head = built->nodes[rig->head]->worldTransform().position();
+            const Vec3f hips = built->nodes[rig->hips]->worldTransform().position();
             return NativeProps::PetPoints{{double(head.x), double(head.y)}, {double(hips.x), double(hips.y)}};
         };
         outfits_.changed = [this, alive] {
@@ -82,8 +68,7 @@ void NativeStage::resize(Size s, double k) {
     scale_ = k;
     // A pick must not read a frame of the old size.
     hold_.targetRendered();
-    camera_->camera->orthographicScale = s.height * 0.5;
-    camera_->setPosition({float(s.width * 0.5), float(s.height * 0.5), 2000});
+    nodes_.frameWindow(s);
     framing_.resized(s);
 }
 
@@ -150,16 +135,16 @@ void NativeStage::step(double t) {
     const double dt = lastFrame_ ? t - *lastFrame_ : 0;
     lastFrame_ = t;
     // A paused stage jumps to its targets instead of easing toward them.
-    if (framesPerSecond_ == 0) settling_ = true;
+    if (framesPerSecond_ == 0) motion_.settling = true;
     advance(std::clamp(std::isfinite(dt) ? dt : 0.0, 0.0, 0.1));
 }
 
 void NativeStage::draw(double t) {
-    if (!built_ || tornDown_) return;
+    if (!character_.built() || tornDown_) return;
     if (!std::isfinite(t)) t = lastFrame_.value_or(0);
     const double at = lastFrame_ && *lastFrame_ >= t ? *lastFrame_ : t;
     if (onFrame) onFrame(at);
-    if (!built_ || tornDown_) return;
+    if (!character_.built() || tornDown_) return;
     step(at);
 
     const std::optional<Rect> window = framing_.windowRect(size_);
@@ -205,7 +190,7 @@ bool NativeStage::encode(gl::GlRenderer& renderer, double t) {
     const native::PixelSize px = framePixels();
     if (px.width < 1 || px.height < 1) return false;
     if (!renderer.resize(px.width, px.height)) return false;
-    renderer.render(*scene_, *camera_);
+    renderer.render(nodes_.scene(), nodes_.camera());
     // The waterfalls' water goes into the same frame, against the scene's depth.
     propsHolder_->drawWater(renderer);
     // The renderer's target now holds this rendering, not the last presented frame.
@@ -218,16 +203,14 @@ bool NativeStage::holds() const {
     const auto movesByItself = [this] {
         return (effectsFeed_.layer() && effectsFeed_.layer()->active()) || propsHolder_->animated();
     };
-    return hold_.holds(mayHold, size_, scale_, movesByItself, face_.lidsMoving() || outfits_.moving(), model_.get(),
-                       builtScene());
+    return hold_.holds(mayHold, size_, scale_, movesByItself, face_.lidsMoving() || outfits_.moving(),
+                       character_.model(), character_.scene());
 }
 
 void NativeStage::teardown() {
     tornDown_ = true;
     if (surface_) surface_->dropLink();
-    player_.reset();
-    if (built_ && built_->root) built_->root->removeFromParent();
-    built_.reset();
+    character_.stop();
     surface_.reset();
 }
 

@@ -6,11 +6,11 @@
 // the pose, places the body, frames the view around the pet window, answers whether the pet covers a
 // point from the drawn pixels, and holds frames that would show nothing new.
 //
-// Scene graph: the root holds the camera, the body chain feet > squash > turn > fit > the model's
-// root, the props holder's node and the alarm clock's node. feet places the body in the window,
-// squash squashes and tilts it, turn turns it about the vertical axis and fit scales the model to the
-// pet's height. Scene points have y upward from the window area's bottom; window points, as the
-// frame description, the cursor and the window placement give them, y downward from its top.
+// Its pieces: the scene graph (StageNodes), the loaded character with its model and clip player
+// (StageCharacter), the body's motion from frame to frame (BodyMotion), the rig, face, fire and worn
+// items, the framing of the view and the frame hold. Scene points have y upward from the window
+// area's bottom; window points, as the frame description, the cursor and the window placement give
+// them, y downward from its top.
 //
 // Everything here is main-thread state; the slow steps of a load run through the tasks' background.
 #include "character/Zones.h"
@@ -20,6 +20,8 @@
 #include "model/ClipMixer.h"
 #include "model/GLTFModel.h"
 #include "native/BodyCues.h"
+#include "native/BodyMotion.h"
+#include "native/BodyPose.h"
 #include "native/BodyRig.h"
 #include "native/EffectsFeed.h"
 #include "native/Face.h"
@@ -27,7 +29,9 @@
 #include "native/FrameHold.h"
 #include "native/NativeProps.h"
 #include "native/PartnerSight.h"
+#include "native/StageCharacter.h"
 #include "native/StageLayers.h"
+#include "native/StageNodes.h"
 #include "native/StageSurface.h"
 #include "native/OpenedModel.h"
 #include "native/Outfits.h"
@@ -74,16 +78,9 @@ class NativeStage {
     using ChoreBody = native::ChoreBody;
     // What the model task hands back.
     using Opened = OpenedModel;
-    struct SlotClips {
-        std::map<std::string, std::vector<double>, std::less<>> seconds;
-        std::map<std::string, std::string, std::less<>> names;
-        std::map<std::string, std::vector<std::string>, std::less<>> lists;
-    };
+    using SlotClips = native::StageCharacter::SlotClips;
     // The body offsets of the frame's named pose.
-    struct BodyPose {
-        double lift = 0, sway = 0, shake = 0, squash = 1, yawn = 0, munchHead = 0, munchChest = 0;
-        friend bool operator==(const BodyPose&, const BodyPose&) = default;
-    };
+    using BodyPose = native::BodyPose;
     // The pixels of the drawn window area: premultiplied RGBA, rows from the top.
     struct Pixels {
         std::vector<std::uint8_t> bytes;
@@ -123,10 +120,6 @@ class NativeStage {
     // Loads a character of the stage folder; `done` runs on the main thread with the outcome.
     void load(const std::string& character, double petHeight, const std::filesystem::path& root,
               std::function<void(Loaded)> done = {});
-    SlotClips slotClips() const;
-    static void light(draw::Node& scene);
-    // A character id names files of the stage folder: only lowercase letters, digits and "_".
-    static bool isCharacterId(std::string_view id);
 
     // ---- Frame description and pet state ----
     void apply(const FrameDescription& frame);
@@ -134,7 +127,6 @@ class NativeStage {
 
     // ---- Animation step ----
     void advance(double dt);
-    static BodyPose bodyPose(const FrameDescription::Poses& poses, double petHeight);
 
     // ---- Rig points ----
     double turnBackFade(const ClipMixer::Action& action) const;
@@ -144,10 +136,13 @@ class NativeStage {
 
     // ---- Effects and worn items ----
     void setEffects(std::unique_ptr<native::EffectsLayer> effects);
-    native::EffectsLayer* effects() const { return effectsFeed_.layer(); }
+    // The effects layer and the frame it takes next.
+    const native::EffectsFeed& effectsFeed() const { return effectsFeed_; }
     void setWear(std::unique_ptr<native::WornItems> wear);
 
     // ---- Framing and placement ----
+    // Where the drawn view lies on the page, the window's corner and its place inside the view.
+    const native::ViewFraming& framing() const { return framing_; }
     Rect viewFrame(const Rect& window, double t);
     void moveView(const Rect& frame);
     void place(const WorldPlacement& placement);
@@ -175,53 +170,27 @@ class NativeStage {
 
     // ---- What the owner and the tests read ----
     double now() const { return clock_ ? clock_() : 0; }
-    draw::Node& scene() { return *scene_; }
-    const draw::Node& feetNode() const { return *feet_; }
-    const draw::Node& squashNode() const { return *squash_; }
-    const draw::Node& fitNode() const { return *fit_; }
-    const draw::Node& cameraNode() const { return *camera_; }
-    const draw::Node& alarmNode() const { return *alarm_; }
     NativeProps& propsHolder() const { return *propsHolder_; }
     Size size() const { return size_; }
     double scale() const { return scale_; }
-    const Laid& laid() const { return framing_.laid(); }
     int framesPerSecond() const { return framesPerSecond_; }
-    // The pieces: the frames drawn and held, the body's rig, face and fire, what it wears, and what
-    // the last frame asked of the body.
+    // The pieces: the scene graph, the loaded character, the body's motion, the frames drawn and held,
+    // the body's rig, face and fire, and what it wears.
+    native::StageNodes& nodes() { return nodes_; }
+    const native::StageNodes& nodes() const { return nodes_; }
+    const native::StageCharacter& character() const { return character_; }
+    const native::BodyMotion& motion() const { return motion_; }
     const native::FrameHold& frames() const { return hold_; }
     const native::BodyRig& body() const { return body_; }
     const native::Face& face() const { return face_; }
     const native::Fire& fire() const { return fire_; }
     const native::Outfits& outfits() const { return outfits_; }
-    const native::BodyCues& cues() const { return cues_; }
-    const std::string& loadError() const { return loadError_; }
-    int loadGeneration() const { return loadGeneration_; }
-    bool built() const { return built_.has_value(); }
-    const NativeScene* builtScene() const { return built_ ? &*built_ : nullptr; }
-    const GLTFModel* model() const { return model_.get(); }
-    ClipPlayer* player() const { return player_.get(); }
-    const std::optional<CharacterSlots>& characterSlots() const { return slots_; }
-    const std::string& character() const { return character_; }
-    const std::optional<std::filesystem::path>& stageRoot() const { return stageRoot_; }
-    double petHeight() const { return petHeight_; }
-    const std::optional<Brain::Zones::File>& zoneFile() const { return zoneFile_; }
-    double sleeping() const { return sleeping_; }
-    double turnAngle() const { return turnAngle_; }
-    double clock() const { return stageClock_; }
-    int facing() const { return facing_; }
-    const Procedural::Look& look() const { return look_; }
-    const std::optional<Point>& corner() const { return framing_.corner(); }
-    std::array<float, 2> feetAt() const { return feetAt_; }
-    const std::optional<FrameDescription>& effectsFrame() const { return effectsFeed_.queued(); }
-    const FrameDescription::Poses& poses() const { return poses_; }
     PetState state() const { return state_; }
     bool stepped() const { return stepped_; }
     std::optional<double> lastFrame() const { return lastFrame_; }
     bool holds() const;
 
   private:
-    friend struct NativeStageTestAccess;
-
     // Loading, placement and effects.
     void fitModel();
     // Where worn items sit on the loaded body.
@@ -248,19 +217,12 @@ class NativeStage {
     std::vector<Vec3f> samplePoints() const;
 
     // Loading.
-    // The opened model, or why there is none: "unreadable" for a file that cannot be read, else the
-    // reader's refusal as its case name.
-    static std::variant<Opened, std::string> open(const std::filesystem::path& file,
-                                                  std::optional<std::string> idleClip,
-                                                  const std::optional<Jaw>& jaw);
     bool build(Opened opened, const CharacterSlots& slots, const CharacterRig& rig);
     // Takes the old model's scene, worn items, clip player and bones away.
     void dropBuilt();
     // A new model's clock, look and sleep start over, and its first frame jumps to its pose.
     void restartMotion();
     void startTuck(const Opened& opened, int tuckLoad, std::optional<std::string> idleClip);
-    std::optional<Brain::Zones::File> zones(std::string_view characterFile,
-                                            const std::filesystem::path& root) const;
     void readFire(std::string_view characterFile, std::string_view manifest, const CharacterSlots& slots);
     void dressWear();
 
@@ -285,8 +247,8 @@ class NativeStage {
 
     // Drawing machinery.
     std::unique_ptr<native::StageSurface> surface_;
-    std::unique_ptr<draw::Node> scene_;
-    draw::Node* camera_ = nullptr;
+    std::unique_ptr<NativeAlarm> alarmClock_;
+    native::StageNodes nodes_;
     int framesPerSecond_ = 0;
     bool drawOwed_ = false;
     std::optional<double> lastFrame_;
@@ -299,45 +261,18 @@ class NativeStage {
     native::FrameHold hold_;
 
     // Character, rig, face, fire, wardrobe.
-    draw::Node* feet_ = nullptr;
-    draw::Node* squash_ = nullptr;
-    draw::Node* turn_ = nullptr;
-    draw::Node* fit_ = nullptr;
-    draw::Node* props_ = nullptr;
-    draw::Node* alarm_ = nullptr;
     std::unique_ptr<NativeProps> propsHolder_;
-    std::unique_ptr<NativeAlarm> alarmClock_;
-    std::optional<CharacterSlots> slots_;
-    std::string character_;
+    native::StageCharacter character_;
     native::BodyRig body_;
     native::Face face_;
     native::Fire fire_;
     native::Outfits outfits_;
-    std::optional<std::filesystem::path> stageRoot_;
-    double stageClock_ = 0;
-    double sleeping_ = 0;
-    bool settling_ = false;
-    std::optional<float> sinkBase_;
-    int loadGeneration_ = 0;
-    std::string loadError_;
-    std::optional<Brain::Zones::File> zoneFile_;
 
-    // Pose, clips, effects state.
-    FrameDescription::Poses poses_;
-    double turnAngle_ = -0.5;
-    std::optional<NativeScene> built_;
-    std::shared_ptr<const GLTFModel> model_;
-    std::unique_ptr<ClipPlayer> player_;
-    double petHeight_ = 0;
+    // Motion and effects.
+    native::BodyMotion motion_;
     native::EffectsFeed effectsFeed_;
-    Procedural::Look look_;
-    int facing_ = -1;
     PetState state_ = PetState::hidden;
     bool stepped_ = false;
-
-    // Body placement.
-    native::BodyCues cues_;
-    std::array<float, 2> feetAt_{0, 0};
 };
 
 } // namespace pelorix

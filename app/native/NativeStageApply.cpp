@@ -29,18 +29,14 @@ double bounded(double v) {
 } // namespace
 
 void NativeStage::apply(const FrameDescription& d) {
-    if (!player_) return;
+    if (!character_.player()) return;
     hold_.applied(d);
     applyPlace(d);
-    cues_ = native::BodyCues::read(d, !body_.bellyBones().empty());
+    motion_.cues = native::BodyCues::read(d, !body_.bellyBones().empty());
     scrubClimb(d);
     applyMotion(d);
     applyClip(d);
-    if (d.look) {
-        look_.targetYaw = finiteOr(d.look->yaw, 0);
-        look_.targetPitch = finiteOr(d.look->pitch, 0);
-        look_.quiet = 0;
-    }
+    if (d.look) motion_.lookAt(finiteOr(d.look->yaw, 0), finiteOr(d.look->pitch, 0));
     applyBody(d);
     applyOutfits(d);
     applyProps(d);
@@ -53,19 +49,19 @@ void NativeStage::applyPlace(const FrameDescription& d) {
         framing_.setCorner(Point{*d.place.windowX, *d.place.windowY});
     if (d.place.windowW && d.place.windowH && *d.place.windowW > 0 && *d.place.windowH > 0)
         resize({*d.place.windowW, *d.place.windowH}, scale_);
-    facing_ = int(std::clamp<std::int64_t>(d.place.facing, -1, 1));
+    motion_.facing = int(std::clamp<std::int64_t>(d.place.facing, -1, 1));
 
     const double feetX = bounded(d.place.feetX), feetY = size_.height - bounded(d.place.feetY);
-    feetAt_ = {float(feetX), float(feetY)};
-    feet_->setPosition({feetAt_[0], feetAt_[1], 0});
-    poses_ = d.poses;
+    motion_.feetAt = {float(feetX), float(feetY)};
+    nodes_.feet().setPosition({motion_.feetAt[0], motion_.feetAt[1], 0});
+    motion_.poses = d.poses;
 }
 
 // The climbing clip, scrubbed by the ladder's climb.
 void NativeStage::scrubClimb(const FrameDescription& d) {
     const FrameDescription::Prop* ladder = firstOfKind(d.props, "ladder");
     if (!ladder || !ladder->numbers) return;
-    ClipPlayer& p = *player_;
+    ClipPlayer& p = *character_.player();
     const Numbers& n = *ladder->numbers;
     const auto climb = number(n, "climb"), into = number(n, "into");
     if (climb && into && p.playing() == "climb" && p.current()) {
@@ -79,7 +75,7 @@ void NativeStage::scrubClimb(const FrameDescription& d) {
 
 // The rest, sleep, gait, holding and flight the frame asks of the clip player.
 void NativeStage::applyMotion(const FrameDescription& d) {
-    ClipPlayer& p = *player_;
+    ClipPlayer& p = *character_.player();
     switch (d.rest.which()) {
     case FrameDescription::Rest::Case::slot:
         p.rest(d.rest.name());
@@ -107,7 +103,7 @@ void NativeStage::applyMotion(const FrameDescription& d) {
     if (held != p.holding()) p.hold(held);
     if (p.idle()) p.idle()->timeScale = finiteOr(d.idleRate.value_or(1), 1);
 
-    if (slots_ && slots_->slots.count("fly")) {
+    if (character_.characterSlots() && character_.characterSlots()->slots.count("fly")) {
         if (!d.air || !(d.air->amount > 0.5)) {
             if (p.playing() == "fly") {
                 p.play("home", 0.3);
@@ -122,7 +118,7 @@ void NativeStage::applyMotion(const FrameDescription& d) {
 // The clip the frame asks for.
 void NativeStage::applyClip(const FrameDescription& d) {
     if (!d.clip) return;
-    ClipPlayer& p = *player_;
+    ClipPlayer& p = *character_.player();
     const auto& c = *d.clip;
     const std::optional<int> variant =
         c.variant ? std::optional<int>(int(std::clamp<std::int64_t>(*c.variant, 0, std::numeric_limits<int>::max())))
@@ -147,12 +143,12 @@ void NativeStage::applyClip(const FrameDescription& d) {
 
 // Whether the body is shown, its lids and jaw, and the pet's height.
 void NativeStage::applyBody(const FrameDescription& d) {
-    if (built_ && built_->root) built_->root->hidden = !cues_.shown;
-    face_.ask(d, cues_.eyesShut);
+    if (NativeScene* built = character_.scene(); built && built->root) built->root->hidden = !motion_.cues.shown;
+    face_.ask(d, motion_.cues.eyesShut);
 
     if (std::isfinite(d.place.height) && d.place.height > 0 && d.place.height <= tallestPet &&
-        d.place.height != petHeight_) {
-        petHeight_ = d.place.height;
+        d.place.height != character_.height()) {
+        character_.setHeight(d.place.height);
         fitModel();
     }
 }
@@ -163,9 +159,9 @@ void NativeStage::applyOutfits(const FrameDescription& d) { outfits_.apply(d, wo
 // The props beside the pet, the items it wears, and the fire's target: the shown prey's hips, which
 // only the props holder knows.
 void NativeStage::applyProps(const FrameDescription& d) {
-    if (stageRoot_) {
+    if (character_.root()) {
         propsHolder_->partner = d.partner;
-        propsHolder_->show(d.props, size_.height, now(), *stageRoot_);
+        propsHolder_->show(d.props, size_.height, now(), *character_.root());
     }
     dressWear();
 
@@ -178,8 +174,8 @@ void NativeStage::show(PetState state, bool stepped) {
     stepped_ = stepped;
     const int rate = NativeStagePlan::framesPerSecond(state, false, stepped);
     setRate(rate);
-    if (brainDriven || !player_ || state == PetState::hidden) return;
-    ClipPlayer& p = *player_;
+    if (brainDriven || !character_.player() || state == PetState::hidden) return;
+    ClipPlayer& p = *character_.player();
     const bool asleep = state == PetState::asleepIdle || state == PetState::asleepPresent;
     if (asleep != p.asleep()) p.sleep(asleep, asleep && rate == 0 ? 0 : 0.3);
     if (p.walking()) p.motion("idle");
@@ -188,13 +184,14 @@ void NativeStage::show(PetState state, bool stepped) {
 
 native::Outfits::Body NativeStage::wornBody() const {
     native::Outfits::Body body;
-    body.model = model_.get();
-    body.idle = player_ && player_->idle() ? &player_->idle()->clip : nullptr;
-    body.posed = player_ != nullptr;
-    body.petHeight = petHeight_;
-    body.scale = body_.modelHeight() > 0 ? petHeight_ / body_.modelHeight() : 1;
+    const ClipPlayer* player = character_.player();
+    body.model = character_.model();
+    body.idle = player && player->idle() ? &player->idle()->clip : nullptr;
+    body.posed = player != nullptr;
+    body.petHeight = character_.height();
+    body.scale = body_.modelHeight() > 0 ? character_.height() / body_.modelHeight() : 1;
     body.shift = body_.fitCenter() * -body.scale;
-    body.character = character_;
+    body.character = character_.id();
     body.points = &body_.points();
     return body;
 }

@@ -6,7 +6,7 @@ namespace pelorix {
 
 void NativeStage::setEffects(std::unique_ptr<native::EffectsLayer> effects) {
     effectsFeed_.setLayer(std::move(effects));
-    if (effectsFeed_.layer()) effectsFeed_.layer()->attach(*scene_);
+    if (effectsFeed_.layer()) effectsFeed_.layer()->attach(nodes_.scene());
 }
 
 void NativeStage::takeEffects(double, bool snap) {
@@ -14,8 +14,9 @@ void NativeStage::takeEffects(double, bool snap) {
     if (!taken) return;
     FrameDescription e = std::move(*taken);
 
-    if (built_ && body_.bones())
-        fire_.puff(e, *built_, body_.bones()->head, body_.bones()->hips, sleeping_, stageClock_, snap, size_.height);
+    if (character_.built() && body_.bones())
+        fire_.puff(e, *character_.scene(), body_.bones()->head, body_.bones()->hips, motion_.sleeping, motion_.clock, snap,
+                   size_.height);
 
     e.parcel = native::EffectsFeed::parcelOf(e);
     if (!effectsFeed_.layer()) return;

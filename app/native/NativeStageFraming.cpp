@@ -18,28 +18,27 @@ void NativeStage::place(const WorldPlacement& placement) {
         framing_.setCorner(Point{placement.rect.x, placement.rect.y});
         const double x = placement.feetX - placement.rect.x, y = placement.rect.h - (placement.feetY - placement.rect.y);
         if (std::isfinite(x) && std::isfinite(y)) {
-            feetAt_ = {float(x), float(y)};
-            feet_->setPosition({feetAt_[0], feetAt_[1], 0});
+            motion_.feetAt = {float(x), float(y)};
+            nodes_.feet().setPosition({motion_.feetAt[0], motion_.feetAt[1], 0});
         }
     }
-    facing_ = std::clamp(placement.facing, -1, 1);
+    motion_.facing = std::clamp(placement.facing, -1, 1);
     if (framesPerSecond_ == 0) drawSoon();
 }
 
 void NativeStage::aim(Point cursor) {
     const auto& rig = body_.bones();
-    if (built_ && rig && player_ && !player_->asleep() && rig->head < built_->nodes.size() &&
+    const NativeScene* built = character_.scene();
+    const ClipPlayer* player = character_.player();
+    if (built && rig && player && !player->asleep() && rig->head < built->nodes.size() &&
         std::isfinite(cursor.x) && std::isfinite(cursor.y)) {
-        const Vec3f head = built_->nodes[rig->head]->worldTransform().position();
+        const Vec3f head = built->nodes[rig->head]->worldTransform().position();
         const auto [yaw, pitch] = Procedural::lookTarget({double(head.x), size_.height - double(head.y)},
-                                                         {cursor.x, cursor.y}, 2 * petHeight_);
-        look_.targetYaw = std::isfinite(yaw) ? yaw : 0;
-        look_.targetPitch = std::isfinite(pitch) ? pitch : 0;
+                                                         {cursor.x, cursor.y}, 2 * character_.height());
+        motion_.lookAt(std::isfinite(yaw) ? yaw : 0, std::isfinite(pitch) ? pitch : 0);
     } else {
-        look_.targetYaw = 0;
-        look_.targetPitch = 0;
+        motion_.lookAt(0, 0);
     }
-    look_.quiet = 0;
 }
 
 } // namespace pelorix

@@ -7,15 +7,15 @@
 
 namespace pelorix {
 
-std::vector<Vec3f> NativeStage::samplePoints() const { return hold_.points(model_.get(), builtScene()); }
+std::vector<Vec3f> NativeStage::samplePoints() const { return hold_.points(character_.model(), character_.scene()); }
 
 void NativeStage::mark() {
-    if (brainDriven) hold_.mark(model_.get(), builtScene(), size_);
+    if (brainDriven) hold_.mark(character_.model(), character_.scene(), size_);
 }
 
 bool NativeStage::pick(double x, double y) {
     hold_.picked(now());
-    if (!built_ || hold_.drawn() < 1 || !surface_) return false;
+    if (!character_.built() || hold_.drawn() < 1 || !surface_) return false;
     const native::PixelSize px = framePixels();
     const auto origin = PixelPick::origin(x, y, pixelScale(), px.width, px.height);
     if (!origin) return false;
@@ -33,7 +33,7 @@ bool NativeStage::pick(double x, double y) {
 
 std::optional<NativeStage::Pixels> NativeStage::readBack(double t) {
     takeEffects(0, false);
-    if (!built_ || !surface_) return std::nullopt;
+    if (!character_.built() || !surface_) return std::nullopt;
     const native::PixelSize px = framePixels();
     if (px.width < 1 || px.height < 1) return std::nullopt;
     gl::GlRenderer* renderer = surface_->begin();

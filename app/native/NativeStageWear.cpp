@@ -4,23 +4,27 @@ namespace pelorix {
 
 void NativeStage::readFire(std::string_view characterFile, std::string_view manifest, const CharacterSlots& slots) {
     fire_.clear();
-    if (!model_ || !built_) return;
+    const GLTFModel* model = character_.model();
+    const NativeScene* built = character_.scene();
+    if (!model || !built) return;
     auto read = Brain::Slots::readCharacter(characterFile, manifest);
     const Brain::Slots::Character* character = read ? &*read : nullptr;
-    body_.readLimbs(character, slots, *model_, player_.get());
-    fire_.read(character, body_.winged(), zoneFile_, slots, *model_, *built_);
+    body_.readLimbs(character, slots, *model, character_.player());
+    fire_.read(character, body_.winged(), character_.zones(), slots, *model, *built);
 }
 
 void NativeStage::dressWear() {
-    if (!stageRoot_ || !model_ || !built_ || !outfits_.wear()) return;
+    if (!character_.root() || !character_.model() || !character_.built() || !outfits_.wear()) return;
     const auto mount = [this](std::string_view point) -> draw::Node* {
-        if (!model_ || !built_) return nullptr;
+        const GLTFModel* model = character_.model();
+        const NativeScene* built = character_.scene();
+        if (!model || !built) return nullptr;
         const auto bone = body_.points().find(std::string(point));
         if (bone == body_.points().end()) return nullptr;
-        const auto index = model_->node(bone->second);
-        return index && *index < built_->nodes.size() ? built_->nodes[*index] : nullptr;
+        const auto index = model->node(bone->second);
+        return index && *index < built->nodes.size() ? built->nodes[*index] : nullptr;
     };
-    outfits_.dress(mount, *stageRoot_, stageClock_);
+    outfits_.dress(mount, *character_.root(), motion_.clock);
 }
 
 void NativeStage::setWear(std::unique_ptr<native::WornItems> wear) {

@@ -26,7 +26,7 @@ class DrawnNative final : public DrawnStage {
     DrawnNative(std::unique_ptr<NativeStage> stage, native::NativeStageView* view, DesktopLookWatch* look)
         : stage_(std::move(stage)), view_(view) {
         // The effects follow the desktop's appearance and its reduce-motion setting.
-        auto* effects = dynamic_cast<scene::NativeEffectsLayer*>(stage_->effects());
+        auto* effects = dynamic_cast<scene::NativeEffectsLayer*>(stage_->effectsFeed().layer());
         if (effects && look) {
             NativeStage* drawn = stage_.get();
             look_ = QObject::connect(look, &DesktopLookWatch::lookChanged, [effects, drawn](DesktopLook now) {
@@ -78,7 +78,7 @@ class DrawnNative final : public DrawnStage {
             }
         });
     }
-    std::string loadError() const override { return stage_->loadError(); }
+    std::string loadError() const override { return stage_->character().error(); }
     void teardown() override {
         if (tornDown_) return;
         tornDown_ = true;

@@ -184,7 +184,7 @@ TEST(BrainLink, OnlyTheLastOfTwoQuickInitsBuildsAnEngine) {
     EXPECT_FALSE(bench.link->settingUp());
     ASSERT_NE(bench.link->brain(), nullptr);
     EXPECT_EQ(bench.link->brain()->setup().character, "dragon_young");
-    EXPECT_EQ(bench.stage->character(), "dragon_young");
+    EXPECT_EQ(bench.stage->character().id(), "dragon_young");
     for (const auto& m : bench.heard)
         EXPECT_EQ(m.as<StageMessage::Error>(), nullptr);
 }

@@ -134,11 +134,11 @@ TEST(FrameFuzz, HostileRecordsNeverBreakTheScene) {
             stage.advance(1.0 / 60);
         }
         ++applied;
-        const bool kept = finite(stage.scene());
+        const bool kept = finite(stage.nodes().scene());
         // Back to a sane record, as the engine's next frame would be.
         stage.apply(seeds.front());
         stage.advance(1.0 / 60);
-        return kept && finite(stage.scene());
+        return kept && finite(stage.nodes().scene());
     };
     for (std::size_t s = 0; s < seeds.size(); s += 7) {
         EXPECT_TRUE(step(seeds[s])) << "seed " << s;
@@ -185,7 +185,7 @@ TEST(FrameFuzz, MutatedTextsThatStillReadAsRecordsApplySafely) {
         ++read;
         bench.stage->apply(*frame);
         bench.stage->advance(1.0 / 60);
-        EXPECT_TRUE(finite(bench.stage->scene())) << text;
+        EXPECT_TRUE(finite(bench.stage->nodes().scene())) << text;
     }
     EXPECT_GT(read, 100);
 }

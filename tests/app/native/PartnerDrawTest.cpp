@@ -179,7 +179,7 @@ TEST(PartnerDraw, AGreetingAndTheBallShowBothPetsWholeOnTheGround) {
         // Facing each other.
         const int toward = other.feetX > own.feetX ? 1 : -1;
         EXPECT_EQ(toward, at < 720 ? 1 : -1);
-        EXPECT_EQ(s.stage->facing(), toward);
+        EXPECT_EQ(s.stage->motion().facing, toward);
         EXPECT_EQ(other.facing, -toward);
 
         // Each is drawn around its feet, down to the same ground line, and about as tall as the other.

@@ -126,8 +126,8 @@ TEST(PropsDraw, TheAlarmClockInThePaw) {
     NEEDS_GL(s);
     s.frame.props = {prop("ladder", "ladder", 0, 0, 0, {{"clock", 1}})};
     s.drawFor(0.5, "prop-alarm");
-    EXPECT_FALSE(s.stage->alarmNode().hidden);
-    EXPECT_NEAR(s.stage->alarmNode().scale().x, 0.22 * 140, 1e-3);
+    EXPECT_FALSE(s.stage->nodes().alarm().hidden);
+    EXPECT_NEAR(s.stage->nodes().alarm().scale().x, 0.22 * 140, 1e-3);
 }
 
 TEST(PropsDraw, TheBugAndThePicnic) {

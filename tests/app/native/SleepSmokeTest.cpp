@@ -19,7 +19,7 @@ class SmokeWatch final : public native::EffectsLayer {
     std::vector<Seen> seen;
     void setLanguage(const std::string&) override {}
     void take(const FrameDescription& frame, native::Size) override {
-        if (frame.smoke && stage) seen.push_back({stage->clock(), frame.smoke->out});
+        if (frame.smoke && stage) seen.push_back({stage->motion().clock, frame.smoke->out});
     }
     bool active() const override { return false; }
     void burn(double, bool, std::optional<Vec3d>) override {}

@@ -44,20 +44,20 @@ TEST(StageApply, TheWindowAndTheFeetFollowTheRecord) {
     d.place.facing = -3;
     d.place.windowX = 680;
     s.stage->apply(d);
-    EXPECT_EQ(s.stage->facing(), -1);
-    EXPECT_FALSE(s.stage->corner()) << "windowX without windowY";
+    EXPECT_EQ(s.stage->motion().facing, -1);
+    EXPECT_FALSE(s.stage->framing().corner()) << "windowX without windowY";
     d.place.windowY = 656;
     d.place.windowW = 0;
     d.place.windowH = 300;
     s.stage->apply(d);
-    EXPECT_EQ(s.stage->corner(), (NativeStage::Point{680, 656}));
+    EXPECT_EQ(s.stage->framing().corner(), (NativeStage::Point{680, 656}));
     EXPECT_EQ(s.stage->size(), (NativeStage::Size{240, 200})) << "a width of 0 does not resize";
     d.place.windowW = 300;
     s.stage->apply(d);
     EXPECT_EQ(s.stage->size(), (NativeStage::Size{300, 300}));
     // Feet at 184 points from the top of a 300-point window stand 116 points above its bottom.
-    EXPECT_EQ(s.stage->feetAt(), (std::array<float, 2>{120, 116}));
-    EXPECT_EQ(s.stage->feetNode().position(), (Vec3f{120, 116, 0}));
+    EXPECT_EQ(s.stage->motion().feetAt, (std::array<float, 2>{120, 116}));
+    EXPECT_EQ(s.stage->nodes().feet().position(), (Vec3f{120, 116, 0}));
 }
 
 TEST(StageApply, TheLadderNumbersReadZeroWithoutALadder) {
@@ -66,13 +66,13 @@ TEST(StageApply, TheLadderNumbersReadZeroWithoutALadder) {
     d.props.push_back(Prop("ladder", "assets/props/ladder.glb", 0, 0, 0, 100, std::nullopt, "ladder",
                            FrameDescription::Numbers{{"turn", 0.3}, {"tip", 0.2}, {"clock", 0.5}}));
     s.stage->apply(d);
-    EXPECT_EQ(s.stage->cues().ladderTurn, 0.3);
-    EXPECT_EQ(s.stage->cues().ladderTip, 0.2);
-    EXPECT_EQ(s.stage->cues().alarmShare, 0.5);
+    EXPECT_EQ(s.stage->motion().cues.ladderTurn, 0.3);
+    EXPECT_EQ(s.stage->motion().cues.ladderTip, 0.2);
+    EXPECT_EQ(s.stage->motion().cues.alarmShare, 0.5);
     s.stage->apply(standing());
-    EXPECT_EQ(s.stage->cues().ladderTurn, 0);
-    EXPECT_EQ(s.stage->cues().ladderTip, 0);
-    EXPECT_EQ(s.stage->cues().alarmShare, 0);
+    EXPECT_EQ(s.stage->motion().cues.ladderTurn, 0);
+    EXPECT_EQ(s.stage->motion().cues.ladderTip, 0);
+    EXPECT_EQ(s.stage->motion().cues.alarmShare, 0);
 }
 
 TEST(StageApply, ASlotWithoutAFadeFadesAsItsNameAsks) {
@@ -80,9 +80,9 @@ TEST(StageApply, ASlotWithoutAFadeFadesAsItsNameAsks) {
     FrameDescription d = standing();
     d.clip = FrameDescription::ClipRequest(FrameDescription::ClipRequest::Kind::slot, "wave", {"happy"}, 1);
     s.stage->apply(d);
-    EXPECT_EQ(s.stage->player()->playing(), "wave");
-    EXPECT_EQ(s.stage->player()->queue, std::vector<std::string>{"happy"});
-    const auto& fade = s.stage->player()->current()->fade;
+    EXPECT_EQ(s.stage->character().player()->playing(), "wave");
+    EXPECT_EQ(s.stage->character().player()->queue, std::vector<std::string>{"happy"});
+    const auto& fade = s.stage->character().player()->current()->fade;
     ASSERT_TRUE(fade);
     EXPECT_NEAR(fade->end - fade->start, 0.2, 1e-6);
 }
@@ -95,24 +95,24 @@ TEST(StageApply, AChoreLaysTheBodyAndShutsTheEyes) {
                                                      {"pet.before", 0.2}, {"pet.scale", 0}, {"pet.eyesShut", 1},
                                                      {"pet.edge", 0.3}}));
     s.stage->apply(d);
-    ASSERT_TRUE(s.stage->cues().chore);
-    EXPECT_EQ(*s.stage->cues().chore, (NativeStage::ChoreBody{0.5, 0.4, 0.2, 1})) << "a scale of 0 reads as 1";
-    EXPECT_EQ(s.stage->cues().lying, 0.7);
-    EXPECT_EQ(s.stage->cues().belly, 0);
-    EXPECT_EQ(s.stage->cues().edging, 0.3);
+    ASSERT_TRUE(s.stage->motion().cues.chore);
+    EXPECT_EQ(*s.stage->motion().cues.chore, (NativeStage::ChoreBody{0.5, 0.4, 0.2, 1})) << "a scale of 0 reads as 1";
+    EXPECT_EQ(s.stage->motion().cues.lying, 0.7);
+    EXPECT_EQ(s.stage->motion().cues.belly, 0);
+    EXPECT_EQ(s.stage->motion().cues.edging, 0.3);
     EXPECT_EQ(s.stage->face().lidWant(), 1);
 
     // Lying by itself: the fox has belly bones, so it lies on its belly by the lie share.
     d.props.back().numbers = FrameDescription::Numbers{{"pet.lie", 0.6}, {"pet.lieSelf", 1}, {"pet.shown", 0}};
     s.stage->apply(d);
-    EXPECT_EQ(s.stage->cues().lying, 0);
-    EXPECT_EQ(s.stage->cues().belly, 0.6);
-    EXPECT_FALSE(s.stage->cues().shown);
-    EXPECT_TRUE(s.stage->builtScene()->root->hidden);
+    EXPECT_EQ(s.stage->motion().cues.lying, 0);
+    EXPECT_EQ(s.stage->motion().cues.belly, 0.6);
+    EXPECT_FALSE(s.stage->motion().cues.shown);
+    EXPECT_TRUE(s.stage->character().scene()->root->hidden);
 
     s.stage->apply(standing());
-    EXPECT_FALSE(s.stage->cues().chore);
-    EXPECT_TRUE(s.stage->cues().shown);
+    EXPECT_FALSE(s.stage->motion().cues.chore);
+    EXPECT_TRUE(s.stage->motion().cues.shown);
     EXPECT_EQ(s.stage->face().lidWant(), 0);
 }
 
@@ -123,9 +123,9 @@ TEST(StageApply, ASelfLaidChoreOnARigWithoutBellyBonesLaysTheBody) {
     d.props.push_back(Prop("chore", "", 0, 0, 0, 100, std::nullopt, "bed",
                            FrameDescription::Numbers{{"pet.lie", 0.8}, {"pet.lieSelf", 1}, {"pet.laid", 0.1}}));
     s.stage->apply(d);
-    EXPECT_EQ(s.stage->cues().chore->laid, 0.8);
-    EXPECT_EQ(s.stage->cues().lying, 0);
-    EXPECT_EQ(s.stage->cues().belly, 0);
+    EXPECT_EQ(s.stage->motion().cues.chore->laid, 0.8);
+    EXPECT_EQ(s.stage->motion().cues.lying, 0);
+    EXPECT_EQ(s.stage->motion().cues.belly, 0);
 }
 
 TEST(StageApply, ANewHeightRefitsTheModel) {
@@ -133,8 +133,8 @@ TEST(StageApply, ANewHeightRefitsTheModel) {
     FrameDescription d = standing();
     d.place.height = 280;
     s.stage->apply(d);
-    EXPECT_EQ(s.stage->petHeight(), 280);
-    EXPECT_NEAR(s.stage->fitNode().scale().y, 280 / s.stage->body().modelHeight(), 1e-3);
+    EXPECT_EQ(s.stage->character().height(), 280);
+    EXPECT_NEAR(s.stage->nodes().fit().scale().y, 280 / s.stage->body().modelHeight(), 1e-3);
 }
 
 TEST(StageApply, AnUnchangedOutfitListIsNotWorkedOutAgain) {
@@ -167,14 +167,14 @@ TEST(StageApply, TwoRecordsBeforeADrawHandOverOneEffectsFrame) {
     b.effects.emplace_back("stars", 3, 4);
     s.stage->apply(a);
     s.stage->apply(b);
-    ASSERT_TRUE(s.stage->effectsFrame());
+    ASSERT_TRUE(s.stage->effectsFeed().queued());
     s.stage->advance(0.01);
     ASSERT_EQ(seen->taken.size(), 1u);
     EXPECT_DOUBLE_EQ(seen->taken[0].dt, 0.033);
     ASSERT_EQ(seen->taken[0].effects.size(), 2u);
     EXPECT_EQ(seen->taken[0].effects[0].kind, "hearts");
     EXPECT_EQ(seen->taken[0].effects[1].kind, "stars");
-    EXPECT_FALSE(s.stage->effectsFrame());
+    EXPECT_FALSE(s.stage->effectsFeed().queued());
     s.stage->advance(0.01);
     EXPECT_EQ(seen->taken.size(), 1u) << "a step without a record hands nothing over";
 }
@@ -220,12 +220,12 @@ TEST(StageApply, ShowAsksTheFrameRateOfTheState) {
 TEST(StageApply, WithoutTheEngineTheStateSendsThePetToSleep) {
     Applied s;
     s.stage->show(PetState::asleepIdle, false);
-    EXPECT_TRUE(s.stage->player()->asleep());
+    EXPECT_TRUE(s.stage->character().player()->asleep());
     s.stage->show(PetState::active, false);
-    EXPECT_FALSE(s.stage->player()->asleep());
+    EXPECT_FALSE(s.stage->character().player()->asleep());
     s.stage->brainDriven = true;
     s.stage->show(PetState::asleepIdle, false);
-    EXPECT_FALSE(s.stage->player()->asleep()) << "the engine decides when an engine-driven pet sleeps";
+    EXPECT_FALSE(s.stage->character().player()->asleep()) << "the engine decides when an engine-driven pet sleeps";
 }
 
 } // namespace

@@ -73,12 +73,12 @@ TEST(StageDraw, TimeNeverRunsBackwardAndALongGapIsATenthOfASecond) {
     Drawn d;
     NEEDS_GL(d);
     d.stage->draw(5);
-    const double clock = d.stage->clock();
+    const double clock = d.stage->motion().clock;
     d.stage->draw(4);
     EXPECT_EQ(d.stage->lastFrame(), std::optional<double>(5));
-    EXPECT_EQ(d.stage->clock(), clock);
+    EXPECT_EQ(d.stage->motion().clock, clock);
     d.stage->draw(8);
-    EXPECT_NEAR(d.stage->clock(), clock + 0.1, 1e-12);
+    EXPECT_NEAR(d.stage->motion().clock, clock + 0.1, 1e-12);
 }
 
 TEST(StageDraw, TheFrameTimerRunsAtTheAskedRate) {
@@ -325,7 +325,7 @@ TEST(StageDraw, ClosedLidsCoverTheEyes) {
     d.surface->keepFrames = true;
     d.drawFor(0.1);
     const auto eye = [&] {
-        const Eyelids& eyes = *d.stage->characterSlots()->eyes;
+        const Eyelids& eyes = *d.stage->character().characterSlots()->eyes;
         const Mat4d head = Mat4d::fromColumnMajor(d.stage->boneWorld(eyes.bone)->data());
         const Vec3d at = head.transformPoint(eyes.at[1]);
         const std::uint8_t* p = d.surface->last.at(int(at.x * 2), int((200 - at.y) * 2));

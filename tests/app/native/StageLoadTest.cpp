@@ -34,43 +34,43 @@ TEST(StageLoad, TheFoxIsBuiltFittedAndPosed) {
     StageBench bench;
     ASSERT_EQ(bench.load("fox", 140), NativeStage::Loaded::loaded);
     const NativeStage& s = *bench.stage;
-    EXPECT_EQ(s.loadError(), "");
-    EXPECT_EQ(s.character(), "fox");
-    EXPECT_EQ(s.petHeight(), 140);
-    ASSERT_TRUE(s.built());
+    EXPECT_EQ(s.character().error(), "");
+    EXPECT_EQ(s.character().id(), "fox");
+    EXPECT_EQ(s.character().height(), 140);
+    ASSERT_TRUE(s.character().built());
     ASSERT_TRUE(s.body().bones());
-    const GLTFModel& model = *s.model();
+    const GLTFModel& model = *s.character().model();
     EXPECT_EQ(model.nodes()[s.body().bones()->hips].name, "mixamorigHips");
     EXPECT_EQ(model.nodes()[s.body().bones()->head].name, "mixamorigHead");
     EXPECT_EQ(s.body().bellyBones().size(), 16u);
     EXPECT_TRUE(s.body().bones()->pinned.empty());
     EXPECT_GT(s.body().modelHeight(), 0);
     EXPECT_GT(s.body().hipsAtLoad(), 0);
-    EXPECT_NEAR(s.fitNode().scale().x, 140 / s.body().modelHeight(), 1e-4);
+    EXPECT_NEAR(s.nodes().fit().scale().x, 140 / s.body().modelHeight(), 1e-4);
     // The model's root hangs under fit, and the camera looks at the window area.
-    EXPECT_EQ(s.builtScene()->root->parent(), &s.fitNode());
-    EXPECT_EQ(s.cameraNode().position(), (Vec3f{120, 100, 2000}));
+    EXPECT_EQ(s.character().scene()->root->parent(), &s.nodes().fit());
+    EXPECT_EQ(s.nodes().camera().position(), (Vec3f{120, 100, 2000}));
 
     ASSERT_TRUE(s.face().lids());
     EXPECT_EQ(s.face().lids()->holders().size(), 2u);
     for (const draw::Node* holder : s.face().lids()->holders())
         EXPECT_TRUE(holder->hidden);
-    ASSERT_TRUE(s.zoneFile());
-    EXPECT_FALSE(s.zoneFile()->zones.empty());
+    ASSERT_TRUE(s.character().zones());
+    EXPECT_FALSE(s.character().zones()->zones.empty());
     EXPECT_EQ(s.body().fallClips(), (std::set<std::string>{"fall_left", "fall_right"}));
     EXPECT_FALSE(s.fire().hasFlame());
     EXPECT_FALSE(s.fire().mouthZone());
     EXPECT_EQ(s.outfits().wearPaths().at("crown"), "assets/wear/crown.glb");
     EXPECT_FALSE(s.outfits().wearItems().empty());
 
-    const auto clips = s.slotClips();
+    const auto clips = s.character().slotClips();
     EXPECT_EQ(clips.seconds.at("idle"), std::vector<double>{4.0});
     EXPECT_EQ(clips.names.at("dance"), "dance");
     EXPECT_EQ(clips.lists.at("dance"), (std::vector<std::string>{"dance", "dance_b"}));
 
     // The walk clip keeps up with 70 points a second at a height of 140.
     const double unit = 140 / s.body().modelHeight();
-    EXPECT_DOUBLE_EQ(s.player()->action("walk")->timeScale,
+    EXPECT_DOUBLE_EQ(s.character().player()->action("walk")->timeScale,
                      Procedural::strideRate(s.body().bones()->paces.at("walk"), unit * s.body().hipsAtLoad(), 70));
 }
 
@@ -81,7 +81,7 @@ TEST(StageLoad, ADragonBreathesFireFromItsMouthAndFoldsItsWings) {
     EXPECT_TRUE(s.fire().hasFlame());
     EXPECT_TRUE(s.fire().mouthZone());
     EXPECT_TRUE(s.fire().lips());
-    EXPECT_FALSE(s.builtScene()->wingNodes.empty());
+    EXPECT_FALSE(s.character().scene()->wingNodes.empty());
     // The folded pose is fitted off the main thread and arrives after the load.
     EXPECT_TRUE(s.body().tuck());
     EXPECT_EQ(s.body().wings().tuck, s.body().tuck());
@@ -98,9 +98,9 @@ TEST(StageLoad, AnIdThatIsNoCharacterIdReachesNoPath) {
     for (const char* id : {"", "Fox", "../fox", "fox/../fox", "fo x", "fox.json", "/etc/passwd", "fox\n"}) {
         StageBench bench;
         EXPECT_EQ(bench.load(id), NativeStage::Loaded::failed) << id;
-        EXPECT_EQ(bench.stage->loadError(), "not a character id") << id;
+        EXPECT_EQ(bench.stage->character().error(), "not a character id") << id;
     }
-    EXPECT_TRUE(NativeStage::isCharacterId("dragon_young2"));
+    EXPECT_TRUE(native::isCharacterId("dragon_young2"));
 }
 
 TEST(StageLoad, DamagedFilesGiveLoadErrors) {
@@ -144,8 +144,8 @@ TEST(StageLoad, DamagedFilesGiveLoadErrors) {
         c.damage(folder);
         StageBench bench;
         EXPECT_EQ(bench.load("fox", 140, folder.root), NativeStage::Loaded::failed) << c.name;
-        EXPECT_EQ(bench.stage->loadError(), c.error) << c.name;
-        EXPECT_FALSE(bench.stage->built()) << c.name;
+        EXPECT_EQ(bench.stage->character().error(), c.error) << c.name;
+        EXPECT_FALSE(bench.stage->character().built()) << c.name;
     }
 }
 
@@ -156,8 +156,8 @@ TEST(StageLoad, AModelCutShortIsRefusedByTheReader) {
         folder.write("assets/fox/fox.glb", bytes.substr(0, keep));
         StageBench bench;
         EXPECT_EQ(bench.load("fox", 140, folder.root), NativeStage::Loaded::failed) << keep;
-        EXPECT_TRUE(bench.stage->loadError().starts_with("model: ")) << bench.stage->loadError();
-        EXPECT_NE(bench.stage->loadError(), "model: unreadable");
+        EXPECT_TRUE(bench.stage->character().error().starts_with("model: ")) << bench.stage->character().error();
+        EXPECT_NE(bench.stage->character().error(), "model: unreadable");
     }
 }
 
@@ -167,7 +167,7 @@ TEST(StageLoad, AHostileZonesFileLeavesTheCharacterWithoutZones) {
         folder.write("assets/fox/zones.json", zones);
         StageBench bench;
         EXPECT_EQ(bench.load("fox", 140, folder.root), NativeStage::Loaded::loaded);
-        EXPECT_FALSE(bench.stage->zoneFile());
+        EXPECT_FALSE(bench.stage->character().zones());
     }
 }
 
@@ -176,8 +176,8 @@ TEST(StageLoad, AFailedLoadLeavesThePreviousCharacterAndAFailedBuildRemovesIt) {
     StageBench bench;
     ASSERT_EQ(bench.load("fox", 140, folder.root), NativeStage::Loaded::loaded);
     EXPECT_EQ(bench.load("nobody", 140, folder.root), NativeStage::Loaded::failed);
-    EXPECT_TRUE(bench.stage->built());
-    EXPECT_EQ(bench.stage->character(), "fox");
+    EXPECT_TRUE(bench.stage->character().built());
+    EXPECT_EQ(bench.stage->character().id(), "fox");
 
     // A rig naming a chest the model lacks fails the build itself.
     std::string manifest = folder.read("assets/manifest.json");
@@ -185,9 +185,9 @@ TEST(StageLoad, AFailedLoadLeavesThePreviousCharacterAndAFailedBuildRemovesIt) {
     manifest.insert(manifest.find('{', fox) + 1, "\"bones\": {\"chest\": \"nochest\"},");
     folder.write("assets/manifest.json", manifest);
     EXPECT_EQ(bench.load("fox", 140, folder.root), NativeStage::Loaded::failed);
-    EXPECT_EQ(bench.stage->loadError(), "no idle clip or a bone of the rig missing");
-    EXPECT_FALSE(bench.stage->built());
-    EXPECT_TRUE(bench.stage->fitNode().children().empty());
+    EXPECT_EQ(bench.stage->character().error(), "no idle clip or a bone of the rig missing");
+    EXPECT_FALSE(bench.stage->character().built());
+    EXPECT_TRUE(bench.stage->nodes().fit().children().empty());
 }
 
 TEST(StageLoad, ANewerLoadSupersedesOneStillWaitingForItsModel) {
@@ -199,9 +199,9 @@ TEST(StageLoad, ANewerLoadSupersedesOneStillWaitingForItsModel) {
     bench.tasks.run();
     EXPECT_EQ(outcomes, (std::vector<NativeStage::Loaded>{NativeStage::Loaded::failed, NativeStage::Loaded::superseded,
                                                          NativeStage::Loaded::loaded}));
-    EXPECT_EQ(bench.stage->character(), "fox");
-    EXPECT_EQ(bench.stage->loadError(), "");
-    EXPECT_EQ(bench.stage->fitNode().children().size(), 1u);
+    EXPECT_EQ(bench.stage->character().id(), "fox");
+    EXPECT_EQ(bench.stage->character().error(), "");
+    EXPECT_EQ(bench.stage->nodes().fit().children().size(), 1u);
 }
 
 TEST(StageLoad, AStageThatIsGoneDropsItsLoad) {

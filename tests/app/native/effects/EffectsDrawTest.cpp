@@ -322,7 +322,7 @@ TEST(EffectsDraw, TheSunWarmsTheKeyLightAndGivesItBack) {
     Scene s;
     NEEDS_GL(s);
     const draw::Node* key = nullptr;
-    for (const auto& child : s.stage->scene().children())
+    for (const auto& child : s.stage->nodes().scene().children())
         if (child->name == "key") key = child.get();
     ASSERT_TRUE(key && key->light);
     const draw::Light before = *key->light;

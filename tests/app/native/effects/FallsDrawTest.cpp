@@ -16,7 +16,7 @@ struct Falls : StageBench {
         d.place = FrameDescription::Place(250, 244, -1, 120, false);
         stage->apply(d);
         falls = std::make_unique<scene::NativeFalls>(150, Brain::seeded(8));
-        falls->hang(stage->scene())->setPosition({20, 16, -100});
+        falls->hang(stage->nodes().scene())->setPosition({20, 16, -100});
     }
     void run(const FrameDescription::Numbers& numbers, double seconds) {
         for (double t = 0; t < seconds; t += 1.0 / 30) {

@@ -70,7 +70,7 @@ TEST(ScreenDraw, TheScreenShowsOnItsPlaneInTheStage) {
     geometry->material->diffuse = {0.02f, 0.02f, 0.025f};
     bezel->geometry = geometry;
     bezel->setPosition({230, 150, -60});
-    draw::Node* tv = bench.stage->scene().addChild(std::move(bezel));
+    draw::Node* tv = bench.stage->nodes().scene().addChild(std::move(bezel));
     scene::NativeScreenNode screen(0.7 * 180, 0.46 * 180, Brain::seeded(11));
     draw::Node* plane = screen.hang(*tv);
     plane->setPosition({0, 0, 1});

@@ -143,7 +143,7 @@ struct Pet {
 
     // The drawn pixel under the middle of an eye.
     const std::uint8_t* eye(const draw::Image& image) const {
-        const auto& eyes = stage->characterSlots()->eyes;
+        const auto& eyes = stage->character().characterSlots()->eyes;
         const auto head = stage->boneWorld(eyes->bone);
         const Mat4d m = Mat4d::fromColumnMajor(head->data());
         const Vec3d at = m.transformPoint(eyes->at[0]);
@@ -187,15 +187,15 @@ TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
     // Walking: the engine walks the pet across the screen and the window goes with it.
     ASSERT_TRUE(Pet::until([&] { return !pet.link->lastFrame()->place.walking; }, 60)) << "a wander of its own ends";
     // Toward the wider side of the screen: a wander of its own may have taken the pet near an edge.
-    const NativeStage::Point from = *pet.stage->corner();
+    const NativeStage::Point from = *pet.stage->framing().corner();
     const double way = from.x + pet.stage->size().width / 2.0 < pet.page.x() + pet.page.width() / 2.0 ? 1 : -1;
     pet.send({{"t", "walk"}, {"x", from.x + way * 400}});
     ASSERT_TRUE(Pet::until([&] { return pet.link->lastFrame() && pet.link->lastFrame()->place.walking; }, 60));
-    ASSERT_TRUE(Pet::until([&] { return (pet.stage->corner()->x - from.x) * way > 40; }, 60))
+    ASSERT_TRUE(Pet::until([&] { return (pet.stage->framing().corner()->x - from.x) * way > 40; }, 60))
         << "from " << from.x << " toward " << way;
     (void)pet.picture("view-walking.png");
     const QPoint at = pet.view->window()->position();
-    EXPECT_NEAR(at.x(), pet.stage->corner()->x - pet.stage->laid().inView.x, 2);
+    EXPECT_NEAR(at.x(), pet.stage->framing().corner()->x - pet.stage->framing().laid().inView.x, 2);
     ASSERT_TRUE(Pet::until([&] { return !pet.link->lastFrame()->place.walking; }, 60));
 
     // Asleep: curled up in the sleeping pose, the lids closed over the eyes.
@@ -205,7 +205,7 @@ TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
     const draw::Image asleep = pet.picture("view-asleep.png");
     for (const draw::Node* lid : pet.stage->face().lids()->holders())
         EXPECT_FALSE(lid->hidden);
-    EXPECT_TRUE(pet.stage->player()->asleep());
+    EXPECT_TRUE(pet.stage->character().player()->asleep());
     const auto curled = pet.stage->windowPoint("hips");
     EXPECT_GE(asleep.at(int(curled->x * k), int(curled->y * k))[3], 250) << "the sleeping body is drawn";
 
@@ -242,7 +242,7 @@ TEST(StageView, ANewInitForgetsThePartnersTriedAndReadiesAgain) {
     ASSERT_TRUE(Pet::until([&] { return pet.ready() != nullptr; }, 30));
     EXPECT_EQ(pet.link->inbox().dropped().total(), 0);
     EXPECT_FALSE(pet.link->brain()->knows("dragon_young"));
-    EXPECT_EQ(pet.stage->petHeight(), 160);
+    EXPECT_EQ(pet.stage->character().height(), 160);
 }
 
 TEST(StageView, TheTimerPausesWithTheRateAndAPausedStageDrawsOnDemand) {
