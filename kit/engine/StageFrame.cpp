@@ -3,7 +3,7 @@
 //
 // Later subsystems join the step at the places marked for them, in the order given there.
 #include "engine/Stage.h"
-#include "engine/StageParts.h"
+#include "engine/StageActivities.h"
 
 #include "engine/FramePolicy.h"
 #include "protocol/BridgeCatalog.h"
@@ -39,6 +39,8 @@ FrameDescription Stage::frame(double now, double refreshMs) {
 
     // 3, 4, 5. Everyday life, then speech, the ladder's clock and a hunt's size, and the effects room.
     feetShift_ = {0, 0};
+    tick.freeShow = free(false);
+    tick.calm = free(true);
     walk(Step::live, tick);
 
     // 6. The walker.
@@ -48,6 +50,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 8. Chores and the ladder, then games, the bug and a loose ball; then carrying.
     walk(Step::afterWalker, tick);
     walk(Step::play, tick);
+    tick.feetShift = feetShift_;
     walk(Step::carry, tick);
 
     // 9, 10. Weather and its cue.
@@ -124,7 +127,8 @@ void Stage::stepWalker(const StagePart::Tick& tick, double refreshMs) {
         }
         // The pet faces the way it walks, unless a part turns it its own way.
         body_.facing = walker_->facing();
-        walk(StagePart::Step::facing, tick);
+        for (const auto* part : order_)
+            if (const auto facing = part->facing()) body_.facing = *facing;
     }
     want();
 }
