@@ -186,6 +186,13 @@ struct StageChores final : StagePart {
     void step(const View& v, Orders& o, Step step, const Tick& tick) override;
     void record(const View& v, Share share, FrameDescription& record) override;
     void show(const View& v, StageFacts& facts) const override;
+    // A chore's narrow window, a ladder climb's feet, a hunt or a climb holding the height, the
+    // level-up show, and a chore's shrink holding the room.
+    std::optional<Placement::Size> shape(const View& v) const override { return ownShape(v); }
+    std::optional<Point> feet() const override { return ladderFeet(); }
+    bool holdsHeight(const View& v, double height) override { return holdSize(v, height); }
+    bool showsLevelUp() const override { return levelActive(); }
+    bool holdsRoom(const View&) const override { return chores.shrink.has_value(); }
 
     std::optional<ChoreRun> chore;
     ChoreState chores;

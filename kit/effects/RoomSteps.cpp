@@ -34,4 +34,10 @@ bool StageRoom::heed(const StageView& stage, Orders& orders, const AnyOrder& ord
                       order);
 }
 
+bool StageRoom::holdsRoom(const StageView& stage) const {
+    for (const auto& [kind, until] : liveUntil)
+        if (until > stage.now()) return true;
+    return false;
+}
+
 } // namespace pelorix::Brain

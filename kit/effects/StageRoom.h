@@ -61,6 +61,8 @@ struct StageRoom final : StagePart {
                  Reply& reply) override;
     void step(const StageView& stage, Orders& orders, Step step, const Tick& tick) override;
     bool heed(const StageView& stage, Orders& orders, const AnyOrder& order) override;
+    // An effect still alive keeps the room.
+    bool holdsRoom(const StageView& stage) const override;
 
     Room::Course course;
     std::optional<double> quiet;

@@ -369,9 +369,9 @@ std::string_view Stage::clipName(std::string_view slot) const {
 }
 
 std::optional<StageView::Room> Stage::knockRoom() const {
-    if (!walker_ || grow_.active || partnerShown() || partnerBusy() || occupancy_.chore() || occupancy_.ladder() ||
-        occupancy_.game() || parts_.chores.chores.shrink || roomKept())
-        return std::nullopt;
+    if (!walker_ || grow_.active || occupancy_.chore() || occupancy_.ladder() || occupancy_.game()) return std::nullopt;
+    for (const auto* part : order_)
+        if (part->holdsRoom(*this)) return std::nullopt;
     const double half = std::max(size_.ax, size_.w - size_.ax);
     const auto& v = walker_->display().visible;
     double left = v.x + half;
@@ -392,12 +392,6 @@ void Stage::logSaid(std::string_view moment) {
     // An owner that never takes the log must not make it grow for the life of the stage.
     if (saidLines_.size() >= saidKept) saidLines_.erase(saidLines_.begin());
     saidLines_.emplace_back(moment);
-}
-
-bool Stage::roomKept() const {
-    for (const auto& [kind, until] : parts_.room.liveUntil)
-        if (until > now_) return true;
-    return false;
 }
 
 void Stage::see(Sight sight) { sight_ = std::move(sight); }

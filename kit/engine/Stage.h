@@ -233,8 +233,8 @@ class Stage final : public StageView, private Orders, private GameFactsSource, p
     bool partnerBusy() const { return parts_.scenes.active(now_); }
     // A partner arrived or left: the window takes the shape for one pet or two.
     void partnerWindow();
-    // An effect still keeps the room alive.
-    bool roomKept() const;
+    // Where a part stands the pet's feet in place of the walker (a ladder climb's column).
+    std::optional<Point> partFeet() const;
     void logSaid(std::string_view moment);
 
     Setup setup_;

@@ -206,7 +206,8 @@ FrameDescription::Weather Stage::weatherRecord(const Weather::Frame& weather) co
 double Stage::framesPerSecond() const {
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     // A level-up in progress draws like a growth (activities).
-    if (grow_.active || parts_.chores.levelActive()) return fps == 0 ? 0 : std::max(fps, FramePolicy::targetFps(PetState::active, lowPower_, thermal_));
+    const bool levelUp = std::any_of(order_.begin(), order_.end(), [](const StagePart* p) { return p->showsLevelUp(); });
+    if (grow_.active || levelUp) return fps == 0 ? 0 : std::max(fps, FramePolicy::targetFps(PetState::active, lowPower_, thermal_));
     return fps;
 }
 
@@ -227,7 +228,7 @@ std::optional<Placement::Drawn> Stage::drawnNow() const {
                         : WorldRect{0, 0, lastSize_.x, lastSize_.y};
     }
     // A ladder climb's column puts the feet on the ladder here (activities).
-    const auto feet = parts_.chores.ladderFeet().value_or(Point{walker_->px, walker_->py});
+    const auto feet = partFeet().value_or(Point{walker_->px, walker_->py});
     return Placement::drawnWindow(asked_, placed, WorldPoint{feet.x, feet.y});
 }
 

@@ -134,6 +134,26 @@ class StagePart {
     // The way the part turns the pet after the walker stepped, when it turns it its own way.
     virtual std::optional<std::int64_t> facing() const { return std::nullopt; }
 
+    // The rules between the parts and the shared window and walker, which the stage asks every part
+    // in list order: the window the part shapes in place of the pet's own (the first that shapes one
+    // wins), where it stands the pet's feet in place of the walker, whether it holds back a new pet
+    // height while it runs, whether it shows a level-up (which draws as fast as a growth), and
+    // whether it holds the room a knock or a throw would fly in.
+    virtual std::optional<Placement::Size> shape(const StageView& stage) const {
+        (void)stage;
+        return std::nullopt;
+    }
+    virtual std::optional<Point> feet() const { return std::nullopt; }
+    virtual bool holdsHeight(const StageView& stage, double height) {
+        (void)stage, (void)height;
+        return false;
+    }
+    virtual bool showsLevelUp() const { return false; }
+    virtual bool holdsRoom(const StageView& stage) const {
+        (void)stage;
+        return false;
+    }
+
   protected:
     StagePart() = default;
     StagePart(const StagePart&) = default;

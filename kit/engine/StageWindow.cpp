@@ -168,14 +168,21 @@ std::optional<Stage::Point> Stage::feet() const {
 }
 
 Placement::Size Stage::ownShape() const {
-    // A chore's narrow window takes the place of the size here (activities).
-    if (const auto flying = parts_.games.shape(*this)) return *flying;
-    return parts_.chores.ownShape(*this).value_or(size_);
+    // A flight's window or a chore's narrow one takes the place of the size here (games, activities).
+    for (const auto* part : order_)
+        if (const auto shape = part->shape(*this)) return *shape;
+    return size_;
+}
+
+std::optional<Stage::Point> Stage::partFeet() const {
+    for (const auto* part : order_)
+        if (const auto feet = part->feet()) return feet;
+    return std::nullopt;
 }
 
 void Stage::want() {
     if (!walker_) return;
-    const auto ladderFeet = parts_.chores.ladderFeet();
+    const auto ladderFeet = partFeet();
     const double fx = hundredths(ladderFeet ? ladderFeet->x : walker_->px);
     const double fy = hundredths(ladderFeet ? ladderFeet->y : walker_->py);
     // A hunt's layout, a ladder's column and the room's course shape the window here (activities, games).
@@ -206,7 +213,8 @@ void Stage::want() {
 void Stage::resize(double petHeight) {
     if (!initial_ || !(petHeight > 0) || !std::isfinite(petHeight)) return;
     // A hunt, a ladder climb or a game only hold the height here (activities, games).
-    if (parts_.chores.holdSize(*this, petHeight)) return;
+    for (auto* part : order_)
+        if (part->holdsHeight(*this, petHeight)) return;
     initial_->petHeight = petHeight;
     parts_.life.resize(petHeight);
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);

@@ -216,7 +216,7 @@ struct StageGames final : StagePart {
     void flightStep(const StageView& stage, Orders& orders, const GameFacts& facts, double dt);
     void frame(const StageView& stage, Orders& orders, const GameFacts& facts, double dt);
     // The window while the pet flies; none for the pet's own.
-    std::optional<Placement::Size> shape(const StageView& stage) const;
+    std::optional<Placement::Size> shape(const StageView& stage) const override;
     // The ball, the rock and the bug, the air pose and the feet lowered by the flight's bob.
     void record(const StageView& stage, FrameDescription& record) const;
     // The flight's roll laid over the body, none on the ground.

@@ -159,6 +159,8 @@ struct StageScenes final : StagePart {
     void step(const StageView& stage, Orders& orders, Step step, const Tick& tick) override;
     void record(const StageView& stage, Share share, FrameDescription& record) override;
     void show(const StageView& stage, StageFacts& facts) const override;
+    // A partner pet beside ours, or a busy partner side, holds the room.
+    bool holdsRoom(const StageView& stage) const override { return shown() || active(stage.now()); }
 
     // The shell's messages. A partner arriving or leaving answers whether the window changes shape.
     bool partner(const StageView& stage, Orders& orders, bool on, const std::string& character, bool known);
