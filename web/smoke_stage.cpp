@@ -46,7 +46,7 @@ void stage() {
         const auto record = stage->frame(i / 60.0, 1000.0 / 60);
         finite = finite && std::isfinite(record.place.feetX) && std::isfinite(record.place.feetY);
     }
-    check("stage-steps", finite && stage->now() == 2);
+    check("stage-steps", finite && stage->view().now() == 2);
 }
 
 const bool registered = pelorix::smoke::registerGroup("stage", stage);

@@ -53,12 +53,12 @@ void gestures() {
     stage->receive(M::Cursor{100, 120, 3, 12}, 12);
     stage->receive(M::Button{true, 100, 120}, 12);
     stage->receive(M::Cursor{100, 100, 4, 12.02}, 12.02);
-    const bool lifted = stage->walker() && stage->walker()->mode() == Placement::Walker::Mode::carry;
+    const bool lifted = stage->view().walker() && stage->view().walker()->mode() == Placement::Walker::Mode::carry;
     stage->receive(M::Cursor{100, 40, 5, 12.04}, 12.04);
     stage->receive(M::Cursor{100, 40, 6, 12.3}, 12.3);
     stage->receive(M::Button{false, 100, 40}, 12.3);
     check("stage-gestures-drag-drop", lifted && told(*stage) == std::vector<std::string>{"drag", "drop"} &&
-                                          stage->walker()->mode() == Placement::Walker::Mode::fall);
+                                          stage->view().walker()->mode() == Placement::Walker::Mode::fall);
 }
 
 const bool registered = pelorix::smoke::registerGroup("stage-gestures", gestures);

@@ -5,8 +5,8 @@
 // ended. A character with a den or a cave naps there while it sleeps. On its own timer the pet climbs
 // a ladder to the menu bar's clock. The level-up show and the celebration shower are here too.
 //
-// It reads the stage through its view and the activities' host and changes it by orders. Its hooks
-// follow the stage's steps: the shell's messages, the pointer and the button first, the pet state,
+// It reads the stage through its view and the activities' host and changes it by orders. It joins the
+// stage's steps as one of its parts (engine/StagePart.h): the shell's messages, the pointer and the button first, the pet state,
 // the frame step (after speech and after the walker), the window's shape, held sizes, and its share of
 // the frame record.
 #include "activities/ActivityHost.h"
@@ -18,6 +18,7 @@
 #include "core/FrameDescription.h"
 #include "core/Orders.h"
 #include "core/StageView.h"
+#include "engine/StagePart.h"
 #include "platform/Plane.h"
 
 #include <limits>
@@ -168,9 +169,30 @@ PressTarget pressRoute(PressKind kind, bool playing, bool held, bool onBody, boo
 // reach would otherwise hold the pet forever.
 inline constexpr double walkTimeout = 60;
 
-struct StageChores {
+struct StageChores final : StagePart {
     using View = StageView;
     using Point = plane::Point;
+
+    // The stage's parts: the shell's "activity", "ladder", "shower", the level-up and a partner's
+    // arrival; the pointer and the button first, and a point off the pet on a nap's prop; the state
+    // (naps follow sleep); the frame step after speech, after the walker and at the anchor; the floor
+    // line, the props and the level-up ring in the record; what the running chore shows. What they
+    // read beyond the view comes from the host the stage gives.
+    void hostedBy(Host& host) { host_ = &host; }
+    void receive(const View& v, Orders& o, const Bridge::ShellMessage& message, Reply& reply) override;
+    std::optional<Hit> claimCursor(const View& v, Orders& o, double x, double y, double at) override;
+    bool claimButton(const View& v, Orders& o, bool down, double x, double y) override;
+    bool claimOffPet(const View& v, double x, double y) override;
+    void step(const View& v, Orders& o, Step step, const Tick& tick) override;
+    void record(const View& v, Share share, FrameDescription& record) override;
+    void show(const View& v, StageFacts& facts) const override;
+    // A chore's narrow window, a ladder climb's feet, a hunt or a climb holding the height, the
+    // level-up show, and a chore's shrink holding the room.
+    std::optional<Placement::Size> shape(const View& v) const override { return ownShape(v); }
+    std::optional<Point> feet() const override { return ladderFeet(); }
+    bool holdsHeight(const View& v, double height) override { return holdSize(v, height); }
+    bool showsLevelUp() const override { return levelActive(); }
+    bool holdsRoom(const View&) const override { return chores.shrink.has_value(); }
 
     std::optional<ChoreRun> chore;
     ChoreState chores;
@@ -236,6 +258,8 @@ struct StageChores {
     void moment(const View& v, Orders& o, Host& h, std::string_view name);
 
   private:
+    Host* host_ = nullptr;
+
     std::string choreNow(const View& v, Orders& o, Host& h, std::string_view kind);
     void choreLater(const View& v, Orders& o, Host& h);
     void beginChore(const View& v, Orders& o, Host& h);

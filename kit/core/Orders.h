@@ -170,6 +170,8 @@ struct Shape {
 };
 // The next wish is sent even when it looks like the last, without asking now.
 struct Resend {};
+// A partner pet arrived or left: the window takes the shape for one pet or two.
+struct PairWindow {};
 // A pet height held back while a part ran is taken now.
 struct Height {
     double height;
@@ -191,7 +193,8 @@ using AnyOrder = std::variant<Order::Walk, Order::Stop, Order::Launch, Order::Ca
                               Order::Heard, Order::Window, Order::Occupy, Order::Fly, Order::Alight, Order::Calm,
                               Order::BurstAt, Order::Line, Order::Say, Order::Hush, Order::Gesture, Order::Place,
                               Order::Loop, Order::Snap, Order::SleepIn, Order::Asleep, Order::Shift, Order::Effect,
-                              Order::LineSoon, Order::Shape, Order::Resend, Order::Height, Order::CloseRoom>;
+                              Order::LineSoon, Order::Shape, Order::Resend, Order::Height, Order::CloseRoom,
+                              Order::PairWindow>;
 
 // The answer to an order: whether it was taken (the walker's event it caused, or a loop the body
 // had), the walker's event, and the seconds of a clip.

@@ -5,6 +5,10 @@
 
 namespace pelorix::Brain {
 
+namespace Gestures {
+struct Table;
+}
+
 struct StageFacts {
     // The pet is out of sight inside a prop.
     bool petHidden = false;
@@ -18,6 +22,15 @@ struct StageFacts {
     bool partnerBusy = false;
     // The side the partner pet stands on beside ours.
     double partnerSide = 1;
+    // Everyday life's gesture recognizer, which the partner pet's is made like: the gestures file's
+    // own table, the table scaled to the pet, the pet's height and the shell's clock now.
+    struct Recognizer {
+        const Gestures::Table* file = nullptr;
+        const Gestures::Table* scaled = nullptr;
+        double height = 140;
+        double shellNow = 0;
+    };
+    Recognizer recognizer;
 };
 
 } // namespace pelorix::Brain

@@ -3,10 +3,12 @@
 // pet so that they are not cut off, follows a pet that walks out of it, and shrinks back a while
 // after the last particle died. It keeps a course between rooms and how long each kind's particles
 // live; the stage asks it at every burst, every frame and every placement, and asks the shell for the
-// course's window instead of the pet's own while a room is open.
+// course's window instead of the pet's own while a room is open. It joins the stage's steps as one of
+// its parts (engine/StagePart.h).
 #include "core/FrameDescription.h"
 #include "core/Placement.h"
 #include "core/StageView.h"
+#include "engine/StagePart.h"
 #include "effects/Room.h"
 #include "platform/Plane.h"
 
@@ -19,7 +21,7 @@
 
 namespace pelorix::Brain {
 
-struct StageRoom {
+struct StageRoom final : StagePart {
     using Point = plane::Point;
     // How a particle kind moves, how long its births are spread (sky kinds), how many firework
     // centres it has, and the kind that bursts along with three or more of it.
@@ -41,6 +43,26 @@ struct StageRoom {
         bool flying = false;
         bool hunt = false;
     };
+
+    // Where the room reads its facts as they stand and the effects of the frame so far.
+    class Source {
+      public:
+        virtual Facts roomFacts() const = 0;
+        virtual const std::vector<FrameDescription::Effect>& frameEffects() const = 0;
+
+      protected:
+        ~Source() = default;
+    };
+
+    // The stage's parts: the shell's "debug" switch of the room, the frame step that keeps the room
+    // open while its effects show, a burst's room and the room given up.
+    void readFrom(const Source& source) { source_ = &source; }
+    void receive(const StageView& stage, Orders& orders, const Bridge::ShellMessage& message,
+                 Reply& reply) override;
+    void step(const StageView& stage, Orders& orders, Step step, const Tick& tick) override;
+    bool heed(const StageView& stage, Orders& orders, const AnyOrder& order) override;
+    // An effect still alive keeps the room.
+    bool holdsRoom(const StageView& stage) const override;
 
     Room::Course course;
     std::optional<double> quiet;
@@ -65,6 +87,8 @@ struct StageRoom {
     bool particlesLive(double now, const Facts& facts, const std::vector<FrameDescription::Effect>& effects);
 
   private:
+    const Source* source_ = nullptr;
+
     bool grows(const StageView& stage, const Facts& facts, std::string_view name, Point at);
     Room::Rect ownWindow(const StageView& stage, const Facts& facts) const;
     Room::Rect currentWindow(const StageView& stage, const Facts& facts) const;

@@ -2,7 +2,7 @@
 // operations around its stored state: the outbox, what was drawn, the worn items and whether the pet
 // is free to start something of its own.
 #include "engine/Stage.h"
-#include "engine/StageParts.h"
+#include "engine/StageActivities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,20 +58,21 @@ Stage::Stage(Setup setup, Body body)
     if (kinds && kinds->object())
         for (const auto& [name, value] : *kinds->object())
             if (const auto n = value.number()) particleKinds_[name] = *n;
-    order_.push_back(std::make_unique<LifeSlot>(*this));
-    order_.push_back(std::make_unique<SpeechSlot>(*this));
-    order_.push_back(std::make_unique<GamesSlot>(*this));
-    order_.push_back(std::make_unique<ChoresSlot>(*this));
-    order_.push_back(std::make_unique<ScenesSlot>(*this));
-    order_.push_back(std::make_unique<RoomSlot>(*this));
+    activities_ = std::make_unique<ActivityLink>(*this);
+    parts_.games.gatherFrom(*this);
+    parts_.chores.hostedBy(*activities_);
+    parts_.room.readFrom(*this);
+    order_ = {&parts_.life, &parts_.speech, &parts_.games, &parts_.chores, &parts_.scenes, &parts_.room};
 }
 
+Stage::~Stage() = default;
+
 void Stage::walk(StagePart::Step step, const StagePart::Tick& tick) {
-    for (const auto& part : order_) part->step(step, tick);
+    for (auto* part : order_) part->step(*this, *this, step, tick);
 }
 
 void Stage::share(StagePart::Share share, FrameDescription& record) {
-    for (const auto& part : order_) part->record(share, record);
+    for (auto* part : order_) part->record(*this, share, record);
 }
 
 StageRoom::Facts Stage::roomFacts() const {
@@ -88,8 +89,8 @@ StageRoom::Facts Stage::roomFacts() const {
 
 void Stage::roomFor(std::string_view name, double count, Point at) {
     const AnyOrder grow = Order::BurstAt{std::string(name), count, at.x, at.y};
-    for (const auto& part : order_)
-        if (part->heed(grow)) return;
+    for (auto* part : order_)
+        if (part->heed(*this, *this, grow)) return;
 }
 
 GameFacts Stage::gameFacts() {
@@ -134,7 +135,7 @@ Answer Stage::apply(AnyOrder order) {
 bool Stage::walkerTakes(AnyOrder& order, Answer& answer) {
     using W = Placement::Walker;
     return std::visit(
-        StageSlots::Cases{
+        StageCases{
             [&](Order::Walk& o) {
                 if (!walker_) return true;
                 answer.event = changeWalker([&](W& w) { return w.walkTo(o.x, o.how); }, Keep::whenAnswered);
@@ -186,7 +187,7 @@ bool Stage::walkerTakes(AnyOrder& order, Answer& answer) {
 
 bool Stage::bodyTakes(AnyOrder& order, Answer& answer) {
     return std::visit(
-        StageSlots::Cases{
+        StageCases{
             [&](Order::Clip& o) {
                 answer.seconds = body_.perform(o.slot, o.fade, o.from, o.rate);
                 return true;
@@ -239,7 +240,7 @@ bool Stage::bodyTakes(AnyOrder& order, Answer& answer) {
 
 bool Stage::effectsTake(AnyOrder& order) {
     return std::visit(
-        StageSlots::Cases{
+        StageCases{
             [&](Order::Burst& o) {
                 if (o.at) {
                     roomFor(o.name, o.count, {o.at->first, o.at->second});
@@ -278,11 +279,11 @@ void Stage::coreTakes(AnyOrder& order) {
     // The orders no step of the core's own carries out go to the parts in order, and the first that
     // takes one carries it out.
     const auto toParts = [&] {
-        for (const auto& part : order_)
-            if (part->heed(order)) return true;
+        for (auto* part : order_)
+            if (part->heed(*this, *this, order)) return true;
         return false;
     };
-    std::visit(StageSlots::Cases{
+    std::visit(StageCases{
                    [&](Order::Message& o) { queue(std::move(o.message)); },
                    // The voice may take a sound; the shell plays the rest.
                    [&](Order::Sound& o) {
@@ -322,6 +323,7 @@ void Stage::coreTakes(AnyOrder& order) {
                    [&](Order::Shape& o) { size_ = o.size; },
                    [&](Order::Resend&) { lastWant_.clear(); },
                    [&](Order::Height& o) { resize(o.height); },
+                   [&](Order::PairWindow&) { partnerWindow(); },
                    // Speech's "say" and "hush", the games' gestures, everyday life's sleep and the room's
                    // close.
                    [&](auto&) { (void)toParts(); },
@@ -357,7 +359,7 @@ void Stage::burst(std::string_view name, double count, double shift) {
 
 StageFacts Stage::facts() const {
     StageFacts facts;
-    for (const auto& part : order_) part->show(facts);
+    for (const auto* part : order_) part->show(*this, facts);
     return facts;
 }
 
@@ -367,9 +369,9 @@ std::string_view Stage::clipName(std::string_view slot) const {
 }
 
 std::optional<StageView::Room> Stage::knockRoom() const {
-    if (!walker_ || grow_.active || partnerShown() || partnerBusy() || occupancy_.chore() || occupancy_.ladder() ||
-        occupancy_.game() || parts_.chores.chores.shrink || roomKept())
-        return std::nullopt;
+    if (!walker_ || grow_.active || occupancy_.chore() || occupancy_.ladder() || occupancy_.game()) return std::nullopt;
+    for (const auto* part : order_)
+        if (part->holdsRoom(*this)) return std::nullopt;
     const double half = std::max(size_.ax, size_.w - size_.ax);
     const auto& v = walker_->display().visible;
     double left = v.x + half;
@@ -390,12 +392,6 @@ void Stage::logSaid(std::string_view moment) {
     // An owner that never takes the log must not make it grow for the life of the stage.
     if (saidLines_.size() >= saidKept) saidLines_.erase(saidLines_.begin());
     saidLines_.emplace_back(moment);
-}
-
-bool Stage::roomKept() const {
-    for (const auto& [kind, until] : parts_.room.liveUntil)
-        if (until > now_) return true;
-    return false;
 }
 
 void Stage::see(Sight sight) { sight_ = std::move(sight); }

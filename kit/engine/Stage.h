@@ -5,11 +5,11 @@
 //
 // The stage is a conductor. It owns the shared core (the walker, the body, the window, the clock, the
 // weather and the outbox) and an ordered list of feature parts, each a type of its own subsystem that
-// reads the stage through its view (StageView) and changes it only by orders, which the stage applies
-// in one place (apply). Every part is reached through the one part interface (engine/StagePart.h), in
-// the order of the list: everyday life, speech, games and flight, chores and naps, two-pet scenes and
-// the effects room. What is left by name at the stage's steps are the rules between features: which
-// of them end when another starts, and the window and the walker they shape.
+// implements the one part interface (engine/StagePart.h), reads the stage through its view (StageView)
+// and changes it only by orders, which the stage applies in one place (apply). The list asks them in
+// order: everyday life, speech, games and flight, chores and naps, two-pet scenes and the effects room.
+// What is left by name at the stage's steps are the rules between features: which of them end when
+// another starts, and the window and the walker they shape.
 #include "activities/StageChores.h"
 #include "character/Body.h"
 #include "core/FrameDescription.h"
@@ -40,7 +40,7 @@
 
 namespace pelorix::Brain {
 
-class Stage final : public StageView, private Orders {
+class Stage final : public StageView, private Orders, private GameFactsSource, private StageRoom::Source {
   public:
     using Setup = StageSetup;
     using Life = StageLife;
@@ -61,6 +61,7 @@ class Stage final : public StageView, private Orders {
 
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
+    ~Stage();
 
     // Messages.
     std::optional<Bridge::StageMessage> receive(const Bridge::ShellMessage& message, double now);
@@ -86,24 +87,18 @@ class Stage final : public StageView, private Orders {
     bool walking() const;
     std::optional<double> walkFramesPerSecond() const { return walkCadence_; }
     WorldRect heardPlaced() const;
-    std::optional<Placement::Drawn> drawnNow() const override;
-    std::optional<Point> drawnSize() const;
 
     // Pointer, button, pet state and window.
     Bridge::StageMessage cursor(double x, double y, std::int64_t seq, double at);
     void button(bool down, double x, double y);
     // The state as decoded from the shell's text; absent when the text names no known state.
     void setState(std::optional<PetState> state, bool lowPower, bool thermal);
-    void placeWalker();
     void want();
-    Placement::Size ownShape() const;
     void resize(double petHeight);
-    void settle();
-    void wander();
     std::optional<Placement::Stride> walkPace(double refreshMs);
 
+    // Whether the pet is free to start something of its own: in the show mode only, or in any mode.
     bool free(bool anyMode) const;
-    std::vector<std::string> wornNow(const std::vector<std::string>& ids) const;
 
     // The parts' hooks as the owner and tests reach them.
     std::optional<std::string> happen(std::string_view event, double from,
@@ -120,28 +115,15 @@ class Stage final : public StageView, private Orders {
 
     // What occupies the pet. The feature parts take the pet by an order and give it back with
     // their own fact again; everyday life takes it while the user carries it. Occupant::free lets go of all.
-    const Occupancy& occupancy() const override { return occupancy_; }
     void occupy(Occupant by, bool on = true) { (void)apply(Order::Occupy{by, on}); }
 
-    // The view the parts read.
-    std::optional<PetState> state() const override { return state_; }
-    std::optional<RunMode> mode() const override { return mode_; }
-    double now() const override { return now_; }
-    double wall() const override { return setup_.wall(); }
-    double shownHeight() const override { return shownHeight_; }
-    std::optional<Head> drawnHead() const override;
-    bool reducedMotion() const override { return setup_.reducedMotion; }
-    std::string_view clipName(std::string_view slot) const override;
-    std::optional<Room> knockRoom() const override;
-    StageFacts facts() const override;
-    // The window for a pet of this height: wider while a partner pet shows beside it.
-    Placement::Size windowFor(double petHeight) const;
+    // The view the parts read, which the owner and tests read too: the clock, the walker, the body,
+    // the window, what occupies the pet, its state and the facts the parts show one another.
+    const StageView& view() const { return *this; }
     bool wantsTakenAtOnce = false;
 
     // Exposed for the owner's inspection and for tests.
     const Setup& setup() const { return setup_; }
-    const Body& body() const override { return body_; }
-    const std::optional<Placement::Walker>& walker() const override { return walker_; }
     const Life& life() const { return parts_.life; }
     Life& life() { return parts_.life; }
     const SpeechState& speech() const { return parts_.speech; }
@@ -155,18 +137,39 @@ class Stage final : public StageView, private Orders {
     // The renderer's window x of the hips while it draws the ladder; absent when it cannot tell.
     void seeLadderHips(std::optional<double> x) { parts_.chores.seeLadderHips(x); }
     const StageScenes& scenes() const { return parts_.scenes; }
+    double restUntil() const { return restUntil_; }
+
+  private:
+    Stage(Setup setup, Body body);
+
+    // The view the parts read (view()).
+    const Occupancy& occupancy() const override { return occupancy_; }
+    std::optional<PetState> state() const override { return state_; }
+    std::optional<RunMode> mode() const override { return mode_; }
+    double now() const override { return now_; }
+    double wall() const override { return setup_.wall(); }
+    double shownHeight() const override { return shownHeight_; }
+    std::optional<Head> drawnHead() const override;
+    bool reducedMotion() const override { return setup_.reducedMotion; }
+    std::string_view clipName(std::string_view slot) const override;
+    std::optional<Room> knockRoom() const override;
+    StageFacts facts() const override;
+    const Body& body() const override { return body_; }
+    const std::optional<Placement::Walker>& walker() const override { return walker_; }
     const Placement::Size& size() const override { return size_; }
     const std::optional<Placement::Window>& asked() const override { return asked_; }
     const WorldRect& windowRect() const override { return windowRect_; }
     const std::optional<Bridge::ShellMessage::Init>& initial() const override { return initial_; }
-    const std::vector<std::string>& outfit() const { return outfit_; }
-    bool pendingWelcome() const { return pendingWelcome_; }
-    double restUntil() const { return restUntil_; }
-    bool wanders() const { return wanders_; }
-    bool fastWalk() const { return fastWalk_; }
+    std::optional<Placement::Drawn> drawnNow() const override;
+    std::optional<Point> drawnSize() const;
 
-  private:
-    Stage(Setup setup, Body body);
+    void placeWalker();
+    Placement::Size ownShape() const;
+    void settle();
+    void wander();
+    std::vector<std::string> wornNow(const std::vector<std::string>& ids) const;
+    // The window for a pet of this height: wider while a partner pet shows beside it.
+    Placement::Size windowFor(double petHeight) const;
 
     // The one place where the parts' orders change the shared core.
     Answer apply(AnyOrder order) override;
@@ -206,24 +209,21 @@ class Stage final : public StageView, private Orders {
     std::optional<Point> feet() const;
     void stopWalking();
     Life lifeAt(double height, double now) const;
-    // What the games need of the stage beyond its view, as it stands now.
-    GameFacts gameFacts();
-    StageRoom::Facts roomFacts() const;
+    // What the games and the effects room need of the stage beyond its view, as it stands now, and
+    // the effects of the frame so far.
+    GameFacts gameFacts() override;
+    StageRoom::Facts roomFacts() const override;
+    const std::vector<FrameDescription::Effect>& frameEffects() const override { return effects_; }
     // A burst of particles born at this point of the window: the room grows for it.
     void roomFor(std::string_view name, double count, Point at);
     // The particle kinds the action catalogue lists, with their most particles.
     std::map<std::string, double, std::less<>> particleKinds_;
-    // The activities' way into the core (engine/StageActivities.h).
+    // The activities' way into the core (engine/StageActivities.h), which the chores part is hosted by.
     struct ActivityLink;
-    // The parts behind the one part interface (engine/StageParts.h), and the list the stage asks them
-    // in: everyday life, speech, games and flight, chores, two-pet scenes, the effects room.
-    struct LifeSlot;
-    struct SpeechSlot;
-    struct GamesSlot;
-    struct ChoresSlot;
-    struct ScenesSlot;
-    struct RoomSlot;
-    std::vector<std::unique_ptr<StagePart>> order_;
+    std::unique_ptr<ActivityLink> activities_;
+    // The parts in the order the stage asks them: everyday life, speech, games and flight, chores,
+    // two-pet scenes, the effects room.
+    std::vector<StagePart*> order_;
     // Every part in order takes a step, or adds its share to the record.
     void walk(StagePart::Step step, const StagePart::Tick& tick);
     void share(StagePart::Share share, FrameDescription& record);
@@ -233,8 +233,8 @@ class Stage final : public StageView, private Orders {
     bool partnerBusy() const { return parts_.scenes.active(now_); }
     // A partner arrived or left: the window takes the shape for one pet or two.
     void partnerWindow();
-    // An effect still keeps the room alive.
-    bool roomKept() const;
+    // Where a part stands the pet's feet in place of the walker (a ladder climb's column).
+    std::optional<Point> partFeet() const;
     void logSaid(std::string_view moment);
 
     Setup setup_;
@@ -271,14 +271,12 @@ class Stage final : public StageView, private Orders {
     std::optional<Placement::Gait> gait_;
     std::optional<double> walkCadence_;
     std::vector<std::string> saidLines_;
-    bool pendingWelcome_ = false;
     Occupancy occupancy_;
     Point feetShift_{0, 0};
     std::vector<Prey> preyKnown_;
 
-    // The feature parts' own state, which the stage reaches through their slots (order_); the comments
-    // say what each slot takes. A slot is empty until its feature joins the engine.
-    struct EmptySlot {};
+    // The feature parts, which the stage asks through their part interface (order_); the comments say
+    // what each takes.
     struct Parts {
         Life life;
         SpeechState speech;

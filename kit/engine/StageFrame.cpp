@@ -3,7 +3,7 @@
 //
 // Later subsystems join the step at the places marked for them, in the order given there.
 #include "engine/Stage.h"
-#include "engine/StageParts.h"
+#include "engine/StageActivities.h"
 
 #include "engine/FramePolicy.h"
 #include "protocol/BridgeCatalog.h"
@@ -39,6 +39,8 @@ FrameDescription Stage::frame(double now, double refreshMs) {
 
     // 3, 4, 5. Everyday life, then speech, the ladder's clock and a hunt's size, and the effects room.
     feetShift_ = {0, 0};
+    tick.freeShow = free(false);
+    tick.calm = free(true);
     walk(Step::live, tick);
 
     // 6. The walker.
@@ -48,6 +50,7 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     // 8. Chores and the ladder, then games, the bug and a loose ball; then carrying.
     walk(Step::afterWalker, tick);
     walk(Step::play, tick);
+    tick.feetShift = feetShift_;
     walk(Step::carry, tick);
 
     // 9, 10. Weather and its cue.
@@ -124,7 +127,8 @@ void Stage::stepWalker(const StagePart::Tick& tick, double refreshMs) {
         }
         // The pet faces the way it walks, unless a part turns it its own way.
         body_.facing = walker_->facing();
-        walk(StagePart::Step::facing, tick);
+        for (const auto* part : order_)
+            if (const auto facing = part->facing()) body_.facing = *facing;
     }
     want();
 }
@@ -202,7 +206,8 @@ FrameDescription::Weather Stage::weatherRecord(const Weather::Frame& weather) co
 double Stage::framesPerSecond() const {
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     // A level-up in progress draws like a growth (activities).
-    if (grow_.active || parts_.chores.levelActive()) return fps == 0 ? 0 : std::max(fps, FramePolicy::targetFps(PetState::active, lowPower_, thermal_));
+    const bool levelUp = std::any_of(order_.begin(), order_.end(), [](const StagePart* p) { return p->showsLevelUp(); });
+    if (grow_.active || levelUp) return fps == 0 ? 0 : std::max(fps, FramePolicy::targetFps(PetState::active, lowPower_, thermal_));
     return fps;
 }
 
@@ -223,7 +228,7 @@ std::optional<Placement::Drawn> Stage::drawnNow() const {
                         : WorldRect{0, 0, lastSize_.x, lastSize_.y};
     }
     // A ladder climb's column puts the feet on the ladder here (activities).
-    const auto feet = parts_.chores.ladderFeet().value_or(Point{walker_->px, walker_->py});
+    const auto feet = partFeet().value_or(Point{walker_->px, walker_->py});
     return Placement::drawnWindow(asked_, placed, WorldPoint{feet.x, feet.y});
 }
 

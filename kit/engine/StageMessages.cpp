@@ -1,6 +1,6 @@
 // The shell's messages, dispatched one at a time in arrival order. The clock never runs backwards.
 #include "engine/Stage.h"
-#include "engine/StageParts.h"
+#include "engine/StageActivities.h"
 
 #include "character/Zones.h"
 
@@ -18,10 +18,10 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
     // takes are its own. Some of the core's own go on to the parts after the core took its share.
     Reply reply;
     const auto toParts = [&] {
-        for (const auto& part : order_) part->receive(message, reply);
+        for (auto* part : order_) part->receive(*this, *this, message, reply);
     };
     std::visit(
-        StageSlots::Cases{
+        StageCases{
             [&](const M::Init& m) {
                 // A pet height that is no usable number would size every window after it.
                 if (initial_ || !(m.petHeight > 0) || !std::isfinite(m.petHeight)) return;
@@ -29,6 +29,11 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
                 mode_ = fromRaw<RunMode>(m.mode);
                 shownHeight_ = m.petHeight;
                 size_ = Placement::windowSize(m.petHeight, 1);
+                // Everyday life is made again for the pet's height, keeping a welcome already due,
+                // before the parts hear the "init".
+                const bool welcome = parts_.life.welcomeDue;
+                parts_.life = lifeAt(m.petHeight, now_);
+                parts_.life.welcomeDue = welcome;
                 toParts();
                 if (!displays_.empty()) placeWalker();
             },
@@ -74,8 +79,7 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
 
 void Stage::come(const Bridge::ShellMessage::Come& m) {
     // A chore in its play step ignores calls; a running chore or game ends first (activities, games).
-    ActivityLink link(*this);
-    if (parts_.chores.come(*this, *this, link)) return;
+    if (parts_.chores.come(*this, *this, *activities_)) return;
     if (!std::isfinite(m.x)) return;
     parts_.games.end(*this, *this);
     if (parts_.life.call(*this, *this, m.x)) restUntil_ = now_;
@@ -85,10 +89,9 @@ void Stage::scene(const Bridge::ShellMessage::Scene& m) {
     // A scene takes the pet from whatever it was doing: a ladder climb, a game, a chore (reported
     // declined), a walk.
     if (!parts_.scenes.takesScene(*this)) return;
-    ActivityLink link(*this);
-    parts_.chores.endLadder(*this, *this, link, false);
+    parts_.chores.endLadder(*this, *this, *activities_, false);
     parts_.games.end(*this, *this);
-    parts_.chores.endChore(*this, *this, link, "declined");
+    parts_.chores.endChore(*this, *this, *activities_, "declined");
     parts_.games.halt(*this, *this);
     parts_.scenes.scene(*this, *this, m.name, m.seed, m.role, m.into);
 }

@@ -1,15 +1,18 @@
 #pragma once
-// One feature part as the stage's conductor reaches it. The stage keeps its parts in one ordered list
-// and, at every message, pointer event, state change, frame step and share of the record, asks each
-// part in that order; a part joins the steps it needs and leaves the rest at their defaults. A part
-// reads the stage through its view (with the facts the parts show one another) and changes it only by
-// orders.
+// One feature part as the stage's conductor reaches it. Every feature part (everyday life, speech,
+// games and flight, chores, two-pet scenes, the effects room) is one of these itself: the stage keeps
+// its parts in one ordered list and, at every message, pointer event, state change, frame step and
+// share of the record, asks each part in that order; a part joins the steps it needs and leaves the
+// rest at their defaults. Every hook hands the part the stage's view (with the facts the parts show
+// one another) and the orders it changes the stage by; what a part reads beyond them it is given by
+// its own host when the stage makes it.
 //
 // Where the frame needs parts in an order the list does not give, it runs two steps one after the
 // other, so every step asks its parts in list order.
 #include "core/FrameDescription.h"
 #include "core/Orders.h"
 #include "core/StageFacts.h"
+#include "core/StageView.h"
 #include "life/GestureSample.h"
 #include "platform/Plane.h"
 #include "protocol/Bridge.h"
@@ -23,6 +26,12 @@
 
 namespace pelorix::Brain {
 
+// The cases of a visit over a message or an order, one callable per type.
+template <class... Fn> struct StageCases : Fn... {
+    using Fn::operator()...;
+};
+template <class... Fn> StageCases(Fn...) -> StageCases<Fn...>;
+
 class StagePart {
   public:
     using Point = plane::Point;
@@ -32,13 +41,11 @@ class StagePart {
     // The steps a part may join, in the order the stage takes them.
     enum class Step {
         // The frame: after everyday life's own step (speech, the clocks, the room), before the walker
-        // steps, the motion the walker's step brought, the way the pet faces after it, the partner
-        // run, after the walker, the games, carrying, a weather shiver, and the anchor the floor line
-        // follows.
+        // steps, the motion the walker's step brought, the partner run, after the walker, the games,
+        // carrying, a weather shiver, and the anchor the floor line follows.
         live,
         beforeWalker,
         walked,
-        facing,
         partnerRun,
         afterWalker,
         play,
@@ -59,13 +66,18 @@ class StagePart {
     enum class Share { place, props, bubble, partner, levelup, overlay };
 
     // What a step hands its parts: the frame's time step and anchor, the motion the walker's step
-    // brought, the state the pet came from and whether frames will be drawn.
+    // brought, the state the pet came from and whether frames will be drawn; at everyday life's step,
+    // whether the pet is free to start something of its own in the show mode and in any mode; when
+    // the pet is carried, how far the feet are drawn from the walker this frame.
     struct Tick {
         double dt = 0;
         double anchorY = 0;
         std::string_view motion;
         std::optional<PetState> was;
         bool drawing = true;
+        bool freeShow = false;
+        bool calm = false;
+        Point feetShift{0, 0};
     };
 
     // The pointer after the parts that claim it: where it is, what it is on, and for a press whether
@@ -84,35 +96,70 @@ class StagePart {
     virtual ~StagePart() = default;
 
     // The shell's messages the part takes; it sets the answer when the shell waits for one.
-    virtual void receive(const Bridge::ShellMessage& message, Reply& reply) {
-        (void)message;
-        (void)reply;
+    virtual void receive(const StageView& stage, Orders& orders, const Bridge::ShellMessage& message,
+                         Reply& reply) {
+        (void)stage, (void)orders, (void)message, (void)reply;
     }
     // The pointer and the button, before everyday life: a part that takes them answers.
-    virtual std::optional<Hit> claimCursor(double x, double y, double at) {
-        (void)x, (void)y, (void)at;
+    virtual std::optional<Hit> claimCursor(const StageView& stage, Orders& orders, double x, double y, double at) {
+        (void)stage, (void)orders, (void)x, (void)y, (void)at;
         return std::nullopt;
     }
-    virtual bool claimButton(bool down, double x, double y) {
-        (void)down, (void)x, (void)y;
+    virtual bool claimButton(const StageView& stage, Orders& orders, bool down, double x, double y) {
+        (void)stage, (void)orders, (void)down, (void)x, (void)y;
         return false;
     }
     // A point off the pet that still lands on something the part shows.
-    virtual bool claimOffPet(double x, double y) {
-        (void)x, (void)y;
+    virtual bool claimOffPet(const StageView& stage, double x, double y) {
+        (void)stage, (void)x, (void)y;
         return false;
     }
-    virtual void pointer(const Pointer& pointer) { (void)pointer; }
+    virtual void pointer(const StageView& stage, Orders& orders, const Pointer& pointer) {
+        (void)stage, (void)orders, (void)pointer;
+    }
     // An order another part gave that this part carries out (a line said, a gesture played with);
     // true when it took the order, and the parts after it do not hear it.
-    virtual bool heed(const AnyOrder& order) {
-        (void)order;
+    virtual bool heed(const StageView& stage, Orders& orders, const AnyOrder& order) {
+        (void)stage, (void)orders, (void)order;
         return false;
     }
-    virtual void step(Step step, const Tick& tick) { (void)step, (void)tick; }
-    virtual void record(Share share, FrameDescription& record) { (void)share, (void)record; }
+    virtual void step(const StageView& stage, Orders& orders, Step step, const Tick& tick) {
+        (void)stage, (void)orders, (void)step, (void)tick;
+    }
+    virtual void record(const StageView& stage, Share share, FrameDescription& record) {
+        (void)stage, (void)share, (void)record;
+    }
     // The part's share of the facts the parts show one another.
-    virtual void show(StageFacts& facts) const { (void)facts; }
+    virtual void show(const StageView& stage, StageFacts& facts) const { (void)stage, (void)facts; }
+    // The way the part turns the pet after the walker stepped, when it turns it its own way.
+    virtual std::optional<std::int64_t> facing() const { return std::nullopt; }
+
+    // The rules between the parts and the shared window and walker, which the stage asks every part
+    // in list order: the window the part shapes in place of the pet's own (the first that shapes one
+    // wins), where it stands the pet's feet in place of the walker, whether it holds back a new pet
+    // height while it runs, whether it shows a level-up (which draws as fast as a growth), and
+    // whether it holds the room a knock or a throw would fly in.
+    virtual std::optional<Placement::Size> shape(const StageView& stage) const {
+        (void)stage;
+        return std::nullopt;
+    }
+    virtual std::optional<Point> feet() const { return std::nullopt; }
+    virtual bool holdsHeight(const StageView& stage, double height) {
+        (void)stage, (void)height;
+        return false;
+    }
+    virtual bool showsLevelUp() const { return false; }
+    virtual bool holdsRoom(const StageView& stage) const {
+        (void)stage;
+        return false;
+    }
+
+  protected:
+    StagePart() = default;
+    StagePart(const StagePart&) = default;
+    StagePart(StagePart&&) = default;
+    StagePart& operator=(const StagePart&) = default;
+    StagePart& operator=(StagePart&&) = default;
 };
 
 } // namespace pelorix::Brain

@@ -44,9 +44,9 @@ void StageReplay::step(double at) {
 
 void StageReplay::look() {
     if (!sight_) return;
-    const auto drawn = stage_->drawnNow();
+    const auto drawn = stage_->view().drawnNow();
     if (!drawn) return;
-    const std::pair<Placement::Drawn, double> now{*drawn, stage_->shownHeight()};
+    const std::pair<Placement::Drawn, double> now{*drawn, stage_->view().shownHeight()};
     if (seen_ == now) return;
     seen_ = now;
     stage_->see(sight_->at(now.first, now.second));

@@ -1,7 +1,7 @@
 // The pointer, the button, the pet state, the walker's placement, the window the stage asks for and
 // size changes.
 #include "engine/Stage.h"
-#include "engine/StageParts.h"
+#include "engine/StageActivities.h"
 
 #include "engine/FramePolicy.h"
 #include "platform/NumberText.h"
@@ -25,6 +25,19 @@ Zones::PairHit hitAt(const StageSight& sight, const std::vector<Zones::FlatZone>
     return Zones::pairHit(sight.zones, partner, x, y, sight.pick(x, y));
 }
 
+// The distance to a mouth zone, and a named list of zones of the recognizer's table.
+std::optional<double> mouthDistance(const std::vector<Zones::FlatZone>& zones, double x, double y) {
+    for (const auto& z : zones)
+        if (z.id == "mouth") return Zones::distance(z, x, y);
+    return std::nullopt;
+}
+
+const std::vector<std::string>& zoneList(const Gestures::Table& table, std::string_view name) {
+    static const std::vector<std::string> none;
+    const auto found = table.zones.find(name);
+    return found == table.zones.end() ? none : found->second;
+}
+
 double treatRadius(const Gestures::Table& table) {
     const auto treat = table.thresholds.find("treat");
     if (treat == table.thresholds.end()) return 0;
@@ -39,8 +52,8 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
     // A point that is no number is nowhere on the pet and must not reach the look or the recognizer.
     if (!initial_ || !std::isfinite(x) || !std::isfinite(y)) return Hit{false, "none", seq};
     // A running game, a ladder climb and a chore take the pointer first.
-    for (const auto& part : order_)
-        if (auto taken = part->claimCursor(x, y, at)) {
+    for (auto* part : order_)
+        if (auto taken = part->claimCursor(*this, *this, x, y, at)) {
             taken->seq = seq;
             return *taken;
         }
@@ -53,7 +66,7 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
     body_.look.targetPitch = std::clamp(std::atan2(-dy, 2 * shownHeight_), -0.45, 0.45);
     body_.look.quiet = 0;
     const std::string zone = hit.on == Zones::On::partner ? "none" : Zones::zoneAt(sight_.zones, x, y);
-    const auto mouth = StageSlots::mouthDistance(sight_.zones, x, y);
+    const auto mouth = mouthDistance(sight_.zones, x, y);
     // The recognizer's table is scaled to the pet, as the mouth distance is.
     const auto& table = parts_.life.gestures.table();
     const double radius = treatRadius(table);
@@ -71,7 +84,7 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
         sample.zone = zone;
         sample.mouth = mouth;
         sample.head = std::hypot(dx, dy);
-        sample.face = Zones::nearest(sight_.zones, StageSlots::zoneList(table, "face"), x, y);
+        sample.face = Zones::nearest(sight_.zones, zoneList(table, "face"), x, y);
         const auto mode = walker_ ? walker_->mode() : Placement::Walker::Mode::stand;
         sample.grounded = mode == Placement::Walker::Mode::stand || mode == Placement::Walker::Mode::walk;
         // Everyday life's recognizer, then the partner pet's, take the pointer.
@@ -81,20 +94,20 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
         pointer.partnerZone = hit.on == Zones::On::partner ? hit.zone : "none";
         pointer.sample = std::move(sample);
         pointer.world = {windowRect_.x + x, windowRect_.y + y};
-        for (const auto& part : order_) part->pointer(pointer);
+        for (auto* part : order_) part->pointer(*this, *this, pointer);
     }
     // A point off the pet may still be on a sleeping pet's den.
     if (!hit.inside)
-        for (const auto& part : order_)
-            if (part->claimOffPet(x, y)) return Hit{true, "none", seq};
+        for (auto* part : order_)
+            if (part->claimOffPet(*this, x, y)) return Hit{true, "none", seq};
     return Hit{hit.inside, hit.zone, seq};
 }
 
 void Stage::button(bool down, double x, double y) {
     if (!initial_) return;
     // A running game, a ladder climb and a chore take the button first.
-    for (const auto& part : order_)
-        if (part->claimButton(down, x, y)) return;
+    for (auto* part : order_)
+        if (part->claimButton(*this, *this, down, x, y)) return;
     StagePart::Pointer press;
     press.press = true;
     press.down = down;
@@ -106,7 +119,7 @@ void Stage::button(bool down, double x, double y) {
         if (hit.on == Zones::On::partner) press.partnerZone = hit.zone;
     }
     // Everyday life's recognizer, then the partner pet's, take the press or release.
-    for (const auto& part : order_) part->pointer(press);
+    for (auto* part : order_) part->pointer(*this, *this, press);
     petPressed_ = down;
 }
 
@@ -135,8 +148,7 @@ void Stage::placeWalker() {
     if (!initial_ || displays_.empty()) return;
     if (walker_) {
         // A ladder climb and a game end here (activities, games).
-        ActivityLink link(*this);
-        parts_.chores.walkerPlaced(*this, *this, link);
+        parts_.chores.walkerPlaced(*this, *this, *activities_);
         parts_.games.end(*this, *this);
         played(walker_->setWorld(displays_));
     } else {
@@ -156,14 +168,21 @@ std::optional<Stage::Point> Stage::feet() const {
 }
 
 Placement::Size Stage::ownShape() const {
-    // A chore's narrow window takes the place of the size here (activities).
-    if (const auto flying = parts_.games.shape(*this)) return *flying;
-    return parts_.chores.ownShape(*this).value_or(size_);
+    // A flight's window or a chore's narrow one takes the place of the size here (games, activities).
+    for (const auto* part : order_)
+        if (const auto shape = part->shape(*this)) return *shape;
+    return size_;
+}
+
+std::optional<Stage::Point> Stage::partFeet() const {
+    for (const auto* part : order_)
+        if (const auto feet = part->feet()) return feet;
+    return std::nullopt;
 }
 
 void Stage::want() {
     if (!walker_) return;
-    const auto ladderFeet = parts_.chores.ladderFeet();
+    const auto ladderFeet = partFeet();
     const double fx = hundredths(ladderFeet ? ladderFeet->x : walker_->px);
     const double fy = hundredths(ladderFeet ? ladderFeet->y : walker_->py);
     // A hunt's layout, a ladder's column and the room's course shape the window here (activities, games).
@@ -194,7 +213,8 @@ void Stage::want() {
 void Stage::resize(double petHeight) {
     if (!initial_ || !(petHeight > 0) || !std::isfinite(petHeight)) return;
     // A hunt, a ladder climb or a game only hold the height here (activities, games).
-    if (parts_.chores.holdSize(*this, petHeight)) return;
+    for (auto* part : order_)
+        if (part->holdsHeight(*this, petHeight)) return;
     initial_->petHeight = petHeight;
     parts_.life.resize(petHeight);
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);

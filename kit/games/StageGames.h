@@ -4,7 +4,8 @@
 // and its "ball" messages, the ball left lying after a game, and a winged pet's flights.
 //
 // It reads the stage through its view and a few facts the stage gathers for it (GameFacts), and
-// changes the stage only by orders. Its hooks: the shell's "game", "flyNow", "come", a halt and the
+// changes the stage only by orders. It joins the stage's steps as one of its parts
+// (engine/StagePart.h): the shell's "game", "flyNow", "come", a halt and the
 // debug switch "gamePlayer"; the pointer, the button and the recognised gestures first; the pet
 // state; the flight before the walker steps; the games, the bug and the loose ball after it; the
 // window's shape while it flies; the ball, the rock, the bug and the air pose in the frame record.
@@ -17,6 +18,7 @@
 #include "core/Orders.h"
 #include "core/Placement.h"
 #include "core/StageView.h"
+#include "engine/StagePart.h"
 #include "games/Bug.h"
 #include "games/Copycat.h"
 #include "games/Fetch.h"
@@ -69,7 +71,16 @@ struct GameFacts {
     bool sulking() const { return sulks && sulks(); }
 };
 
-struct StageGames {
+// Where the games gather their facts, as they stand, at each of the stage's steps.
+class GameFactsSource {
+  public:
+    virtual GameFacts gameFacts() = 0;
+
+  protected:
+    ~GameFactsSource() = default;
+};
+
+struct StageGames final : StagePart {
     using Point = plane::Point;
     using Game = SoloGame;
 
@@ -169,6 +180,19 @@ struct StageGames {
     std::optional<GameRun> game;
     AirState air;
 
+    // The stage's parts: the shell's "game", "flyNow", "debug" and "clip" (a halt); the pointer, the
+    // button and the recognised gestures first while a game runs; the state; flight before the walker
+    // steps, the games after it; the ball, the bug and the flight's spin over the body. The facts come
+    // from the source the stage gives.
+    void gatherFrom(GameFactsSource& source) { source_ = &source; }
+    void receive(const StageView& stage, Orders& orders, const Bridge::ShellMessage& message,
+                 Reply& reply) override;
+    std::optional<Hit> claimCursor(const StageView& stage, Orders& orders, double x, double y, double at) override;
+    bool claimButton(const StageView& stage, Orders& orders, bool down, double x, double y) override;
+    bool heed(const StageView& stage, Orders& orders, const AnyOrder& order) override;
+    void step(const StageView& stage, Orders& orders, Step step, const Tick& tick) override;
+    void record(const StageView& stage, Share share, FrameDescription& record) override;
+
     // The shell's "game": the phase answered at once ("started" for a request that waits).
     StageGame start(const StageView& stage, Orders& orders, const GameFacts& facts, Game name);
     // Ends the running game and reports it; no phase: done or declined by the score.
@@ -192,7 +216,7 @@ struct StageGames {
     void flightStep(const StageView& stage, Orders& orders, const GameFacts& facts, double dt);
     void frame(const StageView& stage, Orders& orders, const GameFacts& facts, double dt);
     // The window while the pet flies; none for the pet's own.
-    std::optional<Placement::Size> shape(const StageView& stage) const;
+    std::optional<Placement::Size> shape(const StageView& stage) const override;
     // The ball, the rock and the bug, the air pose and the feet lowered by the flight's bob.
     void record(const StageView& stage, FrameDescription& record) const;
     // The flight's roll laid over the body, none on the ground.
@@ -208,6 +232,9 @@ struct StageGames {
     bool startFlight(const StageView& stage, Orders& orders, const GameFacts& facts, FlightRun run);
 
   private:
+    GameFacts gathered() const { return source_ ? source_->gameFacts() : GameFacts{}; }
+    GameFactsSource* source_ = nullptr;
+
     std::string_view gameNow(const StageView& stage, Orders& orders, const GameFacts& facts, Game name);
     void later(const StageView& stage, Orders& orders, const GameFacts& facts);
     bool begin(const StageView& stage, Orders& orders, const GameFacts& facts, Game name);

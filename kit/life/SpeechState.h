@@ -4,11 +4,13 @@
 // needs a look. Everything starts empty.
 //
 // It reads the stage through its view and changes it only by orders: a voice message to the shell and
-// the jaw. Its hooks: the shell's "say", the moments everyday life reaches, the pet's sounds, the pet
+// the jaw. It joins the stage's steps as one of its parts (engine/StagePart.h): the shell's "say", the
+// moments everyday life reaches and the lines and texts other parts give, the pet's sounds, the pet
 // state, the frame step and the bubble in the frame record.
 #include "core/FrameDescription.h"
 #include "core/Orders.h"
 #include "core/StageView.h"
+#include "engine/StagePart.h"
 #include "life/BubbleHolder.h"
 #include "life/SpeechSetup.h"
 #include "life/SpeechSpeaker.h"
@@ -21,7 +23,7 @@
 
 namespace pelorix::Brain {
 
-struct SpeechState {
+struct SpeechState final : StagePart {
     Bubble::Holder bubble;
     std::optional<Speech::Speaker> talk;
     std::optional<Voice::Speaker> voice;
@@ -38,6 +40,15 @@ struct SpeechState {
     // The setup and the random source stay the stage's: they outlive its parts. The speakers take a
     // copy of the random source when they are made.
     SpeechState(const SpeechSetup& setup, const Random& random) : setup_(&setup), random_(&random) {}
+
+    // The stage's parts: the shell's "say"; the lines of the moments the parts reached, the texts they
+    // say, the bubble emptied and the sounds the voice takes; the frame step and the pet state; the
+    // bubble.
+    void receive(const StageView& stage, Orders& orders, const Bridge::ShellMessage& message,
+                 Reply& reply) override;
+    bool heed(const StageView& stage, Orders& orders, const AnyOrder& order) override;
+    void step(const StageView& stage, Orders& orders, Step step, const Tick& tick) override;
+    void record(const StageView& stage, Share share, FrameDescription& record) override;
 
     // The shell's text for the bubble, in its tone.
     void say(const StageView& stage, Orders& orders, std::string_view text, std::string_view tone);

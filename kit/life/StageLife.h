@@ -4,12 +4,14 @@
 // that keep everyday life out of the way of everything else the pet does, and the gesture recognizer
 // that turns the user's pointer into the events everyday life answers.
 //
-// It reads the stage through its view and changes it only by orders. Its hooks follow the stage's
-// steps: a shell message, the pointer and the button, the window, the pet state, the frame step and
-// its share of the frame record.
+// It reads the stage through its view and changes it only by orders. It joins the stage's steps as
+// one of its parts (engine/StagePart.h): a shell message, the pointer and the button, the pet state,
+// the frame step, a shiver, sleep and its share of the frame record; the window's moves and a call
+// come from the stage itself.
 #include "core/FrameDescription.h"
 #include "core/Orders.h"
 #include "core/StageView.h"
+#include "engine/StagePart.h"
 #include "life/Alone.h"
 #include "life/Catalog.h"
 #include "life/GestureRecognizer.h"
@@ -32,7 +34,7 @@
 
 namespace pelorix::Brain {
 
-struct StageLife {
+struct StageLife final : StagePart {
     struct Time {
         std::optional<std::string> hour, week, season;
         bool bed = false;
@@ -107,7 +109,20 @@ struct StageLife {
     std::optional<Down> down;
     bool dazed = false;
     bool calling = false;
+    // The pet showed itself again and the welcome is due at the next frame.
+    bool welcomeDue = false;
     Personality::TimeZone timeZone;
+
+    // The stage's parts: everyday life's own messages, the pointer after the parts that claim it, the
+    // frame step, the walker's motion, a two-pet scene taking the stage, a shiver, the pet state, sleep
+    // and the body's overlay; its recognizer is shown to the partner pet's.
+    void receive(const StageView& stage, Orders& orders, const Bridge::ShellMessage& message,
+                 Reply& reply) override;
+    void pointer(const StageView& stage, Orders& orders, const Pointer& pointer) override;
+    void step(const StageView& stage, Orders& orders, Step step, const Tick& tick) override;
+    bool heed(const StageView& stage, Orders& orders, const AnyOrder& order) override;
+    void record(const StageView& stage, Share share, FrameDescription& record) override;
+    void show(const StageView& stage, StageFacts& facts) const override;
 
     StageLife(const Gestures::Table& gestures, const Reactions::Catalog& catalog,
               const std::vector<Reactions::Row>& rows, const Random& random, const Personality::TimeZone& zone,

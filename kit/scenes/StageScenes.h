@@ -4,8 +4,8 @@
 // user's touches on the visitor.
 //
 // It reads the stage through its view and changes it only by orders; the visitor itself (its body or
-// its placeholder figure, its place and its recognizer) is its own. Its hooks follow the stage's
-// steps: the shell's "partner", "scene", "sceneStop", "carry" and "duo"; the partner's share of the
+// its placeholder figure, its place and its recognizer) is its own. It joins the stage's steps as one
+// of its parts (engine/StagePart.h): the shell's "partner", "scene", "sceneStop", "carry" and "duo"; the partner's share of the
 // pointer and the button; the frame step after the walker (the own pet's offset in a scene, then the
 // parcel); the visitor, the scene's props, the ball and the parcel in the frame record.
 #include "character/Body.h"
@@ -13,6 +13,7 @@
 #include "core/FrameDescription.h"
 #include "core/Orders.h"
 #include "core/StageView.h"
+#include "engine/StagePart.h"
 #include "life/Catalog.h"
 #include "life/GestureEvent.h"
 #include "life/GestureRecognizer.h"
@@ -130,7 +131,7 @@ struct FriendRun {
 
 } // namespace Visit
 
-struct StageScenes {
+struct StageScenes final : StagePart {
     using Point = plane::Point;
     static constexpr double never = -std::numeric_limits<double>::infinity();
 
@@ -147,6 +148,19 @@ struct StageScenes {
     using FriendRun = Visit::FriendRun;
 
     StageScenes(const Scenes::TogetherSetup& setup, const Reactions::Catalog& catalog);
+
+    // The stage's parts: the shell's "carry", "duo", "sceneStop" and "partner"; the partner's
+    // recognizer takes the pointer and the button; the partner run's feet offset and carrying in the
+    // frame, the pet turned its own way while a scene plays; the partner and its props in the record;
+    // whether the partner side is busy.
+    void receive(const StageView& stage, Orders& orders, const Bridge::ShellMessage& message,
+                 Reply& reply) override;
+    void pointer(const StageView& stage, Orders& orders, const Pointer& pointer) override;
+    void step(const StageView& stage, Orders& orders, Step step, const Tick& tick) override;
+    void record(const StageView& stage, Share share, FrameDescription& record) override;
+    void show(const StageView& stage, StageFacts& facts) const override;
+    // A partner pet beside ours, or a busy partner side, holds the room.
+    bool holdsRoom(const StageView& stage) const override { return shown() || active(stage.now()); }
 
     // The shell's messages. A partner arriving or leaving answers whether the window changes shape.
     bool partner(const StageView& stage, Orders& orders, bool on, const std::string& character, bool known);
@@ -178,7 +192,7 @@ struct StageScenes {
     double step(const StageView& stage, Orders& orders, double dt);
     void carryFrame(const StageView& stage, Point feetShift);
     // The own pet's facing while a scene plays.
-    std::optional<std::int64_t> facing() const;
+    std::optional<std::int64_t> facing() const override;
 
     // Whether a visitor shows (the window holds two pets), the gap between them, and whether the
     // visit is busy (a scene, the slide home, a flying ball or the visitor acting).

@@ -24,7 +24,7 @@ std::optional<double> choreNumber(const FrameDescription& f, const std::string& 
 // Sends the pet off on a chore from far away, then makes its walk end `off` points past the spot.
 void stopShortOfTheSpot(ChoreStage& s, double off, double& spot) {
     s.send(M::Walk{1200});
-    ASSERT_TRUE(s.until([&] { return s.stage->walker()->mode() == Placement::Walker::Mode::stand; }, 30));
+    ASSERT_TRUE(s.until([&] { return s.stage->view().walker()->mode() == Placement::Walker::Mode::stand; }, 30));
     s.frames(7);
     ASSERT_EQ(s.ask("toilet"), "started");
     s.frames(0.2);
@@ -50,7 +50,7 @@ TEST(ChoreRules, AStopWithinTwoPointsOfTheSpotBeginsTheScene) {
             },
             30);
         ASSERT_TRUE(settled);
-        EXPECT_NEAR(s.stage->walker()->px - spot, c.off, 1e-6);
+        EXPECT_NEAR(s.stage->view().walker()->px - spot, c.off, 1e-6);
         EXPECT_EQ(bool(s.chores().chore), c.begins);
         EXPECT_EQ(s.activityPhases("toilet"), c.begins ? std::vector<std::string>{}
                                                         : std::vector<std::string>{"declined"});

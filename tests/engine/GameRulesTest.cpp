@@ -36,11 +36,11 @@ struct GameDesk {
         stage->receive(state("idle"), 0);
         place();
         stage->receive(M::Wander{false}, 0);
-        for (int i = 0; i < 40 && (stage->life().running || stage->body().busy(false)); ++i) step(0.25);
+        for (int i = 0; i < 40 && (stage->life().running || stage->view().body().busy(false)); ++i) step(0.25);
         take();
     }
     void place() {
-        if (const auto& a = stage->asked()) stage->receive(M::Placed{a->x, a->y, a->w, a->h, 2}, t);
+        if (const auto& a = stage->view().asked()) stage->receive(M::Placed{a->x, a->y, a->w, a->h, 2}, t);
     }
     void take() {
         auto out = stage->takeMessages();
@@ -63,7 +63,7 @@ struct GameDesk {
         const double end = t + seconds;
         while (t < end - 1e-9) frame();
     }
-    const Placement::Walker& walker() const { return *stage->walker(); }
+    const Placement::Walker& walker() const { return *stage->view().walker(); }
 };
 
 TEST(GameRules, AWaitingRequestLapsesEightSecondsAfterItWasMade) {

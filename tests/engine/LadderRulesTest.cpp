@@ -75,17 +75,17 @@ TEST(LadderRules, AWalkThatTimesOutLeavesThePetStandingStill) {
             ended = true;
             break;
         }
-        if (std::abs(s.stage->walker()->px - to) < 60) {
+        if (std::abs(s.stage->view().walker()->px - to) < 60) {
             to = to < 700 ? 1300 : 100;
             s.send(M::Walk{to});
         }
     }
     ASSERT_TRUE(ended);
-    EXPECT_EQ(s.stage->walker()->mode(), Placement::Walker::Mode::stand);
-    EXPECT_FALSE(s.stage->body().walking) << "the walk motion stops with the walk";
-    const double px = s.stage->walker()->px;
+    EXPECT_EQ(s.stage->view().walker()->mode(), Placement::Walker::Mode::stand);
+    EXPECT_FALSE(s.stage->view().body().walking) << "the walk motion stops with the walk";
+    const double px = s.stage->view().walker()->px;
     s.frames(1);
-    EXPECT_EQ(s.stage->walker()->px, px);
+    EXPECT_EQ(s.stage->view().walker()->px, px);
 }
 
 } // namespace

@@ -20,18 +20,18 @@ TEST(StageChores, EachChoreWalksToItsPropPlaysItsWholeSceneAndReportsDone) {
         SCOPED_TRACE(kind);
         ChoreStage s;
         ASSERT_EQ(s.ask(kind), "started");
-        EXPECT_TRUE(s.stage->occupancy().chore());
+        EXPECT_TRUE(s.stage->view().occupancy().chore());
         EXPECT_TRUE(s.saidLine(kind + ".go"));
         ASSERT_TRUE(s.until([&] { return playing(s); }, 30));
         const double began = s.t;
         const double total = s.chores().chore->play->total();
-        EXPECT_NEAR(std::abs(s.stage->walker()->px - s.chores().chore->spot), 0, 2);
+        EXPECT_NEAR(std::abs(s.stage->view().walker()->px - s.chores().chore->spot), 0, 2);
         ASSERT_TRUE(s.until([&] { return !s.chores().chore; }, total + 5));
         // The scene ends on the first frame at or after its whole length.
         EXPECT_NEAR(s.t - began, total, 1.0 / 30 + 1e-9);
         EXPECT_EQ(s.activityPhases(kind), std::vector<std::string>{"done"});
         EXPECT_TRUE(s.saidLine(kind + ".done"));
-        EXPECT_TRUE(s.stage->occupancy().free());
+        EXPECT_TRUE(s.stage->view().occupancy().free());
         EXPECT_GE(s.stage->restUntil(), s.t + 5.9);
     }
 }
@@ -46,7 +46,7 @@ TEST(StageChores, TheToiletFlushesOutOfSightAndItsPropIsInTheRecord) {
     bool propShown = false;
     while (s.chores().chore && s.t < 200) {
         const auto record = s.frame();
-        if (s.stage->facts().petHidden) {
+        if (s.stage->view().facts().petHidden) {
             gone = true;
             unseenHold = unseenHold || s.stage->mayHold() == std::pair<bool, bool>{true, true};
         }
@@ -70,7 +70,7 @@ TEST(StageChores, APokeOnTheSleepingBedGrumblesAndTheTvChangesChannel) {
     s.stage->see(sight);
     ASSERT_EQ(s.ask("bed"), "started");
     ASSERT_TRUE(s.until([&] { return s.chores().chore && s.chores().chore->phase == "sleep"; }, 40));
-    const auto feet = *s.stage->drawnNow();
+    const auto feet = *s.stage->view().drawnNow();
     s.send(M::Button{true, feet.ax, feet.ay - 10});
     s.send(M::Button{false, feet.ax, feet.ay - 10});
     EXPECT_EQ(s.sounds().back(), "grumble");
@@ -82,8 +82,8 @@ TEST(StageChores, APokeOnTheSleepingBedGrumblesAndTheTvChangesChannel) {
     tv.stage->see(sight);
     ASSERT_EQ(tv.ask("tv"), "started");
     ASSERT_TRUE(tv.until([&] { return tv.chores().chore && tv.chores().chore->phase == "watch"; }, 40));
-    const auto at = *tv.stage->drawnNow();
-    const double x = at.ax + 0.6 * tv.stage->shownHeight();
+    const auto at = *tv.stage->view().drawnNow();
+    const double x = at.ax + 0.6 * tv.stage->view().shownHeight();
     tv.send(M::Button{true, x, at.ay - 10});
     tv.send(M::Button{false, x, at.ay - 10});
     const auto record = tv.frame();
@@ -179,7 +179,7 @@ TEST(StageChores, ARequestRightAfterWakingWaitsLongerAndSaysSo) {
 // Away from the middle, the pet walks to the nearer end of its span for a prop.
 void offCentre(ChoreStage& s) {
     s.send(M::Walk{1200});
-    ASSERT_TRUE(s.until([&] { return s.stage->walker()->mode() == Placement::Walker::Mode::stand; }, 30));
+    ASSERT_TRUE(s.until([&] { return s.stage->view().walker()->mode() == Placement::Walker::Mode::stand; }, 30));
     s.frames(7);
 }
 
@@ -193,7 +193,7 @@ TEST(StageChores, ACallOnTheWayDeclinesAndACallDuringTheSceneIsIgnored) {
     s.send(M::Come{300, 0});
     EXPECT_FALSE(s.chores().chore);
     EXPECT_EQ(s.activityPhases("toilet"), std::vector<std::string>{"declined"});
-    EXPECT_TRUE(s.stage->occupancy().free());
+    EXPECT_TRUE(s.stage->view().occupancy().free());
 
     ChoreStage p;
     ASSERT_EQ(p.ask("bench"), "started");
@@ -211,7 +211,7 @@ TEST(StageChores, AWalkThatNeverArrivesEndsTheRun) {
     s.send(M::Walk{to});
     const bool ended = s.until(
         [&] {
-            if (std::abs(s.stage->walker()->px - to) < 60) {
+            if (std::abs(s.stage->view().walker()->px - to) < 60) {
                 to = to < 700 ? 1300 : 100;
                 s.send(M::Walk{to});
             }

@@ -41,11 +41,11 @@ struct Play {
         // No random walk gets in the way of what a test sets up.
         stage->receive(M::Wander{false}, 0);
         // The pet's greeting plays out first.
-        for (int i = 0; i < 40 && (stage->life().running || stage->body().busy(false)); ++i) frames(0.25);
+        for (int i = 0; i < 40 && (stage->life().running || stage->view().body().busy(false)); ++i) frames(0.25);
         take();
     }
     void placeAsAsked() {
-        if (const auto& a = stage->asked()) stage->receive(M::Placed{a->x, a->y, a->w, a->h, 2}, t);
+        if (const auto& a = stage->view().asked()) stage->receive(M::Placed{a->x, a->y, a->w, a->h, 2}, t);
     }
     std::vector<S> take() {
         auto out = stage->takeMessages();
@@ -68,7 +68,7 @@ struct Play {
         }
         return last;
     }
-    const Placement::Walker& walker() const { return *stage->walker(); }
+    const Placement::Walker& walker() const { return *stage->view().walker(); }
 };
 
 bool finiteRecord(const FrameDescription& f) {
@@ -114,7 +114,7 @@ TEST(StageGames, FetchStopsAWalkingPetAndLaysTheBallOnTheRoomierSide) {
     EXPECT_NEAR(run.ball->x, x + 0.35 * side * 140, 1e-9);
     EXPECT_GE(run.ball->x, run.lo);
     EXPECT_LE(run.ball->x, run.hi);
-    EXPECT_TRUE(play.stage->occupancy().game());
+    EXPECT_TRUE(play.stage->view().occupancy().game());
 }
 
 TEST(StageGames, TheBallIsTakenWhereTheShellDrawsIt) {
@@ -187,7 +187,7 @@ TEST(StageGames, TheAutomaticPlayerEndsAFetchAfterOneRoundWithDone) {
     const auto games = all<StageGame>(play.heard);
     ASSERT_FALSE(games.empty());
     EXPECT_EQ(games.back(), (StageGame{SoloGame::fetch, ActivityPhase::done, 1}));
-    EXPECT_TRUE(play.stage->occupancy().free());
+    EXPECT_TRUE(play.stage->view().occupancy().free());
     // The ball is left lying, then fades and goes off.
     EXPECT_TRUE(play.stage->games().games.loose);
     play.frames(12);
@@ -468,12 +468,12 @@ TEST(StageGames, ADebugFlightGrowsTheWindowFirstFliesAndLandsAndShrinksItAfter) 
     // The greeting's particles are gone and the room they opened is shut again.
     play.frames(8);
     const double ownWidth = Placement::windowSize(140, 1).w;
-    ASSERT_EQ(play.stage->asked()->w, ownWidth);
+    ASSERT_EQ(play.stage->view().asked()->w, ownWidth);
     const double flightWidth = play.stage->games().flightWindow(*play.stage).w;
     play.stage->receive(M::FlyNow{}, play.t);
     ASSERT_TRUE(play.stage->games().air.flight);
     // Crouched, still on the ground, and the window already grown.
-    EXPECT_EQ(play.stage->asked()->w, flightWidth);
+    EXPECT_EQ(play.stage->view().asked()->w, flightWidth);
     EXPECT_NE(play.walker().mode(), Mode::fly);
     play.frames(0.5);
     EXPECT_EQ(play.walker().mode(), Mode::fly);
@@ -484,14 +484,14 @@ TEST(StageGames, ADebugFlightGrowsTheWindowFirstFliesAndLandsAndShrinksItAfter) 
         airborne = airborne || (f.air && f.air->amount > 0.5);
         // Never shrunk while in the air.
         if (play.stage->games().air.flight) {
-            EXPECT_GE(play.stage->asked()->w, flightWidth);
+            EXPECT_GE(play.stage->view().asked()->w, flightWidth);
         }
     }
     EXPECT_TRUE(airborne);
     EXPECT_FALSE(play.stage->games().air.flight);
     EXPECT_EQ(play.walker().mode(), Mode::stand);
     play.frames(6);
-    EXPECT_EQ(play.stage->asked()->w, ownWidth);
+    EXPECT_EQ(play.stage->view().asked()->w, ownWidth);
     EXPECT_GE(play.stage->games().air.wait.value_or(0), 480);
 }
 
@@ -528,7 +528,7 @@ TEST(StageGames, AGameAskedDuringAFlightOfItsOwnLandsThePet) {
     play.stage->receive(state("idle"), 0);
     play.placeAsAsked();
     play.stage->receive(M::Wander{false}, 0);
-    for (int i = 0; i < 40 && (play.stage->life().running || play.stage->body().busy(false)); ++i) play.frames(0.25);
+    for (int i = 0; i < 40 && (play.stage->life().running || play.stage->view().body().busy(false)); ++i) play.frames(0.25);
     play.stage->receive(M::FlyNow{}, play.t);
     ASSERT_TRUE(play.stage->games().air.flight);
     play.frames(1);
@@ -633,18 +633,18 @@ TEST(StageRoom, TheStageAsksForTheRoomAndShrinksBackAfterTheParticles) {
     Play play;
     play.frames(8);
     const double own = Placement::windowSize(140, 1).w;
-    ASSERT_EQ(play.stage->asked()->w, own);
+    ASSERT_EQ(play.stage->view().asked()->w, own);
     play.stage->receive(M::DebugSwitch{"gamePlayer", true}, play.t);
     play.game(SoloGame::fetch);
     // The fetched ball brings hearts: the window grows for them, and shrinks once they are gone.
     double widest = 0;
     for (int i = 0; i < 200 && play.stage->games().game; ++i) {
         play.frames(0.1);
-        widest = std::max(widest, play.stage->asked()->w);
+        widest = std::max(widest, play.stage->view().asked()->w);
     }
     EXPECT_GT(widest, own);
     play.frames(10);
-    EXPECT_EQ(play.stage->asked()->w, own);
+    EXPECT_EQ(play.stage->view().asked()->w, own);
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST(StageGestures, APokeOnThePetIsToldAndAnsweredAndAPokeBesideItIsNot) {
     for (const Case& c : {Case{100, 120, true}, Case{100, 143, false}}) {
         auto stage = readyStage(goodFiles());
         ASSERT_TRUE(stage);
-        Shell shell{*stage, stage->now()};
+        Shell shell{*stage, stage->view().now()};
         shell.move(c.x, c.y);
         shell.button(true, c.x, c.y);
         shell.move(c.x, c.y, 0.1);
@@ -115,7 +115,7 @@ TEST(StageGestures, APokeOnThePetIsToldAndAnsweredAndAPokeBesideItIsNot) {
 
 TEST(StageGestures, CursorSamplesCarryTheZoneAndTheDistancesOfTheDrawnPet) {
     auto stage = readyStage(goodFiles());
-    Shell shell{*stage, stage->now()};
+    Shell shell{*stage, stage->view().now()};
     shell.move(100, 120);
     const auto& s = stage->life().gestures.history().back();
     EXPECT_EQ(s.zone, "belly");
@@ -129,13 +129,13 @@ TEST(StageGestures, CursorSamplesCarryTheZoneAndTheDistancesOfTheDrawnPet) {
 
 TEST(StageGestures, TheTreatRadiusOfTheTableMakesThePetAttendNearItsMouth) {
     auto stage = readyStage(goodFiles());
-    Shell shell{*stage, stage->now()};
+    Shell shell{*stage, stage->view().now()};
     // 10 points beside the mouth, outside every zone: within the treat radius of 14.
     shell.move(116, 66);
-    ASSERT_TRUE(stage->body().attention);
-    EXPECT_GT(stage->body().attention->until, stage->body().clock);
+    ASSERT_TRUE(stage->view().body().attention);
+    EXPECT_GT(stage->view().body().attention->until, stage->view().body().clock);
     shell.move(140, 66);
-    EXPECT_LT(stage->body().attention->until, stage->body().clock);
+    EXPECT_LT(stage->view().body().attention->until, stage->view().body().clock);
 }
 
 TEST(StageGestures, ADragLiftsThePetAndTheReleaseDropsOrThrowsIt) {
@@ -154,14 +154,14 @@ TEST(StageGestures, ADragLiftsThePetAndTheReleaseDropsOrThrowsIt) {
                           Case{"swung, reduced motion", true, true, false, "drop", false}}) {
         auto stage = readyStage(goodFiles(), c.reduced);
         ASSERT_TRUE(stage);
-        Shell shell{*stage, stage->now()};
+        Shell shell{*stage, stage->view().now()};
         stage->receive(M::Placed{0, 0, 300, 300, 1}, shell.t);
-        const double px = stage->walker()->px;
-        const double py = stage->walker()->py;
+        const double px = stage->view().walker()->px;
+        const double py = stage->view().walker()->py;
         shell.grab();
         EXPECT_EQ(gestures(*stage), std::vector<std::string>{"drag"}) << c.name;
-        EXPECT_TRUE(stage->occupancy().carried());
-        EXPECT_EQ(stage->walker()->mode(), Mode::carry);
+        EXPECT_TRUE(stage->view().occupancy().carried());
+        EXPECT_EQ(stage->view().walker()->mode(), Mode::carry);
         EXPECT_FALSE(stage->free(true));
 
         // Desktop points; the drag began at (100, 100) with the window at the origin.
@@ -172,13 +172,13 @@ TEST(StageGestures, ADragLiftsThePetAndTheReleaseDropsOrThrowsIt) {
         };
         // The pet follows the cursor, then is held still or swung sideways before the release.
         to(130, 20, 0.02);
-        EXPECT_DOUBLE_EQ(stage->walker()->px, px + 30);
-        EXPECT_DOUBLE_EQ(stage->walker()->py, py - 80);
+        EXPECT_DOUBLE_EQ(stage->view().walker()->px, px + 30);
+        EXPECT_DOUBLE_EQ(stage->view().walker()->py, py - 80);
         to(130, 20, 0.2);
         double x = 130;
         if (c.fast)
             for (int i = 0; i < 3; ++i) to(x += 20, 20, 0.02);
-        EXPECT_DOUBLE_EQ(stage->walker()->px, px + x - 100);
+        EXPECT_DOUBLE_EQ(stage->view().walker()->px, px + x - 100);
         if (c.follows)
             shell.button(false, 100, 100);
         else
@@ -187,12 +187,12 @@ TEST(StageGestures, ADragLiftsThePetAndTheReleaseDropsOrThrowsIt) {
         EXPECT_EQ(gestures(*stage), std::vector<std::string>{c.told}) << c.name;
         // 60 points sideways in 0.06 s, measured on the desktop.
         EXPECT_NEAR(stage->life().gestures.inspect().releaseSpeed, c.fast ? 1000 : 0, 0.01) << c.name;
-        EXPECT_FALSE(stage->occupancy().carried());
-        EXPECT_EQ(stage->walker()->mode(), Mode::fall) << c.name;
-        EXPECT_EQ(stage->walker()->vxAir > 0, c.tossed) << c.name;
+        EXPECT_FALSE(stage->view().occupancy().carried());
+        EXPECT_EQ(stage->view().walker()->mode(), Mode::fall) << c.name;
+        EXPECT_EQ(stage->view().walker()->vxAir > 0, c.tossed) << c.name;
         EXPECT_EQ(stage->life().tossed, c.tossed) << c.name;
         if (c.tossed) {
-            EXPECT_TRUE(stage->body().holding);
+            EXPECT_TRUE(stage->view().body().holding);
         }
 
         // A falling pet is not grounded, and it lands again.
@@ -205,7 +205,7 @@ TEST(StageGestures, ADragLiftsThePetAndTheReleaseDropsOrThrowsIt) {
         else
             EXPECT_EQ(stage->life().tossLeanNow, 0) << c.name;
         shell.frames(3);
-        EXPECT_EQ(stage->walker()->mode(), Mode::stand) << c.name;
+        EXPECT_EQ(stage->view().walker()->mode(), Mode::stand) << c.name;
         EXPECT_FALSE(stage->life().tossed);
         shell.frames(1);
         EXPECT_EQ(stage->life().tossLeanNow, 0) << c.name;
@@ -224,44 +224,44 @@ TEST(StageGestures, APetCarriedPastItsDragReactionKeepsThatPoseUntilTheDrop) {
     files["data/reactions.json"] = table.dump();
     auto stage = readyStage(files);
     ASSERT_TRUE(stage);
-    Shell shell{*stage, stage->now()};
+    Shell shell{*stage, stage->view().now()};
     shell.grab();
-    ASSERT_TRUE(stage->occupancy().carried());
-    EXPECT_EQ(stage->body().current().slot, "scared");
+    ASSERT_TRUE(stage->view().occupancy().carried());
+    EXPECT_EQ(stage->view().body().current().slot, "scared");
     // Held up for three times the reaction's length, the pet still dangles: no resting pose in mid-air.
     for (int i = 0; i < 18; ++i) {
         shell.move(100, 60, 0);
         shell.frames(0.2);
     }
     EXPECT_FALSE(stage->life().running);
-    EXPECT_TRUE(stage->occupancy().carried());
-    EXPECT_TRUE(stage->body().holding);
-    EXPECT_EQ(stage->body().current().slot, "scared");
+    EXPECT_TRUE(stage->view().occupancy().carried());
+    EXPECT_TRUE(stage->view().body().holding);
+    EXPECT_EQ(stage->view().body().current().slot, "scared");
     // Played round rather than stopped on its closing frame, which eases back to standing.
-    EXPECT_TRUE(stage->body().current().loops);
+    EXPECT_TRUE(stage->view().body().current().loops);
     // Set down, it lets the pose go and rests again.
     shell.button(false, 100, 60);
     EXPECT_EQ(gestures(*stage), (std::vector<std::string>{"drag", "drop"}));
-    EXPECT_FALSE(stage->body().holding);
+    EXPECT_FALSE(stage->view().body().holding);
     shell.frames(3);
-    EXPECT_EQ(stage->walker()->mode(), Mode::stand);
-    EXPECT_NE(stage->body().current().slot, "scared");
+    EXPECT_EQ(stage->view().walker()->mode(), Mode::stand);
+    EXPECT_NE(stage->view().body().current().slot, "scared");
 }
 
 TEST(StageGestures, ADragOnASleepingPetIsToldAndRaisedButLiftsNothing) {
     auto stage = readyStage(goodFiles());
     stage->asleep(true, true);
     const int before = eventsRaised(*stage);
-    Shell shell{*stage, stage->now()};
+    Shell shell{*stage, stage->view().now()};
     shell.grab();
     EXPECT_EQ(gestures(*stage), std::vector<std::string>{"drag"});
     EXPECT_EQ(eventsRaised(*stage), before + 1);
-    EXPECT_FALSE(stage->occupancy().carried());
-    EXPECT_EQ(stage->walker()->mode(), Mode::stand);
+    EXPECT_FALSE(stage->view().occupancy().carried());
+    EXPECT_EQ(stage->view().walker()->mode(), Mode::stand);
     // The release of a drag that lifted nothing drops nothing either.
     shell.move(100, 100, 0.3);
     shell.button(false, 100, 100);
-    EXPECT_EQ(stage->walker()->mode(), Mode::stand);
+    EXPECT_EQ(stage->view().walker()->mode(), Mode::stand);
 }
 
 TEST(StageGestures, ACursorAfterTheButtonCameUpWhileCarryingDropsThePetWhereItIs) {
@@ -272,7 +272,7 @@ TEST(StageGestures, ACursorAfterTheButtonCameUpWhileCarryingDropsThePetWhereItIs
     files["data/gestures.json"] = table.dump();
     auto stage = readyStage(files);
     ASSERT_TRUE(stage);
-    Shell shell{*stage, stage->now()};
+    Shell shell{*stage, stage->view().now()};
     auto fling = [&] {
         shell.grab();
         double x = 100;
@@ -283,19 +283,19 @@ TEST(StageGestures, ACursorAfterTheButtonCameUpWhileCarryingDropsThePetWhereItIs
     fling();
     EXPECT_EQ(gestures(*stage), (std::vector<std::string>{"drag", "throw"}));
     shell.frames(3);
-    ASSERT_EQ(stage->walker()->mode(), Mode::stand);
+    ASSERT_EQ(stage->view().walker()->mode(), Mode::stand);
 
     const double x = fling();
     EXPECT_EQ(gestures(*stage), std::vector<std::string>{"drag"});
-    EXPECT_TRUE(stage->occupancy().carried());
-    const double px = stage->walker()->px;
-    const double py = stage->walker()->py;
+    EXPECT_TRUE(stage->view().occupancy().carried());
+    const double px = stage->view().walker()->px;
+    const double py = stage->view().walker()->py;
     shell.move(x + 40, 60);
-    EXPECT_FALSE(stage->occupancy().carried());
-    EXPECT_EQ(stage->walker()->mode(), Mode::fall);
-    EXPECT_EQ(stage->walker()->px, px);
-    EXPECT_EQ(stage->walker()->py, py);
-    EXPECT_EQ(stage->walker()->vxAir, 0);
+    EXPECT_FALSE(stage->view().occupancy().carried());
+    EXPECT_EQ(stage->view().walker()->mode(), Mode::fall);
+    EXPECT_EQ(stage->view().walker()->px, px);
+    EXPECT_EQ(stage->view().walker()->py, py);
+    EXPECT_EQ(stage->view().walker()->vxAir, 0);
     EXPECT_TRUE(gestures(*stage).empty());
 }
 
@@ -322,7 +322,7 @@ TEST(StageGestures, ANewWindowSizeShiftsTheHeldPress) {
     // The window moves 20 points left: remembered points move 20 points right within it.
     for (const Case& c : {Case{"same size", 300, 100}, Case{"new size", 320, 120}}) {
         auto stage = readyStage(goodFiles());
-        Shell shell{*stage, stage->now()};
+        Shell shell{*stage, stage->view().now()};
         stage->receive(M::Placed{0, 0, 300, 300, 1}, shell.t);
         shell.move(100, 120);
         shell.button(true, 100, 120);

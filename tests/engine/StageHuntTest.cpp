@@ -22,13 +22,13 @@ struct HuntStage : ChoreStage {
 TEST(StageHunt, TheHuntIsLaidOutRunToItsGoalsAndEndsWithTheCatch) {
     HuntStage s;
     s.send(M::Walk{300});
-    ASSERT_TRUE(s.until([&] { return s.stage->walker()->mode() == Placement::Walker::Mode::stand; }, 20));
+    ASSERT_TRUE(s.until([&] { return s.stage->view().walker()->mode() == Placement::Walker::Mode::stand; }, 20));
     s.frames(7);
-    const double px = s.stage->walker()->px;
+    const double px = s.stage->view().walker()->px;
     ASSERT_EQ(s.ask("fridge"), "started");
     EXPECT_TRUE(s.saidLine("hunt"));
     ASSERT_TRUE(s.chores().chore && s.chores().chore->hunt);
-    const auto& d = s.stage->walker()->display();
+    const auto& d = s.stage->view().walker()->display();
     // More room on the right: the hunt runs that way, as far as the room allows.
     EXPECT_EQ(s.chores().chore->hunt->side, 1);
     const double ax = Placement::windowSize(140, 1).ax;
@@ -39,7 +39,7 @@ TEST(StageHunt, TheHuntIsLaidOutRunToItsGoalsAndEndsWithTheCatch) {
     const auto layout = Hunt::layout(hunt.room, 140, 0.45 * 140, 0.4 * 0.5 * 140);
     ASSERT_TRUE(layout);
     EXPECT_EQ(*hunt.layout, *layout);
-    EXPECT_EQ(s.stage->size().w, std::floor(layout->far + ax + 0.3 * 140 + 0.5));
+    EXPECT_EQ(s.stage->view().size().w, std::floor(layout->far + ax + 0.3 * 140 + 0.5));
     EXPECT_NEAR(hunt.timeline->start(), s.t, 1e-9);
 
     // The pet is sent to the stalk, the chase and the eating place, each once.
@@ -47,7 +47,7 @@ TEST(StageHunt, TheHuntIsLaidOutRunToItsGoalsAndEndsWithTheCatch) {
     bool props = false;
     while (s.chores().chore && s.t < 200) {
         const auto record = s.frame();
-        const auto& w = *s.stage->walker();
+        const auto& w = *s.stage->view().walker();
         if (w.target && (targets.empty() || targets.back() != *w.target)) targets.push_back(*w.target);
         if (record.props.size() == 2) {
             props = true;
@@ -62,7 +62,7 @@ TEST(StageHunt, TheHuntIsLaidOutRunToItsGoalsAndEndsWithTheCatch) {
     EXPECT_TRUE(s.saidLine("hunt.got"));
     EXPECT_LT(s.t, 200);
     // The window narrows back to the one-pet size.
-    EXPECT_EQ(s.stage->size(), Placement::windowSize(140, 1));
+    EXPECT_EQ(s.stage->view().size(), Placement::windowSize(140, 1));
 }
 
 TEST(StageHunt, ASizeChangeDuringTheHuntIsAppliedAfterItThenNoLongerHeld) {
@@ -71,14 +71,14 @@ TEST(StageHunt, ASizeChangeDuringTheHuntIsAppliedAfterItThenNoLongerHeld) {
     s.frames(0.5);
     s.send(M::Size{180});
     EXPECT_EQ(s.chores().chores.heldSize, 180);
-    EXPECT_EQ(s.stage->shownHeight(), 140);
+    EXPECT_EQ(s.stage->view().shownHeight(), 140);
     ASSERT_TRUE(s.until([&] { return !s.chores().chore; }, 200));
     s.frames(2);
     EXPECT_EQ(s.chores().chores.heldSize, 0);
-    EXPECT_EQ(s.stage->shownHeight(), 180);
+    EXPECT_EQ(s.stage->view().shownHeight(), 180);
     // Never again: a later frame does not apply it once more.
     s.frames(1);
-    EXPECT_EQ(s.stage->shownHeight(), 180);
+    EXPECT_EQ(s.stage->view().shownHeight(), 180);
 }
 
 TEST(StageHunt, WithoutPreyTheKindPlaysItsOwnScene) {

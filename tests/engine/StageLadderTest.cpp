@@ -39,15 +39,15 @@ TEST(StageLadder, AskedTheGameWalksUnderTheClockClimbsAndEnds) {
     LadderStage s;
     s.send(M::Ladder{});
     ASSERT_TRUE(s.chores().ladder);
-    EXPECT_TRUE(s.stage->occupancy().ladder());
+    EXPECT_TRUE(s.stage->view().occupancy().ladder());
     const auto spot = s.chores().ladder->spot;
     // The clock is on the right: the game is played there, and the climb rises to the menu bar.
     const Ladder::Display d{0, 0, 1440, 900, 0, 25, 1440, 815, "right"};
     EXPECT_EQ(spot, *Ladder::spot(d, 140, Placement::windowSize(140, 1).ax));
     EXPECT_EQ(spot.toward, 1);
     ASSERT_TRUE(s.until([&] { return s.climbing(); }, 40));
-    EXPECT_NEAR(s.stage->walker()->px, spot.x, 2);
-    EXPECT_EQ(s.stage->size(), Placement::columnSize(140, s.stage->walker()->display(), Placement::windowSize(140, 1).ax));
+    EXPECT_NEAR(s.stage->view().walker()->px, spot.x, 2);
+    EXPECT_EQ(s.stage->view().size(), Placement::columnSize(140, s.stage->view().walker()->display(), Placement::windowSize(140, 1).ax));
     const auto& timeline = *s.chores().ladder->timeline;
     EXPECT_DOUBLE_EQ(timeline.rise(), spot.rise);
     EXPECT_DOUBLE_EQ(timeline.speed(), Ladder::climbSpeed(spot.rise));
@@ -69,8 +69,8 @@ TEST(StageLadder, AskedTheGameWalksUnderTheClockClimbsAndEnds) {
     // The pet climbed its whole rise.
     EXPECT_NEAR(spot.ground - highest, spot.rise * 140, 1);
     EXPECT_FALSE(s.chores().ladder);
-    EXPECT_TRUE(s.stage->occupancy().free());
-    EXPECT_EQ(s.stage->size(), Placement::windowSize(140, 1));
+    EXPECT_TRUE(s.stage->view().occupancy().free());
+    EXPECT_EQ(s.stage->view().size(), Placement::windowSize(140, 1));
     EXPECT_TRUE(s.saidLine("ladder.start"));
 }
 
@@ -80,7 +80,7 @@ TEST(StageLadder, PushesStrainOrKnockThePetOff) {
     ASSERT_TRUE(s.until([&] { return s.climbing() && s.chores().ladder->timeline->climbing(s.t); }, 60));
     s.frame();
     s.stage->seeLadderHips(s.chores().ladder->drawn);
-    const auto at = *s.stage->drawnNow();
+    const auto at = *s.stage->view().drawnNow();
     const double hips = *s.chores().ladder->drawn;
     s.out.clear();
     s.send(M::Button{true, hips - 20, at.ay - 40});
@@ -122,7 +122,7 @@ TEST(StageLadder, WithoutTheLadderModelTheGameEndsAtTheSpot) {
     s.send(M::Ladder{});
     ASSERT_TRUE(s.chores().ladder);
     ASSERT_TRUE(s.until([&] { return !s.chores().ladder; }, 60));
-    EXPECT_TRUE(s.stage->occupancy().free());
+    EXPECT_TRUE(s.stage->view().occupancy().free());
     // A later activity is answered.
     s.frames(7);
     EXPECT_EQ(s.ask("bench"), "started");
@@ -139,7 +139,7 @@ TEST(StageLadder, AWalkThatNeverReachesTheSpotGivesUp) {
     const bool ended = s.until(
         [&] {
             climbed = climbed || s.climbing();
-            if (std::abs(s.stage->walker()->px - to) < 60) {
+            if (std::abs(s.stage->view().walker()->px - to) < 60) {
                 to = to < 700 ? 1300 : 100;
                 s.send(M::Walk{to});
             }
@@ -148,8 +148,8 @@ TEST(StageLadder, AWalkThatNeverReachesTheSpotGivesUp) {
         Activity::walkTimeout + 5);
     EXPECT_TRUE(ended);
     EXPECT_FALSE(climbed);
-    EXPECT_TRUE(s.stage->occupancy().free());
-    EXPECT_EQ(s.stage->size(), Placement::windowSize(140, 1));
+    EXPECT_TRUE(s.stage->view().occupancy().free());
+    EXPECT_EQ(s.stage->view().size(), Placement::windowSize(140, 1));
     s.frames(7);
     EXPECT_EQ(s.ask("bench"), "started");
 }

@@ -59,17 +59,17 @@ TEST(StageLife, ALandingIsHardOnlyAboveTheHardSpeed) {
     for (const auto& d : drops) {
         auto stage = stageWith(rows, M::Init{"show", false, 140, "fox", 800, 840 - d.above, -1});
         ASSERT_TRUE(stage);
-        ASSERT_EQ(stage->walker()->mode(), Mode::fall);
+        ASSERT_EQ(stage->view().walker()->mode(), Mode::fall);
         EXPECT_DOUBLE_EQ(stage->life().hardSpeed, std::sqrt(4800 * 2.5 * 140));
-        for (double t = 0; t < 3 && stage->walker()->mode() != Mode::stand; t += 0.02) stage->frame(t, 16.6);
-        ASSERT_EQ(stage->walker()->mode(), Mode::stand) << d.above;
+        for (double t = 0; t < 3 && stage->view().walker()->mode() != Mode::stand; t += 0.02) stage->frame(t, 16.6);
+        ASSERT_EQ(stage->view().walker()->mode(), Mode::stand) << d.above;
         EXPECT_EQ(stage->takeSaid(), std::vector<std::string>{d.row}) << d.above;
     }
 
     // At the boundary itself: a landing exactly as fast as the hard speed is no hard one.
     auto stage = stageWith(rows, M::Init{"show", false, 140, "fox", 800, 540, -1});
-    for (double t = 0; t < 3 && stage->walker()->mode() != Mode::stand; t += 0.02) stage->frame(t, 16.6);
-    const double speed = stage->walker()->landSpeed;
+    for (double t = 0; t < 3 && stage->view().walker()->mode() != Mode::stand; t += 0.02) stage->frame(t, 16.6);
+    const double speed = stage->view().walker()->landSpeed;
     ASSERT_GT(speed, 0);
     stage->takeSaid();
     const struct {
@@ -103,7 +103,7 @@ TEST(StageLife, JoyfulParticlesGrowWithAffection) {
         auto stage = settled(Json::array());
         ASSERT_TRUE(stage);
         stage->life().mood.state.affection = c.affection;
-        const double now = stage->now();
+        const double now = stage->view().now();
         EXPECT_EQ(stage->perform(step({{"do", "particle"}, {"kind", c.kind}, {"count", c.count}}), now), 0);
         const auto record = stage->frame(now, 16.6);
         ASSERT_EQ(record.effects.size(), 1u) << c.kind;
@@ -141,14 +141,14 @@ TEST(StageLife, ThePetPlaysAloneOnlyWhenItIsFreeAndCalm) {
         {"sulking", "show",
          [](Stage& s) {
              s.life().mood.state.sulking = true;
-             s.life().mood.sulkSince = s.now();
+             s.life().mood.sulkSince = s.view().now();
          },
          false},
         {"pressed", "show",
          [&](Stage& s) {
              s.see(sight);
-             s.receive(M::Cursor{100, 100, 1, s.now()}, s.now());
-             s.receive(M::Button{true, 100, 100}, s.now());
+             s.receive(M::Cursor{100, 100, 1, s.view().now()}, s.view().now());
+             s.receive(M::Button{true, 100, 100}, s.view().now());
              ASSERT_TRUE(s.life().gestures.holding());
          },
          false},
@@ -158,7 +158,7 @@ TEST(StageLife, ThePetPlaysAloneOnlyWhenItIsFreeAndCalm) {
         ASSERT_TRUE(stage) << c.name;
         c.hold(*stage);
         stage->takeSaid();
-        const double now = stage->now() + 0.5;
+        const double now = stage->view().now() + 0.5;
         stage->life().alone.dueAt = now;
         stage->frame(now, 16.6);
         EXPECT_EQ(stage->life().alone.plays, c.plays ? 1 : 0) << c.name;
@@ -176,7 +176,7 @@ TEST(StageLife, ThePetPlaysAloneOnlyWhenItIsFreeAndCalm) {
     // every frame.
     auto unanswered = settled(Json::array());
     ASSERT_TRUE(unanswered);
-    const double now = unanswered->now() + 0.5;
+    const double now = unanswered->view().now() + 0.5;
     unanswered->life().alone.dueAt = now;
     unanswered->frame(now, 16.6);
     unanswered->frame(now + 0.5, 16.6);
@@ -192,7 +192,7 @@ TEST(StageLife, AStartedReactionPutsOffPlayingAlone) {
     for (const auto& c : cases) {
         auto stage = settled(Json::array({row("poke", Json::array({sound("happy")}))}));
         ASSERT_TRUE(stage);
-        const double now = stage->now();
+        const double now = stage->view().now();
         stage->life().alone.dueAt = now + 5;
         EXPECT_EQ(stage->happen(c.event, 0).has_value(), c.answered) << c.event;
         if (c.answered) {
@@ -213,26 +213,26 @@ TEST(StageLife, AKnockNeedsARiseOfAtLeastFifteenHundredthsOfTheHeight) {
     for (const auto& c : cases) {
         auto stage = settled(Json::array());
         ASSERT_TRUE(stage);
-        const auto room = stage->knockRoom();
+        const auto room = stage->view().knockRoom();
         ASSERT_TRUE(room);
-        ASSERT_GT(stage->walker()->py - room->top, 0.6 * 140);
-        const double wait = stage->perform(step({{"do", "knock"}, {"amount", c.amount}}), stage->now());
+        ASSERT_GT(stage->view().walker()->py - room->top, 0.6 * 140);
+        const double wait = stage->perform(step({{"do", "knock"}, {"amount", c.amount}}), stage->view().now());
         EXPECT_EQ(wait > 0, c.knocked) << c.amount;
         EXPECT_EQ(stage->life().flight.has_value(), c.knocked) << c.amount;
-        EXPECT_EQ(stage->walker()->mode(), c.knocked ? Mode::fall : Mode::stand) << c.amount;
+        EXPECT_EQ(stage->view().walker()->mode(), c.knocked ? Mode::fall : Mode::stand) << c.amount;
     }
 }
 
 TEST(StageLife, AKnockWaitsWhileABurstKeepsTheRoomAlive) {
     auto stage = settled(Json::array());
     ASSERT_TRUE(stage);
-    ASSERT_TRUE(stage->knockRoom());
-    EXPECT_EQ(stage->perform(step({{"do", "particle"}, {"kind", "hearts"}, {"count", 10}}), stage->now()), 0);
-    (void)stage->frame(stage->now() + 1.0 / 60, 16.6);
-    EXPECT_FALSE(stage->knockRoom()) << "the hearts still fly";
-    double t = stage->now();
-    for (int i = 0; i < 60 * 10 && !stage->knockRoom(); ++i) (void)stage->frame(t += 1.0 / 60, 16.6);
-    EXPECT_TRUE(stage->knockRoom()) << "the room is free again once the hearts are gone";
+    ASSERT_TRUE(stage->view().knockRoom());
+    EXPECT_EQ(stage->perform(step({{"do", "particle"}, {"kind", "hearts"}, {"count", 10}}), stage->view().now()), 0);
+    (void)stage->frame(stage->view().now() + 1.0 / 60, 16.6);
+    EXPECT_FALSE(stage->view().knockRoom()) << "the hearts still fly";
+    double t = stage->view().now();
+    for (int i = 0; i < 60 * 10 && !stage->view().knockRoom(); ++i) (void)stage->frame(t += 1.0 / 60, 16.6);
+    EXPECT_TRUE(stage->view().knockRoom()) << "the room is free again once the hearts are gone";
 }
 
 TEST(StageLife, TheSaidLogKeepsOnlyTheLatestMomentsUntilTaken) {

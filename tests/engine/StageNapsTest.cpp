@@ -22,7 +22,7 @@ TEST(StageNaps, ASleepingPetNapsInItsCaveAndPlaysTheRestWhenItWakes) {
     ASSERT_TRUE(s.chores().chore);
     EXPECT_TRUE(s.chores().chore->nap);
     EXPECT_EQ(s.chores().chore->scene, "cave");
-    EXPECT_TRUE(s.stage->occupancy().nap());
+    EXPECT_TRUE(s.stage->view().occupancy().nap());
     EXPECT_TRUE(s.stage->life().asleep);
     EXPECT_TRUE(held(s));
     ASSERT_TRUE(s.until([&] { return s.chores().chore->phase == "sleep"; }, 10));
@@ -33,7 +33,7 @@ TEST(StageNaps, ASleepingPetNapsInItsCaveAndPlaysTheRestWhenItWakes) {
     EXPECT_EQ(s.chores().chore->phase, "wake");
     ASSERT_TRUE(s.until([&] { return !s.chores().chore; }, 10));
     EXPECT_FALSE(s.stage->life().asleep);
-    EXPECT_TRUE(s.stage->occupancy().free());
+    EXPECT_TRUE(s.stage->view().occupancy().free());
     // A nap is never reported to the shell.
     EXPECT_TRUE(s.activityPhases("bed").empty());
 }
@@ -69,11 +69,11 @@ TEST(StageNaps, APressOnTheSleepingBodyGoesToThePetAndOneBesideItRousesTheNap) {
     ChoreStage s(caveFiles());
     Stage::Sight sight;
     // The pet's body is drawn left of its feet; the cave reaches further right.
-    sight.pick = [&](double x, double) { return x < s.stage->drawnNow()->ax; };
+    sight.pick = [&](double x, double) { return x < s.stage->view().drawnNow()->ax; };
     s.stage->see(sight);
     s.send(state("asleepPresent"));
     ASSERT_TRUE(s.until([&] { return held(s); }, 10));
-    const auto at = *s.stage->drawnNow();
+    const auto at = *s.stage->view().drawnNow();
     const auto onBody = s.send(M::Cursor{at.ax - 20, at.ay - 10, 1, s.t});
     ASSERT_TRUE(onBody);
     // Beside the body, the den's box still answers the pointer.

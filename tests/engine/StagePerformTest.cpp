@@ -51,15 +51,15 @@ TEST(StagePerform, FaceTurnsFromTheSideOrKeepsTheFacing) {
              Case{1, -1, false, "front", 0},
          }) {
         auto stage = standing(goodSetup());
-        ASSERT_TRUE(stage->walker());
+        ASSERT_TRUE(stage->view().walker());
         auto& life = stage->life();
         life.side = c.facing;
         (void)stage->perform(face(c.facing == 0 ? "front" : "source"), 1);
-        ASSERT_EQ(stage->walker()->facing(), c.facing);
+        ASSERT_EQ(stage->view().walker()->facing(), c.facing);
         life.side = c.side;
         life.moved = c.moved;
         EXPECT_EQ(stage->perform(face(c.to), 1), 0);
-        EXPECT_EQ(stage->walker()->facing(), c.after)
+        EXPECT_EQ(stage->view().walker()->facing(), c.after)
             << "facing " << c.facing << ", side " << c.side << ", moved " << c.moved << ", to " << c.to;
     }
 }
@@ -80,7 +80,7 @@ TEST(StagePerform, ATumbleStartsWhereItsClipTouchesTheGround) {
         (void)stage->frame(0.1, 16.6);
         const double wait = stage->perform(Reactions::Step("play", Value::Object{{"slot", Value(c.slot)}}), 0.1);
         EXPECT_DOUBLE_EQ(wait, c.wait) << c.slot << " as " << c.clip;
-        const auto& request = stage->body().request;
+        const auto& request = stage->view().body().request;
         ASSERT_TRUE(request) << c.slot;
         EXPECT_EQ(request->name, c.slot);
         EXPECT_EQ(request->from.value_or(0), c.from) << c.slot << " as " << c.clip;

@@ -21,14 +21,14 @@ TEST(StageScenesChore, APartnerArrivingLeavesATallPropsWindowAlone) {
         ASSERT_EQ(s.ask(c.kind), "started");
         ASSERT_TRUE(s.until(
             [&] { return s.chores().chore && s.chores().chore->step == Activity::ChoreRun::Step::play; }, 60));
-        const auto during = s.stage->size();
+        const auto during = s.stage->view().size();
         EXPECT_EQ(during == Placement::tallSize(140), c.tall);
         s.send(Bridge::ShellMessage::Partner{true, "fox", false});
         ASSERT_TRUE(s.stage->scenes().shown());
         if (c.tall) {
-            EXPECT_EQ(s.stage->size(), during);
+            EXPECT_EQ(s.stage->view().size(), during);
         } else {
-            EXPECT_EQ(s.stage->size(), Placement::pairSize(140, s.stage->facts().partnerSide, s.stage->scenes().gap()));
+            EXPECT_EQ(s.stage->view().size(), Placement::pairSize(140, s.stage->view().facts().partnerSide, s.stage->scenes().gap()));
         }
     }
 }

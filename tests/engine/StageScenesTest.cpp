@@ -135,20 +135,20 @@ TEST(StageScenes, APartnerIsDrawnAsItsCharacterOnlyWhenTheFolderListsItAndItsCli
 TEST(StageScenes, APartnerWidensTheWindowOnTheSideWithMoreRoomAndLeavingNarrowsItAgain) {
     for (const double x : {400.0, 720.0, 1000.0}) {
         ScenePair pair(false, x);
-        const auto single = pair.stage->size();
+        const auto single = pair.stage->view().size();
         pair.send(M::Partner{true, "fox", true});
         const double side = x < 720 ? 1 : -1;
         EXPECT_EQ(pair.run().side, side) << x;
         const auto pairSize = Placement::pairSize(140, side, 0.75);
-        EXPECT_EQ(pair.stage->size().w, pairSize.w);
-        EXPECT_EQ(pair.stage->size().ax, pairSize.ax);
+        EXPECT_EQ(pair.stage->view().size().w, pairSize.w);
+        EXPECT_EQ(pair.stage->view().size().ax, pairSize.ax);
         pair.frames(0.1);
         // The partner stands a gap from the pet, facing it.
         ASSERT_TRUE(pair.last.partner);
         EXPECT_NEAR(pair.last.partner->place.feetX - pair.last.place.feetX, side * 0.75 * 140, 1e-9);
         EXPECT_EQ(pair.last.partner->place.facing, -side);
         pair.send(M::Partner{false, "", false});
-        EXPECT_EQ(pair.stage->size().w, single.w);
+        EXPECT_EQ(pair.stage->view().size().w, single.w);
         EXPECT_FALSE(pair.run().friendPet);
     }
 }
@@ -166,11 +166,11 @@ TEST(StageScenes, EachShippedSceneRunsItsTimelineAndGivesThePetBack) {
             const auto timeline = Scenes::timeline(file, name, seed, std::nullopt);
             ASSERT_TRUE(timeline);
             pair.send(M::Scene{name, seed, "lead", 0});
-            ASSERT_TRUE(pair.stage->occupancy().scene()) << name;
+            ASSERT_TRUE(pair.stage->view().occupancy().scene()) << name;
             const double start = pair.t;
             std::vector<std::string> clips;
             double widest = 0;
-            while (pair.stage->occupancy().scene() && pair.t - start < 60) {
+            while (pair.stage->view().occupancy().scene() && pair.t - start < 60) {
                 pair.frames(0.02);
                 using Kind = FrameDescription::ClipRequest::Kind;
                 const auto& clip = pair.last.clip;
@@ -178,14 +178,14 @@ TEST(StageScenes, EachShippedSceneRunsItsTimelineAndGivesThePetBack) {
                 if (clip && clip->kind == Kind::slot && !gait) clips.push_back(clip->name);
                 widest = std::max(widest, std::abs(pair.last.place.feetX - home));
                 // The scene's props stand between the two pets.
-                if (pair.stage->occupancy().scene()) {
+                if (pair.stage->view().occupancy().scene()) {
                     for (const auto& prop : timeline->props) EXPECT_TRUE(sceneProp(pair.last, prop)) << name << prop;
                 }
             }
             // The scene ends on the first frame at or past its length.
             EXPECT_GE(pair.t - start, timeline->seconds - 1e-9) << name << " " << seed;
             EXPECT_LT(pair.t - start, timeline->seconds + 0.02 + 1e-9) << name << " " << seed;
-            EXPECT_FALSE(pair.stage->body().holding) << name;
+            EXPECT_FALSE(pair.stage->view().body().holding) << name;
 
             // The own plan's clips played in order, every one the fox has.
             std::vector<std::string> planned;
@@ -196,7 +196,7 @@ TEST(StageScenes, EachShippedSceneRunsItsTimelineAndGivesThePetBack) {
             EXPECT_EQ(widest > 1, name == "tag") << name;
             pair.frames(0.7);
             EXPECT_NEAR(pair.last.place.feetX, home, 1e-9) << name;
-            EXPECT_FALSE(pair.stage->facts().partnerBusy) << name;
+            EXPECT_FALSE(pair.stage->view().facts().partnerBusy) << name;
         }
     }
 }
@@ -216,7 +216,7 @@ TEST(StageScenes, ALateStartShortensTheSceneAndAFollowPlaysTheOtherPlan) {
     EXPECT_EQ(pair.run().play->seconds, 0);
     pair.frames(0.02);
     EXPECT_FALSE(pair.run().play);
-    EXPECT_TRUE(pair.stage->occupancy().free());
+    EXPECT_TRUE(pair.stage->view().occupancy().free());
 }
 
 TEST(StageScenes, AnActivityAskedDuringASceneWaitsAndNeverTakesThePet) {
@@ -225,19 +225,19 @@ TEST(StageScenes, AnActivityAskedDuringASceneWaitsAndNeverTakesThePet) {
     pair.frames(0.1);
     pair.send(M::Scene{"greet", 7, "lead", 0});
     pair.frames(0.5);
-    ASSERT_TRUE(pair.stage->occupancy().scene());
+    ASSERT_TRUE(pair.stage->view().occupancy().scene());
     const auto answer = pair.stage->receive(M::Activity{"fridge"}, pair.t);
     ASSERT_TRUE(answer);
     ASSERT_TRUE(answer->as<StageActivity>());
     EXPECT_EQ(answer->as<StageActivity>()->phase, ActivityPhase::started) << "queued";
     // While the scene plays the request waits; the scene ends on its own time, not the chore's.
     const double asked = pair.t;
-    while (pair.stage->occupancy().scene() && pair.t - asked < 30) {
+    while (pair.stage->view().occupancy().scene() && pair.t - asked < 30) {
         ASSERT_FALSE(pair.stage->chores().chore) << "at " << pair.t;
-        ASSERT_FALSE(pair.stage->occupancy().chore());
+        ASSERT_FALSE(pair.stage->view().occupancy().chore());
         pair.frames(0.02);
     }
-    EXPECT_FALSE(pair.stage->occupancy().scene());
+    EXPECT_FALSE(pair.stage->view().occupancy().scene());
     EXPECT_LT(pair.t - asked, 10);
 }
 
@@ -247,13 +247,13 @@ TEST(StageScenes, APetLiftedInASceneIsStillInItWhenPutDown) {
     pair.frames(0.1);
     pair.send(M::Scene{"greet", 7, "lead", 0});
     pair.frames(0.5);
-    ASSERT_TRUE(pair.stage->occupancy().scene());
+    ASSERT_TRUE(pair.stage->view().occupancy().scene());
     pair.stage->occupy(Occupant::carried);
-    EXPECT_TRUE(pair.stage->occupancy().carried());
-    EXPECT_TRUE(pair.stage->occupancy().scene());
+    EXPECT_TRUE(pair.stage->view().occupancy().carried());
+    EXPECT_TRUE(pair.stage->view().occupancy().scene());
     pair.stage->occupy(Occupant::carried, false);
-    EXPECT_TRUE(pair.stage->occupancy().scene());
-    EXPECT_FALSE(pair.stage->occupancy().carried());
+    EXPECT_TRUE(pair.stage->view().occupancy().scene());
+    EXPECT_FALSE(pair.stage->view().occupancy().carried());
     EXPECT_TRUE(pair.run().play);
 }
 
@@ -265,12 +265,12 @@ TEST(StageScenes, ThePartnerLeavingMidSceneEndsItAndFreesThePet) {
     pair.send(M::Duo{"throw", 1000, "mid", "none"});
     pair.send(M::Scene{"tag", 2, "lead", 0});
     pair.frames(1.0);
-    ASSERT_TRUE(pair.stage->occupancy().scene());
+    ASSERT_TRUE(pair.stage->view().occupancy().scene());
     pair.send(M::Partner{false, "fox", true});
     EXPECT_FALSE(pair.run().play);
     EXPECT_FALSE(pair.run().friendPet);
-    EXPECT_TRUE(pair.stage->occupancy().free());
-    EXPECT_FALSE(pair.stage->body().holding);
+    EXPECT_TRUE(pair.stage->view().occupancy().free());
+    EXPECT_FALSE(pair.stage->view().body().holding);
     EXPECT_EQ(pair.run().duo.mode, Duo::Mode::off);
     pair.frames(0.8);
     EXPECT_FALSE(pair.last.partner);
@@ -280,7 +280,7 @@ TEST(StageScenes, ThePartnerLeavingMidSceneEndsItAndFreesThePet) {
     // Everyday life has the pet again: a stop or another scene without a partner does nothing.
     pair.send(M::SceneStop{});
     pair.send(M::Scene{"greet", 1, "lead", 0});
-    EXPECT_TRUE(pair.stage->occupancy().free());
+    EXPECT_TRUE(pair.stage->view().occupancy().free());
     EXPECT_EQ(pair.run().seen.stopped, 0);
 }
 
@@ -310,7 +310,7 @@ TEST(StageScenes, ASceneEndsTheRunningGameChoreOrLadder) {
         pair.stage->takeMessages();
         pair.send(M::Scene{"greet", 3, "lead", 0});
         EXPECT_FALSE(c.running(*pair.stage)) << c.what;
-        EXPECT_TRUE(pair.stage->occupancy().scene()) << c.what;
+        EXPECT_TRUE(pair.stage->view().occupancy().scene()) << c.what;
         ASSERT_TRUE(pair.run().play) << c.what;
         std::optional<ActivityPhase> told;
         for (const auto& m : pair.stage->takeMessages()) {
@@ -330,7 +330,7 @@ TEST(StageScenes, ASceneEndsTheRunningGameChoreOrLadder) {
     pair.send(M::Ladder{});
     pair.frames(2);
     EXPECT_FALSE(pair.stage->chores().ladder);
-    EXPECT_FALSE(pair.stage->occupancy().ladder());
+    EXPECT_FALSE(pair.stage->view().occupancy().ladder());
 }
 
 TEST(StageScenes, APartnerArrivingPutsTheLadderAway) {
@@ -340,7 +340,7 @@ TEST(StageScenes, APartnerArrivingPutsTheLadderAway) {
     ASSERT_TRUE(pair.stage->chores().ladder);
     pair.send(M::Partner{true, "fox", true});
     EXPECT_FALSE(pair.stage->chores().ladder);
-    EXPECT_EQ(pair.stage->size(), Placement::pairSize(140, 1, pair.stage->scenes().gap()));
+    EXPECT_EQ(pair.stage->view().size(), Placement::pairSize(140, 1, pair.stage->scenes().gap()));
 }
 
 // A partner's touch reaches the pet from the side the partner stands on.
@@ -366,7 +366,7 @@ TEST(StageScenes, OutOfOrderAndHostileMessagesChangeNothingTheyShouldNot) {
     pair.send(M::Scene{"greet", 1, "lead", 0});
     pair.send(M::SceneStop{});
     EXPECT_FALSE(pair.stage->scenes().together);
-    EXPECT_TRUE(pair.stage->occupancy().free());
+    EXPECT_TRUE(pair.stage->view().occupancy().free());
 
     pair.send(M::Partner{true, "fox", true});
     pair.send(M::Scene{"dance", 1, "lead", 0});
@@ -382,7 +382,7 @@ TEST(StageScenes, OutOfOrderAndHostileMessagesChangeNothingTheyShouldNot) {
     pair.send(M::SceneStop{});
     pair.send(M::SceneStop{});
     EXPECT_EQ(pair.run().seen.stopped, 1);
-    EXPECT_TRUE(pair.stage->occupancy().free());
+    EXPECT_TRUE(pair.stage->view().occupancy().free());
 
     // A second partner never replaces the first; an unknown parcel is none.
     pair.send(M::Partner{true, "../sheep", true});
@@ -414,7 +414,7 @@ TEST(StageScenes, TheBallFliesBetweenThePetsAndARoundWonMakesThemCheer) {
     EXPECT_NEAR(held.x, pair.last.place.feetX + 0.35 * 140, 1e-9);
     EXPECT_NEAR(held.y, pair.last.place.feetY - 0.45 * 140, 1e-9);
     pair.send(M::Duo{"throw", 1000, "high", "none"});
-    EXPECT_TRUE(pair.stage->facts().partnerBusy);
+    EXPECT_TRUE(pair.stage->view().facts().partnerBusy);
     pair.frames(0.5);
     ASSERT_TRUE(sceneProp(pair.last, "ball"));
     const auto flying = *sceneProp(pair.last, "ball");
@@ -439,12 +439,12 @@ TEST(StageScenes, APetTurnsToThePartnerWhenTheBallComesIntoPlay) {
         pair.send(M::Partner{true, "fox", true});
         pair.frames(0.2);
         const int side = x < 720 ? 1 : -1;
-        ASSERT_EQ(pair.stage->walker()->facing(), -1) << x;
+        ASSERT_EQ(pair.stage->view().walker()->facing(), -1) << x;
         // An event that shows no ball turns nobody.
         pair.send(M::Duo{"round", 0, "", "none"});
-        EXPECT_EQ(pair.stage->walker()->facing(), -1) << x;
+        EXPECT_EQ(pair.stage->view().walker()->facing(), -1) << x;
         pair.send(M::Duo{"hold", 0, "mid", "none"});
-        EXPECT_EQ(pair.stage->walker()->facing(), side) << x;
+        EXPECT_EQ(pair.stage->view().walker()->facing(), side) << x;
         pair.frames(0.1);
         EXPECT_EQ(pair.last.place.facing, side) << x;
         const auto* ball = sceneProp(pair.last, "ball");

@@ -261,7 +261,7 @@ TEST(StageSpeech, TheBubbleSpeaksFromTheHeadWhereItIsDrawn) {
     const auto standing = run.frame().bubble;
     ASSERT_TRUE(standing);
     // Nothing drawn yet: the bubble stands a pet's height above the feet.
-    const auto drawn = run.stage->drawnNow();
+    const auto drawn = run.stage->view().drawnNow();
     ASSERT_TRUE(drawn);
     EXPECT_NEAR(standing->top, drawn->ay - 140, 1);
     EXPECT_NEAR(standing->x, drawn->ax, 1);
@@ -371,7 +371,7 @@ TEST(StageSpeech, AVoicedLineSendsItsClipAndHoldsTheBubbleForTheClip) {
     EXPECT_GT(widest, 0.5);
     EXPECT_TRUE(run.frame().bubble);
     EXPECT_FALSE(run.stage->speech().voicing);
-    EXPECT_FALSE(run.stage->body().mouth.asking(Procedural::MouthDriver::speech));
+    EXPECT_FALSE(run.stage->view().body().mouth.asking(Procedural::MouthDriver::speech));
     EXPECT_FALSE(run.bubbleAfter(0.2));
 }
 
@@ -465,12 +465,12 @@ TEST(StageSpeech, APlanSoundIsSentOnlyWhenNoClipTakesIt) {
 TEST(StageSpeech, TheBubbleSitsOnTheDrawnHead) {
     Talking run(withSpeech({{"hello", moment("hello")}}));
     run.awake();
-    const auto asked = *run.stage->asked();
+    const auto asked = *run.stage->view().asked();
     run.send(M::Placed{asked.x, asked.y, asked.w, asked.h, 1});
     run.send(M::Say{"hi", "plain"});
     const auto bubble = run.frame().bubble;
     ASSERT_TRUE(bubble);
-    const auto drawn = run.stage->drawnNow();
+    const auto drawn = run.stage->view().drawnNow();
     ASSERT_TRUE(drawn);
     EXPECT_EQ(bubble->x, drawn->ax);
     EXPECT_EQ(bubble->top, drawn->ay - 140);
@@ -482,7 +482,7 @@ TEST(StageSpeech, TheBubbleSitsOnTheDrawnHead) {
     run.send(M::Size{200});
     const auto grown = run.bubbleAfter(3);
     ASSERT_TRUE(grown);
-    EXPECT_EQ(grown->top, run.stage->drawnNow()->ay - 200);
+    EXPECT_EQ(grown->top, run.stage->view().drawnNow()->ay - 200);
 }
 
 TEST(StageSpeech, BeforeTheFirstDrawingTheBubbleUsesTheWindowSize) {
@@ -492,7 +492,7 @@ TEST(StageSpeech, BeforeTheFirstDrawingTheBubbleUsesTheWindowSize) {
     run.send(M::Say{"hi", "plain"});
     const auto bubble = run.frame().bubble;
     ASSERT_TRUE(bubble);
-    const auto& size = run.stage->size();
+    const auto& size = run.stage->view().size();
     EXPECT_EQ(bubble->x, size.ax);
     EXPECT_EQ(bubble->top, size.ay - 140);
     EXPECT_EQ(bubble->ceiling, 0);

@@ -87,7 +87,7 @@ TEST(Stage, FirstWantAfterInitAndWorldInEitherOrder) {
         ASSERT_TRUE(stage);
         if (worldFirst) {
             EXPECT_FALSE(stage->receive(world(), 0));
-            EXPECT_FALSE(stage->walker());
+            EXPECT_FALSE(stage->view().walker());
         }
         stage->receive(init(), 0);
         if (!worldFirst) stage->receive(world(), 0);
@@ -103,9 +103,9 @@ TEST(Stage, FirstWantAfterInitAndWorldInEitherOrder) {
         EXPECT_EQ(want->ax, size.ax);
         EXPECT_EQ(want->ay, size.ay);
         EXPECT_EQ(want->facing, -1);
-        ASSERT_TRUE(stage->asked());
-        EXPECT_EQ(stage->asked()->x, 800 - size.ax);
-        EXPECT_EQ(stage->asked()->y, 840 - size.ay);
+        ASSERT_TRUE(stage->view().asked());
+        EXPECT_EQ(stage->view().asked()->x, 800 - size.ax);
+        EXPECT_EQ(stage->view().asked()->y, 840 - size.ay);
         EXPECT_TRUE(stage->takeMessages().empty());
     }
 }
@@ -117,29 +117,29 @@ TEST(Stage, AWantTheProtocolRefusesDoesNotCountAsAsked) {
     // Feet on the ground of this display lie beyond the protocol's coordinates.
     stage->receive(world({display(90000, 90000, 50000, 50000)}), 0);
     // The pet starts falling from the top of the display, where the shell can still place it.
-    ASSERT_TRUE(stage->walker());
+    ASSERT_TRUE(stage->view().walker());
     EXPECT_EQ(of("want", stage->takeMessages()).size(), 1u);
-    const auto first = stage->asked();
+    const auto first = stage->view().asked();
     ASSERT_TRUE(first);
     std::vector<S> wants;
     for (double t = 0; t < 8; t += 0.05) {
         stage->frame(t, 16.6);
         for (const auto& w : of("want", stage->takeMessages())) wants.push_back(w);
     }
-    ASSERT_EQ(stage->walker()->mode(), Placement::Walker::Mode::stand);
-    EXPECT_GT(stage->walker()->py, 100000);
+    ASSERT_EQ(stage->view().walker()->mode(), Placement::Walker::Mode::stand);
+    EXPECT_GT(stage->view().walker()->py, 100000);
     // On the ground the window is beyond the protocol: it is not sent, and the asked window stays
     // the last one that went out.
     ASSERT_FALSE(wants.empty());
     const auto* last = wants.back().as<S::Want>();
     EXPECT_LE(last->y, 100000);
-    EXPECT_EQ(stage->asked()->y + stage->asked()->ay, last->y);
-    EXPECT_NE(stage->heardPlaced().y + stage->asked()->ay, stage->walker()->py);
+    EXPECT_EQ(stage->view().asked()->y + stage->view().asked()->ay, last->y);
+    EXPECT_NE(stage->heardPlaced().y + stage->view().asked()->ay, stage->view().walker()->py);
 
     // Back on a display the shell can place: the want goes out.
     stage->receive(world(), 0);
     EXPECT_EQ(of("want", stage->takeMessages()).size(), 1u);
-    EXPECT_TRUE(stage->asked());
+    EXPECT_TRUE(stage->view().asked());
 }
 
 TEST(Stage, TwoIdenticalWantsQueueOne) {
@@ -159,9 +159,9 @@ TEST(Stage, HitsBeforeInitAreOffWithTheirSequence) {
     EXPECT_EQ(*answer, S(S::Hit{false, "none", 41}));
     stage->receive(M::Button{true, 10, 20}, 1);
     stage->receive(M::Size{200}, 1);
-    EXPECT_EQ(stage->shownHeight(), 140);
+    EXPECT_EQ(stage->view().shownHeight(), 140);
     stage->receive(M::Placed{0, 0, 300, 300, 1}, 1);
-    EXPECT_FALSE(stage->walker());
+    EXPECT_FALSE(stage->view().walker());
     EXPECT_TRUE(stage->takeMessages().empty());
 }
 
@@ -376,7 +376,7 @@ TEST(Stage, SizeUnderReducedMotionIsQuickAndHasNoRing) {
     auto mid = stage->frame(1.1, 16.6);
     EXPECT_FALSE(mid.grow);
     stage->frame(1.16, 16.6);
-    EXPECT_EQ(stage->shownHeight(), 200);
+    EXPECT_EQ(stage->view().shownHeight(), 200);
 }
 
 TEST(Stage, SizeWithMotionGrowsWithARing) {
@@ -393,7 +393,7 @@ TEST(Stage, SizeWithMotionGrowsWithARing) {
     EXPECT_EQ(mid.grow->from, 140);
     EXPECT_EQ(mid.grow->to, 200);
     for (double t = 1.2; t < 2; t += 0.1) stage->frame(t, 16.6);
-    EXPECT_EQ(stage->shownHeight(), 200);
+    EXPECT_EQ(stage->view().shownHeight(), 200);
     EXPECT_FALSE(stage->frame(2, 16.6).grow);
 }
 
