@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <ctime>
@@ -118,12 +119,26 @@ class RawWatch final : public PointerWatch, public QAbstractNativeEventFilter {
 
 } // namespace
 
-QtPetDesktop::QtPetDesktop(std::shared_ptr<PowerMode> power) : power_(std::move(power)) {
+QtPetDesktop::QtPetDesktop(std::shared_ptr<PowerMode> power, HeatSource heat)
+    : power_(std::move(power)), heat_(std::move(heat)) {
     watchScreens();
     if (power_)
         powerHeard_ = power_->listen([this](bool) {
             if (onPower) onPower();
         });
+    // The kernel tells nobody when a zone warms up; its few small files are read now and then.
+    hot_ = ThermalZones::hot(heat_.zones);
+    auto* look = new QTimer(this);
+    look->setTimerType(Qt::CoarseTimer);
+    QObject::connect(look, &QTimer::timeout, this, [this] { readHeat(); });
+    look->start(std::max(milliseconds(heat_.every), 100));
+}
+
+void QtPetDesktop::readHeat() {
+    const bool hot = ThermalZones::hot(heat_.zones);
+    if (hot == hot_) return;
+    hot_ = hot;
+    if (onPower) onPower();
 }
 
 QtPetDesktop::~QtPetDesktop() = default;

@@ -2,6 +2,7 @@
 // The pet's desktop on Linux: Qt's timers, screens and cursor, and our X11 layer for what Qt does not
 // give (the buttons held anywhere, the idle time, raw pointer motion, the windows' input shapes).
 #include "pet/PetDesktop.h"
+#include "pet/ThermalZones.h"
 #include "pet/qt/PetWindows.h"
 #include "shell/SystemCalendar.h"
 #include "weather/PowerMode.h"
@@ -11,10 +12,16 @@
 
 namespace pelorix {
 
+// Where the pet's desktop reads the machine's heat, and how often (seconds).
+struct HeatSource {
+    std::filesystem::path zones = ThermalZones::system;
+    double every = 10;
+};
+
 class QtPetDesktop final : public QObject, public PetDesktop {
   public:
     // `power`: the system's power mode, whose low power rests the pet; none: never low power.
-    explicit QtPetDesktop(std::shared_ptr<PowerMode> power = nullptr);
+    explicit QtPetDesktop(std::shared_ptr<PowerMode> power = nullptr, HeatSource heat = {});
     ~QtPetDesktop() override;
 
     // Seconds of the monotonic clock: the stage draws by the same clock.
@@ -49,16 +56,20 @@ class QtPetDesktop final : public QObject, public PetDesktop {
     const std::shared_ptr<PetWindows>& windows() const { return windows_; }
 
     bool lowPower() const override { return power_ && power_->lowPower(); }
+    bool thermalHot() const override { return hot_; }
 
   private:
     void watchScreens();
     void screensMoved();
+    void readHeat();
 
     SystemCalendar calendar_;
     std::shared_ptr<PowerMode> power_;
     PowerMode::Listening powerHeard_;
     std::shared_ptr<PetWindows> windows_ = std::make_shared<PetWindows>();
     bool screensOwed_ = false;
+    HeatSource heat_;
+    bool hot_ = false;
 };
 
 } // namespace pelorix
