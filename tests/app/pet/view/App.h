@@ -2,9 +2,12 @@
 // The one application object of the view tests, made by whichever test needs it first and ended
 // after the last test, while the libraries it uses are all still there (torn down among the exit
 // handlers it would read thread storage, and media state, that is already freed).
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <dlfcn.h>
 
 namespace pelorix::viewtest {
@@ -34,6 +37,18 @@ inline QGuiApplication& app() {
         (void)ending;
     }
     return *instance();
+}
+
+// Runs the event loop until `done` answers true or the time is up; answers `done` then.
+template <class F>
+bool waitFor(F done, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (done()) return true;
+        QThread::msleep(5);
+    }
+    return done();
 }
 
 } // namespace pelorix::viewtest

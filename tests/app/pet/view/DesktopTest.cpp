@@ -45,19 +45,11 @@ fs::path dataHome() {
     return home;
 }
 
+using viewtest::waitFor;
+
 QGuiApplication& application() {
     (void)dataHome();
     return viewtest::app();
-}
-
-template <class F> bool waitFor(F done, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (done()) return true;
-        QThread::msleep(5);
-    }
-    return done();
 }
 
 void pump(double seconds) {

@@ -15,16 +15,7 @@ namespace pelorix {
 namespace {
 
 namespace fs = std::filesystem;
-
-template <class F> bool waitFor(F done, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (done()) return true;
-        QThread::msleep(5);
-    }
-    return done();
-}
+using viewtest::waitFor;
 
 TEST(Heat, TheDesktopTellsThePetWhenTheMachineTurnsHotAndCoolsDown) {
     (void)viewtest::app();
