@@ -289,15 +289,25 @@ Read<std::set<std::string>> PostgresStore::liveNodes() {
     return out;
 }
 
-Read<std::string> PostgresStore::claimPair(const std::string& pair, const std::string& node) {
-    const auto live = liveNodes();
-    if (live.failed()) return {Outcome::failed, {}};
-    // Node names are our own hex; others are left out of the list rather than quoted.
+namespace {
+
+// The live nodes as a PostgreSQL array. Node names are our own hex; others are left out of the list
+// rather than quoted.
+std::string nodeArray(const std::set<std::string>& live) {
     std::string names = "{";
-    for (const auto& name : live.value)
+    for (const auto& name : live)
         if (!name.empty() && name.find_first_not_of("0123456789abcdef") == std::string::npos)
             names += (names.size() > 1 ? "," : "") + name;
     names += "}";
+    return names;
+}
+
+} // namespace
+
+Read<std::string> PostgresStore::claimPair(const std::string& pair, const std::string& node) {
+    const auto live = liveNodes();
+    if (live.failed()) return {Outcome::failed, {}};
+    const std::string names = nodeArray(live.value);
     // One statement under the pair's row lock: two processes claiming at once agree on one.
     const PgResult got = db_.run("UPDATE relay_pairs SET home = CASE WHEN home = ANY($3::text[]) THEN home ELSE $2 END "
                                  "WHERE pair = $1 RETURNING home",
@@ -311,11 +321,7 @@ Read<std::map<std::string, std::string>> PostgresStore::claimPairs(const std::ve
                                                                    const std::string& node) {
     const auto live = liveNodes();
     if (live.failed()) return {Outcome::failed, {}};
-    std::string names = "{";
-    for (const auto& name : live.value)
-        if (!name.empty() && name.find_first_not_of("0123456789abcdef") == std::string::npos)
-            names += (names.size() > 1 ? "," : "") + name;
-    names += "}";
+    const std::string names = nodeArray(live.value);
     // Pair ids are hex (checked by the caller's path): they need no quoting in the array.
     std::string ids = "{";
     for (const auto& pair : pairs)

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 
 namespace pelorix {
 namespace {
@@ -506,6 +507,25 @@ TEST_P(SharedRelays, ARestartOfTheDatabaseIsUnavailableMeanwhileThenHeals) {
     }));
 }
 
+// Stores each pair, for the identities two by two in turn, in the shared database.
+::testing::AssertionResult storePairs(const std::string& conninfo, std::span<const Bytes> pairs,
+                                      std::span<const Identity> ids) {
+    std::string error;
+    auto store = relay::PostgresStore::open(conninfo, error);
+    if (!store) return ::testing::AssertionFailure() << error;
+    for (std::size_t p = 0; p < pairs.size(); ++p)
+        if (!store->addPair(WireBytes::hex(pairs[p]), ids[2 * p].sk(), ids[2 * p + 1].sk()))
+            return ::testing::AssertionFailure() << "pair " << p << " was not stored";
+    return ::testing::AssertionSuccess();
+}
+
+// Two relay processes sharing the database.
+bool startBoth(RelayProcess (&relays)[2], const std::string& conninfo) {
+    for (auto& relay : relays)
+        if (!relay.startWith({"--postgres", QString::fromStdString(conninfo)})) return false;
+    return true;
+}
+
 // One of two processes is killed: the member that was on it comes back on the other, the pair
 // makes a new handshake, and partner messages flow again.
 TEST(RelayTwoProcesses, APairResumesWithANewHandshakeAfterItsProcessIsKilled) {
@@ -513,15 +533,9 @@ TEST(RelayTwoProcesses, APairResumesWithANewHandshakeAfterItsProcessIsKilled) {
     ASSERT_TRUE(database);
     const Identity ids[2] = {Identity::generate(), Identity::generate()};
     const Bytes pair = Crypto::randomBytes(16);
-    {
-        std::string error;
-        auto store = relay::PostgresStore::open(database->conninfo, error);
-        ASSERT_TRUE(store) << error;
-        ASSERT_TRUE(store->addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk()));
-    }
+    ASSERT_TRUE(storePairs(database->conninfo, {&pair, 1}, ids));
     RelayProcess relays[2];
-    for (auto& relay : relays)
-        ASSERT_TRUE(relay.startWith({"--postgres", QString::fromStdString(database->conninfo)}));
+    ASSERT_TRUE(startBoth(relays, database->conninfo));
     const PairRecord records[2] = {PairRecord{pair, Wire::Role::a, ids[1].sk(), ids[1].dk()},
                                    PairRecord{pair, Wire::Role::b, ids[0].sk(), ids[0].dk()}};
     // Each member's way in; after the kill, the load balancer sends the first to the process left.
@@ -917,9 +931,6 @@ std::vector<std::string> errorCodes(Socket& socket, bool* closed = nullptr) {
     return codes;
 }
 
-// A text or frame far over its limit, on a socket whose pair lives in the other process, before and
-// after authentication: refused as one process refuses it, and every other pair across the two
-// processes goes on.
 // A pair socket whose process cannot be told (its claim fails while reads still work) is turned
 // away with "unavailable", never served where it arrived: its partner is served in the pair's own
 // process, and the two would never meet.
@@ -928,15 +939,9 @@ TEST(RelayTwoProcesses, APairSocketWhoseProcessCannotBeToldIsTurnedAway) {
     ASSERT_TRUE(database);
     const Identity ids[2] = {Identity::generate(), Identity::generate()};
     const Bytes pair = Crypto::randomBytes(16);
-    {
-        std::string error;
-        auto store = relay::PostgresStore::open(database->conninfo, error);
-        ASSERT_TRUE(store) << error;
-        ASSERT_TRUE(store->addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk()));
-    }
+    ASSERT_TRUE(storePairs(database->conninfo, {&pair, 1}, ids));
     RelayProcess relays[2];
-    for (auto& relay : relays)
-        ASSERT_TRUE(relay.startWith({"--postgres", QString::fromStdString(database->conninfo)}));
+    ASSERT_TRUE(startBoth(relays, database->conninfo));
     // The pair lives in the first process, where its first member came.
     Socket first;
     ASSERT_TRUE(admitOn(first, relays[0].port, pair, ids[0]));
@@ -955,21 +960,17 @@ TEST(RelayTwoProcesses, APairSocketWhoseProcessCannotBeToldIsTurnedAway) {
     EXPECT_EQ(second.nextText(15000), R"({"t":"error","code":"unavailable","retry":5})");
 }
 
+// A text or frame far over its limit, on a socket whose pair lives in the other process, before and
+// after authentication: refused as one process refuses it, and every other pair across the two
+// processes goes on.
 TEST(RelayTwoProcesses, AnOversizedMessageIsRefusedAloneAndOtherPairsGoOn) {
     auto database = test::PostgresDatabase::make();
     ASSERT_TRUE(database);
     const Identity ids[4] = {Identity::generate(), Identity::generate(), Identity::generate(), Identity::generate()};
     const Bytes pairs[2] = {Crypto::randomBytes(16), Crypto::randomBytes(16)};
-    {
-        std::string error;
-        auto store = relay::PostgresStore::open(database->conninfo, error);
-        ASSERT_TRUE(store) << error;
-        for (int p = 0; p < 2; ++p)
-            ASSERT_TRUE(store->addPair(WireBytes::hex(pairs[p]), ids[2 * p].sk(), ids[2 * p + 1].sk()));
-    }
+    ASSERT_TRUE(storePairs(database->conninfo, pairs, ids));
     RelayProcess relays[2];
-    for (auto& relay : relays)
-        ASSERT_TRUE(relay.startWith({"--postgres", QString::fromStdString(database->conninfo)}));
+    ASSERT_TRUE(startBoth(relays, database->conninfo));
     // Each pair lives in the first process, where its first member came; the second member's socket
     // is on the second process and crosses.
     Socket members[4];
