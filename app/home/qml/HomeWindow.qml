@@ -211,6 +211,7 @@ Rectangle {
                     // -------------------------------------------------------- companion hero card
                     HomeCard {
                         id: heroCard
+                        still: false
                         objectName: "heroCard"
                         width: parent.width - 14 - firstRow.atmosphereWidth
                         height: firstRow.tall

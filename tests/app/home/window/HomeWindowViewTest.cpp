@@ -179,6 +179,40 @@ TEST_F(HomeWindowView, EveryCardShowsTheLivePet) {
     EXPECT_EQ(text("heroStatus"), "Paused");
 }
 
+// A still card is shown from a picture of itself while the window's moving parts draw their frames:
+// the picture must show the card as it is drawn directly, at its own size and with its shadow.
+TEST_F(HomeWindowView, StillCardsLookTheSameShownFromTheirPictures) {
+    // No need low enough to pulse: both pictures are of one moment.
+    rig.pet().onNeeds(Needs({{Need::hunger, 0.9}, {Need::energy, 0.9}, {Need::fun, 0.9}}));
+    open();
+    const std::vector<const char*> names{"needsCard", "gamesCard", "togetherCard", "petCard", "behaviourCard"};
+    const auto drawn = [&](bool still) {
+        for (const char* name : names) {
+            QQuickItem* card = item(name);
+            EXPECT_NE(card, nullptr) << name;
+            if (card) card->setProperty("still", still);
+        }
+        settle();
+        return view->grabWindow().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage direct = drawn(false);
+    const QImage pictured = drawn(true);
+    ASSERT_EQ(direct.size(), pictured.size());
+    // Compared in blocks of 8 × 8 pixels: the glyphs' edges may be smoothed a little otherwise in a
+    // picture, but a plate, a shadow or a line of text out of place changes whole blocks.
+    const QSize blocks = direct.size() / 8;
+    const QImage a = direct.scaled(blocks, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = pictured.scaled(blocks, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int differ = 0;
+    for (int y = 0; y < blocks.height(); ++y)
+        for (int x = 0; x < blocks.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 10)
+                ++differ;
+        }
+    EXPECT_EQ(differ, 0) << differ << " blocks of the window differ";
+}
+
 // The hero's endless motions run on one slow clock that stops while the window is minimised, and
 // the picture's breath changes what is drawn only in steps a pixel can show.
 TEST_F(HomeWindowView, TheHeroRestsWhileMinimisedAndBreathesInPixelSteps) {
