@@ -3,6 +3,9 @@
 #include "Support.h"
 #include "shell/Windows.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQuickView>
 
 #include <gtest/gtest.h>
@@ -32,8 +35,14 @@ TEST(CollectionWindows, OneOfEachTheTabFollowsTheOpenerAndClosingForgets) {
     EXPECT_EQ(built, 2);
     EXPECT_EQ(kinds, (std::vector<bool>{false, true}));
 
+    // Closed, the window is deleted with its view's engine, not kept hidden.
+    QPointer<QQuickView> closed(windows.collection());
+    QPointer<QQmlEngine> engine(closed->engine());
     windows.collection()->close();
     EXPECT_EQ(windows.collection(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_TRUE(engine.isNull());
     windows.openCollection(*rig.model);
     EXPECT_EQ(built, 3);
     EXPECT_NE(windows.wardrobe(), nullptr);

@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSettings>
@@ -186,12 +188,15 @@ TEST_F(HomeWindowView, StillCardsLookTheSameShownFromTheirPictures) {
     rig.pet().onNeeds(Needs({{Need::hunger, 0.9}, {Need::energy, 0.9}, {Need::fun, 0.9}}));
     open();
     const std::vector<const char*> names{"needsCard", "gamesCard", "togetherCard", "petCard", "behaviourCard"};
+    // Where the cards and their shadows lie (the hero and the sky beside them move on).
+    std::vector<QRectF> cards;
+    for (const char* name : names) {
+        QQuickItem* card = item(name);
+        ASSERT_NE(card, nullptr) << name;
+        cards.push_back(card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).adjusted(-14, -14, 14, 14));
+    }
     const auto drawn = [&](bool still) {
-        for (const char* name : names) {
-            QQuickItem* card = item(name);
-            EXPECT_NE(card, nullptr) << name;
-            if (card) card->setProperty("still", still);
-        }
+        for (const char* name : names) item(name)->setProperty("still", still);
         settle();
         return view->grabWindow().convertToFormat(QImage::Format_ARGB32);
     };
@@ -199,18 +204,25 @@ TEST_F(HomeWindowView, StillCardsLookTheSameShownFromTheirPictures) {
     const QImage pictured = drawn(true);
     ASSERT_EQ(direct.size(), pictured.size());
     // Compared in blocks of 8 × 8 pixels: the glyphs' edges may be smoothed a little otherwise in a
-    // picture, but a plate, a shadow or a line of text out of place changes whole blocks.
-    const QSize blocks = direct.size() / 8;
+    // picture (a few blocks), but a plate, a shadow or a line of text out of place changes many.
+    const int block = 8;
+    const QSize blocks = direct.size() / block;
     const QImage a = direct.scaled(blocks, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage b = pictured.scaled(blocks, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    int differ = 0;
+    int compared = 0, differ = 0;
     for (int y = 0; y < blocks.height(); ++y)
         for (int x = 0; x < blocks.width(); ++x) {
+            const QPointF centre((x + 0.5) * block, (y + 0.5) * block);
+            if (std::none_of(cards.begin(), cards.end(), [&](const QRectF& r) { return r.contains(centre); })) continue;
+            ++compared;
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 10)
+            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 6)
                 ++differ;
         }
-    EXPECT_EQ(differ, 0) << differ << " blocks of the window differ";
+    EXPECT_GT(compared, blocks.width() * blocks.height() / 4);
+    // A shadow cut off at the card's edge changes a few hundred blocks, a card drawn squeezed into
+    // its own bounds thousands.
+    EXPECT_LE(differ, compared / 200) << differ << " of " << compared << " blocks of the cards differ";
 }
 
 // The hero's endless motions run on one slow clock that stops while the window is minimised, and
@@ -344,9 +356,15 @@ TEST_F(HomeWindowView, TheKeeperKeepsOneHomeWindow) {
     windows.openHome(*rig.model);
     EXPECT_EQ(windows.home(), first);
     EXPECT_EQ(made, 1);
+    // Closed, the window gives back its view and the view's engine.
+    QPointer<QQuickView> closed(first);
+    QPointer<QQmlEngine> engine(first->engine());
     first->close();
-    settle();
     EXPECT_EQ(windows.home(), nullptr);
+    EXPECT_TRUE(test::pumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closed.isNull() && engine.isNull();
+    }, 2000));
     windows.openHome(*rig.model);
     EXPECT_EQ(made, 2);
 }
