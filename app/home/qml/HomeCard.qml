@@ -6,8 +6,8 @@ Item {
     id: card
     property color tint: "gray"
     property real padding: 13
-    // Off for a card with something on it that moves all the time.
-    property bool still: true
+    // On for a card with something on it that moves all the time.
+    property bool moves: false
     default property alias content: holder.data
     implicitHeight: holder.childrenRect.height + 2 * padding
     // A new accent washes over the card rather than jumping.
@@ -22,7 +22,7 @@ Item {
         y: -shadow
         width: card.width + 2 * shadow
         height: card.height + 2 * shadow
-        layer.enabled: card.still
+        layer.enabled: !card.moves
         Glass { x: parent.shadow; y: parent.shadow; width: card.width; height: card.height; tint: card.shownTint; radius: 18 }
         Item {
             id: holder

@@ -211,7 +211,7 @@ Rectangle {
                     // -------------------------------------------------------- companion hero card
                     HomeCard {
                         id: heroCard
-                        still: false
+                        moves: true
                         objectName: "heroCard"
                         width: parent.width - 14 - firstRow.atmosphereWidth
                         height: firstRow.tall

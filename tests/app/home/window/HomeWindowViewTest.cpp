@@ -196,7 +196,7 @@ TEST_F(HomeWindowView, StillCardsLookTheSameShownFromTheirPictures) {
         cards.push_back(card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).adjusted(-14, -14, 14, 14));
     }
     const auto drawn = [&](bool still) {
-        for (const char* name : names) item(name)->setProperty("still", still);
+        for (const char* name : names) item(name)->setProperty("moves", !still);
         settle();
         return view->grabWindow().convertToFormat(QImage::Format_ARGB32);
     };
