@@ -679,7 +679,7 @@ void AppModel::presenceChanged() {
     inputs.appearAway = profile_.appearAway;
     inputs.paused = scene_ != SceneState::running;
     inputs.petAsleep = petState_ == PetState::asleepIdle || petState_ == PetState::asleepPresent;
-    together_->controller().setInputs(inputs);
+    together_->controller().link().setInputs(inputs);
 }
 
 std::optional<int> AppModel::localHour() const {
