@@ -643,7 +643,7 @@ void AppModel::wireTogether(PetControl& pet) {
     together.stage = [self](const std::string& text) {
         if (self && self->pet_) self->pet_->send(text);
     };
-    together.partnerShownChanged = [self](bool shown) {
+    together.figure().shownChanged = [self](bool shown) {
         if (self && self->pet_) self->pet_->setPartnerShown(shown);
     };
     together.markChanged = [self](const Together::Mark& mark) {

@@ -92,7 +92,7 @@ void Together::deleted() {
     Batch batch(*this);
     const std::int64_t now = host_.now();
     session_.end();
-    pub_.card.reset();
+    figure_.forget();
     link_.disconnect();
     pairing_.forget();
     pub_.paired = pairFileSays();
@@ -122,7 +122,7 @@ void Together::partnerEnded() {
     }
     link_.forgetPresence();
     link_.showPartner();
-    pub_.card.reset();
+    figure_.forget();
     pub_.outbox = Outbox{};
     Log::note(Log::Category::together, "the partner ended the pairing");
 }
@@ -188,7 +188,7 @@ void Together::unpair() {
     pub_.paired = pairFileSays();
     link_.forgetPresence();
     link_.showPartner();
-    pub_.card.reset();
+    figure_.forget();
     pub_.outbox = Outbox{};
     pub_.sentNote.reset();
     noticeSender_.soon(host_.now());
@@ -218,7 +218,7 @@ std::optional<std::string> Together::sendActed(const std::string& t, std::map<st
 
 void Together::stageReady() {
     Batch batch(*this);
-    if (session_.mode().isOn()) showCharacter(true);
+    figure_.showAgain();
     gifts_.showCarried();
     games_.showBall();
 }
@@ -239,19 +239,12 @@ void Together::petTouched(const std::string& gesture) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Messages from the friend and the friend's figure
+// Messages from the friend
 
 void Together::received(const PartnerMessage& message, std::int64_t now) {
     const std::string& t = message.t();
     if (t == "card") {
-        std::optional<std::pair<std::string, bool>> before;
-        if (pub_.card) before = std::make_pair(pub_.card->character, pub_.card->known);
-        pub_.card = PartnerCard::read(message);
-        if (session_.mode().isOn()) {
-            const bool same = before && pub_.card && before->first == pub_.card->character &&
-                              before->second == pub_.card->known;
-            if (!same) showCharacter(true);
-        }
+        figure_.read(message);
         return;
     }
     if (t.starts_with("game.") || t.starts_with("choice.") || t.starts_with("ball.")) {
@@ -259,14 +252,6 @@ void Together::received(const PartnerMessage& message, std::int64_t now) {
         return;
     }
     session_.received(message, now);
-}
-
-void Together::showCharacter(bool on) {
-    figureShown_ = on;
-    const std::string character = pub_.card ? pub_.card->character : std::string(Profile::defaultCharacter);
-    const bool known = pub_.card ? pub_.card->known : true;
-    toStage(ShellText::partner(on, character, known));
-    if (partnerShownChanged) partnerShownChanged(on);
 }
 
 } // namespace pelorix

@@ -7,7 +7,8 @@
 //
 // The controller keeps the published view, the unpair notices and the one timer; each job has a
 // piece of its own, reached through it: `link()` (the friend's presence and the link),
-// `pairing()`, `session()` (Together mode), `games()` and `gifts()`. The pieces share the
+// `pairing()`, `session()` (Together mode), `games()`, `gifts()` and `figure()` (the friend's pet
+// beside one's own). The pieces share the
 // controller's published view and the link, so a change made by any of them is told to the screens
 // once, with the rest.
 //
@@ -26,6 +27,7 @@
 #include "together/Keepsakes.h"
 #include "together/Outbox.h"
 #include "together/PartnerCard.h"
+#include "together/PartnerFigure.h"
 #include "together/Presence.h"
 #include "together/TogetherGames.h"
 #include "together/TogetherLink.h"
@@ -160,7 +162,6 @@ class Together {
     };
     std::function<void(bool)> setMultiplayer;
     std::function<bool()> multiplayerOn = [] { return true; };
-    std::function<void(bool)> partnerShownChanged;
     // The partner touched the own pet: the mark's caption (nickname, gesture, accent).
     std::function<void(const std::string&, const std::string&, Accent)> felt;
     // The mark beside the pet changed.
@@ -194,6 +195,9 @@ class Together {
     // ---- Gifts and letters ----
     GiftsAndLetters& gifts() { return gifts_; }
 
+    // ---- The friend's pet beside one's own ----
+    PartnerFigure& figure() { return figure_; }
+
     // For tests and diagnostics.
     const NoticeSender& noticeSender() const { return noticeSender_; }
     std::optional<std::int64_t> armedDelay() const { return armedDelay_; }
@@ -201,6 +205,7 @@ class Together {
 
   private:
     friend class GiftsAndLetters;
+    friend class PartnerFigure;
     friend class TogetherGames;
     friend class TogetherLink;
     friend class TogetherPairing;
@@ -246,7 +251,6 @@ class Together {
 
     // A message from the friend, handed on by the link to the piece it is for.
     void received(const PartnerMessage& message, std::int64_t now);
-    void showCharacter(bool on);
     void toStage(const std::optional<std::string>& text);
 
     TogetherHost& host_;
@@ -258,7 +262,6 @@ class Together {
     bool sendingNotice_ = false;
     bool started_ = false;
     bool pairFileUnreadable_ = false;
-    bool figureShown_ = false;
     std::optional<std::int64_t> armedDelay_;
     int depth_ = 0;
     std::vector<std::weak_ptr<const std::function<void()>>> listeners_;
@@ -267,6 +270,7 @@ class Together {
     TogetherGames games_{*this};
     TogetherSession session_{*this};
     GiftsAndLetters gifts_{*this};
+    PartnerFigure figure_{*this};
 };
 
 } // namespace pelorix

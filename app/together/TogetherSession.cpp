@@ -176,9 +176,9 @@ void TogetherSession::act(const TogetherMode::Outputs& outputs) {
             pub.note.reset();
             pub.gameEnd.reset();
             pub.lastRound.reset();
-            owner_.showCharacter(true);
+            owner_.figure_.show(true);
         } else if (std::holds_alternative<TogetherMode::Stopped>(output)) {
-            owner_.showCharacter(false);
+            owner_.figure_.show(false);
             owner_.games_.cut();
         } else if (std::holds_alternative<TogetherMode::StopScene>(output)) {
             owner_.toStage(std::string(ShellText::sceneStop));
@@ -187,7 +187,7 @@ void TogetherSession::act(const TogetherMode::Outputs& outputs) {
     if (okFailed) {
         if (mode_.isOn()) (void)mode_.end();
         // The partner's figure may have been shown by an earlier batch; this side is not on.
-        if (owner_.figureShown_) owner_.showCharacter(false);
+        if (owner_.figure_.shown()) owner_.figure_.show(false);
         pub.note = owner_.canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
         sync();
     }

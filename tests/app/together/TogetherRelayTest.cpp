@@ -65,7 +65,7 @@ struct Computer {
         t.mine = [] { return PartnerCard::Mine{"Ada", "Pip", "fox", Accent::amber, "1.0.0"}; };
         PetController* shown = pet.get();
         t.stage = [shown](const std::string& text) { shown->send(text); };
-        t.partnerShownChanged = [shown](bool on) { shown->setPartnerShown(on); };
+        t.figure().shownChanged = [shown](bool on) { shown->setPartnerShown(on); };
         t.markChanged = [shown](const Together::Mark& mark) { shown->markTogether(mark.shown, mark.waiting, mark.askedNow); };
         pet->onTouch = [&t](const std::string& gesture, const std::string& zone) {
             t.session().touched(gesture, zone);

@@ -117,7 +117,7 @@ struct Side {
     void make() {
         together = std::make_unique<Together>(host);
         together->stage = [this](const std::string& text) { stage.push_back(text); };
-        together->partnerShownChanged = [this](bool on) { partnerShown = on; };
+        together->figure().shownChanged = [this](bool on) { partnerShown = on; };
         together->setMultiplayer = [this](bool on) { multiplayer = on; };
         together->multiplayerOn = [this] { return multiplayer; };
         together->mine = [] { return PartnerCard::Mine{"Ada", "Pip", "fox", Accent::amber, "1.0.0"}; };
