@@ -8,9 +8,8 @@
 // The controller keeps the published view, the unpair notices and the one timer; each job has a
 // piece of its own, reached through it: `link()` (the friend's presence and the link),
 // `pairing()`, `session()` (Together mode), `games()`, `gifts()` and `figure()` (the friend's pet
-// beside one's own). The pieces share the
-// controller's published view and the link, so a change made by any of them is told to the screens
-// once, with the rest.
+// beside one's own). The pieces share the controller's published view and the link, so a change
+// made by any of them is told to the screens once, with the rest.
 //
 // Main-thread only. Every callback it hands out (HTTP answers) holds it weakly through `alive_`.
 #include "pairing/Identity.h"
