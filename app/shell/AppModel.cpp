@@ -1,6 +1,5 @@
 #include "shell/AppModel.h"
 
-#include "protocol/ShellText.h"
 #include "shell/Updates.h"
 #include "storage/DataFolder.h"
 #include "storage/Log.h"
@@ -13,14 +12,6 @@
 
 namespace pelorix {
 
-namespace {
-
-std::optional<HourSet> taken(bool on, const HourSet& hours) {
-    return on ? std::optional<HourSet>(hours) : std::nullopt;
-}
-
-} // namespace
-
 AppModel::AppModel(Services services, Updates* updates, QObject* parent)
     : QObject(parent), services_(std::move(services)), updates_(updates),
       record_(PetTime::day(services_.now(), *services_.calendar)),
@@ -28,9 +19,7 @@ AppModel::AppModel(Services services, Updates* updates, QObject* parent)
 
 AppModel::~AppModel() {
     *alive_ = false;
-    if (pet_) pet_->discard();
-    for (auto& pet : retired_)
-        pet->discard();
+    wiring_.discardAll();
 }
 
 // Start-up -----------------------------------------------------------------------------------
@@ -106,62 +95,22 @@ void AppModel::begin() {
     startPet();
 }
 
-void AppModel::retire(std::unique_ptr<PetControl> pet) {
-    if (pet) retired_.push_back(std::move(pet));
-}
-
 void AppModel::startPet() {
-    retire(std::move(pet_));
-    pet_ = services_.makePet(files_.options(), 1.0, true);
+    PetControl* made = wiring_.make();
     emit petStartRequested();
-    if (!pet_) {
+    if (!made) {
         Log::problem(Log::Category::stage, "the scene could not start");
         setScene(SceneState::failed);
         return;
     }
     setScene(SceneState::starting);
-    PetControl& pet = *pet_;
-    configure(pet);
+    PetControl& pet = *made;
+    wiring_.configure(pet);
     if (updates_) updates_->start(files_.options().mode == LaunchOptions::Mode::show);
     feeds_.petStarted();
-
-    QPointer<AppModel> self(this);
-    PetControl* watched = &pet;
-    lifecycle_.watch(pet.panel(), [self, watched](bool unseen, bool personAway) {
-        if (!self || self->pet_.get() != watched) return;
-        watched->settings().setPersonAway(personAway);
-        watched->settings().setUnseen(unseen);
-        watched->reconsiderState();
-        // The wake-up timer does not count the time the computer slept: look at the clock again.
-        self->feeds_.weather().core().woke();
-    });
-
-    wire(pet);
-    wireTogether(pet);
-    pet.start([self, alive = std::weak_ptr<bool>(alive_), watched](bool started) {
-        if (alive.expired() || !self) return;
-        self->started(watched, started);
-    });
-}
-
-void AppModel::started(PetControl* pet, bool started) {
-    if (pet_.get() != pet) {
-        for (auto it = retired_.begin(); it != retired_.end(); ++it)
-            if (it->get() == pet) {
-                std::unique_ptr<PetControl> old = std::move(*it);
-                retired_.erase(it);
-                old->discard();
-                break;
-            }
-        return;
-    }
-    if (started) {
-        pet->overFullScreen(profile_.overFullScreen);
-        if (!shown_) pet->show(false);
-        return;
-    }
-    Log::problem(Log::Category::stage, "the scene could not start");
-    setScene(SceneState::failed);
+    wiring_.wire(pet);
+    wiring_.wireTogether(pet);
+    wiring_.start(pet);
 }
 
 void AppModel::cared(CareSource source, const std::optional<std::string>& first, const std::string& showing) {
@@ -181,7 +130,7 @@ void AppModel::cared(CareSource source, const std::optional<std::string>& first,
 
 void AppModel::stop() {
     if (LaunchGuard* guard = files_.launchGuard()) guard->finish();
-    if (pet_) pet_->keepNeeds();
+    if (pet()) pet()->keepNeeds();
     if (files_.writes()) feeds_.usage().flush();
 }
 
@@ -207,9 +156,9 @@ std::vector<std::string> AppModel::deleteEverything() {
     neighbours.forgetOnly = &UsageFile::forgetOnlyText;
     std::vector<std::string> left = DeleteEverything::run(*folder, *keys, nowSeconds, neighbours);
     if (together_) together_->controller().deleted();
-    if (pet_) {
-        pet_->setLoadsHeld(pet_->loadsHeld() + 1);
-        pet_->forgetMemory();
+    if (pet()) {
+        pet()->setLoadsHeld(pet()->loadsHeld() + 1);
+        pet()->forgetMemory();
     }
     record_.forget();
     collection_.forget();
@@ -225,86 +174,21 @@ std::vector<std::string> AppModel::deleteEverything() {
     applyFrom(old);
     Log::count(Log::Category::storage, "delete everything: items left", static_cast<std::int64_t>(left.size()));
 
-    if (pet_) {
-        if (pet_->loadsHeld() >= 2) {
-            pet_->setLoadsHeld(pet_->loadsHeld() - 1);
+    if (pet()) {
+        if (pet()->loadsHeld() >= 2) {
+            pet()->setLoadsHeld(pet()->loadsHeld() - 1);
         } else {
-            pet_->setLoadsHeld(0);
-            if (pet_->loadOwed()) {
-                pet_->setLoadOwed(false);
-                pet_->loadStage();
+            pet()->setLoadsHeld(0);
+            if (pet()->loadOwed()) {
+                pet()->setLoadOwed(false);
+                pet()->loadStage();
             }
         }
     }
     return left;
 }
 
-// Pet wiring ---------------------------------------------------------------------------------
-
-void AppModel::configure(PetControl& pet) {
-    const double now = services_.now();
-    pet.resize(height(profile_.size));
-    if (profile_.character != pet.character()) {
-        pet.setCharacter(profile_.character);
-        pet.loadStage();
-    }
-    pet.settings().setOutfit(collection_.wornOutfit());
-    pet.settings().setReduceMotion(reduceMotion_);
-    pet.settings().setWanders(profile_.wander && !reduceMotion_);
-    pet.settings().setFastWalk(profile_.walkPace == WalkPace::fast);
-    pet.settings().setSoundOn(profile_.sound);
-    pet.settings().setVolume(profile_.volume);
-    pet.settings().setChirpVolumes();
-    pet.settings().setSleepsWhenIdle(profile_.sleepWhenIdle);
-    if (const auto bed = taken(profile_.bedtimeOn, profile_.bedtimeHours); bed != pet.settings().bedtimeHours()) {
-        pet.settings().setBedtimeHours(bed);
-        pet.refreshDaytime(now);
-    }
-    if (const auto quiet = taken(profile_.quietOn, profile_.quietHours); quiet != pet.settings().quietHours()) {
-        pet.settings().setQuietHours(quiet);
-        pet.refreshDaytime(now);
-    }
-    if (profile_.seasons != pet.settings().seasons()) {
-        pet.settings().setSeasons(profile_.seasons);
-        pet.refreshDaytime(now);
-    }
-    pet.settings().setHeld(held_);
-    pet.reconsiderState();
-}
-
-void AppModel::wire(PetControl& pet) {
-    QPointer<AppModel> self(this);
-    PetControl* raw = &pet;
-    pet.onReady = [self] {
-        if (self) self->ready();
-    };
-    pet.onNeeds = [self](const Needs& needs) {
-        if (!self || needs == self->needs_) return;
-        self->setNeeds(needs);
-        self->alert(needs);
-    };
-    pet.onKeep = [self](const std::map<std::string, double>& numbers, const std::string& showing) {
-        if (self) self->kept(numbers, showing);
-    };
-    pet.onGesture = [self](const std::string& gesture) {
-        if (self) self->feeds_.countGesture(gesture);
-    };
-    pet.onCare = [self](CareSource source, const std::optional<std::string>& first, const std::string& showing) {
-        if (self) self->cared(source, first, showing);
-    };
-    pet.onTime = [self](const PetTime& time) {
-        if (self) self->record_.told(time, self->services_.now(), *self->services_.calendar);
-    };
-    pet.onFailed = [self, raw] {
-        if (self && self->pet_.get() == raw) self->setScene(SceneState::failed);
-    };
-    pet.onState = [self, raw](PetState state) {
-        if (!self) return;
-        self->setPetState(state);
-        if (self->pet_.get() == raw && raw->stagePaused() && self->scene_ != SceneState::pausedByStage)
-            self->setScene(SceneState::pausedByStage);
-    };
-}
+// What the pet reports ---------------------------------------------------------------------------
 
 void AppModel::ready() {
     feeds_.weather().core().stageReady();
@@ -320,10 +204,10 @@ void AppModel::readyForShow() {
     QPointer<AppModel> self(this);
     const double delay = moment == StageShow::Moment::launch ? 1.5 : 0.3;
     services_.later(delay, [self, moment] {
-        if (!self || !self->pet_) return;
+        if (!self || !self->pet()) return;
         const std::string character = self->profile_.character;
-        if (!self->record_.growth().owesShow(character) || !self->pet_->canShowStage(moment)) return;
-        self->pet_->playStageShow(character, self->reduceMotion_, nullptr);
+        if (!self->record_.growth().owesShow(character) || !self->pet()->canShowStage(moment)) return;
+        self->pet()->playStageShow(character, self->reduceMotion_, nullptr);
         self->showed(character);
     });
 }
@@ -357,7 +241,7 @@ void AppModel::notificationsChanged() {
 void AppModel::kept(const std::map<std::string, double>& numbers, const std::string& showing) {
     const std::int64_t count = Growth::kindTouches(numbers);
     const Growth& before = record_.growth();
-    if (before.seen && *before.seen < count && pet_) pet_->noteKindTouches(count - *before.seen);
+    if (before.seen && *before.seen < count && pet()) pet()->noteKindTouches(count - *before.seen);
     const std::string day = PetTime::day(services_.now(), *services_.calendar);
     Growth growth = before;
     std::optional<std::string> reached;
@@ -374,37 +258,7 @@ void AppModel::kept(const std::map<std::string, double>& numbers, const std::str
 
 void AppModel::applyFrom(const Profile& old) {
     const Profile& now = profile_;
-    if (PetControl* pet = pet_.get()) {
-        const double moment = services_.now();
-        if (old.size != now.size) pet->resize(height(now.size));
-        if (old.character != now.character && now.character != pet->character()) {
-            pet->setCharacter(now.character);
-            pet->loadStage();
-        }
-        if (old.outfit != now.outfit || old.giftsOpened != now.giftsOpened) pet->settings().setOutfit(collection_.wornOutfit());
-        if (old.wander != now.wander) pet->settings().setWanders(now.wander && !reduceMotion_);
-        if (old.walkPace != now.walkPace) pet->settings().setFastWalk(now.walkPace == WalkPace::fast);
-        if (old.sound != now.sound) pet->settings().setSoundOn(now.sound);
-        if (old.volume != now.volume) {
-            pet->settings().setVolume(now.volume);
-            pet->settings().setChirpVolumes();
-        }
-        if (old.sleepWhenIdle != now.sleepWhenIdle) pet->settings().setSleepsWhenIdle(now.sleepWhenIdle);
-        if (old.bedtime() != now.bedtime() && pet->settings().bedtimeHours() != now.bedtime()) {
-            pet->settings().setBedtimeHours(now.bedtime());
-            pet->refreshDaytime(moment);
-        }
-        if (old.quiet() != now.quiet() && pet->settings().quietHours() != now.quiet()) {
-            pet->settings().setQuietHours(now.quiet());
-            pet->refreshDaytime(moment);
-        }
-        if (old.seasons != now.seasons && pet->settings().seasons() != now.seasons) {
-            pet->settings().setSeasons(now.seasons);
-            pet->refreshDaytime(moment);
-        }
-        if (old.overFullScreen != now.overFullScreen) pet->overFullScreen(now.overFullScreen);
-        if (old.petName != now.petName && !now.petName.empty()) pet->send(ShellText::named);
-    }
+    wiring_.apply(old);
     if (old.launchAtLogin != now.launchAtLogin) applyLoginItem();
     if (old.notifications != now.notifications) notificationsChanged();
     feeds_.weather().core().setEffects(now.weatherEffects);
@@ -434,7 +288,7 @@ void AppModel::setShown(bool shown) {
         shown_ = shown;
         emit shownChanged();
     }
-    if (pet_) pet_->show(shown);
+    if (pet()) pet()->show(shown);
 }
 
 void AppModel::setHeld(bool held) {
@@ -442,9 +296,9 @@ void AppModel::setHeld(bool held) {
         held_ = held;
         emit heldChanged();
     }
-    if (pet_) {
-        pet_->settings().setHeld(held);
-        pet_->reconsiderState();
+    if (pet()) {
+        pet()->settings().setHeld(held);
+        pet()->reconsiderState();
     }
 }
 
@@ -455,12 +309,11 @@ void AppModel::startScene() {
         return;
     case SceneState::pausedByStage:
         setScene(SceneState::starting);
-        if (pet_) pet_->restart();
+        if (pet()) pet()->restart();
         return;
     case SceneState::failed:
         if (files_.folder()) {
-            if (pet_) pet_->discard();
-            pet_.reset();
+            wiring_.discard();
             startPet();
         } else {
             start(files_.options());
@@ -477,10 +330,10 @@ void AppModel::grew(const std::optional<std::string>& stage) {
     if (!stage) return;
     Log::note(Log::Category::stage, "a growing character reached a new stage");
     if (Growth::choice(profile_.character) != Growth::choice(*stage)) return;
-    if (pet_ && record_.growth().owesShow(*stage) && pet_->canShowStage(StageShow::Moment::reached)) {
+    if (pet() && record_.growth().owesShow(*stage) && pet()->canShowStage(StageShow::Moment::reached)) {
         QPointer<AppModel> self(this);
         const std::string grown = *stage;
-        pet_->playStageShow(grown, reduceMotion_, [self, grown] {
+        pet()->playStageShow(grown, reduceMotion_, [self, grown] {
             if (self) self->set(&Profile::character, grown);
         });
         showed(grown);
@@ -504,9 +357,9 @@ void AppModel::saveGrowth() {
 
 void AppModel::reduceMotionSettingChanged() {
     setReduceMotion(services_.reduceMotion && services_.reduceMotion());
-    if (!pet_) return;
-    pet_->settings().setReduceMotion(reduceMotion_);
-    pet_->settings().setWanders(profile_.wander && !reduceMotion_);
+    if (!pet()) return;
+    pet()->settings().setReduceMotion(reduceMotion_);
+    pet()->settings().setWanders(profile_.wander && !reduceMotion_);
 }
 
 // Observable values --------------------------------------------------------------------------
@@ -630,46 +483,9 @@ void AppModel::attachTogether() {
         return mine;
     };
     together.onScenePlayed = [self](const std::string& scene) {
-        if (self && self->pet_) self->cared(CareSource::together, "scene." + scene, self->pet_->character());
+        if (self && self->pet()) self->cared(CareSource::together, "scene." + scene, self->pet()->character());
     };
     together.session().update(profile_.togetherPaused, profile_.muteEffects, profile_.autoAccept);
-}
-
-void AppModel::wireTogether(PetControl& pet) {
-    if (!together_) return;
-    QPointer<AppModel> self(this);
-    PetControl* raw = &pet;
-    Together& together = together_->controller();
-    together.stage = [self](const std::string& text) {
-        if (self && self->pet_) self->pet_->send(text);
-    };
-    together.partnerShownChanged = [self](bool shown) {
-        if (self && self->pet_) self->pet_->setPartnerShown(shown);
-    };
-    together.markChanged = [self](const Together::Mark& mark) {
-        if (self && self->pet_) self->pet_->markTogether(mark.shown, mark.waiting, mark.askedNow);
-    };
-    together.felt = [self](const std::string& name, const std::string& gesture, Accent accent) {
-        if (self && self->pet_) self->pet_->feltBy(name, gesture, accent);
-    };
-    pet.onTouch = [self, raw](const std::string& gesture, const std::string& zone) {
-        if (self && self->together_ && self->pet_.get() == raw)
-            self->together_->controller().session().touched(gesture, zone);
-    };
-    auto counted = std::move(pet.onGesture);
-    pet.onGesture = [self, raw, counted](const std::string& gesture) {
-        if (self && self->together_ && self->pet_.get() == raw) self->together_->controller().petTouched(gesture);
-        if (counted) counted(gesture);
-    };
-    auto readied = std::move(pet.onReady);
-    pet.onReady = [self, raw, readied] {
-        if (readied) readied();
-        if (!self || !self->together_ || self->pet_.get() != raw) return;
-        self->presenceChanged();
-        const Together::Mark& mark = self->together_->controller().published().mark;
-        raw->markTogether(mark.shown, mark.waiting, mark.askedNow);
-        self->together_->controller().stageReady();
-    };
 }
 
 void AppModel::presenceChanged() {
@@ -679,7 +495,7 @@ void AppModel::presenceChanged() {
     inputs.appearAway = profile_.appearAway;
     inputs.paused = scene_ != SceneState::running;
     inputs.petAsleep = petState_ == PetState::asleepIdle || petState_ == PetState::asleepPresent;
-    together_->controller().setInputs(inputs);
+    together_->controller().link().setInputs(inputs);
 }
 
 std::optional<int> AppModel::localHour() const {

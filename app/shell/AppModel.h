@@ -2,7 +2,7 @@
 // The one application model: the observable state every window and the tray item read, the owner
 // of the profile and of the long-lived controllers (the pet, the update checker, the system-state
 // watcher), and what ties its pieces together: the data folder's files, the pet's record (growth and
-// time), the Collection and wardrobe, and the weather and usage feeds. Each property tells its
+// time), the Collection and wardrobe, the weather and usage feeds, and the pet's wiring. Each property tells its
 // observers only when a write changes its value.
 #include "petlife/Calendar.h"
 #include "petlife/Growth.h"
@@ -18,6 +18,7 @@
 #include "shell/NeedNotices.h"
 #include "shell/PetRecord.h"
 #include "shell/PetControl.h"
+#include "shell/PetWiring.h"
 #include "storage/KeyStore.h"
 #include "storage/LaunchOptions.h"
 #include "storage/Profile.h"
@@ -126,7 +127,7 @@ class AppModel : public QObject {
     // The weather and the daily usage report.
     ModelFeeds& feeds() { return feeds_; }
 
-    PetControl* pet() const { return pet_.get(); }
+    PetControl* pet() const { return wiring_.pet(); }
     Lifecycle& lifecycle() { return lifecycle_; }
     Updates* updates() const { return updates_; }
     TogetherRuntime* together() const { return together_.get(); }
@@ -149,6 +150,8 @@ class AppModel : public QObject {
     void petStartRequested();
 
   private:
+    friend class PetWiring;
+
     void load(const LaunchOptions& options);
     void save();
     void begin();
@@ -156,17 +159,13 @@ class AppModel : public QObject {
     void cared(CareSource source, const std::optional<std::string>& first, const std::string& showing);
     void applyLoginItem();
 
-    void configure(PetControl& pet);
-    void wire(PetControl& pet);
     void ready();
     void stateReported(PetState state);
-    void started(PetControl* pet, bool started);
     void readyForShow();
     void alert(const Needs& needs);
     void notificationsChanged();
     void kept(const std::map<std::string, double>& numbers, const std::string& showing);
     void attachTogether();
-    void wireTogether(PetControl& pet);
     void presenceChanged();
 
     void applyFrom(const Profile& old);
@@ -174,7 +173,6 @@ class AppModel : public QObject {
     void grew(const std::optional<std::string>& stage);
     void showed(const std::string& stage);
     void saveGrowth();
-    void retire(std::unique_ptr<PetControl> pet);
 
     void setScene(SceneState scene);
     void setPetState(PetState state);
@@ -199,9 +197,7 @@ class AppModel : public QObject {
     PetRecord record_;
 
     ModelFiles files_;
-    std::unique_ptr<PetControl> pet_;
-    // Earlier pets whose start has not answered yet; each is discarded when it does.
-    std::vector<std::unique_ptr<PetControl>> retired_;
+    PetWiring wiring_{*this};
     bool entered_ = false;
     bool launchBegun_ = false;
     Lifecycle lifecycle_;

@@ -63,7 +63,7 @@ void GiftsAndLetters::linkLost() {
 }
 
 void GiftsAndLetters::ready() {
-    const auto& client = owner_.client_;
+    const RelayClient* client = owner_.link_.client();
     owner_.pub_.canPost = client && client->keepsItems();
     if (owner_.pub_.canPost) pump();
 }
@@ -79,7 +79,7 @@ std::optional<std::pair<std::string, std::string>> GiftsAndLetters::sealAway(con
                                                                           std::map<std::string, JSONText::Value> fields) {
     // While the relay has the link and keeps items, the link seals; otherwise the item is sealed
     // from the pair file and the identity, to wait in the outbox until the link opens.
-    auto& client = owner_.client_;
+    RelayClient* client = owner_.link_.client();
     if (client && client->keepsItems()) return client->seal(kind, std::move(fields));
     if (!owner_.folder_ || !owner_.keys_) return std::nullopt;
     const auto loaded = PairFile::load(*owner_.folder_);
@@ -127,7 +127,7 @@ void GiftsAndLetters::send(const std::optional<std::string>& gift, const std::st
 }
 
 void GiftsAndLetters::pump() {
-    auto& client = owner_.client_;
+    RelayClient* client = owner_.link_.client();
     if (!client || !client->keepsItems()) return;
     // A post refused for now waits for the relay's hint before it is tried again.
     if (retryAt_) return;
@@ -173,7 +173,7 @@ void GiftsAndLetters::refused(const PairChannel::Refused& refused) {
 void GiftsAndLetters::arrived(const std::string& id, const PartnerMessage& message,
                               const std::vector<std::uint8_t>& ephemeral) {
     auto& pub = owner_.pub_;
-    auto& client = owner_.client_;
+    RelayClient* client = owner_.link_.client();
     const auto& folder = owner_.folder_;
     // An unreadable box is never written over: the relay keeps the item until it can be kept.
     if (!folder || !keepsakesRead_) return;

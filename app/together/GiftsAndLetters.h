@@ -38,6 +38,7 @@ class GiftsAndLetters {
 
   private:
     friend class Together;
+    friend class TogetherLink;
 
     void load(const std::filesystem::path& folder);
     // The data were deleted: both files start empty.

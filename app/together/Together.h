@@ -5,13 +5,13 @@
 // post, timer and random source comes through its host, so its decisions are tested without an
 // event loop, a display or a network. TogetherRuntime is the desktop side that gives it the real ones.
 //
-// The controller keeps the link, presence, the published view and the one timer; each job the user
-// meets has a piece of its own, reached through it: `pairing()`, `session()` (Together mode),
-// `games()` and `gifts()`. The pieces share the controller's published view and its link, so a
-// change made by any of them is told to the screens once, with the rest.
+// The controller keeps the published view, the unpair notices and the one timer; each job has a
+// piece of its own, reached through it: `link()` (the friend's presence and the link),
+// `pairing()`, `session()` (Together mode), `games()`, `gifts()` and `figure()` (the friend's pet
+// beside one's own). The pieces share the controller's published view and the link, so a change
+// made by any of them is told to the screens once, with the rest.
 //
 // Main-thread only. Every callback it hands out (HTTP answers) holds it weakly through `alive_`.
-#include "pairing/ActedFilter.h"
 #include "pairing/Identity.h"
 #include "pairing/PairStore.h"
 #include "pairing/PairingWindow.h"
@@ -26,8 +26,10 @@
 #include "together/Keepsakes.h"
 #include "together/Outbox.h"
 #include "together/PartnerCard.h"
+#include "together/PartnerFigure.h"
 #include "together/Presence.h"
 #include "together/TogetherGames.h"
+#include "together/TogetherLink.h"
 #include "together/TogetherMode.h"
 #include "together/TogetherPairing.h"
 #include "together/TogetherSession.h"
@@ -58,7 +60,7 @@ class TogetherHost {
     // Whole seconds since 1970.
     virtual std::int64_t wallSeconds() const = 0;
     virtual bool relayConfigured() const = 0;
-    // The pair link's socket, kept for the host's life; reports reach `Together::pair*`.
+    // The pair link's socket, kept for the host's life; reports reach `Together::link()`.
     virtual RelayTransport& pairSocket() = 0;
     // Closes the pair link's socket at once; it reports nothing more.
     virtual void closePairSocket() = 0;
@@ -159,7 +161,6 @@ class Together {
     };
     std::function<void(bool)> setMultiplayer;
     std::function<bool()> multiplayerOn = [] { return true; };
-    std::function<void(bool)> partnerShownChanged;
     // The partner touched the own pet: the mark's caption (nickname, gesture, accent).
     std::function<void(const std::string&, const std::string&, Accent)> felt;
     // The mark beside the pet changed.
@@ -169,23 +170,11 @@ class Together {
     void attach(std::filesystem::path folder, const SecretStore* keys);
     void start();
     bool started() const { return started_; }
-    void setInputs(const PresenceInputs& inputs);
     void deleted();
     void tick();
-    // System events.
-    void willSleep();
-    void didWake();
-    void sessionResigned();
-    void sessionBecameActive();
-    void screenLocked(bool locked);
-    void networkChanged();
 
-    // ---- The pair link's socket ----
-    void pairOpened();
-    void pairText(const std::string& text);
-    void pairFrame(const std::vector<std::uint8_t>& frame);
-    void pairPong();
-    void pairClosed();
+    // ---- Presence and the link ----
+    TogetherLink& link() { return link_; }
 
     // ---- Pairing ----
     TogetherPairing& pairing() { return pairing_; }
@@ -205,17 +194,19 @@ class Together {
     // ---- Gifts and letters ----
     GiftsAndLetters& gifts() { return gifts_; }
 
+    // ---- The friend's pet beside one's own ----
+    PartnerFigure& figure() { return figure_; }
+
     // For tests and diagnostics.
-    bool canSend() const;
-    const RelayClient* client() const { return client_ ? &*client_ : nullptr; }
-    RelayClient* client() { return client_ ? &*client_ : nullptr; }
     const NoticeSender& noticeSender() const { return noticeSender_; }
     std::optional<std::int64_t> armedDelay() const { return armedDelay_; }
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
 
   private:
     friend class GiftsAndLetters;
+    friend class PartnerFigure;
     friend class TogetherGames;
+    friend class TogetherLink;
     friend class TogetherPairing;
     friend class TogetherSession;
 
@@ -241,14 +232,8 @@ class Together {
 
     void tellListeners();
 
-    PresenceInputs inputs() const;
     void refresh();
     void schedule();
-    void distrust();
-    void disconnect();
-    void openPair(std::int64_t now);
-    void sendStatus(PresencePolicy::Status status, std::int64_t now);
-    void lostPartner();
     void partnerEnded();
     void sendNotices();
     void noticeAnswered(const UnpairNotice& sent, const TogetherHost::Answer& answer);
@@ -258,35 +243,24 @@ class Together {
     // A new pair was saved: the link to the new friend opens.
     void pairSaved();
 
+    // The pieces send over the link through the controller.
+    bool canSend() const { return link_.canSend(); }
     std::optional<std::string> sendActed(const std::string& t, std::map<std::string, JSONText::Value> fields,
                                          std::int64_t at);
 
-    void handle(const RelayClient::Events& events);
+    // A message from the friend, handed on by the link to the piece it is for.
     void received(const PartnerMessage& message, std::int64_t now);
-    void greet(std::int64_t now);
-    void showPartner();
-    void showCharacter(bool on);
     void toStage(const std::optional<std::string>& text);
 
     TogetherHost& host_;
     Published pub_;
     std::optional<std::filesystem::path> folder_;
     const SecretStore* keys_ = nullptr;
-    PresenceInputs base_;
-    bool locked_ = false;
-    bool screenLocked_ = false;
-    bool asleep_ = false;
-    PresencePolicy policy_;
-    PartnerPresence presence_;
-    std::optional<PresencePolicy::Status> sentStatus_;
-    std::int64_t startedAt_;
-    ActedFilter filter_;
-    std::optional<RelayClient> client_;
+    TogetherLink link_{*this};
     NoticeSender noticeSender_;
     bool sendingNotice_ = false;
     bool started_ = false;
     bool pairFileUnreadable_ = false;
-    bool figureShown_ = false;
     std::optional<std::int64_t> armedDelay_;
     int depth_ = 0;
     std::vector<std::weak_ptr<const std::function<void()>>> listeners_;
@@ -295,6 +269,7 @@ class Together {
     TogetherGames games_{*this};
     TogetherSession session_{*this};
     GiftsAndLetters gifts_{*this};
+    PartnerFigure figure_{*this};
 };
 
 } // namespace pelorix

@@ -20,19 +20,19 @@ TogetherRuntime::TogetherRuntime(Parts parts, QObject* parent)
     together_ = std::make_unique<Together>(*this);
     // Every report checks that the controller is still there: the sockets outlive it at teardown.
     pair_.handler.opened = [this] {
-        if (together_) together_->pairOpened();
+        if (together_) together_->link().opened();
     };
     pair_.handler.text = [this](const std::string& text) {
-        if (together_) together_->pairText(text);
+        if (together_) together_->link().text(text);
     };
     pair_.handler.frame = [this](const std::vector<std::uint8_t>& frame) {
-        if (together_) together_->pairFrame(frame);
+        if (together_) together_->link().frame(frame);
     };
     pair_.handler.pong = [this] {
-        if (together_) together_->pairPong();
+        if (together_) together_->link().pong();
     };
     pair_.handler.closed = [this] {
-        if (together_) together_->pairClosed();
+        if (together_) together_->link().closed();
     };
     room_.handler.opened = [this] {
         if (together_) together_->pairing().roomOpened();
@@ -65,11 +65,11 @@ void TogetherRuntime::start() {
     if (together_->started()) return;
     if (systemSource_) {
         SystemWatch::Events events;
-        events.willSleep = [this] { together_->willSleep(); };
-        events.didWake = [this] { together_->didWake(); };
-        events.sessionResigned = [this] { together_->sessionResigned(); };
-        events.sessionBecameActive = [this] { together_->sessionBecameActive(); };
-        events.screenLocked = [this](bool locked) { together_->screenLocked(locked); };
+        events.willSleep = [this] { together_->link().willSleep(); };
+        events.didWake = [this] { together_->link().didWake(); };
+        events.sessionResigned = [this] { together_->link().sessionResigned(); };
+        events.sessionBecameActive = [this] { together_->link().sessionBecameActive(); };
+        events.screenLocked = [this](bool locked) { together_->link().screenLocked(locked); };
         system_ = systemSource_(std::move(events));
     }
     together_->start();
@@ -103,7 +103,7 @@ void TogetherRuntime::armButtons(std::optional<std::int64_t> delayMs) {
 
 void TogetherRuntime::watchNetwork() {
     network_.start([this] {
-        if (together_) together_->networkChanged();
+        if (together_) together_->link().networkChanged();
     });
 }
 

@@ -19,7 +19,7 @@ void TogetherSession::ask() {
     Together::Batch batch(owner_);
     auto& pub = owner_.pub_;
     // Asked from a sleeping pet, the request would reach a friend who never sees it.
-    if (owner_.base_.petAsleep) return;
+    if (owner_.pub_.petAsleep) return;
     const std::int64_t now = owner_.host_.now();
     if (owner_.canSend()) {
         if (const auto message = mode_.ask(pub.partner == PartnerPresence::Shown::here)) {
@@ -120,7 +120,7 @@ void TogetherSession::tickTouches(std::int64_t now) {
 void TogetherSession::received(const PartnerMessage& message, std::int64_t now) {
     const bool wasAsking = std::holds_alternative<TogetherMode::Asking>(mode_.phase());
     std::int64_t localAt = now;
-    if (const auto at = message.integer("at")) localAt = owner_.client_ ? owner_.client_->clock().local(*at) : *at;
+    if (const auto at = message.integer("at")) localAt = owner_.link_.client() ? owner_.link_.client()->clock().local(*at) : *at;
     const auto outputs = mode_.received(message, localAt, now);
     act(outputs);
     const bool started = std::any_of(outputs.begin(), outputs.end(), [](const TogetherMode::Output& output) {
@@ -176,9 +176,9 @@ void TogetherSession::act(const TogetherMode::Outputs& outputs) {
             pub.note.reset();
             pub.gameEnd.reset();
             pub.lastRound.reset();
-            owner_.showCharacter(true);
+            owner_.figure_.show(true);
         } else if (std::holds_alternative<TogetherMode::Stopped>(output)) {
-            owner_.showCharacter(false);
+            owner_.figure_.show(false);
             owner_.games_.cut();
         } else if (std::holds_alternative<TogetherMode::StopScene>(output)) {
             owner_.toStage(std::string(ShellText::sceneStop));
@@ -187,7 +187,7 @@ void TogetherSession::act(const TogetherMode::Outputs& outputs) {
     if (okFailed) {
         if (mode_.isOn()) (void)mode_.end();
         // The partner's figure may have been shown by an earlier batch; this side is not on.
-        if (owner_.figureShown_) owner_.showCharacter(false);
+        if (owner_.figure_.shown()) owner_.figure_.show(false);
         pub.note = owner_.canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
         sync();
     }

@@ -38,6 +38,7 @@ class TogetherSession {
   private:
     friend class Together;
     friend class TogetherGames;
+    friend class TogetherLink;
 
     void tick(std::int64_t now);
     // Touches held back to be sent as one go out when their time comes.

@@ -25,8 +25,8 @@ struct TogetherFaults : ::testing::Test {
     }
     // The partner's raw sending, as a hostile or broken partner would use it.
     void partnerSends(const std::string& t, std::map<std::string, JSONText::Value> fields) {
-        ASSERT_TRUE(world.at(1).client());
-        world.at(1).client()->sendActed(t, std::move(fields), world.clock);
+        ASSERT_TRUE(world.at(1).link().client());
+        world.at(1).link().client()->sendActed(t, std::move(fields), world.clock);
     }
     // The partner's program stops and its link goes with it.
     void partnerVanishes() {
@@ -169,7 +169,7 @@ TEST_F(TogetherFaults, TheRelayGoingAwayAndComingBackReopensTheLinkAndSendsWhatW
         EXPECT_NE(world.at(s).published().partner, Shown::here) << s;
         EXPECT_FALSE(world.at(s).published().canPost) << s;
         EXPECT_TRUE(petFree(s)) << s;
-        ASSERT_TRUE(world.at(s).client()) << "the client reconnects by itself";
+        ASSERT_TRUE(world.at(s).link().client()) << "the client reconnects by itself";
     }
     world.at(0).gifts().send(std::nullopt, "are you there");
     EXPECT_EQ(world.at(0).published().outbox.entries().size(), 1u);
@@ -185,13 +185,13 @@ TEST_F(TogetherFaults, SleepDuringASceneFreesThePetAndWakingReturnsToTheFriend) 
     world.at(0).session().playScene("greet");
     world.pass(1000);
     ASSERT_TRUE(world.at(0).published().sceneOn);
-    world.at(0).willSleep();
+    world.at(0).link().willSleep();
     world.pump();
     EXPECT_TRUE(petFree(0));
-    EXPECT_FALSE(world.at(0).client());
+    EXPECT_FALSE(world.at(0).link().client());
     EXPECT_TRUE(petFree(1)) << "the partner's side lets go as well";
     world.clock += 3600000;
-    world.at(0).didWake();
+    world.at(0).link().didWake();
     world.pass(300);
     EXPECT_TRUE(world.here(0));
     EXPECT_TRUE(world.together());
@@ -200,7 +200,7 @@ TEST_F(TogetherFaults, SleepDuringASceneFreesThePetAndWakingReturnsToTheFriend) 
 TEST_F(TogetherFaults, AGiftOfAKindThisVersionDoesNotKnowIsStillTakenFromTheRelay) {
     partnerVanishes();
     partnerReturns();
-    world.at(0).setInputs({true, false, true, false, false, false, false});
+    world.at(0).link().setInputs({true, false, true, false, false, false, false});
     world.pump();
     // The partner's newer version seals a gift this one has never heard of.
     const auto record = PairFile::load(world.sides[1].folder.path());
@@ -217,7 +217,7 @@ TEST_F(TogetherFaults, AGiftOfAKindThisVersionDoesNotKnowIsStillTakenFromTheRela
     }
     world.pump();
     EXPECT_EQ(world.relay.keptFor(0), 2u);
-    world.at(0).setInputs(world.sides[0].inputs);
+    world.at(0).link().setInputs(world.sides[0].inputs);
     world.pass(300);
     EXPECT_EQ(world.relay.keptFor(0), 0u) << "acknowledged, not handed over again";
 }
@@ -230,12 +230,12 @@ TEST(TogetherLink, APartnersResendsAfterAScreenLockActOnce) {
     world.pump();
     ASSERT_TRUE(std::holds_alternative<TogetherMode::Asked>(world.at(0).published().phase));
     // Locking the screen takes this side offline and lets the request go.
-    world.at(0).screenLocked(true);
+    world.at(0).link().screenLocked(true);
     world.pump();
-    EXPECT_FALSE(world.at(0).client());
+    EXPECT_FALSE(world.at(0).link().client());
     EXPECT_TRUE(std::holds_alternative<TogetherMode::Off>(world.at(0).published().phase));
     // Back again, the partner sends its recent messages anew; the request is not taken twice.
-    world.at(0).screenLocked(false);
+    world.at(0).link().screenLocked(false);
     world.pass(300);
     ASSERT_TRUE(world.here(0));
     EXPECT_TRUE(std::holds_alternative<TogetherMode::Off>(world.at(0).published().phase));
@@ -247,7 +247,7 @@ TEST(TogetherFiles, AnUnreadablePairFileIsLeftAsItIsAndNothingPairsOverIt) {
     std::filesystem::create_directories(pairFile);
     world.sides[0].begin();
     EXPECT_FALSE(world.at(0).published().paired);
-    EXPECT_FALSE(world.at(0).client());
+    EXPECT_FALSE(world.at(0).link().client());
     world.at(0).pairing().pairWithSomeone();
     EXPECT_TRUE(world.sides[0].host.posts.empty());
     EXPECT_TRUE(std::filesystem::is_directory(pairFile));

@@ -46,10 +46,10 @@ TEST(TogetherSends, AnAcceptanceThatCannotBeSentLeavesThisSideOffWithoutTheFrien
     ASSERT_TRUE(world.pairAndMeet());
     // The link opens again while the computer's random source fails once: the new link cannot number
     // any message this side acts with, though it still hears the partner.
-    world.at(0).screenLocked(true);
+    world.at(0).link().screenLocked(true);
     world.pump();
     world.sides[0].host.randomFailures = 1;
-    world.at(0).screenLocked(false);
+    world.at(0).link().screenLocked(false);
     world.pass(300);
     ASSERT_EQ(world.sides[0].host.randomFailures, 0);
     ASSERT_TRUE(world.here(0));
@@ -101,10 +101,10 @@ TEST(TogetherSends, ATouchWaitingWhenThePartnerLeftIsNotSentAfterTheyComeBack) {
     ASSERT_EQ(felt(), before + 1);
     // A second touch within the second waits for it; the partner falls asleep and wakes meanwhile.
     world.at(0).session().touched("poke", "head");
-    world.at(1).client()->sendActed("status", {{"s", std::string("asleep")}}, world.clock);
+    world.at(1).link().client()->sendActed("status", {{"s", std::string("asleep")}}, world.clock);
     world.pump();
     ASSERT_FALSE(world.at(0).session().mode().isOn());
-    world.at(1).client()->sendActed("status", {{"s", std::string("here")}}, world.clock);
+    world.at(1).link().client()->sendActed("status", {{"s", std::string("here")}}, world.clock);
     world.pump();
     ASSERT_TRUE(world.together());
     world.pass(2 * TouchLimiter::windowMs);
@@ -123,11 +123,11 @@ TEST(TogetherPet, ThePetFallingAsleepEndsTogetherModeOnBothSides) {
     ASSERT_TRUE(world.sides[0].partnerShown);
     auto asleep = world.sides[0].inputs;
     asleep.petAsleep = true;
-    world.at(0).setInputs(asleep);
+    world.at(0).link().setInputs(asleep);
     world.pump();
     EXPECT_FALSE(world.at(0).session().mode().isOn());
     EXPECT_FALSE(world.sides[0].partnerShown);
-    EXPECT_TRUE(world.at(0).client()) << "still reachable while the pet has just fallen asleep";
+    EXPECT_TRUE(world.at(0).link().client()) << "still reachable while the pet has just fallen asleep";
     EXPECT_EQ(world.at(1).published().partner, PartnerPresence::Shown::asleep);
     EXPECT_FALSE(world.at(1).session().mode().isOn());
 }

@@ -65,14 +65,14 @@ struct Computer {
         t.mine = [] { return PartnerCard::Mine{"Ada", "Pip", "fox", Accent::amber, "1.0.0"}; };
         PetController* shown = pet.get();
         t.stage = [shown](const std::string& text) { shown->send(text); };
-        t.partnerShownChanged = [shown](bool on) { shown->setPartnerShown(on); };
+        t.figure().shownChanged = [shown](bool on) { shown->setPartnerShown(on); };
         t.markChanged = [shown](const Together::Mark& mark) { shown->markTogether(mark.shown, mark.waiting, mark.askedNow); };
         pet->onTouch = [&t](const std::string& gesture, const std::string& zone) {
             t.session().touched(gesture, zone);
         };
         pet->onGesture = [&t](const std::string& gesture) { t.petTouched(gesture); };
         runtime->start();
-        t.setInputs({true, false, false, false, false, false, false});
+        t.link().setInputs({true, false, false, false, false, false, false});
         t.stageReady();
     }
     void stop() {
@@ -121,7 +121,7 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     a.together().pairing().consent(true);
     b.together().pairing().consent(true);
     ASSERT_TRUE(until([&] { return a.together().published().paired && b.together().published().paired; }));
-    ASSERT_TRUE(until([&] { return a.together().canSend() && b.together().canSend(); }));
+    ASSERT_TRUE(until([&] { return a.together().link().canSend() && b.together().link().canSend(); }));
     for (Computer* c : {&a, &b}) {
         ASSERT_TRUE(c->pet->panels().mark());
         EXPECT_EQ(c->pet->panels().mark()->shown, PetMark::Shown::here) << "the mark beside the pet shows the friend";
@@ -157,7 +157,7 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     EXPECT_TRUE(b.toldWith("carry", "gift"));
 
     // Unpairing: both forget the pair.
-    ASSERT_TRUE(until([&] { return a.together().canSend() && b.together().canSend(); }));
+    ASSERT_TRUE(until([&] { return a.together().link().canSend() && b.together().link().canSend(); }));
     a.together().unpair();
     EXPECT_FALSE(a.together().published().paired);
     ASSERT_TRUE(until([&] { return a.together().published().noticesWaiting == 0; }));

@@ -148,16 +148,16 @@ TEST(Together, ALetterWrittenOfflineIsSealedQueuedAndSentWhenTheLinkOpens) {
     for (auto& side : world.sides) side.begin();
     ASSERT_TRUE(world.pairAndMeet());
     world.sides[0].inputs.appearAway = true;
-    world.at(0).setInputs(world.sides[0].inputs);
+    world.at(0).link().setInputs(world.sides[0].inputs);
     world.pump();
-    ASSERT_FALSE(world.at(0).client());
+    ASSERT_FALSE(world.at(0).link().client());
     world.at(0).gifts().send(std::nullopt, "see you");
     EXPECT_FALSE(world.at(0).published().sentNote);
     ASSERT_EQ(world.at(0).published().outbox.entries().size(), 1u);
     EXPECT_NE(fileText(Outbox::url(world.sides[0].folder.path())).find(world.at(0).published().outbox.entries()[0].id),
               std::string::npos);
     world.sides[0].inputs.appearAway = false;
-    world.at(0).setInputs(world.sides[0].inputs);
+    world.at(0).link().setInputs(world.sides[0].inputs);
     world.pass(200);
     EXPECT_TRUE(world.at(0).published().outbox.entries().empty());
     ASSERT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
@@ -178,11 +178,11 @@ TEST(Together, TheRelaysRefusalOfAPostDecidesWhetherItWaitsOrGoes) {
         for (auto& side : world.sides) side.begin();
         ASSERT_TRUE(world.pairAndMeet());
         world.sides[0].inputs.appearAway = true;
-        world.at(0).setInputs(world.sides[0].inputs);
+        world.at(0).link().setInputs(world.sides[0].inputs);
         world.pump();
         world.at(0).gifts().send(std::nullopt, "hello");
         world.sides[0].inputs.appearAway = false;
-        world.at(0).setInputs(world.sides[0].inputs);
+        world.at(0).link().setInputs(world.sides[0].inputs);
         for (int i = 0; i < 1000 && !world.at(0).published().outbox.inFlight(); ++i) world.step();
         ASSERT_TRUE(world.at(0).published().outbox.inFlight()) << c.limit;
         // The relay refuses the post instead of keeping it.
@@ -190,7 +190,7 @@ TEST(Together, TheRelaysRefusalOfAPostDecidesWhetherItWaitsOrGoes) {
             const auto* text = std::get_if<test::MemoryRelay::Text>(&d);
             return text && text->text.find("posted") != std::string::npos;
         });
-        world.at(0).pairText(std::string(R"({"t":"error","code":"rate","limit":")") + c.limit + "\"}");
+        world.at(0).link().text(std::string(R"({"t":"error","code":"rate","limit":")") + c.limit + "\"}");
         const auto& sent = world.at(0).published().sentNote;
         EXPECT_EQ(sent ? std::optional(sent->kind) : std::nullopt, c.note) << c.limit;
         EXPECT_EQ(world.at(0).published().outbox.entries().size(), c.waiting) << c.limit;
@@ -203,11 +203,11 @@ TEST(Together, APostTheRelayCannotStoreNowIsTriedAgainAfterItsHint) {
     for (auto& side : world.sides) side.begin();
     ASSERT_TRUE(world.pairAndMeet());
     world.sides[0].inputs.appearAway = true;
-    world.at(0).setInputs(world.sides[0].inputs);
+    world.at(0).link().setInputs(world.sides[0].inputs);
     world.pump();
     world.at(0).gifts().send(std::nullopt, "hello");
     world.sides[0].inputs.appearAway = false;
-    world.at(0).setInputs(world.sides[0].inputs);
+    world.at(0).link().setInputs(world.sides[0].inputs);
     for (int i = 0; i < 1000 && !world.at(0).published().outbox.inFlight(); ++i) world.step();
     ASSERT_TRUE(world.at(0).published().outbox.inFlight());
     std::erase_if(world.relay.out[0], [](const test::MemoryRelay::Delivery& d) {
@@ -215,7 +215,7 @@ TEST(Together, APostTheRelayCannotStoreNowIsTriedAgainAfterItsHint) {
         return text && text->text.find("posted") != std::string::npos;
     });
     // The relay's store is away: a refusal with no limit, and a hint of when to come back.
-    world.at(0).pairText(R"({"t":"error","code":"unavailable","retry":60})");
+    world.at(0).link().text(R"({"t":"error","code":"unavailable","retry":60})");
     const auto& sent = world.at(0).published().sentNote;
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->kind, Together::SentNote::Kind::later);
@@ -255,7 +255,7 @@ TEST(Together, ASecondStartAndTheSameInputsTwiceChangeNothing) {
     EXPECT_EQ(world.sides[0].host.networkWatches, 1);
     int notified = 0;
     world.at(0).changed = [&] { ++notified; };
-    world.at(0).setInputs(world.sides[0].inputs);
+    world.at(0).link().setInputs(world.sides[0].inputs);
     EXPECT_EQ(notified, 0);
 }
 
@@ -296,7 +296,7 @@ TEST(Together, DeleteEverythingLeavesTheControllerIdleAndEmpty) {
     EXPECT_FALSE(world.at(0).published().paired);
     EXPECT_TRUE(std::holds_alternative<PairingWindow::Idle>(world.at(0).published().pairing));
     EXPECT_TRUE(world.at(0).published().keepsakes.items().empty());
-    EXPECT_FALSE(world.at(0).client());
+    EXPECT_FALSE(world.at(0).link().client());
 }
 
 } // namespace

@@ -117,7 +117,7 @@ struct Side {
     void make() {
         together = std::make_unique<Together>(host);
         together->stage = [this](const std::string& text) { stage.push_back(text); };
-        together->partnerShownChanged = [this](bool on) { partnerShown = on; };
+        together->figure().shownChanged = [this](bool on) { partnerShown = on; };
         together->setMultiplayer = [this](bool on) { multiplayer = on; };
         together->multiplayerOn = [this] { return multiplayer; };
         together->mine = [] { return PartnerCard::Mine{"Ada", "Pip", "fox", Accent::amber, "1.0.0"}; };
@@ -126,7 +126,7 @@ struct Side {
     void begin() {
         together->attach(folder.path(), &keys);
         together->start();
-        together->setInputs(inputs);
+        together->link().setInputs(inputs);
     }
     // The controller is gone (the program quit) and a new one starts on the same files.
     void restart() {
@@ -179,15 +179,15 @@ struct World {
                 const auto delivery = link.front();
                 link.pop_front();
                 if (std::holds_alternative<test::MemoryRelay::Opened>(delivery))
-                    at(s).pairOpened();
+                    at(s).link().opened();
                 else if (const auto* text = std::get_if<test::MemoryRelay::Text>(&delivery))
-                    at(s).pairText(text->text);
+                    at(s).link().text(text->text);
                 else if (const auto* frame = std::get_if<test::MemoryRelay::Frame>(&delivery))
-                    at(s).pairFrame(frame->frame);
+                    at(s).link().frame(frame->frame);
                 else if (std::holds_alternative<test::MemoryRelay::Pong>(delivery))
-                    at(s).pairPong();
+                    at(s).link().pong();
                 else
-                    at(s).pairClosed();
+                    at(s).link().closed();
             }
         }
         return moved;
@@ -262,7 +262,7 @@ struct World {
         return here(0) && here(1);
     }
 
-    bool here(int s) { return at(s).published().partner == PartnerPresence::Shown::here && at(s).canSend(); }
+    bool here(int s) { return at(s).published().partner == PartnerPresence::Shown::here && at(s).link().canSend(); }
 
     bool together() {
         at(0).session().ask();
