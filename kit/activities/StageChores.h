@@ -193,6 +193,9 @@ struct StageChores final : StagePart {
     bool holdsHeight(const View& v, double height) override { return holdSize(v, height); }
     bool showsLevelUp() const override { return levelActive(); }
     bool holdsRoom(const View&) const override { return chores.shrink.has_value(); }
+    // Chores and climbs give the pet up first; a call ends a chore unless its scene plays.
+    int yieldRank() const override { return 0; }
+    bool called(const View& v, Orders& o, std::optional<double> x) override;
 
     std::optional<ChoreRun> chore;
     ChoreState chores;

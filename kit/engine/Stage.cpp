@@ -63,6 +63,9 @@ Stage::Stage(Setup setup, Body body)
     parts_.chores.hostedBy(*activities_);
     parts_.room.readFrom(*this);
     order_ = {&parts_.life, &parts_.speech, &parts_.games, &parts_.chores, &parts_.scenes, &parts_.room};
+    yielding_ = order_;
+    std::stable_sort(yielding_.begin(), yielding_.end(),
+                     [](const StagePart* a, const StagePart* b) { return a->yieldRank() < b->yieldRank(); });
 }
 
 Stage::~Stage() = default;

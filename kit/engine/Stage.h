@@ -224,6 +224,8 @@ class Stage final : public StageView, private Orders, private GameFactsSource, p
     // The parts in the order the stage asks them: everyday life, speech, games and flight, chores,
     // two-pet scenes, the effects room.
     std::vector<StagePart*> order_;
+    // The same parts in the order they give the pet up (StagePart::yieldRank).
+    std::vector<StagePart*> yielding_;
     // Every part in order takes a step, or adds its share to the record.
     void walk(StagePart::Step step, const StagePart::Tick& tick);
     void share(StagePart::Share share, FrameDescription& record);

@@ -78,11 +78,11 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
 }
 
 void Stage::come(const Bridge::ShellMessage::Come& m) {
-    // A chore in its play step ignores calls; a running chore or game ends first (activities, games).
-    if (parts_.chores.come(*this, *this, *activities_)) return;
-    if (!std::isfinite(m.x)) return;
-    parts_.games.end(*this, *this);
-    if (parts_.life.call(*this, *this, m.x)) restUntil_ = now_;
+    // A chore in its play step ignores calls, and any other chore ends; a call to a spot ends a game
+    // too, and the pet runs there.
+    const auto to = std::isfinite(m.x) ? std::optional<double>(m.x) : std::nullopt;
+    for (auto* part : yielding_)
+        if (part->called(*this, *this, to)) return;
 }
 
 void Stage::scene(const Bridge::ShellMessage::Scene& m) {

@@ -154,6 +154,17 @@ class StagePart {
         return false;
     }
 
+    // When something takes the pet from what the parts run, the stage asks them from the lowest rank
+    // up, in list order among equals: the shell has always heard a chore or a ladder climb give way
+    // before a game, and the pet answers last.
+    virtual int yieldRank() const { return 2; }
+    // A call from the shell to a spot (absent when the call names none): the part gives way, or keeps
+    // the pet for its own (answers true) and the call ends there; the last asked may answer it.
+    virtual bool called(const StageView& stage, Orders& orders, std::optional<double> x) {
+        (void)stage, (void)orders, (void)x;
+        return false;
+    }
+
   protected:
     StagePart() = default;
     StagePart(const StagePart&) = default;

@@ -123,6 +123,8 @@ struct StageLife final : StagePart {
     bool heed(const StageView& stage, Orders& orders, const AnyOrder& order) override;
     void record(const StageView& stage, Share share, FrameDescription& record) override;
     void show(const StageView& stage, StageFacts& facts) const override;
+    // The pet answers a call to a spot last, once whatever it ran gave way.
+    bool called(const StageView& stage, Orders& orders, std::optional<double> x) override;
 
     StageLife(const Gestures::Table& gestures, const Reactions::Catalog& catalog,
               const std::vector<Reactions::Row>& rows, const Random& random, const Personality::TimeZone& zone,
