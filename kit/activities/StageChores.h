@@ -196,6 +196,8 @@ struct StageChores final : StagePart {
     // Chores and climbs give the pet up first; a call ends a chore unless its scene plays.
     int yieldRank() const override { return 0; }
     bool called(const View& v, Orders& o, std::optional<double> x) override;
+    // A ladder climb ends where the pet is taken from it.
+    void letGo(const View& v, Orders& o) override;
 
     std::optional<ChoreRun> chore;
     ChoreState chores;
@@ -241,7 +243,6 @@ struct StageChores final : StagePart {
     bool placed(double w, double h);
     // A new height: answers true when a running hunt or ladder holds it back (a game holds it too).
     bool holdSize(const View& v, double height);
-    void walkerPlaced(const View& v, Orders& o, Host& h) { endLadder(v, o, h, false); }
 
     // What the running activity shows.
     bool hidesPet() const;

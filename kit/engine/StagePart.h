@@ -164,6 +164,9 @@ class StagePart {
         (void)stage, (void)orders, (void)x;
         return false;
     }
+    // The pet is taken from where the part holds it in place: the walker is put in a new world, or a
+    // two-pet scene takes it.
+    virtual void letGo(const StageView& stage, Orders& orders) { (void)stage, (void)orders; }
 
   protected:
     StagePart() = default;

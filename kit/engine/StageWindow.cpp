@@ -147,9 +147,8 @@ void Stage::setState(std::optional<PetState> state, bool lowPower, bool thermal)
 void Stage::placeWalker() {
     if (!initial_ || displays_.empty()) return;
     if (walker_) {
-        // A ladder climb and a game end here (activities, games).
-        parts_.chores.walkerPlaced(*this, *this, *activities_);
-        parts_.games.end(*this, *this);
+        // A ladder climb and a game end here.
+        for (auto* part : yielding_) part->letGo(*this, *this);
         played(walker_->setWorld(displays_));
     } else {
         const auto c = Placement::clampToDisplays(displays_, initial_->x, initial_->y);

@@ -195,6 +195,8 @@ struct StageGames final : StagePart {
     // The game gives the pet up after a chore or a ladder climb: it ends at a call to a spot.
     int yieldRank() const override { return 1; }
     bool called(const StageView& stage, Orders& orders, std::optional<double> x) override;
+    // A game ends where the pet is taken from it.
+    void letGo(const StageView& stage, Orders& orders) override { end(stage, orders); }
 
     // The shell's "game": the phase answered at once ("started" for a request that waits).
     StageGame start(const StageView& stage, Orders& orders, const GameFacts& facts, Game name);
