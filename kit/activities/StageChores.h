@@ -198,6 +198,8 @@ struct StageChores final : StagePart {
     bool called(const View& v, Orders& o, std::optional<double> x) override;
     // A ladder climb ends where the pet is taken from it.
     void letGo(const View& v, Orders& o) override;
+    // A chore ends declined when a scene takes the pet.
+    void yieldToScene(const View& v, Orders& o) override;
 
     std::optional<ChoreRun> chore;
     ChoreState chores;

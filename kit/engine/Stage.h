@@ -183,9 +183,8 @@ class Stage final : public StageView, private Orders, private GameFactsSource, p
 
     void queue(Bridge::StageMessage message);
     void placed(const Bridge::ShellMessage::Placed& message);
-    // The rules between features at a call and at a scene: which of them end first.
+    // A call: which of the features end first.
     void come(const Bridge::ShellMessage::Come& message);
-    void scene(const Bridge::ShellMessage::Scene& message);
     void dressed(const std::vector<std::string>& items);
     void played(std::optional<Placement::Walker::Event> event);
     // Runs a change of the walker (there must be one) on a copy, and keeps the copy always, or only

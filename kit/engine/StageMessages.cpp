@@ -51,7 +51,15 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             [&](const M::Size& m) { resize(m.petHeight); },
             [&](const M::Pace& m) { fastWalk_ = m.fast; },
             [&](const M::Come& m) { come(m); },
-            [&](const M::Scene& m) { scene(m); },
+            // A scene takes the pet from whatever it was doing: a ladder climb and a game end, then a
+            // chore (reported declined) and a walk, and the scene starts.
+            [&](const M::Scene&) {
+                if (std::none_of(order_.begin(), order_.end(), [&](const StagePart* p) { return p->playsScene(*this); }))
+                    return;
+                for (auto* part : yielding_) part->letGo(*this, *this);
+                for (auto* part : yielding_) part->yieldToScene(*this, *this);
+                toParts();
+            },
             // A clip shown on request: the parts stop what it would cut short (a game halts) first.
             [&](const M::Clip& m) {
                 toParts();
@@ -83,17 +91,6 @@ void Stage::come(const Bridge::ShellMessage::Come& m) {
     const auto to = std::isfinite(m.x) ? std::optional<double>(m.x) : std::nullopt;
     for (auto* part : yielding_)
         if (part->called(*this, *this, to)) return;
-}
-
-void Stage::scene(const Bridge::ShellMessage::Scene& m) {
-    // A scene takes the pet from whatever it was doing: a ladder climb, a game, a chore (reported
-    // declined), a walk.
-    if (!parts_.scenes.takesScene(*this)) return;
-    parts_.chores.endLadder(*this, *this, *activities_, false);
-    parts_.games.end(*this, *this);
-    parts_.chores.endChore(*this, *this, *activities_, "declined");
-    parts_.games.halt(*this, *this);
-    parts_.scenes.scene(*this, *this, m.name, m.seed, m.role, m.into);
 }
 
 void Stage::placed(const Bridge::ShellMessage::Placed& m) {

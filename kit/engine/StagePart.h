@@ -167,6 +167,13 @@ class StagePart {
     // The pet is taken from where the part holds it in place: the walker is put in a new world, or a
     // two-pet scene takes it.
     virtual void letGo(const StageView& stage, Orders& orders) { (void)stage, (void)orders; }
+    // A two-pet scene plays only where a part plays it; once the pet was let go for it, the part
+    // gives up the rest of what it runs.
+    virtual bool playsScene(const StageView& stage) const {
+        (void)stage;
+        return false;
+    }
+    virtual void yieldToScene(const StageView& stage, Orders& orders) { (void)stage, (void)orders; }
 
   protected:
     StagePart() = default;

@@ -161,6 +161,8 @@ struct StageScenes final : StagePart {
     void show(const StageView& stage, StageFacts& facts) const override;
     // A partner pet beside ours, or a busy partner side, holds the room.
     bool holdsRoom(const StageView& stage) const override { return shown() || active(stage.now()); }
+    // A scene plays with a partner pet beside a pet in sight.
+    bool playsScene(const StageView& stage) const override { return takesScene(stage); }
 
     // The shell's messages. A partner arriving or leaving answers whether the window changes shape.
     bool partner(const StageView& stage, Orders& orders, bool on, const std::string& character, bool known);
