@@ -243,6 +243,7 @@ struct StageChores final : StagePart {
     std::optional<Placement::Size> ownShape(const View& v) const;
     // The shell placed a window of this size; answers whether the wish must be sent again.
     bool placed(double w, double h);
+    bool windowPlaced(const View&, const Placement::Size&, double w, double h) override { return placed(w, h); }
     // A new height: answers true when a running hunt or ladder holds it back (a game holds it too).
     bool holdSize(const View& v, double height);
 

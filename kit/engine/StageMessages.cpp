@@ -98,18 +98,18 @@ void Stage::placed(const Bridge::ShellMessage::Placed& m) {
     if (windowRect_.w > 0 && (m.w != windowRect_.w || m.h != windowRect_.h)) {
         const double dx = windowRect_.x - m.x;
         const double dy = windowRect_.y - m.y;
-        parts_.life.windowMoved(dx, dy);
         const bool takenAtOnce = wantsTakenAtOnce && walker_ && m.w <= 1600.5 &&
                                  m.w <= walker_->display().frame.w + 0.5 && m.h <= walker_->display().frame.h + 0.5;
         if (!takenAtOnce) sight_.zones = Zones::shiftZones(sight_.zones, dx, dy);
-        parts_.scenes.windowMoved(dx, dy, !takenAtOnce);
+        for (auto* part : order_) part->windowMoved(dx, dy, !takenAtOnce);
     }
     windowRect_ = WorldRect{m.x, m.y, m.w, m.h};
-    // The room's course and a chore's shrink ask for their next window here (games, activities).
-    // Both run: neither may skip the other's next window.
-    const bool roomMoved = parts_.room.placed(*this, roomFacts(), m.w, m.h);
-    const bool choreShrunk = parts_.chores.placed(m.w, m.h);
-    if (roomMoved || choreShrunk) {
+    // The room's course and a chore's shrink ask for their next window here. Every part hears the
+    // placement, none may skip another's next window, and all of them see the shape it answered.
+    const auto own = ownShape();
+    bool again = false;
+    for (auto* part : order_) again = part->windowPlaced(*this, own, m.w, m.h) || again;
+    if (again) {
         lastWant_.clear();
         want();
     }

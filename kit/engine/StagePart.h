@@ -175,6 +175,17 @@ class StagePart {
     }
     virtual void yieldToScene(const StageView& stage, Orders& orders) { (void)stage, (void)orders; }
 
+    // The shell placed the window at a new size, which moved its corner by dx, dy: the part moves
+    // what it keeps in window points (zonesToo: the drawn zones too, which a window taken as asked
+    // at once drew where they are).
+    virtual void windowMoved(double dx, double dy, bool zonesToo) { (void)dx, (void)dy, (void)zonesToo; }
+    // The shell placed a window this large while the pet's own shape was `own`: answers whether the
+    // part needs its window asked for again.
+    virtual bool windowPlaced(const StageView& stage, const Placement::Size& own, double w, double h) {
+        (void)stage, (void)own, (void)w, (void)h;
+        return false;
+    }
+
   protected:
     StagePart() = default;
     StagePart(const StagePart&) = default;

@@ -153,7 +153,7 @@ struct StageLife final : StagePart {
     void button(const StageView& stage, Orders& orders, bool pressed, double x, double y,
                 std::optional<std::string> zone);
     // The placed window moved by this much while changing its size.
-    void windowMoved(double dx, double dy) { gestures.shift(dx, dy); }
+    void windowMoved(double dx, double dy, bool) override { gestures.shift(dx, dy); }
 
     // The pet state: hidden now, or shown again (answers whether a welcome is due at the next frame).
     void hidden(const StageView& stage);

@@ -187,7 +187,7 @@ struct StageScenes final : StagePart {
                 double height);
     void button(const StageView& stage, Orders& orders, bool pressed, const Gestures::Sample& beside,
                 const Gestures::Table& table, double height);
-    void windowMoved(double dx, double dy, bool zonesToo);
+    void windowMoved(double dx, double dy, bool zonesToo) override;
 
     // The frame step: the scene, the slide home, the visitor's place and the ball; answers the own
     // pet's offset in points. Then the parcel, with the feet's offset of this frame.
