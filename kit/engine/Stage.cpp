@@ -337,7 +337,8 @@ void Stage::coreTakes(AnyOrder& order) {
 void Stage::burst(std::string_view name, double count, double shift) {
     const auto drawn = drawnNow();
     const Point anchor = drawn ? Point{drawn->ax + shift, drawn->ay} : Point{size_.ax + shift, size_.ay};
-    const double h = parts_.life.height;
+    // Lifted above the head by the pet's own height, which the recognizer is scaled to.
+    const double h = facts().recognizer.height;
     Point at = anchor;
     FrameDescription::Numbers numbers{{"count", count}};
     switch (startOf(name)) {
