@@ -68,7 +68,9 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
     const std::string zone = hit.on == Zones::On::partner ? "none" : Zones::zoneAt(sight_.zones, x, y);
     const auto mouth = mouthDistance(sight_.zones, x, y);
     // The recognizer's table is scaled to the pet, as the mouth distance is.
-    const auto& table = parts_.life.gestures.table();
+    static const Gestures::Table noTable;
+    const auto* scaled = facts().recognizer.scaled;
+    const auto& table = scaled ? *scaled : noTable;
     const double radius = treatRadius(table);
     const bool attend = attends(zone) || (mouth && radius >= *mouth);
     if (!body_.attention) body_.attention = Procedural::Attention{};
