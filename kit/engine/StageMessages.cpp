@@ -124,7 +124,7 @@ void Stage::dressed(const std::vector<std::string>& items) {
     });
     if (!newlyWorn || !(now_ > 2.5) || !awake()) return;
     const bool made = Wardrobe::setMade(setup_.outfitPacks, before, after);
-    parts_.life.dressed(*this, *this, made);
+    for (auto* part : order_) part->dressed(*this, *this, made);
 }
 
 } // namespace pelorix::Brain

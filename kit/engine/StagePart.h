@@ -174,6 +174,8 @@ class StagePart {
         return false;
     }
     virtual void yieldToScene(const StageView& stage, Orders& orders) { (void)stage, (void)orders; }
+    // Something newly worn, a whole set or not, while the pet is awake.
+    virtual void dressed(const StageView& stage, Orders& orders, bool set) { (void)stage, (void)orders, (void)set; }
 
     // The shell placed the window at a new size, which moved its corner by dx, dy: the part moves
     // what it keeps in window points (zonesToo: the drawn zones too, which a window taken as asked

@@ -146,7 +146,7 @@ struct StageLife final : StagePart {
     // A call from the shell: the pet runs to the spot; answers whether it set off.
     bool call(const StageView& stage, Orders& orders, double x);
     // Something newly worn (a whole set or not).
-    void dressed(const StageView& stage, Orders& orders, bool set);
+    void dressed(const StageView& stage, Orders& orders, bool set) override;
 
     // The pointer's sample with the zone under it, at the point on the screen; and the button.
     void cursor(const StageView& stage, Orders& orders, const Gestures::Sample& sample, Point world);
