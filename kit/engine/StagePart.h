@@ -174,6 +174,11 @@ class StagePart {
         return false;
     }
     virtual void yieldToScene(const StageView& stage, Orders& orders) { (void)stage, (void)orders; }
+    // Whether the part keeps the pet from setting off on a random walk now.
+    virtual bool holdsWander(const StageView& stage) {
+        (void)stage;
+        return false;
+    }
     // Something newly worn, a whole set or not, while the pet is awake.
     virtual void dressed(const StageView& stage, Orders& orders, bool set) { (void)stage, (void)orders, (void)set; }
 

@@ -170,6 +170,7 @@ struct StageLife final : StagePart {
     void shiver(const StageView& stage, Orders& orders);
     // Whether the pet may set off on a random walk; the mood is brought up to the time first.
     bool letsWander(double now);
+    bool holdsWander(const StageView& stage) override { return !letsWander(stage.now()); }
     // The spin of a toss or a knock's wobble, laid over the body.
     void record(const StageView& stage, FrameDescription& record) const;
 
