@@ -252,8 +252,9 @@ struct StageChores final : StagePart {
     std::optional<double> lift() const;
     std::optional<double> shownPropHeight() const;
     std::optional<double> ladderToward() const;
-    // Whether the native stage may hold its drawing, and whether the pet is unseen then.
-    std::pair<bool, bool> mayHold(const View& v, bool voicing) const;
+    // A ladder climb moves; a chore holds still while the pet sits hidden in its prop, or while a nap
+    // holds without shaking.
+    Stillness stillness(const View& v) const override;
 
     // Operations other parts and tests reach.
     void endChore(const View& v, Orders& o, Host& h, std::string_view reason);

@@ -361,6 +361,18 @@ void Stage::burst(std::string_view name, double count, double shift) {
     effects_.emplace_back(std::string(name), at.x, at.y, std::move(numbers));
 }
 
+std::pair<bool, bool> Stage::mayHold() const {
+    // Held only while every part holds still; unseen when one of them hides the pet then.
+    bool still = true;
+    bool unseen = false;
+    for (const auto* part : order_) {
+        const auto s = part->stillness(*this);
+        still = still && s.still;
+        unseen = unseen || s.unseen;
+    }
+    return {still, still && unseen};
+}
+
 StageFacts Stage::facts() const {
     StageFacts facts;
     for (const auto* part : order_) part->show(*this, facts);

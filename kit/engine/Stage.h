@@ -133,7 +133,7 @@ class Stage final : public StageView, private Orders, private GameFactsSource, p
     using Chores = Activity::StageChores;
     const Chores& chores() const { return parts_.chores; }
     // Whether the native stage may hold its drawing, and whether the pet is unseen then.
-    std::pair<bool, bool> mayHold() const { return parts_.chores.mayHold(*this, parts_.speech.voicing.has_value()); }
+    std::pair<bool, bool> mayHold() const;
     // The renderer's window x of the hips while it draws the ladder; absent when it cannot tell.
     void seeLadderHips(std::optional<double> x) { parts_.chores.seeLadderHips(x); }
     const StageScenes& scenes() const { return parts_.scenes; }

@@ -174,6 +174,16 @@ class StagePart {
         return false;
     }
     virtual void yieldToScene(const StageView& stage, Orders& orders) { (void)stage, (void)orders; }
+    // Whether the part lets the native stage hold its drawing still (nothing of it moves), and whether
+    // it hides the pet meanwhile.
+    struct Stillness {
+        bool still = true;
+        bool unseen = false;
+    };
+    virtual Stillness stillness(const StageView& stage) const {
+        (void)stage;
+        return {};
+    }
     // Whether the part keeps the pet from setting off on a random walk now.
     virtual bool holdsWander(const StageView& stage) {
         (void)stage;

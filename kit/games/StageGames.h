@@ -197,6 +197,8 @@ struct StageGames final : StagePart {
     bool called(const StageView& stage, Orders& orders, std::optional<double> x) override;
     // A game ends where the pet is taken from it.
     void letGo(const StageView& stage, Orders& orders) override { end(stage, orders); }
+    // A running game moves.
+    Stillness stillness(const StageView& stage) const override { return {!stage.occupancy().game(), false}; }
     // A walk stops when a scene takes the pet.
     void yieldToScene(const StageView& stage, Orders& orders) override { halt(stage, orders); }
 
