@@ -255,6 +255,10 @@ struct StageChores final : StagePart {
     // A ladder climb moves; a chore holds still while the pet sits hidden in its prop, or while a nap
     // holds without shaking.
     Stillness stillness(const View& v) const override;
+    // A hunt's layout or a tall prop keeps its window when a partner pet comes or goes.
+    bool keepsWindow(const View&) const override {
+        return chore && ((chore->hunt && chore->hunt->layout) || (chore->prop && chore->prop->tall));
+    }
 
     // Operations other parts and tests reach.
     void endChore(const View& v, Orders& o, Host& h, std::string_view reason);

@@ -174,6 +174,11 @@ class StagePart {
         return false;
     }
     virtual void yieldToScene(const StageView& stage, Orders& orders) { (void)stage, (void)orders; }
+    // Whether the part keeps the window it laid out when a partner pet comes or goes.
+    virtual bool keepsWindow(const StageView& stage) const {
+        (void)stage;
+        return false;
+    }
     // Whether the part lets the native stage hold its drawing still (nothing of it moves), and whether
     // it hides the pet meanwhile.
     struct Stillness {

@@ -249,10 +249,8 @@ Placement::Size Stage::windowFor(double petHeight) const {
 
 void Stage::partnerWindow() {
     // A running chore that laid out a hunt or shows a tall prop keeps its window.
-    const auto& chore = parts_.chores.chore;
-    const bool choreKeeps =
-        chore && ((chore->hunt && chore->hunt->layout) || (chore->prop && chore->prop->tall));
-    if (!choreKeeps) size_ = windowFor(shownHeight_);
+    if (std::none_of(order_.begin(), order_.end(), [&](const StagePart* p) { return p->keepsWindow(*this); }))
+        size_ = windowFor(shownHeight_);
     if (walker_) walker_->resize(shownHeight_, std::max(size_.ax, size_.w - size_.ax));
     lastWant_.clear();
     want();
