@@ -413,15 +413,9 @@ void Stage::logSaid(std::string_view moment) {
 void Stage::see(Sight sight) { sight_ = std::move(sight); }
 
 std::optional<StageView::Head> Stage::drawnHead() const {
-    // The largest head zone is the head itself (a character may mark smaller parts of it apart).
-    const Zones::FlatZone* best = nullptr;
-    for (const auto& z : sight_.zones)
-        if (z.id == "head" && (!best || z.area > best->area)) best = &z;
-    if (!best) return std::nullopt;
-    const double x = sight_.head ? sight_.head->x : (best->ax + best->bx) / 2;
-    const double top = std::min(best->ay, best->by) - best->r;
-    if (!std::isfinite(x) || !std::isfinite(top)) return std::nullopt;
-    return Head{x, top};
+    const auto top = Zones::headTop(sight_.zones, sight_.head ? std::optional<double>(sight_.head->x) : std::nullopt);
+    if (!top) return std::nullopt;
+    return Head{top->x, top->y};
 }
 
 void Stage::know(std::vector<Prey> prey) { preyKnown_ = std::move(prey); }
