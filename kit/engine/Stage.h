@@ -8,8 +8,11 @@
 // implements the one part interface (engine/StagePart.h), reads the stage through its view (StageView)
 // and changes it only by orders, which the stage applies in one place (apply). The list asks them in
 // order: everyday life, speech, games and flight, chores and naps, two-pet scenes and the effects room.
-// What is left by name at the stage's steps are the rules between features: which of them end when
-// another starts, and the window and the walker they shape.
+// The rules between features (which of them end when another starts, the window and the walker they
+// shape) ask the parts through the same interface. What the stage still reads of a part by name: the
+// window a hunt, a ladder climb or the room's course asks for in place of the pet's own, the partner's
+// zones beside the pet's, the window for two pets, the recognizer rescaled with the pet, and the hosts
+// the parts read the core through.
 #include "activities/StageChores.h"
 #include "character/Body.h"
 #include "core/FrameDescription.h"

@@ -8,7 +8,8 @@
 // its own host when the stage makes it.
 //
 // Where the frame needs parts in an order the list does not give, it runs two steps one after the
-// other, so every step asks its parts in list order.
+// other, so every step asks its parts in list order; where something takes the pet from the parts,
+// they give it up in the order of the rank each declares.
 #include "core/FrameDescription.h"
 #include "core/Orders.h"
 #include "core/StageFacts.h"
