@@ -72,7 +72,9 @@ void StageChores::step(const View& v, Orders& o, Step step, const Tick& tick) {
     }
 }
 
-bool StageChores::called(const View& v, Orders& o, std::optional<double>) { return host_ && come(v, o, *host_); }
+bool StageChores::called(const View& v, Orders& o, std::optional<double>) {
+    return host_ && come(v, o, *host_);
+}
 
 void StageChores::letGo(const View& v, Orders& o) {
     if (host_) endLadder(v, o, *host_, false);

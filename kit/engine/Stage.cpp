@@ -413,7 +413,8 @@ void Stage::logSaid(std::string_view moment) {
 void Stage::see(Sight sight) { sight_ = std::move(sight); }
 
 std::optional<StageView::Head> Stage::drawnHead() const {
-    const auto top = Zones::headTop(sight_.zones, sight_.head ? std::optional<double>(sight_.head->x) : std::nullopt);
+    const auto headX = sight_.head ? std::optional<double>(sight_.head->x) : std::nullopt;
+    const auto top = Zones::headTop(sight_.zones, headX);
     if (!top) return std::nullopt;
     return Head{top->x, top->y};
 }

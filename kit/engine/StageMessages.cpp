@@ -54,8 +54,8 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             // A scene takes the pet from whatever it was doing: a ladder climb and a game end, then a
             // chore (reported declined) and a walk, and the scene starts.
             [&](const M::Scene&) {
-                if (std::none_of(order_.begin(), order_.end(), [&](const StagePart* p) { return p->playsScene(*this); }))
-                    return;
+                const auto plays = [&](const StagePart* p) { return p->playsScene(*this); };
+                if (std::none_of(order_.begin(), order_.end(), plays)) return;
                 for (auto* part : yielding_) part->letGo(*this, *this);
                 for (auto* part : yielding_) part->yieldToScene(*this, *this);
                 toParts();
