@@ -72,6 +72,18 @@ void StageChores::step(const View& v, Orders& o, Step step, const Tick& tick) {
     }
 }
 
+bool StageChores::called(const View& v, Orders& o, std::optional<double>) {
+    return host_ && come(v, o, *host_);
+}
+
+void StageChores::letGo(const View& v, Orders& o) {
+    if (host_) endLadder(v, o, *host_, false);
+}
+
+void StageChores::yieldToScene(const View& v, Orders& o) {
+    if (host_) endChore(v, o, *host_, "declined");
+}
+
 void StageChores::record(const View& v, Share share, FrameDescription& record) {
     // The ladder's floor line, which the feet stand on while it shows.
     if (share == Share::place) record.place.floor = ladders.floor;

@@ -83,8 +83,8 @@ void StageChores::wakeNap(const View& v, Orders& o, Host& h) {
     chore->play->wake(v.now());
 }
 
-std::pair<bool, bool> StageChores::mayHold(const View& v, bool voicing) const {
-    if (v.occupancy().game() || ladder || voicing) return {false, false};
+StagePart::Stillness StageChores::stillness(const View&) const {
+    if (ladder) return {false, false};
     if (!chore) return {true, false};
     if (chore->phase == "inside" && !chore->shaking) return {true, true};
     if (chore->nap && chore->step == ChoreRun::Step::play && chore->play && chore->play->holding())

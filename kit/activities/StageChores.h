@@ -193,6 +193,13 @@ struct StageChores final : StagePart {
     bool holdsHeight(const View& v, double height) override { return holdSize(v, height); }
     bool showsLevelUp() const override { return levelActive(); }
     bool holdsRoom(const View&) const override { return chores.shrink.has_value(); }
+    // Chores and climbs give the pet up first; a call ends a chore unless its scene plays.
+    int yieldRank() const override { return 0; }
+    bool called(const View& v, Orders& o, std::optional<double> x) override;
+    // A ladder climb ends where the pet is taken from it.
+    void letGo(const View& v, Orders& o) override;
+    // A chore ends declined when a scene takes the pet.
+    void yieldToScene(const View& v, Orders& o) override;
 
     std::optional<ChoreRun> chore;
     ChoreState chores;
@@ -236,17 +243,22 @@ struct StageChores final : StagePart {
     std::optional<Placement::Size> ownShape(const View& v) const;
     // The shell placed a window of this size; answers whether the wish must be sent again.
     bool placed(double w, double h);
+    bool windowPlaced(const View&, const Placement::Size&, double w, double h) override { return placed(w, h); }
     // A new height: answers true when a running hunt or ladder holds it back (a game holds it too).
     bool holdSize(const View& v, double height);
-    void walkerPlaced(const View& v, Orders& o, Host& h) { endLadder(v, o, h, false); }
 
     // What the running activity shows.
     bool hidesPet() const;
     std::optional<double> lift() const;
     std::optional<double> shownPropHeight() const;
     std::optional<double> ladderToward() const;
-    // Whether the native stage may hold its drawing, and whether the pet is unseen then.
-    std::pair<bool, bool> mayHold(const View& v, bool voicing) const;
+    // A ladder climb moves; a chore holds still while the pet sits hidden in its prop, or while a nap
+    // holds without shaking.
+    Stillness stillness(const View& v) const override;
+    // A hunt's layout or a tall prop keeps its window when a partner pet comes or goes.
+    bool keepsWindow(const View&) const override {
+        return chore && ((chore->hunt && chore->hunt->layout) || (chore->prop && chore->prop->tall));
+    }
 
     // Operations other parts and tests reach.
     void endChore(const View& v, Orders& o, Host& h, std::string_view reason);

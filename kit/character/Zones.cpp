@@ -311,6 +311,16 @@ std::vector<FlatZone> shiftZones(const std::vector<FlatZone>& zones, double dx, 
     return moved;
 }
 
+std::optional<WindowPoint> headTop(const std::vector<FlatZone>& zones, std::optional<double> headX) {
+    const FlatZone* best = nullptr;
+    for (const auto& z : zones)
+        if (z.id == "head" && (!best || z.area > best->area)) best = &z;
+    if (!best) return std::nullopt;
+    const WindowPoint top{headX.value_or((best->ax + best->bx) / 2), std::min(best->ay, best->by) - best->r};
+    if (!std::isfinite(top.x) || !std::isfinite(top.y)) return std::nullopt;
+    return top;
+}
+
 std::vector<Aim> aims(const std::vector<FlatZone>& zones, const std::vector<std::string>& ids) {
     std::vector<Aim> result;
     for (const auto& id : ids) {

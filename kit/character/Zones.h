@@ -141,6 +141,10 @@ Hit hitTest(const std::vector<FlatZone>& zones, double x, double y, bool inside)
 PairHit pairHit(const std::vector<FlatZone>& own, const std::vector<FlatZone>& other, double x, double y,
                 bool inside);
 std::vector<FlatZone> shiftZones(const std::vector<FlatZone>& zones, double dx, double dy);
+// The top of a drawn head: the largest zone named "head" (a character may mark smaller parts of it
+// apart), at the head's own x where it was seen and the zone's middle otherwise; none without a head
+// zone, or where the numbers are no numbers.
+std::optional<WindowPoint> headTop(const std::vector<FlatZone>& zones, std::optional<double> headX);
 std::vector<Aim> aims(const std::vector<FlatZone>& zones, const std::vector<std::string>& ids);
 
 } // namespace pelorix::Brain::Zones

@@ -16,6 +16,13 @@ void StageRoom::step(const StageView& stage, Orders& orders, Step step, const Ti
     if (frame(stage, source_->roomFacts(), source_->frameEffects())) orders.apply(Order::Resend{});
 }
 
+bool StageRoom::windowPlaced(const StageView& stage, const Placement::Size& own, double w, double h) {
+    if (!source_) return false;
+    auto facts = source_->roomFacts();
+    facts.own = own;
+    return placed(stage, facts, w, h);
+}
+
 // A burst born at a point grows the room for it; a part that lays out a wide window of its own closes
 // the room.
 bool StageRoom::heed(const StageView& stage, Orders& orders, const AnyOrder& order) {

@@ -63,6 +63,8 @@ struct StageRoom final : StagePart {
     bool heed(const StageView& stage, Orders& orders, const AnyOrder& order) override;
     // An effect still alive keeps the room.
     bool holdsRoom(const StageView& stage) const override;
+    // A placement moves the course on toward the pet's own shape.
+    bool windowPlaced(const StageView& stage, const Placement::Size& own, double w, double h) override;
 
     Room::Course course;
     std::optional<double> quiet;

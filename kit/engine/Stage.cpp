@@ -63,6 +63,9 @@ Stage::Stage(Setup setup, Body body)
     parts_.chores.hostedBy(*activities_);
     parts_.room.readFrom(*this);
     order_ = {&parts_.life, &parts_.speech, &parts_.games, &parts_.chores, &parts_.scenes, &parts_.room};
+    yielding_ = order_;
+    std::stable_sort(yielding_.begin(), yielding_.end(),
+                     [](const StagePart* a, const StagePart* b) { return a->yieldRank() < b->yieldRank(); });
 }
 
 Stage::~Stage() = default;
@@ -334,7 +337,8 @@ void Stage::coreTakes(AnyOrder& order) {
 void Stage::burst(std::string_view name, double count, double shift) {
     const auto drawn = drawnNow();
     const Point anchor = drawn ? Point{drawn->ax + shift, drawn->ay} : Point{size_.ax + shift, size_.ay};
-    const double h = parts_.life.height;
+    // Lifted above the head by the pet's own height, which the recognizer is scaled to.
+    const double h = facts().recognizer.height;
     Point at = anchor;
     FrameDescription::Numbers numbers{{"count", count}};
     switch (startOf(name)) {
@@ -355,6 +359,18 @@ void Stage::burst(std::string_view name, double count, double shift) {
     }
     roomFor(name, count, at);
     effects_.emplace_back(std::string(name), at.x, at.y, std::move(numbers));
+}
+
+std::pair<bool, bool> Stage::mayHold() const {
+    // Held only while every part holds still; unseen when one of them hides the pet then.
+    bool still = true;
+    bool unseen = false;
+    for (const auto* part : order_) {
+        const auto s = part->stillness(*this);
+        still = still && s.still;
+        unseen = unseen || s.unseen;
+    }
+    return {still, still && unseen};
 }
 
 StageFacts Stage::facts() const {
@@ -397,15 +413,10 @@ void Stage::logSaid(std::string_view moment) {
 void Stage::see(Sight sight) { sight_ = std::move(sight); }
 
 std::optional<StageView::Head> Stage::drawnHead() const {
-    // The largest head zone is the head itself (a character may mark smaller parts of it apart).
-    const Zones::FlatZone* best = nullptr;
-    for (const auto& z : sight_.zones)
-        if (z.id == "head" && (!best || z.area > best->area)) best = &z;
-    if (!best) return std::nullopt;
-    const double x = sight_.head ? sight_.head->x : (best->ax + best->bx) / 2;
-    const double top = std::min(best->ay, best->by) - best->r;
-    if (!std::isfinite(x) || !std::isfinite(top)) return std::nullopt;
-    return Head{x, top};
+    const auto headX = sight_.head ? std::optional<double>(sight_.head->x) : std::nullopt;
+    const auto top = Zones::headTop(sight_.zones, headX);
+    if (!top) return std::nullopt;
+    return Head{top->x, top->y};
 }
 
 void Stage::know(std::vector<Prey> prey) { preyKnown_ = std::move(prey); }

@@ -8,8 +8,11 @@
 // implements the one part interface (engine/StagePart.h), reads the stage through its view (StageView)
 // and changes it only by orders, which the stage applies in one place (apply). The list asks them in
 // order: everyday life, speech, games and flight, chores and naps, two-pet scenes and the effects room.
-// What is left by name at the stage's steps are the rules between features: which of them end when
-// another starts, and the window and the walker they shape.
+// The rules between features (which of them end when another starts, the window and the walker they
+// shape) ask the parts through the same interface. What the stage still reads of a part by name: the
+// window a hunt, a ladder climb or the room's course asks for in place of the pet's own, the partner's
+// zones beside the pet's, the window for two pets, the recognizer rescaled with the pet, and the hosts
+// the parts read the core through.
 #include "activities/StageChores.h"
 #include "character/Body.h"
 #include "core/FrameDescription.h"
@@ -133,7 +136,7 @@ class Stage final : public StageView, private Orders, private GameFactsSource, p
     using Chores = Activity::StageChores;
     const Chores& chores() const { return parts_.chores; }
     // Whether the native stage may hold its drawing, and whether the pet is unseen then.
-    std::pair<bool, bool> mayHold() const { return parts_.chores.mayHold(*this, parts_.speech.voicing.has_value()); }
+    std::pair<bool, bool> mayHold() const;
     // The renderer's window x of the hips while it draws the ladder; absent when it cannot tell.
     void seeLadderHips(std::optional<double> x) { parts_.chores.seeLadderHips(x); }
     const StageScenes& scenes() const { return parts_.scenes; }
@@ -183,9 +186,8 @@ class Stage final : public StageView, private Orders, private GameFactsSource, p
 
     void queue(Bridge::StageMessage message);
     void placed(const Bridge::ShellMessage::Placed& message);
-    // The rules between features at a call and at a scene: which of them end first.
+    // A call: which of the features end first.
     void come(const Bridge::ShellMessage::Come& message);
-    void scene(const Bridge::ShellMessage::Scene& message);
     void dressed(const std::vector<std::string>& items);
     void played(std::optional<Placement::Walker::Event> event);
     // Runs a change of the walker (there must be one) on a copy, and keeps the copy always, or only
@@ -224,6 +226,8 @@ class Stage final : public StageView, private Orders, private GameFactsSource, p
     // The parts in the order the stage asks them: everyday life, speech, games and flight, chores,
     // two-pet scenes, the effects room.
     std::vector<StagePart*> order_;
+    // The same parts in the order they give the pet up (StagePart::yieldRank).
+    std::vector<StagePart*> yielding_;
     // Every part in order takes a step, or adds its share to the record.
     void walk(StagePart::Step step, const StagePart::Tick& tick);
     void share(StagePart::Share share, FrameDescription& record);

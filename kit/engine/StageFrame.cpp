@@ -247,7 +247,9 @@ void Stage::wander() {
     if (!awake()) return;
     if (walker_->mode() != Placement::Walker::Mode::stand || body_.busy(false)) return;
     if (occupancy_.carried() || occupancy_.scene()) return;
-    if (!parts_.life.letsWander(now_) || weather_.active()) return;
+    if (std::any_of(order_.begin(), order_.end(), [&](StagePart* p) { return p->holdsWander(*this); }) ||
+        weather_.active())
+        return;
     if (occupancy_.chore() || occupancy_.ladder() || occupancy_.game() || now_ < restUntil_) return;
     const double r1 = setup_.random();
     restUntil_ = now_ + rest.min + (rest.max - rest.min) * r1;

@@ -51,7 +51,15 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
             [&](const M::Size& m) { resize(m.petHeight); },
             [&](const M::Pace& m) { fastWalk_ = m.fast; },
             [&](const M::Come& m) { come(m); },
-            [&](const M::Scene& m) { scene(m); },
+            // A scene takes the pet from whatever it was doing: a ladder climb and a game end, then a
+            // chore (reported declined) and a walk, and the scene starts.
+            [&](const M::Scene&) {
+                const auto plays = [&](const StagePart* p) { return p->playsScene(*this); };
+                if (std::none_of(order_.begin(), order_.end(), plays)) return;
+                for (auto* part : yielding_) part->letGo(*this, *this);
+                for (auto* part : yielding_) part->yieldToScene(*this, *this);
+                toParts();
+            },
             // A clip shown on request: the parts stop what it would cut short (a game halts) first.
             [&](const M::Clip& m) {
                 toParts();
@@ -78,22 +86,11 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
 }
 
 void Stage::come(const Bridge::ShellMessage::Come& m) {
-    // A chore in its play step ignores calls; a running chore or game ends first (activities, games).
-    if (parts_.chores.come(*this, *this, *activities_)) return;
-    if (!std::isfinite(m.x)) return;
-    parts_.games.end(*this, *this);
-    if (parts_.life.call(*this, *this, m.x)) restUntil_ = now_;
-}
-
-void Stage::scene(const Bridge::ShellMessage::Scene& m) {
-    // A scene takes the pet from whatever it was doing: a ladder climb, a game, a chore (reported
-    // declined), a walk.
-    if (!parts_.scenes.takesScene(*this)) return;
-    parts_.chores.endLadder(*this, *this, *activities_, false);
-    parts_.games.end(*this, *this);
-    parts_.chores.endChore(*this, *this, *activities_, "declined");
-    parts_.games.halt(*this, *this);
-    parts_.scenes.scene(*this, *this, m.name, m.seed, m.role, m.into);
+    // A chore in its play step ignores calls, and any other chore ends; a call to a spot ends a game
+    // too, and the pet runs there.
+    const auto to = std::isfinite(m.x) ? std::optional<double>(m.x) : std::nullopt;
+    for (auto* part : yielding_)
+        if (part->called(*this, *this, to)) return;
 }
 
 void Stage::placed(const Bridge::ShellMessage::Placed& m) {
@@ -101,18 +98,18 @@ void Stage::placed(const Bridge::ShellMessage::Placed& m) {
     if (windowRect_.w > 0 && (m.w != windowRect_.w || m.h != windowRect_.h)) {
         const double dx = windowRect_.x - m.x;
         const double dy = windowRect_.y - m.y;
-        parts_.life.windowMoved(dx, dy);
         const bool takenAtOnce = wantsTakenAtOnce && walker_ && m.w <= 1600.5 &&
                                  m.w <= walker_->display().frame.w + 0.5 && m.h <= walker_->display().frame.h + 0.5;
         if (!takenAtOnce) sight_.zones = Zones::shiftZones(sight_.zones, dx, dy);
-        parts_.scenes.windowMoved(dx, dy, !takenAtOnce);
+        for (auto* part : order_) part->windowMoved(dx, dy, !takenAtOnce);
     }
     windowRect_ = WorldRect{m.x, m.y, m.w, m.h};
-    // The room's course and a chore's shrink ask for their next window here (games, activities).
-    // Both run: neither may skip the other's next window.
-    const bool roomMoved = parts_.room.placed(*this, roomFacts(), m.w, m.h);
-    const bool choreShrunk = parts_.chores.placed(m.w, m.h);
-    if (roomMoved || choreShrunk) {
+    // The room's course and a chore's shrink ask for their next window here. Every part hears the
+    // placement, none may skip another's next window, and all of them see the shape it answered.
+    const auto own = ownShape();
+    bool again = false;
+    for (auto* part : order_) again = part->windowPlaced(*this, own, m.w, m.h) || again;
+    if (again) {
         lastWant_.clear();
         want();
     }
@@ -127,7 +124,7 @@ void Stage::dressed(const std::vector<std::string>& items) {
     });
     if (!newlyWorn || !(now_ > 2.5) || !awake()) return;
     const bool made = Wardrobe::setMade(setup_.outfitPacks, before, after);
-    parts_.life.dressed(*this, *this, made);
+    for (auto* part : order_) part->dressed(*this, *this, made);
 }
 
 } // namespace pelorix::Brain

@@ -8,7 +8,8 @@
 // its own host when the stage makes it.
 //
 // Where the frame needs parts in an order the list does not give, it runs two steps one after the
-// other, so every step asks its parts in list order.
+// other, so every step asks its parts in list order; where something takes the pet from the parts,
+// they give it up in the order of the rank each declares.
 #include "core/FrameDescription.h"
 #include "core/Orders.h"
 #include "core/StageFacts.h"
@@ -151,6 +152,60 @@ class StagePart {
     virtual bool showsLevelUp() const { return false; }
     virtual bool holdsRoom(const StageView& stage) const {
         (void)stage;
+        return false;
+    }
+
+    // When something takes the pet from what the parts run, the stage asks them from the lowest rank
+    // up, in list order among equals: the shell has always heard a chore or a ladder climb give way
+    // before a game, and the pet answers last.
+    virtual int yieldRank() const { return 2; }
+    // A call from the shell to a spot (absent when the call names none): the part gives way, or keeps
+    // the pet for its own (answers true) and the call ends there; the last asked may answer it.
+    virtual bool called(const StageView& stage, Orders& orders, std::optional<double> x) {
+        (void)stage, (void)orders, (void)x;
+        return false;
+    }
+    // The pet is taken from where the part holds it in place: the walker is put in a new world, or a
+    // two-pet scene takes it.
+    virtual void letGo(const StageView& stage, Orders& orders) { (void)stage, (void)orders; }
+    // A two-pet scene plays only where a part plays it; once the pet was let go for it, the part
+    // gives up the rest of what it runs.
+    virtual bool playsScene(const StageView& stage) const {
+        (void)stage;
+        return false;
+    }
+    virtual void yieldToScene(const StageView& stage, Orders& orders) { (void)stage, (void)orders; }
+    // Whether the part keeps the window it laid out when a partner pet comes or goes.
+    virtual bool keepsWindow(const StageView& stage) const {
+        (void)stage;
+        return false;
+    }
+    // Whether the part lets the native stage hold its drawing still (nothing of it moves), and whether
+    // it hides the pet meanwhile.
+    struct Stillness {
+        bool still = true;
+        bool unseen = false;
+    };
+    virtual Stillness stillness(const StageView& stage) const {
+        (void)stage;
+        return {};
+    }
+    // Whether the part keeps the pet from setting off on a random walk now.
+    virtual bool holdsWander(const StageView& stage) {
+        (void)stage;
+        return false;
+    }
+    // Something newly worn, a whole set or not, while the pet is awake.
+    virtual void dressed(const StageView& stage, Orders& orders, bool set) { (void)stage, (void)orders, (void)set; }
+
+    // The shell placed the window at a new size, which moved its corner by dx, dy: the part moves
+    // what it keeps in window points (zonesToo: the drawn zones too, which a window taken as asked
+    // at once drew where they are).
+    virtual void windowMoved(double dx, double dy, bool zonesToo) { (void)dx, (void)dy, (void)zonesToo; }
+    // The shell placed a window this large while the pet's own shape was `own`: answers whether the
+    // part needs its window asked for again.
+    virtual bool windowPlaced(const StageView& stage, const Placement::Size& own, double w, double h) {
+        (void)stage, (void)own, (void)w, (void)h;
         return false;
     }
 

@@ -68,7 +68,9 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
     const std::string zone = hit.on == Zones::On::partner ? "none" : Zones::zoneAt(sight_.zones, x, y);
     const auto mouth = mouthDistance(sight_.zones, x, y);
     // The recognizer's table is scaled to the pet, as the mouth distance is.
-    const auto& table = parts_.life.gestures.table();
+    static const Gestures::Table noTable;
+    const auto* scaled = facts().recognizer.scaled;
+    const auto& table = scaled ? *scaled : noTable;
     const double radius = treatRadius(table);
     const bool attend = attends(zone) || (mouth && radius >= *mouth);
     if (!body_.attention) body_.attention = Procedural::Attention{};
@@ -147,9 +149,8 @@ void Stage::setState(std::optional<PetState> state, bool lowPower, bool thermal)
 void Stage::placeWalker() {
     if (!initial_ || displays_.empty()) return;
     if (walker_) {
-        // A ladder climb and a game end here (activities, games).
-        parts_.chores.walkerPlaced(*this, *this, *activities_);
-        parts_.games.end(*this, *this);
+        // A ladder climb and a game end here.
+        for (auto* part : yielding_) part->letGo(*this, *this);
         played(walker_->setWorld(displays_));
     } else {
         const auto c = Placement::clampToDisplays(displays_, initial_->x, initial_->y);
@@ -248,10 +249,8 @@ Placement::Size Stage::windowFor(double petHeight) const {
 
 void Stage::partnerWindow() {
     // A running chore that laid out a hunt or shows a tall prop keeps its window.
-    const auto& chore = parts_.chores.chore;
-    const bool choreKeeps =
-        chore && ((chore->hunt && chore->hunt->layout) || (chore->prop && chore->prop->tall));
-    if (!choreKeeps) size_ = windowFor(shownHeight_);
+    if (std::none_of(order_.begin(), order_.end(), [&](const StagePart* p) { return p->keepsWindow(*this); }))
+        size_ = windowFor(shownHeight_);
     if (walker_) walker_->resize(shownHeight_, std::max(size_.ax, size_.w - size_.ax));
     lastWant_.clear();
     want();

@@ -66,6 +66,11 @@ void StageGames::step(const StageView& stage, Orders& orders, Step step, const T
     }
 }
 
+bool StageGames::called(const StageView& stage, Orders& orders, std::optional<double> x) {
+    if (x) end(stage, orders);
+    return false;
+}
+
 void StageGames::record(const StageView& stage, Share share, FrameDescription& record) {
     if (share == Share::overlay) this->record(stage, record);
 }

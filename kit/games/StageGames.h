@@ -192,6 +192,15 @@ struct StageGames final : StagePart {
     bool heed(const StageView& stage, Orders& orders, const AnyOrder& order) override;
     void step(const StageView& stage, Orders& orders, Step step, const Tick& tick) override;
     void record(const StageView& stage, Share share, FrameDescription& record) override;
+    // The game gives the pet up after a chore or a ladder climb: it ends at a call to a spot.
+    int yieldRank() const override { return 1; }
+    bool called(const StageView& stage, Orders& orders, std::optional<double> x) override;
+    // A game ends where the pet is taken from it.
+    void letGo(const StageView& stage, Orders& orders) override { end(stage, orders); }
+    // A running game moves.
+    Stillness stillness(const StageView& stage) const override { return {!stage.occupancy().game(), false}; }
+    // A walk stops when a scene takes the pet.
+    void yieldToScene(const StageView& stage, Orders& orders) override { halt(stage, orders); }
 
     // The shell's "game": the phase answered at once ("started" for a request that waits).
     StageGame start(const StageView& stage, Orders& orders, const GameFacts& facts, Game name);

@@ -70,6 +70,12 @@ void StageLife::record(const StageView& stage, Share share, FrameDescription& re
     if (share == Share::overlay) this->record(stage, record);
 }
 
+// A pet that set off for the spot rests no longer: once there it may wander off again.
+bool StageLife::called(const StageView& stage, Orders& orders, std::optional<double> x) {
+    if (x && call(stage, orders, *x)) orders.apply(Order::Calm{stage.now()});
+    return false;
+}
+
 void StageLife::show(const StageView& stage, StageFacts& facts) const {
     facts.recognizer.file = &table;
     facts.recognizer.scaled = &gestures.table();

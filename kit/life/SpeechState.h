@@ -49,6 +49,8 @@ struct SpeechState final : StagePart {
     bool heed(const StageView& stage, Orders& orders, const AnyOrder& order) override;
     void step(const StageView& stage, Orders& orders, Step step, const Tick& tick) override;
     void record(const StageView& stage, Share share, FrameDescription& record) override;
+    // A voice moves the mouth.
+    Stillness stillness(const StageView&) const override { return {!voicing.has_value(), false}; }
 
     // The shell's text for the bubble, in its tone.
     void say(const StageView& stage, Orders& orders, std::string_view text, std::string_view tone);

@@ -123,6 +123,8 @@ struct StageLife final : StagePart {
     bool heed(const StageView& stage, Orders& orders, const AnyOrder& order) override;
     void record(const StageView& stage, Share share, FrameDescription& record) override;
     void show(const StageView& stage, StageFacts& facts) const override;
+    // The pet answers a call to a spot last, once whatever it ran gave way.
+    bool called(const StageView& stage, Orders& orders, std::optional<double> x) override;
 
     StageLife(const Gestures::Table& gestures, const Reactions::Catalog& catalog,
               const std::vector<Reactions::Row>& rows, const Random& random, const Personality::TimeZone& zone,
@@ -144,14 +146,14 @@ struct StageLife final : StagePart {
     // A call from the shell: the pet runs to the spot; answers whether it set off.
     bool call(const StageView& stage, Orders& orders, double x);
     // Something newly worn (a whole set or not).
-    void dressed(const StageView& stage, Orders& orders, bool set);
+    void dressed(const StageView& stage, Orders& orders, bool set) override;
 
     // The pointer's sample with the zone under it, at the point on the screen; and the button.
     void cursor(const StageView& stage, Orders& orders, const Gestures::Sample& sample, Point world);
     void button(const StageView& stage, Orders& orders, bool pressed, double x, double y,
                 std::optional<std::string> zone);
     // The placed window moved by this much while changing its size.
-    void windowMoved(double dx, double dy) { gestures.shift(dx, dy); }
+    void windowMoved(double dx, double dy, bool) override { gestures.shift(dx, dy); }
 
     // The pet state: hidden now, or shown again (answers whether a welcome is due at the next frame).
     void hidden(const StageView& stage);
@@ -168,6 +170,7 @@ struct StageLife final : StagePart {
     void shiver(const StageView& stage, Orders& orders);
     // Whether the pet may set off on a random walk; the mood is brought up to the time first.
     bool letsWander(double now);
+    bool holdsWander(const StageView& stage) override { return !letsWander(stage.now()); }
     // The spin of a toss or a knock's wobble, laid over the body.
     void record(const StageView& stage, FrameDescription& record) const;
 

@@ -1,6 +1,7 @@
-// Two-pet scenes as one of the stage's parts: the shell's "carry", "duo", "sceneStop" and "partner";
-// the partner's recognizer takes the pointer and the button; the partner run's feet offset and
-// carrying in the frame; the partner and its props in the record; whether the partner side is busy.
+// Two-pet scenes as one of the stage's parts: the shell's "carry", "duo", "scene", "sceneStop" and
+// "partner"; the partner's recognizer takes the pointer and the button; the partner run's feet offset
+// and carrying in the frame; the partner and its props in the record; whether the partner side is
+// busy; whether a scene plays.
 #include "scenes/StageScenes.h"
 
 #include <cmath>
@@ -31,6 +32,7 @@ void StageScenes::receive(const StageView& stage, Orders& orders, const Bridge::
     std::visit(StageCases{
                    [&](const M::Carry& m) { carry(stage, orders, m.what); },
                    [&](const M::Duo& m) { duo(stage, orders, Duo::Message{m.what, m.ms, m.height, m.outcome}); },
+                   [&](const M::Scene& m) { scene(stage, orders, m.name, m.seed, m.role, m.into); },
                    [&](const M::SceneStop&) { sceneStop(stage, orders); },
                    // A partner arrived or left: the window takes the shape for one pet or two.
                    [&](const M::Partner& m) {

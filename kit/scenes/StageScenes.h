@@ -161,6 +161,8 @@ struct StageScenes final : StagePart {
     void show(const StageView& stage, StageFacts& facts) const override;
     // A partner pet beside ours, or a busy partner side, holds the room.
     bool holdsRoom(const StageView& stage) const override { return shown() || active(stage.now()); }
+    // A scene plays with a partner pet beside a pet in sight.
+    bool playsScene(const StageView& stage) const override { return takesScene(stage); }
 
     // The shell's messages. A partner arriving or leaving answers whether the window changes shape.
     bool partner(const StageView& stage, Orders& orders, bool on, const std::string& character, bool known);
@@ -185,7 +187,7 @@ struct StageScenes final : StagePart {
                 double height);
     void button(const StageView& stage, Orders& orders, bool pressed, const Gestures::Sample& beside,
                 const Gestures::Table& table, double height);
-    void windowMoved(double dx, double dy, bool zonesToo);
+    void windowMoved(double dx, double dy, bool zonesToo) override;
 
     // The frame step: the scene, the slide home, the visitor's place and the ball; answers the own
     // pet's offset in points. Then the parcel, with the feet's offset of this frame.

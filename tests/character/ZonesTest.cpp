@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace pelorix::Brain::Zones {
 
@@ -307,6 +308,33 @@ TEST(Zones, OverlappingZonesOfDifferentRadiiUseTheSmallerRadiusForDepth) {
         const auto belly = capsule("belly", 40, 0, 60, 0, 10, 0);
         EXPECT_EQ(zoneAt({back, belly}, 50, 0), c.expected) << c.backDepth;
         EXPECT_EQ(zoneAt({belly, back}, 50, 0), c.expected) << c.backDepth;
+    }
+}
+
+TEST(Zones, HeadTopIsTheTopOfTheLargestHeadZone) {
+    // A small zone a character marks inside the head (an ear tip) must not stand for the head.
+    const auto head = capsule("head", 40, 60, 60, 70, 20);
+    const auto tip = capsule("head", 90, 10, 90, 10, 4);
+    const auto paw = capsule("paw", 0, 0, 0, 0, 50);
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        std::vector<FlatZone> zones;
+        std::optional<double> headX;
+        std::optional<WindowPoint> top;
+    } cases[] = {
+        {"no head zone", {paw}, 12, std::nullopt},
+        {"the zone's middle without a seen head", {tip, head}, std::nullopt, WindowPoint{50, 40}},
+        {"the seen head's x", {head, tip}, 47, WindowPoint{47, 40}},
+        {"a seen head that is no number", {head}, nan, std::nullopt},
+        {"a zone that is no number", {capsule("head", nan, 60, 60, 70, 20)}, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto top = headTop(c.zones, c.headX);
+        ASSERT_EQ(top.has_value(), c.top.has_value()) << c.name;
+        if (!top) continue;
+        EXPECT_DOUBLE_EQ(top->x, c.top->x) << c.name;
+        EXPECT_DOUBLE_EQ(top->y, c.top->y) << c.name;
     }
 }
 

@@ -54,14 +54,12 @@ class DrawnNative final : public DrawnStage {
     void place(const WorldPlacement& placement) override { stage_->place(placement); }
     void aim(double x, double y) override { stage_->aim({x, y}); }
     std::optional<WorldPoint> partnerHeadTop() const override {
+        // The partner's head top is found as the pet's own is.
         const auto seen = stage_->partnerSight();
-        const Brain::Zones::FlatZone* head = nullptr;
-        for (const auto& z : seen.zones)
-            if (z.id == "head" && (!head || z.area > head->area)) head = &z;
-        if (!head) return std::nullopt;
-        const WorldPoint top{seen.head ? seen.head->x : (head->ax + head->bx) / 2, std::min(head->ay, head->by) - head->r};
-        if (!std::isfinite(top.x) || !std::isfinite(top.y)) return std::nullopt;
-        return top;
+        const auto top =
+            Brain::Zones::headTop(seen.zones, seen.head ? std::optional<double>(seen.head->x) : std::nullopt);
+        if (!top) return std::nullopt;
+        return WorldPoint{top->x, top->y};
     }
     void show(PetState state, bool stepped) override { stage_->show(state, stepped); }
     bool inWindow() const override { return view_ && stage_->surface() && view_->inWindow(); }
