@@ -431,12 +431,46 @@ void RelayServer::serve(QSslSocket* socket, const QByteArray& path, const QByteA
         socket->setProperty("checking", true);
         return;
     }
+    request(Asker{socket, {}, 0}, path, body, socket->peerAddress().toString().toStdString());
+}
+
+void RelayServer::request(const Asker& asker, const QByteArray& path, const QByteArray& body, const std::string& address) {
+    // Read no further: what it sent is this request, answered once.
+    if (QSslSocket* socket = asker.socket.data()) socket->setProperty("checking", true);
+    // Over a shared database, the pair an unpair request names is read first on the writer's
+    // thread, after the writes before it, as a pair's messages are.
+    if (ahead_ && writer_ && path == "/v1/unpair")
+        if (const auto key = routeKey(std::string_view(path.constData(), static_cast<std::size_t>(path.size())), body)) {
+            const std::uint64_t ticket = nextView_++;
+            requestsAsked_[ticket] = AskedRequest{asker, path, body, address, ahead_->writes()};
+            writer_->read(ticket, key->substr(2));
+            return;
+        }
+    handle(asker, path, body, address);
+}
+
+void RelayServer::handle(const Asker& asker, const QByteArray& path, const QByteArray& body, const std::string& address) {
     Effects told;
     const HttpAnswer result = core_.http(std::string_view(path.constData(), static_cast<std::size_t>(path.size())),
                                          std::string_view(body.constData(), static_cast<std::size_t>(body.size())),
-                                         socket->peerAddress().toString().toStdString(), now(), told);
-    answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
+                                         address, now(), told);
+    // Known before its write can come back, when the writes are made on the loop.
+    if (result.later) later_[*result.later] = asker;
+    else reply(asker, result);
     apply(told);
+}
+
+void RelayServer::reply(const Asker& asker, const HttpAnswer& result) {
+    if (!asker.node.empty()) {
+        mesh_->send(asker.node, "h " + field(asker.number) + " " + field(static_cast<std::uint64_t>(result.status)) +
+                                    " " + field(static_cast<std::uint64_t>(result.retrySeconds.value_or(0))) + " " +
+                                    field(result.body));
+        return;
+    }
+    // An asker that left meanwhile is answered nothing.
+    QSslSocket* socket = asker.socket.data();
+    if (socket && socket->state() == QAbstractSocket::ConnectedState && !socket->property("answered").toBool())
+        answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
 }
 
 void RelayServer::check(QSslSocket* socket, PasswordCheck check) {
@@ -595,6 +629,15 @@ void RelayServer::askView(Connection id, const std::string& pair) {
 
 void RelayServer::viewed(std::vector<Viewed> views) {
     for (Viewed& view : views) {
+        if (const auto asked = requestsAsked_.find(view.ticket); asked != requestsAsked_.end()) {
+            const AskedRequest request = std::move(asked->second);
+            requestsAsked_.erase(asked);
+            // A pair written on the loop since its view was read is read again, there.
+            if (ahead_->writes() == request.writes) ahead_->use(view.pair, std::move(view.view));
+            handle(request.asker, request.path, request.body, request.address);
+            ahead_->forget();
+            continue;
+        }
         const auto it = asked_.find(view.ticket);
         if (it == asked_.end()) continue;
         const Asked asked = it->second;
@@ -670,7 +713,8 @@ void RelayServer::apply(const Effects& effects) {
         if (!remote_.empty()) {
             const Connection to = std::visit(
                 [](const auto& e) -> Connection {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(e)>, Write>) return 0;
+                    using Kind = std::decay_t<decltype(e)>;
+                    if constexpr (std::is_same_v<Kind, Write> || std::is_same_v<Kind, Answer>) return 0;
                     else return e.to;
                 },
                 effect);
@@ -710,6 +754,12 @@ void RelayServer::apply(const Effects& effects) {
         } else if (const auto* write = std::get_if<Write>(&effect)) {
             if (writer_) writer_->submit(*write);
             else apply(core_.written(write->ticket, perform(core_.store(), *write), now()));
+        } else if (const auto* given = std::get_if<Answer>(&effect)) {
+            if (const auto asker = later_.find(given->request); asker != later_.end()) {
+                const Asker to = std::move(asker->second);
+                later_.erase(asker);
+                reply(to, given->answer);
+            }
         } else if (const auto* ping = std::get_if<Ping>(&effect)) {
             if (QWebSocket* socket = open_.value(ping->to)) socket->ping();
         } else if (const auto* close = std::get_if<Close>(&effect)) {
@@ -817,18 +867,8 @@ void RelayServer::crossed(const std::string& from, std::string_view line) {
     const auto number = numberField(parts[1]);
     if (!number) return;
     const std::int64_t at = now();
-    if (kind == 'H' && parts.size() == 5) {
-        const QByteArray path = unfield(parts[2]);
-        const QByteArray body = unfield(parts[3]);
-        Effects told;
-        const HttpAnswer result = core_.http(std::string_view(path.constData(), static_cast<std::size_t>(path.size())),
-                                             std::string_view(body.constData(), static_cast<std::size_t>(body.size())),
-                                             unfield(parts[4]).toStdString(), at, told);
-        mesh_->send(from, "h " + field(*number) + " " + field(static_cast<std::uint64_t>(result.status)) + " " +
-                              field(static_cast<std::uint64_t>(result.retrySeconds.value_or(0))) + " " +
-                              field(result.body));
-        return apply(told);
-    }
+    if (kind == 'H' && parts.size() == 5)
+        return request(Asker{nullptr, from, *number}, unfield(parts[2]), unfield(parts[3]), unfield(parts[4]).toStdString());
     if (kind == 'h' && parts.size() == 5) {
         const auto it = forwarded_.find(*number);
         if (it == forwarded_.end()) return;

@@ -122,6 +122,16 @@ class RelayServer : public QObject {
     static Read<std::string> lookUp(PostgresStore& store, const std::string& key, std::int64_t nowSeconds);
     // Answers a request here, or carries it to `home` when that is another process alive.
     void serve(QSslSocket* socket, const QByteArray& path, const QByteArray& body, const std::string& home);
+    // Who a request here is answered to: a socket here, or the request `number` of process `node`.
+    struct Asker {
+        QPointer<QSslSocket> socket;
+        std::string node;
+        std::uint64_t number = 0;
+    };
+    // Hands a request to the core (once what it reads is read ahead, when that is done).
+    void request(const Asker& asker, const QByteArray& path, const QByteArray& body, const std::string& address);
+    void handle(const Asker& asker, const QByteArray& path, const QByteArray& body, const std::string& address);
+    void reply(const Asker& asker, const HttpAnswer& result);
     void crossed(const std::string& from, std::string_view line);
     // Carries a text ('T') or frame ('F') of a socket here to its pair's or room's process.
     void crossMessage(const std::string& home, Connection id, char kind, const QByteArray& bytes);
@@ -186,6 +196,15 @@ class RelayServer : public QObject {
         std::uint64_t writes; // the pair writes made here when the view was asked
     };
     std::map<std::uint64_t, Asked> asked_; // views on their way, by ticket
+    struct AskedRequest {
+        Asker asker;
+        QByteArray path;
+        QByteArray body;
+        std::string address;
+        std::uint64_t writes;
+    };
+    std::map<std::uint64_t, AskedRequest> requestsAsked_; // requests waiting for their pair's view, by ticket
+    std::map<std::uint64_t, Asker> later_;                // requests the core answers later, by its ticket
     std::uint64_t nextView_ = 0;
     struct Claiming {
         std::int64_t since = 0;                        // ms

@@ -1028,12 +1028,26 @@ namespace {
 // What a relay process asks the shared store besides a pair's messages, while the store holds the
 // answer back (another session keeps the table locked): the pairs already on the link go on
 // meanwhile, and what was asked is answered once the store answers again.
+// A pair stored besides the one whose frames are watched, that a question may be about.
+struct Spare {
+    Bytes pair = Crypto::randomBytes(16);
+    Identity ids[2] = {Identity::generate(), Identity::generate()};
+};
+
 struct WaitingQuestion {
     const char* name;
     const char* lock;
     // Asks it of the process on `port`; the check of its answer once the store answers.
-    std::function<std::function<bool()>(quint16 port)> ask;
+    std::function<std::function<bool()>(quint16 port, const Spare& spare)> ask;
 };
+
+// One request on a TLS connection of its own, with a JSON body.
+std::shared_ptr<RawRequest> post(quint16 port, const std::string& path, const std::string& body) {
+    return std::make_shared<RawRequest>(port, QByteArray::fromStdString(
+                                                  "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                                  "application/json\r\nContent-Length: " +
+                                                  std::to_string(body.size()) + "\r\n\r\n" + body));
+}
 
 void PrintTo(const WaitingQuestion& question, std::ostream* out) { *out << question.name; }
 
@@ -1041,9 +1055,9 @@ class QuestionsOffTheLoop : public ::testing::TestWithParam<WaitingQuestion> {};
 
 const WaitingQuestion waitingQuestions[] = {
     {"WhichProcessesAreAlive", "LOCK TABLE pg_stat_activity IN ACCESS EXCLUSIVE MODE",
-     [](quint16) { return std::function<bool()>([] { return true; }); }},
+     [](quint16, const Spare&) { return std::function<bool()>([] { return true; }); }},
     {"WhereARoomLives", "LOCK TABLE relay_routes IN ACCESS EXCLUSIVE MODE",
-     [](quint16 port) {
+     [](quint16 port, const Spare&) {
          auto room = std::make_shared<Socket>();
          room->open(port, RelayCatalog::roomPath(Crypto::randomBytes(32)));
          // No process made that room.
@@ -1053,14 +1067,23 @@ const WaitingQuestion waitingQuestions[] = {
          });
      }},
     {"WhereARedemptionGoes", "LOCK TABLE relay_routes IN ACCESS EXCLUSIVE MODE",
-     [](quint16 port) {
-         const QByteArray body = R"({"v":1,"code":"ABCD2345"})";
-         auto request = std::make_shared<RawRequest>(
-             port, "POST /v1/redeem HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
-                       QByteArray::number(body.size()) + "\r\n\r\n" + body);
+     [](quint16 port, const Spare&) {
+         auto request = post(port, "/v1/redeem", R"({"v":1,"code":"ABCD2345"})");
          return std::function<bool()>([request] {
              return waitFor([&] { return request->closed; }, 15000) &&
                     request->body().find("invite_unavailable") != std::string::npos;
+         });
+     }},
+    // Reading the pair goes on; ending it waits.
+    {"EndingAPair", "LOCK TABLE relay_pairs IN SHARE MODE",
+     [](quint16 port, const Spare& spare) {
+         const std::int64_t at = nowSeconds();
+         auto request = post(port, "/v1/unpair",
+                             *RelayMessage::request(
+                                 "unpair", {{"v", std::int64_t{1}}, {"pair", spare.pair}, {"sk", spare.ids[0].sk()}, {"at", at},
+                                            {"sig", *spare.ids[0].sign(Wire::unpairLayout(spare.pair, static_cast<std::uint64_t>(at)))}}));
+         return std::function<bool()>([request] {
+             return waitFor([&] { return request->closed; }, 15000) && request->status() == 200 && request->body() == "{}";
          });
      }},
 };
@@ -1070,7 +1093,9 @@ TEST_P(QuestionsOffTheLoop, FramesFlowWhileTheStoreHoldsItsAnswer) {
     ASSERT_TRUE(database);
     const Identity ids[2] = {Identity::generate(), Identity::generate()};
     const Bytes pair = Crypto::randomBytes(16);
+    const Spare spare;
     ASSERT_TRUE(storePairs(database->conninfo, {&pair, 1}, ids));
+    ASSERT_TRUE(storePairs(database->conninfo, {&spare.pair, 1}, spare.ids));
     RelayProcess relays[2];
     ASSERT_TRUE(startBoth(relays, database->conninfo));
     Socket members[2];
@@ -1079,7 +1104,7 @@ TEST_P(QuestionsOffTheLoop, FramesFlowWhileTheStoreHoldsItsAnswer) {
     relay::PgConnection holder(database->conninfo);
     ASSERT_TRUE(holder.exec("BEGIN")) << holder.lastError();
     ASSERT_TRUE(holder.exec(GetParam().lock)) << holder.lastError();
-    const auto answered = GetParam().ask(relays[0].port);
+    const auto answered = GetParam().ask(relays[0].port, spare);
     // Long enough for the process to have asked (the processes alive are asked once a second).
     waitFor([] { return false; }, 2500);
     members[1].arrivals.clear();
