@@ -157,15 +157,6 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
             return !open_.contains(link.first) && !remote_.contains(link.first);
         });
         std::erase_if(waiting_, [this](const auto& link) { return !linkPair_.contains(link.first); });
-        // A socket whose pair's or room's process the store does not tell in time is turned away
-        // rather than kept waiting: its client comes back a moment later.
-        std::vector<Connection> late;
-        for (const auto& [id, waiting] : claiming_)
-            if (now() - waiting.since >= waitMs) late.push_back(id);
-        for (const Connection id : late) {
-            claiming_.erase(id);
-            if (QWebSocket* socket = open_.value(id)) refuseUnavailable(id, socket);
-        }
         // Upgrades that never became web sockets.
         handed_.removeIf([](const auto& entry) { return entry.value().isNull(); });
         const std::int64_t at = now();
@@ -410,8 +401,12 @@ void RelayServer::readHead(QSslSocket* socket) {
                 QMetaObject::invokeMethod(
                     this,
                     [this, asker, path, body, home = std::move(home)] {
-                        if (asker && asker->state() == QAbstractSocket::ConnectedState)
-                            serve(asker, path, body, home.found() ? home.value : std::string());
+                        if (!asker || asker->state() != QAbstractSocket::ConnectedState) return;
+                        // Where the store cannot tell, the request is not answered here on a guess:
+                        // a code or a pair of another process would be refused as unknown.
+                        if (home.failed())
+                            return answer(asker, 503, QByteArray("{\"error\":\"unavailable\",\"retry\":5}"), 5);
+                        serve(asker, path, body, home.found() ? home.value : std::string());
                     },
                     Qt::QueuedConnection);
             });
@@ -572,7 +567,7 @@ void RelayServer::upgraded() {
         // that come meanwhile wait for the same answer.
         const bool pair = pairSockets_.contains(id);
         const std::string key = (pair ? "p:" : "r:") + std::string(pathView.substr(9));
-        claiming_[id] = Claiming{now(), {}};
+        claiming_[id] = Claiming{};
         auto& waiting = claimsOf_[key];
         waiting.push_back(id);
         if (waiting.size() > 1) continue;
@@ -680,9 +675,10 @@ void RelayServer::placeWaiting(const std::string& key, const Read<std::string>& 
         claiming_.erase(it);
         QWebSocket* socket = open_.value(id);
         if (!socket) continue;
-        // A pair whose process cannot be told is never served here on a guess: its other member
-        // may be served where the pair does live, and the two would never meet.
-        if (!mesh_->listening() || (pair && home.failed())) {
+        // A pair or room whose process cannot be told is never served here on a guess: a pair's
+        // other member may be served where the pair does live, and the two would never meet; a
+        // room of another process would be told it expired.
+        if (!mesh_->listening() || home.failed()) {
             refuseUnavailable(id, socket);
             continue;
         }

@@ -207,7 +207,6 @@ class RelayServer : public QObject {
     std::map<std::uint64_t, Asker> later_;                // requests the core answers later, by its ticket
     std::uint64_t nextView_ = 0;
     struct Claiming {
-        std::int64_t since = 0;                        // ms
         std::vector<std::pair<char, QByteArray>> held; // texts ('T') and frames ('F') sent meanwhile
     };
     std::map<Connection, Claiming> claiming_;                   // sockets waiting for their pair's or room's process

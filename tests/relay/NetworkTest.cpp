@@ -1124,3 +1124,27 @@ INSTANTIATE_TEST_SUITE_P(RelayTwoProcesses, QuestionsOffTheLoop, ::testing::Valu
 
 } // namespace
 } // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+// Where the store cannot tell which process a room lives in (its question outlasts the store's
+// deadline), the socket is answered "unavailable", never "expired": the room may well live in the
+// other process.
+TEST(RelayTwoProcesses, ARoomWhoseProcessCannotBeToldIsUnavailable) {
+    auto database = test::PostgresDatabase::make();
+    ASSERT_TRUE(database);
+    RelayProcess relays[2];
+    ASSERT_TRUE(startBoth(relays, database->conninfo));
+    relay::PgConnection holder(database->conninfo);
+    ASSERT_TRUE(holder.exec("BEGIN")) << holder.lastError();
+    ASSERT_TRUE(holder.exec("LOCK TABLE relay_routes IN ACCESS EXCLUSIVE MODE")) << holder.lastError();
+    Socket room;
+    room.open(relays[0].port, RelayCatalog::roomPath(Crypto::randomBytes(32)));
+    const auto text = room.nextText(20000);
+    ASSERT_TRUE(holder.exec("ROLLBACK")) << holder.lastError();
+    EXPECT_EQ(text, R"({"t":"error","code":"unavailable","retry":5})");
+}
+
+} // namespace
+} // namespace pelorix
