@@ -307,6 +307,10 @@ void RelayServer::answer(QSslSocket* socket, int status, const QByteArray& body,
     hangUp(socket);
 }
 
+void RelayServer::answerUnavailable(QSslSocket* socket) {
+    answer(socket, 503, QByteArrayLiteral("{\"error\":\"unavailable\",\"retry\":5}"), 5);
+}
+
 void RelayServer::send(QSslSocket* socket, std::shared_ptr<const PackFile> file) {
     answerHead(socket, 200, file->size(), std::nullopt, "application/octet-stream");
     downloads_.insert(socket, Download{std::move(file), 0, now()});
@@ -390,7 +394,7 @@ void RelayServer::readHead(QSslSocket* socket) {
         return answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
     }
     if (mesh_ && !mesh_->listening() && (path == "/v1/redeem" || path == "/v1/unpair"))
-        return answer(socket, 503, QByteArray("{\"error\":\"unavailable\",\"retry\":5}"), 5);
+        return answerUnavailable(socket);
     if (mesh_)
         if (auto key = routeKey(path, body)) {
             // Answered once the store has told which process the request goes to.
@@ -405,7 +409,7 @@ void RelayServer::readHead(QSslSocket* socket) {
                         // Where the store cannot tell, the request is not answered here on a guess:
                         // a code or a pair of another process would be refused as unknown.
                         if (home.failed())
-                            return answer(asker, 503, QByteArray("{\"error\":\"unavailable\",\"retry\":5}"), 5);
+                            return answerUnavailable(asker);
                         serve(asker, path, body, home.found() ? home.value : std::string());
                     },
                     Qt::QueuedConnection);
@@ -421,7 +425,7 @@ void RelayServer::serve(QSslSocket* socket, const QByteArray& path, const QByteA
         const std::uint64_t ticket = nextForward_++;
         if (!mesh_->send(home, "H " + field(ticket) + " " + field(path) + " " + field(body) + " " +
                                    field(socket->peerAddress().toString().toStdString())))
-            return answer(socket, 503, QByteArray("{\"error\":\"unavailable\",\"retry\":5}"), 5);
+            return answerUnavailable(socket);
         forwarded_[ticket] = Forwarded{socket, home};
         socket->setProperty("checking", true);
         return;
@@ -960,7 +964,7 @@ void RelayServer::crossLost(const std::string& node) {
     for (auto it = forwarded_.begin(); it != forwarded_.end();) {
         if (node.empty() || it->second.node == node) {
             if (QSslSocket* socket = it->second.socket.data())
-                answer(socket, 503, QByteArray("{\"error\":\"unavailable\",\"retry\":5}"), 5);
+                answerUnavailable(socket);
             it = forwarded_.erase(it);
         } else {
             ++it;

@@ -90,6 +90,8 @@ class RelayServer : public QObject {
     void readHead(QSslSocket* socket);
     void answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry = {},
                 const char* type = "application/json");
+    // Answers that the request cannot be served now: its asker tries again in a few seconds.
+    void answerUnavailable(QSslSocket* socket);
     // Writes an answer's status line and headers, and takes the socket off the request path.
     void answerHead(QSslSocket* socket, int status, qint64 length, std::optional<std::int64_t> retry, const char* type);
     // Ends an answered socket once what is written to it has gone.
