@@ -385,7 +385,8 @@ Effects RelayCore::ended(const Ending& ending, RelayStore::Added outcome) {
     answer(HttpAnswer{200, "{}", {}});
     auto live = live_.find(ending.pair);
     if (live == live_.end()) return out;
-    if (!ending.notice.empty() && live->second.members[1 - ending.member])
+    // A pair already gone (the other member ended it too, and saw so) has nobody left to tell.
+    if (outcome == RelayStore::Added::added && !ending.notice.empty() && live->second.members[1 - ending.member])
         out.push_back(SendText{*live->second.members[1 - ending.member], ending.notice});
     // The member that ended the pairing is no longer on the link.
     if (live->second.members[ending.member]) {

@@ -762,6 +762,27 @@ TEST_F(KnownPair, AnUnpairingIsAnsweredOnlyOnceItsWriteIsMade) {
     }
 }
 
+// A pair forgotten while its unpair was being written (both members ended it, and the other saw
+// so) is answered as ended, and nobody is told a notice of a pair that is gone.
+TEST_F(KnownPair, AnUnpairOfAPairForgottenMeanwhileTellsNobody) {
+    const Connection a = admit(0);
+    const Connection b = admit(1);
+    h.texts(a);
+    h.texts(b);
+    h.holdWrites = true;
+    const std::int64_t at = h.now / 1000;
+    const auto answer = h.post("unpair", *RelayMessage::request("unpair", {{"v", std::int64_t{1}}, {"pair", pair},
+                                                                           {"sk", ids[0].sk()}, {"at", at},
+                                                                           {"sig", *ids[0].sign(Wire::unpairLayout(pair, at))}}));
+    ASSERT_TRUE(answer.later);
+    h.store.deletePair(WireBytes::hex(pair));
+    h.holdWrites = false;
+    h.finishWrites();
+    EXPECT_EQ(h.answers.at(*answer.later).status, 200);
+    EXPECT_TRUE(h.texts(b).empty());
+    EXPECT_EQ(h.closedWith[a], 1000);
+}
+
 // A post is answered, and handed to the partner, only once its write is made; a write that fails
 // is answered "unavailable".
 TEST_F(KnownPair, APostIsAnsweredOnlyOnceItsWriteIsMade) {
