@@ -116,7 +116,7 @@ void CommitPostsTogether(benchmark::State& state) {
         for (std::size_t i = 0; i < group; ++i) {
             ++submitted;
             writer.submit(relay::Write{relay::Write::Kind::addItem, submitted, "pair", 1,
-                                       {std::to_string(submitted), Bytes(400, 7)}, 0});
+                                       {std::to_string(submitted), Bytes(400, 7)}, 0, {}, {}});
         }
         std::unique_lock lock(mutex);
         wake.wait(lock, [&] { return reported == submitted; });

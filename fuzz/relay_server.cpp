@@ -81,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 admitted.erase(close->to);
             } else if (const auto* write = std::get_if<relay::Write>(&effect)) {
                 writes.push_back(*write);
+            } else if (const auto* answer = std::get_if<relay::Answer>(&effect)) {
+                require(answer->answer.status == 200 || RelayMessage::error(answer->answer.body).has_value());
             }
         }
     };
@@ -168,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             relay::Effects told;
             const auto answer = core.http(paths[in.byte() % 4], in.text(in.byte() * 5), "192.0.2.3", now, told);
             apply(told);
-            require(answer.status == 200 || RelayMessage::error(answer.body).has_value());
+            require(answer.later || answer.status == 200 || RelayMessage::error(answer.body).has_value());
             break;
         }
         case 9: { // the writer catches up, or the store fails under it

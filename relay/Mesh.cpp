@@ -125,7 +125,7 @@ void Mesh::sendLoop() {
         std::map<std::string, std::vector<std::string>> payloads;
         for (auto& [to, line] : batch) {
             auto& list = payloads[to];
-            if (list.empty() || list.back().size() + line.size() + 1 > payloadLimit) list.emplace_back();
+            if (list.empty() || list.back().size() + line.size() + 1 > lineLimit()) list.emplace_back();
             if (!list.back().empty()) list.back() += '\n';
             list.back() += line;
         }
@@ -138,7 +138,7 @@ void Mesh::sendLoop() {
             bool failed = false;
             for (auto& body : list) {
                 const std::uint64_t sequence = ++sequences[to];
-                char number[24];
+                char number[sequenceDigits];
                 const auto end = std::to_chars(number, number + sizeof number, sequence).ptr;
                 std::string payload = node_ + " " + std::string(number, end) + "\n" + body;
                 if (!failed && !db.run("SELECT pg_notify($1, $2)", {channelOf(to), std::move(payload)}).ok())

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,8 +61,12 @@ class Mesh : public QObject {
 
     // What may travel in one notification (the server takes up to 8000 bytes).
     static constexpr std::size_t payloadLimit = 7800;
-    // The longest line `send` takes: a notification's payload less its head ("<node> <sequence>\n").
-    std::size_t lineLimit() const { return payloadLimit - node_.size() - 22; }
+    // The most digits a notification's sequence number takes.
+    static constexpr std::size_t sequenceDigits = std::numeric_limits<std::uint64_t>::digits10 + 1;
+    // The longest head of a notification: "<node> <sequence>\n".
+    std::size_t headLimit() const { return node_.size() + 1 + sequenceDigits + 1; }
+    // The longest line `send` takes: one notification's payload less its head.
+    std::size_t lineLimit() const { return payloadLimit - headLimit(); }
 
   private:
     void readable();

@@ -341,39 +341,89 @@ HttpAnswer RelayCore::unpair(const RelayMessage::Fields& fields, std::int64_t no
     if (!Wire::verify(sk, sig, Wire::unpairLayout(pairBytes, static_cast<std::uint64_t>(at))))
         return httpError("bad_request");
     if (stored.endedBy == member) return HttpAnswer{200, "{}", {}};
-    Effects told = endPairing(pair, member, at, sig, {});
-    if (told.size() == 1 && std::holds_alternative<Close>(told[0]) && std::get<Close>(told[0]).to == 0) {
-        log("the store failed (unpair): " + store_.lastError() + "; answered unavailable");
-        return httpError("unavailable", std::nullopt, 60);
-    }
-    for (auto& effect : told) out.push_back(std::move(effect));
-    return HttpAnswer{200, "{}", {}};
+    const std::uint64_t request = ++nextTicket_;
+    for (auto& effect : endPairing(pair, member, stored, at, sig, request)) out.push_back(std::move(effect));
+    HttpAnswer later;
+    later.later = request;
+    return later;
 }
 
-// Stores that `member` ended the pairing and tells the other member when it is on the link. A
-// pair both members ended is forgotten. Answers a lone Close to connection 0 when the store failed.
-Effects RelayCore::endPairing(const std::string& pair, int member, std::int64_t at, const Bytes& sig, Effects out) {
-    const auto stored = store_.pair(pair);
-    if (stored.failed()) return {Close{0, 0, {}}};
-    if (!stored.found()) return out;
-    auto live = live_.find(pair);
-    if (stored.value.endedBy == 1 - member) {
-        if (store_.deletePair(pair) == Outcome::failed) return {Close{0, 0, {}}};
+// A pair both members ended is forgotten; otherwise the notice waits for the other member.
+Effects RelayCore::endPairing(const std::string& pair, int member, const StoredPair& stored, std::int64_t at,
+                              const Bytes& sig, std::optional<std::uint64_t> request) {
+    Ending ending{pair, member, {}, request, std::nullopt};
+    if (!request)
+        if (const auto live = live_.find(pair); live != live_.end()) ending.from = live->second.members[member];
+    Write write;
+    write.ticket = ++nextTicket_;
+    write.pair = pair;
+    if (stored.endedBy == 1 - member) {
+        write.kind = Write::Kind::deletePair;
     } else {
-        const std::string notice =
-            messageText("unpaired", {{"pair", *WireBytes::fromHex(pair, 16)}, {"at", at}, {"sig", sig}});
-        if (store_.endPair(pair, member, notice) != Outcome::done) return {Close{0, 0, {}}};
-        if (live != live_.end() && live->second.members[1 - member])
-            out.push_back(SendText{*live->second.members[1 - member], notice});
+        ending.notice = messageText("unpaired", {{"pair", *WireBytes::fromHex(pair, 16)}, {"at", at}, {"sig", sig}});
+        write.kind = Write::Kind::endPair;
+        write.to = member;
+        write.notice = ending.notice;
     }
+    ending_[write.ticket] = std::move(ending);
+    return {std::move(write)};
+}
+
+// Tells the other member when it is on the link, once the end of the pairing is durable.
+Effects RelayCore::ended(const Ending& ending, RelayStore::Added outcome) {
+    Effects out;
+    const auto answer = [&](HttpAnswer answered) {
+        if (ending.request) out.push_back(Answer{*ending.request, std::move(answered)});
+    };
+    if (outcome == RelayStore::Added::failed) {
+        log("the store failed (unpair); answered unavailable");
+        answer(httpError("unavailable", std::nullopt, 60));
+        if (ending.from && connections_.contains(*ending.from))
+            out.push_back(SendText{*ending.from, errorText("unavailable", std::nullopt, 60)});
+        return out;
+    }
+    answer(HttpAnswer{200, "{}", {}});
+    auto live = live_.find(ending.pair);
+    if (live == live_.end()) return out;
+    // A pair already gone (the other member ended it too, and saw so) has nobody left to tell.
+    if (outcome == RelayStore::Added::added && !ending.notice.empty() && live->second.members[1 - ending.member])
+        out.push_back(SendText{*live->second.members[1 - ending.member], ending.notice});
     // The member that ended the pairing is no longer on the link.
-    if (live != live_.end() && live->second.members[member]) {
-        const Connection gone = *live->second.members[member];
-        live->second.members[member].reset();
+    if (live->second.members[ending.member]) {
+        const Connection gone = *live->second.members[ending.member];
+        live->second.members[ending.member].reset();
         connections_.erase(gone);
         out.push_back(Close{gone, closeNormal, "unpaired"});
     }
-    if (live != live_.end() && !live->second.members[0] && !live->second.members[1]) live_.erase(live);
+    if (!live->second.members[0] && !live->second.members[1]) live_.erase(live);
+    return out;
+}
+
+// Tells both sides their pair once it is durable; a room that closed meanwhile leaves no pair behind.
+Effects RelayCore::paired(const Pairing& pairing, RelayStore::Added outcome) {
+    const auto roomIt = rooms_.find(pairing.room);
+    const std::string pairHex = WireBytes::hex(pairing.pair);
+    if (roomIt == rooms_.end()) {
+        if (outcome == RelayStore::Added::failed) return {};
+        Write forget;
+        forget.kind = Write::Kind::deletePair;
+        forget.pair = pairHex;
+        return {std::move(forget)};
+    }
+    if (outcome == RelayStore::Added::failed) {
+        log("the store failed (pairing); the room was closed");
+        return closeRoom(pairing.room, "interrupted");
+    }
+    Room& room = roomIt->second;
+    Effects out;
+    for (int s = 0; s < 2; ++s) {
+        const Connection to = *room.members[s].connection;
+        out.push_back(SendText{to, messageText("paired", {{"pair", pairing.pair}, {"sig", *room.members[1 - s].sig}})});
+        out.push_back(Close{to, closeNormal, "paired"});
+        connections_.erase(to);
+    }
+    if (!room.code.empty()) codes_.erase(room.code);
+    rooms_.erase(roomIt);
     return out;
 }
 
@@ -557,21 +607,16 @@ Effects RelayCore::roomText(Connection connection, Link& link, std::string_view 
         if (!Wire::verify(mine.side->sk, sig, Wire::confirmLayout(transcript))) return closeRoom(roomId, "bad_signature");
         mine.sig = sig;
         if (!theirs.sig) return {};
+        // Both sides hear their pair once it is durable (`paired`): a pair they were told of is kept.
         const Bytes pair = Wire::pairId(transcript);
-        if (!store_.addPair(WireBytes::hex(pair), room.members[0].side->sk, room.members[1].side->sk)) {
-            log("the store failed (pairing): " + store_.lastError() + "; the room was closed");
-            return closeRoom(roomId, "interrupted");
-        }
-        Effects out;
-        for (int s = 0; s < 2; ++s) {
-            const Connection to = *room.members[s].connection;
-            out.push_back(SendText{to, messageText("paired", {{"pair", pair}, {"sig", *room.members[1 - s].sig}})});
-            out.push_back(Close{to, closeNormal, "paired"});
-            connections_.erase(to);
-        }
-        if (!room.code.empty()) codes_.erase(room.code);
-        rooms_.erase(roomIt);
-        return out;
+        Write write;
+        write.kind = Write::Kind::addPair;
+        write.ticket = ++nextTicket_;
+        write.pair = WireBytes::hex(pair);
+        write.sk[0] = room.members[0].side->sk;
+        write.sk[1] = room.members[1].side->sk;
+        pairing_[write.ticket] = Pairing{roomId, pair};
+        return {std::move(write)};
     }
     return closeRoom(roomId, "interrupted");
 }
@@ -655,14 +700,19 @@ Effects RelayCore::pairText(Connection connection, Link& link, std::string_view 
     }
     const int me = *link.member;
     if (t == "got") {
-        Write forget{Write::Kind::removeItem, 0, pair, me, {WireBytes::hex(*message->bytes("id")), {}}, 0};
+        Write forget{Write::Kind::removeItem, 0, pair, me, {WireBytes::hex(*message->bytes("id")), {}}, 0, {}, {}};
         return {std::move(forget)};
     }
     const auto read = store_.pair(pair);
     if (read.failed()) return unavailable(connection, t, false);
     const std::optional<StoredPair> stored = read.found() ? std::optional(read.value) : std::nullopt;
     if (t == "seen") {
-        if (stored && stored->endedBy == 1 - me) return {Write{Write::Kind::deletePair, 0, pair, 0, {}, 0}};
+        if (stored && stored->endedBy == 1 - me) {
+            Write forget;
+            forget.kind = Write::Kind::deletePair;
+            forget.pair = pair;
+            return {std::move(forget)};
+        }
         return {};
     }
     if (!stored || stored->endedBy) {
@@ -693,7 +743,12 @@ Effects RelayCore::pairText(Connection connection, Link& link, std::string_view 
         const std::uint64_t ticket = ++nextTicket_;
         pending_[ticket] = Pending{connection, pair, me, id, item};
         ++flying[id];
-        return {Write{Write::Kind::addItem, ticket, pair, 1 - me, {id, item}, 0}};
+        Write write;
+        write.ticket = ticket;
+        write.pair = pair;
+        write.to = 1 - me;
+        write.item = {id, item};
+        return {std::move(write)};
     }
     if (t == "unpair") {
         const std::int64_t at = *message->integer("at");
@@ -705,10 +760,7 @@ Effects RelayCore::pairText(Connection connection, Link& link, std::string_view 
             out.insert(out.end(), gone.begin(), gone.end());
             return out;
         }
-        Effects out = endPairing(pair, me, at, sig, {});
-        if (out.size() == 1 && std::get_if<Close>(&out[0]) && std::get<Close>(out[0]).to == 0)
-            return unavailable(connection, "unpair", false);
-        return out;
+        return endPairing(pair, me, *stored, at, sig, std::nullopt);
     }
     return refuse(connection, link);
 }
@@ -736,6 +788,16 @@ Effects RelayCore::frame(Connection connection, std::span<const std::uint8_t> fr
 }
 
 Effects RelayCore::written(std::uint64_t ticket, RelayStore::Added outcome, std::int64_t) {
+    if (const auto ending = ending_.find(ticket); ending != ending_.end()) {
+        const Ending done = std::move(ending->second);
+        ending_.erase(ending);
+        return ended(done, outcome);
+    }
+    if (const auto pairing = pairing_.find(ticket); pairing != pairing_.end()) {
+        const Pairing done = std::move(pairing->second);
+        pairing_.erase(pairing);
+        return paired(done, outcome);
+    }
     const auto it = pending_.find(ticket);
     if (it == pending_.end()) return {};
     const Pending post = std::move(it->second);
@@ -826,7 +888,10 @@ Effects RelayCore::tick(std::int64_t now) {
     // Spent invites are forgotten once a minute, by the writer.
     if (nowSeconds >= nextPrune_) {
         nextPrune_ = nowSeconds - nowSeconds % 60 + 60;
-        out.push_back(Write{Write::Kind::forgetInvites, 0, {}, 0, {}, nowSeconds});
+        Write forget;
+        forget.kind = Write::Kind::forgetInvites;
+        forget.at = nowSeconds;
+        out.push_back(std::move(forget));
     }
     // A count whose window ended more than a day ago means nothing any more.
     std::erase_if(counts_, [&](const auto& entry) { return entry.second.windowStart + 2 * 86400 < nowSeconds; });

@@ -48,10 +48,6 @@ struct Close {
     std::string reason;
     friend bool operator==(const Close&, const Close&) = default;
 };
-// `Write` goes to the store's writer; its outcome comes back through `RelayCore::written`.
-using Effect = std::variant<SendText, SendFrame, Ping, Close, Write>;
-using Effects = std::vector<Effect>;
-
 class PackFile;
 
 struct HttpAnswer {
@@ -65,7 +61,24 @@ struct HttpAnswer {
     std::optional<std::int64_t> retrySeconds; // also sent as Retry-After
     // A file sent in place of `body`, a piece at a time as the asker takes it.
     std::shared_ptr<const PackFile> file;
+    // Answered later, by the effect `Answer` of this ticket (once what it wrote is durable); the
+    // rest of this answer means nothing then.
+    std::optional<std::uint64_t> later;
 };
+
+// The answer to a request that `RelayCore::http` answered `later`.
+struct Answer {
+    std::uint64_t request;
+    HttpAnswer answer;
+    friend bool operator==(const Answer& a, const Answer& b) {
+        return a.request == b.request && a.answer.status == b.answer.status && a.answer.body == b.answer.body &&
+               a.answer.retrySeconds == b.answer.retrySeconds;
+    }
+};
+
+// `Write` goes to the store's writer; its outcome comes back through `RelayCore::written`.
+using Effect = std::variant<SendText, SendFrame, Ping, Close, Write, Answer>;
+using Effects = std::vector<Effect>;
 
 // A refusal of one of the routes that speak version 1 of their bodies (usage, sign-in): the error
 // table's status for the code, the limit that was hit, and a retry of at least a second.
@@ -215,6 +228,21 @@ class RelayCore {
         Bytes item;
     };
 
+    // An unpairing waiting for its write: who is told what once it is durable.
+    struct Ending {
+        std::string pair;
+        int member = 0;            // the member that ended the pairing
+        std::string notice;        // for the other member; empty when the pair is forgotten
+        std::optional<std::uint64_t> request; // the unpair request answered then
+        std::optional<Connection> from;       // else the member's link that asked
+    };
+
+    // A new pair waiting for its write; its room waits with it.
+    struct Pairing {
+        std::string room;
+        Bytes pair;
+    };
+
     struct Count {
         std::int64_t windowStart = 0;
         std::int64_t used = 0;
@@ -233,7 +261,12 @@ class RelayCore {
     Effects drop(Connection connection, int code, const std::string& reason);
     void detach(Connection connection, Effects& out);
     bool rate(Link& link, std::int64_t now);
-    Effects endPairing(const std::string& pair, int member, std::int64_t at, const Bytes& sig, Effects out);
+    // Ends the pairing for `member` (forgets the pair when the other member ended it already), once
+    // the store has it: answered through `written`, to the request `request` or to the member's link.
+    Effects endPairing(const std::string& pair, int member, const StoredPair& stored, std::int64_t at, const Bytes& sig,
+                       std::optional<std::uint64_t> request);
+    Effects ended(const Ending& ending, RelayStore::Added outcome);
+    Effects paired(const Pairing& pairing, RelayStore::Added outcome);
     HttpAnswer invite(const RelayMessage::Fields& fields, const std::string& addressKey, std::int64_t now);
     HttpAnswer redeem(const RelayMessage::Fields& fields, const std::string& addressKey, std::int64_t now);
     HttpAnswer unpair(const RelayMessage::Fields& fields, std::int64_t now, Effects& out);
@@ -256,6 +289,8 @@ class RelayCore {
     std::unordered_map<std::string, Live> live_;
     std::map<std::string, Count> counts_;
     std::map<std::uint64_t, Pending> pending_;                  // by ticket
+    std::map<std::uint64_t, Ending> ending_;             // unpairings waiting for their write, by ticket
+    std::map<std::uint64_t, Pairing> pairing_;           // new pairs waiting for their write, by ticket
     // (pair, to) -> the ids of posts not yet committed, with how many of each
     std::map<std::pair<std::string, int>, std::map<std::string, int>> inFlight_;
     std::uint64_t nextTicket_ = 0;

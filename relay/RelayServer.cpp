@@ -150,16 +150,7 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
         apply(core_.tick(now()));
         if (mesh_) {
             mesh_->tick();
-            // What crossed to a process that is gone ends; its pairs are taken by whoever is asked next.
-            if (const auto live = shared_->liveNodes(); live.found()) {
-                live_ = live.value;
-                std::set<std::string> gone;
-                for (const auto& [id, home] : proxied_)
-                    if (!live_.contains(home)) gone.insert(home);
-                for (const auto& [id, origin] : remote_)
-                    if (!live_.contains(origin.node)) gone.insert(origin.node);
-                for (const auto& node : gone) crossLost(node);
-            }
+            askLiveness();
         }
         // The links that ended since.
         std::erase_if(linkPair_, [this](const auto& link) {
@@ -190,6 +181,7 @@ RelayServer::~RelayServer() {
     // Waits for the checks under way; their askers are closed with the server.
     checker_.reset();
     claims_.reset();
+    tasks_.reset();
     // Makes what is still queued durable before the store goes.
     writer_.reset();
     listener_.close();
@@ -231,15 +223,12 @@ qint64 RelayServer::queued(Connection id, QWebSocket* socket) const {
 }
 
 void RelayServer::overflow(Connection id) {
-    QWebSocket* socket = open_.take(id);
-    transport_.remove(id);
+    QWebSocket* socket = open_.value(id);
     if (!socket) return;
     log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
         ": it took nothing of " + platform::integerText(queueLimit / 1024) + " KiB waiting for it");
+    closeLocal(id, 1013, QStringLiteral("backlog")); // try again later
     apply(core_.closed(id, now()));
-    socket->close(static_cast<QWebSocketProtocol::CloseCode>(1013), QStringLiteral("backlog")); // try again later
-    // It reads nothing, so the close is not waited for long.
-    QTimer::singleShot(waitMs, socket, [socket] { socket->abort(); });
 }
 
 void RelayServer::accept(qintptr descriptor) {
@@ -292,28 +281,38 @@ void RelayServer::accept(qintptr descriptor) {
     socket->startServerEncryption();
 }
 
-void RelayServer::answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry,
-                         const char* type) {
+void RelayServer::answerHead(QSslSocket* socket, int status, qint64 length, std::optional<std::int64_t> retry,
+                             const char* type) {
     socket->setProperty("answered", true);
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
-                     "\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                     "\r\nConnection: close\r\n";
-    if (retry) out += "Retry-After: " + QByteArray::number(*retry) + "\r\n";
-    out += "\r\n" + body;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
+                      "\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(length) +
+                      "\r\nConnection: close\r\n";
+    if (retry) head += "Retry-After: " + QByteArray::number(*retry) + "\r\n";
     socket->disconnect(this);
     unpend(socket);
-    socket->write(out);
+    socket->write(head + "\r\n");
+}
+
+void RelayServer::hangUp(QSslSocket* socket) {
     socket->disconnectFromHost();
-    // An asker that never takes its answer is not kept.
+    // An asker that never takes the rest of its answer is not kept: the kernel's buffers hold it
+    // for the deadline at most.
     QTimer::singleShot(waitMs, socket, [socket] { socket->abort(); });
 }
 
+void RelayServer::answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry,
+                         const char* type) {
+    answerHead(socket, status, body.size(), retry, type);
+    socket->write(body);
+    hangUp(socket);
+}
+
+void RelayServer::answerUnavailable(QSslSocket* socket) {
+    answer(socket, 503, QByteArrayLiteral("{\"error\":\"unavailable\",\"retry\":5}"), 5);
+}
+
 void RelayServer::send(QSslSocket* socket, std::shared_ptr<const PackFile> file) {
-    socket->setProperty("answered", true);
-    socket->disconnect(this);
-    unpend(socket);
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                  QByteArray::number(file->size()) + "\r\nConnection: close\r\n\r\n");
+    answerHead(socket, 200, file->size(), std::nullopt, "application/octet-stream");
     downloads_.insert(socket, Download{std::move(file), 0, now()});
     connect(socket, &QObject::destroyed, this, [this, socket] { downloads_.remove(socket); });
     connect(socket, &QSslSocket::encryptedBytesWritten, this, [this, socket](qint64) {
@@ -345,9 +344,7 @@ void RelayServer::feed(QSslSocket* socket) {
     }
     if (download.sent >= download.file->size()) {
         downloads_.erase(it);
-        socket->disconnectFromHost();
-        // The rest is left to the kernel's buffers and the answer's deadline.
-        QTimer::singleShot(waitMs, socket, [socket] { socket->abort(); });
+        hangUp(socket);
     }
 }
 
@@ -397,23 +394,82 @@ void RelayServer::readHead(QSslSocket* socket) {
         return answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
     }
     if (mesh_ && !mesh_->listening() && (path == "/v1/redeem" || path == "/v1/unpair"))
-        return answer(socket, 503, QByteArray("{\"error\":\"unavailable\",\"retry\":5}"), 5);
+        return answerUnavailable(socket);
     if (mesh_)
-        if (const auto home = homeOfRequest(path, body)) {
-            const std::uint64_t ticket = nextForward_++;
-            if (!mesh_->send(*home, "H " + field(ticket) + " " + field(head->path) + " " + field(body) + " " +
-                                        field(socket->peerAddress().toString().toStdString())))
-                return answer(socket, 503, QByteArray("{\"error\":\"unavailable\",\"retry\":5}"), 5);
-            forwarded_[ticket] = Forwarded{socket, *home};
+        if (auto key = routeKey(path, body)) {
+            // Answered once the store has told which process the request goes to.
             socket->setProperty("checking", true);
+            QPointer<QSslSocket> asker(socket);
+            tasks_->ask([this, key = std::move(*key), asker, path = head->path, body](PostgresStore& store) {
+                auto home = lookUp(store, key, now() / 1000);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, asker, path, body, home = std::move(home)] {
+                        if (!asker || asker->state() != QAbstractSocket::ConnectedState) return;
+                        // Where the store cannot tell, the request is not answered here on a guess:
+                        // a code or a pair of another process would be refused as unknown.
+                        if (home.failed())
+                            return answerUnavailable(asker);
+                        serve(asker, path, body, home.found() ? home.value : std::string());
+                    },
+                    Qt::QueuedConnection);
+            });
             return;
         }
+    serve(socket, head->path, body, {});
+}
+
+void RelayServer::serve(QSslSocket* socket, const QByteArray& path, const QByteArray& body, const std::string& home) {
+    // A process that is not alive cannot answer: the request is answered here, as if nobody had it.
+    if (!home.empty() && home != mesh_->node() && live_.contains(home)) {
+        const std::uint64_t ticket = nextForward_++;
+        if (!mesh_->send(home, "H " + field(ticket) + " " + field(path) + " " + field(body) + " " +
+                                   field(socket->peerAddress().toString().toStdString())))
+            return answerUnavailable(socket);
+        forwarded_[ticket] = Forwarded{socket, home};
+        socket->setProperty("checking", true);
+        return;
+    }
+    request(Asker{socket, {}, 0}, path, body, socket->peerAddress().toString().toStdString());
+}
+
+void RelayServer::request(const Asker& asker, const QByteArray& path, const QByteArray& body, const std::string& address) {
+    // Read no further: what it sent is this request, answered once.
+    if (QSslSocket* socket = asker.socket.data()) socket->setProperty("checking", true);
+    // Over a shared database, the pair an unpair request names is read first on the writer's
+    // thread, after the writes before it, as a pair's messages are.
+    if (ahead_ && writer_ && path == "/v1/unpair")
+        if (const auto key = routeKey(std::string_view(path.constData(), static_cast<std::size_t>(path.size())), body)) {
+            const std::uint64_t ticket = nextView_++;
+            requestsAsked_[ticket] = AskedRequest{asker, path, body, address, ahead_->writes()};
+            writer_->read(ticket, key->substr(2));
+            return;
+        }
+    handle(asker, path, body, address);
+}
+
+void RelayServer::handle(const Asker& asker, const QByteArray& path, const QByteArray& body, const std::string& address) {
     Effects told;
-    const HttpAnswer result = core_.http(std::string_view(head->path.constData(), head->path.size()),
-                                         std::string_view(body.constData(), body.size()),
-                                         socket->peerAddress().toString().toStdString(), now(), told);
-    answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
+    const HttpAnswer result = core_.http(std::string_view(path.constData(), static_cast<std::size_t>(path.size())),
+                                         std::string_view(body.constData(), static_cast<std::size_t>(body.size())),
+                                         address, now(), told);
+    // Known before its write can come back, when the writes are made on the loop.
+    if (result.later) later_[*result.later] = asker;
+    else reply(asker, result);
     apply(told);
+}
+
+void RelayServer::reply(const Asker& asker, const HttpAnswer& result) {
+    if (!asker.node.empty()) {
+        mesh_->send(asker.node, "h " + field(asker.number) + " " + field(static_cast<std::uint64_t>(result.status)) +
+                                    " " + field(static_cast<std::uint64_t>(result.retrySeconds.value_or(0))) + " " +
+                                    field(result.body));
+        return;
+    }
+    // An asker that left meanwhile is answered nothing.
+    QSslSocket* socket = asker.socket.data();
+    if (socket && socket->state() == QAbstractSocket::ConnectedState && !socket->property("answered").toBool())
+        answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
 }
 
 void RelayServer::check(QSslSocket* socket, PasswordCheck check) {
@@ -507,27 +563,27 @@ void RelayServer::upgraded() {
             refuseUnavailable(id, socket);
             continue;
         }
-        if (claims_ && pairSockets_.contains(id)) {
-            const std::string pair(pathView.substr(9));
-            claiming_[id] = Claiming{};
-            auto& waiting = claimsOf_[pair];
-            waiting.push_back(id);
-            if (waiting.size() == 1) claims_->claim(pair);
+        if (!mesh_ || !RelayCore::socketPath(pathView)) {
+            place(id, socket, {});
             continue;
         }
-        if (mesh_) {
-            bool unknown = false;
-            const auto home = homeOfSocket(pathView, unknown);
-            if (unknown) {
-                refuseUnavailable(id, socket);
-                continue;
-            }
-            if (home) {
-                place(id, socket, *home);
-                continue;
-            }
+        // Placed once the store has told where its pair or room lives; sockets of one pair or room
+        // that come meanwhile wait for the same answer.
+        const bool pair = pairSockets_.contains(id);
+        const std::string key = (pair ? "p:" : "r:") + std::string(pathView.substr(9));
+        claiming_[id] = Claiming{};
+        auto& waiting = claimsOf_[key];
+        waiting.push_back(id);
+        if (waiting.size() > 1) continue;
+        if (pair) {
+            claims_->claim(key.substr(2));
+            continue;
         }
-        place(id, socket, {});
+        tasks_->ask([this, key](PostgresStore& store) {
+            auto home = lookUp(store, key, now() / 1000);
+            QMetaObject::invokeMethod(
+                this, [this, key, home = std::move(home)] { placeWaiting(key, home); }, Qt::QueuedConnection);
+        });
     }
 }
 
@@ -572,6 +628,15 @@ void RelayServer::askView(Connection id, const std::string& pair) {
 
 void RelayServer::viewed(std::vector<Viewed> views) {
     for (Viewed& view : views) {
+        if (const auto asked = requestsAsked_.find(view.ticket); asked != requestsAsked_.end()) {
+            const AskedRequest request = std::move(asked->second);
+            requestsAsked_.erase(asked);
+            // A pair written on the loop since its view was read is read again, there.
+            if (ahead_->writes() == request.writes) ahead_->use(view.pair, std::move(view.view));
+            handle(request.asker, request.path, request.body, request.address);
+            ahead_->forget();
+            continue;
+        }
         const auto it = asked_.find(view.ticket);
         if (it == asked_.end()) continue;
         const Asked asked = it->second;
@@ -598,38 +663,43 @@ void RelayServer::viewed(std::vector<Viewed> views) {
 }
 
 void RelayServer::claimed(const std::vector<PairClaims::Claimed>& claims) {
-    for (const auto& claim : claims) {
-        const auto waiting = claimsOf_.find(claim.pair);
-        if (waiting == claimsOf_.end()) continue;
-        const std::vector<Connection> ids = std::move(waiting->second);
-        claimsOf_.erase(waiting);
-        for (const Connection id : ids) {
-            const auto it = claiming_.find(id);
-            if (it == claiming_.end()) continue;
-            const auto held = std::move(it->second.held);
-            claiming_.erase(it);
-            QWebSocket* socket = open_.value(id);
-            if (!socket) continue;
-            // A pair whose process cannot be told is never served here on a guess: its other member
-            // may be served where the pair does live, and the two would never meet.
-            if (!mesh_->listening() || claim.home.failed()) {
-                refuseUnavailable(id, socket);
-                continue;
-            }
-            // Not stored: answered here (refused).
-            const bool elsewhere = claim.home.found() && claim.home.value != mesh_->node();
-            place(id, socket, elsewhere ? claim.home.value : std::string());
-            for (const auto& [kind, bytes] : held) {
-                if (!open_.contains(id)) break;
-                if (const auto home = proxied_.find(id); home != proxied_.end()) {
-                    crossMessage(home->second, id, kind, bytes);
-                } else if (kind == 'T') {
-                    coreText(id, bytes);
-                } else {
-                    apply(core_.frame(id, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                    static_cast<std::size_t>(bytes.size())),
-                                      now()));
-                }
+    for (const auto& claim : claims) placeWaiting("p:" + claim.pair, claim.home);
+}
+
+void RelayServer::placeWaiting(const std::string& key, const Read<std::string>& home) {
+    const auto waiting = claimsOf_.find(key);
+    if (waiting == claimsOf_.end()) return;
+    const std::vector<Connection> ids = std::move(waiting->second);
+    claimsOf_.erase(waiting);
+    const bool pair = key.starts_with("p:");
+    for (const Connection id : ids) {
+        const auto it = claiming_.find(id);
+        if (it == claiming_.end()) continue;
+        const auto held = std::move(it->second.held);
+        claiming_.erase(it);
+        QWebSocket* socket = open_.value(id);
+        if (!socket) continue;
+        // A pair or room whose process cannot be told is never served here on a guess: a pair's
+        // other member may be served where the pair does live, and the two would never meet; a
+        // room of another process would be told it expired.
+        if (!mesh_->listening() || home.failed()) {
+            refuseUnavailable(id, socket);
+            continue;
+        }
+        // Not stored: answered here (refused). A room whose process is gone is gone with it.
+        const bool elsewhere =
+            home.found() && home.value != mesh_->node() && (pair || live_.contains(home.value));
+        place(id, socket, elsewhere ? home.value : std::string());
+        for (const auto& [kind, bytes] : held) {
+            if (!open_.contains(id)) break;
+            if (const auto there = proxied_.find(id); there != proxied_.end()) {
+                crossMessage(there->second, id, kind, bytes);
+            } else if (kind == 'T') {
+                coreText(id, bytes);
+            } else {
+                apply(core_.frame(id, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                static_cast<std::size_t>(bytes.size())),
+                                  now()));
             }
         }
     }
@@ -643,7 +713,8 @@ void RelayServer::apply(const Effects& effects) {
         if (!remote_.empty()) {
             const Connection to = std::visit(
                 [](const auto& e) -> Connection {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(e)>, Write>) return 0;
+                    using Kind = std::decay_t<decltype(e)>;
+                    if constexpr (std::is_same_v<Kind, Write> || std::is_same_v<Kind, Answer>) return 0;
                     else return e.to;
                 },
                 effect);
@@ -683,16 +754,16 @@ void RelayServer::apply(const Effects& effects) {
         } else if (const auto* write = std::get_if<Write>(&effect)) {
             if (writer_) writer_->submit(*write);
             else apply(core_.written(write->ticket, perform(core_.store(), *write), now()));
+        } else if (const auto* given = std::get_if<Answer>(&effect)) {
+            if (const auto asker = later_.find(given->request); asker != later_.end()) {
+                const Asker to = std::move(asker->second);
+                later_.erase(asker);
+                reply(to, given->answer);
+            }
         } else if (const auto* ping = std::get_if<Ping>(&effect)) {
             if (QWebSocket* socket = open_.value(ping->to)) socket->ping();
         } else if (const auto* close = std::get_if<Close>(&effect)) {
-            transport_.remove(close->to);
-            if (QWebSocket* socket = open_.take(close->to)) {
-                socket->close(static_cast<QWebSocketProtocol::CloseCode>(close->code),
-                              QString::fromStdString(close->reason));
-                // A peer that never answers the close is not waited for.
-                QTimer::singleShot(waitMs, socket, [socket] { socket->abort(); });
-            }
+            closeLocal(close->to, close->code, QString::fromStdString(close->reason));
         }
     }
     for (const Connection id : full) overflow(id);
@@ -716,34 +787,49 @@ void RelayServer::crossMessage(const std::string& home, Connection id, char kind
 
 // ---- with other processes ----
 
-void RelayServer::join(Mesh* mesh, PostgresStore* store, std::unique_ptr<PostgresStore> claims) {
+void RelayServer::join(Mesh* mesh, PostgresStore& store, std::unique_ptr<PostgresStore> claims,
+                       std::unique_ptr<PostgresStore> tasks) {
     mesh_ = mesh;
-    shared_ = store;
-    if (claims)
-        claims_ = std::make_unique<PairClaims>(std::move(claims), mesh_->node(), [this](std::vector<PairClaims::Claimed> done) {
-            // Back on the event loop; dropped with the server when it is gone by then.
-            QMetaObject::invokeMethod(
-                this, [this, done = std::move(done)] { claimed(done); }, Qt::QueuedConnection);
-        });
-    if (const auto live = shared_->liveNodes(); live.found()) live_ = live.value;
+    claims_ = std::make_unique<PairClaims>(std::move(claims), mesh_->node(), [this](std::vector<PairClaims::Claimed> done) {
+        // Back on the event loop; dropped with the server when it is gone by then.
+        QMetaObject::invokeMethod(
+            this, [this, done = std::move(done)] { claimed(done); }, Qt::QueuedConnection);
+    });
+    tasks_ = std::make_unique<StoreTasks>(std::move(tasks));
+    // Before anything is served, so that it is read here.
+    if (const auto live = store.liveNodes(); live.found()) live_ = live.value;
     mesh_->received = [this](const std::string& from, std::string_view line) { crossed(from, line); };
     mesh_->lost = [this](const std::string& node) { crossLost(node); };
 }
 
-std::optional<std::string> RelayServer::homeOfSocket(std::string_view path, bool& unknown) {
-    if (path.substr(0, 9) == "/v1/pair/") {
-        const auto home = shared_->claimPair(std::string(path.substr(9)), mesh_->node());
-        unknown = home.failed();
-        if (home.found() && home.value != mesh_->node()) return home.value;
-    } else if (path.substr(0, 9) == "/v1/room/") {
-        const auto home = shared_->route("r:" + std::string(path.substr(9)), now() / 1000);
-        if (home.found() && home.value != mesh_->node() && live_.contains(home.value)) return home.value;
-    }
-    // Not stored, or the store cannot tell: answered here (refused, or "unavailable").
-    return std::nullopt;
+void RelayServer::askLiveness() {
+    // One question at a time: a database that is slow to answer is not asked again and again.
+    if (livenessAsked_) return;
+    livenessAsked_ = true;
+    tasks_->ask([this](PostgresStore& store) {
+        auto live = store.liveNodes();
+        QMetaObject::invokeMethod(
+            this,
+            [this, live = std::move(live)] {
+                livenessAsked_ = false;
+                if (live.found()) lived(live.value);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-std::optional<std::string> RelayServer::homeOfRequest(std::string_view path, const QByteArray& body) {
+void RelayServer::lived(const std::set<std::string>& live) {
+    live_ = live;
+    // What crossed to a process that is gone ends; its pairs are taken by whoever is asked next.
+    std::set<std::string> gone;
+    for (const auto& [id, home] : proxied_)
+        if (!live_.contains(home)) gone.insert(home);
+    for (const auto& [id, origin] : remote_)
+        if (!live_.contains(origin.node)) gone.insert(origin.node);
+    for (const auto& node : gone) crossLost(node);
+}
+
+std::optional<std::string> RelayServer::routeKey(std::string_view path, const QByteArray& body) {
     if (path != "/v1/redeem" && path != "/v1/unpair") return std::nullopt;
     // A body longer than these routes take is refused here, as the home would refuse it.
     if (static_cast<std::size_t>(body.size()) > RelayCatalog::maxTextBytes) return std::nullopt;
@@ -754,9 +840,14 @@ std::optional<std::string> RelayServer::homeOfRequest(std::string_view path, con
     if (member == object->end()) return std::nullopt;
     const auto* text = std::get_if<std::string>(&member->second);
     if (!text || !RelayMessage::valid(redeem ? "code" : "pair", *text)) return std::nullopt;
-    const auto home = redeem ? shared_->route("c:" + *text, now() / 1000) : shared_->pairHome(*text);
-    if (home.found() && home.value != mesh_->node() && live_.contains(home.value)) return home.value;
-    return std::nullopt;
+    return (redeem ? "c:" : "u:") + *text;
+}
+
+Read<std::string> RelayServer::lookUp(PostgresStore& store, const std::string& key, std::int64_t nowSeconds) {
+    // A request to unpair goes where the pair lives; a redemption and a room's sockets where the
+    // room was made.
+    if (key.starts_with("u:")) return store.pairHome(key.substr(2));
+    return store.route(key, nowSeconds);
 }
 
 void RelayServer::closeLocal(Connection id, int code, const QString& reason) {
@@ -764,6 +855,7 @@ void RelayServer::closeLocal(Connection id, int code, const QString& reason) {
     pairSockets_.erase(id);
     if (QWebSocket* socket = open_.take(id)) {
         socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+        // A peer that never answers the close (one that reads nothing, above all) is not waited for.
         QTimer::singleShot(waitMs, socket, [socket] { socket->abort(); });
     }
 }
@@ -775,18 +867,8 @@ void RelayServer::crossed(const std::string& from, std::string_view line) {
     const auto number = numberField(parts[1]);
     if (!number) return;
     const std::int64_t at = now();
-    if (kind == 'H' && parts.size() == 5) {
-        const QByteArray path = unfield(parts[2]);
-        const QByteArray body = unfield(parts[3]);
-        Effects told;
-        const HttpAnswer result = core_.http(std::string_view(path.constData(), static_cast<std::size_t>(path.size())),
-                                             std::string_view(body.constData(), static_cast<std::size_t>(body.size())),
-                                             unfield(parts[4]).toStdString(), at, told);
-        mesh_->send(from, "h " + field(*number) + " " + field(static_cast<std::uint64_t>(result.status)) + " " +
-                              field(static_cast<std::uint64_t>(result.retrySeconds.value_or(0))) + " " +
-                              field(result.body));
-        return apply(told);
-    }
+    if (kind == 'H' && parts.size() == 5)
+        return request(Asker{nullptr, from, *number}, unfield(parts[2]), unfield(parts[3]), unfield(parts[4]).toStdString());
     if (kind == 'h' && parts.size() == 5) {
         const auto it = forwarded_.find(*number);
         if (it == forwarded_.end()) return;
@@ -882,7 +964,7 @@ void RelayServer::crossLost(const std::string& node) {
     for (auto it = forwarded_.begin(); it != forwarded_.end();) {
         if (node.empty() || it->second.node == node) {
             if (QSslSocket* socket = it->second.socket.data())
-                answer(socket, 503, QByteArray("{\"error\":\"unavailable\",\"retry\":5}"), 5);
+                answerUnavailable(socket);
             it = forwarded_.erase(it);
         } else {
             ++it;

@@ -20,6 +20,7 @@
 #include "PasswordChecker.h"
 #include "ReadAhead.h"
 #include "RelayCore.h"
+#include "StoreTasks.h"
 #include "StoreWriter.h"
 
 #include <QHash>
@@ -74,10 +75,12 @@ class RelayServer : public QObject {
     quint16 port() const;
     QString errorString() const;
     // Serves as one of the relay processes sharing `store` (see Mesh.h): sockets and requests of
-    // pairs and rooms that live in another process are carried there. Before `listen`. `claims`,
-    // a connection of its own to the same store, finds where pair sockets go off the event loop;
-    // without it they are placed on the loop.
-    void join(Mesh* mesh, PostgresStore* store, std::unique_ptr<PostgresStore> claims = nullptr);
+    // pairs and rooms that live in another process are carried there. Before `listen`. `claims`
+    // and `tasks`, connections of their own to the same store, find off the event loop where pair
+    // sockets go (`PairClaims`), and where rooms and requests go and which processes are alive
+    // (`StoreTasks`).
+    void join(Mesh* mesh, PostgresStore& store, std::unique_ptr<PostgresStore> claims,
+              std::unique_ptr<PostgresStore> tasks);
     // `ahead` is the core's store: what a pair's message reads of it is read first on the writer's
     // thread, so that the loop never waits for a database across the network. Before `listen`.
     void readAhead(ReadAhead* ahead) { ahead_ = ahead; }
@@ -87,6 +90,12 @@ class RelayServer : public QObject {
     void readHead(QSslSocket* socket);
     void answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry = {},
                 const char* type = "application/json");
+    // Answers that the request cannot be served now: its asker tries again in a few seconds.
+    void answerUnavailable(QSslSocket* socket);
+    // Writes an answer's status line and headers, and takes the socket off the request path.
+    void answerHead(QSslSocket* socket, int status, qint64 length, std::optional<std::int64_t> retry, const char* type);
+    // Ends an answered socket once what is written to it has gone.
+    void hangUp(QSslSocket* socket);
     // Answers with a pack's file, sent as the socket takes it (`feed`).
     void send(QSslSocket* socket, std::shared_ptr<const PackFile> file);
     void feed(QSslSocket* socket);
@@ -103,21 +112,39 @@ class RelayServer : public QObject {
     void log(const std::string& line);
     static std::int64_t now();
     // ---- with other processes ----
-    // The process a socket's pair or room lives in, when that is another one.
-    // `unknown` when the pair's process cannot be told now.
-    std::optional<std::string> homeOfSocket(std::string_view path, bool& unknown);
+    // Asks which processes are alive, and ends what crossed to those that are gone (`lived`).
+    void askLiveness();
+    void lived(const std::set<std::string>& live);
     // Turns a socket away with "unavailable": its client comes back a moment later.
     void refuseUnavailable(Connection id, QWebSocket* socket);
-    // The process a request must be answered by, when that is another one.
-    std::optional<std::string> homeOfRequest(std::string_view path, const QByteArray& body);
+    // What tells which process must answer a request ("c:<code>" for a redemption, "u:<pair>" for
+    // an unpair request); none when any process may, or when it is refused wherever it goes.
+    static std::optional<std::string> routeKey(std::string_view path, const QByteArray& body);
+    // The process of a request's key (`routeKey`) or of a room ("r:<room>"), on the tasks' thread.
+    static Read<std::string> lookUp(PostgresStore& store, const std::string& key, std::int64_t nowSeconds);
+    // Answers a request here, or carries it to `home` when that is another process alive.
+    void serve(QSslSocket* socket, const QByteArray& path, const QByteArray& body, const std::string& home);
+    // Who a request here is answered to: a socket here, or the request `number` of process `node`.
+    struct Asker {
+        QPointer<QSslSocket> socket;
+        std::string node;
+        std::uint64_t number = 0;
+    };
+    // Hands a request to the core (once what it reads is read ahead, when that is done).
+    void request(const Asker& asker, const QByteArray& path, const QByteArray& body, const std::string& address);
+    void handle(const Asker& asker, const QByteArray& path, const QByteArray& body, const std::string& address);
+    void reply(const Asker& asker, const HttpAnswer& result);
     void crossed(const std::string& from, std::string_view line);
     // Carries a text ('T') or frame ('F') of a socket here to its pair's or room's process.
     void crossMessage(const std::string& home, Connection id, char kind, const QByteArray& bytes);
     // Ends whatever crossed to `node` (to any process when empty).
     void crossLost(const std::string& node);
+    // Closes a web socket here with the code and reason, and forgets it.
     void closeLocal(Connection id, int code, const QString& reason);
     // Places the sockets waiting for these pairs' processes.
     void claimed(const std::vector<PairClaims::Claimed>& claims);
+    // Places the sockets waiting for the process of `key` ("p:<pair>" or "r:<room>").
+    void placeWaiting(const std::string& key, const Read<std::string>& home);
     // Hands a text of a link here to the core: on a pair's link, once its pair's view is read.
     void coreText(Connection id, const QByteArray& text);
     void askView(Connection id, const std::string& pair);
@@ -157,11 +184,12 @@ class RelayServer : public QObject {
     std::unique_ptr<PasswordChecker> checker_;
 
     Mesh* mesh_ = nullptr;
-    PostgresStore* shared_ = nullptr;
     std::set<std::string> live_;                  // the processes alive at the last tick
     std::map<Connection, std::string> proxied_;   // a socket here -> the process its pair or room lives in
     std::set<Connection> pairSockets_;            // sockets here on a pair path
     std::unique_ptr<PairClaims> claims_;
+    std::unique_ptr<StoreTasks> tasks_;
+    bool livenessAsked_ = false;
     ReadAhead* ahead_ = nullptr;
     std::map<Connection, std::string> linkPair_;           // the core's connections on a pair's path
     std::map<Connection, std::deque<QByteArray>> waiting_; // their texts waiting for a view, oldest first
@@ -170,12 +198,21 @@ class RelayServer : public QObject {
         std::uint64_t writes; // the pair writes made here when the view was asked
     };
     std::map<std::uint64_t, Asked> asked_; // views on their way, by ticket
+    struct AskedRequest {
+        Asker asker;
+        QByteArray path;
+        QByteArray body;
+        std::string address;
+        std::uint64_t writes;
+    };
+    std::map<std::uint64_t, AskedRequest> requestsAsked_; // requests waiting for their pair's view, by ticket
+    std::map<std::uint64_t, Asker> later_;                // requests the core answers later, by its ticket
     std::uint64_t nextView_ = 0;
     struct Claiming {
         std::vector<std::pair<char, QByteArray>> held; // texts ('T') and frames ('F') sent meanwhile
     };
-    std::map<Connection, Claiming> claiming_;                   // sockets waiting for their pair's process
-    std::map<std::string, std::vector<Connection>> claimsOf_;   // by pair
+    std::map<Connection, Claiming> claiming_;                   // sockets waiting for their pair's or room's process
+    std::map<std::string, std::vector<Connection>> claimsOf_;   // by "p:<pair>" or "r:<room>"
     struct Remote {
         std::string node;
         Connection id; // the socket's number there

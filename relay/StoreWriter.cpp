@@ -14,6 +14,14 @@ RelayStore::Added perform(RelayStore& store, const Write& write) {
         return store.removeItem(write.pair, write.to, write.item.id) == Outcome::failed ? Added::failed : Added::added;
     case Write::Kind::deletePair: return store.deletePair(write.pair) == Outcome::failed ? Added::failed : Added::added;
     case Write::Kind::forgetInvites: return store.forgetInvites(write.at) == Outcome::failed ? Added::failed : Added::added;
+    case Write::Kind::addPair: return store.addPair(write.pair, write.sk[0], write.sk[1]) ? Added::added : Added::failed;
+    case Write::Kind::endPair:
+        switch (store.endPair(write.pair, write.to, write.notice)) {
+        case Outcome::done: return Added::added;
+        case Outcome::absent: return Added::duplicate;
+        case Outcome::failed: return Added::failed;
+        }
+        return Added::failed;
     }
     return Added::failed;
 }

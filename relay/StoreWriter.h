@@ -18,17 +18,20 @@ namespace pelorix::relay {
 
 // A write handed to the writer; `ticket` names it when its outcome comes back.
 struct Write {
-    enum class Kind { addItem, removeItem, deletePair, forgetInvites };
+    enum class Kind { addItem, removeItem, deletePair, forgetInvites, addPair, endPair };
     Kind kind = Kind::addItem;
     std::uint64_t ticket = 0;
     std::string pair;
-    int to = 0;
-    StoredItem item; // removeItem uses only its id
+    int to = 0;          // endPair: the member that ended the pairing
+    StoredItem item;     // removeItem uses only its id
     std::int64_t at = 0; // forgetInvites: the time in seconds
+    Bytes sk[2];         // addPair: the members' signing keys
+    std::string notice;  // endPair: what the other member is told
     friend bool operator==(const Write&, const Write&) = default;
 };
 
-// A write's outcome: for the writes other than addItem, `added` when it was made (or had nothing to do).
+// A write's outcome: for the writes other than addItem, `added` when it was made (or had nothing
+// to do), and for endPair `duplicate` when the pair was not stored.
 struct Written {
     std::uint64_t ticket = 0;
     RelayStore::Added outcome = RelayStore::Added::failed;

@@ -35,6 +35,7 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <cstdio>
@@ -42,6 +43,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -90,6 +92,20 @@ std::optional<ProcessUse> processUse(qint64 pid) {
     // After the name: state is field 3, utime 14 and stime 15 of the whole line.
     use.ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
     return use;
+}
+
+// The median, the 99th percentile (nearest rank) and the largest of durations in nanoseconds, in
+// the unit that `scale` nanoseconds make.
+std::string spread(std::vector<qint64>& ns, double scale, const char* unit) {
+    std::sort(ns.begin(), ns.end());
+    const auto at = [&](double q) {
+        if (ns.empty()) return 0.0;
+        const auto rank = static_cast<std::size_t>(std::ceil(q * double(ns.size())));
+        return double(ns[std::clamp<std::size_t>(rank, 1, ns.size()) - 1]) / scale;
+    };
+    const std::string after = std::string(" ") + unit;
+    return "p50 " + platform::fixedDecimals(at(0.5), 2) + after + ", p99 " + platform::fixedDecimals(at(0.99), 2) +
+           after + ", max " + platform::fixedDecimals(at(1.0), 2) + after;
 }
 
 struct Result {
@@ -534,18 +550,11 @@ class Runner {
     void report() {
         Result& t = total_;
         const double seconds = runSeconds_ > 0 ? runSeconds_ : double(o_.seconds);
-        std::sort(t.latencies.begin(), t.latencies.end());
-        const auto percentile = [&](double q) {
-            if (t.latencies.empty()) return 0.0;
-            return double(t.latencies[std::min(t.latencies.size() - 1, std::size_t(q * double(t.latencies.size())))]) / 1e6;
-        };
         const auto n = [](std::uint64_t v) { return platform::integerText(static_cast<std::int64_t>(v)); };
         line("frames: sent " + n(t.sent) + ", received " + n(t.received) + ", lost " + n(t.sent - t.received) +
              ", out of order " + n(t.disorder) + ", " + platform::fixedDecimals(double(t.received) / seconds, 0) +
              " per second");
-        line("forwarding latency: p50 " + platform::fixedDecimals(percentile(0.50), 2) + " ms, p99 " +
-             platform::fixedDecimals(percentile(0.99), 2) + " ms, max " +
-             platform::fixedDecimals(t.latencies.empty() ? 0.0 : double(t.latencies.back()) / 1e6, 2) + " ms");
+        line("forwarding latency: " + spread(t.latencies, 1e6, "ms"));
         line("items: posted " + n(t.posts) + ", acknowledged " + n(t.acknowledged) + ", delivered " + n(t.delivered) +
              ", missing " + n(t.missing) + ", delivered again " + n(t.again));
         line("errors from the relay: " + platform::integerText(t.errors) + ", sockets dropped: " +
@@ -553,17 +562,9 @@ class Runner {
         if (o_.reconnect) {
             line("reconnections: " + platform::integerText(t.reconnects) + ", members admitted again: " +
                  platform::integerText(t.resumed));
-            const auto spread = [](std::vector<qint64>& ns) {
-                std::sort(ns.begin(), ns.end());
-                const auto at = [&](double q) {
-                    return ns.empty() ? 0.0 : double(ns[std::min(ns.size() - 1, std::size_t(q * double(ns.size())))]) / 1e9;
-                };
-                return "p50 " + platform::fixedDecimals(at(0.5), 2) + " s, p99 " + platform::fixedDecimals(at(0.99), 2) +
-                       " s, max " + platform::fixedDecimals(ns.empty() ? 0.0 : double(ns.back()) / 1e9, 2) + " s";
-            };
             line("frames flowing again, for " + platform::integerText(static_cast<std::int64_t>(t.flowAfterBack.size())) +
-                 " members lost: after the member was admitted again " + spread(t.flowAfterBack) +
-                 "; after its socket was lost " + spread(t.flowAfterLoss) + "; never " +
+                 " members lost: after the member was admitted again " + spread(t.flowAfterBack, 1e9, "s") +
+                 "; after its socket was lost " + spread(t.flowAfterLoss, 1e9, "s") + "; never " +
                  platform::integerText(t.neverFlowed));
         }
         const auto use = [&](const char* name, const std::optional<ProcessUse>& before, const std::optional<ProcessUse>& after) {

@@ -244,9 +244,11 @@ int main(int argc, char** argv) {
         if (!mesh->start(storeError))
             return fail(QStringLiteral("cannot listen on the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
         auto claims = pelorix::relay::PostgresStore::open(parser.value(postgresOption).toStdString(), storeError);
-        if (!claims)
+        auto tasks = claims ? pelorix::relay::PostgresStore::open(parser.value(postgresOption).toStdString(), storeError)
+                            : nullptr;
+        if (!tasks)
             return fail(QStringLiteral("cannot use the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
-        server.join(mesh.get(), sharedStore, std::move(claims));
+        server.join(mesh.get(), *sharedStore, std::move(claims), std::move(tasks));
         std::fprintf(stderr, "pelorix-relay: sharing the PostgreSQL store as process %s\n", node.c_str());
     }
     if (!server.listen(address, static_cast<quint16>(port)))

@@ -46,6 +46,7 @@ class CoreHarness {
     std::vector<std::string> logged;
     bool holdWrites = false;
     std::vector<relay::Write> writes; // held, in order
+    std::map<std::uint64_t, relay::HttpAnswer> answers; // requests answered later, by ticket
 
     // Makes the held writes, as the writer's next transaction would.
     void finishWrites() {
@@ -76,6 +77,8 @@ class CoreHarness {
                 // Made at once, as a writer that is never behind would, unless the test holds them.
                 if (holdWrites) writes.push_back(*write);
                 else apply(core.written(write->ticket, relay::perform(core.store(), *write), now));
+            } else if (const auto* answer = std::get_if<relay::Answer>(&effect)) {
+                answers[answer->request] = answer->answer;
             }
         }
     }
@@ -123,6 +126,10 @@ class CoreHarness {
         relay::Effects told;
         auto answer = core.http(RelayCatalog::http().at(route).path, body, address, now, told);
         apply(told);
+        // A request answered once its write is made: its answer as it is by now (still `later`
+        // while the test holds the writes).
+        if (answer.later)
+            if (const auto given = answers.find(*answer.later); given != answers.end()) return given->second;
         return answer;
     }
 

@@ -1021,3 +1021,130 @@ TEST(RelayTwoProcesses, AnOversizedMessageIsRefusedAloneAndOtherPairsGoOn) {
 
 } // namespace
 } // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+// What a relay process asks the shared store besides a pair's messages, while the store holds the
+// answer back (another session keeps the table locked): the pairs already on the link go on
+// meanwhile, and what was asked is answered once the store answers again.
+// A pair stored besides the one whose frames are watched, that a question may be about.
+struct Spare {
+    Bytes pair = Crypto::randomBytes(16);
+    Identity ids[2] = {Identity::generate(), Identity::generate()};
+};
+
+struct WaitingQuestion {
+    const char* name;
+    const char* lock;
+    // Asks it of the process on `port`; the check of its answer once the store answers.
+    std::function<std::function<bool()>(quint16 port, const Spare& spare)> ask;
+};
+
+// One request on a TLS connection of its own, with a JSON body.
+std::shared_ptr<RawRequest> post(quint16 port, const std::string& path, const std::string& body) {
+    return std::make_shared<RawRequest>(port, QByteArray::fromStdString(
+                                                  "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                                  "application/json\r\nContent-Length: " +
+                                                  std::to_string(body.size()) + "\r\n\r\n" + body));
+}
+
+void PrintTo(const WaitingQuestion& question, std::ostream* out) { *out << question.name; }
+
+class QuestionsOffTheLoop : public ::testing::TestWithParam<WaitingQuestion> {};
+
+const WaitingQuestion waitingQuestions[] = {
+    {"WhichProcessesAreAlive", "LOCK TABLE pg_stat_activity IN ACCESS EXCLUSIVE MODE",
+     [](quint16, const Spare&) { return std::function<bool()>([] { return true; }); }},
+    {"WhereARoomLives", "LOCK TABLE relay_routes IN ACCESS EXCLUSIVE MODE",
+     [](quint16 port, const Spare&) {
+         auto room = std::make_shared<Socket>();
+         room->open(port, RelayCatalog::roomPath(Crypto::randomBytes(32)));
+         // No process made that room.
+         return std::function<bool()>([room] {
+             const auto text = room->nextText(15000);
+             return text && text->find("\"closed\"") != std::string::npos;
+         });
+     }},
+    {"WhereARedemptionGoes", "LOCK TABLE relay_routes IN ACCESS EXCLUSIVE MODE",
+     [](quint16 port, const Spare&) {
+         auto request = post(port, "/v1/redeem", R"({"v":1,"code":"ABCD2345"})");
+         return std::function<bool()>([request] {
+             return waitFor([&] { return request->closed; }, 15000) &&
+                    request->body().find("invite_unavailable") != std::string::npos;
+         });
+     }},
+    // Reading the pair goes on; ending it waits.
+    {"EndingAPair", "LOCK TABLE relay_pairs IN SHARE MODE",
+     [](quint16 port, const Spare& spare) {
+         const std::int64_t at = nowSeconds();
+         auto request = post(port, "/v1/unpair",
+                             *RelayMessage::request(
+                                 "unpair", {{"v", std::int64_t{1}}, {"pair", spare.pair}, {"sk", spare.ids[0].sk()}, {"at", at},
+                                            {"sig", *spare.ids[0].sign(Wire::unpairLayout(spare.pair, static_cast<std::uint64_t>(at)))}}));
+         return std::function<bool()>([request] {
+             return waitFor([&] { return request->closed; }, 15000) && request->status() == 200 && request->body() == "{}";
+         });
+     }},
+};
+
+TEST_P(QuestionsOffTheLoop, FramesFlowWhileTheStoreHoldsItsAnswer) {
+    auto database = test::PostgresDatabase::make();
+    ASSERT_TRUE(database);
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+    const Bytes pair = Crypto::randomBytes(16);
+    const Spare spare;
+    ASSERT_TRUE(storePairs(database->conninfo, {&pair, 1}, ids));
+    ASSERT_TRUE(storePairs(database->conninfo, {&spare.pair, 1}, spare.ids));
+    RelayProcess relays[2];
+    ASSERT_TRUE(startBoth(relays, database->conninfo));
+    Socket members[2];
+    for (int m = 0; m < 2; ++m) ASSERT_TRUE(admitOn(members[m], relays[0].port, pair, ids[m]));
+
+    relay::PgConnection holder(database->conninfo);
+    ASSERT_TRUE(holder.exec("BEGIN")) << holder.lastError();
+    ASSERT_TRUE(holder.exec(GetParam().lock)) << holder.lastError();
+    const auto answered = GetParam().ask(relays[0].port, spare);
+    // Long enough for the process to have asked (the processes alive are asked once a second).
+    waitFor([] { return false; }, 2500);
+    members[1].arrivals.clear();
+    members[0].send(Bytes{1, 2, 3});
+    const bool flowed = waitFor([&] {
+        return std::any_of(members[1].arrivals.begin(), members[1].arrivals.end(),
+                           [](const Socket::Arrival& a) { return std::holds_alternative<Socket::Frame>(a); });
+    }, 5000);
+    ASSERT_TRUE(holder.exec("ROLLBACK")) << holder.lastError();
+    EXPECT_TRUE(flowed);
+    EXPECT_TRUE(answered());
+}
+
+std::string questionName(const ::testing::TestParamInfo<WaitingQuestion>& asked) { return asked.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(RelayTwoProcesses, QuestionsOffTheLoop, ::testing::ValuesIn(waitingQuestions), questionName);
+
+} // namespace
+} // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+// Where the store cannot tell which process a room lives in (its question outlasts the store's
+// deadline), the socket is answered "unavailable", never "expired": the room may well live in the
+// other process.
+TEST(RelayTwoProcesses, ARoomWhoseProcessCannotBeToldIsUnavailable) {
+    auto database = test::PostgresDatabase::make();
+    ASSERT_TRUE(database);
+    RelayProcess relays[2];
+    ASSERT_TRUE(startBoth(relays, database->conninfo));
+    relay::PgConnection holder(database->conninfo);
+    ASSERT_TRUE(holder.exec("BEGIN")) << holder.lastError();
+    ASSERT_TRUE(holder.exec("LOCK TABLE relay_routes IN ACCESS EXCLUSIVE MODE")) << holder.lastError();
+    Socket room;
+    room.open(relays[0].port, RelayCatalog::roomPath(Crypto::randomBytes(32)));
+    const auto text = room.nextText(20000);
+    ASSERT_TRUE(holder.exec("ROLLBACK")) << holder.lastError();
+    EXPECT_EQ(text, R"({"t":"error","code":"unavailable","retry":5})");
+}
+
+} // namespace
+} // namespace pelorix

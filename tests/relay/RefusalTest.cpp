@@ -312,6 +312,68 @@ TEST_F(Room, AnUnfinishedRoomExpires) {
     expectClosed("expired");
 }
 
+// Both sides hear "paired" only once the pair is kept; a pair whose room ended while it was being
+// written, or whose write failed, is left nowhere.
+TEST_F(Room, APairIsToldOnlyOnceItIsKept) {
+    bothCommit();
+    for (int s = 0; s < 2; ++s) h.text(conns[s], reveal(r[s]));
+    h.kinds(conns[0]);
+    h.kinds(conns[1]);
+    Wire::Side sides[2];
+    for (int s = 0; s < 2; ++s) {
+        const Wire::Role role = s == 0 ? Wire::Role::a : Wire::Role::b;
+        sides[s] = Wire::Side{ids[s].sk(), ids[s].dk(), r[s], Wire::commitment(role, ids[s].sk(), ids[s].dk(), r[s])};
+    }
+    const Bytes transcript = Wire::transcriptHash(sides[0], sides[1]);
+    const std::string pair = WireBytes::hex(Wire::pairId(transcript));
+    h.holdWrites = true;
+    for (int s = 0; s < 2; ++s)
+        h.text(conns[s], RelayMessage::make("confirm", {{"sig", *ids[s].sign(Wire::confirmLayout(transcript))}})->text());
+    EXPECT_TRUE(h.kinds(conns[0]).empty());
+    EXPECT_TRUE(h.kinds(conns[1]).empty());
+    ASSERT_EQ(h.writes.size(), 1u);
+    h.holdWrites = false;
+    h.finishWrites();
+    for (int s = 0; s < 2; ++s) EXPECT_EQ(h.kinds(conns[s]), Strings{"paired"}) << s;
+    EXPECT_TRUE(h.store.pair(pair).found());
+    EXPECT_EQ(h.core.rooms(), 0u);
+}
+
+TEST(RelayPairing, APairWhoseRoomEndedOrWhoseWriteFailedIsNotKept) {
+    struct Case {
+        const char* name;
+        bool leave;   // a member leaves while the pair is written
+        bool failing; // the write fails
+        Strings stayer;
+    };
+    const Case cases[] = {
+        {"a member left", true, false, {"closed:interrupted"}},
+        {"the store failed", false, true, {"closed:interrupted"}},
+    };
+    for (const auto& c : cases) {
+        CoreHarness h;
+        const Identity ids[2] = {Identity::generate(), Identity::generate()};
+        h.holdWrites = true;
+        const auto ended = h.pairByCode(ids);
+        ASSERT_EQ(h.writes.size(), 1u) << c.name;
+        ASSERT_EQ(h.writes[0].kind, relay::Write::Kind::addPair) << c.name;
+        const std::string pair = h.writes[0].pair;
+        EXPECT_FALSE(ended.records[0] || ended.records[1]) << c.name;
+        std::vector<Connection> sides;
+        for (const auto& [connection, queue] : h.out)
+            if (!h.closedWith.contains(connection)) sides.push_back(connection);
+        ASSERT_EQ(sides.size(), 2u) << c.name;
+        if (c.leave) h.close(sides[0]);
+        h.holdWrites = false;
+        h.store.failing = c.failing;
+        h.finishWrites();
+        h.store.failing = false;
+        EXPECT_EQ(h.kinds(sides[1]), c.stayer) << c.name;
+        EXPECT_FALSE(h.store.pair(pair).found()) << c.name;
+        EXPECT_EQ(h.core.rooms(), 0u) << c.name;
+    }
+}
+
 // ---- routes ----
 
 TEST(RelayRoutes, InviteAndRedeemRefusals) {
@@ -640,6 +702,85 @@ TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
         ASSERT_TRUE(stored.found()) << c.name;
         EXPECT_FALSE(stored.value.endedBy) << c.name;
     }
+}
+
+// An unpairing, asked on the route or on the link, is answered and told to the partner only once its
+// write is made; a write that fails is answered "unavailable", and the pair goes on.
+TEST_F(KnownPair, AnUnpairingIsAnsweredOnlyOnceItsWriteIsMade) {
+    const std::int64_t at = h.now / 1000;
+    const Bytes sig = *ids[0].sign(Wire::unpairLayout(pair, at));
+    for (const bool onTheLink : {false, true}) {
+        for (const bool failing : {true, false}) {
+            const Connection a = admit(0);
+            const Connection b = admit(1);
+            h.texts(a);
+            h.texts(b);
+            h.holdWrites = true;
+            std::optional<std::uint64_t> later;
+            if (onTheLink) {
+                h.text(a, RelayMessage::make("unpair", {{"at", at}, {"sig", sig}})->text());
+            } else {
+                const auto answer = h.post("unpair", *RelayMessage::request("unpair", {{"v", std::int64_t{1}}, {"pair", pair},
+                                                                                       {"sk", ids[0].sk()}, {"at", at}, {"sig", sig}}));
+                ASSERT_TRUE(answer.later);
+                later = answer.later;
+            }
+            EXPECT_TRUE(h.texts(a).empty());
+            EXPECT_TRUE(h.texts(b).empty());
+            EXPECT_FALSE(h.closedWith.contains(a));
+            ASSERT_EQ(h.writes.size(), 1u);
+            h.store.failing = failing;
+            h.finishWrites();
+            h.store.failing = false;
+            h.holdWrites = false;
+            const auto ended = h.store.pair(WireBytes::hex(pair));
+            ASSERT_TRUE(ended.found());
+            if (failing) {
+                if (later) {
+                    EXPECT_EQ(h.answers.at(*later).status, 503);
+                } else {
+                    EXPECT_EQ(h.kinds(a), Strings{"error:unavailable"});
+                }
+                EXPECT_TRUE(h.texts(b).empty());
+                EXPECT_FALSE(h.closedWith.contains(a));
+                EXPECT_FALSE(ended.value.endedBy);
+                h.close(a);
+                h.close(b);
+                continue;
+            }
+            if (later) {
+                EXPECT_EQ(h.answers.at(*later).status, 200);
+            }
+            EXPECT_EQ(h.kinds(b), Strings{"unpaired"});
+            EXPECT_EQ(h.closedWith[a], 1000);
+            EXPECT_EQ(ended.value.endedBy, 0);
+            // The next round starts from a pair nobody ended.
+            h.close(b);
+            h.store.deletePair(WireBytes::hex(pair));
+            h.store.addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk());
+        }
+    }
+}
+
+// A pair forgotten while its unpair was being written (both members ended it, and the other saw
+// so) is answered as ended, and nobody is told a notice of a pair that is gone.
+TEST_F(KnownPair, AnUnpairOfAPairForgottenMeanwhileTellsNobody) {
+    const Connection a = admit(0);
+    const Connection b = admit(1);
+    h.texts(a);
+    h.texts(b);
+    h.holdWrites = true;
+    const std::int64_t at = h.now / 1000;
+    const auto answer = h.post("unpair", *RelayMessage::request("unpair", {{"v", std::int64_t{1}}, {"pair", pair},
+                                                                           {"sk", ids[0].sk()}, {"at", at},
+                                                                           {"sig", *ids[0].sign(Wire::unpairLayout(pair, at))}}));
+    ASSERT_TRUE(answer.later);
+    h.store.deletePair(WireBytes::hex(pair));
+    h.holdWrites = false;
+    h.finishWrites();
+    EXPECT_EQ(h.answers.at(*answer.later).status, 200);
+    EXPECT_TRUE(h.texts(b).empty());
+    EXPECT_EQ(h.closedWith[a], 1000);
 }
 
 // A post is answered, and handed to the partner, only once its write is made; a write that fails

@@ -305,7 +305,7 @@ struct Reports {
 };
 
 Write itemWrite(std::uint64_t ticket, const std::string& id) {
-    return Write{Write::Kind::addItem, ticket, "p", 1, {id, Bytes(10, 1)}, 0};
+    return Write{Write::Kind::addItem, ticket, "p", 1, {id, Bytes(10, 1)}, 0, {}, {}};
 }
 
 TEST(StoreWriter, WritesThatWaitTogetherShareOneTransaction) {
