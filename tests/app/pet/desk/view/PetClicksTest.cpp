@@ -473,21 +473,26 @@ struct PetClicks : ::testing::Test {
                         all = drawn[std::size_t(y + dy) * std::size_t(b.w) + std::size_t(x + dx)] != 0;
                 if (all) b.in[std::size_t(y) * std::size_t(b.w) + std::size_t(x)] = 1;
             }
-        // The body is the largest piece drawn: a speech bubble above the head is drawn over the pet's
-        // picture, not part of it, and lets clicks through by design.
+        // A speech bubble above the head (white paper, dark words) is drawn over the pet's picture,
+        // not part of it, and lets clicks through by design: a piece drawn mostly in pale grey is left
+        // out of the body.
         std::vector<int> piece(b.in.size(), 0);
-        int pieces = 0, largest = 0, largestSize = 0;
+        std::vector<int> sizes{0}, pale{0};
         for (std::size_t at = 0; at < b.in.size(); ++at) {
             if (!b.in[at] || piece[at]) continue;
-            const int id = ++pieces;
-            int size = 0;
+            const int id = int(sizes.size());
+            sizes.push_back(0);
+            pale.push_back(0);
             std::vector<std::size_t> todo{at};
             piece[at] = id;
             while (!todo.empty()) {
                 const std::size_t c = todo.back();
                 todo.pop_back();
-                ++size;
                 const int cx = int(c % std::size_t(b.w)), cy = int(c / std::size_t(b.w));
+                ++sizes[std::size_t(id)];
+                const std::uint8_t* px = s.at(b.x0 + cx, b.y0 + cy);
+                if (std::min({px[0], px[1], px[2]}) > 200 && std::max({px[0], px[1], px[2]}) - std::min({px[0], px[1], px[2]}) < 30)
+                    ++pale[std::size_t(id)];
                 for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
                     const int nx = cx + dx, ny = cy + dy;
                     if (nx < 0 || ny < 0 || nx >= b.w || ny >= b.h) continue;
@@ -498,11 +503,13 @@ struct PetClicks : ::testing::Test {
                     }
                 }
             }
-            if (size > largestSize) largestSize = size, largest = id;
         }
-        for (std::size_t at = 0; at < b.in.size(); ++at)
-            b.in[at] = piece[at] == largest && largest != 0;
-        b.count = largestSize;
+        b.count = 0;
+        for (std::size_t at = 0; at < b.in.size(); ++at) {
+            const auto id = std::size_t(piece[at]);
+            b.in[at] = id != 0 && pale[id] * 10 < sizes[id] * 6;
+            b.count += b.in[at];
+        }
         return b;
     }
 
@@ -642,6 +649,7 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
         if (desk.underPointer() != XCB_NONE) ++over;
         auto b = body(desk.shot());
         // It sleeps a minute after the last input; a crouch or a stretch before that is no sleep.
+        if (b && since(began) > 50 && since(began) < 50.3) keep(desk.shot(), "a-minute-idle");
         if (b && asleep(*b) && since(began) > 50) {
             lying = settled(10, asleep);
             if (lying) break;
@@ -649,7 +657,10 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
         sleepFor(0.25);
     }
     // The pet's own life may keep it up (a chore, a need): no pose to try, which is no lost click.
-    if (!lying) GTEST_SKIP() << "the pet never lay down to sleep";
+    if (!lying) {
+        keep(desk.shot(), "never-asleep");
+        GTEST_SKIP() << "the pet never lay down to sleep";
+    }
     keep(desk.shot(), "lying");
     std::printf("pointer resting while the pet fell asleep: over the pet in %d of %d looks\n", over, looks);
 
