@@ -463,7 +463,9 @@ struct PetClicks : ::testing::Test {
                 const int d = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
                 drawn[std::size_t(y) * std::size_t(b.w) + std::size_t(x)] = d > 90;
             }
-        constexpr int r = 4;
+        // Kept only where the pet is drawn all round (17 x 17 pixels): the screen shows the stage's
+        // frames a frame or two late, so nearer a moving outline it is no judge of the pet's place.
+        constexpr int r = 8;
         b.in.assign(drawn.size(), 0);
         for (int y = r; y < b.h - r; ++y)
             for (int x = r; x < b.w - r; ++x) {
