@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
     windows.setWelcomeMaker([&look](AppModel& owner, WelcomePage* page) {
         return makeWelcomeWindow(owner, page, look.look().dark, Windows::iconImages());
     });
-    AppDelegate delegate(model, options, [&windows, &model](std::function<void()> action) {
-        windows.showSplash(std::move(action), model.reduceMotion(), LaunchSplash::seconds);
+    AppDelegate delegate(model, options, [&windows, &model, &look](std::function<void()> action) {
+        windows.showSplash(std::move(action), model.reduceMotion(), LaunchSplash::seconds, look.look().dark);
     });
     if (const auto status = delegate.launchFinished()) {
         if (const auto& line = delegate.exitLine()) writeOut(*line);
@@ -219,6 +219,7 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&mark, &MenuBarMark::opened, &menu, [&menu](const QRect& place) { menu.toggle(place); });
     QObject::connect(&look, &DesktopLookWatch::lookChanged, &menu, [&menu, &mark, &windows](DesktopLook now) {
+        windows.setSplashDark(now.dark);
         menu.setDark(now.dark);
         mark.setDark(now.dark);
         setHomeDark(windows.home(), now.dark);

@@ -1,9 +1,6 @@
 #include "native/NativeStage.h"
 
 #include "platform/gl/GlRenderer.h"
-#include "rig/PixelPick.h"
-
-#include <cmath>
 
 namespace pelorix {
 
@@ -16,19 +13,16 @@ void NativeStage::mark() {
 bool NativeStage::pick(double x, double y) {
     hold_.picked(now());
     if (!character_.built() || hold_.drawn() < 1 || !surface_) return false;
-    const native::PixelSize px = framePixels();
-    const auto origin = PixelPick::origin(x, y, pixelScale(), px.width, px.height);
-    if (!origin) return false;
     gl::GlRenderer* renderer = surface_->begin();
     if (!renderer) return false;
     if (!hold_.targetCurrent()) {
         if (!encode(*renderer, lastFrame_.value_or(now()))) return false;
         hold_.targetDrawn();
     }
-    const draw::Image block =
-        renderer->read(int(origin->x), int(origin->y), PixelPick::block, PixelPick::block);
-    if (!block.valid()) return false;
-    return PixelPick::opaque(block.pixels, 3);
+    // The held picture is read within its own pixels: the view's size (and with it the frame's
+    // pixels) may have changed since it was drawn, and it is the picture on the screen until the
+    // next frame.
+    return renderer->pick(x, y, pixelScale());
 }
 
 std::optional<NativeStage::Pixels> NativeStage::readBack(double t) {

@@ -96,7 +96,13 @@ void PetPointer::endLostPresses(double now) {
 void PetPointer::recheck(double now) { apply(now, now, Flip::Cause::other); }
 
 void PetPointer::apply(double now, double from, Flip::Cause cause) {
-    if (const auto turned = clicks_.decide(session_.link.lease(), now)) {
+    // The lease ran out by itself under a pointer still over the pet's panel. The pointer rests, so
+    // the feed's fresh samples are on their way, unless the main loop was held up past the lease and
+    // has not sent or heard them yet: the stage is asked again before the panel lets go.
+    if (cause != Flip::Cause::other && clicks_.lapsed(session_.link.lease(), now) && cursor_.inside() &&
+        !session_.link.waitingSince())
+        if (const auto p = cursor_.last()) sendCursor(*p, panel_.frame(), now);
+    if (const auto turned = clicks_.decide(session_.link.lease(), now, session_.link.waitingSince())) {
         const bool taking = *turned;
         if (takesClicks_) panel_.setIgnoresMouse(!taking);
         const double t = desktop_.uptime();
@@ -108,7 +114,7 @@ void PetPointer::apply(double now, double from, Flip::Cause cause) {
 }
 
 void PetPointer::scheduleExpiry(double now) {
-    const double in = clicks_.expiresIn(session_.link.lease(), now);
+    const double in = clicks_.expiresIn(session_.link.lease(), now, session_.link.waitingSince());
     if (expiry_ && expiry_->valid()) {
         expiry_->fireIn(in);
         return;
@@ -119,7 +125,8 @@ void PetPointer::scheduleExpiry(double now) {
         if (!alive.lock()) return;
         ++counts_.timerFires;
         const double t = desktop_.uptime();
-        apply(t, session_.link.lease().expiresAt.value_or(t), Flip::Cause::expiry);
+        apply(t, clicks_.endsAt(session_.link.lease(), t, session_.link.waitingSince()).value_or(t),
+              Flip::Cause::expiry);
     });
     expiry_->fireIn(in);
 }

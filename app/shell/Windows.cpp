@@ -150,8 +150,13 @@ QQuickView* Windows::build(const QString& qml, QObject* page, const QString& tit
     return view;
 }
 
-void Windows::showSplash(std::function<void()> then, bool reduceMotion, double seconds) {
-    auto* page = new SplashPage(darkScheme(), reduceMotion);
+void Windows::setSplashDark(bool dark) {
+    if (splashPage_) splashPage_->setDark(dark);
+}
+
+void Windows::showSplash(std::function<void()> then, bool reduceMotion, double seconds, std::optional<bool> dark) {
+    auto* page = new SplashPage(dark.value_or(darkScheme()), reduceMotion);
+    splashPage_ = page;
     page->began = double(QDateTime::currentMSecsSinceEpoch());
     QSurfaceFormat format;
     format.setAlphaBufferSize(8);

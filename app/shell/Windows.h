@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace pelorix {
 
@@ -27,11 +28,11 @@ class SplashPage : public QObject {
     Q_OBJECT
     Q_PROPERTY(double frozen MEMBER frozen CONSTANT)
     Q_PROPERTY(double began MEMBER began CONSTANT)
-    Q_PROPERTY(QColor paper READ paper CONSTANT)
-    Q_PROPERTY(QColor ink READ ink CONSTANT)
-    Q_PROPERTY(QColor ink2 READ ink2 CONSTANT)
-    Q_PROPERTY(QColor rule READ rule CONSTANT)
-    Q_PROPERTY(QColor amber READ amber CONSTANT)
+    Q_PROPERTY(QColor paper READ paper NOTIFY schemeChanged)
+    Q_PROPERTY(QColor ink READ ink NOTIFY schemeChanged)
+    Q_PROPERTY(QColor ink2 READ ink2 NOTIFY schemeChanged)
+    Q_PROPERTY(QColor rule READ rule NOTIFY schemeChanged)
+    Q_PROPERTY(QColor amber READ amber NOTIFY schemeChanged)
   public:
     SplashPage(bool dark, bool reduceMotion, QObject* parent = nullptr)
         : QObject(parent), dark_(dark), reduce_(reduceMotion) {}
@@ -47,6 +48,16 @@ class SplashPage : public QObject {
     QColor amber() const { return QColor::fromRgb(Notebook::amber.in(dark_)); }
     Q_INVOKABLE double breath(double t) const { return SplashLook::breath(t, reduce_); }
     Q_INVOKABLE double fill(double t) const { return SplashLook::fill(t); }
+    bool dark() const { return dark_; }
+    // The desktop's scheme may be heard only while the splash shows (its portal answers late).
+    void setDark(bool dark) {
+        if (dark == dark_) return;
+        dark_ = dark;
+        Q_EMIT schemeChanged();
+    }
+
+  Q_SIGNALS:
+    void schemeChanged();
 
   private:
     bool dark_;
@@ -174,8 +185,12 @@ class Windows : public QObject {
     explicit Windows(WelcomeTexts::Build build, QObject* parent = nullptr);
     ~Windows() override;
 
-    // Shows the splash; `seconds` later runs the action and fades the splash out.
-    void showSplash(std::function<void()> then, bool reduceMotion, double seconds = 3.0);
+    // Shows the splash in the desktop's scheme (absent: the palette's); `seconds` later runs the
+    // action and fades the splash out.
+    void showSplash(std::function<void()> then, bool reduceMotion, double seconds = 3.0,
+                    std::optional<bool> dark = std::nullopt);
+    // The desktop's scheme changed: a splash still showing takes it, as every other window does.
+    void setSplashDark(bool dark);
     // Builds Welcome the first time; brings it forward without taking the focus. Its view is made
     // by the maker the program hands in (it is built on the windows' shared building blocks, which
     // live above this library), over the page object it is given.
@@ -260,6 +275,7 @@ class Windows : public QObject {
     WelcomeTexts::Build build_;
     WelcomeMaker welcomeMaker_;
     QPointer<QQuickView> splash_;
+    QPointer<SplashPage> splashPage_;
     QPointer<QQuickView> welcome_;
     QPointer<QQuickView> confirm_;
     QPointer<QQuickView> paused_;

@@ -103,6 +103,13 @@ void Stage::placed(const Bridge::ShellMessage::Placed& m) {
         if (!takenAtOnce) sight_.zones = Zones::shiftZones(sight_.zones, dx, dy);
         for (auto* part : order_) part->windowMoved(dx, dy, !takenAtOnce);
     }
+    // The pick reads the picture last drawn, which stays where it was drawn until the next frame: a
+    // cursor in the new window's numbers is looked up where that point lies in the drawn picture, so
+    // the shell's first question after a move is not answered about another part of the pet.
+    if (windowRect_.w > 0 && sight_.pick && (m.x != windowRect_.x || m.y != windowRect_.y))
+        sight_.pick = [drawn = std::move(sight_.pick), dx = m.x - windowRect_.x, dy = m.y - windowRect_.y](double x, double y) {
+            return drawn(x + dx, y + dy);
+        };
     windowRect_ = WorldRect{m.x, m.y, m.w, m.h};
     // The room's course and a chore's shrink ask for their next window here. Every part hears the
     // placement, none may skip another's next window, and all of them see the shape it answered.

@@ -115,6 +115,11 @@ class StageLink {
     bool refusesKeeps() const { return refusesKeeps_; }
     std::size_t waiting() const { return pending_.size(); }
     bool isWaiting(std::uint64_t sample) const { return pending_.count(sample) != 0; }
+    // When the oldest sample still waiting for its answer was taken; absent when none waits.
+    std::optional<double> waitingSince() const {
+        if (pending_.empty()) return std::nullopt;
+        return pending_.begin()->second.at;
+    }
 
     // Set by the owner.
     std::string character = "fox";

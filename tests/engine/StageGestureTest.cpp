@@ -86,6 +86,34 @@ std::unique_ptr<Stage> readyStage(const std::map<std::string, std::string, std::
     return stage;
 }
 
+// The window moved or changed its size (the pet stood up, sat or landed) and the shell asks about the
+// resting pointer at once, in the new window's numbers, before the next frame is drawn: the answer is
+// about the picture on the screen, where the pointer is.
+TEST(StageGestures, ACursorRightAfterTheWindowMovedIsLookedUpInThePictureDrawnBefore) {
+    auto stage = readyStage(goodFiles());
+    ASSERT_TRUE(stage);
+    const WorldRect was{1500, 880, 240, 200};
+    stage->receive(M::Placed{was.x, was.y, was.w, was.h, 2}, stage->view().now());
+    stage->see(drawnPet());
+    struct Case {
+        double dx, dy, dh; // the new window's corner and height against the old
+        double x, y;       // a point in the old window's numbers
+        bool on;
+    };
+    std::int64_t seq = 0;
+    for (const Case& c : {Case{0, -40, 40, 100, 130, true}, Case{0, 34, -34, 100, 60, true}, Case{25, 0, 0, 160, 100, true},
+                          Case{0, -40, 40, 100, 150, false}}) {
+        stage->receive(M::Placed{was.x + c.dx, was.y + c.dy, was.w, was.h + c.dh, 2}, stage->view().now());
+        const auto answer = stage->receive(M::Cursor{c.x - c.dx, c.y - c.dy, ++seq, stage->view().now()}, stage->view().now());
+        ASSERT_TRUE(answer && answer->as<S::Hit>());
+        EXPECT_EQ(answer->as<S::Hit>()->on, c.on) << c.dx << " " << c.dy << " " << c.x << " " << c.y;
+        // The next frame is drawn in the new window; back to the old one for the next case.
+        stage->see(drawnPet());
+        stage->receive(M::Placed{was.x, was.y, was.w, was.h, 2}, stage->view().now());
+        stage->see(drawnPet());
+    }
+}
+
 TEST(StageGestures, APokeOnThePetIsToldAndAnsweredAndAPokeBesideItIsNot) {
     struct Case {
         double x, y;

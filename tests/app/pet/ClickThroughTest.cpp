@@ -59,5 +59,35 @@ TEST(ClickThrough, ExpiresOnlyWhileTakingUnpressedWithAnEnd) {
     }
 }
 
+// A lease that ran out by itself while a question waits for the stage's answer: the panel keeps taking
+// until that question is a lease old, and only then; a lease the stage or the pointer ended, or a panel
+// that was not taking, never waits.
+TEST(ClickThrough, ALapsedLeaseWaitsForTheAnswerToAQuestionYoungerThanALease) {
+    struct Case {
+        const char* name;
+        bool taking;
+        std::optional<double> expiresAt;
+        std::optional<double> asked;
+        double now;
+        bool takes;
+        std::optional<double> ends;
+    };
+    const double d = ClickLease::defaultDuration;
+    for (const Case& c : {Case{"asked just now", true, 1.0, 1.1, 1.2, true, 1.1 + d},
+                          Case{"asked a lease ago", true, 1.0, 0.9, 0.9 + d, false, std::nullopt},
+                          Case{"nothing asked", true, 1.0, std::nullopt, 1.2, false, std::nullopt},
+                          Case{"answered no", true, std::nullopt, 1.1, 1.2, false, std::nullopt},
+                          Case{"not taking", false, 1.0, 1.1, 1.2, false, std::nullopt},
+                          Case{"live lease", true, 1.5, 1.1, 1.2, true, 1.5}}) {
+        SCOPED_TRACE(c.name);
+        ClickLease lease;
+        lease.expiresAt = c.expiresAt;
+        ClickThrough clicks{c.taking};
+        clicks.decide(lease, c.now, c.asked);
+        EXPECT_EQ(clicks.taking, c.takes);
+        EXPECT_EQ(clicks.endsAt(lease, c.now, c.asked), c.ends);
+    }
+}
+
 } // namespace
 } // namespace pelorix

@@ -44,13 +44,18 @@ struct Clicks : ::testing::Test {
     void hit(bool on) { pet->received({StageMessage::Hit{on, "head", std::int64_t(pet->session().link.seq())}}); }
 };
 
-TEST_F(Clicks, APositiveHitOpensALeaseThatExpiresWithoutAPress) {
+TEST_F(Clicks, APositiveHitOpensALeaseThatEndsWhenTheStageStopsAnswering) {
     point(centre());
     EXPECT_EQ(maker.lastBrain->of("cursor").size(), 1u);
     hit(true);
     EXPECT_TRUE(pet->pointer().decided());
     EXPECT_FALSE(pet->panels().petPanel().ignoresMouse());
+    // The lease ran out while the feed's question about the resting pointer (a heartbeat after the
+    // first) waits for its answer: the panel waits a lease's length for it, and no longer.
     desktop.advance(0.3);
+    EXPECT_TRUE(pet->pointer().decided());
+    EXPECT_GT(maker.lastBrain->of("cursor").size(), 1u);
+    desktop.advance(0.1);
     EXPECT_FALSE(pet->pointer().decided());
     EXPECT_TRUE(pet->panels().petPanel().ignoresMouse());
     ASSERT_EQ(pet->pointer().flips.size(), 2u);
@@ -164,6 +169,38 @@ TEST_F(RestingPointer, APointerBroughtToAPetAsleepWithNobodyThereTakesItsClickWi
         pet->discard();
         pet.reset();
     }
+}
+
+TEST_F(RestingPointer, AMainLoopHeldUpPastTheLeaseLetsNoClickOfARestingPointerThrough) {
+    start(LaunchOptions::Feed::mix);
+    // The stage answers on the main loop's next turn, as the engine's messages come.
+    maker.lastBrain->onSent = [this](std::string_view text) {
+        if (text.rfind("{\"t\":\"cursor\"", 0) != 0) return;
+        const auto seq = std::int64_t(pet->session().link.seq());
+        desktop.later(0, [this, seq] { pet->received({StageMessage::Hit{true, "none", seq}}); });
+    };
+    pet->pointer().recordFlips = true;
+    const WorldRect f = pet->panels().petPanel().frame();
+    desktop.pointer = {f.x + f.w / 2, f.y + f.h * 0.6};
+    desktop.advance(1);
+    ASSERT_TRUE(pet->pointer().decided());
+    // Held up (a slow frame, a busy display server) for longer than a lease, at every point of the
+    // heartbeat: the stage's answers and the timers that fell due meanwhile come in one turn.
+    for (const double held : {0.3, 0.33, 0.36, 0.4, 0.45, 0.5, 0.7}) {
+        desktop.clock.uptime += held;
+        desktop.clock.wall += held;
+        desktop.advance(0.25 + held / 7);
+    }
+    for (const auto& flip : pet->pointer().flips)
+        EXPECT_TRUE(flip.on) << "let go at " << flip.at << " (" << rawValue(flip.cause) << ")";
+    EXPECT_TRUE(pet->pointer().decided());
+    // The pet moved from under the pointer: the first answer that says so lets clicks through.
+    maker.lastBrain->onSent = [this](std::string_view text) {
+        if (text.rfind("{\"t\":\"cursor\"", 0) == 0)
+            pet->received({StageMessage::Hit{false, "none", std::int64_t(pet->session().link.seq())}});
+    };
+    desktop.advance(CursorFeedPolicy::heartbeat + 0.02);
+    EXPECT_FALSE(pet->pointer().decided());
 }
 
 TEST_F(Clicks, APressDuringTheLeaseHoldsTheClicksUntilTheRelease) {

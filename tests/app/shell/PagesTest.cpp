@@ -171,6 +171,26 @@ TEST_F(Views, TheSplashRunsTheStartAfterItsTimeThenGoes) {
     ASSERT_TRUE(pumpUntil([&] { return windows.splash() == nullptr; }));
 }
 
+// The splash in the desktop's scheme, as the other windows are, however the palette reads (a dark
+// desktop whose portal answers while the splash already shows included): no light card on a dark
+// desktop, and its words stay readable on its paper.
+TEST_F(Views, TheSplashTakesTheDesktopsSchemeEvenWhenItIsHeardLate) {
+    const auto lightness = [](QQuickView* view, QPoint at) { return view->grabWindow().pixelColor(at).lightness(); };
+    const QPoint paper(40, 200);
+    for (const bool dark : {true, false}) {
+        Windows windows(WelcomeTexts::Build{});
+        windows.showSplash([] {}, true, 30, dark);
+        ASSERT_NE(windows.splash(), nullptr);
+        pump(100);
+        picture(windows.splash(), dark ? "splash-dark.png" : "splash-light.png");
+        EXPECT_EQ(lightness(windows.splash(), paper) < 100, dark);
+        // The desktop's scheme turns while the splash shows.
+        windows.setSplashDark(!dark);
+        pump(100);
+        EXPECT_EQ(lightness(windows.splash(), paper) < 100, !dark) << "still in the scheme it started with";
+    }
+}
+
 TEST_F(Views, EachDeleteRequestBuildsAFreshPage) {
     ModelRig rig;
     rig.model->start(LaunchOptions());
