@@ -25,6 +25,14 @@ struct MayHold {
 
 class FrameHold {
   public:
+    // The least move, in device pixels, that a sleeping pet is drawn for. Its breath is the only
+    // thing that moves, so slowly that at half a pixel a step it would be drawn several times a
+    // second, each frame costing as much as a frame of a running pet; in steps of this size it is
+    // drawn a couple of times a second and still reads as breathing.
+    static constexpr double sleepingStepPixels = 2;
+    // That step in points on a display of the given backing scale (as the still limit counts it).
+    static double sleepingStep(double scale);
+
     // A new model: nothing drawn of it yet, its skin sampled afresh.
     void loaded(const GLTFModel& model);
     void applied(const FrameDescription& frame) { lastApplied_ = frame; }
@@ -36,9 +44,10 @@ class FrameHold {
     void mark(const GLTFModel* model, const NativeScene* built, Size size);
     // Whether a frame may show the last one again: the engine allows it, the description is the one
     // drawn (but for its times and look), nothing moves by itself (effects or props, asked only once
-    // the description allows a hold; lids or worn items) and the skin has not moved.
+    // the description allows a hold; lids or worn items) and the skin has not moved: by half a device
+    // pixel, or while the pet sleeps (`asleep`) by the sleeping step.
     bool holds(MayHold may, Size size, double scale, const std::function<bool()>& movesByItself, bool partsMoving,
-               const GLTFModel* model, const NativeScene* built) const;
+               const GLTFModel* model, const NativeScene* built, bool asleep = false) const;
 
     void countHeld() { ++framesHeld_; }
     // A frame presented: the renderer's target holds it.

@@ -203,8 +203,12 @@ bool NativeStage::holds() const {
     const auto movesByItself = [this] {
         return (effectsFeed_.layer() && effectsFeed_.layer()->active()) || propsHolder_->animated();
     };
+    // Only a body that lies asleep breathes in the sleeping step: one still falling asleep or waking
+    // moves fast enough to be drawn every frame anyway.
+    const bool asleep = (state_ == PetState::asleepPresent || state_ == PetState::asleepIdle) &&
+                        character_.player() && character_.player()->asleep();
     return hold_.holds(mayHold, size_, scale_, movesByItself, face_.lidsMoving() || outfits_.moving(),
-                       character_.model(), character_.scene());
+                       character_.model(), character_.scene(), asleep);
 }
 
 void NativeStage::teardown() {
