@@ -31,6 +31,13 @@ double FrameHold::sleepingStep(double scale) {
     return SkinSamples::stillPoints(scale) * (sleepingStepPixels / SkinSamples::stillPixels);
 }
 
+bool FrameHold::effectsWait(bool asleep, double now) const {
+    // A frame timer's ticks come a little early or late; a tick that falls just short of the period
+    // must not push the frame to the tick after.
+    constexpr double slack = 0.01;
+    return asleep && now - drawnAt_ < 1 / sleepingEffectsRate - slack;
+}
+
 bool FrameHold::holds(MayHold may, Size size, double scale, const std::function<bool()>& movesByItself,
                       bool partsMoving, const GLTFModel* model, const NativeScene* built, bool asleep) const {
     if (!may.allowed) return false;

@@ -32,6 +32,9 @@ class FrameHold {
     static constexpr double sleepingStepPixels = 2;
     // That step in points on a display of the given backing scale (as the still limit counts it).
     static double sleepingStep(double scale);
+    // Frames a second for what moves by itself beside a sleeping pet (the letters that rise from it):
+    // they drift a few pixels a second, and every frame of them draws the whole pet again.
+    static constexpr double sleepingEffectsRate = 10;
 
     // A new model: nothing drawn of it yet, its skin sampled afresh.
     void loaded(const GLTFModel& model);
@@ -50,11 +53,14 @@ class FrameHold {
                const GLTFModel* model, const NativeScene* built, bool asleep = false) const;
 
     void countHeld() { ++framesHeld_; }
-    // A frame presented: the renderer's target holds it.
-    void countDrawn() {
+    // A frame presented at `at`: the renderer's target holds it.
+    void countDrawn(double at) {
         ++framesDrawn_;
         targetHolds_ = framesDrawn_;
+        drawnAt_ = at;
     }
+    // Whether effects moving beside a sleeping pet may wait at `now` for a later frame.
+    bool effectsWait(bool asleep, double now) const;
     // The target holds the last drawn frame again, a rendering not presented, or nothing.
     void targetDrawn() { targetHolds_ = framesDrawn_; }
     void targetRendered() { targetHolds_ = -1; }
@@ -77,6 +83,7 @@ class FrameHold {
     std::int64_t targetHolds_ = 0;
     std::int64_t framesDrawn_ = 0;
     std::int64_t framesHeld_ = 0;
+    double drawnAt_ = -std::numeric_limits<double>::infinity();
 };
 
 } // namespace pelorix::native

@@ -170,6 +170,39 @@ TEST(StageDraw, ASleepingPetIsDrawnInBreathStepsAndAWakingOneEveryFrame) {
     }
 }
 
+// Effects that never end, as the letters rising from a sleeping pet keep coming.
+class EndlessEffects final : public native::EffectsLayer {
+  public:
+    void setLanguage(const std::string&) override {}
+    void take(const FrameDescription&, native::Size) override {}
+    bool active() const override { return true; }
+    void burn(double, bool, std::optional<Vec3d>) override {}
+    void drawOverlays(gl::GlRenderer&, native::PixelPoint, native::PixelSize) override {}
+};
+
+TEST(StageDraw, EffectsBesideASleepingPetAreDrawnAtTheSleepingRate) {
+    Drawn d;
+    NEEDS_GL(d);
+    d.stage->brainDriven = true;
+    d.stage->setEffects(std::make_unique<EndlessEffects>());
+    d.frame.rest = FrameDescription::Rest::nap();
+    d.stage->show(PetState::asleepPresent, false);
+    d.drawFor(4, 30);
+    auto before = d.stage->frames().drawn();
+    d.drawFor(3, 30);
+    const double asleep = double(d.stage->frames().drawn() - before) / 3;
+    EXPECT_GE(asleep, native::FrameHold::sleepingEffectsRate - 1);
+    EXPECT_LE(asleep, native::FrameHold::sleepingEffectsRate + 0.5);
+
+    // Awake, they are drawn every frame.
+    d.frame.rest = FrameDescription::Rest::idle();
+    d.stage->show(PetState::idle, false);
+    d.drawFor(1, 30);
+    before = d.stage->frames().drawn();
+    d.drawFor(3, 30);
+    EXPECT_EQ(d.stage->frames().drawn() - before, 90);
+}
+
 // A canvas that paints every picture in one flat colour, for a screen that needs pictures.
 class FlatCanvas final : public draw::Canvas {
   public:
