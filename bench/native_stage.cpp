@@ -1,7 +1,8 @@
 // The native stage with the in-process engine and the shipped fox in a 400 × 400 pet window: the
 // cost of one frame of the walking fox (engine step, frame record, animation step, draw, present),
-// how many frames a minute the sleeping fox is drawn rather than held, and the peak memory of a
-// process holding the stage. With an X display (run under xvfb-run for Mesa's software renderer)
+// how many frames a minute the sleeping fox is drawn rather than held, where a sleeping minute's
+// processor time goes (the engine's frames, the pose and hold check, the draw, the present), the
+// steps of the pet's start up to its first frame, and the peak memory of a process holding the stage. With an X display (run under xvfb-run for Mesa's software renderer)
 // frames are presented in a window; without one they are drawn off screen.
 //
 //   xvfb-run -a bench_native_stage                                   all three
@@ -13,6 +14,7 @@
 #include "native/NativeStage.h"
 #include "native/NativeStageView.h"
 #include "native/StageTasks.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/JsonText.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -58,6 +61,57 @@ double peakMegabytes() {
     return 0;
 }
 
+// Processor time of the whole process (the software rasterizer's threads included), in milliseconds.
+double processMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
+// The stage's surface with the processor time of its draws and presents counted: from begin() to
+// present() the renderer draws the scene (waited for, as the rasterizer would otherwise draw it
+// during the present), present() smooths it into the window and swaps.
+struct TimedSurface final : native::StageSurface {
+    std::unique_ptr<native::StageSurface> inner;
+    double begun = 0, drawMs = 0, presentMs = 0;
+    // Wall-clock milliseconds of the first begin() (the renderer made: its shaders compiled), the
+    // first draw and the first present.
+    double firstBeginMs = -1, firstDrawMs = -1, firstPresentMs = -1;
+    std::chrono::steady_clock::time_point wallBegun;
+
+    bool inWindow() const override { return inner->inWindow(); }
+    double refreshRate() const override { return inner->refreshRate(); }
+    int largestSide() const override { return inner->largestSide(); }
+    void makeLink(std::function<void(double)> tick) override { inner->makeLink(std::move(tick)); }
+    bool hasLink() const override { return inner->hasLink(); }
+    void runLink(const native::LinkRange& range) override { inner->runLink(range); }
+    void pauseLink() override { inner->pauseLink(); }
+    void dropLink() override { inner->dropLink(); }
+    gl::GlRenderer* begin() override {
+        const auto start = std::chrono::steady_clock::now();
+        gl::GlRenderer* r = inner->begin();
+        wallBegun = std::chrono::steady_clock::now();
+        if (firstBeginMs < 0) firstBeginMs = std::chrono::duration<double, std::milli>(wallBegun - start).count();
+        begun = processMs();
+        return r;
+    }
+    bool present(gl::GlRenderer& renderer, const std::optional<WorldRect>& frame, native::PixelSize pixels,
+                 native::PixelPoint at) override {
+        glFinish();
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double start = processMs();
+        drawMs += start - begun;
+        const bool shown = inner->present(renderer, frame, pixels, at);
+        presentMs += processMs() - start;
+        if (shown && firstPresentMs < 0) {
+            firstDrawMs = std::chrono::duration<double, std::milli>(wallStart - wallBegun).count();
+            firstPresentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+        }
+        return shown;
+    }
+    void moveView(const WorldRect& frame) override { inner->moveView(frame); }
+};
+
 // A pet as the app makes one: the stage in its surface, driven by the engine link, on a clock of its
 // own that the benchmark advances frame by frame.
 struct Pet {
@@ -66,23 +120,27 @@ struct Pet {
     std::unique_ptr<NativeStage> stage;
     std::unique_ptr<NativeBrainLink> link;
     native::NativeStageView* view = nullptr;
+    TimedSurface* timed = nullptr;
     bool windowed = false;
 
     bool make() {
         const NativeStage::Size size{400, 400};
         stage = std::make_unique<NativeStage>(size, 1, tasks, [this] { return clock; });
+        auto surface = std::make_unique<TimedSurface>();
+        timed = surface.get();
         if (application()) {
             if (auto made = native::NativeStageView::make(size, [this] { return clock; })) {
                 view = made.get();
-                stage->setSurface(std::move(made));
+                surface->inner = std::move(made);
                 windowed = true;
             }
         }
         if (!windowed) {
             auto made = native::HeadlessSurface::make();
             if (!made) return false;
-            stage->setSurface(std::move(*made));
+            surface->inner = std::move(*made);
         }
+        stage->setSurface(std::move(surface));
         link = std::make_unique<NativeBrainLink>(*stage, std::string(PELORIX_SOURCE_DIR) + "/resources/stage", "en",
                                                  tasks, [this] { return clock; });
         link->random = Brain::seeded(5);
@@ -174,6 +232,129 @@ void SleepingFoxFramesPerMinute(benchmark::State& state) {
     state.SetLabel(pet.windowed ? "presented in a window" : "off screen");
 }
 BENCHMARK(SleepingFoxFramesPerMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A sleeping minute's processor time by where it goes, in milliseconds per second of the pet's life
+// (so 10 is one hundredth of a core): the engine's frames (the record made and applied), the rest of
+// each tick (pose, body, hold check), the draw of the frames not held, and their present. The
+// desktop's own share (the X server, the compositor) is not counted.
+void SleepingFoxCost(benchmark::State& state) {
+    Pet pet;
+    if (!pet.make()) {
+        state.SkipWithError("no GL context or no engine");
+        return;
+    }
+    pet.link->brain()->asleep(true, true);
+    pet.send({{"t", "state"}, {"state", "asleepPresent"}, {"lowPower", false}, {"thermal", false}});
+    pet.stage->show(PetState::asleepPresent, false);
+    for (int i = 0; i < 90; ++i)
+        pet.frame(1.0 / 30);
+    double engineMs = 0;
+    auto engineFrame = pet.stage->onFrame;
+    pet.stage->onFrame = [&engineMs, engineFrame](double t) {
+        const double start = processMs();
+        if (engineFrame) engineFrame(t);
+        engineMs += processMs() - start;
+    };
+    const int seconds = benchQuick::on() ? 1 : 60;
+    double total = 0, drawn = 0;
+    for (auto _ : state) {
+        const auto d0 = pet.stage->frames().drawn();
+        pet.timed->drawMs = pet.timed->presentMs = 0;
+        engineMs = 0;
+        const double start = processMs();
+        for (int i = 0; i < seconds * 30; ++i)
+            pet.frame(1.0 / 30);
+        total = processMs() - start;
+        drawn = double(pet.stage->frames().drawn() - d0);
+    }
+    const double s = seconds;
+    state.counters["drawn_per_s"] = drawn / s;
+    state.counters["all_ms_per_s"] = total / s;
+    state.counters["engine_ms_per_s"] = engineMs / s;
+    state.counters["draw_ms_per_s"] = pet.timed->drawMs / s;
+    state.counters["present_ms_per_s"] = pet.timed->presentMs / s;
+    state.counters["rest_ms_per_s"] = (total - engineMs - pet.timed->drawMs - pet.timed->presentMs) / s;
+    state.SetLabel(pet.windowed ? "presented in a window" : "off screen");
+}
+BENCHMARK(SleepingFoxCost)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The pet's start as the app makes it, step by step on the wall clock, in milliseconds: the window
+// with its GL context, the character's files read and its model read and built into the scene, the
+// engine made from the stage folder, the renderer made (its shaders compiled), the first frame drawn
+// (the rasterizer builds its shader code for the frame's states here) and presented. The app starts
+// this at the end of its splash; the figures say what could be done while the splash shows.
+void FoxFirstFrame(benchmark::State& state) {
+    if (!application()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    double window = 0, model = 0, engine = 0, renderer = 0, draw = 0, present = 0, total = 0;
+    for (auto _ : state) {
+        native::ManualTasks tasks;
+        double clock = 0;
+        const auto start = Clock::now();
+        const NativeStage::Size size{400, 400};
+        auto stage = std::make_unique<NativeStage>(size, 1, tasks, [&clock] { return clock; });
+        auto view = native::NativeStageView::make(size, [&clock] { return clock; });
+        if (!view) {
+            state.SkipWithError("no GL context");
+            return;
+        }
+        QWindow* w = view->window();
+        auto surface = std::make_unique<TimedSurface>();
+        TimedSurface* timed = surface.get();
+        surface->inner = std::move(view);
+        stage->setSurface(std::move(surface));
+        w->setFlags(Qt::FramelessWindowHint | Qt::Tool);
+        w->show();
+        for (int i = 0; i < 200 && !w->isExposed(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const auto shown = Clock::now();
+        NativeBrainLink link(*stage, std::string(PELORIX_SOURCE_DIR) + "/resources/stage", "en", tasks,
+                             [&clock] { return clock; });
+        link.random = Brain::seeded(5);
+        Clock::time_point read;
+        link.prepare = [&read](Brain::StageSetup&) { read = Clock::now(); };
+        link.load();
+        tasks.run();
+        const double width = 2560, height = 1440;
+        stage->setPage(WorldRect{0, 0, width, height});
+        const auto send = [&link](const json& value) { link.send(jsonText::writeJson(value).value()); };
+        send({{"t", "init"}, {"v", 1}, {"mode", "show"}, {"debug", false}, {"petHeight", 200}, {"character", "fox"},
+              {"x", width / 2}, {"y", height - 40}, {"facing", -1}});
+        tasks.run();
+        for (int i = 0; i < 30 && timed->firstPresentMs < 0; ++i) {
+            clock += 1.0 / 30;
+            stage->draw(clock);
+            tasks.run();
+            QCoreApplication::processEvents();
+        }
+        const auto end = Clock::now();
+        if (timed->firstPresentMs < 0) {
+            state.SkipWithError("no frame presented");
+            return;
+        }
+        window = ms(start, shown);
+        model = ms(shown, read);
+        renderer = timed->firstBeginMs;
+        draw = timed->firstDrawMs;
+        present = timed->firstPresentMs;
+        total = ms(start, end);
+        engine = total - window - model - renderer - draw - present;
+    }
+    state.counters["1_window_ms"] = window;
+    state.counters["2_model_read_ms"] = model;
+    state.counters["3_engine_and_rest_ms"] = engine;
+    state.counters["4_renderer_ms"] = renderer;
+    state.counters["5_first_draw_ms"] = draw;
+    state.counters["6_first_present_ms"] = present;
+    state.counters["all_ms"] = total;
+}
+BENCHMARK(FoxFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void PeakMemory(benchmark::State& state) {
     Pet pet;

@@ -27,8 +27,19 @@ void FrameHold::mark(const GLTFModel* model, const NativeScene* built, Size size
     drawnSize_ = size;
 }
 
+double FrameHold::sleepingStep(double scale) {
+    return SkinSamples::stillPoints(scale) * (sleepingStepPixels / SkinSamples::stillPixels);
+}
+
+bool FrameHold::effectsWait(bool asleep, double now) const {
+    // A frame timer's ticks come a little early or late; a tick that falls just short of the period
+    // must not push the frame to the tick after.
+    constexpr double slack = 0.01;
+    return asleep && now - drawnAt_ < 1 / sleepingEffectsRate - slack;
+}
+
 bool FrameHold::holds(MayHold may, Size size, double scale, const std::function<bool()>& movesByItself,
-                      bool partsMoving, const GLTFModel* model, const NativeScene* built) const {
+                      bool partsMoving, const GLTFModel* model, const NativeScene* built, bool asleep) const {
     if (!may.allowed) return false;
     if (!lastApplied_ || !drawnDescription_ || !(size == drawnSize_)) return false;
     const FrameDescription& now = *lastApplied_;
@@ -49,7 +60,7 @@ bool FrameHold::holds(MayHold may, Size size, double scale, const std::function<
     if (!skinSamples_ || !model || !built) return false;
     const std::vector<Vec3f> at = points(model, built);
     const std::vector<Vec3f>* marked = markedPoints_ ? &*markedPoints_ : nullptr;
-    return SkinSamples::moved(at, marked) < SkinSamples::stillPoints(scale);
+    return SkinSamples::moved(at, marked) < (asleep ? sleepingStep(scale) : SkinSamples::stillPoints(scale));
 }
 
 } // namespace pelorix::native

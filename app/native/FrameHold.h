@@ -25,6 +25,17 @@ struct MayHold {
 
 class FrameHold {
   public:
+    // The least move, in device pixels, that a sleeping pet is drawn for. Its breath is the only
+    // thing that moves, so slowly that at half a pixel a step it would be drawn several times a
+    // second, each frame costing as much as a frame of a running pet; in steps of this size it is
+    // drawn a couple of times a second and still reads as breathing.
+    static constexpr double sleepingStepPixels = 2;
+    // That step in points on a display of the given backing scale (as the still limit counts it).
+    static double sleepingStep(double scale);
+    // Frames a second for what moves by itself beside a sleeping pet (the letters that rise from it):
+    // they drift a few pixels a second, and every frame of them draws the whole pet again.
+    static constexpr double sleepingEffectsRate = 10;
+
     // A new model: nothing drawn of it yet, its skin sampled afresh.
     void loaded(const GLTFModel& model);
     void applied(const FrameDescription& frame) { lastApplied_ = frame; }
@@ -36,16 +47,20 @@ class FrameHold {
     void mark(const GLTFModel* model, const NativeScene* built, Size size);
     // Whether a frame may show the last one again: the engine allows it, the description is the one
     // drawn (but for its times and look), nothing moves by itself (effects or props, asked only once
-    // the description allows a hold; lids or worn items) and the skin has not moved.
+    // the description allows a hold; lids or worn items) and the skin has not moved: by half a device
+    // pixel, or while the pet sleeps (`asleep`) by the sleeping step.
     bool holds(MayHold may, Size size, double scale, const std::function<bool()>& movesByItself, bool partsMoving,
-               const GLTFModel* model, const NativeScene* built) const;
+               const GLTFModel* model, const NativeScene* built, bool asleep = false) const;
 
     void countHeld() { ++framesHeld_; }
-    // A frame presented: the renderer's target holds it.
-    void countDrawn() {
+    // A frame presented at `at`: the renderer's target holds it.
+    void countDrawn(double at) {
         ++framesDrawn_;
         targetHolds_ = framesDrawn_;
+        drawnAt_ = at;
     }
+    // Whether effects moving beside a sleeping pet may wait at `now` for a later frame.
+    bool effectsWait(bool asleep, double now) const;
     // The target holds the last drawn frame again, a rendering not presented, or nothing.
     void targetDrawn() { targetHolds_ = framesDrawn_; }
     void targetRendered() { targetHolds_ = -1; }
@@ -68,6 +83,7 @@ class FrameHold {
     std::int64_t targetHolds_ = 0;
     std::int64_t framesDrawn_ = 0;
     std::int64_t framesHeld_ = 0;
+    double drawnAt_ = -std::numeric_limits<double>::infinity();
 };
 
 } // namespace pelorix::native

@@ -180,7 +180,7 @@ void NativeStage::draw(double t) {
     }
     if (moveTo) framing_.setView(*moveTo);
 
-    hold_.countDrawn();
+    hold_.countDrawn(at);
     mark();
     if (onDrawn) onDrawn();
 }
@@ -200,11 +200,17 @@ bool NativeStage::encode(gl::GlRenderer& renderer, double t) {
 
 bool NativeStage::holds() const {
     if (!brainDriven) return false;
-    const auto movesByItself = [this] {
-        return (effectsFeed_.layer() && effectsFeed_.layer()->active()) || propsHolder_->animated();
+    // Only a body that lies asleep breathes in the sleeping step: one still falling asleep or waking
+    // moves fast enough to be drawn every frame anyway.
+    const bool asleep = (state_ == PetState::asleepPresent || state_ == PetState::asleepIdle) &&
+                        character_.player() && character_.player()->asleep();
+    const auto movesByItself = [this, asleep] {
+        if (propsHolder_->animated()) return true;
+        return effectsFeed_.layer() && effectsFeed_.layer()->active() &&
+               !hold_.effectsWait(asleep, lastFrame_.value_or(0));
     };
     return hold_.holds(mayHold, size_, scale_, movesByItself, face_.lidsMoving() || outfits_.moving(),
-                       character_.model(), character_.scene());
+                       character_.model(), character_.scene(), asleep);
 }
 
 void NativeStage::teardown() {

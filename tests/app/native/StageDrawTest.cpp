@@ -130,6 +130,79 @@ TEST(StageDraw, AnUnchangedRecordHoldsTheFrameAndAChangeDrawsIt) {
     EXPECT_EQ(d.stage->frames().drawn(), refused + 6) << "the engine may forbid holding";
 }
 
+// A sleeping pet's breath is its only motion: drawn at half a pixel a step it would cost several full
+// frames a second. It is drawn in steps a pixel shows plainly, and only while it lies asleep.
+TEST(StageDraw, ASleepingPetIsDrawnInBreathStepsAndAWakingOneEveryFrame) {
+    struct Case {
+        double scale;
+    };
+    for (const Case c : {Case{1}, Case{2}}) {
+        Drawn d({240, 200}, c.scale);
+        NEEDS_GL(d);
+        d.stage->brainDriven = true;
+        d.frame.rest = FrameDescription::Rest::nap();
+        d.stage->show(PetState::asleepPresent, false);
+        d.drawFor(4, 30); // settled into sleep
+        // Two breaths of 5.5 s at the sleeping pet's 30 frames a second.
+        std::vector<std::vector<Vec3f>> shown;
+        std::int64_t drawn = d.stage->frames().drawn();
+        for (int i = 0; i < 330; ++i) {
+            d.drawFor(1.0 / 30, 30);
+            if (d.stage->frames().drawn() == drawn) continue;
+            drawn = d.stage->frames().drawn();
+            shown.push_back(d.stage->frames().points(d.stage->character().model(), d.stage->character().scene()));
+        }
+        const double steps = double(shown.size());
+        EXPECT_GE(steps, 4) << "the breath shows as motion, scale " << c.scale;
+        EXPECT_LE(steps / 11, 2.5) << "drawn frames a second, scale " << c.scale;
+        // Every drawn step moved the body by about the sleeping step: none is a sub-pixel nudge.
+        for (std::size_t i = 1; i < shown.size(); ++i)
+            EXPECT_GE(SkinSamples::moved(shown[i], &shown[i - 1]), native::FrameHold::sleepingStep(c.scale) * 0.99)
+                << "step " << i << ", scale " << c.scale;
+
+        // Woken and standing, the same slow motion is drawn at half a pixel a step again.
+        d.frame.rest = FrameDescription::Rest::idle();
+        d.stage->show(PetState::idle, false);
+        d.drawFor(2, 30);
+        const auto awake = d.stage->frames().drawn();
+        d.drawFor(5, 30);
+        EXPECT_GT(double(d.stage->frames().drawn() - awake) / 5, steps / 11) << "scale " << c.scale;
+    }
+}
+
+// Effects that never end, as the letters rising from a sleeping pet keep coming.
+class EndlessEffects final : public native::EffectsLayer {
+  public:
+    void setLanguage(const std::string&) override {}
+    void take(const FrameDescription&, native::Size) override {}
+    bool active() const override { return true; }
+    void burn(double, bool, std::optional<Vec3d>) override {}
+    void drawOverlays(gl::GlRenderer&, native::PixelPoint, native::PixelSize) override {}
+};
+
+TEST(StageDraw, EffectsBesideASleepingPetAreDrawnAtTheSleepingRate) {
+    Drawn d;
+    NEEDS_GL(d);
+    d.stage->brainDriven = true;
+    d.stage->setEffects(std::make_unique<EndlessEffects>());
+    d.frame.rest = FrameDescription::Rest::nap();
+    d.stage->show(PetState::asleepPresent, false);
+    d.drawFor(4, 30);
+    auto before = d.stage->frames().drawn();
+    d.drawFor(3, 30);
+    const double asleep = double(d.stage->frames().drawn() - before) / 3;
+    EXPECT_GE(asleep, native::FrameHold::sleepingEffectsRate - 1);
+    EXPECT_LE(asleep, native::FrameHold::sleepingEffectsRate + 0.5);
+
+    // Awake, they are drawn every frame.
+    d.frame.rest = FrameDescription::Rest::idle();
+    d.stage->show(PetState::idle, false);
+    d.drawFor(1, 30);
+    before = d.stage->frames().drawn();
+    d.drawFor(3, 30);
+    EXPECT_EQ(d.stage->frames().drawn() - before, 90);
+}
+
 // A canvas that paints every picture in one flat colour, for a screen that needs pictures.
 class FlatCanvas final : public draw::Canvas {
   public:
