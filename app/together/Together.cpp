@@ -468,6 +468,9 @@ void Together::showPartner() {
     pub_.mark.shown = pub_.paired ? std::optional<PartnerPresence::Shown>(pub_.partner) : std::nullopt;
     if (pub_.partner != PartnerPresence::Shown::here) {
         session_.partnerGone();
+    } else if (pub_.note == TogetherMode::Note::partnerLeft) {
+        // The friend is back: that they left is no longer true, and the line must not say so.
+        pub_.note.reset();
     }
 }
 
