@@ -248,6 +248,9 @@ void TogetherLink::showPartner() {
     pub.mark.shown = pub.paired ? std::optional<PartnerPresence::Shown>(pub.partner) : std::nullopt;
     if (pub.partner != PartnerPresence::Shown::here) {
         owner_.session_.partnerGone();
+    } else if (pub.note == TogetherMode::Note::partnerLeft) {
+        // The friend is back: that they left is no longer true, and the line must not say so.
+        pub.note.reset();
     }
 }
 

@@ -128,6 +128,35 @@ TEST_F(TogetherFaults, APartnerVanishingMidGameEndsItAndALaterGamePlays) {
     EXPECT_TRUE(std::holds_alternative<GameRoom::ChoicePlay>(world.at(0).published().game));
 }
 
+// That the friend left is news only while they are away: once their program is back, the line
+// under Together no longer says they left, whether they left while playing or while a request was
+// open, and whichever of the two asked.
+TEST_F(TogetherFaults, AFriendWhoIsBackIsNoLongerSaidToHaveLeft) {
+    const auto line = [&] {
+        return TogetherScreens::play(TogetherScreens::Settings{true, true}, world.at(0).published()).line.value_or("");
+    };
+    partnerVanishes();
+    ASSERT_EQ(world.at(0).published().note, TogetherMode::Note::partnerLeft);
+    world.pass(2000);
+    partnerReturns();
+    ASSERT_EQ(world.at(0).published().partner, Shown::here);
+    EXPECT_FALSE(world.at(0).published().note) << static_cast<int>(*world.at(0).published().note);
+    EXPECT_EQ(line().find("left"), std::string::npos) << line();
+
+    for (const int asking : {0, 1}) {
+        world.at(asking).session().ask();
+        world.pump();
+        ASSERT_TRUE(std::holds_alternative<TogetherMode::Asked>(world.at(1 - asking).published().phase)) << asking;
+        partnerVanishes();
+        ASSERT_EQ(world.at(0).published().note, TogetherMode::Note::partnerLeft) << asking;
+        // A program takes a while to start again.
+        world.pass(2000);
+        partnerReturns();
+        EXPECT_FALSE(world.at(0).published().note) << asking;
+        EXPECT_EQ(line().find("left"), std::string::npos) << asking << ": " << line();
+    }
+}
+
 // Each line under Together tells what is true now: an ended game or a partner who left belongs to
 // the session it happened in, and a program that starts again has ended nothing.
 TEST_F(TogetherFaults, TheLinesOfAnEarlierSessionDoNotStayIntoTheNext) {
