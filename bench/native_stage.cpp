@@ -206,18 +206,23 @@ void WalkingFoxFrame(benchmark::State& state) {
 }
 BENCHMARK(WalkingFoxFrame)->Unit(benchmark::kMillisecond)->Iterations(benchQuick::iterations(300));
 
-void SleepingFoxFramesPerMinute(benchmark::State& state) {
-    Pet pet;
-    if (!pet.make()) {
-        state.SkipWithError("no GL context or no engine");
-        return;
-    }
+// A pet asleep with the user present, settled into its sleep before anything is counted.
+bool settledAsleep(Pet& pet) {
+    if (!pet.make()) return false;
     pet.link->brain()->asleep(true, true);
     pet.send({{"t", "state"}, {"state", "asleepPresent"}, {"lowPower", false}, {"thermal", false}});
     pet.stage->show(PetState::asleepPresent, false);
-    // Settled into sleep before counting.
     for (int i = 0; i < 90; ++i)
         pet.frame(1.0 / 30);
+    return true;
+}
+
+void SleepingFoxFramesPerMinute(benchmark::State& state) {
+    Pet pet;
+    if (!settledAsleep(pet)) {
+        state.SkipWithError("no GL context or no engine");
+        return;
+    }
     double drawn = 0, held = 0;
     for (auto _ : state) {
         const auto d0 = pet.stage->frames().drawn(), h0 = pet.stage->frames().held();
@@ -239,15 +244,10 @@ BENCHMARK(SleepingFoxFramesPerMinute)->Unit(benchmark::kMillisecond)->Iterations
 // desktop's own share (the X server, the compositor) is not counted.
 void SleepingFoxCost(benchmark::State& state) {
     Pet pet;
-    if (!pet.make()) {
+    if (!settledAsleep(pet)) {
         state.SkipWithError("no GL context or no engine");
         return;
     }
-    pet.link->brain()->asleep(true, true);
-    pet.send({{"t", "state"}, {"state", "asleepPresent"}, {"lowPower", false}, {"thermal", false}});
-    pet.stage->show(PetState::asleepPresent, false);
-    for (int i = 0; i < 90; ++i)
-        pet.frame(1.0 / 30);
     double engineMs = 0;
     auto engineFrame = pet.stage->onFrame;
     pet.stage->onFrame = [&engineMs, engineFrame](double t) {
