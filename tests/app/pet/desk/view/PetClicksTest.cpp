@@ -612,6 +612,28 @@ struct PetClicks : ::testing::Test {
         return t;
     }
 
+    // A pose the pet may walk out of (it turns, wanders or shakes itself after landing): where it
+    // left too many points to judge, it is let settle again and tried anew, the rounds summed.
+    Tally tryPose(const std::string& pose, Body first, const std::function<std::optional<Body>()>& resettle, int cell, double rest) {
+        Tally all;
+        all.pose = pose;
+        std::optional<Body> now = std::move(first);
+        for (int round = 0; round < 3 && now && all.tried < 4; ++round) {
+            const Tally t = tryGrid(pose, now->grid(cell), rest);
+            tallies.pop_back();
+            all.tried += t.tried;
+            all.atOnce += t.atOnce;
+            all.resting += t.resting;
+            all.moved += t.moved;
+            all.offOutline += t.offOutline;
+            all.slowest = std::max(all.slowest, t.slowest);
+            all.missed.insert(all.missed.end(), t.missed.begin(), t.missed.end());
+            if (all.tried < 4) now = resettle();
+        }
+        tallies.push_back(all);
+        return all;
+    }
+
     static std::string misses(const Tally& t) {
         std::string all;
         for (const auto& m : t.missed)
@@ -628,7 +650,7 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
     keep(desk.shot(), "standing");
 
     // Standing, awake.
-    auto t = tryGrid("standing", standing->grid(14), 1.0);
+    auto t = tryPose("standing", *standing, [&] { return settled(30); }, 14, 1.0);
     EXPECT_GE(t.tried, 4) << t.pose;
     EXPECT_EQ(t.atOnce, t.tried) << misses(t);
     EXPECT_EQ(t.resting, t.tried) << misses(t);
@@ -730,7 +752,8 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
     auto dropped = settled(20, [&](const Body& b) { return b.bottom() > desk.height() - 80; });
     ASSERT_TRUE(dropped) << "the pet never came down after the drag";
     keep(desk.shot(), "after-drag");
-    t = tryGrid("after a drag", dropped->grid(12), 0.5);
+    const auto down = [&](const Body& b) { return b.bottom() > desk.height() - 80; };
+    t = tryPose("after a drag", *dropped, [&] { return settled(20, down); }, 12, 0.5);
     EXPECT_GE(t.tried, 4) << t.pose;
     EXPECT_EQ(t.atOnce, t.tried) << misses(t);
     EXPECT_EQ(t.resting, t.tried) << misses(t);
@@ -778,7 +801,7 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
     auto landed = settled(30, [&](const Body& b) { return b.bottom() > desk.height() - 80; });
     ASSERT_TRUE(landed) << "the pet never landed after the throw";
     keep(desk.shot(), "after-throw");
-    t = tryGrid("after a throw", landed->grid(12), 0.5);
+    t = tryPose("after a throw", *landed, [&] { return settled(20, down); }, 12, 0.5);
     EXPECT_GE(t.tried, 4) << t.pose;
     EXPECT_EQ(t.atOnce, t.tried) << misses(t);
     EXPECT_EQ(t.resting, t.tried) << misses(t);
