@@ -12,9 +12,11 @@
 #include <QPainterPath>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegion>
 #include <QSGImageNode>
 #include <QSGTexture>
 #include <QTime>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -22,6 +24,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -32,7 +36,10 @@ namespace pelorix {
 namespace {
 
 // The X server's word on which windows are wholly covered: each watched window asks for visibility
-// notices, and one filter of the application's native events hands them to the watchers.
+// notices, and one filter of the application's native events hands them to the watchers. Under a
+// compositing manager every window draws into a picture of its own and the server reports none of
+// them covered, so the windows stacked above each watched one are looked at as well, again whenever
+// a window of the screen is mapped, unmapped, moved or restacked.
 class CoverNotices final : public QAbstractNativeEventFilter {
   public:
     static CoverNotices& get() {
@@ -44,20 +51,34 @@ class CoverNotices final : public QAbstractNativeEventFilter {
         return *notices;
     }
 
-    // Starts the notices for a window of the xcb platform; false elsewhere.
-    static bool ask(QWindow* window) {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    static xcb_connection_t* connection() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
         auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-        if (!c) return false;
-        const auto id = static_cast<xcb_window_t>(window->winId());
+        return x11 ? x11->connection() : nullptr;
+    }
+
+    // Adds to what this program hears of a window.
+    static bool listen(xcb_connection_t* c, xcb_window_t id, std::uint32_t events) {
         xcb_get_window_attributes_reply_t* attributes =
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
         if (!attributes) return false;
-        const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+        const std::uint32_t mask = attributes->your_event_mask | events;
         std::free(attributes);
         xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(c);
+        return true;
+    }
+
+    // Starts the notices for a window of the xcb platform; false elsewhere.
+    bool ask(QWindow* window) {
+        xcb_connection_t* c = connection();
+        if (!c) return false;
+        if (!listen(c, static_cast<xcb_window_t>(window->winId()), XCB_EVENT_MASK_VISIBILITY_CHANGE)) return false;
+        if (!root_) {
+            root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+            listen(c, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        }
+        restack();
         return true;
     }
 
@@ -71,15 +92,118 @@ class CoverNotices final : public QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7F) != XCB_VISIBILITY_NOTIFY) return false;
-        const auto* notice = static_cast<const xcb_visibility_notify_event_t*>(message);
-        const auto [first, last] = watchers_.equal_range(notice->window);
-        for (auto it = first; it != last; ++it) it->second->setCovered(notice->state == XCB_VISIBILITY_FULLY_OBSCURED);
-        return false;
+        switch (event->response_type & 0x7F) {
+        case XCB_VISIBILITY_NOTIFY: {
+            const auto* notice = static_cast<const xcb_visibility_notify_event_t*>(message);
+            const auto [first, last] = watchers_.equal_range(notice->window);
+            for (auto it = first; it != last; ++it)
+                it->second->setCovered(notice->state == XCB_VISIBILITY_FULLY_OBSCURED);
+            return false;
+        }
+        // The screen's windows as the root hears of them: asked for here only, so not the toolkit's.
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* notice = static_cast<const xcb_configure_notify_event_t*>(message);
+            return aboutRoot(notice->event, notice->window);
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto* notice = static_cast<const xcb_map_notify_event_t*>(message);
+            return aboutRoot(notice->event, notice->window);
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto* notice = static_cast<const xcb_unmap_notify_event_t*>(message);
+            return aboutRoot(notice->event, notice->window);
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const auto* notice = static_cast<const xcb_destroy_notify_event_t*>(message);
+            return aboutRoot(notice->event, notice->window);
+        }
+        default: return false;
+        }
     }
 
   private:
+    CoverNotices() {
+        // A walking pet restacks and moves its windows many times a second: one look a little later
+        // answers for all of them.
+        later_.setSingleShot(true);
+        later_.setInterval(200);
+        QObject::connect(&later_, &QTimer::timeout, [this] { look(); });
+    }
+
+    // A notice of a window of the screen that only this filter asked the root for is not passed on.
+    bool aboutRoot(xcb_window_t event, xcb_window_t window) {
+        if (!root_ || event != root_ || window == root_) return false;
+        restack();
+        return true;
+    }
+
+    void restack() {
+        if (!watchers_.empty() && !later_.isActive()) later_.start();
+    }
+
+    void look() {
+        xcb_connection_t* c = connection();
+        if (!c) return;
+        for (auto it = watchers_.begin(); it != watchers_.end();) {
+            const xcb_window_t id = it->first;
+            const bool hidden = hiddenByWindowsAbove(c, id);
+            for (; it != watchers_.end() && it->first == id; ++it) it->second->setStackedOver(hidden);
+        }
+    }
+
+    // Whether the opaque windows stacked above the window hide all of it. Windows with an alpha
+    // channel (the pet's own, a translucent terminal) let it show through and hide nothing.
+    static bool hiddenByWindowsAbove(xcb_connection_t* c, xcb_window_t id) {
+        // The window's top-level window: its window manager's frame, where it has one.
+        xcb_window_t top = id;
+        xcb_window_t root = XCB_NONE;
+        for (int depth = 0; depth < 32; ++depth) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+            if (!tree) return false;
+            root = tree->root;
+            const xcb_window_t parent = tree->parent;
+            std::free(tree);
+            if (parent == root || parent == XCB_NONE) break;
+            top = parent;
+        }
+        const auto geometryCookie = xcb_get_geometry(c, id);
+        const auto placeCookie = xcb_translate_coordinates(c, id, root, 0, 0);
+        const auto stackCookie = xcb_query_tree(c, root);
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, geometryCookie, nullptr);
+        xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(c, placeCookie, nullptr);
+        xcb_query_tree_reply_t* stack = xcb_query_tree_reply(c, stackCookie, nullptr);
+        QRegion shown;
+        if (geometry && place) shown = QRegion(place->dst_x, place->dst_y, geometry->width, geometry->height);
+        std::free(geometry);
+        std::free(place);
+        if (!stack || shown.isEmpty()) {
+            std::free(stack);
+            return false;
+        }
+        // The root's children, from the bottom of the stack to its top.
+        const xcb_window_t* children = xcb_query_tree_children(stack);
+        const int count = xcb_query_tree_children_length(stack);
+        const int at = int(std::find(children, children + count, top) - children);
+        std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> asked;
+        for (int i = at + 1; i < count; ++i)
+            asked.emplace_back(xcb_get_window_attributes(c, children[i]), xcb_get_geometry(c, children[i]));
+        std::free(stack);
+        for (const auto& [attributesCookie, aboveCookie] : asked) {
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, attributesCookie, nullptr);
+            xcb_get_geometry_reply_t* above = xcb_get_geometry_reply(c, aboveCookie, nullptr);
+            if (attributes && above && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && above->depth != 32)
+                shown -= QRegion(above->x, above->y, above->width + 2 * above->border_width,
+                                 above->height + 2 * above->border_width);
+            std::free(attributes);
+            std::free(above);
+        }
+        return shown.isEmpty();
+    }
+
     std::multimap<xcb_window_t, WindowVisibility*> watchers_;
+    xcb_window_t root_ = XCB_NONE;
+    QTimer later_;
 };
 
 } // namespace
@@ -90,6 +214,11 @@ WindowVisibility::~WindowVisibility() {
 
 void WindowVisibility::setCovered(bool covered) {
     covered_ = covered;
+    check();
+}
+
+void WindowVisibility::setStackedOver(bool hidden) {
+    stackedOver_ = hidden;
     check();
 }
 
@@ -108,9 +237,12 @@ void WindowVisibility::watch(QWindow* window) {
     for (auto& c : connections_) QObject::disconnect(c);
     CoverNotices::get().remove(this);
     covered_ = false;
+    stackedOver_ = false;
     window_ = window;
     if (window) {
-        if (CoverNotices::ask(window)) CoverNotices::get().add(static_cast<xcb_window_t>(window->winId()), this);
+        // Watched first, so the first look at the windows above already answers this one.
+        CoverNotices::get().add(static_cast<xcb_window_t>(window->winId()), this);
+        if (!CoverNotices::get().ask(window)) CoverNotices::get().remove(this);
         window->installEventFilter(this);
         connections_[0] = connect(window, &QWindow::visibleChanged, this, &WindowVisibility::check);
         connections_[1] = connect(window, &QWindow::visibilityChanged, this, &WindowVisibility::check);
@@ -134,7 +266,7 @@ bool WindowVisibility::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowVisibility::check() {
-    const bool now = visible(window_) && !covered_;
+    const bool now = visible(window_) && !covered_ && !stackedOver_;
     if (last_ && *last_ == now) return;
     last_ = now;
     QPointer<WindowVisibility> self(this);

@@ -32,6 +32,8 @@ class WindowVisibility final : public QObject {
     static bool visible(const QWindow* window);
     // The X server told that the watched window is wholly covered (true) or not.
     void setCovered(bool covered);
+    // The opaque windows stacked above the watched one hide all of it (true) or not.
+    void setStackedOver(bool hidden);
 
     std::function<void(bool)> changed;
 
@@ -41,6 +43,7 @@ class WindowVisibility final : public QObject {
   private:
     QPointer<QWindow> window_;
     bool covered_ = false;
+    bool stackedOver_ = false;
     QMetaObject::Connection connections_[3];
     std::optional<bool> last_;
 };

@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -182,7 +184,14 @@ TEST_F(HomeWindowPicture, LooksAsDrawnItemByItem) {
 }
 
 // Covered by another window, the window stops its motions and draws nothing; uncovered, it moves on.
+// With a compositing manager, as desktops have, where the X server calls no window covered.
 TEST_F(HomeWindowPicture, CoveredItDrawsNoFrame) {
+    QProcess compositor;
+    if (const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr")); !program.isEmpty()) {
+        compositor.start(program, {});
+        compositor.waitForStarted(3000);
+        pump(500);
+    }
     EXPECT_GT(framesOver(1500), 3);
     QRasterWindow cover;
     cover.setGeometry(QRect(view->position() - QPoint(20, 40), view->size() + QSize(40, 80)));
@@ -195,6 +204,8 @@ TEST_F(HomeWindowPicture, CoveredItDrawsNoFrame) {
     cover.hide();
     ASSERT_TRUE(pumpUntil([&] { return onScreen(); }, 3000));
     EXPECT_GT(framesOver(1500), 3);
+    compositor.terminate();
+    compositor.waitForFinished(3000);
 }
 
 // With motion reduced nothing on the window moves: once drawn, it asks for no frame at all.
