@@ -137,8 +137,11 @@ class CoverNotices final : public QAbstractNativeEventFilter {
         return true;
     }
 
+    // Only windows on the screen are looked at: a hidden one is not on the screen anyway.
     void restack() {
-        if (!watchers_.empty() && !later_.isActive()) later_.start();
+        if (later_.isActive()) return;
+        if (std::any_of(watchers_.begin(), watchers_.end(), [](const auto& w) { return w.second->shown(); }))
+            later_.start();
     }
 
     void look() {
@@ -146,7 +149,7 @@ class CoverNotices final : public QAbstractNativeEventFilter {
         if (!c) return;
         for (auto it = watchers_.begin(); it != watchers_.end();) {
             const xcb_window_t id = it->first;
-            const bool hidden = hiddenByWindowsAbove(c, id);
+            const bool hidden = it->second->shown() && hiddenByWindowsAbove(c, id);
             for (; it != watchers_.end() && it->first == id; ++it) it->second->setStackedOver(hidden);
         }
     }
@@ -216,6 +219,8 @@ void WindowVisibility::setCovered(bool covered) {
     covered_ = covered;
     check();
 }
+
+bool WindowVisibility::shown() const { return visible(window_); }
 
 void WindowVisibility::setStackedOver(bool hidden) {
     stackedOver_ = hidden;

@@ -30,6 +30,8 @@ class WindowVisibility final : public QObject {
     // Looks again; a new result is reported to `changed` from the event loop.
     void check();
     static bool visible(const QWindow* window);
+    // Whether the watched window is shown, covered or not.
+    bool shown() const;
     // The X server told that the watched window is wholly covered (true) or not.
     void setCovered(bool covered);
     // The opaque windows stacked above the watched one hide all of it (true) or not.
