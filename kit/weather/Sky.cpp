@@ -668,7 +668,7 @@ namespace SkyFrame {
 
 double interval(const std::optional<WeatherNow>& now) {
     if (now && (now->kind == WeatherKind::rain || now->kind == WeatherKind::snow || now->kind == WeatherKind::storm))
-        return 1.0 / 15;
+        return 1.0 / 16;
     return 1.0 / 8;
 }
 

@@ -170,7 +170,8 @@ struct Frame {
 
 // The shortest time between two frames: the slowest pace at which the fastest thing moving still
 // steps about a pixel or two (clouds at up to 10 pixels a second, rain and snow at up to 25), as
-// every frame repaints the whole sky and its window: 1/15 s for falling weather, 1/8 s otherwise.
+// every frame repaints the whole sky and its window: 1/16 s for falling weather, 1/8 s otherwise.
+// Both divide the 1/8 s of the windows' other slow motions, so their frames fall together.
 double interval(const std::optional<WeatherNow>& now);
 // The sky of the moment unixSeconds, whose local hour and minute the calendar gave.
 Frame at(const std::optional<WeatherNow>& now, const std::optional<Pin>& pin, bool dark, bool onScreen,

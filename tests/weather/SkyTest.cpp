@@ -167,7 +167,14 @@ TEST(SkyFrame, IntervalAndStillFrames) {
     EXPECT_DOUBLE_EQ(SkyFrame::interval(skyWeather(WeatherKind::none, 2)), 1.0 / 8);
     EXPECT_DOUBLE_EQ(SkyFrame::interval(skyWeather(WeatherKind::clear, 3)), 1.0 / 8);
     for (const auto k : {WeatherKind::rain, WeatherKind::snow, WeatherKind::storm})
-        EXPECT_DOUBLE_EQ(SkyFrame::interval(skyWeather(k, 1)), 1.0 / 15);
+        EXPECT_DOUBLE_EQ(SkyFrame::interval(skyWeather(k, 1)), 1.0 / 16);
+    // Every step of the windows' 8-a-second motions (a breath, sleep letters) is also a step of the
+    // sky, so a window with both draws no frame for one alone.
+    for (int k = 0; k <= int(WeatherKind::fog); ++k) {
+        const double sky = SkyFrame::interval(skyWeather(WeatherKind(k), 2));
+        const double ratio = (1.0 / 8) / sky;
+        EXPECT_NEAR(ratio, std::round(ratio), 1e-9) << k;
+    }
 
     const double at = 978307200 + 5 * 3600 + 1234.5;
     const auto moving = SkyFrame::at(std::nullopt, std::nullopt, true, true, false, at, 13, 0);

@@ -388,10 +388,12 @@ void SkyView::tick() {
     // While it moves, the sky ticks on whole multiples of its interval counted from 1970, as the
     // window's other slow motions do: ticks that fall together draw one frame.
     if (moving()) {
-        const qint64 step = std::max(1L, std::lround(SkyFrame::interval(weatherOf(kind_, level_)) * 1000));
-        qint64 left = step - now.toMSecsSinceEpoch() % step;
+        // A step of a sixteenth of a second is no whole number of milliseconds: counted in fractions,
+        // so that every other one falls on the eighths of the other motions.
+        const double step = std::max(1.0, SkyFrame::interval(weatherOf(kind_, level_)) * 1000);
+        double left = step - std::fmod(double(now.toMSecsSinceEpoch()), step);
         if (left < step / 2) left += step;
-        timer_.start(int(left));
+        timer_.start(int(std::ceil(left)));
     }
 }
 
