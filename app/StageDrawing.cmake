@@ -10,7 +10,7 @@
 set(stage_drawing_desktop native/NativeStageView.cpp native/QtStageTasks.cpp
                           platform/gl/EglContext.cpp platform/gl/PngCodec.cpp)
 if(PELORIX_WEB)
-  list(APPEND stage_drawing_desktop native/HeadlessSurface.cpp)
+  list(APPEND stage_drawing_desktop native/HeadlessSurface.cpp native/StageWarmup.cpp)
 endif()
 pelorix_library(PelorixStageDrawing SOURCES native/**/*.cpp scene/**/*.cpp platform/gl/*.cpp
                 EXCLUDE ${stage_drawing_desktop}

@@ -16,6 +16,8 @@
 #include "native/StageTasks.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/JsonText.h"
+#include "platform/paint/QtCanvas.h"
+#include "scene/NativeEffectsLayer.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -122,6 +124,8 @@ struct Pet {
     native::NativeStageView* view = nullptr;
     TimedSurface* timed = nullptr;
     bool windowed = false;
+    // With the effects layer the app gives its stage: a sleeping pet's letters rise and are drawn.
+    bool effects = false;
 
     bool make() {
         const NativeStage::Size size{400, 400};
@@ -141,6 +145,8 @@ struct Pet {
             surface->inner = std::move(*made);
         }
         stage->setSurface(std::move(surface));
+        if (effects && application())
+            stage->setEffects(std::make_unique<scene::NativeEffectsLayer>(std::make_unique<paint::QtCanvas>()));
         link = std::make_unique<NativeBrainLink>(*stage, std::string(PELORIX_SOURCE_DIR) + "/resources/stage", "en",
                                                  tasks, [this] { return clock; });
         link->random = Brain::seeded(5);
@@ -241,9 +247,11 @@ BENCHMARK(SleepingFoxFramesPerMinute)->Unit(benchmark::kMillisecond)->Iterations
 // A sleeping minute's processor time by where it goes, in milliseconds per second of the pet's life
 // (so 10 is one hundredth of a core): the engine's frames (the record made and applied), the rest of
 // each tick (pose, body, hold check), the draw of the frames not held, and their present. The
-// desktop's own share (the X server, the compositor) is not counted.
+// desktop's own share (the X server, the compositor) is not counted. Argument 1: with the app's
+// effects layer, so that the letters rising from the sleeping pet are drawn as in the app.
 void SleepingFoxCost(benchmark::State& state) {
     Pet pet;
+    pet.effects = state.range(0) == 1;
     if (!settledAsleep(pet)) {
         state.SkipWithError("no GL context or no engine");
         return;
@@ -256,9 +264,9 @@ void SleepingFoxCost(benchmark::State& state) {
         engineMs += processMs() - start;
     };
     const int seconds = benchQuick::on() ? 1 : 60;
-    double total = 0, drawn = 0;
+    double total = 0, drawn = 0, scenes = 0;
     for (auto _ : state) {
-        const auto d0 = pet.stage->frames().drawn();
+        const auto d0 = pet.stage->frames().drawn(), s0 = pet.stage->frames().scenes();
         pet.timed->drawMs = pet.timed->presentMs = 0;
         engineMs = 0;
         const double start = processMs();
@@ -266,17 +274,21 @@ void SleepingFoxCost(benchmark::State& state) {
             pet.frame(1.0 / 30);
         total = processMs() - start;
         drawn = double(pet.stage->frames().drawn() - d0);
+        scenes = double(pet.stage->frames().scenes() - s0);
     }
     const double s = seconds;
+    // Frames drawn whose scene was drawn too; the others drew only the effects over the kept scene.
+    state.counters["scenes_per_s"] = scenes / s;
     state.counters["drawn_per_s"] = drawn / s;
     state.counters["all_ms_per_s"] = total / s;
     state.counters["engine_ms_per_s"] = engineMs / s;
     state.counters["draw_ms_per_s"] = pet.timed->drawMs / s;
     state.counters["present_ms_per_s"] = pet.timed->presentMs / s;
     state.counters["rest_ms_per_s"] = (total - engineMs - pet.timed->drawMs - pet.timed->presentMs) / s;
-    state.SetLabel(pet.windowed ? "presented in a window" : "off screen");
+    state.SetLabel(std::string(pet.windowed ? "presented in a window" : "off screen") +
+                   (pet.effects ? ", with its letters" : ""));
 }
-BENCHMARK(SleepingFoxCost)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SleepingFoxCost)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
 
 // The pet's start as the app makes it, step by step on the wall clock, in milliseconds: the window
 // with its GL context, the character's files read and its model read and built into the scene, the

@@ -5,6 +5,7 @@
 #include "home/HomeView.h"
 #include "home/MenuBarMark.h"
 #include "home/MenuPopup.h"
+#include "native/StageWarmup.h"
 #include "pet/PetController.h"
 #include "pet/PetWords.h"
 #include "pet/qt/DesktopLookWatch.h"
@@ -150,8 +151,14 @@ int main(int argc, char** argv) {
     windows.setWelcomeMaker([&look](AppModel& owner, WelcomePage* page) {
         return makeWelcomeWindow(owner, page, look.look().dark, Windows::iconImages());
     });
-    AppDelegate delegate(model, options, [&windows, &model, &look](std::function<void()> action) {
-        windows.showSplash(std::move(action), model.reduceMotion(), LaunchSplash::seconds, look.look().dark);
+    // The stage's shader code is built while the splash shows, and the splash stays until the pet's
+    // first frame is on the screen (or LaunchSplash's longest wait).
+    std::unique_ptr<native::StageWarmup> warmup;
+    AppDelegate delegate(model, options, [&windows, &model, &look, &warmup, &options](std::function<void()> action) {
+        if (const auto stage = Program::stageFolder(); stage && options.stage == LaunchOptions::Stage::brain)
+            warmup = std::make_unique<native::StageWarmup>(*stage, model.profile().character, height(model.profile().size));
+        windows.showSplash(std::move(action), model.reduceMotion(), LaunchSplash::seconds, look.look().dark,
+                           [&model] { return model.pet() && model.scene() == SceneState::starting; });
     });
     if (const auto status = delegate.launchFinished()) {
         if (const auto& line = delegate.exitLine()) writeOut(*line);

@@ -40,11 +40,26 @@ bool FrameHold::effectsWait(bool asleep, double now) const {
 
 bool FrameHold::holds(MayHold may, Size size, double scale, const std::function<bool()>& movesByItself,
                       bool partsMoving, const GLTFModel* model, const NativeScene* built, bool asleep) const {
+    return sceneHolds(may, size, scale, movesByItself, partsMoving, model, built, asleep, false);
+}
+
+FrameHold::Redraw FrameHold::redraw(MayHold may, Size size, double scale, const Moving& moving,
+                                    const GLTFModel* model, const NativeScene* built, bool asleep) const {
+    const auto props = [&moving] { return moving.props && moving.props(); };
+    if (!sceneHolds(may, size, scale, props, moving.parts, model, built, asleep, true)) return Redraw::everything;
+    const bool commands = lastApplied_ && !lastApplied_->effects.empty();
+    const bool effects = moving.effects && moving.effects();
+    return commands || effects ? Redraw::overlays : Redraw::nothing;
+}
+
+bool FrameHold::sceneHolds(MayHold may, Size size, double scale, const std::function<bool()>& movesByItself,
+                           bool partsMoving, const GLTFModel* model, const NativeScene* built, bool asleep,
+                           bool effectsAside) const {
     if (!may.allowed) return false;
     if (!lastApplied_ || !drawnDescription_ || !(size == drawnSize_)) return false;
     const FrameDescription& now = *lastApplied_;
-    if (!now.effects.empty() || now.weather || now.grow || now.levelup || now.smoke || now.flame || now.air ||
-        now.partner || now.bubble || now.place.walking)
+    if ((!effectsAside && !now.effects.empty()) || now.weather || now.grow || now.levelup || now.smoke || now.flame ||
+        now.air || now.partner || now.bubble || now.place.walking)
         return false;
     // Running effects, or a prop that moves by itself (a screen that is on, running water), change
     // the picture while the record stays the same.
@@ -56,6 +71,7 @@ bool FrameHold::holds(MayHold may, Size size, double scale, const std::function<
     a.time = b.time = 0;
     a.dt = b.dt = 0;
     a.look = b.look = std::nullopt;
+    if (effectsAside) a.effects = b.effects = {};
     if (!(a == b)) return false;
     if (!skinSamples_ || !model || !built) return false;
     const std::vector<Vec3f> at = points(model, built);

@@ -52,13 +52,36 @@ class FrameHold {
     bool holds(MayHold may, Size size, double scale, const std::function<bool()>& movesByItself, bool partsMoving,
                const GLTFModel* model, const NativeScene* built, bool asleep = false) const;
 
+    // What a frame that is not held draws: only what lies over the scene (the effects, drawn again
+    // over the kept picture of the scene last drawn), or everything.
+    enum class Redraw { nothing, overlays, everything };
+    struct Moving {
+        // A prop moves by itself (a screen that is on, running water): the scene changes.
+        std::function<bool()> props;
+        // The effects over the scene show something new now (asked only once the scene holds).
+        std::function<bool()> effects;
+        // Lids or worn items move.
+        bool parts = false;
+    };
+    // The rule of `holds`, with the effects set apart: when the scene alone would be held (the
+    // description the one drawn but for its effects, nothing in the scene moving, the skin within its
+    // step), moving effects or new effect commands ask only for the overlays, and a frame whose
+    // effects have ended is drawn once more without them.
+    Redraw redraw(MayHold may, Size size, double scale, const Moving& moving, const GLTFModel* model,
+                  const NativeScene* built, bool asleep = false) const;
+
     void countHeld() { ++framesHeld_; }
-    // A frame presented at `at`: the renderer's target holds it.
-    void countDrawn(double at) {
+    // A frame presented at `at`: the renderer's target holds it. `scene`: its scene was drawn (not
+    // only the overlays over a kept one); `effects`: live effects were drawn over it.
+    void countDrawn(double at, bool scene = true, bool effects = false) {
         ++framesDrawn_;
+        if (scene) ++scenesDrawn_;
         targetHolds_ = framesDrawn_;
         drawnAt_ = at;
+        effectsShown_ = effects;
     }
+    // Whether the last frame presented shows live effects.
+    bool effectsShown() const { return effectsShown_; }
     // Whether effects moving beside a sleeping pet may wait at `now` for a later frame.
     bool effectsWait(bool asleep, double now) const;
     // The target holds the last drawn frame again, a rendering not presented, or nothing.
@@ -71,8 +94,16 @@ class FrameHold {
     const std::optional<FrameDescription>& lastApplied() const { return lastApplied_; }
     std::int64_t drawn() const { return framesDrawn_; }
     std::int64_t held() const { return framesHeld_; }
+    // Frames whose scene was drawn; the rest of those drawn only drew their overlays again.
+    std::int64_t scenes() const { return scenesDrawn_; }
 
   private:
+    // Whether the scene (the pet and its props, not the effects over it) may be shown as last drawn;
+    // with `effectsAside` effect commands and changed effects do not count against it.
+    bool sceneHolds(MayHold may, Size size, double scale, const std::function<bool()>& movesByItself,
+                    bool partsMoving, const GLTFModel* model, const NativeScene* built, bool asleep,
+                    bool effectsAside) const;
+
     std::optional<FrameDescription> lastApplied_;
     std::optional<FrameDescription> drawnDescription_;
     Size drawnSize_{0, 0};
@@ -83,6 +114,8 @@ class FrameHold {
     std::int64_t targetHolds_ = 0;
     std::int64_t framesDrawn_ = 0;
     std::int64_t framesHeld_ = 0;
+    std::int64_t scenesDrawn_ = 0;
+    bool effectsShown_ = false;
     double drawnAt_ = -std::numeric_limits<double>::infinity();
 };
 

@@ -148,7 +148,8 @@ void NativeStage::draw(double t) {
     step(at);
 
     const std::optional<Rect> window = framing_.windowRect(size_);
-    if (framing_.viewLaid() && holds()) {
+    const native::FrameHold::Redraw again = framing_.viewLaid() ? redraw() : native::FrameHold::Redraw::everything;
+    if (again == native::FrameHold::Redraw::nothing) {
         hold_.countHeld();
         if (window)
             if (const auto frame = framing_.follow(*window)) moveView(*frame);
@@ -157,14 +158,30 @@ void NativeStage::draw(double t) {
     }
 
     const Laid before = framing_.laid();
-    std::optional<Rect> frame;
-    if (window) frame = viewFrame(*window, at);
     gl::GlRenderer* renderer = surface_ ? surface_->begin() : nullptr;
+    // Only the effects changed: they are drawn over the scene as last drawn, kept by the renderer, and
+    // the view stays where that scene was laid (it follows the pet as a held frame does).
+    const bool sceneKept = again == native::FrameHold::Redraw::overlays && renderer &&
+                           renderer->width() == framePixels().width && renderer->height() == framePixels().height &&
+                           renderer->restoreScene();
+    std::optional<Rect> frame;
+    if (sceneKept) {
+        if (window)
+            if (const auto followed = framing_.follow(*window)) moveView(*followed);
+    } else if (window) {
+        frame = viewFrame(*window, at);
+    }
     if (!renderer) {
         framing_.setLaid(before);
         return;
     }
-    if (!encode(*renderer, at)) return;
+    if (!sceneKept) {
+        if (!encode(*renderer, at)) return;
+        // A frame that only redraws its effects starts from this scene; a stage without effects never does.
+        if (effectsFeed_.layer()) renderer->keepScene();
+    } else {
+        hold_.targetRendered();
+    }
 
     const double k = pixelScale();
     const native::PixelSize view = viewPixels();
@@ -176,12 +193,15 @@ void NativeStage::draw(double t) {
     const native::PixelPoint lowerLeft{std::max(0, origin.x), std::max(0, view.height - origin.y - area.height)};
     if (!surface_->present(*renderer, moveTo ? std::optional(framing_.toWorld(*moveTo, size_.height)) : std::nullopt, view, lowerLeft)) {
         framing_.setLaid(before);
+        // The kept scene must be the one last shown: the skin's motion is measured from it.
+        renderer->forgetScene();
         return;
     }
     if (moveTo) framing_.setView(*moveTo);
 
-    hold_.countDrawn(at);
-    mark();
+    hold_.countDrawn(at, !sceneKept, effectsFeed_.layer() && effectsFeed_.layer()->active());
+    // The skin's motion is measured from the scene shown, which a frame of effects alone leaves as it was.
+    if (!sceneKept) mark();
     if (onDrawn) onDrawn();
 }
 
@@ -198,19 +218,23 @@ bool NativeStage::encode(gl::GlRenderer& renderer, double t) {
     return true;
 }
 
-bool NativeStage::holds() const {
-    if (!brainDriven) return false;
+native::FrameHold::Redraw NativeStage::redraw() const {
+    if (!brainDriven) return native::FrameHold::Redraw::everything;
     // Only a body that lies asleep breathes in the sleeping step: one still falling asleep or waking
     // moves fast enough to be drawn every frame anyway.
     const bool asleep = (state_ == PetState::asleepPresent || state_ == PetState::asleepIdle) &&
                         character_.player() && character_.player()->asleep();
-    const auto movesByItself = [this, asleep] {
-        if (propsHolder_->animated()) return true;
-        return effectsFeed_.layer() && effectsFeed_.layer()->active() &&
-               !hold_.effectsWait(asleep, lastFrame_.value_or(0));
+    native::FrameHold::Moving moving;
+    moving.props = [this] { return propsHolder_->animated(); };
+    moving.effects = [this, asleep] {
+        const native::EffectsLayer* layer = effectsFeed_.layer();
+        if (!layer) return false;
+        // Effects that ended are drawn away once; live ones at the sleeping rate beside a sleeping pet.
+        if (!layer->active()) return hold_.effectsShown();
+        return !hold_.effectsWait(asleep, lastFrame_.value_or(0));
     };
-    return hold_.holds(mayHold, size_, scale_, movesByItself, face_.lidsMoving() || outfits_.moving(),
-                       character_.model(), character_.scene(), asleep);
+    moving.parts = face_.lidsMoving() || outfits_.moving();
+    return hold_.redraw(mayHold, size_, scale_, moving, character_.model(), character_.scene(), asleep);
 }
 
 void NativeStage::teardown() {

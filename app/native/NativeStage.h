@@ -188,7 +188,8 @@ class NativeStage {
     PetState state() const { return state_; }
     bool stepped() const { return stepped_; }
     std::optional<double> lastFrame() const { return lastFrame_; }
-    bool holds() const;
+    // What the next frame must draw again: nothing, the effects over the kept scene, or everything.
+    native::FrameHold::Redraw redraw() const;
 
   private:
     // Loading, placement and effects.

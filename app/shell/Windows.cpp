@@ -2,6 +2,7 @@
 
 #include "shell/AppModel.h"
 #include "shell/WorkArea.h"
+#include "storage/LaunchGuard.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <QtMath>
 #include <QScreen>
 #include <QSettings>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -154,7 +156,8 @@ void Windows::setSplashDark(bool dark) {
     if (splashPage_) splashPage_->setDark(dark);
 }
 
-void Windows::showSplash(std::function<void()> then, bool reduceMotion, double seconds, std::optional<bool> dark) {
+void Windows::showSplash(std::function<void()> then, bool reduceMotion, double seconds, std::optional<bool> dark,
+                         std::function<bool()> petWaiting) {
     auto* page = new SplashPage(dark.value_or(darkScheme()), reduceMotion);
     splashPage_ = page;
     page->began = double(QDateTime::currentMSecsSinceEpoch());
@@ -172,8 +175,7 @@ void Windows::showSplash(std::function<void()> then, bool reduceMotion, double s
     splash_ = view;
     QPointer<Windows> self(this);
     QPointer<QQuickView> shown(view);
-    QTimer::singleShot(int(seconds * 1000), this, [self, shown, then = std::move(then)] {
-        if (then) then();
+    const auto fadeOut = [self, shown] {
         if (!shown) return;
         auto* fade = new QPropertyAnimation(shown.data(), "opacity", shown.data());
         fade->setDuration(250);
@@ -186,6 +188,28 @@ void Windows::showSplash(std::function<void()> then, bool reduceMotion, double s
             shown->deleteLater();
             if (self) self->splash_ = nullptr;
         });
+    };
+    QTimer::singleShot(int(seconds * 1000), this,
+                       [shown, fadeOut, then = std::move(then), petWaiting = std::move(petWaiting)] {
+        if (then) then();
+        if (!shown) return;
+        // The pet starts now; the splash covers its start until its first frame is on the screen.
+        const auto waiting = [petWaiting] { return petWaiting && petWaiting(); };
+        if (LaunchSplash::goes(0, waiting())) {
+            fadeOut();
+            return;
+        }
+        auto* watch = new QTimer(shown.data());
+        watch->setInterval(50);
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(watch, &QTimer::timeout, shown.data(), [watch, waited, waiting, fadeOut] {
+            if (!LaunchSplash::goes(double(waited.elapsed()) / 1000, waiting())) return;
+            watch->stop();
+            watch->deleteLater();
+            fadeOut();
+        });
+        watch->start();
     });
 }
 

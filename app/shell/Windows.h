@@ -186,9 +186,10 @@ class Windows : public QObject {
     ~Windows() override;
 
     // Shows the splash in the desktop's scheme (absent: the palette's); `seconds` later runs the
-    // action and fades the splash out.
+    // action and fades the splash out, once `petWaiting` (asked after the action) says no pet is
+    // waiting for its first frame, or after LaunchSplash's longest wait.
     void showSplash(std::function<void()> then, bool reduceMotion, double seconds = 3.0,
-                    std::optional<bool> dark = std::nullopt);
+                    std::optional<bool> dark = std::nullopt, std::function<bool()> petWaiting = {});
     // The desktop's scheme changed: a splash still showing takes it, as every other window does.
     void setSplashDark(bool dark);
     // Builds Welcome the first time; brings it forward without taking the focus. Its view is made

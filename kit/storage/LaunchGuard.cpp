@@ -58,4 +58,9 @@ double LaunchSplash::progress(double elapsed) {
     return std::clamp(elapsed / seconds, 0.0, 1.0);
 }
 
+bool LaunchSplash::goes(double waited, bool petWaiting) {
+    // A clock that cannot be read must not keep the splash up.
+    return !petWaiting || !(waited < longestWait);
+}
+
 } // namespace pelorix

@@ -51,6 +51,13 @@ inline constexpr double seconds = 3.0;
 bool shows(LaunchOptions::Mode mode);
 // The fill of the splash's bar for the seconds since it appeared, 0 to 1.
 double progress(double elapsed);
+// Once its time is up the start runs, and the splash stays until the pet's first frame is on the
+// screen, so that the pet is there as it goes; a pet that never draws (its stage failed or hangs)
+// keeps it no longer than this.
+inline constexpr double longestWait = 4.0;
+// Whether the splash goes, `waited` seconds after its time was up, while a pet being started has not
+// drawn its first frame yet (`petWaiting`) or none is on its way.
+bool goes(double waited, bool petWaiting);
 } // namespace LaunchSplash
 
 } // namespace pelorix

@@ -97,3 +97,16 @@ TEST(LaunchSplash, ShowsOnlyInShowModeAndFillsOverThreeSeconds) {
     EXPECT_EQ(LaunchSplash::progress(std::nan("")), 0);
     EXPECT_EQ(LaunchSplash::progress(std::numeric_limits<double>::infinity()), 0);
 }
+
+TEST(LaunchSplash, GoesWithThePetsFirstFrameOrAtTheLongestWait) {
+    struct Case {
+        double waited;
+        bool petWaiting;
+        bool goes;
+    };
+    const double nan = std::nan(""), longest = LaunchSplash::longestWait;
+    for (const Case c : {Case{0, false, true}, Case{0, true, false}, Case{longest - 0.01, true, false},
+                         Case{longest, true, true}, Case{longest + 60, true, true}, Case{2, false, true},
+                         Case{nan, true, true}, Case{-1, true, false}})
+        EXPECT_EQ(LaunchSplash::goes(c.waited, c.petWaiting), c.goes) << c.waited << " " << c.petWaiting;
+}

@@ -543,6 +543,11 @@ void GlRenderer::releaseTarget() {
     for (GLuint r : renderbuffers)
         if (r) glDeleteRenderbuffers(1, &r);
     if (colorCopy_) glDeleteTextures(1, &colorCopy_);
+    if (keptFramebuffer_) glDeleteFramebuffers(1, &keptFramebuffer_);
+    for (GLuint r : {keptColor_, keptDepth_})
+        if (r) glDeleteRenderbuffers(1, &r);
+    keptFramebuffer_ = keptColor_ = keptDepth_ = 0;
+    sceneKept_ = false;
     drawFramebuffer_ = readFramebuffer_ = colorSamples_ = depthSamples_ = colorResolved_ = colorCopy_ = 0;
     width_ = height_ = samples_ = asked_ = 0;
     resolvedWhole_ = false;
@@ -830,6 +835,57 @@ bool GlRenderer::drawOver(const std::function<void(const Mat4f& viewProjection)>
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
     draw(viewProjection_);
+    return true;
+}
+
+bool GlRenderer::keepScene() {
+    sceneKept_ = false;
+    if (!drawFramebuffer_ || !rendered_ || samples_ > 0) return false;
+    const CallerState caller(keepsCaller_);
+    if (!keptFramebuffer_) {
+        // Made on first use: a renderer that never keeps a scene (a GPU's, a test's) spends no memory.
+        const auto renderbuffer = [&](GLuint& name, GLenum format) {
+            glGenRenderbuffers(1, &name);
+            glBindRenderbuffer(GL_RENDERBUFFER, name);
+            glRenderbufferStorage(GL_RENDERBUFFER, format, width_, height_);
+        };
+        renderbuffer(keptColor_, GL_RGBA8);
+        renderbuffer(keptDepth_, GL_DEPTH_COMPONENT24);
+        glGenFramebuffers(1, &keptFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, keptFramebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, keptDepth_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glDeleteFramebuffers(1, &keptFramebuffer_);
+            for (GLuint r : {keptColor_, keptDepth_})
+                glDeleteRenderbuffers(1, &r);
+            keptFramebuffer_ = keptColor_ = keptDepth_ = 0;
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFramebuffer_);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    keptViewProjection_ = viewProjection_;
+    sceneKept_ = true;
+    return true;
+}
+
+bool GlRenderer::restoreScene() {
+    if (!sceneKept_ || !drawFramebuffer_ || !keptFramebuffer_) return false;
+    const CallerState caller(keepsCaller_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    viewProjection_ = keptViewProjection_;
+    rendered_ = true;
+    resolvedWhole_ = false;
     return true;
 }
 

@@ -84,6 +84,15 @@ class GlRenderer {
     // target (depth included) and viewport, calls draw with the frame's view-projection transform,
     // and puts the caller's state back. False without a frame.
     bool drawOver(const std::function<void(const Mat4f& viewProjection)>& draw);
+    // Keeps a copy of the scene just rendered (its colours and depth), for a later frame whose scene
+    // has not changed to start from instead of drawing it again: on a software rasterizer the scene
+    // costs many times what copying it back does. False where the target has samples (a GPU draws the
+    // scene again at little cost, and multisampled copies are not portable) or nothing was rendered.
+    bool keepScene();
+    // Puts the kept scene back as the last rendered frame, for drawOver and copyTo; false when none
+    // is kept for the target's present size.
+    bool restoreScene();
+    void forgetScene() { sceneKept_ = false; }
     // Copies the drawn frame into a framebuffer of the current context (0: the window's), its lower
     // left corner at (x, y) pixels there; false without a frame. The caller's bindings are kept.
     bool copyTo(GLuint framebuffer, int x, int y);
@@ -157,6 +166,10 @@ class GlRenderer {
     // texture as far as a read needs them.
     GLuint readFramebuffer_ = 0, colorResolved_ = 0;
     bool resolvedWhole_ = false;
+    // The kept scene, the same size as the target, and the view it was drawn with.
+    GLuint keptFramebuffer_ = 0, keptColor_ = 0, keptDepth_ = 0;
+    Mat4f keptViewProjection_{};
+    bool sceneKept_ = false;
 
     std::map<const void*, SourceBuffers> sources_;
     std::map<const void*, SkinBuffers> skins_;

@@ -3,8 +3,10 @@
 #include "StageSupport.h"
 #include "native/NativeBrainLink.h"
 #include "platform/JsonText.h"
+#include "platform/gl/GlRenderer.h"
 #include "rig/PixelPick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -189,10 +191,14 @@ TEST(StageDraw, EffectsBesideASleepingPetAreDrawnAtTheSleepingRate) {
     d.stage->show(PetState::asleepPresent, false);
     d.drawFor(4, 30);
     auto before = d.stage->frames().drawn();
+    const auto scenesBefore = d.stage->frames().scenes();
     d.drawFor(3, 30);
     const double asleep = double(d.stage->frames().drawn() - before) / 3;
+    const double scenes = double(d.stage->frames().scenes() - scenesBefore) / 3;
     EXPECT_GE(asleep, native::FrameHold::sleepingEffectsRate - 1);
-    EXPECT_LE(asleep, native::FrameHold::sleepingEffectsRate + 0.5);
+    // The breath's steps draw the scene (and the effects with it) on top of the effects' own frames.
+    EXPECT_LE(asleep - scenes, native::FrameHold::sleepingEffectsRate + 0.5);
+    EXPECT_LE(scenes, 2.5) << "the scene is drawn only for the breath's steps";
 
     // Awake, they are drawn every frame.
     d.frame.rest = FrameDescription::Rest::idle();
@@ -201,6 +207,111 @@ TEST(StageDraw, EffectsBesideASleepingPetAreDrawnAtTheSleepingRate) {
     before = d.stage->frames().drawn();
     d.drawFor(3, 30);
     EXPECT_EQ(d.stage->frames().drawn() - before, 90);
+}
+
+// Effects that draw one opaque square, a step further right each time, while they live.
+class MovingSquare final : public native::EffectsLayer {
+  public:
+    static constexpr int side = 6, y = 12; // GL pixels, rows from the bottom
+    bool live = true;
+    int x = 0; // where the last square was drawn
+
+    void setLanguage(const std::string&) override {}
+    void take(const FrameDescription&, native::Size) override {}
+    bool active() const override { return live; }
+    void burn(double, bool, std::optional<Vec3d>) override {}
+    void drawOverlays(gl::GlRenderer& renderer, native::PixelPoint, native::PixelSize) override {
+        if (!live) return;
+        x = x + 2 * side > renderer.width() - side ? 0 : x + 2 * side;
+        renderer.drawOver([this](const Mat4f&) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, side, side);
+            glClearColor(1, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        });
+    }
+};
+
+// The pixels of two presented frames that differ, but for those within `margin` of the squares at
+// the given columns (the smoothing pass spreads a square's edge a few pixels).
+int differing(const draw::Image& a, const draw::Image& b, std::initializer_list<int> squares, int margin = 4) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int out = 0;
+    for (int row = 0; row < a.height; ++row)
+        for (int col = 0; col < a.width; ++col) {
+            const int glRow = a.height - 1 - row;
+            bool near = false;
+            for (int x : squares)
+                near = near || (col >= x - margin && col < x + MovingSquare::side + margin &&
+                                glRow >= MovingSquare::y - margin && glRow < MovingSquare::y + MovingSquare::side + margin);
+            if (near) continue;
+            const std::size_t at = (std::size_t(row) * std::size_t(a.width) + std::size_t(col)) * 4;
+            if (!std::equal(a.pixels.begin() + std::ptrdiff_t(at), a.pixels.begin() + std::ptrdiff_t(at + 4),
+                            b.pixels.begin() + std::ptrdiff_t(at)))
+                ++out;
+        }
+    return out;
+}
+
+bool squareAt(const draw::Image& image, int x) {
+    const int col = x + MovingSquare::side / 2, row = image.height - 1 - (MovingSquare::y + MovingSquare::side / 2);
+    const std::size_t at = (std::size_t(row) * std::size_t(image.width) + std::size_t(col)) * 4;
+    return image.pixels[at] == 255 && image.pixels[at + 1] == 0 && image.pixels[at + 2] == 255 &&
+           image.pixels[at + 3] == 255;
+}
+
+// Between the breath's steps only the effects change: they are drawn again over the scene as last
+// drawn, which is not drawn again. Each such frame shows that scene exactly, the effects where they
+// are now and nowhere they were, and effects that end are drawn away.
+TEST(StageDraw, EffectsAloneAreDrawnOverTheSceneLastDrawn) {
+    Drawn d;
+    NEEDS_GL(d);
+    d.stage->brainDriven = true;
+    d.surface->keepFrames = true;
+    auto made = std::make_unique<MovingSquare>();
+    MovingSquare& square = *made;
+    d.stage->setEffects(std::move(made));
+    d.frame.rest = FrameDescription::Rest::nap();
+    d.stage->show(PetState::asleepPresent, false);
+    d.drawFor(4, 30);
+
+    draw::Image scene;
+    int sceneSquare = -1, previousSquare = -1, overlays = 0;
+    auto drawn = d.stage->frames().drawn(), scenes = d.stage->frames().scenes();
+    const auto scenesAtStart = scenes;
+    for (int i = 0; i < 90; ++i) {
+        d.drawFor(1.0 / 30, 30);
+        if (d.stage->frames().drawn() == drawn) continue;
+        drawn = d.stage->frames().drawn();
+        const draw::Image& shown = d.surface->last;
+        ASSERT_TRUE(squareAt(shown, square.x)) << "frame " << i;
+        if (d.stage->frames().scenes() != scenes) {
+            scenes = d.stage->frames().scenes();
+            scene = shown;
+            sceneSquare = square.x;
+        } else if (sceneSquare >= 0) {
+            ++overlays;
+            EXPECT_EQ(differing(shown, scene, {sceneSquare, square.x}), 0) << "frame " << i;
+            if (previousSquare != square.x) {
+                EXPECT_FALSE(squareAt(shown, previousSquare)) << "frame " << i;
+            }
+        }
+        previousSquare = square.x;
+    }
+    EXPECT_GE(overlays, 15) << "frames of effects alone in 3 s";
+    EXPECT_LE(d.stage->frames().scenes() - scenesAtStart, 8) << "scenes drawn in 3 s: the breath's steps";
+
+    // The effects end: they are drawn away once, over the scene, and then nothing is drawn.
+    square.live = false;
+    const auto before = d.stage->frames().drawn();
+    const auto scenesBefore = d.stage->frames().scenes();
+    d.drawFor(0.2, 30);
+    if (d.stage->frames().scenes() == scenesBefore) {
+        EXPECT_EQ(d.stage->frames().drawn(), before + 1);
+        EXPECT_FALSE(squareAt(d.surface->last, previousSquare));
+        EXPECT_EQ(differing(d.surface->last, scene, {sceneSquare, previousSquare}), 0);
+    }
 }
 
 // A canvas that paints every picture in one flat colour, for a screen that needs pictures.

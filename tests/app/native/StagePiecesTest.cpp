@@ -244,6 +244,56 @@ TEST(FrameHold, TheLastFrameIsShownAgainOnlyWhileNothingAsksForANewOne) {
     }
 }
 
+// A frame whose scene would be held but whose effects changed draws only the effects again (over the
+// kept scene); anything that changes the scene itself draws everything.
+TEST(FrameHold, EffectsAloneAskOnlyForTheOverlays) {
+    using Redraw = native::FrameHold::Redraw;
+    struct Case {
+        const char* what;
+        std::function<void(FrameDescription&)> change;
+        bool effectsMove = false;
+        bool propsMove = false;
+        native::MayHold may{true, true};
+        Redraw redraw = Redraw::nothing;
+    };
+    const auto same = [](FrameDescription&) {};
+    const auto command = [](FrameDescription& d) { d.effects = {FrameDescription::Effect("heart", 10, 20)}; };
+    const std::vector<Case> cases = {
+        {"nothing changed", same},
+        {"the effects move", same, true, false, {true, true}, Redraw::overlays},
+        {"a new effect is asked", command, false, false, {true, true}, Redraw::overlays},
+        {"a new effect is asked and a prop moves", command, false, true, {true, true}, Redraw::everything},
+        {"the effects move and a prop moves", same, true, true, {true, true}, Redraw::everything},
+        {"the effects move and the engine forbids holding", same, true, false, {false, true}, Redraw::everything},
+        {"the effects move and a bubble shows", [](FrameDescription& d) { d.bubble = FrameDescription::Bubble{}; },
+         true, false, {true, true}, Redraw::everything},
+        {"the effects move and the pet walks", [](FrameDescription& d) { d.place.walking = true; }, true, false,
+         {true, true}, Redraw::everything},
+        {"the effects move and a prop was taken away", [](FrameDescription& d) { d.props.clear(); }, true, false,
+         {true, true}, Redraw::everything},
+        {"the effects move beside a seen pet with no skin to compare", same, true, false, {true, false},
+         Redraw::everything},
+    };
+    for (const Case& c : cases) {
+        FrameDescription drawn;
+        drawn.time = 1;
+        drawn.props = {cueProp("bed", "bed", {})};
+        // The drawn frame asked for an effect of its own: that one is not asked again.
+        drawn.effects = {FrameDescription::Effect("spark", 1, 2)};
+        native::FrameHold hold;
+        hold.applied(drawn);
+        hold.mark(nullptr, nullptr, {240, 200});
+        FrameDescription now = drawn;
+        now.effects.clear();
+        c.change(now);
+        hold.applied(now);
+        native::FrameHold::Moving moving;
+        moving.props = [&c] { return c.propsMove; };
+        moving.effects = [&c] { return c.effectsMove; };
+        EXPECT_EQ(hold.redraw(c.may, {240, 200}, 1, moving, nullptr, nullptr), c.redraw) << c.what;
+    }
+}
+
 TEST(FrameHold, NothingIsHeldBeforeAFrameWasDrawn) {
     FrameDescription d;
     native::FrameHold hold;

@@ -171,6 +171,20 @@ TEST_F(Views, TheSplashRunsTheStartAfterItsTimeThenGoes) {
     ASSERT_TRUE(pumpUntil([&] { return windows.splash() == nullptr; }));
 }
 
+// The pet starts when the splash's time is up; the splash stays over its start until its first frame.
+TEST_F(Views, TheSplashStaysUntilThePetsFirstFrame) {
+    Windows windows(WelcomeTexts::Build{});
+    int started = 0;
+    bool drawn = false;
+    windows.showSplash([&started] { ++started; }, false, 0.2, std::nullopt, [&drawn] { return !drawn; });
+    ASSERT_TRUE(pumpUntil([&] { return started == 1; }));
+    pump(800);
+    EXPECT_NE(windows.splash(), nullptr) << "gone before the pet drew";
+    EXPECT_DOUBLE_EQ(windows.splash()->opacity(), 1.0) << "fading before the pet drew";
+    drawn = true;
+    ASSERT_TRUE(pumpUntil([&] { return windows.splash() == nullptr; }));
+}
+
 // The splash in the desktop's scheme, as the other windows are, however the palette reads (a dark
 // desktop whose portal answers while the splash already shows included): no light card on a dark
 // desktop, and its words stay readable on its paper.
