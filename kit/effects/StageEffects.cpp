@@ -78,6 +78,7 @@ void StageEffects::take(const FrameDescription& frame, double widthIn, double he
         if (petHeight != smoke.petHeight) smoke.resize(petHeight);
     }
 
+    keepOnScreen(frame.place, h);
     for (const auto& effect : frame.effects) command(effect, h);
     particles.update(dt);
     giggles.update(dt);
@@ -121,6 +122,20 @@ void StageEffects::take(const FrameDescription& frame, double widthIn, double he
 
     drive(sparkle, usableGrow(frame.grow) ? frame.grow : std::nullopt, grow);
     drive(levelRing, usableGrow(frame.levelup) ? frame.levelup : std::nullopt, level);
+}
+
+// Particles and giggle words fly across the screen, not across the window: when the window grows for
+// them on its left or top, or moves along with a walking pet, the points they hold in the window's
+// frame are moved so that what was already in the air stays where it was seen.
+void StageEffects::keepOnScreen(const FrameDescription::Place& place, double h) {
+    if (!place.windowX || !place.windowY || !usable(*place.windowX) || !usable(*place.windowY)) return;
+    const Vec2d corner{*place.windowX, *place.windowY + h};
+    if (laid_) {
+        const double dx = laid_->x - corner.x, dy = corner.y - laid_->y;
+        particles.shift(dx, dy);
+        giggles.shift(dx, dy);
+    }
+    laid_ = corner;
 }
 
 void StageEffects::command(const FrameDescription::Effect& effect, double h) {

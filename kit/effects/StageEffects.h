@@ -77,8 +77,12 @@ class StageEffects {
     void bubbleStep(const FrameDescription& frame, double dt);
     static void drive(SizeSparkle& ring, const std::optional<FrameDescription::Grow>& record,
                       std::optional<FrameDescription::Grow>& previous);
+    void keepOnScreen(const FrameDescription::Place& place, double h);
 
     bool reduceMotion_ = false;
+    // The screen point (world coordinates) of the effects area's bottom left corner at the last frame
+    // that placed the window.
+    std::optional<Vec2d> laid_;
 };
 
 } // namespace pelorix

@@ -139,6 +139,87 @@ TEST(StageEffects, PointsComeIntoTheEffectsSpace) {
     EXPECT_FLOAT_EQ(dizzy.y[0], y - 5);
 }
 
+// Where a window rectangle lies on the screen and how large its effects area is.
+struct Laid {
+    double x, y, w, h;
+};
+
+FrameDescription placedFrame(const Laid& at) {
+    auto f = frame(0);
+    f.place.windowX = at.x;
+    f.place.windowY = at.y;
+    f.place.windowW = at.w;
+    f.place.windowH = at.h;
+    return f;
+}
+
+// The screen point of a point of the effects space (y up from the area's bottom edge).
+Vec2d onScreen(const Laid& at, double x, double y) { return {at.x + x, at.y + at.h - y}; }
+
+TEST(StageEffects, WhatIsInTheAirKeepsItsScreenPlaceWhenTheWindowChanges) {
+    const Laid start{1000, 500, 240, 200};
+    const struct {
+        const char* name;
+        Laid to;
+    } cases[] = {
+        {"grown on its left and top, as near the screen's right edge", {500, 379, 740, 321}},
+        {"moved along with a walking pet", {1040, 500, 240, 200}},
+        {"grown on its right and top only", {1000, 400, 740, 300}},
+        {"shrunk back from the left", {1100, 520, 140, 180}},
+        {"lifted with a carried pet", {960, 430, 240, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = driver();
+        auto f = placedFrame(start);
+        f.effects.push_back(command("hearts", 3, 80, 60));
+        f.effects.push_back({"giggles", 80, 60, {{"count", 1}}});
+        e->take(f, start.w, start.h);
+        const auto& hearts = *e->particles.pool("hearts");
+        const auto& pop = *e->particles.pool("pop");
+        ASSERT_EQ(hearts.live, 3);
+        ASSERT_EQ(pop.live, 1);
+        ASSERT_EQ(e->giggles.bursts.size(), 1u);
+        const Vec2d heart = onScreen(start, hearts.x[0], hearts.y[0]);
+        const Vec2d ring = onScreen(start, pop.x[0], pop.y[0]);
+        const Vec2d words = onScreen(start, e->giggles.bursts[0].x, e->giggles.bursts[0].y);
+
+        e->take(placedFrame(c.to), c.to.w, c.to.h);
+        const Vec2d heartAfter = onScreen(c.to, hearts.x[0], hearts.y[0]);
+        const Vec2d ringAfter = onScreen(c.to, pop.x[0], pop.y[0]);
+        const Vec2d wordsAfter = onScreen(c.to, e->giggles.bursts[0].x, e->giggles.bursts[0].y);
+        EXPECT_NEAR(heartAfter.x, heart.x, 1e-3);
+        EXPECT_NEAR(heartAfter.y, heart.y, 1e-3);
+        EXPECT_NEAR(ringAfter.x, ring.x, 1e-3);
+        EXPECT_NEAR(ringAfter.y, ring.y, 1e-3);
+        EXPECT_NEAR(wordsAfter.x, words.x, 1e-9);
+        EXPECT_NEAR(wordsAfter.y, words.y, 1e-9);
+    }
+}
+
+// A frame that does not say where the window is moves nothing, and a burst in the frame that moves
+// the window lands where the frame asks, in the new window's points.
+TEST(StageEffects, OnlyAKnownWindowChangeMovesWhatIsInTheAir) {
+    auto e = driver();
+    auto f = placedFrame({1000, 500, 240, 200});
+    f.effects.push_back(command("dizzy", 1, 120, 80));
+    e->take(f, 240, 200);
+    const auto& dizzy = *e->particles.pool("dizzy");
+    const float cx = dizzy.vx[0], cy = dizzy.vy[0];
+    e->take(frame(0), 740, 321);
+    EXPECT_FLOAT_EQ(dizzy.vx[0], cx);
+    EXPECT_FLOAT_EQ(dizzy.vy[0], cy);
+
+    auto g = placedFrame({500, 379, 740, 321});
+    g.effects.push_back(command("stars", 1, 620, 150));
+    e->take(g, 740, 321);
+    EXPECT_FLOAT_EQ(dizzy.vx[0], cx + 500);
+    EXPECT_FLOAT_EQ(dizzy.vy[0], cy);
+    const auto& stars = *e->particles.pool("stars");
+    ASSERT_EQ(stars.live, 1);
+    EXPECT_NEAR(stars.y[0], 321 - 150, 0.05 * 200 + 1e-3);
+}
+
 TEST(StageEffects, FadeWithoutSecondsEndsTheKindInTheSameStep) {
     auto e = driver();
     auto f = frame();
