@@ -205,9 +205,13 @@ bool NativeStageView::present(gl::GlRenderer& renderer, const std::optional<Worl
     if (!frame && wanted.width() >= 1 && wanted.height() >= 1 && w.size() != wanted) w.resize(wanted);
     if (!w.isExposed() || !impl_->context.makeCurrent(&w)) return false;
     if (impl_->asked && w.size() == impl_->asked->size()) {
+        // A window kept off a panel moves by a panel's height; one moved farther (a user dragging it
+        // with the window manager) would take the whole picture out of sight, so it is drawn as is.
         const QPoint moved = impl_->asked->topLeft() - w.position();
-        at.x += int(std::lround(moved.x() * ratio));
-        at.y -= int(std::lround(moved.y() * ratio));
+        if (std::abs(moved.x()) * 2 < w.width() && std::abs(moved.y()) * 2 < w.height()) {
+            at.x += int(std::lround(moved.x() * ratio));
+            at.y -= int(std::lround(moved.y() * ratio));
+        }
     }
     const GLuint target = impl_->context.defaultFramebufferObject();
     glBindFramebuffer(GL_FRAMEBUFFER, target);

@@ -657,8 +657,10 @@ struct PetClicks : ::testing::Test {
         }
         sleepFor(0.5);
         const auto held = desk.windowsOf(pet->pid());
+        // The window may have grown meanwhile (a speech bubble): it is known by its size and its
+        // bottom, which rose with the pet.
         const bool lifted = std::any_of(held.begin(), held.end(), [&](const std::array<int, 4>& r) {
-            return r[2] == resting[2] && r[3] == resting[3] && r[1] < resting[1] - 100;
+            return r[2] < desk.width() / 2 && r[3] < desk.height() / 2 && r[1] + r[3] < resting[1] + resting[3] - 100;
         });
         desk.button(false);
         return lifted;
