@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace pelorix::native {
 
@@ -85,6 +86,10 @@ struct NativeStageView::Impl {
     bool rendererFailed = false;
     int largest = 0;
     bool shown = false;
+    // The place last asked for the window. A window manager may keep a window off its panels and put
+    // it elsewhere: the picture is then drawn that much further into the window, so that the pet
+    // stays where the rest of the program (its hit questions, its input region) has it.
+    std::optional<QRect> asked;
 };
 
 std::unique_ptr<NativeStageView> NativeStageView::make(Size size, Clock clock) {
@@ -199,6 +204,15 @@ bool NativeStageView::present(gl::GlRenderer& renderer, const std::optional<Worl
     const QSize wanted(int(std::lround(pixels.width / ratio)), int(std::lround(pixels.height / ratio)));
     if (!frame && wanted.width() >= 1 && wanted.height() >= 1 && w.size() != wanted) w.resize(wanted);
     if (!w.isExposed() || !impl_->context.makeCurrent(&w)) return false;
+    if (impl_->asked && w.size() == impl_->asked->size()) {
+        // A window kept off a panel moves by a panel's height; one moved farther (a user dragging it
+        // with the window manager) would take the whole picture out of sight, so it is drawn as is.
+        const QPoint moved = impl_->asked->topLeft() - w.position();
+        if (std::abs(moved.x()) * 2 < w.width() && std::abs(moved.y()) * 2 < w.height()) {
+            at.x += int(std::lround(moved.x() * ratio));
+            at.y -= int(std::lround(moved.y() * ratio));
+        }
+    }
     const GLuint target = impl_->context.defaultFramebufferObject();
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, pixels.width, pixels.height);
@@ -226,7 +240,12 @@ void NativeStageView::moveView(const WorldRect& frame) {
     const auto coordinate = [](double v) { return int(std::lround(std::clamp(v, -largestCoordinate, largestCoordinate))); };
     const auto side = [](double v) { return int(std::lround(std::clamp(v, 1.0, largestCoordinate))); };
     if (!std::isfinite(frame.x) || !std::isfinite(frame.y) || !std::isfinite(frame.w) || !std::isfinite(frame.h)) return;
-    impl_->window.setGeometry(coordinate(frame.x), coordinate(frame.y), side(frame.w), side(frame.h));
+    const QRect wanted(coordinate(frame.x), coordinate(frame.y), side(frame.w), side(frame.h));
+    // Asked again, a window manager that moved the window would only move it back where it was; the
+    // picture makes up for its place meanwhile.
+    if (impl_->asked == wanted && impl_->window.size() == wanted.size()) return;
+    impl_->asked = wanted;
+    impl_->window.setGeometry(wanted);
 }
 
 } // namespace pelorix::native

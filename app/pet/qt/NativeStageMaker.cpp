@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,10 @@ class DrawnNative final : public DrawnStage {
         view_->onWindow = [this] {
             if (onWindow) onWindow();
         };
+        // A window manager that put the window elsewhere than asked: the next picture makes up for it.
+        NativeStage* drawn = stage_.get();
+        for (auto changed : {&QWindow::xChanged, &QWindow::yChanged})
+            moved_.push_back(QObject::connect(view_->window(), changed, [drawn] { drawn->drawSoon(); }));
     }
     ~DrawnNative() override { teardown(); }
 
@@ -83,6 +88,8 @@ class DrawnNative final : public DrawnStage {
         if (view_) view_->onWindow = nullptr;
         view_ = nullptr;
         QObject::disconnect(look_);
+        for (const auto& c : moved_)
+            QObject::disconnect(c);
         stage_->teardown();
     }
 
@@ -92,6 +99,7 @@ class DrawnNative final : public DrawnStage {
     std::optional<WorldRect> page_;
     bool tornDown_ = false;
     QMetaObject::Connection look_; // ends before the stage whose effects it sets
+    std::vector<QMetaObject::Connection> moved_;
 };
 
 class EngineChannel final : public StageChannel {
