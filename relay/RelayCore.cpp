@@ -158,9 +158,10 @@ std::optional<std::int64_t> RelayCore::count(const std::string& key, std::int64_
     return std::nullopt;
 }
 
-Read<std::optional<std::int64_t>> RelayCore::globalCount(const std::string& key, std::int64_t limit,
-                                                        std::int64_t windowSeconds, std::int64_t now) {
-    if (settings_.shared) return settings_.shared->count(key, limit, windowSeconds, seconds(now));
+Read<std::optional<std::int64_t>> RelayCore::globalCount(SharedCounts* counts, const std::string& key,
+                                                        std::int64_t limit, std::int64_t windowSeconds,
+                                                        std::int64_t now) {
+    if (counts) return counts->count(key, limit, windowSeconds, seconds(now));
     return {Outcome::done, count(key, limit, windowSeconds, now)};
 }
 
@@ -349,16 +350,12 @@ HttpAnswer RelayCore::invited(const Spent& found, std::optional<std::uint64_t> r
     const std::int64_t until = t + clockSkewSeconds;
     const std::int64_t expiresAt = room.expiresAt;
     const auto roomMade = settings_.roomMade;
-    const bool shared = settings_.shared != nullptr;
     return withStore<Made>(
         request,
-        [this, shared, globalLimit, now, offered, sigKey, until, roomMade, roomHex, code,
+        [this, globalLimit, now, offered, sigKey, until, roomMade, roomHex, code,
          expiresAt](RelayStore& store, SharedCounts* counts) {
             Made made;
-            // Without shared counts this runs on the loop, where the core's own count is.
-            made.global = shared && counts ? counts->count("global_invites", globalLimit, 60, seconds(now))
-                                           : Read<std::optional<std::int64_t>>{Outcome::done,
-                                                                              count("global_invites", globalLimit, 60, now)};
+            made.global = globalCount(counts, "global_invites", globalLimit, 60, now);
             if (made.global.failed()) made.error = store.lastError();
             if (!made.global.found() || made.global.value || !offered) return made;
             // Kept as long as its signed time would still be taken, across restarts.
@@ -420,16 +417,12 @@ HttpAnswer RelayCore::redeem(const RelayMessage::Fields& fields, const std::stri
         return httpError("rate_limited", "address_redeems", wait);
     }
     const std::int64_t globalLimit = limits.globalRedeemsPerMinute;
-    const bool shared = settings_.shared != nullptr;
     const std::string code = std::get<std::string>(fields.at("code"));
     return withStore<Counted>(
         std::nullopt,
-        [this, shared, globalLimit, now](RelayStore& store, SharedCounts* counts) {
+        [this, globalLimit, now](RelayStore& store, SharedCounts* counts) {
             Counted counted;
-            // Without shared counts this runs on the loop, where the core's own count is.
-            counted.global = shared && counts ? counts->count("global_redeems", globalLimit, 60, seconds(now))
-                                              : Read<std::optional<std::int64_t>>{
-                                                    Outcome::done, count("global_redeems", globalLimit, 60, now)};
+            counted.global = globalCount(counts, "global_redeems", globalLimit, 60, now);
             if (counted.global.failed()) counted.error = store.lastError();
             return counted;
         },

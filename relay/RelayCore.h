@@ -320,9 +320,10 @@ class RelayCore {
     // A fixed-window count; answers the seconds to wait when the count is used up.
     std::optional<std::int64_t> count(const std::string& key, std::int64_t limit, std::int64_t windowSeconds,
                                       std::int64_t now, bool add = true);
-    // A global limit's count, shared when the settings say so: the seconds to wait when it is used
-    // up; `failed` when the shared count could not be read.
-    Read<std::optional<std::int64_t>> globalCount(const std::string& key, std::int64_t limit,
+    // A global limit's count: in `counts` when several processes share it (this may run off the
+    // loop), else here (on the loop only). The seconds to wait when it is used up; `failed` when the
+    // shared count could not be read.
+    Read<std::optional<std::int64_t>> globalCount(SharedCounts* counts, const std::string& key, std::int64_t limit,
                                                   std::int64_t windowSeconds, std::int64_t now);
 
     RelayStore& store_;
