@@ -214,10 +214,10 @@ HttpAnswer RelayCore::withStore(std::optional<std::uint64_t> request,
     if (!offLoop()) return then(work(store_, settings_.shared), std::nullopt, now, out);
     const std::uint64_t ticket = request ? *request : ++nextTicket_;
     out.push_back(Ask{ticket,
-                      [this, ticket, work = std::move(work), then = std::move(then)](RelayStore& store,
+                      [ticket, work = std::move(work), then = std::move(then)](RelayStore& store,
                                                                                      SharedCounts& counts) -> Ask::Then {
                           Found found = work(store, &counts);
-                          return [this, ticket, then, found = std::move(found)](std::int64_t at) {
+                          return [ticket, then, found = std::move(found)](std::int64_t at) {
                               Effects told;
                               HttpAnswer answer = then(found, ticket, at, told);
                               if (!answer.later) told.insert(told.begin(), Answer{ticket, std::move(answer)});
