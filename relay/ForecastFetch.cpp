@@ -33,6 +33,7 @@ void ForecastFetch::start() {
 }
 
 std::shared_ptr<const Forecast> ForecastFetch::forecast(std::int64_t) {
+    std::lock_guard lock(mutex_);
     return forecast_;
 }
 
@@ -66,9 +67,13 @@ void ForecastFetch::finished(QNetworkReply* reply) {
     if (reply->error() == QNetworkReply::NoError && status == 200) {
         std::string why;
         if (auto read = ForecastText::read(std::string_view(body.constData(), static_cast<std::size_t>(body.size())), why)) {
-            forecast_ = std::make_shared<const Forecast>(std::move(*read));
+            const std::size_t hours = read->hours.size();
+            {
+                std::lock_guard lock(mutex_);
+                forecast_ = std::make_shared<const Forecast>(std::move(*read));
+            }
             backoff_ = std::chrono::milliseconds(0);
-            say("the forecast was fetched: " + std::to_string(forecast_->hours.size()) + " hours");
+            say("the forecast was fetched: " + std::to_string(hours) + " hours");
             again(refresh);
             return;
         }

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 
 class QNetworkReply;
@@ -49,6 +50,8 @@ class ForecastFetch final : public QObject, public WeatherSource {
     std::function<void(const std::string&)> log_;
     QNetworkAccessManager manager_;
     QTimer timer_;
+    // Fetched on the event loop, read by the weather route wherever it runs.
+    mutable std::mutex mutex_;
     std::shared_ptr<const Forecast> forecast_;
     std::chrono::milliseconds backoff_{0};
     int fetches_ = 0;

@@ -158,9 +158,10 @@ std::optional<std::int64_t> RelayCore::count(const std::string& key, std::int64_
     return std::nullopt;
 }
 
-Read<std::optional<std::int64_t>> RelayCore::globalCount(const std::string& key, std::int64_t limit,
-                                                        std::int64_t windowSeconds, std::int64_t now) {
-    if (settings_.shared) return settings_.shared->count(key, limit, windowSeconds, seconds(now));
+Read<std::optional<std::int64_t>> RelayCore::globalCount(SharedCounts* counts, const std::string& key,
+                                                        std::int64_t limit, std::int64_t windowSeconds,
+                                                        std::int64_t now) {
+    if (counts) return counts->count(key, limit, windowSeconds, seconds(now));
     return {Outcome::done, count(key, limit, windowSeconds, now)};
 }
 
@@ -180,9 +181,15 @@ HttpAnswer RelayCore::get(std::string_view path, std::string_view authorization,
 
 HttpAnswer RelayCore::http(std::string_view path, std::string_view body, const std::string& address,
                            std::int64_t now, Effects& out) {
-    if (settings_.usage && UsageRoutes::serves(path)) return settings_.usage->http(path, body, address, now);
-    if (settings_.accounts && AccountRoutes::serves(path)) return settings_.accounts->http(path, body, address, now);
-    if (settings_.weather && WeatherRoutes::serves(path)) return settings_.weather->http(path, body, address, now);
+    // Off the loop, these routes run whole on the routes' thread, with their own counts and store.
+    const auto onThread = [&](auto* routes) {
+        return onRoutes([routes, path = std::string(path), body = std::string(body), address, now] {
+            return routes->http(path, body, address, now);
+        }, out);
+    };
+    if (settings_.usage && UsageRoutes::serves(path)) return onThread(settings_.usage);
+    if (settings_.accounts && AccountRoutes::serves(path)) return onThread(settings_.accounts);
+    if (settings_.weather && WeatherRoutes::serves(path)) return onThread(settings_.weather);
     std::string name;
     for (const auto& [routeName, route] : RelayCatalog::http())
         if (route.path == path) name = routeName;
@@ -194,14 +201,75 @@ HttpAnswer RelayCore::http(std::string_view path, std::string_view body, const s
     if (!fields) return httpError("bad_request");
     if (std::get<std::int64_t>(fields->at("v")) != Wire::version)
         return httpError("version_unsupported", std::nullopt, std::nullopt, true);
-    if (name == "invite") return invite(*fields, addressKey(address), now);
-    if (name == "redeem") return redeem(*fields, addressKey(address), now);
+    if (name == "invite") return invite(*fields, addressKey(address), now, out);
+    if (name == "redeem") return redeem(*fields, addressKey(address), now, out);
     return unpair(*fields, now, out);
 }
 
-HttpAnswer RelayCore::invite(const RelayMessage::Fields& fields, const std::string& address, std::int64_t now) {
-    const Limits& limits = settings_.limits;
-    const Bytes& sk = std::get<Bytes>(fields.at("sk"));
+template <class Found>
+HttpAnswer RelayCore::withStore(std::optional<std::uint64_t> request,
+                                std::function<Found(RelayStore&, SharedCounts*)> work,
+                                std::function<HttpAnswer(const Found&, std::optional<std::uint64_t>, std::int64_t, Effects&)> then,
+                                std::int64_t now, Effects& out) {
+    if (!offLoop()) return then(work(store_, settings_.shared), std::nullopt, now, out);
+    const std::uint64_t ticket = request ? *request : ++nextTicket_;
+    out.push_back(Ask{ticket,
+                      [ticket, work = std::move(work), then = std::move(then)](RelayStore& store,
+                                                                                     SharedCounts& counts) -> Ask::Then {
+                          Found found = work(store, &counts);
+                          return [ticket, then, found = std::move(found)](std::int64_t at) {
+                              Effects told;
+                              HttpAnswer answer = then(found, ticket, at, told);
+                              if (!answer.later) told.insert(told.begin(), Answer{ticket, std::move(answer)});
+                              return told;
+                          };
+                      },
+                      Ask::Thread::store});
+    HttpAnswer later;
+    later.later = ticket;
+    return later;
+}
+
+HttpAnswer RelayCore::onRoutes(std::function<HttpAnswer()> route, Effects& out) {
+    if (!offLoop()) return route();
+    const std::uint64_t ticket = ++nextTicket_;
+    out.push_back(Ask{ticket,
+                      [ticket, route = std::move(route)](RelayStore&, SharedCounts&) -> Ask::Then {
+                          HttpAnswer answer = route();
+                          return [ticket, answer = std::move(answer)](std::int64_t) {
+                              return Effects{Answer{ticket, answer}};
+                          };
+                      },
+                      Ask::Thread::routes});
+    HttpAnswer later;
+    later.later = ticket;
+    return later;
+}
+
+// What an invite's first question found: whether its signature was spent already.
+struct RelayCore::Spent {
+    Read<bool> spent;
+    std::string error; // the store's message when it failed
+};
+
+// What an invite's second step did, in the order of its checks: the global count, then (when it
+// left room) the invite's signature and its room's routes written.
+struct RelayCore::Made {
+    Read<std::optional<std::int64_t>> global;
+    RelayStore::Added added = RelayStore::Added::failed;
+    bool routed = false;
+    std::string error;
+};
+
+// A global limit's count, asked with the store.
+struct RelayCore::Counted {
+    Read<std::optional<std::int64_t>> global;
+    std::string error;
+};
+
+HttpAnswer RelayCore::invite(const RelayMessage::Fields& fields, const std::string& address, std::int64_t now,
+                             Effects& out) {
+    const Bytes sk = std::get<Bytes>(fields.at("sk"));
     const Bytes& sig = std::get<Bytes>(fields.at("sig"));
     const std::int64_t t = std::get<std::int64_t>(fields.at("t"));
     if (t > seconds(now) + clockSkewSeconds || t < seconds(now) - clockSkewSeconds) return httpError("bad_request");
@@ -209,16 +277,33 @@ HttpAnswer RelayCore::invite(const RelayMessage::Fields& fields, const std::stri
     // A replay is refused before it is counted, so that replaying someone's invite cannot use up
     // that identity's invites.
     const std::string sigKey = WireBytes::hex(sig);
-    const auto spent = store_.inviteSpent(sigKey);
-    if (spent.failed()) {
-        log("the store failed (invite): " + store_.lastError() + "; answered unavailable");
+    return withStore<Spent>(
+        std::nullopt,
+        [sigKey](RelayStore& store, SharedCounts*) {
+            Spent found{store.inviteSpent(sigKey), {}};
+            if (found.spent.failed()) found.error = store.lastError();
+            return found;
+        },
+        [this, sk, sigKey, t, address](const Spent& found, std::optional<std::uint64_t> request, std::int64_t at,
+                                       Effects& told) {
+            return invited(found, request, sk, sigKey, t, address, at, told);
+        },
+        now, out);
+}
+
+HttpAnswer RelayCore::invited(const Spent& found, std::optional<std::uint64_t> request, const Bytes& sk,
+                              const std::string& sigKey, std::int64_t t, const std::string& address, std::int64_t now,
+                              Effects& out) {
+    const Limits& limits = settings_.limits;
+    if (found.spent.failed()) {
+        log("the store failed (invite): " + found.error + "; answered unavailable");
         return httpError("unavailable", std::nullopt, 60);
     }
-    if (spent.value) {
+    if (found.spent.value) {
         logOnce("rp:" + address, "refused a replayed invite from " + address, now);
         return httpError("bad_request");
     }
-    const auto refused = [&](const std::string& key, const char* limit, std::int64_t wait) {
+    const auto refused = [this, address, now](const std::string& key, const char* limit, std::int64_t wait) {
         logOnce(key, std::string("refused invites from ") + address + ": " + limit, now);
         return httpError("rate_limited", limit, wait);
     };
@@ -226,81 +311,138 @@ HttpAnswer RelayCore::invite(const RelayMessage::Fields& fields, const std::stri
         return refused("ai:" + address, "address_invites", *wait);
     if (const auto wait = count("ii:" + WireBytes::hex(sk), limits.identityInvitesPerHour, 3600, now))
         return refused("ii:" + WireBytes::hex(sk), "identity_invites", *wait);
-    const auto global = globalCount("global_invites", limits.globalInvitesPerMinute, 60, now);
-    if (global.failed()) {
-        log("the store failed (invite): " + store_.lastError() + "; answered unavailable");
-        return httpError("unavailable", std::nullopt, 60);
-    }
-    if (global.value) return refused("gi", "global_invites", *global.value);
-    if (static_cast<std::int64_t>(rooms_.size()) >= limits.maxRooms) {
-        logOnce("rooms", "refused an invite: every room is taken", now);
-        return httpError("busy", std::nullopt, 60);
-    }
-    // Kept as long as its signed time would still be taken, across restarts.
-    const auto added = store_.addInvite(sigKey, t + clockSkewSeconds);
-    if (added == RelayStore::Added::failed) {
-        log("the store failed (invite): " + store_.lastError() + "; answered unavailable");
-        return httpError("unavailable", std::nullopt, 60);
-    }
-    if (added == RelayStore::Added::duplicate) return httpError("bad_request");
-
+    // The room is drawn before the rest is asked, so that the store's work can offer it at once; what
+    // may refuse it is still answered in its order, after the global count.
+    const bool full = static_cast<std::int64_t>(rooms_.size() + roomsUnderWay_) >= limits.maxRooms;
+    std::optional<HttpAnswer> unmade;
     std::string code;
-    if (settings_.fixedCode) {
-        code = *settings_.fixedCode;
-        if (const auto old = codes_.find(code); old != codes_.end()) {
-            const std::string oldRoom = old->second;
-            codes_.erase(old);
-            if (auto room = rooms_.find(oldRoom); room != rooms_.end()) room->second.code.clear();
-        }
-    } else {
-        for (int tries = 0; tries < 16 && code.empty(); ++tries) {
-            const auto made = Wire::code(random_(5));
-            if (made && !codes_.contains(*made)) code = *made;
-        }
-        if (code.empty()) return httpError("busy", std::nullopt, 60);
-    }
     Room room;
-    room.tokens[0] = random_(32);
-    room.tokens[1] = random_(32);
-    room.inviteSk = sk;
-    room.code = code;
-    room.expiresAt = now + roomSeconds * 1000;
-    const Bytes roomId = random_(32);
-    if (roomId.size() != 32 || room.tokens[0].size() != 32 || room.tokens[1].size() != 32)
-        return httpError("unavailable", std::nullopt, 60);
-    const std::string roomHex = WireBytes::hex(roomId);
-    const Bytes token = room.tokens[0];
-    if (rooms_.contains(roomHex)) return httpError("unavailable", std::nullopt, 1);
-    if (settings_.roomMade && !settings_.roomMade(roomHex, code, room.expiresAt)) {
-        log("the store failed (invite): " + store_.lastError() + "; answered unavailable");
-        return httpError("unavailable", std::nullopt, 60);
+    std::string roomHex;
+    if (!full) {
+        if (settings_.fixedCode) {
+            code = *settings_.fixedCode;
+        } else {
+            for (int tries = 0; tries < 16 && code.empty(); ++tries) {
+                const auto made = Wire::code(random_(5));
+                if (made && !codes_.contains(*made) && !reservedCodes_.contains(*made)) code = *made;
+            }
+            if (code.empty()) unmade = httpError("busy", std::nullopt, 60);
+        }
+        if (!unmade) {
+            room.tokens[0] = random_(32);
+            room.tokens[1] = random_(32);
+            room.inviteSk = sk;
+            room.code = code;
+            room.expiresAt = now + roomSeconds * 1000;
+            const Bytes roomId = random_(32);
+            if (roomId.size() != 32 || room.tokens[0].size() != 32 || room.tokens[1].size() != 32)
+                unmade = httpError("unavailable", std::nullopt, 60);
+            else
+                roomHex = WireBytes::hex(roomId);
+        }
+        if (!unmade) {
+            if (!settings_.fixedCode) reservedCodes_.insert(code);
+            ++roomsUnderWay_;
+        }
     }
-    rooms_[roomHex] = std::move(room);
-    codes_[code] = roomHex;
-    const RelayMessage::Fields answer{
-        {"code", code}, {"room", roomId}, {"token", token}, {"expires", std::int64_t{roomSeconds}}};
-    return HttpAnswer{200, RelayMessage::write(std::nullopt, RelayCatalog::http().at("invite").response, answer), {}};
+    const bool offered = !full && !unmade;
+    const std::int64_t globalLimit = limits.globalInvitesPerMinute;
+    const std::int64_t until = t + clockSkewSeconds;
+    const std::int64_t expiresAt = room.expiresAt;
+    const auto roomMade = settings_.roomMade;
+    return withStore<Made>(
+        request,
+        [this, globalLimit, now, offered, sigKey, until, roomMade, roomHex, code,
+         expiresAt](RelayStore& store, SharedCounts* counts) {
+            Made made;
+            made.global = globalCount(counts, "global_invites", globalLimit, 60, now);
+            if (made.global.failed()) made.error = store.lastError();
+            if (!made.global.found() || made.global.value || !offered) return made;
+            // Kept as long as its signed time would still be taken, across restarts.
+            made.added = store.addInvite(sigKey, until);
+            if (made.added == RelayStore::Added::failed) made.error = store.lastError();
+            if (made.added != RelayStore::Added::added) return made;
+            made.routed = !roomMade || roomMade(store, roomHex, code, expiresAt);
+            if (!made.routed) made.error = store.lastError();
+            return made;
+        },
+        [this, full, unmade, code, room, roomHex, refused](const Made& made, std::optional<std::uint64_t>,
+                                                           std::int64_t at, Effects&) {
+            if (!full && !unmade) {
+                if (!settings_.fixedCode) reservedCodes_.erase(code);
+                --roomsUnderWay_;
+            }
+            const auto failed = [this, &made] {
+                log("the store failed (invite): " + made.error + "; answered unavailable");
+                return httpError("unavailable", std::nullopt, 60);
+            };
+            if (made.global.failed()) return failed();
+            if (made.global.value) return refused("gi", "global_invites", *made.global.value);
+            if (full) {
+                logOnce("rooms", "refused an invite: every room is taken", at);
+                return httpError("busy", std::nullopt, 60);
+            }
+            if (unmade) return *unmade;
+            if (made.added == RelayStore::Added::failed) return failed();
+            if (made.added == RelayStore::Added::duplicate) return httpError("bad_request");
+            if (!made.routed) return failed();
+            if (rooms_.contains(roomHex)) return httpError("unavailable", std::nullopt, 1);
+            if (settings_.fixedCode) {
+                if (const auto old = codes_.find(code); old != codes_.end()) {
+                    const std::string oldRoom = old->second;
+                    codes_.erase(old);
+                    if (auto kept = rooms_.find(oldRoom); kept != rooms_.end()) kept->second.code.clear();
+                }
+            }
+            rooms_[roomHex] = room;
+            codes_[code] = roomHex;
+            const RelayMessage::Fields answer{{"code", code},
+                                              {"room", *WireBytes::fromHex(roomHex, 32)},
+                                              {"token", room.tokens[0]},
+                                              {"expires", std::int64_t{roomSeconds}}};
+            return HttpAnswer{200, RelayMessage::write(std::nullopt, RelayCatalog::http().at("invite").response, answer),
+                              {}};
+        },
+        now, out);
 }
-
-HttpAnswer RelayCore::redeem(const RelayMessage::Fields& fields, const std::string& address, std::int64_t now) {
+HttpAnswer RelayCore::redeem(const RelayMessage::Fields& fields, const std::string& address, std::int64_t now,
+                             Effects& out) {
     const Limits& limits = settings_.limits;
     if (const auto wait = count("af:" + address, limits.addressFailedRedeemsPerHour, 3600, now, false)) {
         logOnce("af:" + address, "refused a redemption from " + address + ": blocked", now);
         return httpError("rate_limited", "blocked", wait);
     }
-    const auto refused = [&](const std::string& key, const char* limit, std::int64_t wait) {
-        logOnce(key, std::string("refused redemptions from ") + address + ": " + limit, now);
-        return httpError("rate_limited", limit, wait);
-    };
-    if (const auto wait = count("ar:" + address, limits.addressRedeemsPerHour, 3600, now))
-        return refused("ar:" + address, "address_redeems", *wait);
-    const auto global = globalCount("global_redeems", limits.globalRedeemsPerMinute, 60, now);
-    if (global.failed()) {
-        log("the store failed (redeem): " + store_.lastError() + "; answered unavailable");
+    if (const auto wait = count("ar:" + address, limits.addressRedeemsPerHour, 3600, now)) {
+        logOnce("ar:" + address, "refused redemptions from " + address + ": address_redeems", now);
+        return httpError("rate_limited", "address_redeems", wait);
+    }
+    const std::int64_t globalLimit = limits.globalRedeemsPerMinute;
+    const std::string code = std::get<std::string>(fields.at("code"));
+    return withStore<Counted>(
+        std::nullopt,
+        [this, globalLimit, now](RelayStore& store, SharedCounts* counts) {
+            Counted counted;
+            counted.global = globalCount(counts, "global_redeems", globalLimit, 60, now);
+            if (counted.global.failed()) counted.error = store.lastError();
+            return counted;
+        },
+        [this, code, address](const Counted& counted, std::optional<std::uint64_t>, std::int64_t at, Effects&) {
+            return redeemed(counted, code, address, at);
+        },
+        now, out);
+}
+
+HttpAnswer RelayCore::redeemed(const Counted& counted, const std::string& code, const std::string& address,
+                               std::int64_t now) {
+    const Limits& limits = settings_.limits;
+    if (counted.global.failed()) {
+        log("the store failed (redeem): " + counted.error + "; answered unavailable");
         return httpError("unavailable", std::nullopt, 60);
     }
-    if (global.value) return refused("gr", "global_redeems", *global.value);
-    const std::string& code = std::get<std::string>(fields.at("code"));
+    if (counted.global.value) {
+        logOnce("gr", "refused redemptions from " + address + ": global_redeems", now);
+        return httpError("rate_limited", "global_redeems", counted.global.value);
+    }
     const auto found = codes_.find(code);
     if (found == codes_.end()) {
         count("af:" + address, limits.addressFailedRedeemsPerHour, 3600, now);

@@ -76,9 +76,27 @@ struct Answer {
     }
 };
 
+struct Ask;
 // `Write` goes to the store's writer; its outcome comes back through `RelayCore::written`.
-using Effect = std::variant<SendText, SendFrame, Ping, Close, Write, Answer>;
+using Effect = std::variant<SendText, SendFrame, Ping, Close, Write, Answer, Ask>;
 using Effects = std::vector<Effect>;
+
+class SharedCounts;
+
+// Work with the shared store that the server does off its event loop, on a thread with a connection
+// of its own, one after another in the order asked. `work` runs there and touches nothing of the
+// core; what it answers carries on, back on the loop, with what it found.
+struct Ask {
+    using Then = std::function<Effects(std::int64_t now)>;
+    using Work = std::function<Then(RelayStore& store, SharedCounts& counts)>;
+    // Where it runs: the store's questions (pairing, limits), or the routes that keep their own
+    // state (usage, sign-in, weather), which then run there and nowhere else.
+    enum class Thread { store, routes };
+    std::uint64_t ticket = 0;
+    Work work;
+    Thread thread = Thread::store;
+    friend bool operator==(const Ask& a, const Ask& b) { return a.ticket == b.ticket && a.thread == b.thread; }
+};
 
 // A refusal of one of the routes that speak version 1 of their bodies (usage, sign-in): the error
 // table's status for the code, the limit that was hit, and a retry of at least a second.
@@ -129,7 +147,12 @@ struct Settings {
     SharedCounts* shared = nullptr;
     // Hears of each pairing room made, with its invite code and when it expires (ms since 1970),
     // for relay processes that must find a room made by another; false: the room cannot be offered.
-    std::function<bool(const std::string& room, const std::string& code, std::int64_t expiresAt)> roomMade = nullptr;
+    // Told with the store of the thread the invite's work runs on.
+    std::function<bool(RelayStore& store, const std::string& room, const std::string& code, std::int64_t expiresAt)>
+        roomMade = nullptr;
+    // With `shared`: what the invites, redemptions and the routes ask of the shared store is asked
+    // off the event loop (the effect `Ask`), and those requests are answered later.
+    bool offLoop = false;
 };
 
 class RelayCore {
@@ -267,16 +290,40 @@ class RelayCore {
                        std::optional<std::uint64_t> request);
     Effects ended(const Ending& ending, RelayStore::Added outcome);
     Effects paired(const Pairing& pairing, RelayStore::Added outcome);
-    HttpAnswer invite(const RelayMessage::Fields& fields, const std::string& addressKey, std::int64_t now);
-    HttpAnswer redeem(const RelayMessage::Fields& fields, const std::string& addressKey, std::int64_t now);
+    HttpAnswer invite(const RelayMessage::Fields& fields, const std::string& addressKey, std::int64_t now,
+                      Effects& out);
+    HttpAnswer redeem(const RelayMessage::Fields& fields, const std::string& addressKey, std::int64_t now,
+                      Effects& out);
+    struct Spent;
+    struct Made;
+    struct Counted;
+    // An invite once its signature is known not to be spent yet.
+    HttpAnswer invited(const Spent& found, std::optional<std::uint64_t> request, const Bytes& sk,
+                       const std::string& sigKey, std::int64_t t, const std::string& address, std::int64_t now,
+                       Effects& out);
+    // A redemption once its global count is known.
+    HttpAnswer redeemed(const Counted& counted, const std::string& code, const std::string& address, std::int64_t now);
+
+    // A request's work with the store: done here at once, or asked off the loop (the request is then
+    // answered later, as ticket `request`, or a new one when none). `then` carries on with what was
+    // found, told the request's ticket (none when done here); an answer it gives `later` is still
+    // under way.
+    bool offLoop() const { return settings_.offLoop && settings_.shared; }
+    template <class Found>
+    HttpAnswer withStore(std::optional<std::uint64_t> request, std::function<Found(RelayStore&, SharedCounts*)> work,
+                         std::function<HttpAnswer(const Found&, std::optional<std::uint64_t>, std::int64_t, Effects&)> then,
+                         std::int64_t now, Effects& out);
+    // A route that keeps state of its own, run whole on the routes' thread when off the loop.
+    HttpAnswer onRoutes(std::function<HttpAnswer()> route, Effects& out);
     HttpAnswer unpair(const RelayMessage::Fields& fields, std::int64_t now, Effects& out);
 
     // A fixed-window count; answers the seconds to wait when the count is used up.
     std::optional<std::int64_t> count(const std::string& key, std::int64_t limit, std::int64_t windowSeconds,
                                       std::int64_t now, bool add = true);
-    // A global limit's count, shared when the settings say so: the seconds to wait when it is used
-    // up; `failed` when the shared count could not be read.
-    Read<std::optional<std::int64_t>> globalCount(const std::string& key, std::int64_t limit,
+    // A global limit's count: in `counts` when several processes share it (this may run off the
+    // loop), else here (on the loop only). The seconds to wait when it is used up; `failed` when the
+    // shared count could not be read.
+    Read<std::optional<std::int64_t>> globalCount(SharedCounts* counts, const std::string& key, std::int64_t limit,
                                                   std::int64_t windowSeconds, std::int64_t now);
 
     RelayStore& store_;
@@ -286,6 +333,9 @@ class RelayCore {
     std::map<Connection, Link> connections_;
     std::map<std::string, Room> rooms_;
     std::map<std::string, std::string> codes_;
+    // Codes and rooms of invites whose work is under way off the loop: no other invite takes them.
+    std::set<std::string> reservedCodes_;
+    std::size_t roomsUnderWay_ = 0;
     std::unordered_map<std::string, Live> live_;
     std::map<std::string, Count> counts_;
     std::map<std::uint64_t, Pending> pending_;                  // by ticket

@@ -182,6 +182,7 @@ RelayServer::~RelayServer() {
     checker_.reset();
     claims_.reset();
     tasks_.reset();
+    routes_.reset();
     // Makes what is still queued durable before the store goes.
     writer_.reset();
     listener_.close();
@@ -374,11 +375,22 @@ void RelayServer::readHead(QSslSocket* socket) {
     if (head->method == "GET" && RelayCore::filePath(path)) {
         // A GET carries no body; one that says it does is refused rather than read as the next request.
         if (head->badLength || head->length.value_or(0) != 0) return answer(socket, 400, errorBody("bad_request"));
-        const HttpAnswer result = core_.get(path, std::string_view(head->authorization.constData(), head->authorization.size()),
-                                            socket->peerAddress().toString().toStdString(), now());
-        if (result.file) return send(socket, result.file);
-        return answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds,
-                      result.status == 200 ? "application/octet-stream" : "application/json");
+        socket->setProperty("checking", true);
+        QPointer<QSslSocket> asker(socket);
+        onRoutes([this, asker, path = std::string(path), authorization = head->authorization.toStdString(),
+                  address = socket->peerAddress().toString().toStdString(), at = now()] {
+            HttpAnswer result = core_.get(path, authorization, address, at);
+            QMetaObject::invokeMethod(
+                this,
+                [this, asker, result = std::move(result)] {
+                    if (!asker || asker->state() != QAbstractSocket::ConnectedState) return;
+                    if (result.file) return send(asker, result.file);
+                    answer(asker, result.status, QByteArray::fromStdString(result.body), result.retrySeconds,
+                           result.status == 200 ? "application/octet-stream" : "application/json");
+                },
+                routes_ ? Qt::QueuedConnection : Qt::DirectConnection);
+        });
+        return;
     }
     if (head->method != "POST") return answer(socket, 405, errorBody("not_found"));
     if (head->badLength || !head->length) return answer(socket, 400, errorBody("bad_request"));
@@ -387,11 +399,29 @@ void RelayServer::readHead(QSslSocket* socket) {
     const QByteArray body = data.mid(head->size, *head->length);
     AccountRoutes* accounts = core_.settings().accounts;
     if (checker_ && accounts && !UsageRoutes::serves(path) && AccountRoutes::serves(path)) {
-        auto begun = accounts->begin(path, std::string_view(body.constData(), body.size()),
-                                     socket->peerAddress().toString().toStdString(), now());
-        if (auto* waiting = std::get_if<PasswordCheck>(&begun)) return check(socket, std::move(*waiting));
-        const HttpAnswer& result = std::get<HttpAnswer>(begun);
-        return answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
+        socket->setProperty("checking", true);
+        QPointer<QSslSocket> asker(socket);
+        onRoutes([this, accounts, asker, path = std::string(path), body = body.toStdString(),
+                  address = socket->peerAddress().toString().toStdString(), at = now()]() mutable {
+            auto begun = accounts->begin(path, body, address, at);
+            sodium_memzero(body.data(), body.size());
+            QMetaObject::invokeMethod(
+                this,
+                [this, accounts, asker, begun = std::move(begun)]() mutable {
+                    const bool here = asker && asker->state() == QAbstractSocket::ConnectedState;
+                    if (auto* waiting = std::get_if<PasswordCheck>(&begun)) {
+                        if (here) return check(asker, std::move(*waiting));
+                        // Nobody to answer: the check is given back untried, counting nothing.
+                        sodium_memzero(waiting->password.data(), waiting->password.size());
+                        return onRoutes([accounts, check = std::move(*waiting)] { accounts->busy(check); });
+                    }
+                    if (!here) return;
+                    const HttpAnswer& result = std::get<HttpAnswer>(begun);
+                    answer(asker, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
+                },
+                routes_ ? Qt::QueuedConnection : Qt::DirectConnection);
+        });
+        return;
     }
     if (mesh_ && !mesh_->listening() && (path == "/v1/redeem" || path == "/v1/unpair"))
         return answerUnavailable(socket);
@@ -478,8 +508,17 @@ void RelayServer::check(QSslSocket* socket, PasswordCheck check) {
     sodium_memzero(kept.password.data(), kept.password.size());
     kept.password.clear();
     if (!checker_->submit(ticket, std::move(check))) {
-        const HttpAnswer result = core_.settings().accounts->busy(kept);
-        return answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
+        QPointer<QSslSocket> asker(socket);
+        return onRoutes([this, asker, kept = std::move(kept)] {
+            HttpAnswer result = core_.settings().accounts->busy(kept);
+            QMetaObject::invokeMethod(
+                this,
+                [this, asker, result = std::move(result)] {
+                    if (asker && asker->state() == QAbstractSocket::ConnectedState)
+                        answer(asker, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
+                },
+                routes_ ? Qt::QueuedConnection : Qt::DirectConnection);
+        });
     }
     socket->setProperty("checking", true);
     checking_.insert(ticket, Checking{socket, std::move(kept)});
@@ -494,9 +533,18 @@ void RelayServer::checked(std::uint64_t ticket, bool good) {
     QSslSocket* socket = done.socket.data();
     // A socket that closed meanwhile is answered nothing, and gets no session.
     if (!socket || socket->state() != QAbstractSocket::ConnectedState || socket->property("answered").toBool())
-        return accounts->abandon(done.check, good, now());
-    const HttpAnswer result = accounts->finish(done.check, good, now());
-    answer(socket, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
+        return onRoutes([accounts, check = done.check, good, at = now()] { accounts->abandon(check, good, at); });
+    QPointer<QSslSocket> asker(socket);
+    onRoutes([this, accounts, asker, check = done.check, good, at = now()] {
+        HttpAnswer result = accounts->finish(check, good, at);
+        QMetaObject::invokeMethod(
+            this,
+            [this, asker, result = std::move(result)] {
+                if (asker && asker->state() == QAbstractSocket::ConnectedState && !asker->property("answered").toBool())
+                    answer(asker, result.status, QByteArray::fromStdString(result.body), result.retrySeconds);
+            },
+            routes_ ? Qt::QueuedConnection : Qt::DirectConnection);
+    });
 }
 
 void RelayServer::upgraded() {
@@ -714,7 +762,9 @@ void RelayServer::apply(const Effects& effects) {
             const Connection to = std::visit(
                 [](const auto& e) -> Connection {
                     using Kind = std::decay_t<decltype(e)>;
-                    if constexpr (std::is_same_v<Kind, Write> || std::is_same_v<Kind, Answer>) return 0;
+                    if constexpr (std::is_same_v<Kind, Write> || std::is_same_v<Kind, Answer> ||
+                                  std::is_same_v<Kind, Ask>)
+                        return 0;
                     else return e.to;
                 },
                 effect);
@@ -754,6 +804,8 @@ void RelayServer::apply(const Effects& effects) {
         } else if (const auto* write = std::get_if<Write>(&effect)) {
             if (writer_) writer_->submit(*write);
             else apply(core_.written(write->ticket, perform(core_.store(), *write), now()));
+        } else if (const auto* asked = std::get_if<Ask>(&effect)) {
+            ask(*asked);
         } else if (const auto* given = std::get_if<Answer>(&effect)) {
             if (const auto asker = later_.find(given->request); asker != later_.end()) {
                 const Asker to = std::move(asker->second);
@@ -776,6 +828,27 @@ void RelayServer::apply(const Effects& effects) {
     }
 }
 
+void RelayServer::ask(const Ask& asked) {
+    StoreTasks* thread = asked.thread == Ask::Thread::routes ? routes_.get() : tasks_.get();
+    if (!thread) {
+        // No thread of the store's own: the work is done here, at once.
+        if (SharedCounts* counts = core_.settings().shared)
+            apply(asked.work(core_.store(), *counts)(now()));
+        return;
+    }
+    thread->ask([this, work = asked.work](PostgresStore& store) {
+        Ask::Then then = work(store, store);
+        // Back on the event loop; dropped with the server when it is gone by then.
+        QMetaObject::invokeMethod(
+            this, [this, then = std::move(then)] { apply(then(now())); }, Qt::QueuedConnection);
+    });
+}
+
+void RelayServer::onRoutes(std::function<void()> work) {
+    if (!routes_) return work();
+    routes_->ask([work = std::move(work)](PostgresStore&) { work(); });
+}
+
 void RelayServer::crossMessage(const std::string& home, Connection id, char kind, const QByteArray& bytes) {
     // What one process would refuse for its size never crosses: the home hears only that it came,
     // and how long it was, and refuses it as it would have refused the message itself.
@@ -788,7 +861,7 @@ void RelayServer::crossMessage(const std::string& home, Connection id, char kind
 // ---- with other processes ----
 
 void RelayServer::join(Mesh* mesh, PostgresStore& store, std::unique_ptr<PostgresStore> claims,
-                       std::unique_ptr<PostgresStore> tasks) {
+                       std::unique_ptr<PostgresStore> tasks, std::unique_ptr<PostgresStore> routes) {
     mesh_ = mesh;
     claims_ = std::make_unique<PairClaims>(std::move(claims), mesh_->node(), [this](std::vector<PairClaims::Claimed> done) {
         // Back on the event loop; dropped with the server when it is gone by then.
@@ -796,6 +869,7 @@ void RelayServer::join(Mesh* mesh, PostgresStore& store, std::unique_ptr<Postgre
             this, [this, done = std::move(done)] { claimed(done); }, Qt::QueuedConnection);
     });
     tasks_ = std::make_unique<StoreTasks>(std::move(tasks));
+    if (routes) routes_ = std::make_unique<StoreTasks>(std::move(routes));
     // Before anything is served, so that it is read here.
     if (const auto live = store.liveNodes(); live.found()) live_ = live.value;
     mesh_->received = [this](const std::string& from, std::string_view line) { crossed(from, line); };

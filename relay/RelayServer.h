@@ -79,8 +79,11 @@ class RelayServer : public QObject {
     // and `tasks`, connections of their own to the same store, find off the event loop where pair
     // sockets go (`PairClaims`), and where rooms and requests go and which processes are alive
     // (`StoreTasks`).
+    // `routes` is the connection of the routes that keep state of their own (usage, sign-in,
+    // weather): over a shared store they run whole on a thread of theirs, and it is their shared
+    // counts' and sessions' store.
     void join(Mesh* mesh, PostgresStore& store, std::unique_ptr<PostgresStore> claims,
-              std::unique_ptr<PostgresStore> tasks);
+              std::unique_ptr<PostgresStore> tasks, std::unique_ptr<PostgresStore> routes);
     // `ahead` is the core's store: what a pair's message reads of it is read first on the writer's
     // thread, so that the loop never waits for a database across the network. Before `listen`.
     void readAhead(ReadAhead* ahead) { ahead_ = ahead; }
@@ -104,6 +107,11 @@ class RelayServer : public QObject {
     void checked(std::uint64_t ticket, bool good);
     void upgraded();
     void apply(const Effects& effects);
+    // Does the core's work with the store on the thread it names, and carries on with what it found.
+    void ask(const Ask& asked);
+    // Runs the sign-in routes' work where those routes live: on the routes' thread when there is one
+    // (`work` then posts its outcome back to the loop), else here.
+    void onRoutes(std::function<void()> work);
     // Takes the socket out of the count of those still in their handshake or request.
     void unpend(QObject* socket);
     // Closes a socket whose peer does not take what it is sent.
@@ -189,6 +197,7 @@ class RelayServer : public QObject {
     std::set<Connection> pairSockets_;            // sockets here on a pair path
     std::unique_ptr<PairClaims> claims_;
     std::unique_ptr<StoreTasks> tasks_;
+    std::unique_ptr<StoreTasks> routes_;
     bool livenessAsked_ = false;
     ReadAhead* ahead_ = nullptr;
     std::map<Connection, std::string> linkPair_;           // the core's connections on a pair's path

@@ -74,10 +74,14 @@ struct Options {
     QSslConfiguration ssl;
 };
 
-// The relay process's resident memory in KiB and its processor time in clock ticks.
+// The relay process's resident memory in KiB and its processor time in clock ticks; and, of its
+// event loop's thread, the time it waited in the run queue for a processor while it had work, and
+// how many times it was given one (on a shared machine the first thing a frame's delay is made of).
 struct ProcessUse {
     long rssKiB = 0;
     long long ticks = 0;
+    long long loopWaitedNs = 0;
+    long long loopRuns = 0;
 };
 
 std::optional<ProcessUse> processUse(qint64 pid) {
@@ -91,6 +95,13 @@ std::optional<ProcessUse> processUse(qint64 pid) {
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     // After the name: state is field 3, utime 14 and stime 15 of the whole line.
     use.ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    // The main thread (its id is the process's) runs the event loop.
+    QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (schedstat.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> sched = schedstat.readAll().trimmed().split(' ');
+        use.loopWaitedNs = sched.value(1).toLongLong();
+        use.loopRuns = sched.value(2).toLongLong();
+    }
     return use;
 }
 
@@ -572,6 +583,13 @@ class Runner {
             const double cpu = double(after->ticks - before->ticks) / double(sysconf(_SC_CLK_TCK)) / seconds * 100.0;
             line(std::string(name) + ": rss " + platform::fixedDecimals(double(after->rssKiB) / 1024.0, 1) + " MiB, cpu " +
                  platform::fixedDecimals(cpu, 0) + " % of one core");
+            const long long runs = after->loopRuns - before->loopRuns;
+            const double waited = double(after->loopWaitedNs - before->loopWaitedNs);
+            if (runs > 0)
+                line("  its event loop waited for a processor " + platform::fixedDecimals(waited / 1e6, 0) + " ms in all (" +
+                     platform::fixedDecimals(waited / 1e9 / seconds * 100.0, 1) + " % of the run), " +
+                     platform::fixedDecimals(waited / double(runs) / 1e6, 2) + " ms on average each of the " +
+                     platform::integerText(runs) + " times it was given one");
         };
         use("relay process", before_, after_);
         use("second relay process", beforeB_, afterB_);

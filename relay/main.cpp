@@ -146,6 +146,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<pelorix::relay::RelayStore> writes;
     std::unique_ptr<pelorix::relay::UsageStore> usageStore;
     pelorix::relay::PostgresStore* sharedStore = nullptr;
+    std::unique_ptr<pelorix::relay::PostgresStore> routesStore;
+    pelorix::relay::PostgresStore* routeCounts = nullptr; // the routes' thread's connection
     std::string node; // this process among those sharing the PostgreSQL store
     if (shared) {
         if (parser.isSet(passwordFileOption)) {
@@ -174,11 +176,20 @@ int main(int argc, char** argv) {
         settings.shared = sharedStore;
         node = pelorix::WireBytes::hex(pelorix::Crypto::randomBytes(8));
         // A room and its code are found by the other processes until the room expires.
-        settings.roomMade = [sharedStore, &node](const std::string& room, const std::string& code,
-                                                 std::int64_t expiresAt) {
-            return sharedStore->addRoute("r:" + room, node, expiresAt / 1000) &&
-                   sharedStore->addRoute("c:" + code, node, expiresAt / 1000);
+        // Told on the store thread, with its connection, which is always the shared store's.
+        settings.roomMade = [&node](pelorix::relay::RelayStore& on, const std::string& room, const std::string& code,
+                                    std::int64_t expiresAt) {
+            auto* routes = dynamic_cast<pelorix::relay::PostgresStore*>(&on);
+            return routes && routes->addRoute("r:" + room, node, expiresAt / 1000) &&
+                   routes->addRoute("c:" + code, node, expiresAt / 1000);
         };
+        settings.offLoop = true;
+        // The routes that keep state of their own run whole on a thread of theirs, with this
+        // connection for their shared counts and sessions.
+        routesStore = pelorix::relay::PostgresStore::open(conninfo, storeError);
+        if (!routesStore)
+            return fail(QStringLiteral("cannot use the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
+        routeCounts = routesStore.get();
     } else {
         // The whole file is read once before anything is served from it: a damaged store is refused
         // here rather than answering "no such pair" to the pairs it can no longer read.
@@ -195,7 +206,7 @@ int main(int argc, char** argv) {
             return fail(QStringLiteral("cannot use the usage store: %1").arg(QString::fromStdString(storeError)));
     }
     pelorix::relay::UsageRoutes usage(*usageStore);
-    usage.setSharedCounts(settings.shared);
+    usage.setSharedCounts(routeCounts);
     settings.usage = &usage;
 
     std::unique_ptr<pelorix::relay::PackFolder> packFolder;
@@ -216,8 +227,8 @@ int main(int argc, char** argv) {
         accounts.emplace(std::move(*list), packFolder.get(),
                          [](std::size_t n) { return pelorix::Crypto::randomBytes(n); });
         accounts->setLog([](const std::string& line) { std::fprintf(stderr, "pelorix-relay: %s\n", line.c_str()); });
-        accounts->setSharedCounts(settings.shared);
-        accounts->setSharedSessions(sharedStore);
+        accounts->setSharedCounts(routeCounts);
+        accounts->setSharedSessions(routeCounts);
         settings.accounts = &*accounts;
     }
 
@@ -225,7 +236,7 @@ int main(int argc, char** argv) {
     if (const QString refused = weatherOptions.make(parser, parser.isSet(lenientOption), weather); !refused.isEmpty())
         return fail(refused);
     if (weather) {
-        weather->routes.setSharedCounts(settings.shared);
+        weather->routes.setSharedCounts(routeCounts);
         settings.weather = &weather->routes;
     }
 
@@ -248,7 +259,7 @@ int main(int argc, char** argv) {
                             : nullptr;
         if (!tasks)
             return fail(QStringLiteral("cannot use the PostgreSQL store: %1").arg(QString::fromStdString(storeError)));
-        server.join(mesh.get(), *sharedStore, std::move(claims), std::move(tasks));
+        server.join(mesh.get(), *sharedStore, std::move(claims), std::move(tasks), std::move(routesStore));
         std::fprintf(stderr, "pelorix-relay: sharing the PostgreSQL store as process %s\n", node.c_str());
     }
     if (!server.listen(address, static_cast<quint16>(port)))

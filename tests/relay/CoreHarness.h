@@ -47,6 +47,17 @@ class CoreHarness {
     bool holdWrites = false;
     std::vector<relay::Write> writes; // held, in order
     std::map<std::uint64_t, relay::HttpAnswer> answers; // requests answered later, by ticket
+    std::vector<relay::Ask> asked; // work asked off the loop, not yet done, in order
+
+    // Does the work asked off the loop as the store's thread would: all that is asked by now, in
+    // order, before the loop carries on with any of it; then again for what that asked.
+    void doAsked(relay::SharedCounts& counts) {
+        while (!asked.empty()) {
+            std::vector<relay::Ask::Then> thens;
+            for (const auto& ask : std::exchange(asked, {})) thens.push_back(ask.work(core.store(), counts));
+            for (const auto& then : thens) apply(then(now));
+        }
+    }
 
     // Makes the held writes, as the writer's next transaction would.
     void finishWrites() {
@@ -79,6 +90,8 @@ class CoreHarness {
                 else apply(core.written(write->ticket, relay::perform(core.store(), *write), now));
             } else if (const auto* answer = std::get_if<relay::Answer>(&effect)) {
                 answers[answer->request] = answer->answer;
+            } else if (const auto* ask = std::get_if<relay::Ask>(&effect)) {
+                asked.push_back(*ask);
             }
         }
     }

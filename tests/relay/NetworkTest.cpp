@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <span>
 
@@ -1051,6 +1052,52 @@ std::shared_ptr<RawRequest> post(quint16 port, const std::string& path, const st
 
 void PrintTo(const WaitingQuestion& question, std::ostream* out) { *out << question.name; }
 
+// The account the relays under question know, with a hash quick to check.
+const std::string accountName = "ada.tester";
+const std::string accountPassword = "quick password one";
+
+std::function<bool()> invite(quint16 port, const Spare& spare) {
+    const std::int64_t t = nowSeconds();
+    const Identity& id = spare.ids[0];
+    auto request = post(port, "/v1/invite",
+                        *RelayMessage::request("invite", {{"v", std::int64_t{1}}, {"sk", id.sk()}, {"t", t},
+                                                          {"sig", *id.sign(Wire::inviteLayout(id.sk(), t))}}));
+    return [request] {
+        return waitFor([&] { return request->closed; }, 15000) && request->status() == 200 &&
+               request->body().find("\"code\"") != std::string::npos;
+    };
+}
+
+std::function<bool()> logIn(quint16 port, const Spare&) {
+    auto request = std::make_shared<RawRequest>(port, RawRequest::login(accountName, accountPassword));
+    return [request] {
+        if (!waitFor([&] { return request->closed; }, 15000)) return false;
+        const auto outcome = LoginOutcome::read(request->status(), request->body());
+        return std::holds_alternative<LoginOutcome::SignedIn>(outcome);
+    };
+}
+
+// Two processes that also sign in the one account and answer the weather of a forecast file.
+bool startAnswering(RelayProcess (&relays)[2], const std::string& conninfo, const QTemporaryDir& dir) {
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, accountPassword.data(), accountPassword.size(), crypto_pwhash_OPSLIMIT_MIN,
+                          crypto_pwhash_MEMLIMIT_MIN) != 0)
+        return false;
+    const QString accounts = dir.filePath(QStringLiteral("accounts.json"));
+    const QString forecast = dir.filePath(QStringLiteral("forecast.json"));
+    std::ofstream(accounts.toStdString()) << R"({"accounts":[{"username":")" << accountName
+                                          << R"(","passwordHash":")" << hash << R"(","role":"tester"}]})";
+    const std::int64_t hour = nowSeconds() / 3600 * 3600;
+    std::ofstream(forecast.toStdString()) << R"({"utc_offset_seconds":0,"hourly":{"time":[)" << hour - 3600 << ","
+                                          << hour << "," << hour + 3600 << "," << hour + 7200
+                                          << R"(],"weather_code":[0,0,0,0],"temperature_2m":[10,10,10,10]}})";
+    for (auto& relay : relays)
+        if (!relay.startWith({"--postgres", QString::fromStdString(conninfo), "--accounts", accounts, "--weather-file",
+                              forecast, "--weather-place", "Here"}))
+            return false;
+    return true;
+}
+
 class QuestionsOffTheLoop : public ::testing::TestWithParam<WaitingQuestion> {};
 
 const WaitingQuestion waitingQuestions[] = {
@@ -1074,6 +1121,39 @@ const WaitingQuestion waitingQuestions[] = {
                     request->body().find("invite_unavailable") != std::string::npos;
          });
      }},
+    // An invite: whether its signature was spent, the global count, its signature kept, and where
+    // its room and code are found.
+    {"WhetherAnInviteWasSpent", "LOCK TABLE relay_invites IN ACCESS EXCLUSIVE MODE", invite},
+    {"CountingAnInvite", "LOCK TABLE relay_counts IN ACCESS EXCLUSIVE MODE", invite},
+    {"WhereAnInvitesRoomLives", "LOCK TABLE relay_routes IN ACCESS EXCLUSIVE MODE", invite},
+    // Found where it goes, then counted: nobody made that code.
+    {"CountingARedemption", "LOCK TABLE relay_counts IN ACCESS EXCLUSIVE MODE",
+     [](quint16 port, const Spare&) {
+         auto request = post(port, "/v1/redeem", R"({"v":1,"code":"ABCD2345"})");
+         return std::function<bool()>([request] {
+             return waitFor([&] { return request->closed; }, 15000) &&
+                    request->body().find("invite_unavailable") != std::string::npos;
+         });
+     }},
+    // Counted before its body is read, which this one fails.
+    {"CountingAUsageReport", "LOCK TABLE relay_counts IN ACCESS EXCLUSIVE MODE",
+     [](quint16 port, const Spare&) {
+         auto request = post(port, "/v1/usage", R"({"v":1})");
+         return std::function<bool()>([request] {
+             return waitFor([&] { return request->closed; }, 15000) && request->status() == 400 &&
+                    request->body().find("bad_request") != std::string::npos;
+         });
+     }},
+    {"CountingAWeatherQuestion", "LOCK TABLE relay_counts IN ACCESS EXCLUSIVE MODE",
+     [](quint16 port, const Spare&) {
+         auto request = post(port, "/v1/weather", R"({"v":1})");
+         return std::function<bool()>([request] {
+             return waitFor([&] { return request->closed; }, 15000) && request->status() == 200 &&
+                    request->body().find("\"kind\":\"clear\"") != std::string::npos;
+         });
+     }},
+    {"CountingALogin", "LOCK TABLE relay_counts IN ACCESS EXCLUSIVE MODE", logIn},
+    {"KeepingASession", "LOCK TABLE relay_sessions IN ACCESS EXCLUSIVE MODE", logIn},
     // Reading the pair goes on; ending it waits.
     {"EndingAPair", "LOCK TABLE relay_pairs IN SHARE MODE",
      [](quint16 port, const Spare& spare) {
@@ -1097,7 +1177,8 @@ TEST_P(QuestionsOffTheLoop, FramesFlowWhileTheStoreHoldsItsAnswer) {
     ASSERT_TRUE(storePairs(database->conninfo, {&pair, 1}, ids));
     ASSERT_TRUE(storePairs(database->conninfo, {&spare.pair, 1}, spare.ids));
     RelayProcess relays[2];
-    ASSERT_TRUE(startBoth(relays, database->conninfo));
+    QTemporaryDir dir;
+    ASSERT_TRUE(startAnswering(relays, database->conninfo, dir)) << relays[0].process.readAllStandardError().toStdString();
     Socket members[2];
     for (int m = 0; m < 2; ++m) ASSERT_TRUE(admitOn(members[m], relays[0].port, pair, ids[m]));
 

@@ -423,6 +423,77 @@ TEST(RelayRoutes, InvitesPerAddressAreCounted) {
     EXPECT_EQ(lenient.post("redeem", CoreHarness::redeemBody("7K3M9QXR")).status, 200);
 }
 
+// Counts as the one store of several relay processes: each count adds and checks in one step.
+struct CountsOfAllProcesses : relay::SharedCounts {
+    std::map<std::string, std::int64_t> used;
+    relay::Read<std::optional<std::int64_t>> count(const std::string& key, std::int64_t limit, std::int64_t window,
+                                                   std::int64_t now, bool add) override {
+        std::int64_t& n = used[key];
+        if (n >= limit) return {relay::Outcome::done, now / window * window + window - now};
+        if (add) ++n;
+        return {relay::Outcome::done, std::nullopt};
+    }
+};
+
+// Over a shared store, invites and redemptions are answered once their work off the loop is done.
+// Requests under way together still get no more than a limit lets through.
+TEST(RelayRoutes, RequestsUnderWayTogetherKeepToTheLimits) {
+    CountsOfAllProcesses counts;
+    struct Case {
+        const char* name;
+        relay::Limits limits;
+        const char* route;
+        std::vector<std::string> expected; // the answers' statuses and errors, in the order asked
+    };
+    relay::Limits globalInvites = relay::Limits::lenient();
+    globalInvites.globalInvitesPerMinute = 1;
+    relay::Limits rooms = relay::Limits::lenient();
+    rooms.maxRooms = 1;
+    relay::Limits globalRedeems = relay::Limits::lenient();
+    globalRedeems.globalRedeemsPerMinute = 1;
+    const Case cases[] = {
+        {"global invites", globalInvites, "invite", {"200", "429 global_invites", "429 global_invites"}},
+        {"rooms", rooms, "invite", {"200", "503 busy", "503 busy"}},
+        {"global redeems", globalRedeems, "redeem", {"404 invite_unavailable", "429 global_redeems", "429 global_redeems"}},
+    };
+    for (const Case& c : cases) {
+        counts.used.clear();
+        relay::Settings settings;
+        settings.limits = c.limits;
+        settings.shared = &counts;
+        settings.offLoop = true;
+        CoreHarness h(settings);
+        std::vector<std::uint64_t> tickets;
+        for (int i = 0; i < 3; ++i) {
+            const auto answer = h.post(c.route, std::string(c.route) == "invite"
+                                                    ? h.inviteBody(Identity::generate())
+                                                    : CoreHarness::redeemBody("0000000" + platform::integerText(i)));
+            ASSERT_TRUE(answer.later) << c.name;
+            tickets.push_back(*answer.later);
+        }
+        EXPECT_TRUE(h.answers.empty()) << c.name << ": answered before the store was asked";
+        h.doAsked(counts);
+        std::vector<std::string> got;
+        for (const auto ticket : tickets) {
+            const auto answer = h.answers.find(ticket);
+            if (answer == h.answers.end()) {
+                got.push_back("unanswered");
+                continue;
+            }
+            std::string said = platform::integerText(answer->second.status);
+            if (answer->second.status != 200) {
+                const std::size_t limit = answer->second.body.find("\"limit\":\"");
+                const std::size_t error = answer->second.body.find("\"error\":\"") + 9;
+                const std::size_t from = limit != std::string::npos ? limit + 9 : error;
+                said += " " + answer->second.body.substr(from, answer->second.body.find('"', from) - from);
+            }
+            got.push_back(said);
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(h.core.rooms(), std::string(c.route) == "invite" ? 1u : 0u) << c.name;
+    }
+}
+
 } // namespace
 } // namespace pelorix
 
