@@ -838,6 +838,19 @@ bool GlRenderer::drawOver(const std::function<void(const Mat4f& viewProjection)>
     return true;
 }
 
+namespace {
+
+// Colours and depth both, whatever the masks were left at: the kept scene must stand in for a drawn one.
+void copyWhole(GLuint from, GLuint to, int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
+} // namespace
+
 bool GlRenderer::keepScene() {
     sceneKept_ = false;
     if (!drawFramebuffer_ || !rendered_ || samples_ > 0) return false;
@@ -863,12 +876,7 @@ bool GlRenderer::keepScene() {
             return false;
         }
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFramebuffer_);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+    copyWhole(drawFramebuffer_, keptFramebuffer_, width_, height_);
     keptViewProjection_ = viewProjection_;
     sceneKept_ = true;
     return true;
@@ -877,12 +885,7 @@ bool GlRenderer::keepScene() {
 bool GlRenderer::restoreScene() {
     if (!sceneKept_ || !drawFramebuffer_ || !keptFramebuffer_) return false;
     const CallerState caller(keepsCaller_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+    copyWhole(keptFramebuffer_, drawFramebuffer_, width_, height_);
     viewProjection_ = keptViewProjection_;
     rendered_ = true;
     resolvedWhole_ = false;
