@@ -3,6 +3,7 @@
 // the page, and the window draws no frame while nothing on it moves.
 #include "../../shell/Support.h"
 #include "../../shell/ViewSupport.h"
+#include "HomeViewApp.h"
 #include "home/HomeView.h"
 #include "home/MenuPanel.h"
 
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <vector>
 
 namespace pelorix {
@@ -29,12 +29,6 @@ using test::find;
 using test::ModelRig;
 using test::pump;
 using test::pumpUntil;
-
-void makeApplication() {
-    test::makeApplication<QApplication>("test_app_home_view", [] {
-        (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
-    });
-}
 
 bool layered(QQuickItem* item) {
     auto* layer = qvariant_cast<QObject*>(item->property("layer"));
@@ -49,7 +43,7 @@ class HomeWindowPicture : public ::testing::Test {
     explicit HomeWindowPicture(bool reduceMotion = false) : rig([reduceMotion] { return reduceMotion; }) {}
 
     void SetUp() override {
-        makeApplication();
+        test::makeHomeViewApplication();
         if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X display";
         rig.model->start(LaunchOptions());
         rig.model->enter();

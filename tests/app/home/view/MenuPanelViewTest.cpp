@@ -5,6 +5,7 @@
 #include "../../shell/PrivateBus.h"
 #include "../../shell/Support.h"
 #include "../../shell/ViewSupport.h"
+#include "HomeViewApp.h"
 #include "home/MenuBarMark.h"
 #include "home/MenuPopup.h"
 #include "platform/quick/SymbolImages.h"
@@ -27,7 +28,6 @@
 #include <xcb/xtest.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace pelorix {
 namespace {
@@ -41,14 +41,6 @@ using test::save;
 // life of the process.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";
-}
-
-void makeApplication() {
-    test::makeApplication<QApplication>("test_app_home_view", [] {
-        // Mesa's software driver stays loaded to the end, so the blocks its globals hold are not
-        // counted as leaked.
-        (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
-    });
 }
 
 // Real pointer events through XTest, as a mouse makes them.
@@ -82,7 +74,7 @@ bool clickAt(QPoint at) {
 class MenuPanelView : public ::testing::Test {
   protected:
     void SetUp() override {
-        makeApplication();
+        test::makeHomeViewApplication();
         if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X display";
         if (xcb_connection_has_error(display())) GTEST_SKIP() << "no X connection";
         rig.model->start(LaunchOptions());
@@ -391,7 +383,7 @@ TEST_F(MenuPanelView, AMarkupNameIsShownAsTyped) {
 
 // Every symbol the panel names has a drawing of ours that shows something.
 TEST(MenuSymbols, EveryNameHasADrawing) {
-    makeApplication();
+    test::makeHomeViewApplication();
     std::set<std::string> names{"FoxMark", "arrow.up.forward", "moon.stars.fill", "arrow.up", "arrow.down",
                                 "exclamationmark.triangle.fill"};
     for (const Need need : shownNeeds) names.insert(needCard(need, Needs()).symbol);
@@ -429,7 +421,7 @@ TEST(MenuSymbols, EveryNameHasADrawing) {
 
 // The panel's texts in each language we ship: every text the view logic makes has a translation.
 TEST(MenuTranslations, EveryTextIsTranslated) {
-    makeApplication();
+    test::makeHomeViewApplication();
     std::vector<Text> texts;
     for (const Need need : shownNeeds) texts.push_back(needCard(need, Needs()).name);
     for (const auto& game : gameCards("dragon_adult")) {
@@ -495,7 +487,7 @@ TEST(MenuTranslations, EveryTextIsTranslated) {
 
 // Percentages and temperatures are written as the user's locale and language write them.
 TEST(MenuNumbers, PercentagesAndDegreesFollowTheUsersLocale) {
-    makeApplication();
+    test::makeHomeViewApplication();
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
     EXPECT_EQ(shownPercent(0.424, english), QStringLiteral("42%"));

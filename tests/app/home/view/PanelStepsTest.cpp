@@ -4,6 +4,7 @@
 // a few times, not a thousand.
 #include "../../shell/Support.h"
 #include "../../shell/ViewSupport.h"
+#include "HomeViewApp.h"
 #include "home/MenuPopup.h"
 
 #include <QApplication>
@@ -13,16 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <dlfcn.h>
 
 namespace pelorix {
 namespace {
-
-void makeStepsApplication() {
-    test::makeApplication<QApplication>("test_app_home_view", [] {
-        (void)dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
-    });
-}
 
 struct Accent {
     const char* item;
@@ -33,7 +27,7 @@ struct Accent {
 };
 
 TEST(PanelSteps, TheAccentsReachTheirEndsInFewSteps) {
-    makeStepsApplication();
+    test::makeHomeViewApplication();
     test::ModelRig rig;
     rig.model->start(LaunchOptions());
     rig.model->enter();
