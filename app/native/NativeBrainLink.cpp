@@ -345,6 +345,9 @@ std::pair<Brain::Stage::Sight, std::vector<Brain::Zones::FlatZone>> NativeBrainL
     seen.mouth = middle("mouth");
     std::weak_ptr<const bool> alive = alive_;
     seen.pick = [this, alive](double x, double y) { return alive.lock() ? stage_.pick(x, y) : false; };
+    // The stage lays its window where the engine asked and draws it there at once: the shell hears of
+    // the move, and tells the engine, only after this picture is on the screen.
+    if (const auto& corner = stage.framing().corner()) seen.window = Brain::StageSight::Point{corner->x, corner->y};
     return {std::move(seen), std::move(flat)};
 }
 

@@ -95,21 +95,25 @@ void Stage::come(const Bridge::ShellMessage::Come& m) {
 
 void Stage::placed(const Bridge::ShellMessage::Placed& m) {
     if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(m.w) || !std::isfinite(m.h)) return;
+    // Where the picture last seen was drawn: a picture already drawn in the new window needs no shift.
+    const StageSight::Point drawn = sight_.window.value_or(StageSight::Point{windowRect_.x, windowRect_.y});
     if (windowRect_.w > 0 && (m.w != windowRect_.w || m.h != windowRect_.h)) {
         const double dx = windowRect_.x - m.x;
         const double dy = windowRect_.y - m.y;
         const bool takenAtOnce = wantsTakenAtOnce && walker_ && m.w <= 1600.5 &&
                                  m.w <= walker_->display().frame.w + 0.5 && m.h <= walker_->display().frame.h + 0.5;
-        if (!takenAtOnce) sight_.zones = Zones::shiftZones(sight_.zones, dx, dy);
+        if (!takenAtOnce) sight_.zones = Zones::shiftZones(sight_.zones, drawn.x - m.x, drawn.y - m.y);
         for (auto* part : order_) part->windowMoved(dx, dy, !takenAtOnce);
     }
     // The pick reads the picture last drawn, which stays where it was drawn until the next frame: a
     // cursor in the new window's numbers is looked up where that point lies in the drawn picture, so
     // the shell's first question after a move is not answered about another part of the pet.
-    if (windowRect_.w > 0 && sight_.pick && (m.x != windowRect_.x || m.y != windowRect_.y))
-        sight_.pick = [drawn = std::move(sight_.pick), dx = m.x - windowRect_.x, dy = m.y - windowRect_.y](double x, double y) {
-            return drawn(x + dx, y + dy);
+    if (windowRect_.w > 0 && sight_.pick && (m.x != drawn.x || m.y != drawn.y))
+        sight_.pick = [picture = std::move(sight_.pick), dx = m.x - drawn.x, dy = m.y - drawn.y](double x, double y) {
+            return picture(x + dx, y + dy);
         };
+    // The sight now answers in the new window's numbers.
+    if (sight_.window) sight_.window = StageSight::Point{m.x, m.y};
     windowRect_ = WorldRect{m.x, m.y, m.w, m.h};
     // The room's course and a chore's shrink ask for their next window here. Every part hears the
     // placement, none may skip another's next window, and all of them see the shape it answered.

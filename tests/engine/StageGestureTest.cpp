@@ -114,6 +114,36 @@ TEST(StageGestures, ACursorRightAfterTheWindowMovedIsLookedUpInThePictureDrawnBe
     }
 }
 
+// A stage that lays its own window draws the pet in the new, larger window before the shell has heard
+// of it; the shell's question after it tells the engine of the move is about that picture, unshifted.
+TEST(StageGestures, ACursorAfterTheWindowMovedIsLookedUpWhereThePictureWasDrawn) {
+    const WorldRect was{1584, 880, 240, 200}, grown{1559, 785, 278, 295};
+    struct Case {
+        const char* drawn;
+        std::optional<Stage::Sight::Point> window; // where the last picture was drawn, if known
+        bool on;
+    };
+    // The point lies on the pet in the grown window's picture; in the old one it lies off it.
+    for (const Case& c : {Case{"in the grown window", Stage::Sight::Point{grown.x, grown.y}, true},
+                          Case{"in the old window", Stage::Sight::Point{was.x, was.y}, false},
+                          Case{"somewhere not told", std::nullopt, false}}) {
+        auto stage = readyStage(goodFiles());
+        ASSERT_TRUE(stage);
+        stage->receive(M::Placed{was.x, was.y, was.w, was.h, 2}, stage->view().now());
+        auto sight = drawnPet();
+        sight.window = c.window;
+        stage->see(sight);
+        stage->receive(M::Placed{grown.x, grown.y, grown.w, grown.h, 2}, stage->view().now());
+        const auto answer = stage->receive(M::Cursor{65, 120, 1, stage->view().now()}, stage->view().now());
+        ASSERT_TRUE(answer && answer->as<S::Hit>()) << c.drawn;
+        EXPECT_EQ(answer->as<S::Hit>()->on, c.on) << c.drawn;
+        // Looked up in the new window's numbers from then on, until the next picture.
+        const auto again = stage->receive(M::Cursor{65 + 25, 120 + 95, 2, stage->view().now()}, stage->view().now());
+        ASSERT_TRUE(again && again->as<S::Hit>()) << c.drawn;
+        EXPECT_EQ(again->as<S::Hit>()->on, !c.on) << c.drawn;
+    }
+}
+
 TEST(StageGestures, APokeOnThePetIsToldAndAnsweredAndAPokeBesideItIsNot) {
     struct Case {
         double x, y;
