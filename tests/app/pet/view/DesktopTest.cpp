@@ -241,6 +241,23 @@ TEST_F(Desktop, APointerRestingOnThePetKeepsItClickableAfterThePetFallsAsleep) {
     EXPECT_EQ(below->presses, pressesBefore);
 }
 
+// A sleeping pet keeps its pointer watch through moves that end away from it, so the watch must
+// hear every move, not only the first after it was made: the one that comes to the pet is the one
+// that makes it take the click.
+TEST_F(Desktop, ThePointerWatchHearsEveryMoveNotOnlyTheFirst) {
+    QtPetDesktop here;
+    int calls = 0;
+    const auto watch = here.watchPointer([&] { ++calls; });
+    if (!watch) GTEST_SKIP() << "the X server reports no raw motion";
+    const std::pair<double, double> moves[] = {{300, 300}, {900, 500}, {40, 40}, {600, 1000}};
+    for (const auto& [x, y] : moves) {
+        const int before = calls;
+        moveTo(x, y);
+        EXPECT_TRUE(waitFor([&] { return calls > before; }, 5)) << "a move to " << x << ", " << y << " went uncalls";
+        pump(0.05);
+    }
+}
+
 // Not a timed test: it prints how often the pointer is read far from the pet and near it, for the
 // record (the caps themselves are tested with a scripted clock).
 TEST_F(Desktop, CursorReadsFarAndNear) {
