@@ -87,7 +87,9 @@ class QtTimer final : public PetTimer {
     bool valid_ = true;
 };
 
-// Raw pointer motion on the root window wakes the feed; the first event is enough.
+// Raw pointer motion on the root window wakes the feed. A burst of events between two turns of the
+// main loop is told once; the watch hears again as soon as that call has run, because a sleeping pet
+// keeps its watch through moves that end away from it and must still hear the one that comes to it.
 class RawWatch final : public PointerWatch, public QAbstractNativeEventFilter {
   public:
     RawWatch(x11::RawMotion motion, std::function<void()> moved) : motion_(motion), moved_(std::move(moved)) {
@@ -102,10 +104,14 @@ class RawWatch final : public PointerWatch, public QAbstractNativeEventFilter {
         if (type != "xcb_generic_event_t" || posted_) return false;
         if (!motion_.matches(static_cast<const xcb_generic_event_t*>(message))) return false;
         posted_ = true;
-        // The watch may end in the callback: it runs after the event filters are done.
+        // The watch may end in the callback: it runs after the event filters are done, from a copy,
+        // and nothing of the watch is touched after it.
         std::weak_ptr<bool> alive = alive_;
-        QTimer::singleShot(0, qApp, [alive, moved = moved_] {
-            if (alive.lock() && *alive.lock()) moved();
+        QTimer::singleShot(0, qApp, [this, alive, moved = moved_] {
+            const auto held = alive.lock();
+            if (!held || !*held) return;
+            posted_ = false;
+            moved();
         });
         return false;
     }

@@ -241,6 +241,52 @@ TEST_F(Desktop, APointerRestingOnThePetKeepsItClickableAfterThePetFallsAsleep) {
     EXPECT_EQ(below->presses, pressesBefore);
 }
 
+// A sleeping pet keeps its pointer watch through moves that end away from it, so the watch must
+// hear every move, not only the first after it was made: the one that comes to the pet is the one
+// that makes it take the click.
+TEST_F(Desktop, ThePointerWatchHearsEveryMoveNotOnlyTheFirst) {
+    QtPetDesktop here;
+    int calls = 0;
+    const auto watch = here.watchPointer([&] { ++calls; });
+    if (!watch) GTEST_SKIP() << "the X server reports no raw motion";
+    const std::pair<double, double> moves[] = {{300, 300}, {900, 500}, {40, 40}, {600, 1000}};
+    for (const auto& [x, y] : moves) {
+        const int before = calls;
+        moveTo(x, y);
+        EXPECT_TRUE(waitFor([&] { return calls > before; }, 5)) << "a move to " << x << ", " << y << " went uncalls";
+        pump(0.05);
+    }
+}
+
+// A pet asleep with nobody there reads the pointer only when the watch hears it move. Moves that end
+// away from the pet come first, as a user's hand comes back to the mouse; the one that ends on the
+// pet must still make it take the click. The state is held asleep: the first move would otherwise
+// count as the user back within the next heartbeat and hide a deaf watch.
+TEST_F(Desktop, ASleepingPetTakesThePointerThatComesToItAfterMovesElsewhere) {
+    auto& p = start(LaunchOptions::Mode::show, "desktop-sleeping");
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
+    pump(1.5);
+    const auto standing = body();
+    ASSERT_TRUE(standing);
+    p.forcedState = PetState::asleepIdle;
+    ASSERT_TRUE(waitFor([&] { return p.state() == PetState::asleepIdle; }, 5));
+    moveTo(40, 40);
+    pump(2);
+    // A little under the standing pet's body point lies the curled-up sleeping one.
+    const WorldPoint onPet{standing->x, standing->y + 10};
+    for (int round = 0; round < 3; ++round) {
+        moveTo(300 + 100 * round, 200);
+        pump(0.5);
+        moveTo(900, 300);
+        pump(0.3);
+        moveTo(onPet.x + round, onPet.y);
+        EXPECT_TRUE(waitFor([&] { return takesClicks().value_or(false); }, 3))
+            << "round " << round << ": the sleeping pet's window took no clicks under the pointer";
+        moveTo(40, 40);
+        pump(0.5);
+    }
+}
+
 // Not a timed test: it prints how often the pointer is read far from the pet and near it, for the
 // record (the caps themselves are tested with a scripted clock).
 TEST_F(Desktop, CursorReadsFarAndNear) {
