@@ -362,6 +362,19 @@ struct Tally {
     int offOutline = 0; // points the pet's outline left for a moment while the pointer rested
     int blinks = 0;     // single looks that found the desktop under a resting pointer on the body
     std::vector<std::string> missed;
+
+    // Another round of the same pose.
+    Tally& operator+=(const Tally& o) {
+        tried += o.tried;
+        atOnce += o.atOnce;
+        resting += o.resting;
+        moved += o.moved;
+        offOutline += o.offOutline;
+        blinks += o.blinks;
+        slowest = std::max(slowest, o.slowest);
+        missed.insert(missed.end(), o.missed.begin(), o.missed.end());
+        return *this;
+    }
 };
 
 struct PetClicks : ::testing::Test {
@@ -637,16 +650,8 @@ struct PetClicks : ::testing::Test {
         all.pose = pose;
         std::optional<Body> now = std::move(first);
         for (int round = 0; round < 3 && now && all.tried < 4; ++round) {
-            const Tally t = tryGrid(pose, now->grid(cell), rest);
+            all += tryGrid(pose, now->grid(cell), rest);
             tallies.pop_back();
-            all.tried += t.tried;
-            all.atOnce += t.atOnce;
-            all.resting += t.resting;
-            all.moved += t.moved;
-            all.offOutline += t.offOutline;
-            all.blinks += t.blinks;
-            all.slowest = std::max(all.slowest, t.slowest);
-            all.missed.insert(all.missed.end(), t.missed.begin(), t.missed.end());
             if (all.tried < 4) now = resettle();
         }
         tallies.push_back(all);
