@@ -90,19 +90,43 @@ class QtTimer final : public PetTimer {
 // Raw pointer motion on the root window wakes the feed. A burst of events between two turns of the
 // main loop is told once; the watch hears again as soon as that call has run, because a sleeping pet
 // keeps its watch through moves that end away from it and must still hear the one that comes to it.
+// A warp (automation and accessibility tools, a remote desktop's client) moves the pointer without
+// raw motion, and no other event reaches us wherever the pointer lands: a look at where the pointer
+// is, a few times a second while the watch is kept, hears those. One look is one small round trip to
+// the server, a far smaller cost than reading the pointer at the display's pace.
 class RawWatch final : public PointerWatch, public QAbstractNativeEventFilter {
   public:
-    RawWatch(x11::RawMotion motion, std::function<void()> moved) : motion_(motion), moved_(std::move(moved)) {
+    // How often the pointer's place is looked at for a warp (seconds).
+    static constexpr double warpLook = 0.25;
+
+    RawWatch(x11::RawMotion motion, std::function<void()> moved)
+        : motion_(motion), moved_(std::move(moved)), last_(QCursor::pos()) {
         QCoreApplication::instance()->installNativeEventFilter(this);
+        look_.setTimerType(Qt::CoarseTimer);
+        QObject::connect(&look_, &QTimer::timeout, &look_, [this] {
+            const QPoint at = QCursor::pos();
+            if (at == last_) return;
+            last_ = at;
+            tell();
+        });
+        look_.start(milliseconds(warpLook));
     }
     ~RawWatch() override {
         *alive_ = false;
+        look_.stop();
         if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
         motion_.stop(x11::qtConnection());
     }
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t" || posted_) return false;
         if (!motion_.matches(static_cast<const xcb_generic_event_t*>(message))) return false;
+        tell();
+        return false;
+    }
+
+  private:
+    void tell() {
+        if (posted_) return;
         posted_ = true;
         // The watch may end in the callback: it runs after the event filters are done, from a copy,
         // and nothing of the watch is touched after it.
@@ -113,12 +137,12 @@ class RawWatch final : public PointerWatch, public QAbstractNativeEventFilter {
             posted_ = false;
             moved();
         });
-        return false;
     }
 
-  private:
     x11::RawMotion motion_;
     std::function<void()> moved_;
+    QPoint last_;
+    QTimer look_;
     bool posted_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -72,6 +72,16 @@ void moveTo(double x, double y) {
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
+// Moves the pointer as automation, accessibility and remote-desktop tools do: a warp, which the
+// server tells nobody as raw motion.
+void warpTo(double x, double y) {
+    static xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, std::int16_t(x), std::int16_t(y));
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 // A window that covers the screen under the pet and counts the presses it gets.
 class Below final : public QRasterWindow {
   public:
@@ -285,6 +295,47 @@ TEST_F(Desktop, ASleepingPetTakesThePointerThatComesToItAfterMovesElsewhere) {
         moveTo(40, 40);
         pump(0.5);
     }
+}
+
+TEST_F(Desktop, ThePointerWatchHearsAWarp) {
+    QtPetDesktop here;
+    int calls = 0;
+    const auto watch = here.watchPointer([&] { ++calls; });
+    if (!watch) GTEST_SKIP() << "the X server reports no raw motion";
+    moveTo(40, 40);
+    pump(0.5);
+    for (const auto& [x, y] : {std::pair{700.0, 400.0}, std::pair{120.0, 900.0}}) {
+        const int before = calls;
+        warpTo(x, y);
+        EXPECT_TRUE(waitFor([&] { return calls > before; }, 3)) << "a warp to " << x << ", " << y << " went unheard";
+        pump(0.3);
+    }
+}
+
+// A warp onto a pet asleep with nobody there, then a click: the click wakes the pet rather than
+// falling through to the window below. A warp is no input the idle time counts, so nothing but the
+// pointer watch would ever read the pointer there.
+TEST_F(Desktop, AClickAfterAWarpOntoTheSleepingPetReachesIt) {
+    auto& p = start(LaunchOptions::Mode::show, "desktop-warped");
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
+    pump(1.5);
+    const auto standing = body();
+    ASSERT_TRUE(standing);
+    p.forcedState = PetState::asleepIdle;
+    ASSERT_TRUE(waitFor([&] { return p.state() == PetState::asleepIdle; }, 5));
+    moveTo(40, 40);
+    pump(2);
+    ASSERT_FALSE(takesClicks().value_or(true));
+    // A little under the standing pet's body point lies the curled-up sleeping one.
+    warpTo(standing->x, standing->y + 10);
+    ASSERT_TRUE(waitFor([&] { return takesClicks().value_or(false); }, 3))
+        << "the sleeping pet's window took no clicks under the warped pointer";
+    const int pressesBefore = below->presses;
+    gestures.clear();
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    EXPECT_TRUE(waitFor([&] { return !gestures.empty(); }, 5)) << "the click never reached the pet";
+    pump(0.5);
+    EXPECT_EQ(below->presses, pressesBefore);
 }
 
 // Not a timed test: it prints how often the pointer is read far from the pet and near it, for the
