@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <cmath>
 #include <csignal>
@@ -146,6 +147,37 @@ struct Body {
             for (int x = 0; x < w; ++x)
                 if (in[std::size_t(y) * std::size_t(w) + std::size_t(x)]) return y0 + y;
         return y0;
+    }
+    // The point of the body's lower half farthest inside it: a pointer resting there stays on the
+    // pet through its breathing and idle moves, and on the pet lying down where it stood.
+    std::optional<Point> deepLow() const {
+        // Chessboard distance to the nearest pixel off the body, in two passes.
+        std::vector<int> d(in.size(), 0);
+        const auto at = [&](int x, int y) -> int& { return d[std::size_t(y) * std::size_t(w) + std::size_t(x)]; };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (!in[std::size_t(y) * std::size_t(w) + std::size_t(x)]) continue;
+                int m = INT_MAX / 2;
+                for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{-1, -1}, std::pair{0, -1}, std::pair{1, -1}})
+                    m = std::min(m, x + dx < 0 || x + dx >= w || y + dy < 0 ? 0 : at(x + dx, y + dy));
+                at(x, y) = m + 1;
+            }
+        for (int y = h - 1; y >= 0; --y)
+            for (int x = w - 1; x >= 0; --x) {
+                if (!at(x, y)) continue;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}, std::pair{-1, 1}})
+                    at(x, y) = std::min(at(x, y), (x + dx < 0 || x + dx >= w || y + dy >= h ? 0 : at(x + dx, y + dy)) + 1);
+            }
+        const int middle = (top() + bottom()) / 2 - y0;
+        std::optional<Point> best;
+        int deepest = 0;
+        for (int y = std::max(0, middle); y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (at(x, y) > deepest) {
+                    deepest = at(x, y);
+                    best = Point{x0 + x, y0 + y};
+                }
+        return best;
     }
     // Up to about `wanted` points on the body, spread over it on a lattice.
     std::vector<Point> grid(int wanted) const {
@@ -706,21 +738,34 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
     EXPECT_EQ(t.resting, t.tried) << misses(t);
 
     // The pointer rests low on the standing pet's body, then nobody touches anything for a minute:
-    // the pet lies down to sleep under it. The window under the pointer is looked at all along.
-    const Point low{standing->x0 + standing->w / 2, standing->bottom() - 30};
-    Point rest = low;
-    for (int dy = 0; dy < 60 && !standing->has(rest.x, rest.y); dy += 3)
-        rest.y = low.y - dy;
+    // the pet lies down to sleep under it. The pet may have turned or stepped while its points were
+    // tried, so the point is taken from the body as it stands now. The window under the pointer is
+    // looked at all along; wherever the pet is drawn all round the pointer, two looks in a row at the
+    // desktop are a click lost (as in the grid).
+    auto upright = settled(30);
+    ASSERT_TRUE(upright) << "the pet did not settle after its points were tried";
+    const auto deep = upright->deepLow();
+    ASSERT_TRUE(deep) << "no point on the standing pet's body";
+    const Point rest = *deep;
     desk.move(rest.x, rest.y);
     sleepFor(1.0);
-    const int standingTop = standing->top();
+    const int standingTop = upright->top();
     const auto asleep = [&](const Body& b) { return b.top() > standingTop + 40; };
-    int looks = 0, over = 0;
+    int looks = 0, over = 0, judged = 0, lostLooks = 0, inRow = 0, worstRow = 0;
     std::optional<Body> lying;
     const auto began = Clock::now();
     while (since(began) < 150) {
         ++looks;
-        if (desk.underPointer() != XCB_NONE) ++over;
+        const bool onWindow = desk.underPointer() != XCB_NONE;
+        if (onWindow) ++over;
+        if (stillOnBody(rest, 8)) {
+            ++judged;
+            inRow = onWindow ? 0 : inRow + 1;
+            lostLooks += !onWindow;
+            worstRow = std::max(worstRow, inRow);
+        } else {
+            inRow = 0;
+        }
         auto b = body(desk.shot());
         // It sleeps a minute after the last input; a crouch or a stretch before that is no sleep.
         if (b && since(began) > 50 && since(began) < 50.3) keep(desk.shot(), "a-minute-idle");
@@ -730,13 +775,18 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
         }
         sleepFor(0.25);
     }
+    std::printf("pointer resting while the pet fell asleep: over the pet in %d of %d looks; drawn all round it in %d, "
+                "the desktop under it in %d of those, at most %d in a row\n",
+                over, looks, judged, lostLooks, worstRow);
+    // The pointer rests deep in the body, so most looks judge it (the pet may still turn meanwhile).
+    EXPECT_GE(judged * 4, looks) << "the pointer was not on the pet's body while it fell asleep";
+    EXPECT_LT(worstRow, 2) << "the pet drawn all round a resting pointer let its click through";
     // The pet's own life may keep it up (a chore, a need): no pose to try, which is no lost click.
     if (!lying) {
         keep(desk.shot(), "never-asleep");
         GTEST_SKIP() << "the pet never lay down to sleep";
     }
     keep(desk.shot(), "lying");
-    std::printf("pointer resting while the pet fell asleep: over the pet in %d of %d looks\n", over, looks);
 
     // Just after lying down: the pointer goes over the lying body at once.
     // The moment passes and cannot be tried again: a pet that turns or stretches meanwhile leaves
