@@ -153,6 +153,8 @@ struct Settings {
     // With `shared`: what the invites, redemptions and the routes ask of the shared store is asked
     // off the event loop (the effect `Ask`), and those requests are answered later.
     bool offLoop = false;
+    // How long a connection has, from when it is taken, for its TLS handshake and its request.
+    std::int64_t requestMs = 10000;
 };
 
 class RelayCore {

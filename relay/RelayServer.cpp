@@ -13,9 +13,11 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <sodium.h>
+#include <unistd.h>
 
 namespace pelorix::relay {
 
@@ -118,7 +120,9 @@ std::vector<std::string_view> fields(std::string_view line) {
 
 RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey key, RelayStore* writes, QObject* parent)
     : QObject(parent), core_(core), certificate_(std::move(certificate)), key_(std::move(key)),
-      sockets_(new QWebSocketServer(QStringLiteral("pelorix-relay"), QWebSocketServer::NonSecureMode, this)) {
+      sockets_(new QWebSocketServer(QStringLiteral("pelorix-relay"), QWebSocketServer::NonSecureMode, this)),
+      admission_(static_cast<int>(std::clamp<std::int64_t>(core.settings().limits.pendingConnections, 1, 1 << 20)),
+                 core.settings().requestMs) {
     if (writes)
         writer_ = std::make_unique<StoreWriter>(
             *writes,
@@ -148,6 +152,9 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
     ticker_.setInterval(1000);
     connect(&ticker_, &QTimer::timeout, this, [this] {
         apply(core_.tick(now()));
+        admission_.settle(busiest_);
+        busiest_ = static_cast<int>(handshaking_.size());
+        gate();
         if (mesh_) {
             mesh_->tick();
             askLiveness();
@@ -186,6 +193,7 @@ RelayServer::~RelayServer() {
     // Makes what is still queued durable before the store goes.
     writer_.reset();
     listener_.close();
+    for (const qintptr descriptor : queued_) ::close(static_cast<int>(descriptor));
     for (QWebSocket* socket : std::as_const(open_)) socket->disconnect(this);
 }
 
@@ -211,9 +219,33 @@ void RelayServer::unpend(QObject* socket) {
     pendingSockets_.erase(it);
     --pending_;
     if (--pendingByAddress_[key] <= 0) pendingByAddress_.remove(key);
-    if (paused_ && pending_ < core_.settings().limits.pendingConnections) {
+    shaken(socket, false);
+    gate();
+}
+
+void RelayServer::shaken(QObject* socket, bool ended) {
+    const auto it = handshaking_.find(socket);
+    if (it == handshaking_.end()) return;
+    const std::int64_t at = now();
+    if (ended) admission_.done(at - it.value(), at);
+    handshaking_.erase(it);
+}
+
+void RelayServer::gate() {
+    const auto room = [this] {
+        return pending_ < core_.settings().limits.pendingConnections && handshaking_.size() < admission_.atOnce();
+    };
+    while (!queued_.empty() && room()) {
+        const qintptr descriptor = queued_.front();
+        queued_.pop_front();
+        take(descriptor);
+    }
+    if (paused_ && room()) {
         paused_ = false;
         listener_.resumeAccepting();
+    } else if (!paused_ && !room()) {
+        paused_ = true;
+        listener_.pauseAccepting();
     }
 }
 
@@ -233,6 +265,13 @@ void RelayServer::overflow(Connection id) {
 }
 
 void RelayServer::accept(qintptr descriptor) {
+    // The listener takes all that wait in the kernel's queue at once, even once paused: those beyond
+    // the room wait here, their deadline not begun.
+    queued_.push_back(descriptor);
+    gate();
+}
+
+void RelayServer::take(qintptr descriptor) {
     auto* socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
@@ -241,9 +280,10 @@ void RelayServer::accept(qintptr descriptor) {
     // Connections still in their handshake or request are bounded, so a flood of them cannot
     // take every descriptor; they last ten seconds at most. One address (an IPv6 /64) has a share
     // of them only, so that it cannot take the pool from everyone else; beyond it that address is
-    // refused. A crowd from many addresses is not refused: once the pool is full no connection is
-    // taken until one in it is done, and the rest wait in the listening queue, taken as fast as
-    // handshakes are made.
+    // refused. A crowd from many addresses is not refused: once the pool is full, or as many are
+    // in their handshake as the process makes in good time (`Admission`), no connection is begun
+    // until one is done, and the rest wait in the listening queue, taken as fast as handshakes are
+    // made.
     const std::string key = RelayCore::addressKey(socket->peerAddress().toString().toStdString());
     const QString addressKey = QString::fromStdString(key);
     const int fromThere = pendingByAddress_.value(addressKey);
@@ -258,12 +298,15 @@ void RelayServer::accept(qintptr descriptor) {
         socket->deleteLater();
         return;
     }
-    if (++pending_ >= core_.settings().limits.pendingConnections && !paused_) {
-        paused_ = true;
-        listener_.pauseAccepting();
-    }
+    ++pending_;
     ++pendingByAddress_[addressKey];
     pendingSockets_.insert(socket, addressKey);
+    handshaking_.insert(socket, now());
+    busiest_ = std::max(busiest_, static_cast<int>(handshaking_.size()));
+    connect(socket, &QSslSocket::encrypted, this, [this, socket] {
+        shaken(socket, true);
+        gate();
+    });
     connect(socket, &QObject::destroyed, this, [this, socket] { unpend(socket); });
     socket->setLocalCertificate(certificate_);
     socket->setPrivateKey(key_);
@@ -276,7 +319,11 @@ void RelayServer::accept(qintptr descriptor) {
     });
     connect(socket, &QSslSocket::readyRead, this, [this, socket] { readHead(socket); });
     // A socket that never completes its handshake or request is not kept waiting.
-    QTimer::singleShot(waitMs, socket, [socket] {
+    QTimer::singleShot(std::chrono::milliseconds(core_.settings().requestMs), socket, [this, socket] {
+        if (handshaking_.contains(socket)) {
+            admission_.expired(now());
+            shaken(socket, false);
+        }
         if (!socket->property("handed").toBool() && !socket->property("answered").toBool()) socket->abort();
     });
     socket->startServerEncryption();

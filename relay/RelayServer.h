@@ -14,6 +14,7 @@
 // PostgreSQL database that several relay processes share (see Mesh.h). A login's password is checked on a thread of its own and the login
 // answered once it is done, so a check holds up no other request and no link.
 #include "AccountRoutes.h"
+#include "Admission.h"
 #include "PackFolder.h"
 #include "Mesh.h"
 #include "PairClaims.h"
@@ -90,6 +91,8 @@ class RelayServer : public QObject {
 
   private:
     void accept(qintptr descriptor);
+    // Begins a taken connection's handshake.
+    void take(qintptr descriptor);
     void readHead(QSslSocket* socket);
     void answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry = {},
                 const char* type = "application/json");
@@ -114,6 +117,10 @@ class RelayServer : public QObject {
     void onRoutes(std::function<void()> work);
     // Takes the socket out of the count of those still in their handshake or request.
     void unpend(QObject* socket);
+    // Takes the socket out of those in their TLS handshake; `ended`: the handshake was made.
+    void shaken(QObject* socket, bool ended);
+    // Takes connections while there is room for them, else leaves them in the listening queue.
+    void gate();
     // Closes a socket whose peer does not take what it is sent.
     void overflow(Connection id);
     qint64 queued(Connection id, QWebSocket* socket) const;
@@ -169,6 +176,10 @@ class RelayServer : public QObject {
     Connection next_ = 1;
     int pending_ = 0;
     bool paused_ = false; // no connection is taken while the pool of unanswered ones is full
+    Admission admission_;
+    QHash<QObject*, std::int64_t> handshaking_; // in their TLS handshake, with when each was taken
+    std::deque<qintptr> queued_;                // taken from the kernel, not begun yet
+    int busiest_ = 0;                           // the most in their handshake together since the last tick
     std::int64_t ticks_ = 0;
     QHash<Connection, QWebSocket*> open_;
     QHash<Connection, QPointer<QSslSocket>> transport_;          // the TLS socket under each web socket

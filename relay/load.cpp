@@ -4,13 +4,20 @@
 //
 //   pelorix-relay-load --port <port> --ca cert.pem [--pairs 1000] [--seconds 30] [--rate 2]
 //                      [--post-every 60] [--threads 4] [--pid <relay pid>]
-//                      [--port-b <port> [--pid-b <pid>]] [--reconnect]
+//                      [--port-b <port> [--pid-b <pid>]] [--reconnect [--undelivered <file>]
+//                      [--hold <file>] [--return-seconds 180]]
 // Run the relay with --dev-lenient-limits: every pair comes from 127.0.0.1. With --port-b the second
 // member of every pair uses that port (another relay process on the same shared store). With
 // --reconnect a member whose socket closes comes back, on the other port first, as a client would
 // after a relay process was lost, and posts again what was not acknowledged; frames sent while a
 // member was away are counted as lost, but none may come twice or out of order, and every
-// acknowledged post must arrive. The pairs are spread
+// acknowledged post must arrive. A member comes back as the app's client does: its socket has 15 s to
+// open, and it tries again for ever with the client's randomised backoff. When the exchange ends,
+// members still away stay away until what was posted to them has been looked for in the store:
+// the acknowledged posts not delivered yet are written to --undelivered (lines of the pair, the
+// recipient's key and the post's id, in hex), and the tool waits for --hold to exist; then every
+// member is brought back, and every acknowledged post must reach it within --return-seconds.
+// The pairs are spread
 // over several threads, each with its own event loop, so that the load itself is not what delays
 // the frames it measures; both members of a pair live in the same thread and share its clock.
 #include "pairing/Crypto.h"
@@ -18,6 +25,7 @@
 #include "pairing/KeptSeal.h"
 #include "pairing/PairingFlow.h"
 #include "pairing/RelayMessage.h"
+#include "pairing/RelayTiming.h"
 #include "pairing/Wire.h"
 #include "pairing/WireBytes.h"
 #include "platform/NumberText.h"
@@ -26,6 +34,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
@@ -72,6 +81,9 @@ struct Options {
     int threads = 4;
     std::optional<qint64> pid;
     QSslConfiguration ssl;
+    QString undelivered; // where the posts not delivered when the exchange ends are written
+    QString hold;        // members away stay away until this file exists
+    int returnSeconds = 180;
 };
 
 // The relay process's resident memory in KiB and its processor time in clock ticks; and, of its
@@ -126,16 +138,35 @@ struct Result {
     std::vector<qint64> latencies;
     // Members lost and admitted again: how long until a frame from the partner arrived again, from
     // the admission and from the loss; and members whose frames never came back.
-    std::vector<qint64> flowAfterBack, flowAfterLoss;
+    std::vector<qint64> flowAfterBack, flowAfterLoss, flowAfterBoth;
     int neverFlowed = 0;
+    // When the exchange ended: members away, and the acknowledged posts not delivered yet (one
+    // line each: pair, recipient's key, id); then how many members were back in the end, the
+    // longest a member took to be admitted again, and how many of those posts arrived.
+    int away = 0, back = 0;
+    std::uint64_t lateDelivered = 0;
+    qint64 lastBackNs = 0;
+    std::vector<std::string> undelivered;
 };
 
 // One thread's share of the pairs. Made and used only in its own thread; it reports to the main
 // thread through the two callbacks, which it calls there.
 class Load : public QObject {
   public:
-    Load(Options options, int pairs, std::function<void(int held)> paired, std::function<void(Result)> finished)
-        : o_(std::move(options)), count_(pairs), pairedAll_(std::move(paired)), finished_(std::move(finished)) {}
+    Load(Options options, int pairs, std::function<void(int held)> paired, std::function<void(Result)> finished,
+         std::function<void(Result)> ended)
+        : o_(std::move(options)), count_(pairs), pairedAll_(std::move(paired)), finished_(std::move(finished)),
+          ended_(std::move(ended)) {}
+
+    // After the exchange: members away come back, and what was posted to them must arrive.
+    void bringBack() {
+        holding_ = false;
+        returnStart_ = clock_.nsecsElapsed();
+        for (std::size_t index = 0; index < pairs_.size(); ++index)
+            for (int s = 0; s < 2; ++s)
+                if (!pairs_[index].m[s].ready) comeBack(static_cast<int>(index), s);
+        waitForReturn();
+    }
 
     void start() {
         http_ = new QNetworkAccessManager(this);
@@ -183,6 +214,10 @@ class Load : public QObject {
         // the thread's clock), until a frame from the partner arrives again.
         std::optional<qint64> lostAt;
         std::optional<qint64> backAt;
+        qint64 readyAt = 0; // when last admitted
+        Backoff backoff;
+        int attempt = 0; // the socket or wait now current; older ones' signals are not heard
+        bool away = false;
     };
     struct Pair {
         Member m[2];
@@ -270,33 +305,62 @@ class Load : public QObject {
         }
     }
 
+    static std::int64_t msNow() { return QDateTime::currentMSecsSinceEpoch(); }
+
     void openLink(int index, int s, const Bytes& pair) {
         Pair& p = pairs_[static_cast<std::size_t>(index)];
         p.pair = pair;
         Member& m = p.m[s];
         if (m.port == 0) m.port = portOf(s);
         if (m.socket) m.socket.release()->deleteLater();
+        const int attempt = ++m.attempt;
         QWebSocket* ws = socket(m);
         connect(ws, &QWebSocket::textMessageReceived, this, [this, index, s](const QString& text) { linkText(index, s, text); });
         connect(ws, &QWebSocket::binaryMessageReceived, this,
                 [this, index, s](const QByteArray& frame) { linkFrame(index, s, frame); });
-        connect(ws, &QWebSocket::disconnected, this, [this, index, s] {
-            Member& gone = member(index, s);
-            gone.ready = false;
-            if (!o_.reconnect || finishing_) {
-                ++dropped_;
-                return;
-            }
-            if (!gone.lostAt) gone.lostAt = clock_.nsecsElapsed();
-            gone.backAt.reset();
-            // As a client would: back after a moment, on the other process first.
-            ++reconnects_;
-            if (o_.portB != 0) gone.port = gone.port == o_.port ? o_.portB : o_.port;
-            QTimer::singleShot(100 + QRandomGenerator::global()->bounded(200), this, [this, index, s] {
-                openLink(index, s, pairs_[static_cast<std::size_t>(index)].pair);
-            });
+        connect(ws, &QWebSocket::connected, this, [this, index, s] { member(index, s).backoff.connected(msNow()); });
+        connect(ws, &QWebSocket::disconnected, this, [this, index, s, attempt] {
+            if (member(index, s).attempt == attempt) lost(index, s);
+        });
+        // As the app's client: a socket that has not opened in 15 s is given up and tried again.
+        QTimer::singleShot(15000, ws, [this, index, s, attempt, ws] {
+            if (member(index, s).attempt != attempt || ws->state() == QAbstractSocket::ConnectedState) return;
+            ++member(index, s).attempt;
+            ws->abort();
+            lost(index, s);
         });
         ws->open(QUrl(base("wss", m.port) + QString::fromStdString(RelayCatalog::pairPath(pair))));
+    }
+
+    void lost(int index, int s) {
+        Member& gone = member(index, s);
+        gone.ready = false;
+        if (!o_.reconnect) {
+            ++dropped_;
+            return;
+        }
+        if (!gone.lostAt && !exchangeEnded_) gone.lostAt = clock_.nsecsElapsed();
+        gone.backAt.reset();
+        gone.backoff.disconnected(msNow());
+        // Once the exchange has ended, a member away stays away until the store has been looked at.
+        if (holding_) {
+            gone.away = true;
+            return;
+        }
+        comeBack(index, s);
+    }
+
+    // Back after the client's wait, on the other process first; for ever, as a client would.
+    void comeBack(int index, int s) {
+        Member& m = member(index, s);
+        ++reconnects_;
+        if (o_.portB != 0) m.port = m.port == o_.port ? o_.portB : o_.port;
+        const int attempt = ++m.attempt;
+        const std::int64_t wait = m.backoff.next(QRandomGenerator::global()->generateDouble(), 0);
+        QTimer::singleShot(static_cast<int>(wait), this, [this, index, s, attempt] {
+            if (member(index, s).attempt != attempt || holding_) return;
+            openLink(index, s, pairs_[static_cast<std::size_t>(index)].pair);
+        });
     }
 
     void linkText(int index, int s, const QString& text) {
@@ -314,11 +378,18 @@ class Load : public QObject {
             if (m.wasReady) {
                 // Back after a loss: what was not acknowledged is posted again, as an outbox would.
                 ++resumed_;
-                if (m.lostAt) m.backAt = clock_.nsecsElapsed();
+                if (m.away) {
+                    m.away = false;
+                    ++back_;
+                    lastBackNs_ = std::max(lastBackNs_, clock_.nsecsElapsed() - returnStart_);
+                }
+                m.readyAt = clock_.nsecsElapsed();
+                if (m.lostAt) m.backAt = m.readyAt;
                 for (const auto& [id, kept] : m.outbox) m.socket->sendTextMessage(kept);
                 return;
             }
             m.wasReady = true;
+            m.readyAt = clock_.nsecsElapsed();
             if (++p.paired == 2) {
                 ++held_;
                 if (next_ < count_) startPairing(next_++);
@@ -330,7 +401,9 @@ class Load : public QObject {
             m.outbox.erase(id);
         } else if (message->t() == "item") {
             const Bytes id = *message->bytes("id");
-            if (!m.items.insert(WireBytes::hex(id)).second) ++m.again;
+            const std::string hex = WireBytes::hex(id);
+            if (!m.items.insert(hex).second) ++m.again;
+            else if (lateIds_.contains(hex)) ++lateDelivered_;
             m.socket->sendTextMessage(QString::fromStdString(RelayMessage::make("got", {{"id", id}})->text()));
         } else if (message->t() == "error") {
             ++errors_;
@@ -354,6 +427,7 @@ class Load : public QObject {
         std::memcpy(&sentAt, frame.constData(), 8);
         std::memcpy(&sequence, frame.constData() + 8, 8);
         Member& m = member(index, s);
+        const Member& partner = member(index, 1 - s);
         // A gap is frames lost while a member was away; an earlier number is one out of order or twice.
         if (sequence < m.expected) ++m.outOfOrder;
         else m.expected = sequence + 1;
@@ -364,6 +438,8 @@ class Load : public QObject {
             const qint64 at = clock_.nsecsElapsed();
             flowAfterBack_.push_back(at - *m.backAt);
             flowAfterLoss_.push_back(at - *m.lostAt);
+            // Frames can flow only once the partner, often lost too, is back as well.
+            flowAfterBoth_.push_back(at - std::max(*m.backAt, partner.readyAt));
             m.lostAt.reset();
             m.backAt.reset();
         }
@@ -381,7 +457,7 @@ class Load : public QObject {
         lastStep_ = nowNs;
         if (nowNs - runStart_ >= qint64(o_.seconds) * 1'000'000'000) {
             step_->stop();
-            finishing_ = o_.reconnect;
+            if (o_.reconnect) endExchange();
             drainUntil_ = nowNs + drainNs;
             drain();
             return;
@@ -422,13 +498,63 @@ class Load : public QObject {
         bool complete = true;
         for (const Pair& p : pairs_)
             for (int s = 0; s < 2 && complete; ++s) {
-                complete = (o_.reconnect || p.m[s].sent == p.m[1 - s].received) &&
-                           p.m[s].posted.size() == p.m[s].sentPosts.size();
+                // With members away, only what is on its way between members present is waited for.
+                if (o_.reconnect) {
+                    complete = !p.m[s].ready || p.m[s].outbox.empty();
+                    for (const auto& id : p.m[s].posted)
+                        if (complete && p.m[1 - s].ready && !p.m[1 - s].items.contains(id)) complete = false;
+                    continue;
+                }
+                complete = p.m[s].sent == p.m[1 - s].received && p.m[s].posted.size() == p.m[s].sentPosts.size();
                 for (const auto& id : p.m[s].sentPosts)
                     if (complete && !p.m[1 - s].items.contains(id)) complete = false;
             }
-        if (complete || clock_.nsecsElapsed() >= drainUntil_) return report();
+        if (complete || clock_.nsecsElapsed() >= drainUntil_) return o_.reconnect ? held() : report();
         QTimer::singleShot(50, this, [this] { drain(); });
+    }
+
+    // The exchange ended: members not admitted now stay away (their attempts under way are given
+    // up) until the store has been looked at, so that what it holds for them stays there.
+    void endExchange() {
+        holding_ = true;
+        exchangeEnded_ = true;
+        for (Pair& p : pairs_)
+            for (Member& m : p.m) {
+                if (m.lostAt) ++neverFlowed_;
+                if (m.ready) continue;
+                ++m.attempt;
+                m.away = true;
+                if (m.socket) m.socket->abort();
+            }
+    }
+
+    // What was acknowledged and not delivered, told to the main thread, which looks for it in the
+    // store and then brings the members back.
+    void held() {
+        Result r;
+        for (Pair& p : pairs_)
+            for (int s = 0; s < 2; ++s) {
+                if (p.m[s].away) ++r.away;
+                for (const auto& id : p.m[s].posted)
+                    if (!p.m[1 - s].items.contains(id)) {
+                        lateIds_.insert(id);
+                        r.undelivered.push_back(WireBytes::hex(p.pair) + ' ' + WireBytes::hex(p.m[1 - s].id.sk()) + ' ' + id);
+                    }
+            }
+        QMetaObject::invokeMethod(qApp, [f = ended_, r = std::move(r)] { f(r); }, Qt::QueuedConnection);
+    }
+
+    // Until every member is back and every post has arrived, or the time for it is over.
+    void waitForReturn() {
+        bool complete = true;
+        for (const Pair& p : pairs_)
+            for (int s = 0; s < 2 && complete; ++s) {
+                complete = p.m[s].ready && p.m[s].outbox.empty();
+                for (const auto& id : p.m[s].sentPosts)
+                    if (complete && !p.m[1 - s].items.contains(id)) complete = false;
+            }
+        if (complete || clock_.nsecsElapsed() - returnStart_ >= qint64(o_.returnSeconds) * 1'000'000'000) return report();
+        QTimer::singleShot(200, this, [this] { waitForReturn(); });
     }
 
     void report() {
@@ -447,10 +573,16 @@ class Load : public QObject {
                     if (!p.m[1 - s].items.contains(id)) ++r.missing;
                 r.delivered += p.m[1 - s].items.size();
                 r.again += p.m[s].again;
-                if (p.m[s].lostAt) ++r.neverFlowed;
+                if (!o_.reconnect && p.m[s].lostAt) ++r.neverFlowed;
+                if (o_.reconnect && !p.m[s].ready) ++r.away;
             }
+        if (o_.reconnect) r.neverFlowed = neverFlowed_;
+        r.back = back_;
+        r.lastBackNs = lastBackNs_;
+        r.lateDelivered = lateDelivered_;
         r.flowAfterBack = std::move(flowAfterBack_);
         r.flowAfterLoss = std::move(flowAfterLoss_);
+        r.flowAfterBoth = std::move(flowAfterBoth_);
         r.reconnects = reconnects_;
         r.resumed = resumed_;
         r.latencies = std::move(latencies_);
@@ -461,6 +593,7 @@ class Load : public QObject {
     int count_;
     std::function<void(int)> pairedAll_;
     std::function<void(Result)> finished_;
+    std::function<void(Result)> ended_;
     QNetworkAccessManager* http_ = nullptr;
     QTimer* step_ = nullptr;
     std::vector<Pair> pairs_;
@@ -472,7 +605,14 @@ class Load : public QObject {
     int dropped_ = 0;
     int reconnects_ = 0;
     int resumed_ = 0;
-    bool finishing_ = false;
+    bool holding_ = false;
+    bool exchangeEnded_ = false;
+    int neverFlowed_ = 0;
+    int back_ = 0;
+    qint64 returnStart_ = 0;
+    qint64 lastBackNs_ = 0;
+    std::uint64_t lateDelivered_ = 0;
+    std::set<std::string> lateIds_;
     bool reported_ = false;
     bool measuring_ = false;
     qint64 runStart_ = 0;
@@ -482,6 +622,7 @@ class Load : public QObject {
     std::vector<qint64> latencies_;
     std::vector<qint64> flowAfterBack_;
     std::vector<qint64> flowAfterLoss_;
+    std::vector<qint64> flowAfterBoth_;
 };
 
 // Starts the threads, runs the exchange once every thread holds its pairs, and prints the figures.
@@ -494,7 +635,9 @@ class Runner {
         for (int t = 0; t < o_.threads; ++t) {
             const int share = o_.pairs / o_.threads + (t < o_.pairs % o_.threads ? 1 : 0);
             auto* thread = new QThread;
-            auto* load = new Load(o_, share, [this](int held) { paired(held); }, [this](Result r) { finished(std::move(r)); });
+            auto* load = new Load(
+                o_, share, [this](int held) { paired(held); }, [this](Result r) { finished(std::move(r)); },
+                [this](Result r) { ended(std::move(r)); });
             load->moveToThread(thread);
             QObject::connect(thread, &QThread::started, load, &Load::start);
             threads_.push_back(thread);
@@ -524,6 +667,36 @@ class Runner {
         });
     }
 
+    // Every thread's exchange has ended and what was on its way between members present arrived.
+    void ended(Result r) {
+        away_ += r.away;
+        undelivered_.insert(undelivered_.end(), r.undelivered.begin(), r.undelivered.end());
+        if (++endedThreads_ < o_.threads) return;
+        line("when the exchange ended: members away " + platform::integerText(away_) +
+             ", acknowledged posts not delivered yet " + platform::integerText(static_cast<std::int64_t>(undelivered_.size())));
+        if (!o_.undelivered.isEmpty()) {
+            // Whole or not at all: whoever waits for the file reads it as soon as it is there.
+            const QString part = o_.undelivered + QStringLiteral(".part");
+            QFile file(part);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                for (const std::string& text : undelivered_) file.write(QByteArray::fromStdString(text + '\n'));
+                file.close();
+                QFile::rename(part, o_.undelivered);
+            }
+        }
+        holdClock_.start();
+        waitForHold();
+    }
+
+    void waitForHold() {
+        // Bounded: a trial whose look at the store never ends still brings its members back.
+        if (!o_.hold.isEmpty() && !QFileInfo::exists(o_.hold) && holdClock_.elapsed() < 300000) {
+            QTimer::singleShot(200, qApp, [this] { waitForHold(); });
+            return;
+        }
+        for (Load* load : loads_) QMetaObject::invokeMethod(load, [load] { load->bringBack(); }, Qt::QueuedConnection);
+    }
+
     void finished(Result r) {
         total_.sent += r.sent;
         total_.received += r.received;
@@ -540,7 +713,12 @@ class Runner {
         total_.latencies.insert(total_.latencies.end(), r.latencies.begin(), r.latencies.end());
         total_.flowAfterBack.insert(total_.flowAfterBack.end(), r.flowAfterBack.begin(), r.flowAfterBack.end());
         total_.flowAfterLoss.insert(total_.flowAfterLoss.end(), r.flowAfterLoss.begin(), r.flowAfterLoss.end());
+        total_.flowAfterBoth.insert(total_.flowAfterBoth.end(), r.flowAfterBoth.begin(), r.flowAfterBoth.end());
         total_.neverFlowed += r.neverFlowed;
+        total_.away += r.away;
+        total_.back += r.back;
+        total_.lateDelivered += r.lateDelivered;
+        total_.lastBackNs = std::max(total_.lastBackNs, r.lastBackNs);
         if (++finishedThreads_ < o_.threads) return;
         // The threads may end their exchange a moment before the main thread's own timer does.
         if (runSeconds_ <= 0) {
@@ -575,8 +753,14 @@ class Runner {
                  platform::integerText(t.resumed));
             line("frames flowing again, for " + platform::integerText(static_cast<std::int64_t>(t.flowAfterBack.size())) +
                  " members lost: after the member was admitted again " + spread(t.flowAfterBack, 1e9, "s") +
+                 "; after both members of its pair were admitted " + spread(t.flowAfterBoth, 1e9, "s") +
                  "; after its socket was lost " + spread(t.flowAfterLoss, 1e9, "s") + "; never " +
-                 platform::integerText(t.neverFlowed));
+                 platform::integerText(t.neverFlowed) + " (by the exchange's end)");
+            line("brought back after the exchange: " + platform::integerText(t.back) + " of " + platform::integerText(away_) +
+                 " members away, the last admitted " + platform::fixedDecimals(double(t.lastBackNs) / 1e9, 1) +
+                 " s after they began to come back; still away " + platform::integerText(t.away) +
+                 "; of the acknowledged posts not delivered when the exchange ended, delivered since " +
+                 n(t.lateDelivered) + " of " + n(undelivered_.size()));
         }
         const auto use = [&](const char* name, const std::optional<ProcessUse>& before, const std::optional<ProcessUse>& after) {
             if (!before || !after) return;
@@ -597,7 +781,7 @@ class Runner {
         // come twice or out of order, and every acknowledged post must arrive.
         const bool framesWhole = o_.reconnect ? t.received <= t.sent : t.sent == t.received;
         const bool whole = held_ == o_.pairs && framesWhole && t.disorder == 0 && t.missing == 0 &&
-                           t.acknowledged == t.posts && t.dropped == 0;
+                           t.acknowledged == t.posts && t.dropped == 0 && t.away == 0;
         line(whole ? "nothing lost" : "SOMETHING LOST");
         exitCode = whole ? 0 : 1;
     }
@@ -610,6 +794,10 @@ class Runner {
     int held_ = 0;
     int pairedThreads_ = 0;
     int finishedThreads_ = 0;
+    int endedThreads_ = 0;
+    int away_ = 0;
+    std::vector<std::string> undelivered_;
+    QElapsedTimer holdClock_;
     double runSeconds_ = 0;
     Result total_;
     std::optional<ProcessUse> before_;
@@ -637,7 +825,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption portB("port-b", "Another relay process's port, for the second member of each pair.", "port");
     const QCommandLineOption pidB("pid-b", "That process's id.", "pid");
     const QCommandLineOption reconnect("reconnect", "Members whose socket closes come back (a fault trial).");
-    parser.addOptions({port, ca, pairs, seconds, rate, postEvery, threads, pid, portB, pidB, reconnect});
+    const QCommandLineOption undelivered("undelivered", "With --reconnect: where the posts not delivered when the exchange ends are written.", "file");
+    const QCommandLineOption hold("hold", "With --reconnect: members away come back once this file exists.", "file");
+    const QCommandLineOption returnSeconds("return-seconds", "With --reconnect: how long members away have to come back after the exchange.", "s", "180");
+    parser.addOptions({port, ca, pairs, seconds, rate, postEvery, threads, pid, portB, pidB, reconnect, undelivered, hold,
+                       returnSeconds});
     parser.process(app);
 
     Options o;
@@ -651,6 +843,9 @@ int main(int argc, char** argv) {
     o.portB = static_cast<quint16>(parser.value(portB).toUInt());
     if (parser.isSet(pidB)) o.pidB = parser.value(pidB).toLongLong();
     o.reconnect = parser.isSet(reconnect);
+    o.undelivered = parser.value(undelivered);
+    o.hold = parser.value(hold);
+    o.returnSeconds = std::max(1, parser.value(returnSeconds).toInt());
     QFile caFile(parser.value(ca));
     if (o.port == 0 || o.pairs <= 0 || o.seconds <= 0 || !caFile.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "pelorix-relay-load: needs --port, --ca and positive --pairs and --seconds\n");

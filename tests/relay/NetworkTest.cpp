@@ -15,6 +15,7 @@
 #include "pairing/Wire.h"
 #include "pairing/WireBytes.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -799,6 +800,47 @@ TEST(RelayServer, ACrowdFromManyAddressesWaitsForThePoolInsteadOfBeingRefused) {
     EXPECT_TRUE(test::waitFor([&] { return late.isEncrypted() || lateClosed; }, 15000));
     EXPECT_TRUE(late.isEncrypted());
     EXPECT_FALSE(lateClosed);
+}
+
+// A crowd whose handshakes together take the relay longer than a connection's deadline (members
+// coming back to a busy process): were all of them begun at once, each would be cut off before its
+// handshake was done, every time it came back. The clients and the relay share this thread, so
+// the relay's time is short as on a starved process; the deadline is shortened to match.
+TEST(RelayServer, ACrowdWhoseHandshakesOutlastTheDeadlineIsStillLetIn) {
+    relay::MemoryStore store;
+    relay::Settings settings;
+    settings.limits = relay::Limits::lenient();
+    settings.requestMs = 200;
+    LocalRelay relay(store, settings);
+    constexpr int crowd = 1000;
+    struct Member {
+        std::unique_ptr<QSslSocket> socket;
+        bool in = false;
+    };
+    std::vector<Member> members(crowd);
+    int in = 0;
+    std::function<void(int)> open = [&](int i) {
+        Member& m = members[static_cast<std::size_t>(i)];
+        if (m.socket) m.socket.release()->deleteLater();
+        m.socket = std::make_unique<QSslSocket>();
+        m.socket->setSslConfiguration(test::Certificate::get().trusting());
+        QSslSocket* socket = m.socket.get();
+        QObject::connect(socket, &QSslSocket::encrypted, [&, i] {
+            Member& member = members[static_cast<std::size_t>(i)];
+            if (!member.in) ++in;
+            member.in = true;
+        });
+        // Cut off before its handshake was done: back after a moment, as a client is.
+        QObject::connect(socket, &QSslSocket::disconnected, socket, [&, i, socket] {
+            if (!members[static_cast<std::size_t>(i)].in)
+                QTimer::singleShot(50 + QRandomGenerator::global()->bounded(100), socket, [&, i] { open(i); });
+        });
+        socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), relay.port());
+    };
+    for (int i = 0; i < crowd; ++i) open(i);
+    test::waitFor([&] { return in == crowd; }, 60000);
+    EXPECT_EQ(in, crowd);
+    for (Member& m : members) m.socket->abort();
 }
 
 TEST(RelayServer, FramesFlowWhileAPostIsBeingMadeDurable) {
