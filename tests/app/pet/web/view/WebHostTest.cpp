@@ -494,6 +494,7 @@ TEST(WebStageView, ThePetsViewHoldsThePetWindowAndGoesWithItWhenCarried) {
     options.stage = LaunchOptions::Stage::web;
     options.mode = LaunchOptions::Mode::hidden;
     options.run = "web-view";
+    options.feed = LaunchOptions::Feed::f2;
     PetController pet(options, 1.0, true, std::make_unique<QtPetDesktop>(),
                       std::make_unique<NativeStageMaker>(nullptr, builtModule()));
     bool ready = false;
@@ -532,7 +533,8 @@ TEST(WebStageView, ThePetsViewHoldsThePetWindowAndGoesWithItWhenCarried) {
     const WorldRect body = pet.session().link.bodyBox();
     const double x = before.x + body.x + body.w / 2, y = before.y + body.y + body.h / 2;
     ASSERT_TRUE(pointerTo(x, y));
-    ASSERT_TRUE(waitFor([&] { return pet.pointer().decided(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return pet.pointer().decided(); }, 10000))
+        << "body " << body.x << "," << body.y << " " << body.w << "x" << body.h << " in " << before.x << "," << before.y;
     QProcess::execute("xdotool", {"mousedown", "1"});
     for (int i = 1; i <= 20; ++i) {
         pointerTo(x, y - 12 * i);
