@@ -54,8 +54,8 @@ constexpr std::string_view lockdown = R"JS(
 
 // The page's "stage" handler over the web channel. What the page posts goes to the host as it is
 // (the host takes only strings as texts); calls of the receive function answer the host with their
-// number, whether they failed, and the page's answer when it is a string. Until the channel is up,
-// both wait in order.
+// number, whether they failed, and the page's answer when it is a string; the page asks for its view
+// by number. Until the channel is up, all wait in order.
 constexpr std::string_view shim = R"JS(
 (() => {
   'use strict';
@@ -78,6 +78,9 @@ constexpr std::string_view shim = R"JS(
       }
       toHost((s) => s.answer(call, failed, answer));
     }
+  });
+  Object.defineProperty(globalThis, 'pelorixView', {
+    value: (ask, x, y, w, h) => { toHost((s) => s.view(ask, x, y, w, h)); }
   });
   let tries = 0;
   const connect = () => {
@@ -131,6 +134,17 @@ std::string receiveCall(std::uint64_t call, std::string_view text) {
 std::string motionCall(bool reduced) {
     return reduced ? "globalThis.pelorixReducedMotion = true, undefined;"
                    : "globalThis.pelorixReducedMotion = false, undefined;";
+}
+
+std::string viewCall(std::uint64_t ask, const WorldPoint& origin) {
+    std::string script = "globalThis.pelorixViewAt = [";
+    script += platform::integerText(static_cast<std::int64_t>(ask));
+    script += ", ";
+    script += platform::formatNumber(origin.x);
+    script += ", ";
+    script += platform::formatNumber(origin.y);
+    script += "], undefined;";
+    return script;
 }
 
 } // namespace StageRules

@@ -6,6 +6,7 @@
 #include "protocol/CallLedger.h"
 #include "protocol/StageInbox.h"
 #include "protocol/StageMessage.h"
+#include "protocol/World.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -48,6 +49,9 @@ std::string receiveCall(std::uint64_t call, std::string_view text);
 // The script that tells the page whether the system asks for reduced motion; its engine reads the
 // answer on every frame, as the in-process engine asks its owner.
 std::string motionCall(bool reduced);
+
+// The script that tells the page where the host put the view it asked for under `ask`.
+std::string viewCall(std::uint64_t ask, const WorldPoint& origin);
 
 } // namespace StageRules
 

@@ -30,6 +30,28 @@ EM_JS(void, pelorixSizeCanvas, (const char* selector, double width, double heigh
 
 EM_JS(double, pelorixPixelRatio, (), { return window.devicePixelRatio || 1; });
 
+// Asks the host to move and size the page's own view; 0 when no host does.
+EM_JS(int, pelorixAskView, (double ask, double x, double y, double w, double h), {
+    if (typeof globalThis.pelorixView !== 'function') return 0;
+    globalThis.pelorixView(ask, x, y, w, h);
+    return 1;
+});
+
+// Whether a host moves the page's own view.
+EM_JS(int, pelorixViewHosted, (), { return typeof globalThis.pelorixView === 'function' ? 1 : 0; });
+
+// What the host last told of where it put the view: the ask's number and the view's top left; 0 when
+// it told nothing yet.
+EM_JS(int, pelorixViewTold, (double* out), {
+    const told = globalThis.pelorixViewAt;
+    if (!Array.isArray(told) || told.length !== 3) return 0;
+    for (let i = 0; i < 3; ++i) {
+        if (typeof told[i] !== 'number') return 0;
+        HEAPF64[(out >> 3) + i] = told[i];
+    }
+    return 1;
+});
+
 } // namespace
 
 std::unique_ptr<WebSurface> WebSurface::make(const char* selector, Clock clock, PageOrigin page) {
@@ -158,10 +180,12 @@ bool WebSurface::present(gl::GlRenderer& renderer, const std::optional<WorldRect
         canvasWidth_ = pixels.width;
         canvasHeight_ = pixels.height;
     }
-    // Without a new frame the view stays where it is; only its size follows the pixels.
+    // Without a new frame the view stays where it is; only its size follows the pixels, and its place
+    // what the host told since of the page's own view.
     if (!frame) {
         const double ratio = scale();
         styleSize(pixels.width / ratio, pixels.height / ratio);
+        if (placed_ && placedAt_ && inPage(*placed_) != *placedAt_) place(*placed_);
     }
     if (emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -175,14 +199,30 @@ bool WebSurface::present(gl::GlRenderer& renderer, const std::optional<WorldRect
 
 void WebSurface::moveView(const WorldRect& frame) {
     if (!std::isfinite(frame.x) || !std::isfinite(frame.y) || !std::isfinite(frame.w) || !std::isfinite(frame.h)) return;
+    if (const auto ask = asks_.follow(frame))
+        pelorixAskView(double(ask->number), ask->view.x, ask->view.y, ask->view.w, ask->view.h);
+    place(frame);
+}
+
+WorldPoint WebSurface::inPage(const WorldRect& frame) {
+    if (pelorixViewHosted()) {
+        double told[3] = {0, 0, 0};
+        if (pelorixViewTold(told)) asks_.told(told[0], {told[1], told[2]});
+        if (const auto origin = asks_.origin()) return ViewPlace::offset(frame, *origin);
+    }
     // The page covers the stage panel: world points become page points by its corner.
     const auto page = page_ ? page_() : std::nullopt;
-    const double x = frame.x - (page ? page->x : 0);
-    const double y = frame.y - (page ? page->y : 0);
+    return {frame.x - (page ? page->x : 0), frame.y - (page ? page->y : 0)};
+}
+
+void WebSurface::place(const WorldRect& frame) {
+    const WorldPoint at = inPage(frame);
     const double width = std::max(1.0, frame.w), height = std::max(1.0, frame.h);
-    pelorixPlaceCanvas(selector_, x, y, width, height);
+    pelorixPlaceCanvas(selector_, at.x, at.y, width, height);
     styleWidth_ = width;
     styleHeight_ = height;
+    placed_ = frame;
+    placedAt_ = at;
 }
 
 void WebSurface::styleSize(double width, double height) {

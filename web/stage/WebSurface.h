@@ -1,9 +1,13 @@
 #pragma once
-// The stage's view in the page: a WebGL 2 canvas with a transparent background, placed over the
-// page where the stage puts its view, and the browser's animation frames as the frame timer. An
+// The stage's view in the page: a WebGL 2 canvas with a transparent background, and the browser's
+// animation frames as the frame timer. Where the host moves the page's own view with the pet, the
+// view is asked for around each new frame and the canvas drawn at the frame's offset in it (as the
+// host last told where the view stands); a page without such a host covers the stage panel, and the
+// canvas is placed where the stage puts its view. An
 // animation frame is asked for only when a frame is due: below the display's rate a timer waits
 // out the time between, so the browser is not woken on every refresh to skip it.
 #include "native/StageSurface.h"
+#include "protocol/ViewPlace.h"
 
 #include <emscripten/html5.h>
 
@@ -46,6 +50,10 @@ class WebSurface final : public native::StageSurface {
     void cancel();
     // Sizes the canvas's style box in page points, unless it already has that size.
     void styleSize(double width, double height);
+    // Places the canvas for the frame (world points) in the page.
+    void place(const WorldRect& frame);
+    // The frame's top left in the page: in the view the host moves, or in the stage panel.
+    WorldPoint inPage(const WorldRect& frame);
 
     const char* selector_ = nullptr;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
@@ -63,6 +71,10 @@ class WebSurface final : public native::StageSurface {
     // The canvas's pixels and style box as last set, so that an unchanged frame touches neither.
     int canvasWidth_ = -1, canvasHeight_ = -1;
     double styleWidth_ = -1, styleHeight_ = -1;
+    // The views asked of the host, the frame last placed and where it went in the page.
+    ViewPlace::Asks asks_;
+    std::optional<WorldRect> placed_;
+    std::optional<WorldPoint> placedAt_;
 };
 
 } // namespace pelorix::web

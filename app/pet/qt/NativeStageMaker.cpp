@@ -183,11 +183,9 @@ void NativeStageMaker::web(const std::filesystem::path& root, const std::filesys
     auto host = WebStageHost::make(options);
     if (host) {
         if (auto* hosted = dynamic_cast<HostedPanel*>(&stagePanel)) {
-            // The view's own native window is the stage panel's window.
+            // The view's own native window is the stage panel's window; the page moves it with the pet.
             host->view()->winId();
-            hosted->windows().hostCoversStage = true;
             hosted->windows().follow(host->view());
-            hosted->windows().applyStageFrame();
         }
     }
     if (done) done(std::move(host));

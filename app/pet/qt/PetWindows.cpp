@@ -101,15 +101,6 @@ void PetWindows::applyShown() {
     if (stageShown) host_->raise();
 }
 
-void PetWindows::applyStageFrame() {
-    if (!host_ || !hostCoversStage) return;
-    const WorldRect& f = stageFrame;
-    if (!std::isfinite(f.x) || !std::isfinite(f.y) || !std::isfinite(f.w) || !std::isfinite(f.h)) return;
-    host_->setGeometry(int(std::lround(std::clamp(f.x, -32767.0, 32767.0))),
-                       int(std::lround(std::clamp(f.y, -32767.0, 32767.0))),
-                       int(std::lround(std::clamp(f.w, 1.0, 32767.0))), int(std::lround(std::clamp(f.h, 1.0, 32767.0))));
-}
-
 void PetWindows::applyAlpha() {
     if (host_) host_->setOpacity(revealed() ? std::clamp(alpha, 0.0, 1.0) : 0.0);
 }
@@ -175,7 +166,6 @@ WorldRect HostedPanel::frame() const { return stage_ ? windows_->stageFrame : wi
 void HostedPanel::setFrame(const WorldRect& frame) {
     if (stage_) {
         windows_->stageFrame = frame;
-        windows_->applyStageFrame();
         return;
     }
     windows_->petFrame = frame;

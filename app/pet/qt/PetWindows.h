@@ -50,9 +50,6 @@ class PetWindows final : public QObject {
     WorldRect stageFrame;
     bool stageShown = false;
     double alpha = 1;
-    // The web stage's view covers the stage panel (the native stage moves its own view instead).
-    bool hostCoversStage = false;
-    void applyStageFrame();
 
     void applyShape();
     void applyShown();

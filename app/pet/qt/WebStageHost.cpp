@@ -1,10 +1,14 @@
 #include "pet/qt/WebStageHost.h"
 
 #include "pet/qt/WebStageModule.h"
+#include "protocol/ViewPlace.h"
 #include "storage/Log.h"
 #include "storage/Output.h"
 
 #include <QCoreApplication>
+#include <QWidget>
+
+#include <cmath>
 
 #include <unistd.h>
 
@@ -146,6 +150,19 @@ void WebStageHost::finished() {
 }
 
 void WebStageHost::failed(std::string error) { core_.failed(std::move(error)); }
+
+void WebStageHost::viewAsked(double ask, double x, double y, double w, double h) {
+    if (tornDown_ || !view_) return;
+    const WorldRect asked{x, y, w, h};
+    // The page may move and size its own window, on whole points within the window system's reach,
+    // and nothing more; anything else leaves the view where it is.
+    if (!(ask >= 1 && ask < 9007199254740992.0) || ask != std::floor(ask) || !ViewPlace::acceptable(asked)) return;
+    QWidget* widget = view_->widget();
+    if (!widget) return;
+    widget->setGeometry(int(asked.x), int(asked.y), int(asked.w), int(asked.h));
+    const QPoint at = widget->geometry().topLeft();
+    view_->run(StageRules::viewCall(static_cast<std::uint64_t>(ask), WorldPoint{double(at.x()), double(at.y())}));
+}
 
 void WebStageHost::terminated() {
     if (onTerminate) onTerminate();

@@ -5,7 +5,10 @@
 // stage's module (WebStageModule), which this host asks for one and answers the view's questions.
 //
 // Before the application object exists, prepare() asks for what the web engine needs of it. The view
-// is a frameless, transparent top-level window covering the stage panel.
+// is a frameless, transparent top-level window as large as the stage's frame around the pet: the page
+// asks for it to be moved and sized as the pet goes (ViewPlace), as the native stage moves its own
+// window, and is told where it stands. A view of the whole stage panel would have the web engine and
+// the compositor fill the whole panel on every frame.
 #include "pet/PetStage.h"
 #include "pet/StageHostCore.h"
 #include "pet/StageScheme.h"
@@ -67,6 +70,7 @@ class WebStageHost final : public WebStage, private WebStageView::Host {
     void finished() override;
     void failed(std::string error) override;
     void terminated() override;
+    void viewAsked(double ask, double x, double y, double w, double h) override;
 
     double now() const { return options_.clock ? options_.clock() : 0; }
     // Tells the page the reduce-motion setting when it differs from what this page was last told.

@@ -44,6 +44,8 @@ class WebStageView {
         virtual void failed(std::string error) = 0;
         // The page's process ended.
         virtual void terminated() = 0;
+        // The page asks for its view to stand on the rectangle (world points), under the ask's number.
+        virtual void viewAsked(double ask, double x, double y, double w, double h) = 0;
     };
 
     struct Setup {
@@ -54,7 +56,8 @@ class WebStageView {
     };
 
     virtual ~WebStageView() = default;
-    // The top-level widget that shows the page (a frameless, transparent tool window).
+    // The top-level widget that shows the page (a frameless, transparent tool window); the host moves
+    // and sizes it where the page asks.
     virtual QWidget* widget() const = 0;
     virtual void load(std::string_view url) = 0;
     // Runs a script in the page's own world.

@@ -214,6 +214,9 @@ bool EngineView::setUp(const Setup& setup, std::string& problem) {
         if (answer.isString()) said = answer.toString().toStdString();
         host_->answered(call, failed, said);
     };
+    bridge_->onView = [this](double ask, double x, double y, double w, double h) {
+        host_->viewAsked(ask, x, y, w, h);
+    };
     channel_ = std::make_unique<QWebChannel>();
     channel_->registerObject(text(setup.handler), bridge_.get());
     page_->setWebChannel(channel_.get(), QWebEngineScript::MainWorld);
@@ -249,6 +252,7 @@ void EngineView::teardown() {
     if (bridge_) {
         bridge_->onPost = nullptr;
         bridge_->onAnswer = nullptr;
+        bridge_->onView = nullptr;
     }
     if (handler_) handler_->stop();
     if (interceptor_) interceptor_->stop();
@@ -271,6 +275,10 @@ void StageBridge::post(const QJsonValue& body) {
 
 void StageBridge::answer(double call, bool failed, const QJsonValue& answer) {
     if (onAnswer) onAnswer(call, failed, answer);
+}
+
+void StageBridge::view(double ask, double x, double y, double w, double h) {
+    if (onView) onView(ask, x, y, w, h);
 }
 
 const char* errorDomainName(int domain) {

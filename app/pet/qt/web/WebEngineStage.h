@@ -17,12 +17,15 @@ class StageBridge final : public QObject {
   public:
     std::function<void(const QJsonValue& body)> onPost;
     std::function<void(double call, bool failed, const QJsonValue& answer)> onAnswer;
+    std::function<void(double ask, double x, double y, double w, double h)> onView;
 
   public Q_SLOTS:
     // What the page posted to its "stage" handler, as it was posted.
     void post(const QJsonValue& body);
     // A call of the page's receive function ended.
     void answer(double call, bool failed, const QJsonValue& answer);
+    // The page asks for its view to stand on the rectangle, under the ask's number.
+    void view(double ask, double x, double y, double w, double h);
 };
 
 // The name a failed load's error domain is reported under (QWebEngineLoadingInfo::ErrorDomain).

@@ -1,6 +1,7 @@
 // The web stage host with real pages in the web engine: the stage session's first messages both
 // ways, what the page may not do (navigate, open windows, reach other hosts, use what the injected
-// script takes away), bad posts, and a page that stops answering its calls.
+// script takes away), bad posts, a page that stops answering its calls, and the view that goes where
+// the page asks (the stage's own page keeps it on the pet window).
 #include "pet/PetController.h"
 #include "pet/qt/NativeStageMaker.h"
 #include "pet/qt/QtPetDesktop.h"
@@ -11,7 +12,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
+#include <QScreen>
 #include <QThread>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fstream>
@@ -293,6 +297,59 @@ TEST(WebStageHost, ThePageIsToldReducedMotionBeforeTheTextThatFollowsAChangeAndA
     EXPECT_EQ(told.back(), "true");
 }
 
+// A page that asks for the view a text names and answers every text with what it was last told of
+// where its view stands (numbered, as the same error twice is heard once).
+const char* const viewPage = R"JS(
+let answers = 0;
+globalThis.stageReceive = async (text) => {
+  const m = JSON.parse(text);
+  if (m.t === 'ask') globalThis.pelorixView(m.ask, m.x, m.y, m.w, m.h);
+  const told = JSON.stringify(globalThis.pelorixViewAt ?? null);
+  return JSON.stringify({ t: 'error', where: 'view', message: `${++answers} ${told}` });
+};
+)JS";
+
+TEST(WebStageHost, TheViewGoesWhereThePageAsksOnWholePointsAndThePageIsToldWhere) {
+    WebFolder folder(viewPage);
+    Host h(folder);
+    ASSERT_NE(h.host, nullptr);
+    std::vector<std::string> told;
+    h.host->onMessage = [&](const StageMessage& m) {
+        if (const auto* e = std::get_if<StageMessage::Error>(&m.value))
+            told.push_back(e->message.substr(std::min(e->message.size(), e->message.find(' ') + 1)));
+    };
+    ASSERT_TRUE(waitFor([&] { return h.host->core().finishedLoads() == 1; }));
+    const auto say = [&](const std::string& text) {
+        const std::size_t n = told.size() + 1;
+        // Time enough between answers that the inbox's rate for errors never drops one.
+        h.now += 10;
+        h.host->send(text);
+        return waitFor([&] { return told.size() == n; });
+    };
+    const auto geometry = [&] { return h.host->view()->geometry(); };
+    ASSERT_TRUE(say(R"({"t":"ask","ask":1,"x":40,"y":50,"w":120,"h":90})"));
+    EXPECT_TRUE(waitFor([&] { return geometry() == QRect(40, 50, 120, 90); }, 5000)) << geometry().x();
+    ASSERT_TRUE(say(R"({"t":"x"})"));
+    EXPECT_EQ(told.back(), "[1,40,50]");
+
+    // Views the rule does not make leave the view where it is, and the page is told nothing new.
+    for (const char* bad : {R"({"t":"ask","ask":2,"x":10.5,"y":50,"w":120,"h":90})",
+                            R"({"t":"ask","ask":3,"x":10,"y":50,"w":40000,"h":90})",
+                            R"({"t":"ask","ask":4,"x":10,"y":50,"w":0,"h":90})",
+                            R"({"t":"ask","ask":0.5,"x":10,"y":50,"w":20,"h":90})"}) {
+        ASSERT_TRUE(say(bad));
+        ASSERT_TRUE(say(R"({"t":"x"})"));
+        EXPECT_EQ(told.back(), "[1,40,50]") << bad;
+        EXPECT_EQ(geometry(), QRect(40, 50, 120, 90)) << bad;
+    }
+
+    // The pet walks and grows: the view follows, and the page hears of the latest ask.
+    ASSERT_TRUE(say(R"({"t":"ask","ask":7,"x":300,"y":20,"w":260,"h":200})"));
+    EXPECT_TRUE(waitFor([&] { return geometry() == QRect(300, 20, 260, 200); }, 5000));
+    ASSERT_TRUE(say(R"({"t":"x"})"));
+    EXPECT_EQ(told.back(), "[7,300,20]");
+}
+
 // A stage folder among the resources whose page stands in for the stage: it greets, reports its first
 // frame, and answers every pointer sample inside the pet window with a hit.
 const char* const hitPage = R"JS(
@@ -342,7 +399,7 @@ std::optional<std::vector<x11::Box>> region(QWindow& window) {
     return boxes;
 }
 
-TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
+TEST(WebStageRegion, TheStagesViewTakesClicksOnlyWhereThePetIs) {
     makeWebApp();
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X display";
     if (!pointerTo(5, 5)) GTEST_SKIP() << "no xdotool";
@@ -366,8 +423,8 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
     auto* host = dynamic_cast<WebStageHost*>(pet.stage().web());
     ASSERT_NE(host, nullptr);
 
-    // The view covers the display; away from the pet it takes no click at all, whatever window its
-    // widget ended up with.
+    // The stand-in page asks for no view of its own, so the view keeps its first size, larger than the
+    // pet window; away from the pet it takes no click at all, whatever window its widget ended up with.
     const auto window = [&]() -> QWindow* { return host->view()->windowHandle(); };
     const auto empty = [&] {
         QWindow* w = window();
@@ -400,6 +457,100 @@ TEST(WebStageRegion, TheStagesFullScreenWindowTakesClicksOnlyWhereThePetIs) {
     EXPECT_TRUE(waitFor([&] { return !pet.pointer().decided(); }, 10000));
     EXPECT_TRUE(waitFor(empty, 5000));
     pet.discard();
+}
+
+// The pet's drawn pixels in the window's own picture, as a rectangle of the screen (world points);
+// nothing when fewer than `least` pixels are drawn.
+std::optional<QRect> drawn(QWindow& window, int least) {
+    QScreen* screen = window.screen();
+    if (!screen) return std::nullopt;
+    const QImage shot = screen->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+    int n = 0;
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if ((shot.pixel(x, y) & 0xffffff) != 0) {
+                ++n;
+                box |= QRect(x, y, 1, 1);
+            }
+    if (n < least) return std::nullopt;
+    const double ratio = window.devicePixelRatio() > 0 ? window.devicePixelRatio() : 1;
+    return QRect(window.x() + int(box.x() / ratio), window.y() + int(box.y() / ratio), int(std::ceil(box.width() / ratio)),
+                 int(std::ceil(box.height() / ratio)));
+}
+
+// The stage's own page in the program: its view is the pet window's size, stands where the pet
+// window stands, and goes with it when the user carries the pet; the page draws the pet inside it.
+TEST(WebStageView, ThePetsViewHoldsThePetWindowAndGoesWithItWhenCarried) {
+    makeWebApp();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X display";
+    if (!pointerTo(5, 5)) GTEST_SKIP() << "no xdotool";
+    const auto resources = QtPetDesktop::resourceFolder();
+    if (!resources || !StageRules::installed(*resources / "stage")) GTEST_SKIP() << "the web stage's program is not built";
+    const fs::path data = fs::temp_directory_path() / ("pelorix-web-view-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    LaunchOptions options;
+    options.stage = LaunchOptions::Stage::web;
+    options.mode = LaunchOptions::Mode::hidden;
+    options.run = "web-view";
+    options.feed = LaunchOptions::Feed::f2;
+    PetController pet(options, 1.0, true, std::make_unique<QtPetDesktop>(),
+                      std::make_unique<NativeStageMaker>(nullptr, builtModule()));
+    bool ready = false;
+    pet.onReady = [&] { ready = true; };
+    pet.settings().setWanders(false);
+    std::optional<bool> started;
+    pet.start([&](bool s) { started = s; });
+    ASSERT_TRUE(waitFor([&] { return started.has_value(); })) << pet.lastError();
+    ASSERT_TRUE(*started) << pet.lastError();
+    ASSERT_TRUE(waitFor([&] { return ready; }, 90000)) << pet.lastError();
+    auto* host = dynamic_cast<WebStageHost*>(pet.stage().web());
+    ASSERT_NE(host, nullptr);
+    const auto window = [&]() -> QWindow* { return host->view()->windowHandle(); };
+
+    // The view holds the pet window, a point or two larger at most, and the pet is drawn inside it.
+    const auto holds = [&] {
+        QWindow* w = window();
+        if (!w || !w->isExposed()) return false;
+        const QRect g = w->geometry();
+        const WorldRect f = pet.panels().petPanel().frame();
+        return g.x() <= f.x && g.y() <= f.y && g.x() + g.width() >= f.maxX() && g.y() + g.height() >= f.maxY() &&
+               g.width() <= f.w + 3 && g.height() <= f.h + 3;
+    };
+    const auto drawnInside = [&] {
+        QWindow* w = window();
+        const auto box = w ? drawn(*w, 200) : std::nullopt;
+        const WorldRect f = pet.panels().petPanel().frame();
+        return box && box->x() >= f.x - 1 && box->y() >= f.y - 1 && box->right() <= f.maxX() + 1 &&
+               box->bottom() <= f.maxY() + 1;
+    };
+    ASSERT_TRUE(waitFor(holds, 20000)) << window()->width() << " x " << window()->height();
+    EXPECT_TRUE(waitFor(drawnInside, 20000));
+
+    // Carried up by the pointer: the view goes with the pet window.
+    const WorldRect before = pet.panels().petPanel().frame();
+    const WorldRect body = pet.session().link.bodyBox();
+    const double x = before.x + body.x + body.w / 2, y = before.y + body.y + body.h / 2;
+    ASSERT_TRUE(pointerTo(x, y));
+    ASSERT_TRUE(waitFor([&] { return pet.pointer().decided(); }, 10000))
+        << "body " << body.x << "," << body.y << " " << body.w << "x" << body.h << " in " << before.x << "," << before.y;
+    QProcess::execute("xdotool", {"mousedown", "1"});
+    for (int i = 1; i <= 20; ++i) {
+        pointerTo(x, y - 12 * i);
+        waitFor([] { return false; }, 30);
+    }
+    const bool lifted = waitFor([&] { return pet.panels().petPanel().frame().y < before.y - 100; }, 10000);
+    EXPECT_TRUE(lifted);
+    if (lifted) {
+        EXPECT_TRUE(waitFor(holds, 5000));
+        EXPECT_TRUE(waitFor(drawnInside, 5000));
+    }
+    QProcess::execute("xdotool", {"mouseup", "1"});
+    pointerTo(5, 5);
+    pet.discard();
+    ::unsetenv("XDG_DATA_HOME");
+    fs::remove_all(data);
 }
 
 } // namespace
