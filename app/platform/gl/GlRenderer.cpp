@@ -879,24 +879,16 @@ bool GlRenderer::keepScene() {
         }
     }
     if (!smoothed_) {
-        // The scene is kept as it is shown, its edges already smoothed, and the target takes that
-        // picture back: what is drawn over it from here on (the effects, soft-edged by their own
-        // shaders) lies over the finished scene, and the frame goes to the window by a plain copy.
-        // A frame of effects alone over the kept scene then costs no smoothing pass at all.
-        smooth(keptFramebuffer_, 0, 0, 0, 0, width_, height_);
+        // The scene is kept as it is shown, its edges smoothed in the target itself (the pass reads a
+        // copy): what is drawn over it from here on (the effects, soft-edged by their own shaders)
+        // lies over the finished scene, and the frame goes to the window by a plain copy. A frame of
+        // effects alone over the kept scene then costs no smoothing pass at all.
+        smooth(drawFramebuffer_, 0, 0, 0, 0, width_, height_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFramebuffer_);
-        glDepthMask(GL_TRUE);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         smoothed_ = true;
         resolvedWhole_ = false;
-    } else {
-        copyWhole(drawFramebuffer_, keptFramebuffer_, width_, height_);
     }
+    copyWhole(drawFramebuffer_, keptFramebuffer_, width_, height_);
     keptViewProjection_ = viewProjection_;
     sceneKept_ = true;
     return true;
