@@ -290,40 +290,6 @@ void SleepingFoxCost(benchmark::State& state) {
 }
 BENCHMARK(SleepingFoxCost)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
 
-// The user comes back to a pet asleep alone: the stage, paused while nobody was there, runs again at
-// the sleeping pet's 30 frames a second. Frames drawn (and scenes among them) in each of the first
-// three seconds, then over the ten after.
-void SleepingFoxUserBack(benchmark::State& state) {
-    Pet pet;
-    pet.effects = true;
-    if (!settledAsleep(pet)) {
-        state.SkipWithError("no GL context or no engine");
-        return;
-    }
-    for (auto _ : state) {
-        pet.send({{"t", "state"}, {"state", "asleepIdle"}, {"lowPower", false}, {"thermal", false}});
-        pet.stage->show(PetState::asleepIdle, false);
-        pet.tasks.run();
-        // Nobody there for a minute: the paused stage draws nothing.
-        pet.clock += 60;
-        pet.send({{"t", "state"}, {"state", "asleepPresent"}, {"lowPower", false}, {"thermal", false}});
-        pet.stage->show(PetState::asleepPresent, false);
-        pet.tasks.run();
-        for (int second = 0; second < 4; ++second) {
-            const auto d0 = pet.stage->frames().drawn(), s0 = pet.stage->frames().scenes();
-            const int frames = second < 3 ? 30 : 300;
-            for (int i = 0; i < frames; ++i)
-                pet.frame(1.0 / 30);
-            const std::string at = second < 3 ? "s" + std::to_string(second + 1) : "s4_13_per_s";
-            const double per = second < 3 ? 1 : 10;
-            state.counters[at + "_drawn"] = double(pet.stage->frames().drawn() - d0) / per;
-            state.counters[at + "_scenes"] = double(pet.stage->frames().scenes() - s0) / per;
-        }
-    }
-    state.SetLabel(pet.windowed ? "presented in a window" : "off screen");
-}
-BENCHMARK(SleepingFoxUserBack)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 // The pet's start as the app makes it, step by step on the wall clock, in milliseconds: the window
 // with its GL context, the character's files read and its model read and built into the scene, the
 // engine made from the stage folder, the renderer made (its shaders compiled), the first frame drawn
