@@ -853,7 +853,7 @@ void copyWhole(GLuint from, GLuint to, int width, int height) {
 
 } // namespace
 
-bool GlRenderer::keepScene() {
+bool GlRenderer::keepScene(bool asShown) {
     sceneKept_ = false;
     if (!drawFramebuffer_ || !rendered_ || samples_ > 0 || !colorCopy_) return false;
     const CallerState caller(keepsCaller_);
@@ -878,7 +878,7 @@ bool GlRenderer::keepScene() {
             return false;
         }
     }
-    if (!smoothed_) {
+    if (asShown && !smoothed_) {
         // The scene is kept as it is shown, its edges smoothed in the target itself (the pass reads a
         // copy): what is drawn over it from here on (the effects, soft-edged by their own shaders)
         // lies over the finished scene, and the frame goes to the window by a plain copy. A frame of
@@ -889,6 +889,7 @@ bool GlRenderer::keepScene() {
         resolvedWhole_ = false;
     }
     copyWhole(drawFramebuffer_, keptFramebuffer_, width_, height_);
+    keptSmoothed_ = smoothed_;
     keptViewProjection_ = viewProjection_;
     sceneKept_ = true;
     return true;
@@ -900,7 +901,7 @@ bool GlRenderer::restoreScene() {
     copyWhole(keptFramebuffer_, drawFramebuffer_, width_, height_);
     viewProjection_ = keptViewProjection_;
     rendered_ = true;
-    smoothed_ = true;
+    smoothed_ = keptSmoothed_;
     resolvedWhole_ = false;
     return true;
 }

@@ -229,7 +229,7 @@ TEST_P(RenderTest, WhatIsDrawnOverAKeptSceneLiesOverTheSceneAsShown) {
     slanted->setScale({1.5f, 1.5f, 1});
     renderer_->render(*scene, *camera);
     const draw::Image shown = renderer_->read();
-    if (!renderer_->keepScene()) {
+    if (!renderer_->keepScene(true)) {
         // With samples the scene is drawn again each frame instead.
         EXPECT_GT(renderer_->samples(), 0);
         return;
