@@ -72,6 +72,9 @@ bool FrameHold::sceneHolds(MayHold may, Size size, double scale, const std::func
     a.dt = b.dt = 0;
     a.look = b.look = std::nullopt;
     if (effectsAside) a.effects = b.effects = {};
+    // A sleeping pet's poses ease by themselves (as it settles again when someone comes back) in
+    // steps far below a pixel: what they move, the skin shows, and the skin's own step decides.
+    if (asleep) a.poses = b.poses = {};
     if (!(a == b)) return false;
     if (!skinSamples_ || !model || !built) return false;
     const std::vector<Vec3f> at = points(model, built);

@@ -177,8 +177,10 @@ void NativeStage::draw(double t) {
     }
     if (!sceneKept) {
         if (!encode(*renderer, at)) return;
-        // A frame that only redraws its effects starts from this scene; a stage without effects never does.
-        if (effectsFeed_.layer()) renderer->keepScene();
+        // A frame that only redraws its effects starts from this scene; a stage without effects never
+        // does. Beside a sleeping pet such frames are most of them: the scene is kept as shown, so that
+        // they are not smoothed again.
+        if (effectsFeed_.layer()) renderer->keepScene(lyingAsleep());
     } else {
         hold_.targetRendered();
     }
@@ -218,12 +220,15 @@ bool NativeStage::encode(gl::GlRenderer& renderer, double t) {
     return true;
 }
 
+bool NativeStage::lyingAsleep() const {
+    // One still falling asleep or waking moves fast enough to be drawn every frame anyway.
+    return (state_ == PetState::asleepPresent || state_ == PetState::asleepIdle) && character_.player() &&
+           character_.player()->asleep();
+}
+
 native::FrameHold::Redraw NativeStage::redraw() const {
     if (!brainDriven) return native::FrameHold::Redraw::everything;
-    // Only a body that lies asleep breathes in the sleeping step: one still falling asleep or waking
-    // moves fast enough to be drawn every frame anyway.
-    const bool asleep = (state_ == PetState::asleepPresent || state_ == PetState::asleepIdle) &&
-                        character_.player() && character_.player()->asleep();
+    const bool asleep = lyingAsleep();
     native::FrameHold::Moving moving;
     moving.props = [this] { return propsHolder_->animated(); };
     moving.effects = [this, asleep] {

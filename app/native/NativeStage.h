@@ -190,6 +190,8 @@ class NativeStage {
     std::optional<double> lastFrame() const { return lastFrame_; }
     // What the next frame must draw again: nothing, the effects over the kept scene, or everything.
     native::FrameHold::Redraw redraw() const;
+    // The body lies asleep (not still falling asleep or waking): it is drawn in the sleeping step.
+    bool lyingAsleep() const;
 
   private:
     // Loading, placement and effects.

@@ -537,6 +537,7 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::releaseTarget() {
     rendered_ = false;
+    smoothed_ = false;
     if (drawFramebuffer_) glDeleteFramebuffers(1, &drawFramebuffer_);
     if (readFramebuffer_) glDeleteFramebuffers(1, &readFramebuffer_);
     const GLuint renderbuffers[] = {colorSamples_, depthSamples_, colorResolved_};
@@ -773,6 +774,7 @@ void GlRenderer::render(const draw::Node& root, const draw::Node& camera) {
     sweep();
     draw::DrawList::collect(root, camera, double(width_) / double(height_), list_);
     resolvedWhole_ = false;
+    smoothed_ = false;
 
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     glViewport(0, 0, width_, height_);
@@ -851,9 +853,9 @@ void copyWhole(GLuint from, GLuint to, int width, int height) {
 
 } // namespace
 
-bool GlRenderer::keepScene() {
+bool GlRenderer::keepScene(bool asShown) {
     sceneKept_ = false;
-    if (!drawFramebuffer_ || !rendered_ || samples_ > 0) return false;
+    if (!drawFramebuffer_ || !rendered_ || samples_ > 0 || !colorCopy_) return false;
     const CallerState caller(keepsCaller_);
     if (!keptFramebuffer_) {
         // Made on first use: a renderer that never keeps a scene (a GPU's, a test's) spends no memory.
@@ -876,7 +878,18 @@ bool GlRenderer::keepScene() {
             return false;
         }
     }
+    if (asShown && !smoothed_) {
+        // The scene is kept as it is shown, its edges smoothed in the target itself (the pass reads a
+        // copy): what is drawn over it from here on (the effects, soft-edged by their own shaders)
+        // lies over the finished scene, and the frame goes to the window by a plain copy. A frame of
+        // effects alone over the kept scene then costs no smoothing pass at all.
+        smooth(drawFramebuffer_, 0, 0, 0, 0, width_, height_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        smoothed_ = true;
+        resolvedWhole_ = false;
+    }
     copyWhole(drawFramebuffer_, keptFramebuffer_, width_, height_);
+    keptSmoothed_ = smoothed_;
     keptViewProjection_ = viewProjection_;
     sceneKept_ = true;
     return true;
@@ -888,6 +901,7 @@ bool GlRenderer::restoreScene() {
     copyWhole(keptFramebuffer_, drawFramebuffer_, width_, height_);
     viewProjection_ = keptViewProjection_;
     rendered_ = true;
+    smoothed_ = keptSmoothed_;
     resolvedWhole_ = false;
     return true;
 }
@@ -953,7 +967,7 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
 GLuint GlRenderer::resolved(int x, int y, int width, int height) {
     if (resolvedWhole_) return readFramebuffer_;
     // Only the pixels asked for: a pick wants 25 of them, not the whole frame.
-    if (!colorCopy_) {
+    if (!colorCopy_ || smoothed_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer_);
         glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
@@ -1030,7 +1044,7 @@ bool GlRenderer::pick(double x, double y, double ratio) {
 bool GlRenderer::copyTo(GLuint framebuffer, int x, int y) {
     if (!drawFramebuffer_) return false;
     const CallerState caller(keepsCaller_);
-    if (colorCopy_ && !resolvedWhole_) {
+    if (colorCopy_ && !smoothed_ && !resolvedWhole_) {
         // The smoothing pass writes straight into the framebuffer: a copy of the whole frame less.
         smooth(framebuffer, x, y, 0, 0, width_, height_);
         glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -86,9 +86,13 @@ class GlRenderer {
     bool drawOver(const std::function<void(const Mat4f& viewProjection)>& draw);
     // Keeps a copy of the scene just rendered (its colours and depth), for a later frame whose scene
     // has not changed to start from instead of drawing it again: on a software rasterizer the scene
-    // costs many times what copying it back does. False where the target has samples (a GPU draws the
-    // scene again at little cost, and multisampled copies are not portable) or nothing was rendered.
-    bool keepScene();
+    // costs many times what copying it back does. `asShown`: the copy is of the scene as shown, edges
+    // smoothed, and the target holds that smoothed scene from then on: what drawOver adds lies over
+    // the finished picture and is not smoothed again, and a frame of overlays alone over it goes to
+    // the window without a smoothing pass (worth it where such frames are most of them; elsewhere it
+    // costs a copy a frame). False where the target has samples (a GPU draws the scene again at
+    // little cost, and multisampled copies are not portable) or nothing was rendered.
+    bool keepScene(bool asShown = false);
     // Puts the kept scene back as the last rendered frame, for drawOver and copyTo; false when none
     // is kept for the target's present size.
     bool restoreScene();
@@ -169,7 +173,10 @@ class GlRenderer {
     // The kept scene, the same size as the target, and the view it was drawn with.
     GLuint keptFramebuffer_ = 0, keptColor_ = 0, keptDepth_ = 0;
     Mat4f keptViewProjection_{};
-    bool sceneKept_ = false;
+    bool sceneKept_ = false, keptSmoothed_ = false;
+    // The target's colours are already smoothed (the kept scene, and whatever was drawn over it): they
+    // are read and copied as they are.
+    bool smoothed_ = false;
 
     std::map<const void*, SourceBuffers> sources_;
     std::map<const void*, SkinBuffers> skins_;

@@ -172,6 +172,37 @@ TEST(StageDraw, ASleepingPetIsDrawnInBreathStepsAndAWakingOneEveryFrame) {
     }
 }
 
+// A sleeping pet's poses that ease by a hair each frame (as it settles when someone comes back) are
+// drawn in the sleeping step like its breath, not every frame; a pose that moves the body at once is
+// drawn at once, and awake every eased frame is drawn as before.
+TEST(StageDraw, ASleepingPetsEasingPosesAreDrawnInItsSteps) {
+    Drawn d;
+    NEEDS_GL(d);
+    d.stage->brainDriven = true;
+    d.frame.rest = FrameDescription::Rest::nap();
+    d.stage->show(PetState::asleepPresent, false);
+    d.drawFor(4, 30);
+    const auto ease = [&d](double seconds) {
+        const auto scenes = d.stage->frames().scenes();
+        for (int i = 0; i < int(seconds * 30); ++i) {
+            d.frame.poses.headPitch += 0.0004;
+            d.drawFor(1.0 / 30, 30);
+        }
+        return double(d.stage->frames().scenes() - scenes) / seconds;
+    };
+    EXPECT_LE(ease(1.5), 3) << "scenes a second asleep, the head easing";
+
+    const auto before = d.stage->frames().scenes();
+    d.frame.poses.headPitch += 0.4;
+    d.drawFor(1.0 / 30, 30);
+    EXPECT_EQ(d.stage->frames().scenes(), before + 1) << "the head lifted at once";
+
+    d.frame.rest = FrameDescription::Rest::idle();
+    d.stage->show(PetState::idle, false);
+    d.drawFor(2, 30);
+    EXPECT_GE(ease(1.5), 25) << "scenes a second awake, the head easing";
+}
+
 // Effects that never end, as the letters rising from a sleeping pet keep coming.
 class EndlessEffects final : public native::EffectsLayer {
   public:

@@ -220,6 +220,86 @@ TEST_P(RenderTest, AFrameCopiedIntoALargerFramebufferIsTheFrameReadBack) {
     EXPECT_EQ(untouched, wide * wide - side * side);
 }
 
+// A kept scene is the scene as the window shows it, and what is drawn over it afterwards (the
+// effects) lies over that finished picture: its own edges are not blended into the scene, the scene
+// around it is untouched, and the window's copy is what is read back.
+TEST_P(RenderTest, WhatIsDrawnOverAKeptSceneLiesOverTheSceneAsShown) {
+    Node* slanted = place(*scene, flat({1, 0.5f, 0}), {0, 1, 0});
+    slanted->setOrientation(Quatf::axisAngle({0, 0, 1}, 0.5f));
+    slanted->setScale({1.5f, 1.5f, 1});
+    renderer_->render(*scene, *camera);
+    const draw::Image shown = renderer_->read();
+    if (!renderer_->keepScene(true)) {
+        // With samples the scene is drawn again each frame instead.
+        EXPECT_GT(renderer_->samples(), 0);
+        return;
+    }
+    const auto differing = [](const draw::Image& a, const draw::Image& b, auto skip) {
+        int n = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                if (skip(x, y)) continue;
+                const std::size_t i = (std::size_t(y) * std::size_t(a.width) + std::size_t(x)) * 4;
+                n += !std::equal(&a.pixels[i], &a.pixels[i] + 4, &b.pixels[i]);
+            }
+        return n;
+    };
+    const auto nowhere = [](int, int) { return false; };
+    EXPECT_EQ(differing(renderer_->read(), shown, nowhere), 0) << "the kept scene as the window shows it";
+
+    // A hard blue block across the square's slanted edge, in pixels counted from the top left.
+    constexpr int x0 = side / 4, y0 = side / 4, w = side / 3, h = side / 5;
+    const auto inBlock = [](int x, int y) { return x >= x0 && x < x0 + w && y >= y0 && y < y0 + h; };
+    const auto block = [&] {
+        return renderer_->drawOver([&](const Mat4f&) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, side - y0 - h, w, h);
+            glClearColor(0, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        });
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "over the scene just kept" : "over the scene put back");
+        if (round == 1) {
+            ASSERT_TRUE(renderer_->restoreScene());
+        }
+        ASSERT_TRUE(block());
+        const draw::Image over = renderer_->read();
+        ASSERT_EQ(over.width, side);
+        int blue = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const Rgba p = probe(over, x, y);
+                blue += p.r == 0 && p.g == 0 && p.b == 255 && p.a == 255;
+            }
+        EXPECT_EQ(blue, w * h) << "the block's own pixels, its edges included";
+        EXPECT_EQ(differing(over, shown, inBlock), 0) << "the scene around the block";
+
+        // The window's copy is the frame read back.
+        GLuint colour = 0, target = 0;
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, side, side);
+        glGenFramebuffers(1, &target);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ASSERT_TRUE(renderer_->copyTo(target, 0, 0));
+        draw::Image window{side, side, true, std::vector<std::uint8_t>(std::size_t(side) * side * 4)};
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, window.pixels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &target);
+        glDeleteRenderbuffers(1, &colour);
+        draw::Image flipped = window; // GL's rows run from the bottom
+        const std::size_t stride = std::size_t(side) * 4;
+        for (int y = 0; y < side; ++y)
+            std::copy_n(&window.pixels[std::size_t(side - 1 - y) * stride], stride, &flipped.pixels[std::size_t(y) * stride]);
+        EXPECT_EQ(differing(flipped, over, nowhere), 0) << "the window's copy";
+    }
+}
+
 TEST_P(RenderTest, TranslucentDrawsBlendOverWhatIsBehindWhateverTheTreeOrder) {
     auto glass = flat({0, 0, 1});
     glass->transparency = 0.5f;
