@@ -3,7 +3,6 @@
 #include "platform/gl/GlRenderer.h"
 
 #include <QExposeEvent>
-#include <QResizeEvent>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QSurfaceFormat>
@@ -11,7 +10,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <optional>
 
@@ -21,22 +19,15 @@ namespace {
 
 // X11 keeps window positions and sizes in 16 bits.
 constexpr double largestCoordinate = 32767;
-// How long a frame for a new size waits for the window manager to give the window that size; one
-// that keeps the window at another size gets the frames as they are after it.
-constexpr std::chrono::milliseconds sizeWait{250};
 
 class StageWindow final : public QWindow {
   public:
     std::function<void()> exposed;
-    // The size the X server holds for the window, as its last configure notice told it. Qt answers
-    // the size last asked for at once, before a window manager has applied it.
-    QSize held;
 
   protected:
     void exposeEvent(QExposeEvent*) override {
         if (exposed) exposed();
     }
-    void resizeEvent(QResizeEvent* event) override { held = event->size(); }
 };
 
 QSurfaceFormat format(bool es) {
@@ -99,31 +90,12 @@ struct NativeStageView::Impl {
     // it elsewhere: the picture is then drawn that much further into the window, so that the pet
     // stays where the rest of the program (its hit questions, its input region) has it.
     std::optional<QRect> asked;
-    // The size other than the window's last asked for, and when: until the window manager applies it,
-    // or for sizeWait at most, frames drawn for it are not swapped into the window.
-    bool presented = false;
-    std::optional<QSize> sizeAskedFor;
-    std::chrono::steady_clock::time_point sizeAsked{};
-
-    void askedSize(QSize wanted) {
-        if (window.held == wanted || sizeAskedFor == wanted) return;
-        sizeAskedFor = wanted;
-        sizeAsked = std::chrono::steady_clock::now();
-    }
-    // Whether the window is yet to take a size asked for lately.
-    bool sizeOnItsWay(QSize wanted) {
-        if (window.held == wanted) {
-            sizeAskedFor.reset();
-            return false;
-        }
-        return sizeAskedFor == wanted && std::chrono::steady_clock::now() - sizeAsked < sizeWait;
-    }
 };
 
 std::unique_ptr<NativeStageView> NativeStageView::make(Size size, Clock clock) {
     auto impl = std::make_unique<Impl>();
     impl->clock = std::move(clock);
-    StageWindow& w = impl->window;
+    QWindow& w = impl->window;
     w.setSurfaceType(QSurface::OpenGLSurface);
     const int width = int(std::clamp(std::ceil(size.width), 1.0, largestCoordinate));
     const int height = int(std::clamp(std::ceil(size.height), 1.0, largestCoordinate));
@@ -131,7 +103,6 @@ std::unique_ptr<NativeStageView> NativeStageView::make(Size size, Clock clock) {
     for (bool es : {true, false}) {
         w.setFormat(format(es));
         w.resize(width, height);
-        w.held = QSize(width, height);
         w.create();
         impl->context.setFormat(format(es));
         if (impl->context.create() && impl->context.format().alphaBufferSize() >= 8) {
@@ -228,18 +199,10 @@ gl::GlRenderer* NativeStageView::begin() {
 bool NativeStageView::present(gl::GlRenderer& renderer, const std::optional<WorldRect>& frame, PixelSize pixels,
                               PixelPoint at) {
     if (frame) moveView(*frame);
-    StageWindow& w = impl_->window;
+    QWindow& w = impl_->window;
     const double ratio = w.devicePixelRatio() > 0 ? w.devicePixelRatio() : 1;
     const QSize wanted(int(std::lround(pixels.width / ratio)), int(std::lround(pixels.height / ratio)));
-    if (!frame && wanted.width() >= 1 && wanted.height() >= 1 && w.size() != wanted && !impl_->sizeOnItsWay(wanted)) {
-        impl_->askedSize(wanted);
-        w.resize(wanted);
-    }
-    // A window manager gives a window its new size a moment after it is asked. A frame laid out for
-    // the new size, swapped into the window as it still is, shows the pet shifted or cut: it waits,
-    // and the window's new size brings the next one. The first frame has no picture to keep in its
-    // place and is not held up: the pet's first texts wait for it.
-    if (impl_->presented && impl_->sizeOnItsWay(wanted)) return false;
+    if (!frame && wanted.width() >= 1 && wanted.height() >= 1 && w.size() != wanted) w.resize(wanted);
     if (!w.isExposed() || !impl_->context.makeCurrent(&w)) return false;
     if (impl_->asked && w.size() == impl_->asked->size()) {
         // A window kept off a panel moves by a panel's height; one moved farther (a user dragging it
@@ -269,7 +232,6 @@ bool NativeStageView::present(gl::GlRenderer& renderer, const std::optional<Worl
     glDisable(GL_SCISSOR_TEST);
     if (!renderer.copyTo(target, at.x, at.y)) return false;
     impl_->context.swapBuffers(&w);
-    impl_->presented = true;
     if (onPresented) onPresented();
     return true;
 }
@@ -281,9 +243,8 @@ void NativeStageView::moveView(const WorldRect& frame) {
     const QRect wanted(coordinate(frame.x), coordinate(frame.y), side(frame.w), side(frame.h));
     // Asked again, a window manager that moved the window would only move it back where it was; the
     // picture makes up for its place meanwhile.
-    if (impl_->asked == wanted && (impl_->window.size() == wanted.size() || impl_->sizeOnItsWay(wanted.size()))) return;
+    if (impl_->asked == wanted && impl_->window.size() == wanted.size()) return;
     impl_->asked = wanted;
-    impl_->askedSize(wanted.size());
     impl_->window.setGeometry(wanted);
 }
 

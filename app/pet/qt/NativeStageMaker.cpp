@@ -42,9 +42,8 @@ class DrawnNative final : public DrawnStage {
             if (onWindow) onWindow();
         };
         // A window manager that put the window elsewhere than asked: the next picture makes up for it.
-        // A new size arrives after the frame drawn for it, which waited for it: it is drawn again.
         NativeStage* drawn = stage_.get();
-        for (auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+        for (auto changed : {&QWindow::xChanged, &QWindow::yChanged})
             moved_.push_back(QObject::connect(view_->window(), changed, [drawn] { drawn->drawSoon(); }));
     }
     ~DrawnNative() override { teardown(); }

@@ -7,13 +7,10 @@
 #include "native/NativeStageView.h"
 #include "native/QtStageTasks.h"
 #include "platform/JsonText.h"
-#include "platform/gl/GlRenderer.h"
 #include "platform/gl/PngCodec.h"
 #include "rig/PixelPick.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -22,10 +19,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <memory>
 
 namespace pelorix {
 namespace {
@@ -264,141 +257,6 @@ TEST(StageView, TheTimerPausesWithTheRateAndAPausedStageDrawsOnDemand) {
     EXPECT_EQ(pet.stage->frames().drawn() + pet.stage->frames().held(), drawn) << "a paused stage draws nothing by itself";
     pet.send({{"t", "render"}});
     EXPECT_EQ(pet.stage->frames().drawn() + pet.stage->frames().held(), drawn + 1);
-}
-
-
-// ---- The window grown around a pet that stays where it is ----
-
-// A program on the test's display, ended with the test.
-struct Started {
-    QProcess process;
-    explicit Started(const QString& program) {
-        process.start(program, {});
-        process.waitForStarted(5000);
-    }
-    ~Started() {
-        process.terminate();
-        if (!process.waitForFinished(3000)) process.kill();
-        process.waitForFinished(3000);
-    }
-};
-
-xcb_connection_t* qtConnection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-// A window's size as the X server holds it now (what a frame swapped now fills).
-QSize serverSize(QWindow* window) {
-    xcb_connection_t* c = qtConnection();
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window->winId())), nullptr), &std::free);
-    return g ? QSize(g->width, g->height) : QSize();
-}
-
-// The red pixels on the screen, as a bounding box; empty when there are none.
-QRect redOnScreen(const QRect& around) {
-    xcb_connection_t* c = qtConnection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-        xcb_get_image_reply(c,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, std::int16_t(around.x()), std::int16_t(around.y()),
-                                          std::uint16_t(around.width()), std::uint16_t(around.height()), ~0u),
-                            nullptr),
-        &std::free);
-    if (!image || xcb_get_image_data_length(image.get()) < around.width() * around.height() * 4) return {};
-    const std::uint8_t* p = xcb_get_image_data(image.get());
-    QRect red;
-    for (int y = 0; y < around.height(); ++y)
-        for (int x = 0; x < around.width(); ++x) {
-            const std::uint8_t* px = p + (std::size_t(y) * std::size_t(around.width()) + std::size_t(x)) * 4;
-            if (px[2] > 200 && px[1] < 60 && px[0] < 60) red |= QRect(around.x() + x, around.y() + y, 1, 1);
-        }
-    return red;
-}
-
-// A speech bubble or the greeting grows the pet's window up and to the left while the pet stands
-// where it stood. A window manager applies the new size a moment after it is asked. Every frame
-// that reaches the screen must have been drawn for the window it lands in: the pet (here a red
-// square) stays at its place on the screen, never shown shifted or cut.
-TEST(StageView, AFrameDrawnForAGrownWindowWaitsForTheWindowToGrow) {
-    (void)application();
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X display";
-    if (QStandardPaths::findExecutable("openbox").isEmpty()) GTEST_SKIP() << "no openbox";
-    Started wm("openbox");
-    Pet::wait(1.5);
-    const auto began = std::chrono::steady_clock::now();
-    auto view = native::NativeStageView::make({240, 200}, [began] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    });
-    if (!view) GTEST_SKIP() << "no GL context with an alpha channel on this display";
-    if (view->scale() != 1) GTEST_SKIP() << "the screen is not at one pixel a point";
-    QWindow* window = view->window();
-    window->setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
-
-    const QRect square(560, 700, 40, 40);
-    draw::Node root, camera;
-    camera.camera = draw::Camera{};
-    // One frame for a window at `place`: the square at its place on the screen.
-    const auto drawFor = [&](const QRect& place) {
-        gl::GlRenderer* renderer = view->begin();
-        if (!renderer || !renderer->resize(place.width(), place.height(), 0)) return false;
-        renderer->render(root, camera);
-        const QRect in = square.translated(-place.topLeft());
-        renderer->drawOver([&](const Mat4f&) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(in.x(), place.height() - in.y() - in.height(), in.width(), in.height());
-            glClearColor(1, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glDisable(GL_SCISSOR_TEST);
-        });
-        return view->present(*renderer, WorldRect{double(place.x()), double(place.y()), double(place.width()), double(place.height())},
-                             {place.width(), place.height()}, {0, 0});
-    };
-
-    const QRect small(500, 620, 240, 200), grown(475, 525, 278, 295);
-    window->setGeometry(small);
-    window->show();
-    ASSERT_TRUE(Pet::until([&] { return window->isExposed() && window->geometry() == small; }, 10));
-    ASSERT_TRUE(Pet::until([&] { return drawFor(small); }, 5));
-    Pet::wait(0.3);
-    ASSERT_TRUE(drawFor(small));
-    ASSERT_EQ(redOnScreen(grown.united(small)), square);
-
-    // Each frame that reached the window: the size the server held for the window right after it,
-    // the size it was drawn for, and where the square was on the screen.
-    struct Shown {
-        QSize in, drawnFor;
-        QRect red;
-    };
-    std::vector<Shown> shown;
-    QSize drawing;
-    view->onPresented = [&] { shown.push_back({serverSize(window), drawing, redOnScreen(grown.united(small))}); };
-    // The window grows and shrinks back a few times (the window manager's moment varies); the stage
-    // draws on, a frame for the window it asked for each turn of its loop.
-    for (int round = 0; round < 6; ++round) {
-        const QRect place = round % 2 == 0 ? grown : small;
-        drawing = place.size();
-        const auto roundBegan = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - roundBegan < std::chrono::milliseconds(400)) {
-            drawFor(place);
-            Pet::wait(0.016);
-        }
-        ASSERT_EQ(window->geometry(), place) << "the window manager never gave the window its place";
-    }
-    view->onPresented = nullptr;
-    ASSERT_FALSE(shown.empty());
-    int wrong = 0;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const Shown& f = shown[i];
-        const bool right = f.in == f.drawnFor && f.red == square;
-        wrong += !right;
-        EXPECT_TRUE(right) << "frame " << i << " for " << f.drawnFor.width() << " x " << f.drawnFor.height() << " swapped into "
-                           << f.in.width() << " x " << f.in.height() << " showed the square at " << f.red.x() << ", "
-                           << f.red.y() << " (" << f.red.width() << " x " << f.red.height() << ")";
-    }
-    std::printf("%d of %zu frames shown for another window\n", wrong, shown.size());
-    EXPECT_EQ(redOnScreen(grown.united(small)), square);
 }
 
 } // namespace
