@@ -30,6 +30,14 @@ std::string number(Input& in) {
     return std::string(16, "abc"[in.byte() % 3]) + "." + std::to_string(in.byte() % 4);
 }
 
+// The clock the input moves may stand at either end of its range (wide): a step past an end stays
+// there, as the clocks the mode is given never wrap.
+std::int64_t stepped(std::int64_t at, std::int64_t by) {
+    std::int64_t result = 0;
+    if (!__builtin_add_overflow(at, by, &result)) return result;
+    return by > 0 ? INT64_MAX : INT64_MIN;
+}
+
 std::int64_t wide(Input& in) {
     std::int64_t value = 0;
     for (int i = 0; i < 8; ++i)
@@ -84,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t op = in.byte();
         switch (in.byte() % 4) {
         case 0:
-            at += in.byte() * 97;
+            at = stepped(at, in.byte() * 97);
             break;
         case 1:
-            at -= in.byte();
+            at = stepped(at, -in.byte());
             break;
         case 2:
             if (in.byte() == 0) at = wide(in);
@@ -102,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2:
         case 3:
             if (const auto m = message(in)) {
-                const std::int64_t localAt = in.byte() == 0 ? wide(in) : at - in.byte() * 40;
+                const std::int64_t localAt = in.byte() == 0 ? wide(in) : stepped(at, -in.byte() * 40);
                 outputs = mode.received(*m, localAt, at);
             }
             break;
