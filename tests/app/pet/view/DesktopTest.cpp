@@ -263,7 +263,7 @@ TEST_F(Desktop, ThePointerWatchHearsEveryMoveNotOnlyTheFirst) {
     for (const auto& [x, y] : moves) {
         const int before = calls;
         moveTo(x, y);
-        EXPECT_TRUE(waitFor([&] { return calls > before; }, 5)) << "a move to " << x << ", " << y << " went uncalls";
+        EXPECT_TRUE(waitFor([&] { return calls > before; }, 5)) << "a move to " << x << ", " << y << " went unheard";
         pump(0.05);
     }
 }
