@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <cmath>
 namespace pelorix {
 
 namespace {
@@ -40,7 +41,9 @@ QVariantMap standingMap(const StandingLook& s) {
 }
 
 QVariantMap hoursMap(const HoursLook& h) {
-    return {{"line", shownText(h.line)}, {"fraction", h.fraction}};
+    // The bar moves on every second with the fox; in thousandths (a fifth of a pixel of the widest
+    // card) a second that shows nothing new changes nothing, and the bar is full only when done.
+    return {{"line", shownText(h.line)}, {"fraction", std::floor(h.fraction * 1000.0) / 1000.0}};
 }
 
 QVariantMap factsMap(const FactsLook& f) {
@@ -353,6 +356,9 @@ void CollectionPage::refresh() {
     look["hatchling"] = picture(std::string("CollectionHatchling"));
 
     look["wardrobe"] = wardrobeLook(accent);
+    // A new look makes the grid anew, each card with its springs: only a look that shows something
+    // new is given.
+    if (look == look_) return;
     look_ = look;
     emit lookChanged();
 }

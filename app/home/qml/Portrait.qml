@@ -22,8 +22,9 @@ Item {
         running: portrait.pace === ownPace && portrait.moving
     }
     // The menu panel tells whether it is on the screen; a window that has no such word (the
-    // Collection's) is on the screen while it is shown.
-    readonly property bool live: panel.onScreen !== false
+    // Collection's) is on the screen while it is shown. A portrait on a page or tab not shown moves
+    // nothing: its ticks would still draw the window.
+    readonly property bool live: panel.onScreen !== false && portrait.visible
     width: size
     height: size
     function toGrey(c) {

@@ -129,6 +129,61 @@ TEST(CollectionView, TheTabFollowsTheOpenerAndCancelTakesNothing) {
     EXPECT_FALSE(w.look()["naming"].toBool()) << "only a ready item opens the form";
 }
 
+// The time with the fox moves on by the second while the window is open. Its cards show that time in
+// hours and a bar, so a second that shows nothing new draws no frame; an hour more does.
+TEST(CollectionView, DrawsNoFrameForATimeThatShowsNothingNew) {
+    Rig rig(3 * 3600);
+    Window w(*rig.model, false, nullptr, false);
+    int frames = 0;
+    QObject::connect(w.view.get(), &QQuickWindow::frameSwapped, w.view.get(), [&frames] { ++frames; });
+    const auto withFox = [&](std::int64_t seconds) {
+        PetTime time;
+        time.begin(rig.now, *rig.calendar);
+        time.count(DayCount::withFox, seconds, rig.now, *rig.calendar);
+        rig.model->record().told(time, rig.now, *rig.calendar);
+        pump(100);
+    };
+    // The cards' springs settle after the window's first pictures.
+    for (int settling = 0; settling < 10; ++settling) {
+        frames = 0;
+        pump(500);
+        if (frames == 0) break;
+    }
+    ASSERT_EQ(frames, 0) << "the window never stood still";
+    for (int s = 1; s <= 20; ++s) withFox(3 * 3600 + s);
+    EXPECT_EQ(rig.model->record().foxSeconds(), 3 * 3600 + 20);
+    EXPECT_EQ(frames, 0);
+    withFox(4 * 3600);
+    pump(300);
+    EXPECT_GT(frames, 0) << "an hour more shows";
+    EXPECT_EQ(w.look()["cards"].toList()[1].toMap()["standing"].toMap()["caption"].toString(),
+              QStringLiteral("Can be taken in 20 hours"));
+}
+
+// The Wardrobe tab's portrait of the pet breathes while the pet is awake; on the characters tab it is
+// not shown, and the window draws nothing for it.
+TEST(CollectionView, ThePortraitOfATabNotShownDrawsNoFrame) {
+    Rig rig(3 * 3600);
+    rig.pet().onReady();
+    rig.pet().onState(PetState::idle);
+    CollectionTabs tabs;
+    Window w(*rig.model, false, &tabs, false);
+    int frames = 0;
+    QObject::connect(w.view.get(), &QQuickWindow::frameSwapped, w.view.get(), [&frames] { ++frames; });
+    const auto framesOver = [&](int ms) {
+        frames = 0;
+        pump(ms);
+        return frames;
+    };
+    int last = 1;
+    for (int settling = 0; settling < 10 && last > 0; ++settling) last = framesOver(500);
+    EXPECT_EQ(last, 0) << "the characters tab never stood still";
+    EXPECT_EQ(framesOver(2000), 0);
+    w.page->showTab(QStringLiteral("wardrobe"));
+    pump(1000);
+    EXPECT_GT(framesOver(4000), 0) << "shown, the portrait breathes";
+}
+
 QStringList& bindingWarnings() {
     static QStringList warnings;
     return warnings;
