@@ -422,7 +422,9 @@ struct PetClicks : ::testing::Test {
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xcompmgr"})
             if (!onPath(tool)) GTEST_SKIP() << "no " << tool;
-        folder = fs::temp_directory_path() / ("pelorix-clicks-" + std::to_string(::getpid()));
+        // One folder a test: a failed test's files outlive the next test of the run.
+        folder = fs::temp_directory_path() / ("pelorix-clicks-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder / "home");
     }
