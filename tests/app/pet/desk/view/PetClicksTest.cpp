@@ -315,6 +315,17 @@ class Desk {
         return found;
     }
 
+    // Where a window is on the screen (x, y, w, h), while it is mapped.
+    std::optional<std::array<int, 4>> placeOf(xcb_window_t w) const {
+        Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, w), nullptr));
+        if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
+        Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, w), nullptr));
+        Reply<xcb_translate_coordinates_reply_t> t(
+            xcb_translate_coordinates_reply(conn_, xcb_translate_coordinates(conn_, w, root_, 0, 0), nullptr));
+        if (!g || !t) return std::nullopt;
+        return std::array<int, 4>{t->dst_x, t->dst_y, g->width, g->height};
+    }
+
     // The windows windowsOf found last, in its order.
     mutable std::vector<xcb_window_t> ids;
 
@@ -849,6 +860,7 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
         const auto grab = from.grid(6);
         if (grab.empty()) return desk.height();
         const Point h = grab[grab.size() / 2];
+        const xcb_window_t window = petWindowId();
         desk.move(h.x, h.y);
         sleepFor(0.6);
         desk.button(true);
@@ -862,15 +874,15 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
             sleepFor(0.012);
         }
         desk.button(false);
-        // The pet's window (no other window of the program is as small) while it flies.
+        // The pet's own window while it flies: it grows to hold the flight, and the program's other
+        // windows (the Home window, shown where there is no tray) may be of any size.
         int highest = desk.height();
         int farthest = 0;
         for (int i = 0; i < 10; ++i) {
-            for (const auto& r : desk.windowsOf(pet->pid()))
-                if (r[2] >= 64 && r[3] >= 64 && r[2] < desk.width() / 2 && r[3] < desk.height() / 2) {
-                    highest = std::min(highest, r[1]);
-                    farthest = std::max(farthest, std::abs(r[0] - (*resting)[0]));
-                }
+            if (const auto r = desk.placeOf(window)) {
+                highest = std::min(highest, (*r)[1]);
+                farthest = std::max(farthest, std::abs((*r)[0] - (*resting)[0]));
+            }
             sleepFor(0.05);
         }
         std::printf("flicked: the pet's window rose to y = %d and went %d px sideways\n", highest, farthest);
