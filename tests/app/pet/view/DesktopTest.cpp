@@ -138,6 +138,24 @@ struct Desktop : ::testing::Test {
         EXPECT_EQ(started, true) << pet->lastError();
         return *pet;
     }
+    // A pet started, then held asleep with nobody there and the pointer away from it: the point of
+    // its body as it stood before it slept. The first move would otherwise count as the user back
+    // within the next heartbeat and hide a deaf watch.
+    std::optional<WorldPoint> asleepAlone(const std::string& run) {
+        auto& p = start(LaunchOptions::Mode::show, run);
+        if (!waitFor([&] { return ready; }, 30)) {
+            ADD_FAILURE() << p.lastError();
+            return std::nullopt;
+        }
+        pump(1.5);
+        const auto standing = body();
+        if (!standing) return std::nullopt;
+        p.forcedState = PetState::asleepIdle;
+        if (!waitFor([&] { return p.state() == PetState::asleepIdle; }, 5)) return std::nullopt;
+        moveTo(40, 40);
+        pump(2);
+        return standing;
+    }
     // A point on the pet's body, on the desktop.
     std::optional<WorldPoint> body() const {
         const auto& r = pet->session().link.ready();
@@ -270,18 +288,10 @@ TEST_F(Desktop, ThePointerWatchHearsEveryMoveNotOnlyTheFirst) {
 
 // A pet asleep with nobody there reads the pointer only when the watch hears it move. Moves that end
 // away from the pet come first, as a user's hand comes back to the mouse; the one that ends on the
-// pet must still make it take the click. The state is held asleep: the first move would otherwise
-// count as the user back within the next heartbeat and hide a deaf watch.
+// pet must still make it take the click.
 TEST_F(Desktop, ASleepingPetTakesThePointerThatComesToItAfterMovesElsewhere) {
-    auto& p = start(LaunchOptions::Mode::show, "desktop-sleeping");
-    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
-    pump(1.5);
-    const auto standing = body();
+    const auto standing = asleepAlone("desktop-sleeping");
     ASSERT_TRUE(standing);
-    p.forcedState = PetState::asleepIdle;
-    ASSERT_TRUE(waitFor([&] { return p.state() == PetState::asleepIdle; }, 5));
-    moveTo(40, 40);
-    pump(2);
     // A little under the standing pet's body point lies the curled-up sleeping one.
     const WorldPoint onPet{standing->x, standing->y + 10};
     for (int round = 0; round < 3; ++round) {
@@ -316,15 +326,8 @@ TEST_F(Desktop, ThePointerWatchHearsAWarp) {
 // falling through to the window below. A warp is no input the idle time counts, so nothing but the
 // pointer watch would ever read the pointer there.
 TEST_F(Desktop, AClickAfterAWarpOntoTheSleepingPetReachesIt) {
-    auto& p = start(LaunchOptions::Mode::show, "desktop-warped");
-    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
-    pump(1.5);
-    const auto standing = body();
+    const auto standing = asleepAlone("desktop-warped");
     ASSERT_TRUE(standing);
-    p.forcedState = PetState::asleepIdle;
-    ASSERT_TRUE(waitFor([&] { return p.state() == PetState::asleepIdle; }, 5));
-    moveTo(40, 40);
-    pump(2);
     ASSERT_FALSE(takesClicks().value_or(true));
     // A little under the standing pet's body point lies the curled-up sleeping one.
     warpTo(standing->x, standing->y + 10);
