@@ -30,7 +30,9 @@ QString shownText(const Text& text) {
         const auto [end, problem] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
         if (problem == std::errc() && end == digits.data() + digits.size()) args[i] = shownWholeText(n);
     }
-    return QString::fromStdString(fillIn(pattern.toStdString(), args));
+    // Qt's line layout breaks at any space, a word joiner after it notwithstanding: a space that must
+    // hold its neighbours together is shown as a no-break one.
+    return QString::fromStdString(fillIn(pattern.toStdString(), args)).replace(QStringLiteral(" \u2060"), QStringLiteral("\u00A0"));
 }
 
 QString shownPercent(double fraction, const QLocale& locale) {

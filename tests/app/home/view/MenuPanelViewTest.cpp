@@ -12,10 +12,12 @@
 #include "together/TogetherRuntime.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTranslator>
 
@@ -513,6 +515,49 @@ TEST(MenuNumbers, PercentagesAndDegreesFollowTheUsersLocale) {
 }
 
 // Every translator's note written beside a text in the panel's sources reaches each language's file.
+// The hours line as the Home window's weather card lays it out (11 px, wrapped at word boundaries or
+// anywhere), in every language, at every width where each half fits but the whole does not: no line
+// begins with hours, away from the name they belong to.
+TEST(MenuTranslations, TheHoursLineNeverBreaksBetweenANameAndItsHours) {
+    test::makeHomeViewApplication();
+    Profile p;
+    p.bedtimeOn = true;
+    p.bedtimeHours = HourSet::ofHours({23, 0, 1, 2, 3, 4, 5, 6});
+    p.quietOn = true;
+    p.quietHours = HourSet::ofHours({22, 23, 0, 1, 2, 3, 4, 5, 6, 7});
+    QFont font;
+    font.setPixelSize(11);
+    font.setWeight(QFont::Medium);
+    const QFontMetricsF metrics(font);
+    for (const std::string language : {"en", "de", "es", "ja", "tr"}) {
+        QTranslator translator;
+        if (language != "en") {
+            ASSERT_TRUE(translator.load(QString::fromStdString(":/i18n/pelorix_" + language))) << language;
+            QCoreApplication::installTranslator(&translator);
+        }
+        const QString line = shownText(Names::hoursLine(p));
+        QCoreApplication::removeTranslator(&translator);
+        const qsizetype dot = line.indexOf(QChar(0x00B7));
+        ASSERT_GT(dot, 2) << language;
+        const int least =
+            int(std::max(metrics.horizontalAdvance(line.left(dot + 1)), metrics.horizontalAdvance(line.mid(dot + 2)))) + 2;
+        for (int width = least; width < int(metrics.horizontalAdvance(line)); ++width) {
+            QTextLayout layout(line, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(width);
+                const QString rest = line.mid(l.textStart()).remove(QChar(0x2060));
+                EXPECT_FALSE(l.textStart() > 0 && !rest.isEmpty() && rest.front().isDigit())
+                    << language << " at " << width << " px: a line begins \"" << rest.toStdString() << "\"";
+            }
+            layout.endLayout();
+        }
+    }
+}
+
 TEST(MenuTranslations, TheTranslatorsNotesReachTheFiles) {
     std::vector<Text> noted;
     for (const Need need : shownNeeds) noted.push_back(needCard(need, Needs()).name);
