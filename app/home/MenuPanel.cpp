@@ -32,7 +32,8 @@ QString shownText(const Text& text) {
     }
     // Qt's line layout breaks at any space, a word joiner after it notwithstanding: a space that must
     // hold its neighbours together is shown as a no-break one.
-    return QString::fromStdString(fillIn(pattern.toStdString(), args)).replace(QStringLiteral(" \u2060"), QStringLiteral("\u00A0"));
+    return QString::fromStdString(fillIn(pattern.toStdString(), args))
+        .replace(QStringLiteral(" \u2060"), QStringLiteral("\u00A0"));
 }
 
 QString shownPercent(double fraction, const QLocale& locale) {

@@ -18,6 +18,7 @@
 #include <QVariantList>
 
 #include <cmath>
+
 namespace pelorix {
 
 namespace {
