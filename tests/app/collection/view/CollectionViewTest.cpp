@@ -53,6 +53,22 @@ struct Window {
         pump(60);
     }
     QVariantMap look() const { return page->look(); }
+    // The frames the window draws in the next `ms`.
+    int framesOver(int ms) const {
+        int frames = 0;
+        const auto counting =
+            QObject::connect(view.get(), &QQuickWindow::frameSwapped, view.get(), [&frames] { ++frames; });
+        pump(ms);
+        QObject::disconnect(counting);
+        return frames;
+    }
+    // Whether the window comes to draw nothing in half a second, its cards' springs settled after its
+    // first pictures (within five seconds).
+    bool standsStill() const {
+        for (int settling = 0; settling < 10; ++settling)
+            if (framesOver(500) == 0) return true;
+        return false;
+    }
     QQuickItem* item(const QString& name) const { return view->rootObject()->findChild<QQuickItem*>(name); }
     void picture(const char* name) const {
         if (!std::getenv("PELORIX_PICTURES")) return;
@@ -134,6 +150,7 @@ TEST(CollectionView, TheTabFollowsTheOpenerAndCancelTakesNothing) {
 TEST(CollectionView, DrawsNoFrameForATimeThatShowsNothingNew) {
     Rig rig(3 * 3600);
     Window w(*rig.model, false, nullptr, false);
+    ASSERT_TRUE(w.standsStill()) << "the window never stood still";
     int frames = 0;
     QObject::connect(w.view.get(), &QQuickWindow::frameSwapped, w.view.get(), [&frames] { ++frames; });
     const auto withFox = [&](std::int64_t seconds) {
@@ -143,13 +160,6 @@ TEST(CollectionView, DrawsNoFrameForATimeThatShowsNothingNew) {
         rig.model->record().told(time, rig.now, *rig.calendar);
         pump(100);
     };
-    // The cards' springs settle after the window's first pictures.
-    for (int settling = 0; settling < 10; ++settling) {
-        frames = 0;
-        pump(500);
-        if (frames == 0) break;
-    }
-    ASSERT_EQ(frames, 0) << "the window never stood still";
     for (int s = 1; s <= 20; ++s) withFox(3 * 3600 + s);
     EXPECT_EQ(rig.model->record().foxSeconds(), 3 * 3600 + 20);
     EXPECT_EQ(frames, 0);
@@ -168,20 +178,11 @@ TEST(CollectionView, ThePortraitOfATabNotShownDrawsNoFrame) {
     rig.pet().onState(PetState::idle);
     CollectionTabs tabs;
     Window w(*rig.model, false, &tabs, false);
-    int frames = 0;
-    QObject::connect(w.view.get(), &QQuickWindow::frameSwapped, w.view.get(), [&frames] { ++frames; });
-    const auto framesOver = [&](int ms) {
-        frames = 0;
-        pump(ms);
-        return frames;
-    };
-    int last = 1;
-    for (int settling = 0; settling < 10 && last > 0; ++settling) last = framesOver(500);
-    EXPECT_EQ(last, 0) << "the characters tab never stood still";
-    EXPECT_EQ(framesOver(2000), 0);
+    EXPECT_TRUE(w.standsStill()) << "the characters tab never stood still";
+    EXPECT_EQ(w.framesOver(2000), 0);
     w.page->showTab(QStringLiteral("wardrobe"));
     pump(1000);
-    EXPECT_GT(framesOver(4000), 0) << "shown, the portrait breathes";
+    EXPECT_GT(w.framesOver(4000), 0) << "shown, the portrait breathes";
 }
 
 QStringList& bindingWarnings() {

@@ -514,7 +514,6 @@ TEST(MenuNumbers, PercentagesAndDegreesFollowTheUsersLocale) {
     }
 }
 
-// Every translator's note written beside a text in the panel's sources reaches each language's file.
 // The hours line as the Home window's weather card lays it out (11 px, wrapped at word boundaries or
 // anywhere), in every language, at every width where each half fits but the whole does not: no line
 // begins with hours, away from the name they belong to.
@@ -558,6 +557,7 @@ TEST(MenuTranslations, TheHoursLineNeverBreaksBetweenANameAndItsHours) {
     }
 }
 
+// Every translator's note written beside a text in the panel's sources reaches each language's file.
 TEST(MenuTranslations, TheTranslatorsNotesReachTheFiles) {
     std::vector<Text> noted;
     for (const Need need : shownNeeds) noted.push_back(needCard(need, Needs()).name);
