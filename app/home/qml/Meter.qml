@@ -10,9 +10,24 @@ Item {
     property real barHeight: 7
     readonly property bool reduce: panel.look.reduceMotion
     readonly property bool pulsing: low && !reduce && panel.onScreen
-    // The level springs to a new value; a new width of the bar itself is followed at once.
-    property real shown: Math.max(0, Math.min(1, fraction || 0))
-    Behavior on shown { enabled: !meter.reduce; SpringAnimation { spring: 3; damping: 0.5; epsilon: 0.002 } }
+    // The level springs to a new value; a new width of the bar itself is followed at once. A change
+    // that moves the fill by less than `springMin` points (a need's slow drift) is shown at once: a
+    // spring over a pixel or two reads as no motion, yet wakes the window at its full frame rate for
+    // the two seconds it settles, and on a window drawn from one picture each of those frames draws
+    // that picture again.
+    readonly property real level: Math.max(0, Math.min(1, fraction || 0))
+    readonly property real springMin: 3
+    property real shown: level
+    onLevelChanged: {
+        if (meter.reduce || Math.abs(level - shown) * width < springMin) {
+            settle.stop()
+            shown = level
+        } else {
+            settle.to = level
+            settle.restart()
+        }
+    }
+    SpringAnimation { id: settle; target: meter; property: "shown"; spring: 3; damping: 0.5; epsilon: 0.002 }
     implicitHeight: barHeight
     height: barHeight
 

@@ -11,7 +11,7 @@ Grid {
     Repeater {
         model: panel.look.needs.length
         delegate: Card {
-readonly property var entry: panel.look.needs[index]
+            readonly property var entry: panel.look.needs[index]
             id: needCard
             objectName: "need" + index
             width: (needsGrid.width - 16) / 3
@@ -63,6 +63,7 @@ readonly property var entry: panel.look.needs[index]
                 }
             }
             Meter {
+                objectName: "needLevel" + index
                 x: 8; y: parent.height - 10 - 5
                 width: parent.width - 16
                 barHeight: 5

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -200,6 +201,30 @@ TEST_F(HomeWindowPicture, CoveredItDrawsNoFrame) {
     EXPECT_GT(framesOver(1500), 3);
     compositor.terminate();
     compositor.waitForFinished(3000);
+}
+
+// A need's slow drift shows on its bar at once: a spring over a pixel or two would wake the window
+// at its full rate while it settles, each frame drawing the page's picture again. A change that
+// moves the bar far (a meal) still springs to its new level.
+TEST_F(HomeWindowPicture, ANeedsDriftDrawsNoRunOfFrames) {
+    QQuickItem* bar = item("needLevel0");
+    ASSERT_NE(bar, nullptr);
+    const auto needs = [this](double hunger) {
+        rig.pet().onNeeds(Needs({{Need::hunger, hunger}, {Need::energy, 0.9}, {Need::fun, 0.9}}));
+    };
+    ASSERT_NEAR(bar->property("shown").toDouble(), 0.9, 1e-6) << "the first bar is not the hunger's";
+    const int steady = framesOver(1500);
+    needs(0.89);
+    const int drifted = framesOver(1500);
+    EXPECT_NEAR(bar->property("shown").toDouble(), 0.89, 1e-6);
+    EXPECT_LE(drifted, steady + 3) << "steady " << steady;
+
+    needs(0.3);
+    pump(120);
+    const double between = bar->property("shown").toDouble();
+    EXPECT_GT(between, 0.3 + 0.02);
+    EXPECT_LT(between, 0.89 - 0.02);
+    ASSERT_TRUE(pumpUntil([bar] { return std::abs(bar->property("shown").toDouble() - 0.3) < 0.005; }, 5000));
 }
 
 // With motion reduced nothing on the window moves: once drawn, it asks for no frame at all.
