@@ -148,6 +148,33 @@ struct Body {
                 if (in[std::size_t(y) * std::size_t(w) + std::size_t(x)]) return y0 + y;
         return y0;
     }
+    int halfway() const { return (top() + bottom()) / 2; }
+    // The leftmost and rightmost columns of the body, head and tail included.
+    std::pair<int, int> across() const {
+        int left = x0 + w, right = x0 - 1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (in[std::size_t(y) * std::size_t(w) + std::size_t(x)]) {
+                    left = std::min(left, x0 + x);
+                    right = std::max(right, x0 + x);
+                }
+        return {left, right};
+    }
+    // The longest run of the body along a row of its lower half (y, first x, last x): where a body
+    // walking by covers a resting pointer longest.
+    std::optional<std::array<int, 3>> widestLow() const {
+        std::optional<std::array<int, 3>> best;
+        for (int y = std::max(0, halfway() - y0); y < h; ++y)
+            for (int x = 0, from = -1; x <= w; ++x) {
+                const bool on = x < w && in[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+                if (on && from < 0) from = x;
+                if (on || from < 0) continue;
+                if (!best || x - 1 - from > (*best)[2] - (*best)[1])
+                    best = std::array<int, 3>{y0 + y, x0 + from, x0 + x - 1};
+                from = -1;
+            }
+        return best;
+    }
     // The point of the body's lower half farthest inside it: a pointer resting there stays on the
     // pet through its breathing and idle moves, and on the pet lying down where it stood.
     std::optional<Point> deepLow() const {
@@ -168,7 +195,7 @@ struct Body {
                 for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}, std::pair{-1, 1}})
                     at(x, y) = std::min(at(x, y), (x + dx < 0 || x + dx >= w || y + dy >= h ? 0 : at(x + dx, y + dy)) + 1);
             }
-        const int middle = (top() + bottom()) / 2 - y0;
+        const int middle = halfway() - y0;
         std::optional<Point> best;
         int deepest = 0;
         for (int y = std::max(0, middle); y < h; ++y)
@@ -420,6 +447,24 @@ struct Tally {
     }
 };
 
+// Looks at a pointer left resting while the pet moves under it. Only looks that find the pet drawn
+// all round the pointer judge where a click goes; two of them in a row that find the desktop under
+// it are a click lost (one alone may be an outline the screen shows a frame late).
+struct Looks {
+    int looks = 0, judged = 0, desktop = 0, inRow = 0, worstRow = 0;
+    void see(bool drawn, bool onDesktop) {
+        ++looks;
+        if (!drawn) {
+            inRow = 0;
+            return;
+        }
+        ++judged;
+        desktop += onDesktop;
+        inRow = onDesktop ? inRow + 1 : 0;
+        worstRow = std::max(worstRow, inRow);
+    }
+};
+
 struct PetClicks : ::testing::Test {
     fs::path folder;
     std::unique_ptr<Desk> made = std::make_unique<Desk>();
@@ -470,14 +515,15 @@ struct PetClicks : ::testing::Test {
         else std::printf("the run's files: %s\n", folder.c_str());
     }
 
-    void startPet() {
+    void startPet(bool wanders = false) {
         const fs::path home = folder / "home";
         const fs::path data = home / "data" / "pelorix" / "data";
         fs::create_directories(data);
         // A user who has been welcomed, with no bedtime (the test may run at night) and a pet that
-        // stays where it stands.
+        // stays where it stands, unless its walks are what is tried.
         std::ofstream(data / "profile.json")
-            << R"({"version":2,"profile":{"welcomed":true,"bedtimeOn":false,"wander":false,"sound":false}})";
+            << R"({"version":2,"profile":{"welcomed":true,"bedtimeOn":false,"wander":)"
+            << (wanders ? "true" : "false") << R"(,"sound":false}})";
         pet = &desk.start({PELORIX_PROGRAM},
                           {{"HOME", home.string()},
                            {"XDG_DATA_HOME", (home / "data").string()},
@@ -764,21 +810,14 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
     sleepFor(1.0);
     const int standingTop = upright->top();
     const auto asleep = [&](const Body& b) { return b.top() > standingTop + 40; };
-    int looks = 0, over = 0, judged = 0, lostLooks = 0, inRow = 0, worstRow = 0;
+    int over = 0;
+    Looks seen;
     std::optional<Body> lying;
     const auto began = Clock::now();
     while (since(began) < 150) {
-        ++looks;
         const bool onWindow = desk.underPointer() != XCB_NONE;
         if (onWindow) ++over;
-        if (stillOnBody(rest, 8)) {
-            ++judged;
-            inRow = onWindow ? 0 : inRow + 1;
-            lostLooks += !onWindow;
-            worstRow = std::max(worstRow, inRow);
-        } else {
-            inRow = 0;
-        }
+        seen.see(stillOnBody(rest, 8), !onWindow);
         auto b = body(desk.shot());
         // It sleeps a minute after the last input; a crouch or a stretch before that is no sleep.
         if (b && since(began) > 50 && since(began) < 50.3) keep(desk.shot(), "a-minute-idle");
@@ -790,10 +829,10 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
     }
     std::printf("pointer resting while the pet fell asleep: over the pet in %d of %d looks; drawn all round it in %d, "
                 "the desktop under it in %d of those, at most %d in a row\n",
-                over, looks, judged, lostLooks, worstRow);
+                over, seen.looks, seen.judged, seen.desktop, seen.worstRow);
     // The pointer rests deep in the body, so most looks judge it (the pet may still turn meanwhile).
-    EXPECT_GE(judged * 4, looks) << "the pointer was not on the pet's body while it fell asleep";
-    EXPECT_LT(worstRow, 2) << "the pet drawn all round a resting pointer let its click through";
+    EXPECT_GE(seen.judged * 4, seen.looks) << "the pointer was not on the pet's body while it fell asleep";
+    EXPECT_LT(seen.worstRow, 2) << "the pet drawn all round a resting pointer let its click through";
     // The pet's own life may keep it up (a chore, a need): no pose to try, which is no lost click.
     if (!lying) {
         keep(desk.shot(), "never-asleep");
@@ -902,6 +941,177 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
     EXPECT_GE(t.tried, 4) << t.pose;
     EXPECT_EQ(t.atOnce, t.tried) << misses(t);
     EXPECT_EQ(t.resting, t.tried) << misses(t);
+    EXPECT_TRUE(pet->running());
+}
+
+// Walking: the pointer is put a little ahead of the walking pet, in its way at the height of its lower
+// half, and left still while the body walks under it. Each pass of the body over the resting pointer
+// must take its click from the first looks that find the body drawn all round the pointer to the
+// last: the program has to keep finding a pointer that never moves on a body that moves every frame.
+// The pet's own life decides when it walks and where to; the pointer is put anew whenever the window
+// moves and the body is not coming toward it (it turned back, or went by).
+// Under openbox only: icewm keeps the pet's window off its task bar, and a pet walking on the bar
+// there still lets a click through now and then, for a tenth of a second or so.
+TEST_F(PetClicks, APointerAheadOfTheWalkingPetIsTakenAsTheBodyWalksUnderIt) {
+    openDesk({"openbox"});
+    if (IsSkipped() || HasFatalFailure()) return;
+    startPet(true);
+    ASSERT_TRUE(settled(60)) << "the pet never showed; see " << folder;
+    keep(desk.shot(), "before-walking");
+    xcb_window_t window = petWindowId();
+    ASSERT_NE(window, xcb_window_t(XCB_NONE)) << "no window of the pet's on the bottom of the screen";
+    xcb_window_t top = desk.topOf(window);
+    auto was = desk.placeOf(window);
+
+    // Where the pointer waits, the way the body comes from, the window's x when the pointer was put
+    // there, and how far the window goes until the body has surely gone by.
+    struct Aim {
+        Point at;
+        int dir = 0, fromX = 0, reach = 0;
+    };
+    std::optional<Aim> aim;
+    Point pointer{5, 5};
+    auto lastInput = Clock::now();
+    const auto pointAt = [&](Point p) {
+        desk.move(p.x, p.y);
+        pointer = p;
+        lastInput = Clock::now();
+    };
+    // Off the pet, high above it.
+    const auto goAway = [&] { pointAt({pointer.x, 40}); };
+    auto lastStep = Clock::now();
+
+    Looks seen;
+    int judgedPasses = 0, takenPasses = 0, brief = 0, aims = 0, missShots = 0;
+    std::string lost, missed;
+    // The pass under way: the first and latest looks that found the body drawn all round the pointer,
+    // and whether any look of it found the pet's window under the pointer.
+    std::optional<Clock::time_point> passFrom;
+    Clock::time_point passLast;
+    bool passTaken = false;
+    const auto endPass = [&] {
+        const double lasted = std::chrono::duration<double>(passLast - *passFrom).count();
+        // A paw swinging over the point a moment is no pass to judge.
+        if (lasted < 0.15) {
+            ++brief;
+        } else {
+            ++judgedPasses;
+            takenPasses += passTaken;
+            if (!passTaken) {
+                char line[120];
+                std::snprintf(line, sizeof line, "\n  (%d, %d) for %.2f s, the pet walking %s", aim->at.x,
+                              aim->at.y, lasted, aim->dir > 0 ? "right" : "left");
+                missed += line;
+            }
+        }
+        passFrom.reset();
+        // The body went by, or stopped on the point: the pointer is put anew at its next step.
+        aim.reset();
+    };
+
+    const auto began = Clock::now();
+    while (since(began) < 140) {
+        if (aim) {
+            const bool drawn = stillOnBody(aim->at, 8);
+            const xcb_window_t under = desk.underPointer();
+            seen.see(drawn, under == XCB_NONE);
+            if (seen.inRow == 2) {
+                char line[120];
+                std::snprintf(line, sizeof line, "\n  (%d, %d), %.2f s into a pass of the pet walking %s",
+                              aim->at.x, aim->at.y, since(*passFrom), aim->dir > 0 ? "right" : "left");
+                lost += line;
+                if (++missShots <= 3)
+                    keep(desk.shot(), "walking-desktop-under-" + std::to_string(aim->at.x) + "-" +
+                                          std::to_string(aim->at.y));
+            }
+            if (drawn) {
+                if (!passFrom) {
+                    passFrom = Clock::now();
+                    passTaken = false;
+                }
+                passLast = Clock::now();
+                passTaken = passTaken || under == top;
+                // The pet may stop on the pointer (something caught its eye): the pass is over, and
+                // the pointer goes away so that it walks on.
+                if (since(*passFrom) > 3) {
+                    endPass();
+                    goAway();
+                }
+                sleepFor(0.003);
+                continue;
+            }
+            if (passFrom) endPass();
+        }
+
+        const auto now = desk.placeOf(window);
+        if (!now || !was) {
+            // The window went (the program made it anew): it is found again.
+            window = petWindowId();
+            if (window != XCB_NONE) top = desk.topOf(window);
+            was = window != XCB_NONE ? desk.placeOf(window) : std::nullopt;
+            aim.reset();
+            sleepFor(0.05);
+            continue;
+        }
+        // A window that changed its size (a speech bubble came or went) moved its corner, not the pet.
+        const int moved = (*now)[2] == (*was)[2] && (*now)[3] == (*was)[3] ? (*now)[0] - (*was)[0] : 0;
+        was = now;
+        if (moved != 0) lastStep = Clock::now();
+        const int dir = moved > 0 ? 1 : -1;
+        if (moved != 0 && !(aim && aim->dir == dir && ((*now)[0] - aim->fromX) * dir < aim->reach)) {
+            aim.reset();
+            const auto shot = desk.shot();
+            const auto b = body(shot);
+            const auto row = b ? b->widestLow() : std::nullopt;
+            const auto then = desk.placeOf(window);
+            if (row && then) {
+                // The pointer comes well ahead of the whole drawn body (whose edge is 8 px out of
+                // the body's points) and rests a while before the body reaches it: a pointer that
+                // comes fast just before the body walks under it reads to the pet as a kick, and a
+                // kicked pet stops, and after a few kicks sulks and walks no more. The window walked
+                // on while the screen was read, and the body with it.
+                const auto [left, right] = b->across();
+                const int lag = (*then)[0] - (*now)[0];
+                const Point at{(dir > 0 ? right + 8 + 50 : left - 8 - 50) + lag, (*row)[0]};
+                // Near the end of the pet's way it would not come so far: it is met on its way back.
+                if (at.x > 20 && at.x < desk.width() - 20) {
+                    pointAt(at);
+                    // Another window of the program's there (the Home window) would be taken for
+                    // the pet drawn round the point.
+                    if (const xcb_window_t under = desk.underPointer(); under == XCB_NONE || under == top) {
+                        ++aims;
+                        aim = Aim{at, dir, (*then)[0], 8 + 50 + right - left + 8 + 60};
+                    } else {
+                        goAway();
+                    }
+                }
+            }
+        }
+        // A pet that stopped short of the pointer, which is then in its window, stands watching it
+        // and starts no walk: the pointer leaves it alone until it walks again.
+        if (aim && since(lastStep) > 1) {
+            aim.reset();
+            goAway();
+        }
+        // The pet falls asleep a minute after the last input; standing between two walks it must not.
+        if (since(lastInput) > 20) {
+            desk.move(pointer.x + 1, pointer.y);
+            pointAt(pointer);
+        }
+        sleepFor(0.003);
+    }
+    if (passFrom) endPass();
+
+    std::printf("walking: %d passes of the body under a resting pointer judged, %d taken (%d too brief to "
+                "judge, the pointer put %d times); %d looks, %d with the body drawn all round the pointer, "
+                "the desktop under it in %d of those, at most %d in a row\n",
+                judgedPasses, takenPasses, brief, aims, seen.looks, seen.judged, seen.desktop, seen.worstRow);
+    EXPECT_LT(seen.worstRow, 2) << "the walking pet drawn all round a resting pointer let its click through:"
+                                << lost;
+    EXPECT_EQ(takenPasses, judgedPasses)
+        << "passes of the body under the pointer that never took its click:" << missed;
+    if (judgedPasses < 4)
+        GTEST_SKIP() << "the pet walked under the pointer " << judgedPasses << " times only";
     EXPECT_TRUE(pet->running());
 }
 
