@@ -90,14 +90,6 @@ struct NativeStageView::Impl {
     // it elsewhere: the picture is then drawn that much further into the window, so that the pet
     // stays where the rest of the program (its hit questions, its input region) has it.
     std::optional<QRect> asked;
-    // Where the window was last put instead (the corner's move from the place asked), the place asked
-    // then, and the place last given to the window. The window reports where it was asked to be until
-    // the manager has answered, so a pet walking along a panel, its window asked anew every frame,
-    // would be drawn every frame where the manager will not let it be: the window is asked straight
-    // for the place the manager keeps it at, for as long as the edge it kept off the panel stays put.
-    std::optional<QRect> keptFrom;
-    QPoint kept;
-    QRect given;
 };
 
 std::unique_ptr<NativeStageView> NativeStageView::make(Size size, Clock clock) {
@@ -219,10 +211,6 @@ bool NativeStageView::present(gl::GlRenderer& renderer, const std::optional<Worl
         if (std::abs(moved.x()) * 2 < w.width() && std::abs(moved.y()) * 2 < w.height()) {
             at.x += int(std::lround(moved.x() * ratio));
             at.y -= int(std::lround(moved.y() * ratio));
-            if (w.position() != impl_->given.topLeft()) {
-                impl_->keptFrom = impl_->asked;
-                impl_->kept = -moved;
-            }
         }
     }
     const GLuint target = impl_->context.defaultFramebufferObject();
@@ -257,14 +245,7 @@ void NativeStageView::moveView(const WorldRect& frame) {
     // picture makes up for its place meanwhile.
     if (impl_->asked == wanted && impl_->window.size() == wanted.size()) return;
     impl_->asked = wanted;
-    impl_->given = wanted;
-    // A panel keeps a window's edge off it: the same edge asked again is kept by as much, whatever
-    // the window's other sides do (a walking pet's view changes its size with its stride).
-    if (const auto& from = impl_->keptFrom;
-        from && (impl_->kept.y() == 0 || (impl_->kept.y() < 0 ? from->bottom() == wanted.bottom() : from->y() == wanted.y())) &&
-        (impl_->kept.x() == 0 || (impl_->kept.x() < 0 ? from->right() == wanted.right() : from->x() == wanted.x())))
-        impl_->given.translate(impl_->kept);
-    impl_->window.setGeometry(impl_->given);
+    impl_->window.setGeometry(wanted);
 }
 
 } // namespace pelorix::native
