@@ -951,7 +951,7 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
 // The pet's own life decides when it walks and where to; the pointer is put anew whenever the window
 // moves and the body is not coming toward it (it turned back, or went by).
 // Under openbox only: icewm keeps the pet's window off its task bar, and a pet walking on the bar
-// there still lets a click through now and then, for a tenth of a second or so.
+// there is drawn a little above where it takes its clicks.
 TEST_F(PetClicks, APointerAheadOfTheWalkingPetIsTakenAsTheBodyWalksUnderIt) {
     openDesk({"openbox"});
     if (IsSkipped() || HasFatalFailure()) return;
