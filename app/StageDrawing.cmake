@@ -4,10 +4,11 @@
 # build it from this one list: app/CMakeLists.txt and web/CMakeLists.txt include this file.
 #
 # Every .cpp under native/ and scene/ and in platform/gl/ belongs to it, but for the files that
-# need the desktop: the native stage's Qt window and task queue (PelorixStageWindow, app/native)
-# and the EGL context and libpng pictures (PelorixGl, app/platform). The headless surface over that
-# context is in the app's library only: the page brings its own surface, tasks and picture decoding.
-set(stage_drawing_desktop native/NativeStageView.cpp native/QtStageTasks.cpp
+# need the desktop: the native stage's Qt window (with its place beside the panels) and task queue
+# (PelorixStageWindow, app/native) and the EGL context and libpng pictures (PelorixGl, app/platform).
+# The headless surface over that context is in the app's library only: the page brings its own
+# surface, tasks and picture decoding.
+set(stage_drawing_desktop native/NativeStageView.cpp native/PanelKeep.cpp native/QtStageTasks.cpp
                           platform/gl/EglContext.cpp platform/gl/PngCodec.cpp)
 if(PELORIX_WEB)
   list(APPEND stage_drawing_desktop native/HeadlessSurface.cpp native/StageWarmup.cpp)

@@ -1,8 +1,10 @@
 #include "native/NativeStageView.h"
 
+#include "native/PanelKeep.h"
 #include "platform/gl/GlRenderer.h"
 
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QSurfaceFormat>
@@ -86,10 +88,14 @@ struct NativeStageView::Impl {
     bool rendererFailed = false;
     int largest = 0;
     bool shown = false;
-    // The place last asked for the window. A window manager may keep a window off its panels and put
-    // it elsewhere: the picture is then drawn that much further into the window, so that the pet
-    // stays where the rest of the program (its hit questions, its input region) has it.
-    std::optional<QRect> asked;
+    // The window's place as the rest of the program has it (its hit questions, its input region), and
+    // the place last asked of the window system. A window manager may keep a window off its panels
+    // and put it elsewhere: the picture is then drawn that much further into the window, so that the
+    // pet stays where the program has it.
+    std::optional<QRect> wanted, asked;
+    PanelKeep panels;
+
+    void ask(const QRect& place);
 };
 
 std::unique_ptr<NativeStageView> NativeStageView::make(Size size, Clock clock) {
@@ -204,10 +210,12 @@ bool NativeStageView::present(gl::GlRenderer& renderer, const std::optional<Worl
     const QSize wanted(int(std::lround(pixels.width / ratio)), int(std::lround(pixels.height / ratio)));
     if (!frame && wanted.width() >= 1 && wanted.height() >= 1 && w.size() != wanted) w.resize(wanted);
     if (!w.isExposed() || !impl_->context.makeCurrent(&w)) return false;
-    if (impl_->asked && w.size() == impl_->asked->size()) {
+    // Learnt once: from then on the window is asked for the place beside the panel.
+    if (impl_->panels.placed(w.geometry()) && impl_->wanted) impl_->ask(*impl_->wanted);
+    if (impl_->wanted && w.size() == impl_->wanted->size()) {
         // A window kept off a panel moves by a panel's height; one moved farther (a user dragging it
         // with the window manager) would take the whole picture out of sight, so it is drawn as is.
-        const QPoint moved = impl_->asked->topLeft() - w.position();
+        const QPoint moved = impl_->wanted->topLeft() - w.position();
         if (std::abs(moved.x()) * 2 < w.width() && std::abs(moved.y()) * 2 < w.height()) {
             at.x += int(std::lround(moved.x() * ratio));
             at.y -= int(std::lround(moved.y() * ratio));
@@ -241,11 +249,23 @@ void NativeStageView::moveView(const WorldRect& frame) {
     const auto side = [](double v) { return int(std::lround(std::clamp(v, 1.0, largestCoordinate))); };
     if (!std::isfinite(frame.x) || !std::isfinite(frame.y) || !std::isfinite(frame.w) || !std::isfinite(frame.h)) return;
     const QRect wanted(coordinate(frame.x), coordinate(frame.y), side(frame.w), side(frame.h));
+    impl_->ask(wanted);
+}
+
+void NativeStageView::Impl::ask(const QRect& place) {
+    QRect given = place;
+    const QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (!screen) screen = window.screen();
+    const QRect kept = screen ? keptOffPanels(place, screen->geometry(), screen->availableGeometry()) : place;
+    const QPoint by = kept.topLeft() - place.topLeft();
+    if (panels.keepsOff() && std::abs(by.x()) * 2 < place.width() && std::abs(by.y()) * 2 < place.height()) given = kept;
     // Asked again, a window manager that moved the window would only move it back where it was; the
     // picture makes up for its place meanwhile.
-    if (impl_->asked == wanted && impl_->window.size() == wanted.size()) return;
-    impl_->asked = wanted;
-    impl_->window.setGeometry(wanted);
+    if (asked == given && wanted == place && window.size() == given.size()) return;
+    panels.asked(place, kept);
+    wanted = place;
+    asked = given;
+    window.setGeometry(given);
 }
 
 } // namespace pelorix::native

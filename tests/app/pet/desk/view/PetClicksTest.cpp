@@ -950,10 +950,9 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
 // last: the program has to keep finding a pointer that never moves on a body that moves every frame.
 // The pet's own life decides when it walks and where to; the pointer is put anew whenever the window
 // moves and the body is not coming toward it (it turned back, or went by).
-// Under openbox only: icewm keeps the pet's window off its task bar, and a pet walking on the bar
-// there is drawn a little above where it takes its clicks.
+// Under icewm the pet walks on a task bar that keeps windows off it, its window asked anew every frame.
 TEST_F(PetClicks, APointerAheadOfTheWalkingPetIsTakenAsTheBodyWalksUnderIt) {
-    openDesk({"openbox"});
+    openDesk({"openbox", "icewm"});
     if (IsSkipped() || HasFatalFailure()) return;
     startPet(true);
     ASSERT_TRUE(settled(60)) << "the pet never showed; see " << folder;
