@@ -106,6 +106,8 @@ void NativeStage::makeLink() {
 
 void NativeStage::setRate(int n) {
     framesPerSecond_ = n;
+    heldInARow_ = 0;
+    slowed_ = false;
     if (!surface_) return;
     if (!surface_->hasLink() && surface_->inWindow()) makeLink();
     if (!surface_->hasLink()) return;
@@ -115,6 +117,20 @@ void NativeStage::setRate(int n) {
         return;
     }
     const double r = walkRate ? *walkRate : double(n);
+    surface_->runLink({std::min(30.0, r), r, r});
+}
+
+void NativeStage::paceAsleep(bool held) {
+    // Three held frames: a tenth of a second at the full rate, so that a pet settling in its sleep
+    // (a move of a few pixels a frame) is drawn at the full rate throughout.
+    constexpr int heldBeforeSlowing = 3;
+    if (!surface_ || !surface_->hasLink() || framesPerSecond_ < 1) return;
+    heldInARow_ = held && lyingAsleep() && !walkRate ? heldInARow_ + 1 : 0;
+    const bool slow = heldInARow_ >= heldBeforeSlowing;
+    if (slow == slowed_) return;
+    slowed_ = slow;
+    const double full = walkRate ? *walkRate : double(framesPerSecond_);
+    const double r = slow ? std::min(full, native::FrameHold::sleepingEffectsRate) : full;
     surface_->runLink({std::min(30.0, r), r, r});
 }
 
@@ -151,6 +167,7 @@ void NativeStage::draw(double t) {
     const native::FrameHold::Redraw again = framing_.viewLaid() ? redraw() : native::FrameHold::Redraw::everything;
     if (again == native::FrameHold::Redraw::nothing) {
         hold_.countHeld();
+        paceAsleep(true);
         if (window)
             if (const auto frame = framing_.follow(*window)) moveView(*frame);
         if (onDrawn) onDrawn();
@@ -203,7 +220,10 @@ void NativeStage::draw(double t) {
 
     hold_.countDrawn(at, !sceneKept, effectsFeed_.layer() && effectsFeed_.layer()->active());
     // The skin's motion is measured from the scene shown, which a frame of effects alone leaves as it was.
-    if (!sceneKept) mark();
+    if (!sceneKept) {
+        mark();
+        paceAsleep(false);
+    }
     if (onDrawn) onDrawn();
 }
 

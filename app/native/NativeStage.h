@@ -253,6 +253,11 @@ class NativeStage {
     std::unique_ptr<NativeAlarm> alarmClock_;
     native::StageNodes nodes_;
     int framesPerSecond_ = 0;
+    // A sleeping pet holds nearly every frame of its rate: after a few held in a row the timer ticks
+    // only as often as what moves beside it is drawn, and at the full rate again from the next scene.
+    int heldInARow_ = 0;
+    bool slowed_ = false;
+    void paceAsleep(bool held);
     bool drawOwed_ = false;
     std::optional<double> lastFrame_;
     Size size_{0, 0};

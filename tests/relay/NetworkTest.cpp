@@ -321,8 +321,16 @@ TEST_P(Relays, EveryAcknowledgedItemSurvivesAKillOnce) {
         return posted == static_cast<int>(texts.size());
     })) << posted << " " << again.process.readAllStandardError().toStdString();
 
-    Socket partner;
-    ASSERT_TRUE(admit(partner, again, pair, ids[1]));
+    // The partner comes as a client would too: trying again while the process left still waits on
+    // what the killed one held.
+    std::unique_ptr<Socket> joined;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            joined = std::make_unique<Socket>();
+            return admit(*joined, again, pair, ids[1]);
+        },
+        15000));
+    Socket& partner = *joined;
     std::multiset<std::string> delivered;
     ASSERT_TRUE(waitFor([&] {
         while (!partner.arrivals.empty()) {

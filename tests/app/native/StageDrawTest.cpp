@@ -203,6 +203,45 @@ TEST(StageDraw, ASleepingPetsEasingPosesAreDrawnInItsSteps) {
     EXPECT_GE(ease(1.5), 25) << "scenes a second awake, the head easing";
 }
 
+// A sleeping pet holds nearly every frame of its 30 a second. Its timer then ticks only at the
+// letters' rate, back at the full rate for the frames after a scene (a pet settling in its sleep moves
+// a few pixels a frame), and at the full rate as soon as the pet wakes.
+TEST(StageDraw, ASleepingPetsTimerSlowsWhileItsFramesHold) {
+    Drawn d;
+    NEEDS_GL(d);
+    d.surface->window = true;
+    d.stage->brainDriven = true;
+    d.frame.rest = FrameDescription::Rest::nap();
+    d.stage->show(PetState::asleepPresent, false);
+    d.drawFor(4, 30); // settled into sleep
+    const auto asked = [&d] { return d.surface->running ? d.surface->running->preferred : 0.0; };
+    EXPECT_EQ(asked(), native::FrameHold::sleepingEffectsRate);
+
+    // Ticked as the timer asks, two breaths: the breath is still drawn in its steps.
+    int ticks = 0;
+    const auto scenes = d.stage->frames().scenes();
+    for (double t = 0; t < 11; ++ticks) {
+        ASSERT_GT(asked(), 0);
+        t += 1 / asked();
+        d.drawFor(1 / asked(), asked());
+    }
+    EXPECT_LE(ticks / 11.0, 16) << "ticks a second";
+    EXPECT_GE(d.stage->frames().scenes() - scenes, 4) << "the breath shows as motion";
+
+    // A move of the body is drawn at once, and the frames after it at the full rate.
+    d.frame.poses.headPitch += 0.4;
+    d.drawFor(0.1, 10);
+    EXPECT_EQ(asked(), 30);
+    d.drawFor(3.0 / 30, 30);
+    EXPECT_EQ(asked(), native::FrameHold::sleepingEffectsRate);
+
+    d.frame.rest = FrameDescription::Rest::idle();
+    d.stage->show(PetState::idle, false);
+    EXPECT_EQ(asked(), 30);
+    d.drawFor(2, 30);
+    EXPECT_EQ(asked(), 30) << "awake, held frames keep the full rate";
+}
+
 // Effects that never end, as the letters rising from a sleeping pet keep coming.
 class EndlessEffects final : public native::EffectsLayer {
   public:
