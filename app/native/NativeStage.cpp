@@ -116,9 +116,10 @@ void NativeStage::setRate(int n) {
         if (state_ != PetState::hidden) drawSoon();
         return;
     }
-    const double r = walkRate ? *walkRate : double(n);
-    surface_->runLink({std::min(30.0, r), r, r});
+    runAt(walkRate ? *walkRate : double(n));
 }
+
+void NativeStage::runAt(double rate) { surface_->runLink({std::min(30.0, rate), rate, rate}); }
 
 void NativeStage::paceAsleep(bool held) {
     // Three held frames: a tenth of a second at the full rate, so that a pet settling in its sleep
@@ -130,8 +131,7 @@ void NativeStage::paceAsleep(bool held) {
     if (slow == slowed_) return;
     slowed_ = slow;
     const double full = walkRate ? *walkRate : double(framesPerSecond_);
-    const double r = slow ? std::min(full, native::FrameHold::sleepingEffectsRate) : full;
-    surface_->runLink({std::min(30.0, r), r, r});
+    runAt(slow ? std::min(full, native::FrameHold::sleepingEffectsRate) : full);
 }
 
 void NativeStage::drawSoon() {

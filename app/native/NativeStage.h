@@ -258,6 +258,8 @@ class NativeStage {
     int heldInARow_ = 0;
     bool slowed_ = false;
     void paceAsleep(bool held);
+    // Runs the frame timer at `rate` frames a second.
+    void runAt(double rate);
     bool drawOwed_ = false;
     std::optional<double> lastFrame_;
     Size size_{0, 0};

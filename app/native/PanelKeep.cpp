@@ -25,9 +25,9 @@ void PanelKeep::asked(const QRect& asked, const QRect& kept) {
 
 bool PanelKeep::placed(const QRect& placed) {
     if (keepsOff_) return false;
+    // Only places that differ from their ask are kept here.
     for (std::size_t i = 0; i < count_; ++i) {
-        const Asked& a = recent_[i];
-        if (a.kept == placed && a.asked != placed) {
+        if (recent_[i].kept == placed) {
             keepsOff_ = true;
             return true;
         }
