@@ -8,13 +8,43 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlatformSurfaceEvent>
+#include <QPointer>
 #include <QTimer>
 #include <cmath>
 
 namespace pelorix {
 
+namespace {
+
+// Keeps a pet window off task bars and pagers each time it is shown: a window manager drops a
+// window's states when it is hidden, and the toolkit writes only its own when it shows it again. The
+// show event comes before the window is mapped, while its states may still be written directly; but
+// the toolkit may make the X window anew as it maps it (one whose stacking flags changed after it was
+// made), with none of them. So once the window is mapped its manager is asked for them as well.
+class OffTaskbar final : public QObject {
+  public:
+    explicit OffTaskbar(QWindow& window) : QObject(&window) { window.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() != QEvent::Show || !window || !window->handle()) return false;
+        x11::keepOffTaskbar(x11::qtConnection(), xcb_window_t(window->winId()), false);
+        QPointer<QWindow> shown(window);
+        QTimer::singleShot(0, this, [shown] {
+            if (shown && shown->isVisible() && shown->handle())
+                x11::keepOffTaskbar(x11::qtConnection(), xcb_window_t(shown->winId()), true);
+        });
+        return false;
+    }
+};
+
+} // namespace
+
 void configurePanel(QWindow& window) {
     window.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    if (window.findChild<OffTaskbar*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    new OffTaskbar(window);
+    if (window.isVisible() && window.handle())
+        x11::keepOffTaskbar(x11::qtConnection(), xcb_window_t(window.winId()), true);
 }
 
 void setInput(QWindow& window, const std::optional<WorldRect>& rect) {

@@ -130,7 +130,7 @@ class BallWindow final : public QRasterWindow, public PetPanel {
     BallLook look_;
 };
 
-// The flags every pet window gets.
+// The flags every pet window gets; it is kept off task bars and pagers as well.
 void configurePanel(QWindow& window);
 // Sets the window's X11 input region to the rectangle (world points), or to nothing. A window a
 // window manager framed after this needs it again: the panels set it anew when they are exposed.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace pelorix::x11 {
@@ -70,6 +71,65 @@ std::optional<std::vector<Box>> inputRegion(xcb_connection_t* connection, xcb_wi
     const int n = xcb_shape_get_rectangles_rectangles_length(reply.get());
     for (int i = 0; i < n; ++i) boxes.push_back({r[i].x, r[i].y, r[i].width, r[i].height});
     return boxes;
+}
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::vector<xcb_atom_t> stateAtoms(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state) {
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM) return {};
+    const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int n = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    return std::vector<xcb_atom_t>(data, data + std::max(0, n));
+}
+
+} // namespace
+
+bool keepOffTaskbar(xcb_connection_t* connection, xcb_window_t window, bool mapped) {
+    if (!connection || !window) return false;
+    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skip[] = {atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"), atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    if (state == XCB_ATOM_NONE || skip[0] == XCB_ATOM_NONE || skip[1] == XCB_ATOM_NONE) return false;
+    // A window mapped a moment ago may not be managed yet: its manager reads the property when it
+    // takes the window on, and the message reaches only a manager that already has it.
+    std::vector<xcb_atom_t> atoms = stateAtoms(connection, window, state);
+    for (const xcb_atom_t a : skip)
+        if (std::find(atoms.begin(), atoms.end(), a) == atoms.end()) atoms.push_back(a);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+                        std::uint32_t(atoms.size()), atoms.data());
+    if (!mapped) return true;
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    if (!tree) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = state;
+    message.data.data32[0] = 1; // add
+    message.data.data32[1] = skip[0];
+    message.data.data32[2] = skip[1];
+    message.data.data32[3] = 1; // from an application
+    xcb_send_event(connection, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    return true;
+}
+
+std::vector<std::string> windowStates(xcb_connection_t* connection, xcb_window_t window) {
+    if (!connection || !window) return {};
+    std::vector<std::string> names;
+    for (const xcb_atom_t a : stateAtoms(connection, window, atom(connection, "_NET_WM_STATE"))) {
+        Reply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, a), nullptr));
+        if (name)
+            names.emplace_back(xcb_get_atom_name_name(name.get()), std::size_t(xcb_get_atom_name_name_length(name.get())));
+    }
+    return names;
 }
 
 std::optional<std::uint32_t> pressedButtons(xcb_connection_t* connection, xcb_window_t root) {

@@ -2,12 +2,13 @@
 // Our X11 layer for the pet's windows and the pointer, over xcb: a window's input region (which
 // clicks it takes; an empty region lets every click through to the window below), the mouse buttons
 // held anywhere on the desktop, the seconds since the user's last input (the screen saver
-// extension), and raw pointer motion on the root window (XInput 2), which reaches us wherever the
-// pointer is and whatever window has it.
+// extension), raw pointer motion on the root window (XInput 2), which reaches us wherever the
+// pointer is and whatever window has it, and the states that keep a window off task bars and pagers.
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace pelorix::x11 {
@@ -26,6 +27,15 @@ struct Box {
 bool setInputRegion(xcb_connection_t* connection, xcb_window_t window, const std::vector<Box>& boxes);
 // The window's input region as the server holds it; absent when it cannot be read.
 std::optional<std::vector<Box>> inputRegion(xcb_connection_t* connection, xcb_window_t window);
+
+// Asks that the window be left off task bars and pagers (`_NET_WM_STATE_SKIP_TASKBAR` and
+// `_SKIP_PAGER`): the pet's windows are part of the desktop's picture, not windows the user switches
+// to. The states go into the window's property, kept beside those already there (Qt's toolkit adds
+// its own to them when it maps the window); a mapped window is also asked for them through the window
+// manager, as the standard wants once a window is managed. False without a connection or window.
+bool keepOffTaskbar(xcb_connection_t* connection, xcb_window_t window, bool mapped);
+// The window's `_NET_WM_STATE` atoms, by name; empty when it has none or cannot be read.
+std::vector<std::string> windowStates(xcb_connection_t* connection, xcb_window_t window);
 
 // Bit set of the mouse buttons held now, anywhere on the screen of `root`: bit 0 the first button,
 // bit 1 the second, up to bit 4. Absent when the server does not answer.

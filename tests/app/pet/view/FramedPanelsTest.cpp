@@ -13,9 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace pelorix {
 namespace {
@@ -76,10 +80,9 @@ QWindow* petWindow(std::vector<std::shared_ptr<void>>& keep, bool taking) {
     return window.get();
 }
 
-TEST(FramedPanels, AFrameAroundAPetWindowLetsThroughWhatTheWindowLetsThrough) {
-    viewtest::app();
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
-    const std::vector<FramedPanel> panels = {
+// Every kind of the pet's windows, each made and shown as the program shows it.
+std::vector<FramedPanel> framedPanels() {
+    return {
         {"the pet's window, which takes clicks on the pet only", [](auto& keep) { return petWindow(keep, true); }},
         {"the pet's window letting every click through", [](auto& keep) { return petWindow(keep, false); }},
         {"the ball, which takes clicks within reach of its centre",
@@ -105,6 +108,12 @@ TEST(FramedPanels, AFrameAroundAPetWindowLetsThroughWhatTheWindowLetsThrough) {
              return static_cast<QWindow*>(overlay.get());
          }},
     };
+}
+
+TEST(FramedPanels, AFrameAroundAPetWindowLetsThroughWhatTheWindowLetsThrough) {
+    viewtest::app();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    const std::vector<FramedPanel> panels = framedPanels();
     for (const FramedPanel& panel : panels) {
         SCOPED_TRACE(panel.name);
         std::vector<std::shared_ptr<void>> keep;
@@ -121,6 +130,40 @@ TEST(FramedPanels, AFrameAroundAPetWindowLetsThroughWhatTheWindowLetsThrough) {
         keep.clear();
         xcb_destroy_window(framedConnection(), frame);
         xcb_flush(framedConnection());
+    }
+}
+
+// The pet's windows are part of the desktop's picture: none of them gets a task bar button or a place
+// in a pager, also after it was hidden and shown again (a window manager drops a hidden window's
+// states, and the toolkit writes back only its own).
+TEST(FramedPanels, EveryPetWindowStaysOffTaskBarsEachTimeItShows) {
+    viewtest::app();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    const auto states = [](QWindow* w) { return x11::windowStates(framedConnection(), xcb_window_t(w->winId())); };
+    const auto has = [](const std::vector<std::string>& all, const char* name) {
+        return std::find(all.begin(), all.end(), name) != all.end();
+    };
+    for (const FramedPanel& panel : framedPanels()) {
+        SCOPED_TRACE(panel.name);
+        std::vector<std::shared_ptr<void>> keep;
+        QWindow* window = panel.show(keep);
+        ASSERT_TRUE(pumpFramedUntil([&] { return window->isExposed(); }));
+        for (int shown = 1; shown <= 2; ++shown) {
+            SCOPED_TRACE(shown == 1 ? "first shown" : "shown again");
+            const auto now = states(window);
+            EXPECT_TRUE(has(now, "_NET_WM_STATE_SKIP_TASKBAR"));
+            EXPECT_TRUE(has(now, "_NET_WM_STATE_SKIP_PAGER"));
+            EXPECT_TRUE(has(now, "_NET_WM_STATE_ABOVE")) << "the toolkit's own state was lost";
+            window->hide();
+            ASSERT_TRUE(pumpFramedUntil([&] { return !window->isExposed(); }));
+            xcb_intern_atom_reply_t* state = xcb_intern_atom_reply(
+                framedConnection(), xcb_intern_atom(framedConnection(), 0, 13, "_NET_WM_STATE"), nullptr);
+            ASSERT_TRUE(state);
+            xcb_delete_property(framedConnection(), xcb_window_t(window->winId()), state->atom);
+            std::free(state);
+            window->show();
+            ASSERT_TRUE(pumpFramedUntil([&] { return window->isExposed(); }));
+        }
     }
 }
 

@@ -356,6 +356,11 @@ class Desk {
     // The windows windowsOf found last, in its order.
     mutable std::vector<xcb_window_t> ids;
 
+    bool hasState(xcb_window_t w, const std::string& state) const {
+        const auto all = x11::windowStates(conn_, w);
+        return std::find(all.begin(), all.end(), state) != all.end();
+    }
+
     // The window among the root's children that holds `w`: a window manager's frame, or `w` itself.
     xcb_window_t topOf(xcb_window_t w) const {
         for (int depth = 0; depth < 8; ++depth) {
@@ -1124,6 +1129,9 @@ TEST_F(PetClicks, ThePetStandingOnATaskBarTakesClicksWhereItIsDrawn) {
     auto standing = settled(60);
     ASSERT_TRUE(standing) << "the pet never showed; see " << folder;
     keep(desk.shot(), "standing-on-a-bar");
+    // The pet is part of the desktop's picture: the bar shows no button of its own for it.
+    EXPECT_TRUE(desk.hasState(petWindowId(), "_NET_WM_STATE_SKIP_TASKBAR")) << "the pet's window has a task bar button";
+    EXPECT_TRUE(desk.hasState(petWindowId(), "_NET_WM_STATE_SKIP_PAGER"));
     const auto down = [&](const Body& b) { return b.bottom() > desk.height() - bar - 60; };
     auto t = tryPose("standing on a task bar", *standing, [&] { return settled(30); }, 14, 0.5);
     EXPECT_GE(t.tried, 4) << t.pose;
