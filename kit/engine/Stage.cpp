@@ -410,7 +410,20 @@ void Stage::logSaid(std::string_view moment) {
     saidLines_.emplace_back(moment);
 }
 
-void Stage::see(Sight sight) { sight_ = std::move(sight); }
+void Stage::see(Sight sight) {
+    sight_ = std::move(sight);
+    pickCorner_.reset();
+    // A stage that lays its window itself draws the pet at the window's new place before the shell
+    // hears of the move. Until the shell places it there, its questions come in the numbers of the
+    // window it placed last, which a walking pet has left a step or more behind: each is looked up
+    // where that point lies in this picture, not as many pixels ahead of the pointer.
+    if (windowRect_.w > 0 && sight_.window && sight_.pick &&
+        (sight_.window->x != windowRect_.x || sight_.window->y != windowRect_.y)) {
+        sight_.pick = [picture = std::move(sight_.pick), dx = windowRect_.x - sight_.window->x,
+                       dy = windowRect_.y - sight_.window->y](double x, double y) { return picture(x + dx, y + dy); };
+        pickCorner_ = Point{windowRect_.x, windowRect_.y};
+    }
+}
 
 std::optional<StageView::Head> Stage::drawnHead() const {
     const auto headX = sight_.head ? std::optional<double>(sight_.head->x) : std::nullopt;

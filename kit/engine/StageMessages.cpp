@@ -108,8 +108,12 @@ void Stage::placed(const Bridge::ShellMessage::Placed& m) {
     // The pick reads the picture last drawn, which stays where it was drawn until the next frame: a
     // cursor in the new window's numbers is looked up where that point lies in the drawn picture, so
     // the shell's first question after a move is not answered about another part of the pet.
-    if (windowRect_.w > 0 && sight_.pick && (m.x != drawn.x || m.y != drawn.y))
-        sight_.pick = [picture = std::move(sight_.pick), dx = m.x - drawn.x, dy = m.y - drawn.y](double x, double y) {
+    // The pick may already answer in the numbers of the window placed before (the picture was drawn
+    // ahead of it): it is moved on from there.
+    const StageSight::Point asked = pickCorner_.value_or(drawn);
+    pickCorner_.reset();
+    if (windowRect_.w > 0 && sight_.pick && (m.x != asked.x || m.y != asked.y))
+        sight_.pick = [picture = std::move(sight_.pick), dx = m.x - asked.x, dy = m.y - asked.y](double x, double y) {
             return picture(x + dx, y + dy);
         };
     // The sight now answers in the new window's numbers.

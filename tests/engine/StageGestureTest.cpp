@@ -144,6 +144,38 @@ TEST(StageGestures, ACursorAfterTheWindowMovedIsLookedUpWhereThePictureWasDrawn)
     }
 }
 
+// A stage that lays its own window draws the walking pet a step on before the shell has heard of the
+// move: the shell's questions meanwhile come in the numbers of the window it placed last. Each is
+// answered about the point of the new picture under the pointer, and so is one after the shell
+// caught up with the picture.
+TEST(StageGestures, ACursorBeforeTheShellHeardOfTheMoveIsLookedUpWhereThePictureWasDrawn) {
+    const WorldRect was{1500, 880, 240, 200};
+    struct Case {
+        double dx, dy; // where the picture was drawn against the window placed last
+        double x, y;   // a point in the picture's numbers
+        bool on;
+    };
+    // The picture's pet covers x 60..170 and y 15..140.
+    for (const Case& c : {Case{8, 0, 165, 100, true}, Case{8, 0, 55, 100, false}, Case{-8, 0, 65, 100, true},
+                          Case{-8, 0, 175, 100, false}, Case{0, 34, 100, 137, true}, Case{0, 34, 100, 10, false}}) {
+        auto stage = readyStage(goodFiles());
+        ASSERT_TRUE(stage);
+        stage->receive(M::Placed{was.x, was.y, was.w, was.h, 2}, stage->view().now());
+        auto sight = drawnPet();
+        sight.window = Stage::Sight::Point{was.x + c.dx, was.y + c.dy};
+        stage->see(sight);
+        std::int64_t seq = 0;
+        const auto answer = stage->receive(M::Cursor{c.x + c.dx, c.y + c.dy, ++seq, stage->view().now()}, stage->view().now());
+        ASSERT_TRUE(answer && answer->as<S::Hit>());
+        EXPECT_EQ(answer->as<S::Hit>()->on, c.on) << c.dx << " " << c.dy << " " << c.x << " " << c.y;
+        // The shell places the window where the picture was drawn: its numbers are the picture's now.
+        stage->receive(M::Placed{was.x + c.dx, was.y + c.dy, was.w, was.h, 2}, stage->view().now());
+        const auto caught = stage->receive(M::Cursor{c.x, c.y, ++seq, stage->view().now()}, stage->view().now());
+        ASSERT_TRUE(caught && caught->as<S::Hit>());
+        EXPECT_EQ(caught->as<S::Hit>()->on, c.on) << "placed: " << c.dx << " " << c.dy << " " << c.x << " " << c.y;
+    }
+}
+
 TEST(StageGestures, APokeOnThePetIsToldAndAnsweredAndAPokeBesideItIsNot) {
     struct Case {
         double x, y;
