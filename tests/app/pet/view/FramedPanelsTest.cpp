@@ -66,12 +66,14 @@ struct FramedPanel {
     std::function<QWindow*(std::vector<std::shared_ptr<void>>& keep)> show;
 };
 
-// The pet's window over a stage of 300 x 200 with the pet at (500, 350), taking clicks on the pet or none.
-QWindow* petWindow(std::vector<std::shared_ptr<void>>& keep, bool taking) {
+// The pet's window over a stage of 300 x 200 with the pet at (500, 350), taking clicks on the pet or
+// none. `madeFirst`: its X window is made before it takes the pet windows' flags, as the stage's is.
+QWindow* petWindow(std::vector<std::shared_ptr<void>>& keep, bool taking, bool madeFirst = false) {
     auto window = std::make_shared<QRasterWindow>();
     auto windows = std::make_shared<PetWindows>();
     keep = {window, windows};
     window->setGeometry(400, 300, 300, 200);
+    if (madeFirst) window->create();
     windows->petFrame = {500, 350, 80, 120};
     windows->petShown = taking;
     windows->ignores = !taking;
@@ -85,6 +87,8 @@ std::vector<FramedPanel> framedPanels() {
     return {
         {"the pet's window, which takes clicks on the pet only", [](auto& keep) { return petWindow(keep, true); }},
         {"the pet's window letting every click through", [](auto& keep) { return petWindow(keep, false); }},
+        {"the stage's window, made before it took the pet windows' flags",
+         [](auto& keep) { return petWindow(keep, true, true); }},
         {"the ball, which takes clicks within reach of its centre",
          [](auto& keep) {
              auto ball = std::make_shared<BallWindow>(WorldRect{100, 100, 36, 36}, 1.0);
