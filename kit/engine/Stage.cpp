@@ -412,7 +412,6 @@ void Stage::logSaid(std::string_view moment) {
 
 void Stage::see(Sight sight) {
     sight_ = std::move(sight);
-    pickCorner_.reset();
     // A stage that lays its window itself draws the pet at the window's new place before the shell
     // hears of the move. Until the shell places it there, its questions come in the numbers of the
     // window it placed last, which a walking pet has left a step or more behind: each is looked up
@@ -421,7 +420,6 @@ void Stage::see(Sight sight) {
         (sight_.window->x != windowRect_.x || sight_.window->y != windowRect_.y)) {
         sight_.pick = [picture = std::move(sight_.pick), dx = windowRect_.x - sight_.window->x,
                        dy = windowRect_.y - sight_.window->y](double x, double y) { return picture(x + dx, y + dy); };
-        pickCorner_ = Point{windowRect_.x, windowRect_.y};
     }
 }
 

@@ -269,10 +269,6 @@ class Stage final : public StageView, private Orders, private GameFactsSource, p
     std::string lastCue_;
     std::vector<std::string> outfit_;
     Sight sight_;
-    // The corner of the window in whose numbers the sight's pick answers, where that is not the corner
-    // the picture was drawn at: a picture drawn ahead of the shell's placement is read in the numbers
-    // of the window the shell placed last.
-    std::optional<Point> pickCorner_;
     bool petPressed_ = false;
     std::vector<Bridge::StageMessage> outbox_;
     std::vector<FrameDescription::Effect> effects_;

@@ -108,12 +108,11 @@ void Stage::placed(const Bridge::ShellMessage::Placed& m) {
     // The pick reads the picture last drawn, which stays where it was drawn until the next frame: a
     // cursor in the new window's numbers is looked up where that point lies in the drawn picture, so
     // the shell's first question after a move is not answered about another part of the pet.
-    // The pick may already answer in the numbers of the window placed before (the picture was drawn
-    // ahead of it): it is moved on from there.
-    const StageSight::Point asked = pickCorner_.value_or(drawn);
-    pickCorner_.reset();
-    if (windowRect_.w > 0 && sight_.pick && (m.x != asked.x || m.y != asked.y))
-        sight_.pick = [picture = std::move(sight_.pick), dx = m.x - asked.x, dy = m.y - asked.y](double x, double y) {
+    // Since it was seen, the pick answers in the numbers of the window placed before (see() reads a
+    // picture drawn ahead of that window in them): it is moved on from there.
+    if (windowRect_.w > 0 && sight_.pick && (m.x != windowRect_.x || m.y != windowRect_.y))
+        sight_.pick = [picture = std::move(sight_.pick), dx = m.x - windowRect_.x,
+                       dy = m.y - windowRect_.y](double x, double y) {
             return picture(x + dx, y + dy);
         };
     // The sight now answers in the new window's numbers.
