@@ -124,11 +124,22 @@ void PetPointer::scheduleExpiry(double now) {
     expiry_ = desktop_.repeating(1000000, 0.005, [this, alive] {
         if (!alive.lock()) return;
         ++counts_.timerFires;
-        const double t = desktop_.uptime();
-        apply(t, clicks_.endsAt(session_.link.lease(), t, session_.link.waitingSince()).value_or(t),
-              Flip::Cause::expiry);
+        // A loop held up between a question and its answer may run this timer before the answer the
+        // stage queued meanwhile: a taking panel hears what is queued before it lets go.
+        if (clicks_.lapsed(session_.link.lease(), desktop_.uptime()) && session_.link.waitingSince()) {
+            desktop_.later(0, [this, alive] {
+                if (alive.lock() && !stopped_) expire();
+            });
+            return;
+        }
+        expire();
     });
     expiry_->fireIn(in);
+}
+
+void PetPointer::expire() {
+    const double t = desktop_.uptime();
+    apply(t, clicks_.endsAt(session_.link.lease(), t, session_.link.waitingSince()).value_or(t), Flip::Cause::expiry);
 }
 
 void PetPointer::stop() {

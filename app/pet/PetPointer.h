@@ -81,6 +81,8 @@ class PetPointer final {
     void sendCursor(WorldPoint p, const WorldRect& frame, double now);
     void apply(double now, double from, Flip::Cause cause);
     void scheduleExpiry(double now);
+    // The expiry's decision at the current time.
+    void expire();
     void touched(double now) {
         if (onTouch) onTouch(now);
     }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace pelorix {
 namespace {
@@ -172,35 +173,50 @@ TEST_F(RestingPointer, APointerBroughtToAPetAsleepWithNobodyThereTakesItsClickWi
 }
 
 TEST_F(RestingPointer, AMainLoopHeldUpPastTheLeaseLetsNoClickOfARestingPointerThrough) {
-    start(LaunchOptions::Feed::mix);
-    // The stage answers on the main loop's next turn, as the engine's messages come.
-    maker.lastBrain->onSent = [this](std::string_view text) {
-        if (text.rfind("{\"t\":\"cursor\"", 0) != 0) return;
-        const auto seq = std::int64_t(pet->session().link.seq());
-        desktop.later(0, [this, seq] { pet->received({StageMessage::Hit{true, "none", seq}}); });
-    };
-    pet->pointer().recordFlips = true;
-    const WorldRect f = pet->panels().petPanel().frame();
-    desktop.pointer = {f.x + f.w / 2, f.y + f.h * 0.6};
-    desktop.advance(1);
-    ASSERT_TRUE(pet->pointer().decided());
-    // Held up (a slow frame, a busy display server) for longer than a lease, at every point of the
-    // heartbeat: the stage's answers and the timers that fell due meanwhile come in one turn.
-    for (const double held : {0.3, 0.33, 0.36, 0.4, 0.45, 0.5, 0.7}) {
-        desktop.clock.uptime += held;
-        desktop.clock.wall += held;
-        desktop.advance(0.25 + held / 7);
+    // When the loop resumes, the stage's answers may be heard before or after the timers that fell due.
+    for (const bool timersFirst : {false, true}) {
+        start(LaunchOptions::Feed::mix);
+        desktop.timersFirst = timersFirst;
+        // The stage answers on the main loop's next turn, as the engine's messages come. The loop is
+        // held up (a slow frame, a busy display server) for `hold` seconds right after a question.
+        double hold = 0;
+        maker.lastBrain->onSent = [this, &hold](std::string_view text) {
+            if (text.rfind("{\"t\":\"cursor\"", 0) != 0) return;
+            const auto seq = std::int64_t(pet->session().link.seq());
+            desktop.later(0, [this, seq] { pet->received({StageMessage::Hit{true, "none", seq}}); });
+            const double held = std::exchange(hold, 0);
+            desktop.clock.uptime += held;
+            desktop.clock.wall += held;
+        };
+        pet->pointer().recordFlips = true;
+        const WorldRect f = pet->panels().petPanel().frame();
+        desktop.pointer = {f.x + f.w / 2, f.y + f.h * 0.6};
+        desktop.advance(1);
+        ASSERT_TRUE(pet->pointer().decided());
+        // Held up for longer than a lease, at every point of the heartbeat: between turns, and between
+        // a question and its answer. The answers and the timers that fell due meanwhile come in one turn.
+        for (const double held : {0.3, 0.33, 0.36, 0.4, 0.45, 0.5, 0.7}) {
+            desktop.clock.uptime += held;
+            desktop.clock.wall += held;
+            desktop.advance(0.25 + held / 7);
+            hold = held;
+            desktop.advance(0.25 + held / 5);
+            ASSERT_EQ(hold, 0);
+        }
+        for (const auto& flip : pet->pointer().flips)
+            EXPECT_TRUE(flip.on) << "let go at " << flip.at << " (" << rawValue(flip.cause) << ")"
+                                 << (timersFirst ? ", timers first" : "");
+        EXPECT_TRUE(pet->pointer().decided());
+        // The pet moved from under the pointer: the first answer that says so lets clicks through.
+        maker.lastBrain->onSent = [this](std::string_view text) {
+            if (text.rfind("{\"t\":\"cursor\"", 0) == 0)
+                pet->received({StageMessage::Hit{false, "none", std::int64_t(pet->session().link.seq())}});
+        };
+        desktop.advance(CursorFeedPolicy::heartbeat + 0.02);
+        EXPECT_FALSE(pet->pointer().decided());
+        pet->discard();
+        pet.reset();
     }
-    for (const auto& flip : pet->pointer().flips)
-        EXPECT_TRUE(flip.on) << "let go at " << flip.at << " (" << rawValue(flip.cause) << ")";
-    EXPECT_TRUE(pet->pointer().decided());
-    // The pet moved from under the pointer: the first answer that says so lets clicks through.
-    maker.lastBrain->onSent = [this](std::string_view text) {
-        if (text.rfind("{\"t\":\"cursor\"", 0) == 0)
-            pet->received({StageMessage::Hit{false, "none", std::int64_t(pet->session().link.seq())}});
-    };
-    desktop.advance(CursorFeedPolicy::heartbeat + 0.02);
-    EXPECT_FALSE(pet->pointer().decided());
 }
 
 TEST_F(Clicks, APressDuringTheLeaseHoldsTheClicksUntilTheRelease) {

@@ -121,6 +121,9 @@ struct FakeDesktop final : PetDesktop {
     OffsetCalendar calendarValue{0};
     Timers timers;
     std::vector<std::pair<double, std::function<void()>>> laters;
+    // After the clock jumped ahead (a main loop held up), the timers that fell due meanwhile fire
+    // before the actions queued for the loop's next turn, as a real loop may order them.
+    bool timersFirst = false;
     WorldPoint pointer{10, 10};
     std::uint32_t buttons = 0;
     double idle = 0;
@@ -210,9 +213,11 @@ struct FakeDesktop final : PetDesktop {
             std::ptrdiff_t later = -1;
             for (FakeTimer* t : timers.live)
                 if (t->ok && t->due < next) next = t->due, timer = t;
-            for (std::size_t i = 0; i < laters.size(); ++i)
+            const bool timerOverdue = timersFirst && timer && next <= clock.uptime;
+            for (std::size_t i = 0; i < laters.size() && !timerOverdue; ++i)
                 if (laters[i].first < next) next = laters[i].first, later = std::ptrdiff_t(i), timer = nullptr;
-            if (next > end) break;
+            // An action that held the loop up past the end still has what fell due meanwhile fire.
+            if (next > std::max(end, clock.uptime)) break;
             clock.wall += std::max(0.0, next - clock.uptime);
             clock.uptime = std::max(clock.uptime, next);
             if (later >= 0) {
@@ -225,8 +230,8 @@ struct FakeDesktop final : PetDesktop {
                 fire();
             }
         }
-        clock.wall += end - clock.uptime;
-        clock.uptime = end;
+        clock.wall += std::max(0.0, end - clock.uptime);
+        clock.uptime = std::max(end, clock.uptime);
     }
 };
 
