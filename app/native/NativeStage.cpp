@@ -56,6 +56,11 @@ void NativeStage::setSurface(std::unique_ptr<native::StageSurface> surface) {
     if (surface_) surface_->dropLink();
     surface_ = std::move(surface);
     hold_.targetLost();
+    if (!surface_) return;
+    std::weak_ptr<const bool> alive = alive_;
+    surface_->resized = [this, alive] {
+        if (alive.lock()) repaint();
+    };
 }
 
 // ---- Size ----
@@ -145,6 +150,11 @@ void NativeStage::drawSoon() {
     });
 }
 
+void NativeStage::repaint() {
+    repaintOwed_ = true;
+    drawSoon();
+}
+
 // ---- The frame ----
 
 void NativeStage::step(double t) {
@@ -164,7 +174,8 @@ void NativeStage::draw(double t) {
     step(at);
 
     const std::optional<Rect> window = framing_.windowRect(size_);
-    const native::FrameHold::Redraw again = framing_.viewLaid() ? redraw() : native::FrameHold::Redraw::everything;
+    const native::FrameHold::Redraw again =
+        framing_.viewLaid() && !repaintOwed_ ? redraw() : native::FrameHold::Redraw::everything;
     if (again == native::FrameHold::Redraw::nothing) {
         hold_.countHeld();
         paceAsleep(true);
@@ -217,6 +228,7 @@ void NativeStage::draw(double t) {
         return;
     }
     if (moveTo) framing_.setView(*moveTo);
+    repaintOwed_ = false;
 
     hold_.countDrawn(at, !sceneKept, effectsFeed_.layer() && effectsFeed_.layer()->active());
     // The skin's motion is measured from the scene shown, which a frame of effects alone leaves as it was.

@@ -112,6 +112,8 @@ class NativeStage {
     void setRate(int framesPerSecond);
     // One draw on the main thread soon; calls before it runs are merged.
     void drawSoon();
+    // One draw soon that puts the picture on the window again, though nothing moved.
+    void repaint();
     // Draws (or holds) the frame for time t, seconds of the stage's clock.
     void draw(double t);
     void teardown();
@@ -261,6 +263,7 @@ class NativeStage {
     // Runs the frame timer at `rate` frames a second.
     void runAt(double rate);
     bool drawOwed_ = false;
+    bool repaintOwed_ = false;
     std::optional<double> lastFrame_;
     Size size_{0, 0};
     double scale_ = 2;

@@ -4,6 +4,7 @@
 #include "platform/gl/GlRenderer.h"
 
 #include <QExposeEvent>
+#include <QResizeEvent>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QScreen>
@@ -25,10 +26,16 @@ constexpr double largestCoordinate = 32767;
 class StageWindow final : public QWindow {
   public:
     std::function<void()> exposed;
+    std::function<void()> resized;
 
   protected:
     void exposeEvent(QExposeEvent*) override {
         if (exposed) exposed();
+    }
+    // Qt takes a size asked for at once, but the window system (its manager) gives it later: this
+    // is when it did.
+    void resizeEvent(QResizeEvent*) override {
+        if (resized) resized();
     }
 };
 
@@ -126,6 +133,9 @@ std::unique_ptr<NativeStageView> NativeStageView::make(Size size, Clock clock) {
         if (shown == self->impl_->shown) return;
         self->impl_->shown = shown;
         if (self->onWindow) self->onWindow();
+    };
+    self->impl_->window.resized = [self] {
+        if (self->resized) self->resized();
     };
     QObject::connect(&self->impl_->timer, &QTimer::timeout, [self] {
         if (!self->impl_->tick) return;

@@ -51,6 +51,11 @@ class StageSurface {
                          PixelPoint at) = 0;
     // Moves the view without drawing (world points).
     virtual void moveView(const WorldRect& frame) = 0;
+
+    // Set by the stage; called when the window system gave the window a new size. A picture presented
+    // before that went into the window at its old size, and the window keeps it by its top left corner
+    // after the resize: it shows out of place until the next picture is presented.
+    std::function<void()> resized;
 };
 
 } // namespace pelorix::native

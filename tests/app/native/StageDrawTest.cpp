@@ -132,6 +132,31 @@ TEST(StageDraw, AnUnchangedRecordHoldsTheFrameAndAChangeDrawsIt) {
     EXPECT_EQ(d.stage->frames().drawn(), refused + 6) << "the engine may forbid holding";
 }
 
+// The window system resizes the window after the picture for its new size went to it at the old size,
+// and keeps that picture by its top left corner: the pet shows out of place, higher by as much as the
+// window grew, until another picture is presented. A pet standing still would hold that picture.
+TEST(StageDraw, AWindowTheWindowSystemResizedGetsItsPictureAgainThoughNothingMoved) {
+    Drawn d;
+    NEEDS_GL(d);
+    d.stage->brainDriven = true;
+    d.stage->show(PetState::idle, false);
+    d.tasks.run();
+    // The idling fox settles until its frames hold.
+    int presented = -1;
+    for (int i = 0; i < 30 && presented != d.surface->presented; ++i) {
+        presented = d.surface->presented;
+        d.drawFor(0.1);
+    }
+    ASSERT_EQ(d.surface->presented, presented) << "the idling fox's frames never held";
+    ASSERT_TRUE(d.surface->resized);
+    d.surface->resized();
+    d.surface->resized();
+    d.tasks.run();
+    EXPECT_EQ(d.surface->presented, presented + 1);
+    d.drawFor(0.1);
+    EXPECT_EQ(d.surface->presented, presented + 1) << "then the frames hold again";
+}
+
 // A sleeping pet's breath is its only motion: drawn at half a pixel a step it would cost several full
 // frames a second. It is drawn in steps a pixel shows plainly, and only while it lies asleep.
 TEST(StageDraw, ASleepingPetIsDrawnInBreathStepsAndAWakingOneEveryFrame) {

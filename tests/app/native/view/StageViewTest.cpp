@@ -264,5 +264,23 @@ TEST(StageView, TheTimerPausesWithTheRateAndAPausedStageDrawsOnDemand) {
     EXPECT_EQ(pet.stage->frames().drawn() + pet.stage->frames().held(), drawn + 1);
 }
 
+// The window system gives the window its new size only after the picture drawn for it went to the
+// window at the old size, and keeps that picture by its top left corner: the picture is put on the
+// window again, though the stage is paused and nothing moved.
+TEST(StageView, AWindowTheWindowSystemResizedGetsItsPictureAgain) {
+    Pet pet;
+    if (!pet.make()) GTEST_SKIP() << "no GL context with an alpha channel on this display";
+    pet.start();
+    ASSERT_TRUE(Pet::until([&] { return pet.ready() != nullptr; }, 30));
+    pet.stage->show(PetState::asleepIdle, false);
+    ASSERT_TRUE(pet.settled(0.3));
+    const auto drawn = pet.stage->frames().drawn();
+    QWindow& window = *pet.view->window();
+    const QSize laid = window.size();
+    window.resize(laid + QSize(30, 80));
+    EXPECT_TRUE(Pet::until([&] { return pet.stage->frames().drawn() > drawn; }, 10)) << "the picture stayed as it was";
+    EXPECT_TRUE(Pet::until([&] { return window.size() == laid; }, 10)) << "the window keeps the stage's size";
+}
+
 } // namespace
 } // namespace pelorix
