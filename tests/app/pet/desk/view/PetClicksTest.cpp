@@ -899,7 +899,10 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
     EXPECT_EQ(t.resting, t.tried) << misses(t);
 
     // Thrown: lifted as before, then a quick flick up and sideways, let go while moving. A machine
-    // held up mid-flick may see a slow drag and only drop the pet: the flick is tried again then.
+    // held up mid-flick may see a slow drag and only drop the pet: the flick is tried again then. A
+    // pet that shifted off the point meanwhile (it shakes itself or looks round after landing) is
+    // let settle again first: a press beside the body is no flick.
+    int flicks = 0;
     const auto flick = [&](const Body& from) {
         const auto grab = from.grid(6);
         if (grab.empty()) return desk.height();
@@ -907,6 +910,10 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
         const xcb_window_t window = petWindowId();
         desk.move(h.x, h.y);
         sleepFor(0.6);
+        if (!stillOnBody(h, 8)) return desk.height();
+        ++flicks;
+        EXPECT_NE(desk.underPointer(), xcb_window_t(XCB_NONE))
+            << "the desktop under a pointer resting on the drawn body at (" << h.x << ", " << h.y << ")";
         desk.button(true);
         for (int i = 1; i <= 10; ++i) {
             desk.move(h.x, h.y - 10 * i);
@@ -933,7 +940,7 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
         return highest;
     };
     bool thrown = flick(*dropped) < (*resting)[1] - 100;
-    for (int again = 0; again < 2 && !thrown; ++again) {
+    for (int again = 0; again < 6 && flicks < 3 && !thrown; ++again) {
         auto now = settled(20, [&](const Body& b) { return b.bottom() > desk.height() - 80; });
         ASSERT_TRUE(now) << "the pet never came down after the flick";
         thrown = flick(*now) < (*resting)[1] - 100;
