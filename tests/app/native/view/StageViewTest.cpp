@@ -93,6 +93,14 @@ struct Pet {
         view->window()->show();
     }
 
+    // Starts the fox and lays it asleep with nobody there: its timer pauses and it draws only on demand.
+    void startAsleep() {
+        start();
+        ASSERT_TRUE(until([&] { return ready() != nullptr; }, 30));
+        stage->show(PetState::asleepIdle, false);
+        ASSERT_TRUE(settled(0.3));
+    }
+
     void send(const json& value) { link->send(text(value)); }
 
     // A deadline only for a stage that never gets there: a loaded machine (the sanitizer run shares
@@ -253,10 +261,8 @@ TEST(StageView, ANewInitForgetsThePartnersTriedAndReadiesAgain) {
 TEST(StageView, TheTimerPausesWithTheRateAndAPausedStageDrawsOnDemand) {
     Pet pet;
     if (!pet.make()) GTEST_SKIP() << "no GL context with an alpha channel on this display";
-    pet.start();
-    ASSERT_TRUE(Pet::until([&] { return pet.ready() != nullptr; }, 30));
-    pet.stage->show(PetState::asleepIdle, false);
-    ASSERT_TRUE(pet.settled(0.3));
+    pet.startAsleep();
+    if (::testing::Test::HasFatalFailure()) return;
     const auto drawn = pet.stage->frames().drawn() + pet.stage->frames().held();
     Pet::wait(1);
     EXPECT_EQ(pet.stage->frames().drawn() + pet.stage->frames().held(), drawn) << "a paused stage draws nothing by itself";
@@ -270,10 +276,8 @@ TEST(StageView, TheTimerPausesWithTheRateAndAPausedStageDrawsOnDemand) {
 TEST(StageView, AWindowTheWindowSystemResizedGetsItsPictureAgain) {
     Pet pet;
     if (!pet.make()) GTEST_SKIP() << "no GL context with an alpha channel on this display";
-    pet.start();
-    ASSERT_TRUE(Pet::until([&] { return pet.ready() != nullptr; }, 30));
-    pet.stage->show(PetState::asleepIdle, false);
-    ASSERT_TRUE(pet.settled(0.3));
+    pet.startAsleep();
+    if (::testing::Test::HasFatalFailure()) return;
     const auto drawn = pet.stage->frames().drawn();
     QWindow& window = *pet.view->window();
     const QSize laid = window.size();
