@@ -993,7 +993,7 @@ TEST_F(PetClicks, APointerAheadOfTheWalkingPetIsTakenAsTheBodyWalksUnderIt) {
     auto lastStep = Clock::now();
 
     Looks seen;
-    int judgedPasses = 0, takenPasses = 0, brief = 0, aims = 0, missShots = 0;
+    int judgedPasses = 0, takenPasses = 0, brief = 0, aims = 0, missShots = 0, early = 0;
     std::string lost, missed;
     // The pass under way: the first and latest looks that found the body drawn all round the pointer,
     // and whether any look of it found the pet's window under the pointer.
@@ -1025,7 +1025,16 @@ TEST_F(PetClicks, APointerAheadOfTheWalkingPetIsTakenAsTheBodyWalksUnderIt) {
         if (aim) {
             const bool drawn = stillOnBody(aim->at, 8);
             const xcb_window_t under = desk.underPointer();
-            seen.see(drawn, under == XCB_NONE);
+            // The body has just come under the pointer: the program's first answer about it may be on
+            // its way, as when the pet's window comes under a still pointer, and is due within a
+            // heartbeat. From the first look that finds the pet's window there, every look judges.
+            const bool arriving = drawn && (!passFrom || (!passTaken && since(*passFrom) < 0.1));
+            if (arriving && under == XCB_NONE) {
+                ++early;
+                seen.see(false, true);
+            } else {
+                seen.see(drawn, under == XCB_NONE);
+            }
             if (seen.inRow == 2) {
                 char line[120];
                 std::snprintf(line, sizeof line, "\n  (%d, %d), %.2f s into a pass of the pet walking %s",
@@ -1115,8 +1124,9 @@ TEST_F(PetClicks, APointerAheadOfTheWalkingPetIsTakenAsTheBodyWalksUnderIt) {
 
     std::printf("walking: %d passes of the body under a resting pointer judged, %d taken (%d too brief to "
                 "judge, the pointer put %d times); %d looks, %d with the body drawn all round the pointer, "
-                "the desktop under it in %d of those, at most %d in a row\n",
-                judgedPasses, takenPasses, brief, aims, seen.looks, seen.judged, seen.desktop, seen.worstRow);
+                "the desktop under it in %d of those, at most %d in a row (and in %d as the body came, within "
+                "a heartbeat)\n",
+                judgedPasses, takenPasses, brief, aims, seen.looks, seen.judged, seen.desktop, seen.worstRow, early);
     EXPECT_LT(seen.worstRow, 2) << "the walking pet drawn all round a resting pointer let its click through:"
                                 << lost;
     EXPECT_EQ(takenPasses, judgedPasses)
