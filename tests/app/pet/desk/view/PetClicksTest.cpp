@@ -741,11 +741,12 @@ struct PetClicks : ::testing::Test {
 
     // A pose the pet may walk out of (it turns, wanders or shakes itself after landing): where it
     // left too many points to judge, it is let settle again and tried anew, the rounds summed.
-    Tally tryPose(const std::string& pose, Body first, const std::function<std::optional<Body>()>& resettle, int cell, double rest) {
+    Tally tryPose(const std::string& pose, Body first, const std::function<std::optional<Body>()>& resettle, int cell,
+                  double rest, int rounds = 3) {
         Tally all;
         all.pose = pose;
         std::optional<Body> now = std::move(first);
-        for (int round = 0; round < 3 && now && all.tried < 4; ++round) {
+        for (int round = 0; round < rounds && now && all.tried < 4; ++round) {
             all += tryGrid(pose, now->grid(cell), rest);
             tallies.pop_back();
             if (all.tried < 4) now = resettle();
@@ -893,7 +894,8 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
     ASSERT_TRUE(dropped) << "the pet never came down after the drag";
     keep(desk.shot(), "after-drag");
     const auto down = [&](const Body& b) { return b.bottom() > desk.height() - 80; };
-    t = tryPose("after a drag", *dropped, [&] { return settled(20, down); }, 12, 0.5);
+    // Carried and let down, the pet often walks off before its points are tried: it has more rounds.
+    t = tryPose("after a drag", *dropped, [&] { return settled(20, down); }, 12, 0.5, 6);
     EXPECT_GE(t.tried, 4) << t.pose;
     EXPECT_EQ(t.atOnce, t.tried) << misses(t);
     EXPECT_EQ(t.resting, t.tried) << misses(t);
