@@ -10,8 +10,10 @@ bool ClickThrough::lapsed(const ClickLease& lease, double now) const {
 }
 
 std::optional<bool> ClickThrough::decide(const ClickLease& lease, double now, std::optional<double> asked) {
-    const bool held = lapsed(lease, now) && asked && now < *asked + lease.duration;
+    const auto waitsUntil = [&](std::optional<double> since) { return since && now < *since + lease.duration; };
+    const bool held = lapsed(lease, now) && (waitsUntil(asked) || waitsUntil(askedAgain));
     const bool next = lease.isTaking(now) || held;
+    if (!next) askedAgain.reset();
     if (next == taking) return std::nullopt;
     taking = next;
     return next;
@@ -19,8 +21,11 @@ std::optional<bool> ClickThrough::decide(const ClickLease& lease, double now, st
 
 std::optional<double> ClickThrough::endsAt(const ClickLease& lease, double now, std::optional<double> asked) const {
     if (!taking || lease.pressed || !lease.expiresAt) return std::nullopt;
-    if (lapsed(lease, now) && asked) return std::max(*lease.expiresAt, *asked + lease.duration);
-    return *lease.expiresAt;
+    if (!lapsed(lease, now)) return *lease.expiresAt;
+    double end = *lease.expiresAt;
+    for (const auto since : {asked, askedAgain})
+        if (since) end = std::max(end, *since + lease.duration);
+    return end;
 }
 
 double ClickThrough::expiresIn(const ClickLease& lease, double now, std::optional<double> asked) const {

@@ -10,6 +10,10 @@ namespace pelorix {
 struct ClickThrough {
     // The panel takes clicks.
     bool taking = false;
+    // When the panel asked the stage afresh because an answer about the pet came after its lease had
+    // run out, behind questions of its own age: the main loop was held up past them all. A taking
+    // panel keeps taking for a lease from then while that answer comes.
+    std::optional<double> askedAgain;
 
     // The lease's decision at `now` when it differs from the one in force, which it becomes. `asked` is
     // when the oldest cursor sample the stage has not answered yet was taken: a taking panel whose

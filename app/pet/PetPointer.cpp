@@ -98,10 +98,20 @@ void PetPointer::recheck(double now) { apply(now, now, Flip::Cause::other); }
 void PetPointer::apply(double now, double from, Flip::Cause cause) {
     // The lease ran out by itself under a pointer still over the pet's panel. The pointer rests, so
     // the feed's fresh samples are on their way, unless the main loop was held up past the lease and
-    // has not sent or heard them yet: the stage is asked again before the panel lets go.
-    if (cause != Flip::Cause::other && clicks_.lapsed(session_.link.lease(), now) && cursor_.inside() &&
-        !session_.link.waitingSince())
-        if (const auto p = cursor_.last()) sendCursor(*p, panel_.frame(), now);
+    // has not sent or heard them yet: the stage is asked again before the panel lets go. An answer
+    // about the pet that came after its lease (only such an answer leaves the lease run out) behind
+    // questions as old shows the loop held up past them too: they are asked afresh.
+    const ClickLease& lease = session_.link.lease();
+    if (cause != Flip::Cause::other && clicks_.lapsed(lease, now) && cursor_.inside()) {
+        const auto waiting = session_.link.waitingSince();
+        const bool behind = cause == Flip::Cause::answer && waiting && now >= *waiting + lease.duration;
+        if (!waiting || behind)
+            if (const auto p = cursor_.last()) {
+                const auto before = session_.link.seq();
+                sendCursor(*p, panel_.frame(), now);
+                if (behind && session_.link.seq() != before) clicks_.askedAgain = now;
+            }
+    }
     if (const auto turned = clicks_.decide(session_.link.lease(), now, session_.link.waitingSince())) {
         const bool taking = *turned;
         if (takesClicks_) panel_.setIgnoresMouse(!taking);

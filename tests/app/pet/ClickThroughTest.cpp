@@ -50,7 +50,8 @@ TEST(ClickThrough, ExpiresOnlyWhileTakingUnpressedWithAnEnd) {
         ClickLease lease;
         lease.pressed = c.pressed;
         lease.expiresAt = c.expiresAt;
-        const ClickThrough clicks{c.taking};
+        ClickThrough clicks;
+        clicks.taking = c.taking;
         const double in = clicks.expiresIn(lease, c.now);
         if (std::isnan(c.in))
             EXPECT_TRUE(std::isinf(in));
@@ -60,8 +61,8 @@ TEST(ClickThrough, ExpiresOnlyWhileTakingUnpressedWithAnEnd) {
 }
 
 // A lease that ran out by itself while a question waits for the stage's answer: the panel keeps taking
-// until that question is a lease old, and only then; a lease the stage or the pointer ended, or a panel
-// that was not taking, never waits.
+// until that question (or the one it asked afresh after a late answer) is a lease old, and only then;
+// a lease the stage or the pointer ended, or a panel that was not taking, never waits.
 TEST(ClickThrough, ALapsedLeaseWaitsForTheAnswerToAQuestionYoungerThanALease) {
     struct Case {
         const char* name;
@@ -71,6 +72,8 @@ TEST(ClickThrough, ALapsedLeaseWaitsForTheAnswerToAQuestionYoungerThanALease) {
         double now;
         bool takes;
         std::optional<double> ends;
+        // Asked afresh by the panel itself, behind questions as old as the late answer.
+        std::optional<double> again = std::nullopt;
     };
     const double d = ClickLease::defaultDuration;
     for (const Case& c : {Case{"asked just now", true, 1.0, 1.1, 1.2, true, 1.1 + d},
@@ -78,14 +81,23 @@ TEST(ClickThrough, ALapsedLeaseWaitsForTheAnswerToAQuestionYoungerThanALease) {
                           Case{"nothing asked", true, 1.0, std::nullopt, 1.2, false, std::nullopt},
                           Case{"answered no", true, std::nullopt, 1.1, 1.2, false, std::nullopt},
                           Case{"not taking", false, 1.0, 1.1, 1.2, false, std::nullopt},
-                          Case{"live lease", true, 1.5, 1.1, 1.2, true, 1.5}}) {
+                          Case{"live lease", true, 1.5, 1.1, 1.2, true, 1.5},
+                          Case{"asked afresh behind an old question", true, 1.0, 0.9, 1.3, true, 1.3 + d, 1.3},
+                          Case{"asked afresh a lease ago", true, 1.0, 0.9, 1.3 + d, false, std::nullopt, 1.3},
+                          Case{"asked afresh, then answered no", true, std::nullopt, 0.9, 1.35, false, std::nullopt, 1.3}}) {
         SCOPED_TRACE(c.name);
         ClickLease lease;
         lease.expiresAt = c.expiresAt;
-        ClickThrough clicks{c.taking};
+        ClickThrough clicks;
+        clicks.taking = c.taking;
+        clicks.askedAgain = c.again;
         clicks.decide(lease, c.now, c.asked);
         EXPECT_EQ(clicks.taking, c.takes);
         EXPECT_EQ(clicks.endsAt(lease, c.now, c.asked), c.ends);
+        // A panel that lets go forgets it asked afresh.
+        if (!c.takes) {
+            EXPECT_EQ(clicks.askedAgain, std::nullopt);
+        }
     }
 }
 

@@ -219,6 +219,48 @@ TEST_F(RestingPointer, AMainLoopHeldUpPastTheLeaseLetsNoClickOfARestingPointerTh
     }
 }
 
+// The loop is held up past the lease with two questions about the resting pointer unanswered (the
+// window moved between them). Woken, it hears the first answer, late, with the second question as old
+// still waiting: the pet is under the pointer, and the panel keeps taking its clicks.
+TEST_F(RestingPointer, AnAnswerHeardLateBehindAQuestionAsOldKeepsTheClicks) {
+    start(LaunchOptions::Feed::mix);
+    std::vector<std::int64_t> asked;
+    maker.lastBrain->onSent = [this, &asked](std::string_view text) {
+        if (text.rfind("{\"t\":\"cursor\"", 0) == 0) asked.push_back(std::int64_t(pet->session().link.seq()));
+    };
+    pet->pointer().recordFlips = true;
+    const WorldRect f = pet->panels().petPanel().frame();
+    const WorldPoint on{f.x + f.w / 2, f.y + f.h * 0.6};
+    desktop.pointer = on;
+    pet->pointer().sample(on, desktop.clock.uptime);
+    ASSERT_EQ(asked.size(), 1u);
+    pet->received({StageMessage::Hit{true, "none", asked.back()}});
+    ASSERT_TRUE(pet->pointer().decided());
+    // A heartbeat later the resting pointer is asked about, and again as the window moves under it.
+    desktop.clock.uptime += 0.1;
+    pet->pointer().sample(on, desktop.clock.uptime);
+    pet->pointer().panelMoved();
+    ASSERT_EQ(asked.size(), 3u);
+    const auto first = asked[1], second = asked[2];
+    // Held up 0.3 s: both answers come late, the first one before the second is heard.
+    desktop.clock.uptime += 0.3;
+    desktop.clock.wall += 0.4;
+    pet->received({StageMessage::Hit{true, "none", first}});
+    EXPECT_TRUE(pet->pointer().decided()) << "let go on hearing the pet is under the pointer";
+    ASSERT_EQ(asked.size(), 4u) << "the stage is asked afresh";
+    pet->received({StageMessage::Hit{true, "none", second}});
+    EXPECT_TRUE(pet->pointer().decided());
+    desktop.advance(0.05);
+    pet->received({StageMessage::Hit{true, "none", asked[3]}});
+    EXPECT_TRUE(pet->pointer().decided());
+    for (const auto& flip : pet->pointer().flips)
+        EXPECT_TRUE(flip.on) << "let go at " << flip.at << " (" << rawValue(flip.cause) << ")";
+    // A stage that then stops answering lets the clicks through a lease after its last answer.
+    maker.lastBrain->onSent = nullptr;
+    desktop.advance(0.6);
+    EXPECT_FALSE(pet->pointer().decided());
+}
+
 TEST_F(Clicks, APressDuringTheLeaseHoldsTheClicksUntilTheRelease) {
     point(centre());
     hit(true);
