@@ -1157,6 +1157,9 @@ TEST_F(PetClicks, ThePetStandingOnATaskBarTakesClicksWhereItIsDrawn) {
     EXPECT_EQ(t.atOnce, t.tried) << misses(t);
     EXPECT_EQ(t.resting, t.tried) << misses(t);
 
+    // The pet may be in the middle of something (a hop, a stretch) when its points are done.
+    standing = settled(30, down);
+    ASSERT_TRUE(standing) << "the pet did not settle after its points were tried";
     const auto resting = petWindow();
     ASSERT_TRUE(resting);
     bool lifted = liftBy(*standing, *resting);
