@@ -171,14 +171,16 @@ TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
     pet.start();
 
     // "hello", then "ready" with the aims of the zones, once the first frame is on screen. On a busy
-    // machine the body may be found on the screen only a frame later, after the engine's first wish
-    // for its window, which the shell takes before "ready" as well.
+    // machine the body may be found on the screen only a frame or two later, after the engine's first
+    // wish for its window and the clip it starts the pet on, which the shell takes before "ready" as
+    // well.
     ASSERT_TRUE(Pet::until([&] { return pet.ready() != nullptr; }, 30));
     ASSERT_GE(pet.heard.size(), 2u);
     EXPECT_EQ(pet.heard[0].kind(), "hello");
     for (const auto& m : pet.heard) {
         if (m.kind() == "ready") break;
-        EXPECT_TRUE(m.kind() == "hello" || m.kind() == "want") << m.kind() << " before \"ready\"";
+        EXPECT_TRUE(m.kind() == "hello" || m.kind() == "want" || m.kind() == "motion")
+            << m.kind() << " before \"ready\"";
     }
     EXPECT_TRUE(pet.ready()->aim("head"));
     EXPECT_TRUE(pet.ready()->aim("tail"));
