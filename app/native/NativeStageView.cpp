@@ -33,9 +33,9 @@ class StageWindow final : public QWindow {
         if (exposed) exposed();
     }
     // Qt takes a size asked for at once, but the window system (its manager) gives it later: this
-    // is when it did.
+    // is when it did. A window not on the screen shows no picture to put right.
     void resizeEvent(QResizeEvent*) override {
-        if (resized) resized();
+        if (resized && isExposed()) resized();
     }
 };
 
