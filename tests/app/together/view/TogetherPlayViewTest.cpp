@@ -4,6 +4,7 @@
 // pictures of the two-sided states there.
 #include "../../shell/ViewSupport.h"
 #include "../TogetherWorld.h"
+#include "platform/quick/InfoButton.h"
 #include "platform/quick/SymbolImages.h"
 #include "together/views/TogetherBridge.h"
 
@@ -80,6 +81,9 @@ struct Panel {
         look();
         QObject::connect(bridge.get(), &TogetherBridge::changed, panel.get(), look);
         panel->insert("together", QVariant::fromValue<QObject*>(bridge.get()));
+        // The row's help button is a type the menu panel registers before it loads its page; a test run
+        // on its own has no menu panel that did.
+        InfoButtonModel::registerType();
         view = std::make_unique<QQuickView>();
         view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
         view->rootContext()->setContextProperty(QStringLiteral("panel"), panel.get());
