@@ -66,7 +66,7 @@ std::optional<std::string> WelcomeTexts::bedtimeNote(const Profile& profile, std
         if (!runs.empty()) runs += ", ";
         runs += buffer;
     }
-    return put(lookup, words("It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it."), runs);
+    return put(lookup, words("It is your pet's bedtime (%1), so it soon goes to sleep. A click on it wakes it."), runs);
 }
 
 std::string DeleteTexts::outcome(const std::vector<std::string>& left) {

@@ -63,8 +63,8 @@ using Lookup = std::function<std::string(const char* english)>;
 // The "never" sentences: three, and a fourth that says what leaves the computer in this build
 // (each build's fourth is one whole text, so a language can order its sentences as it writes them).
 std::vector<std::string> never(const Build& build, const Lookup& lookup = {});
-// Right after Welcome at bedtime the pet is already asleep: the line that says why and how to wake
-// it, while `hour` (the local hour now) is one of the profile's bedtime hours.
+// A new pet starts awake, and in its bedtime it falls asleep a while after: the line that says why and
+// how to wake it, while `hour` (the local hour now) is one of the profile's bedtime hours.
 std::optional<std::string> bedtimeNote(const Profile& profile, std::optional<int> hour, const Lookup& lookup = {});
 } // namespace WelcomeTexts
 

@@ -685,8 +685,8 @@
         <translation>Es versteckt sich; klick es an, um es zu finden</translation>
     </message>
     <message>
-        <source>It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.</source>
-        <translation>Gerade ist Schlafenszeit für dein Haustier (%1), darum schläft es jetzt. Ein Klick darauf weckt es.</translation>
+        <source>It is your pet's bedtime (%1), so it soon goes to sleep. A click on it wakes it.</source>
+        <translation>Gerade ist Schlafenszeit für dein Haustier (%1), darum schläft es bald ein. Ein Klick darauf weckt es.</translation>
     </message>
     <message>
         <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.</source>

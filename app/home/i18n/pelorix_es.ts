@@ -685,8 +685,8 @@
         <translation>Se esconde; haz clic para encontrarlo</translation>
     </message>
     <message>
-        <source>It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.</source>
-        <translation>Es la hora de dormir de tu mascota (%1), así que ahora duerme. Un clic sobre ella la despierta.</translation>
+        <source>It is your pet's bedtime (%1), so it soon goes to sleep. A click on it wakes it.</source>
+        <translation>Es la hora de dormir de tu mascota (%1), así que pronto se dormirá. Un clic sobre ella la despierta.</translation>
     </message>
     <message>
         <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.</source>

@@ -685,8 +685,8 @@
         <translation>隠れます。クリックして見つけよう</translation>
     </message>
     <message>
-        <source>It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.</source>
-        <translation>今はペットの就寝時間（%1）なので眠っています。クリックすると起きます。</translation>
+        <source>It is your pet's bedtime (%1), so it soon goes to sleep. A click on it wakes it.</source>
+        <translation>今はペットの就寝時間（%1）なので、もうすぐ眠ります。クリックすると起きます。</translation>
     </message>
     <message>
         <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.</source>

@@ -685,8 +685,8 @@
         <translation>Saklanır; bulmak için tıkla</translation>
     </message>
     <message>
-        <source>It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.</source>
-        <translation>Hayvanının uyku saati (%1), bu yüzden şimdi uyuyor. Üstüne tıklarsan uyanır.</translation>
+        <source>It is your pet's bedtime (%1), so it soon goes to sleep. A click on it wakes it.</source>
+        <translation>Hayvanının uyku saati (%1), bu yüzden birazdan uyuyacak. Üstüne tıklarsan uyanır.</translation>
     </message>
     <message>
         <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.</source>

@@ -485,11 +485,11 @@ MORE.update({
    "Nada sale de este ordenador: esta copia no pide nada a ningún servidor.",
    "このコンピュータから何も出ていきません。このコピーはどのサーバーにも何も問い合わせません。",
    "Bu bilgisayardan hiçbir şey çıkmaz: bu kopya hiçbir sunucuya hiçbir şey sormaz."),
- "It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.":
-  ("Gerade ist Schlafenszeit für dein Haustier (%1), darum schläft es jetzt. Ein Klick darauf weckt es.",
-   "Es la hora de dormir de tu mascota (%1), así que ahora duerme. Un clic sobre ella la despierta.",
-   "今はペットの就寝時間（%1）なので眠っています。クリックすると起きます。",
-   "Hayvanının uyku saati (%1), bu yüzden şimdi uyuyor. Üstüne tıklarsan uyanır."),
+ "It is your pet's bedtime (%1), so it soon goes to sleep. A click on it wakes it.":
+  ("Gerade ist Schlafenszeit für dein Haustier (%1), darum schläft es bald ein. Ein Klick darauf weckt es.",
+   "Es la hora de dormir de tu mascota (%1), así que pronto se dormirá. Un clic sobre ella la despierta.",
+   "今はペットの就寝時間（%1）なので、もうすぐ眠ります。クリックすると起きます。",
+   "Hayvanının uyku saati (%1), bu yüzden birazdan uyuyacak. Üstüne tıklarsan uyanır."),
  "This build has no update feed, so it cannot check for updates.":
   ("Diese Version hat keine Update-Quelle, darum kann sie nicht nach Updates suchen.",
    "Esta versión no tiene fuente de actualizaciones, así que no puede buscarlas.",

@@ -82,7 +82,7 @@ TEST(PageTexts, TheNeverListSaysOnlyWhatThisBuildSends) {
 TEST(PageTexts, TheBedtimeNoteOnlyAtBedtime) {
     Profile profile; // bedtime 23:00 to 07:00, on
     EXPECT_EQ(WelcomeTexts::bedtimeNote(profile, 23),
-              "It is your pet's bedtime (23:00\u201307:00), so it sleeps now. A click on it wakes it.");
+              "It is your pet's bedtime (23:00\u201307:00), so it soon goes to sleep. A click on it wakes it.");
     EXPECT_TRUE(WelcomeTexts::bedtimeNote(profile, 6));
     EXPECT_FALSE(WelcomeTexts::bedtimeNote(profile, 7));
     EXPECT_FALSE(WelcomeTexts::bedtimeNote(profile, 15));
@@ -99,7 +99,7 @@ TEST(PageTexts, TheWelcomeSentencesGoThroughTheLookupWhole) {
         {"Once a day the app asks %1 whether a newer version is out. You can turn the update check off on the About "
          "page of Settings, which also links to the privacy policy. Nothing else leaves this computer.",
          "Einmal am Tag fragt die App %1. Sonst nichts."},
-        {"It is your pet's bedtime (%1), so it sleeps now. A click on it wakes it.", "Schlafenszeit (%1): es schl\u00E4ft."},
+        {"It is your pet's bedtime (%1), so it soon goes to sleep. A click on it wakes it.", "Schlafenszeit (%1): es schl\u00E4ft."},
     };
     const WelcomeTexts::Lookup lookup = [&](const char* english) {
         const auto found = german.find(english);
