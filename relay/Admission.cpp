@@ -8,12 +8,19 @@ Admission::Admission(int most, std::int64_t deadlineMs)
     : most_(std::max(1, most)), slowMs_(std::max<std::int64_t>(1, deadlineMs / 4)),
       atOnce_(std::min(most_, startAtOnce)) {}
 
-void Admission::done(std::int64_t tookMs, std::int64_t now) {
-    if (tookMs >= slowMs_) return cut(now);
+int Admission::share() const { return std::max(1, atOnce_ / sharePart); }
+
+void Admission::done(std::int64_t tookMs, std::int64_t now, bool crowded) {
+    if (tookMs >= slowMs_) {
+        if (!crowded) cut(now);
+        return;
+    }
     atOnce_ = std::min(most_, atOnce_ + 1);
 }
 
-void Admission::expired(std::int64_t now) { cut(now); }
+void Admission::expired(std::int64_t now, bool crowded) {
+    if (!crowded) cut(now);
+}
 
 void Admission::cut(std::int64_t now) {
     // Those begun before a cut end late too: one cut per slow stretch, as they drain.

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include <sodium.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace pelorix::relay {
@@ -25,6 +26,9 @@ namespace {
 
 constexpr int headLimit = 8192;
 constexpr int waitMs = 10000; // for the TLS handshake and the whole request
+// For the TLS handshake alone: a client makes it in a few round trips, and a connection that sends
+// nothing holds its slot no longer than this.
+constexpr std::int64_t handshakeMs = 4000;
 constexpr qint64 socketMessageLimit = 64 * 1024;
 constexpr int statsEveryTicks = 300;
 constexpr std::size_t waitingLimit = 16; // texts of one pair's link waiting for their view
@@ -122,7 +126,7 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
     : QObject(parent), core_(core), certificate_(std::move(certificate)), key_(std::move(key)),
       sockets_(new QWebSocketServer(QStringLiteral("pelorix-relay"), QWebSocketServer::NonSecureMode, this)),
       admission_(static_cast<int>(std::clamp<std::int64_t>(core.settings().limits.pendingConnections, 1, 1 << 20)),
-                 core.settings().requestMs) {
+                 std::min(core.settings().requestMs, handshakeMs)) {
     if (writes)
         writer_ = std::make_unique<StoreWriter>(
             *writes,
@@ -193,7 +197,7 @@ RelayServer::~RelayServer() {
     // Makes what is still queued durable before the store goes.
     writer_.reset();
     listener_.close();
-    for (const qintptr descriptor : queued_) ::close(static_cast<int>(descriptor));
+    for (const Queued& queued : queued_) ::close(static_cast<int>(queued.descriptor));
     for (QWebSocket* socket : std::as_const(open_)) socket->disconnect(this);
 }
 
@@ -227,18 +231,31 @@ void RelayServer::shaken(QObject* socket, bool ended) {
     const auto it = handshaking_.find(socket);
     if (it == handshaking_.end()) return;
     const std::int64_t at = now();
-    if (ended) admission_.done(at - it.value(), at);
+    const QString address = it.value().address;
+    const int fromThere = shakingByAddress_.value(address);
+    if (ended) admission_.done(at - it.value().takenAt, at, fromThere >= admission_.share());
     handshaking_.erase(it);
+    if (fromThere <= 1) shakingByAddress_.remove(address);
+    else shakingByAddress_.insert(address, fromThere - 1);
 }
 
 void RelayServer::gate() {
     const auto room = [this] {
         return pending_ < core_.settings().limits.pendingConnections && handshaking_.size() < admission_.atOnce();
     };
-    while (!queued_.empty() && room()) {
-        const qintptr descriptor = queued_.front();
-        queued_.pop_front();
-        take(descriptor);
+    // First come first served, but an address holding its share of the handshakes waits, its
+    // deadline not begun, while those of others go ahead.
+    for (std::size_t i = 0; i < queued_.size() && room();) {
+        const QString& address = queued_[i].address;
+        if (shakingByAddress_.value(address) >= admission_.share()) {
+            holdBack(address);
+            ++i;
+            continue;
+        }
+        const Queued taken = queued_[i];
+        queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (--queuedByAddress_[taken.address] <= 0) queuedByAddress_.remove(taken.address);
+        take(taken);
     }
     if (paused_ && room()) {
         paused_ = false;
@@ -264,44 +281,63 @@ void RelayServer::overflow(Connection id) {
     apply(core_.closed(id, now()));
 }
 
-void RelayServer::accept(qintptr descriptor) {
-    // The listener takes all that wait in the kernel's queue at once, even once paused: those beyond
-    // the room wait here, their deadline not begun.
-    queued_.push_back(descriptor);
-    gate();
+void RelayServer::holdBack(const QString& address) {
+    const std::int64_t at = now();
+    const QString logKey = QStringLiteral("held ") + address;
+    if (at - loggedAt_.value(logKey, 0) < 60000) return;
+    loggedAt_.insert(logKey, at);
+    log("held back connections from " + address.toStdString() + ": " +
+        platform::integerText(shakingByAddress_.value(address)) + " are in their TLS handshake, " +
+        platform::integerText(queuedByAddress_.value(address)) + " wait");
 }
 
-void RelayServer::take(qintptr descriptor) {
-    auto* socket = new QSslSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        delete socket;
+void RelayServer::accept(qintptr descriptor) {
+    // Connections still in their handshake or request, or waiting for it, are bounded, so a flood
+    // of them cannot take every descriptor; they last ten seconds at most once begun. One address
+    // (an IPv6 /64) has a share of them only, so that it cannot take the pool from everyone else;
+    // beyond it that address is refused. A crowd from many addresses is not refused: once the pool
+    // is full, or as many are in their handshake as the process makes in good time (`Admission`),
+    // no connection is begun until one is done, and the rest wait in the listening queue, taken as
+    // fast as handshakes are made.
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(static_cast<int>(descriptor), reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
+        ::close(static_cast<int>(descriptor));
         return;
     }
-    // Connections still in their handshake or request are bounded, so a flood of them cannot
-    // take every descriptor; they last ten seconds at most. One address (an IPv6 /64) has a share
-    // of them only, so that it cannot take the pool from everyone else; beyond it that address is
-    // refused. A crowd from many addresses is not refused: once the pool is full, or as many are
-    // in their handshake as the process makes in good time (`Admission`), no connection is begun
-    // until one is done, and the rest wait in the listening queue, taken as fast as handshakes are
-    // made.
-    const std::string key = RelayCore::addressKey(socket->peerAddress().toString().toStdString());
-    const QString addressKey = QString::fromStdString(key);
-    const int fromThere = pendingByAddress_.value(addressKey);
+    const std::string key =
+        RelayCore::addressKey(QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString().toStdString());
+    const QString address = QString::fromStdString(key);
+    const int fromThere = pendingByAddress_.value(address) + queuedByAddress_.value(address);
     if (fromThere >= core_.settings().limits.addressPendingConnections) {
         const std::int64_t at = now();
-        if (at - loggedAt_.value(addressKey, 0) >= 60000) {
-            loggedAt_.insert(addressKey, at);
+        if (at - loggedAt_.value(address, 0) >= 60000) {
+            loggedAt_.insert(address, at);
             log("refused connections from " + key + ": " + platform::integerText(fromThere) +
                 " are still in their handshake or request");
         }
-        socket->abort();
-        socket->deleteLater();
+        ::close(static_cast<int>(descriptor));
         return;
     }
+    // The listener takes all that wait in the kernel's queue at once, even once paused: those beyond
+    // the room wait here, their deadline not begun.
+    queued_.push_back(Queued{descriptor, address});
+    ++queuedByAddress_[address];
+    gate();
+}
+
+void RelayServer::take(const Queued& queued) {
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(queued.descriptor)) {
+        delete socket;
+        return;
+    }
+    const QString& addressKey = queued.address;
     ++pending_;
     ++pendingByAddress_[addressKey];
     pendingSockets_.insert(socket, addressKey);
-    handshaking_.insert(socket, now());
+    handshaking_.insert(socket, Shaking{now(), addressKey});
+    ++shakingByAddress_[addressKey];
     busiest_ = std::max(busiest_, static_cast<int>(handshaking_.size()));
     connect(socket, &QSslSocket::encrypted, this, [this, socket] {
         shaken(socket, true);
@@ -319,11 +355,15 @@ void RelayServer::take(qintptr descriptor) {
     });
     connect(socket, &QSslSocket::readyRead, this, [this, socket] { readHead(socket); });
     // A socket that never completes its handshake or request is not kept waiting.
-    QTimer::singleShot(std::chrono::milliseconds(core_.settings().requestMs), socket, [this, socket] {
-        if (handshaking_.contains(socket)) {
-            admission_.expired(now());
-            shaken(socket, false);
-        }
+    QTimer::singleShot(std::chrono::milliseconds(std::min(core_.settings().requestMs, handshakeMs)), socket,
+                       [this, socket] {
+                           const auto it = handshaking_.constFind(socket);
+                           if (it == handshaking_.cend()) return;
+                           admission_.expired(now(), shakingByAddress_.value(it.value().address) >= admission_.share());
+                           shaken(socket, false);
+                           socket->abort();
+                       });
+    QTimer::singleShot(std::chrono::milliseconds(core_.settings().requestMs), socket, [socket] {
         if (!socket->property("handed").toBool() && !socket->property("answered").toBool()) socket->abort();
     });
     socket->startServerEncryption();

@@ -90,9 +90,17 @@ class RelayServer : public QObject {
     void readAhead(ReadAhead* ahead) { ahead_ = ahead; }
 
   private:
+    // A connection taken from the kernel, its handshake not begun yet.
+    struct Queued {
+        qintptr descriptor = -1;
+        QString address; // its address key
+    };
+
     void accept(qintptr descriptor);
     // Begins a taken connection's handshake.
-    void take(qintptr descriptor);
+    void take(const Queued& queued);
+    // Notes that connections of an address wait while it holds its share of the handshakes.
+    void holdBack(const QString& address);
     void readHead(QSslSocket* socket);
     void answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry = {},
                 const char* type = "application/json");
@@ -177,8 +185,14 @@ class RelayServer : public QObject {
     int pending_ = 0;
     bool paused_ = false; // no connection is taken while the pool of unanswered ones is full
     Admission admission_;
-    QHash<QObject*, std::int64_t> handshaking_; // in their TLS handshake, with when each was taken
-    std::deque<qintptr> queued_;                // taken from the kernel, not begun yet
+    struct Shaking {
+        std::int64_t takenAt = 0;
+        QString address; // its address key
+    };
+    QHash<QObject*, Shaking> handshaking_; // in their TLS handshake
+    QHash<QString, int> shakingByAddress_;
+    std::deque<Queued> queued_;
+    QHash<QString, int> queuedByAddress_;
     int busiest_ = 0;                           // the most in their handshake together since the last tick
     std::int64_t ticks_ = 0;
     QHash<Connection, QWebSocket*> open_;

@@ -44,5 +44,21 @@ TEST(Admission, RoomAQuietRelayNeverUsedIsGivenUp) {
     EXPECT_EQ(admission.atOnce(), Admission::startAtOnce);
 }
 
+// Connections of an address that holds its whole share run late or out of time by its own doing
+// (they never send their hello): however many, they neither shrink the number at once nor make
+// the share of the other addresses smaller; their own quick handshakes still count.
+TEST(Admission, TheLatenessOfAnAddressHoldingItsShareNeverShrinksIt) {
+    Admission admission(1024, 10000);
+    const int before = admission.atOnce();
+    EXPECT_EQ(admission.share(), before / Admission::sharePart);
+    for (int i = 0; i < 50; ++i) {
+        admission.expired(i * 10000, true);
+        admission.done(9000, i * 10000 + 5000, true);
+    }
+    EXPECT_EQ(admission.atOnce(), before);
+    admission.done(5, 600000, true);
+    EXPECT_EQ(admission.atOnce(), before + 1);
+}
+
 } // namespace
 } // namespace pelorix::relay

@@ -4,6 +4,7 @@
 #include "PostgresServer.h"
 #include "PgConnection.h"
 #include "PostgresStore.h"
+#include "RelayCore.h"
 #include "SqliteStore.h"
 
 #include "pairing/ActedFilter.h"
@@ -16,6 +17,8 @@
 #include "pairing/WireBytes.h"
 
 #include <QRandomGenerator>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -241,6 +244,64 @@ TEST(RelayNetwork, RefusesWhatIsNoRequestOfItsOwn) {
     const auto closed = stranger.next();
     ASSERT_TRUE(closed && std::holds_alternative<Socket::Closed>(*closed));
     EXPECT_EQ(std::get<Socket::Closed>(*closed).code, 4004);
+}
+
+// Three addresses each keep as many connections open as one address may, none of which ever sends
+// its TLS hello, and open each again as soon as it is cut: fresh clients from a fourth address
+// still make their handshake at once, one after another while the stall outlasts several handshake
+// deadlines, and the relay says which addresses it held back.
+TEST(RelayNetwork, AHandshakeStallFromThreeAddressesKeepsNoOtherClientOut) {
+    QTemporaryDir dir;
+    RelayProcess relay;
+    ASSERT_TRUE(relay.start(dir.filePath("relay.sqlite")));
+    const QString stallers[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+    const int each = static_cast<int>(relay::Limits{}.addressPendingConnections);
+    // The reopening outlives no socket: declared before them, the context ends its timers after them.
+    QObject context;
+    std::vector<std::unique_ptr<QTcpSocket>> stalls(std::size(stallers) * static_cast<std::size_t>(each));
+    std::function<void(std::size_t)> open = [&](std::size_t i) {
+        if (stalls[i]) {
+            stalls[i]->disconnect();
+            stalls[i].release()->deleteLater();
+        }
+        stalls[i] = std::make_unique<QTcpSocket>();
+        QTcpSocket* socket = stalls[i].get();
+        QObject::connect(socket, &QAbstractSocket::stateChanged, socket, [&, i](QAbstractSocket::SocketState state) {
+            if (state == QAbstractSocket::UnconnectedState)
+                QTimer::singleShot(100, &context, [&, i] { open(i); });
+        });
+        socket->bind(QHostAddress(stallers[i / static_cast<std::size_t>(each)]), 0);
+        socket->connectToHost(QHostAddress::LocalHost, relay.port);
+    };
+    for (std::size_t i = 0; i < stalls.size(); ++i) open(i);
+    waitFor([] { return false; }, 1000);
+
+    // Fresh clients, one at a time, for longer than two handshake deadlines.
+    std::vector<qint64> took;
+    QElapsedTimer trial;
+    trial.start();
+    while (trial.elapsed() < 9000) {
+        QSslSocket fresh;
+        fresh.setSslConfiguration(test::Certificate::get().trusting());
+        ASSERT_TRUE(fresh.bind(QHostAddress("127.0.0.5"), 0));
+        QElapsedTimer timer;
+        timer.start();
+        fresh.connectToHostEncrypted(QStringLiteral("127.0.0.1"), relay.port);
+        const bool made = waitFor([&] { return fresh.isEncrypted(); }, 3000);
+        took.push_back(made ? timer.elapsed() : -1);
+        ASSERT_TRUE(made) << "fresh client " << took.size() << " made no handshake within 3 s, "
+                          << trial.elapsed() / 1000.0 << " s into the stall";
+        fresh.abort();
+        waitFor([] { return false; }, 300);
+    }
+    std::string times;
+    for (const qint64 ms : took) times += " " + std::to_string(ms);
+    EXPECT_GE(took.size(), 10u) << "handshakes took (ms):" << times;
+    const QByteArray logged = relay.process.readAllStandardError();
+    for (const QString& staller : stallers)
+        EXPECT_TRUE(logged.contains("held back connections from " + staller.toUtf8())) << logged.toStdString();
+    EXPECT_FALSE(logged.contains("held back connections from 127.0.0.5")) << logged.toStdString();
+    for (auto& socket : stalls) socket->disconnect();
 }
 
 // Authenticates a member of the pair on a new socket; false unless the relay said "ready".
