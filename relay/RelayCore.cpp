@@ -137,7 +137,7 @@ void RelayCore::logOnce(const std::string& key, const std::string& line, std::in
 // The answer to a request the store could not serve: the client tries again later.
 Effects RelayCore::unavailable(Connection connection, const std::string& what, bool close) {
     log("the store failed (" + what + "): " + store_.lastError() + "; answered unavailable");
-    Effects out{SendText{connection, errorText("unavailable", std::nullopt, 60)}};
+    Effects out{SendText{connection, errorText("unavailable", std::nullopt, unavailableRetrySeconds)}};
     if (close) {
         Effects gone = drop(connection, closeTryLater, "unavailable");
         out.insert(out.end(), gone.begin(), gone.end());
@@ -297,7 +297,7 @@ HttpAnswer RelayCore::invited(const Spent& found, std::optional<std::uint64_t> r
     const Limits& limits = settings_.limits;
     if (found.spent.failed()) {
         log("the store failed (invite): " + found.error + "; answered unavailable");
-        return httpError("unavailable", std::nullopt, 60);
+        return httpError("unavailable", std::nullopt, unavailableRetrySeconds);
     }
     if (found.spent.value) {
         logOnce("rp:" + address, "refused a replayed invite from " + address, now);
@@ -336,7 +336,7 @@ HttpAnswer RelayCore::invited(const Spent& found, std::optional<std::uint64_t> r
             room.expiresAt = now + roomSeconds * 1000;
             const Bytes roomId = random_(32);
             if (roomId.size() != 32 || room.tokens[0].size() != 32 || room.tokens[1].size() != 32)
-                unmade = httpError("unavailable", std::nullopt, 60);
+                unmade = httpError("unavailable", std::nullopt, unavailableRetrySeconds);
             else
                 roomHex = WireBytes::hex(roomId);
         }
@@ -374,7 +374,7 @@ HttpAnswer RelayCore::invited(const Spent& found, std::optional<std::uint64_t> r
             }
             const auto failed = [this, &made] {
                 log("the store failed (invite): " + made.error + "; answered unavailable");
-                return httpError("unavailable", std::nullopt, 60);
+                return httpError("unavailable", std::nullopt, unavailableRetrySeconds);
             };
             if (made.global.failed()) return failed();
             if (made.global.value) return refused("gi", "global_invites", *made.global.value);
@@ -437,7 +437,7 @@ HttpAnswer RelayCore::redeemed(const Counted& counted, const std::string& code, 
     const Limits& limits = settings_.limits;
     if (counted.global.failed()) {
         log("the store failed (redeem): " + counted.error + "; answered unavailable");
-        return httpError("unavailable", std::nullopt, 60);
+        return httpError("unavailable", std::nullopt, unavailableRetrySeconds);
     }
     if (counted.global.value) {
         logOnce("gr", "refused redemptions from " + address + ": global_redeems", now);
@@ -472,7 +472,7 @@ HttpAnswer RelayCore::unpair(const RelayMessage::Fields& fields, std::int64_t no
     const auto read = store_.pair(pair);
     if (read.failed()) {
         log("the store failed (unpair): " + store_.lastError() + "; answered unavailable");
-        return httpError("unavailable", std::nullopt, 60);
+        return httpError("unavailable", std::nullopt, unavailableRetrySeconds);
     }
     if (!read.found()) return httpError("pair_unknown");
     const StoredPair& stored = read.value;
@@ -519,9 +519,9 @@ Effects RelayCore::ended(const Ending& ending, RelayStore::Added outcome) {
     };
     if (outcome == RelayStore::Added::failed) {
         log("the store failed (unpair); answered unavailable");
-        answer(httpError("unavailable", std::nullopt, 60));
+        answer(httpError("unavailable", std::nullopt, unavailableRetrySeconds));
         if (ending.from && connections_.contains(*ending.from))
-            out.push_back(SendText{*ending.from, errorText("unavailable", std::nullopt, 60)});
+            out.push_back(SendText{*ending.from, errorText("unavailable", std::nullopt, unavailableRetrySeconds)});
         return out;
     }
     answer(HttpAnswer{200, "{}", {}});
@@ -612,6 +612,15 @@ void RelayCore::pong(Connection connection, std::int64_t now) {
     if (it == connections_.end()) return;
     it->second.lastHeard = std::max(it->second.lastHeard, now);
     it->second.pingedAt.reset();
+}
+
+Effects RelayCore::control(Connection connection, std::int64_t now) {
+    const auto it = connections_.find(connection);
+    if (it == connections_.end()) return {};
+    Link& link = it->second;
+    if (rate(link, now) || ++link.refusedForRate <= floodLimit) return {};
+    log("closed a socket from " + link.address + ": flooding");
+    return drop(connection, closeCodeOf("flooding"), "flooding");
 }
 
 bool RelayCore::rate(Link& link, std::int64_t now) {
@@ -955,7 +964,7 @@ Effects RelayCore::written(std::uint64_t ticket, RelayStore::Added outcome, std:
     const bool here = connections_.contains(post.from);
     if (outcome == RelayStore::Added::failed) {
         log("the store failed (post); answered unavailable");
-        if (here) out.push_back(SendText{post.from, errorText("unavailable", std::nullopt, 5)});
+        if (here) out.push_back(SendText{post.from, errorText("unavailable", std::nullopt, unavailableRetrySeconds)});
         return out;
     }
     if (here) out.push_back(SendText{post.from, messageText("posted", {{"id", *WireBytes::fromHex(post.id, 16)}})});

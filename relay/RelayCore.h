@@ -166,6 +166,10 @@ class RelayCore {
     static constexpr std::int64_t clockSkewSeconds = 300;
     static constexpr int invalidLimit = 32;             // refused texts and frames per socket
     static constexpr int floodLimit = 200;              // messages refused for rate per socket
+    // The retry of "unavailable" (a store that failed, another process out of reach). Short: a
+    // client waits the longer of it and its own reconnection delay, which grows to a minute while
+    // the failure lasts, so the retry only sets how soon the first comes back after a brief one.
+    static constexpr std::int64_t unavailableRetrySeconds = 5;
 
     RelayCore(RelayStore& store, Settings settings, std::function<Bytes(std::size_t)> random);
 
@@ -191,6 +195,9 @@ class RelayCore {
     // its content back for being too long): answered as the message itself would have been.
     Effects tooLarge(Connection connection, bool binary, std::size_t size, std::int64_t now);
     void pong(Connection connection, std::int64_t now);
+    // A ping, pong or close the socket sent: counted with its messages against the same rate, and
+    // closed as flooding as they are, though no refusal is answered to it.
+    Effects control(Connection connection, std::int64_t now);
     Effects closed(Connection connection, std::int64_t now);
     // Expires rooms, gives up silent sockets and prunes counters; run about once a second.
     Effects tick(std::int64_t now);

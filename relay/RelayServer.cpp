@@ -61,6 +61,7 @@ struct Head {
     QByteArray path;
     bool upgrade = false;
     QByteArray authorization;
+    std::optional<QByteArray> socketKey; // Sec-WebSocket-Key
     std::optional<qint64> length;
     bool badLength = false;
     qsizetype size = 0; // bytes of the head with its blank line
@@ -90,8 +91,22 @@ std::optional<Head> parseHead(const QByteArray& data) {
         }
         if (name == "transfer-encoding") head.badLength = true;
         if (name == "authorization") head.authorization = value;
+        if (name == "sec-websocket-key") head.socketKey = value;
     }
     return head;
+}
+
+// An upgrade's key: 16 bytes in base64, nothing else.
+bool goodSocketKey(const std::optional<QByteArray>& key) {
+    if (!key) return false;
+    const auto decoded = QByteArray::fromBase64Encoding(*key, QByteArray::AbortOnBase64DecodingErrors);
+    return decoded && decoded.decoded.size() == 16;
+}
+
+int floodingCloseCode() {
+    for (const auto& error : RelayCatalog::errors())
+        if (error.code == "flooding" && error.closeCode) return *error.closeCode;
+    return 1008;
 }
 
 QByteArray errorBody(const char* code) { return QByteArray("{\"error\":\"") + code + "\"}"; }
@@ -272,6 +287,75 @@ qint64 RelayServer::queued(Connection id, QWebSocket* socket) const {
     return socket->bytesToWrite() + (transport ? transport->encryptedBytesToWrite() : 0);
 }
 
+void RelayServer::watchArrived(QSslSocket* transport) {
+    const auto watch = watches_.find(transport);
+    if (watch == watches_.end() || !watch->upgraded) return;
+    // Every arrival is told, and the library reads only as it is told, just after this: what was
+    // read here and still waits is what the library left when it last read (`watchTaken`).
+    const qint64 available = transport->bytesAvailable();
+    const qint64 fresh = available - watch->fed;
+    watch->fed = available;
+    if (fresh <= 0) return;
+    const QByteArray bytes = transport->peek(available);
+    if (bytes.size() != available) return;
+    const FrameWatch::Seen seen =
+        watch->frames.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + (available - fresh),
+                                     static_cast<std::size_t>(fresh)));
+    const Connection id = watch->id;
+    QWebSocket* socket = open_.value(id);
+    if (!socket) return;
+    if (seen.unmasked) {
+        log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
+            ": it sent a frame without a mask");
+        return endSocket(id, QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("protocol"));
+    }
+    if (seen.controls > 0) controlFrames(id, seen.controls);
+}
+
+void RelayServer::watchTaken(QSslSocket* transport) {
+    const auto watch = watches_.find(transport);
+    if (watch == watches_.end()) return;
+    watch->fed = transport->bytesAvailable();
+    // The library answers pings as it reads them: what that queued is bounded here like the rest.
+    const Connection id = watch->id;
+    if (QWebSocket* socket = open_.value(id)) {
+        if (queued(id, socket) <= queueLimit) return;
+        log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
+            ": flooding; it took nothing of " + platform::integerText(queueLimit / 1024) + " KiB waiting for it");
+        return endSocket(id, floodingCloseCode(), QStringLiteral("flooding"));
+    }
+    // Ended here and still sending without taking anything: not waited for.
+    if (transport->bytesToWrite() + transport->encryptedBytesToWrite() > queueLimit) transport->abort();
+}
+
+void RelayServer::controlFrames(Connection id, int count) {
+    if (const auto waiting = claiming_.find(id); waiting != claiming_.end()) {
+        // Not placed yet: no more than a burst of what the rate lets through.
+        waiting->second.controls += count;
+        if (waiting->second.controls <= 2 * core_.settings().limits.memberMessagesPerSecond) return;
+        if (QWebSocket* socket = open_.value(id))
+            log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
+                ": flooding");
+        return endSocket(id, floodingCloseCode(), QStringLiteral("flooding"));
+    }
+    if (const auto home = proxied_.find(id); home != proxied_.end()) {
+        mesh_->send(home->second, "K " + field(id) + " " + field(static_cast<std::uint64_t>(count)));
+        return;
+    }
+    for (int i = 0; i < count && open_.contains(id); ++i) apply(core_.control(id, now()));
+}
+
+void RelayServer::endSocket(Connection id, int code, const QString& reason) {
+    if (const auto home = proxied_.find(id); home != proxied_.end()) {
+        mesh_->send(home->second, "C " + field(id));
+        proxied_.erase(home);
+        return closeLocal(id, code, reason);
+    }
+    const bool placed = !claiming_.contains(id);
+    closeLocal(id, code, reason);
+    if (placed) apply(core_.closed(id, now()));
+}
+
 void RelayServer::overflow(Connection id) {
     QWebSocket* socket = open_.value(id);
     if (!socket) return;
@@ -349,6 +433,8 @@ void RelayServer::take(const Queued& queued) {
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
     // Frames are small and forwarded one by one: waiting to fill segments only adds latency.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // A peer sending faster than it is handled waits in the kernel's buffers, not in ours.
+    socket->setReadBufferSize(readLimit);
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QSslSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError) {
         if (!socket->property("handed").toBool()) socket->abort();
@@ -396,7 +482,9 @@ void RelayServer::answer(QSslSocket* socket, int status, const QByteArray& body,
 }
 
 void RelayServer::answerUnavailable(QSslSocket* socket) {
-    answer(socket, 503, QByteArrayLiteral("{\"error\":\"unavailable\",\"retry\":5}"), 5);
+    answer(socket, 503,
+           "{\"error\":\"unavailable\",\"retry\":" + QByteArray::number(RelayCore::unavailableRetrySeconds) + "}",
+           RelayCore::unavailableRetrySeconds);
 }
 
 void RelayServer::send(QSslSocket* socket, std::shared_ptr<const PackFile> file) {
@@ -450,11 +538,18 @@ void RelayServer::readHead(QSslSocket* socket) {
     if (head->upgrade) {
         if (head->method != "GET" || !RelayCore::socketPath(std::string_view(head->path.constData(), head->path.size())))
             return answer(socket, 404, errorBody("not_found"));
+        if (!goodSocketKey(head->socketKey)) return answer(socket, 400, errorBody("bad_request"));
         socket->setProperty("handed", true);
         socket->disconnect(this);
         unpend(socket);
         disconnect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
         handed_.insert({socket->peerAddress().toString(), socket->peerPort()}, socket);
+        // Connected before the web socket library's own reader, which reads as each arrival is
+        // told: each is seen here just before the library takes it. (Not with the socket as the
+        // receiver: the library drops those connections as it takes the socket.)
+        watches_.insert(socket, Watch{});
+        connect(socket, &QSslSocket::readyRead, this, [this, socket] { watchArrived(socket); });
+        connect(socket, &QObject::destroyed, this, [this, socket] { watches_.remove(socket); });
         sockets_->handleConnection(socket);
         return;
     }
@@ -640,11 +735,25 @@ void RelayServer::upgraded() {
         socket->setParent(this);
         socket->setMaxAllowedIncomingFrameSize(socketMessageLimit);
         socket->setMaxAllowedIncomingMessageSize(socketMessageLimit);
+        socket->setReadBufferSize(readLimit);
         open_.insert(id, socket);
         // The TLS socket it runs on, for what is queued under the web socket's own buffer.
-        transport_.insert(id, handed_.take({socket->peerAddress().toString(), socket->peerPort()}));
+        QSslSocket* transport = handed_.take({socket->peerAddress().toString(), socket->peerPort()});
+        transport_.insert(id, transport);
+            if (const auto watch = transport ? watches_.find(transport) : watches_.end(); watch != watches_.end()) {
+            // The request's head was taken by the library: all that waits now is frames.
+            watch->upgraded = true;
+            watch->id = id;
+            watch->fed = 0;
+            // After the library's reader: told what it left.
+            connect(transport, &QSslSocket::readyRead, this, [this, transport] { watchTaken(transport); });
+            // What came after the request's head and was not read yet.
+            watchArrived(transport);
+        }
         // A socket whose pair or room lives in another process is carried there, in both directions.
         connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) {
+            // Nothing more of a socket ended here is taken, though the library still reads it.
+            if (!open_.contains(id)) return;
             const QByteArray utf8 = text.toUtf8();
             if (const auto waiting = claiming_.find(id); waiting != claiming_.end()) {
                 // Nothing a client may send comes before the relay's challenge: a few are kept to
@@ -657,6 +766,7 @@ void RelayServer::upgraded() {
             coreText(id, utf8);
         });
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, id](const QByteArray& bytes) {
+            if (!open_.contains(id)) return;
             if (const auto waiting = claiming_.find(id); waiting != claiming_.end()) {
                 if (waiting->second.held.size() < heldLimit) waiting->second.held.emplace_back('F', bytes);
                 return;
@@ -724,7 +834,7 @@ void RelayServer::upgraded() {
 
 void RelayServer::refuseUnavailable(Connection id, QWebSocket* socket) {
     if (const auto refusal =
-            RelayMessage::make("error", {{"code", std::string("unavailable")}, {"retry", std::int64_t{5}}}))
+            RelayMessage::make("error", {{"code", std::string("unavailable")}, {"retry", RelayCore::unavailableRetrySeconds}}))
         socket->sendTextMessage(QString::fromStdString(refusal->text()));
     closeLocal(id, 1013, QStringLiteral("unavailable"));
 }
@@ -1050,7 +1160,7 @@ void RelayServer::crossed(const std::string& from, std::string_view line) {
         return apply(core_.opened(id, std::string_view(path.constData(), static_cast<std::size_t>(path.size())),
                                   unfield(parts[3]).toStdString(), at));
     }
-    if (kind == 'T' || kind == 'F' || kind == 'P' || kind == 'C' || kind == 'Z') {
+    if (kind == 'T' || kind == 'F' || kind == 'P' || kind == 'K' || kind == 'C' || kind == 'Z') {
         const auto found = byOrigin_.find({from, *number});
         if (found == byOrigin_.end()) {
             // Its connection here is gone (closed, or lost with the channel): the socket goes too.
@@ -1064,6 +1174,12 @@ void RelayServer::crossed(const std::string& from, std::string_view line) {
             return apply(core_.closed(id, at));
         }
         if (kind == 'P') return core_.pong(id, at);
+        if (kind == 'K') {
+            const auto count = parts.size() == 3 ? numberField(parts[2]) : std::nullopt;
+            for (std::uint64_t i = 0; count && i < std::min<std::uint64_t>(*count, 1 << 16) && byOrigin_.contains({from, *number}); ++i)
+                apply(core_.control(id, at));
+            return;
+        }
         if (kind == 'Z') {
             const auto size = parts.size() == 4 ? numberField(parts[3]) : std::nullopt;
             if (!size || (parts[2] != "t" && parts[2] != "f")) return;

@@ -15,6 +15,7 @@
 // answered once it is done, so a check holds up no other request and no link.
 #include "AccountRoutes.h"
 #include "Admission.h"
+#include "FrameWatch.h"
 #include "PackFolder.h"
 #include "Mesh.h"
 #include "PairClaims.h"
@@ -64,6 +65,8 @@ class RelayServer : public QObject {
     // What one socket may have waiting to be sent (bytes written to it that the peer has not taken
     // yet): a peer that stops reading is closed beyond it instead of growing the relay.
     static constexpr qint64 queueLimit = 1024 * 1024;
+    // What one socket may have read and not yet handled: room for the longest frame taken whole.
+    static constexpr qint64 readLimit = 128 * 1024;
     static constexpr int listenBacklog = 1024;
 
     // `writes`, when given, is the store object of the writer thread (the same file as the core's
@@ -132,6 +135,14 @@ class RelayServer : public QObject {
     // Closes a socket whose peer does not take what it is sent.
     void overflow(Connection id);
     qint64 queued(Connection id, QWebSocket* socket) const;
+    // What an upgraded socket sent, read here just before the web socket library reads it
+    // (`watchArrived`), and what the library left of it once it has (`watchTaken`).
+    void watchArrived(QSslSocket* transport);
+    void watchTaken(QSslSocket* transport);
+    // Pings, pongs and closes a socket here sent: counted where its messages are.
+    void controlFrames(Connection id, int count);
+    // Ends a socket here for what it sent, wherever its pair or room lives.
+    void endSocket(Connection id, int code, const QString& reason);
     void log(const std::string& line);
     static std::int64_t now();
     // ---- with other processes ----
@@ -201,6 +212,13 @@ class RelayServer : public QObject {
     QHash<QObject*, QString> pendingSockets_;       // still in handshake or request, by address key
     QHash<QString, int> pendingByAddress_;
     QHash<QString, std::int64_t> loggedAt_;         // address key -> last refusal logged, ms
+    struct Watch {
+        FrameWatch frames;
+        qint64 fed = 0;     // bytes at the end of the socket's read buffer that `frames` has read
+        Connection id = 0;  // once upgraded
+        bool upgraded = false;
+    };
+    QHash<QObject*, Watch> watches_; // by TLS socket, from the upgrade's request on
     std::unique_ptr<StoreWriter> writer_;
     struct Download {
         std::shared_ptr<const PackFile> file;
@@ -244,6 +262,7 @@ class RelayServer : public QObject {
     std::uint64_t nextView_ = 0;
     struct Claiming {
         std::vector<std::pair<char, QByteArray>> held; // texts ('T') and frames ('F') sent meanwhile
+        std::int64_t controls = 0;                     // pings, pongs and closes sent meanwhile
     };
     std::map<Connection, Claiming> claiming_;                   // sockets waiting for their pair's or room's process
     std::map<std::string, std::vector<Connection>> claimsOf_;   // by "p:<pair>" or "r:<room>"

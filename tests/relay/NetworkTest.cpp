@@ -544,7 +544,7 @@ TEST_P(SharedRelays, ARestartOfTheDatabaseIsUnavailableMeanwhileThenHeals) {
         "/v1/invite", *RelayMessage::request("invite", {{"v", std::int64_t{1}}, {"sk", ids[0].sk()}, {"t", t},
                                                         {"sig", *ids[0].sign(Wire::inviteLayout(ids[0].sk(), t))}}));
     EXPECT_EQ(refused.status, 503);
-    EXPECT_EQ(refused.body, R"({"error":"unavailable","retry":60})");
+    EXPECT_EQ(refused.body, R"({"error":"unavailable","retry":5})");
 
     ASSERT_TRUE(database->server->resume(error)) << error;
     // Each tries twice a second, as a client's backoff would (more would meet the connection
@@ -1336,6 +1336,227 @@ TEST(RelayTwoProcesses, ARoomWhoseProcessCannotBeToldIsUnavailable) {
     const auto text = room.nextText(20000);
     ASSERT_TRUE(holder.exec("ROLLBACK")) << holder.lastError();
     EXPECT_EQ(text, R"({"t":"error","code":"unavailable","retry":5})");
+}
+
+} // namespace
+} // namespace pelorix
+
+namespace pelorix {
+namespace {
+
+// A web socket spoken by hand over TLS: frames made here, masked or not, and a peer that can stop
+// reading with a small receive window, so that what the relay sends it waits on the relay's side.
+struct HandSocket {
+    QSslSocket socket;
+    QByteArray received;
+    qsizetype at = 0; // where the next frame of `received` begins, past the answer's head
+    bool reading = true;
+    bool closed = false;
+
+    HandSocket(quint16 port, const std::string& path, std::optional<QByteArray> key = QByteArray("AAECAwQFBgcICQoLDA0ODw==")) {
+        socket.setSslConfiguration(test::Certificate::get().trusting());
+        QByteArray request = "GET " + QByteArray::fromStdString(path) +
+                             " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                             "Sec-WebSocket-Version: 13\r\n";
+        if (key) request += "Sec-WebSocket-Key: " + *key + "\r\n";
+        request += "\r\n";
+        QObject::connect(&socket, &QSslSocket::encrypted, [this, request] { socket.write(request); });
+        QObject::connect(&socket, &QSslSocket::readyRead, [this] {
+            if (reading) received += socket.readAll();
+        });
+        QObject::connect(&socket, &QSslSocket::disconnected, [this] {
+            received += socket.readAll();
+            closed = true;
+        });
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    }
+    // The status of the relay's answer to the upgrade, once its head has come (0 when none came).
+    int status() {
+        test::waitFor([this] { return received.contains("\r\n\r\n") || closed; }, 15000);
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        if (end < 0 || !received.startsWith("HTTP/1.1 ")) return 0;
+        at = end + 4;
+        return received.mid(9, 3).toInt();
+    }
+    void stopReading() {
+        reading = false;
+        socket.setReadBufferSize(4096);
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    }
+    void send(int opcode, const QByteArray& payload, bool masked = true) {
+        QByteArray frame;
+        frame += static_cast<char>(0x80 | opcode);
+        const auto size = payload.size();
+        const char maskBit = masked ? static_cast<char>(0x80) : 0;
+        if (size < 126) {
+            frame += static_cast<char>(maskBit | static_cast<char>(size));
+        } else {
+            frame += static_cast<char>(maskBit | 126);
+            frame += static_cast<char>((size >> 8) & 0xff);
+            frame += static_cast<char>(size & 0xff);
+        }
+        QByteArray body = payload;
+        if (masked) {
+            const QByteArray key("\x12\x34\x56\x78", 4);
+            frame += key;
+            for (qsizetype i = 0; i < body.size(); ++i) body[i] = static_cast<char>(body[i] ^ key[i % 4]);
+        }
+        socket.write(frame + body);
+    }
+    struct Frame {
+        int opcode;
+        QByteArray payload;
+    };
+    // The relay's next frame (it never masks), waiting for it.
+    std::optional<Frame> next(int timeoutMs = 15000) {
+        std::optional<Frame> frame;
+        test::waitFor([&] { return (frame = parse()) || closed; }, timeoutMs);
+        if (!frame) frame = parse();
+        return frame;
+    }
+    // The code of the relay's close, skipping what comes before it.
+    std::optional<int> closeCode(int timeoutMs = 15000) {
+        while (const auto frame = next(timeoutMs))
+            if (frame->opcode == 8)
+                return frame->payload.size() >= 2 ? (static_cast<std::uint8_t>(frame->payload[0]) << 8) |
+                                                        static_cast<std::uint8_t>(frame->payload[1])
+                                                  : 1005;
+        return std::nullopt;
+    }
+
+  private:
+    std::optional<Frame> parse() {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(received.constData());
+        const qsizetype left = received.size() - at;
+        if (left < 2) return std::nullopt;
+        std::uint64_t length = bytes[at + 1] & 0x7f;
+        qsizetype head = 2;
+        if (length == 126) {
+            if (left < 4) return std::nullopt;
+            length = (std::uint64_t{bytes[at + 2]} << 8) | bytes[at + 3];
+            head = 4;
+        } else if (length == 127) {
+            if (left < 10) return std::nullopt;
+            length = 0;
+            for (int i = 0; i < 8; ++i) length = (length << 8) | bytes[at + 2 + i];
+            head = 10;
+        }
+        if (static_cast<std::uint64_t>(left - head) < length) return std::nullopt;
+        Frame frame{bytes[at] & 0x0f, received.mid(at + head, static_cast<qsizetype>(length))};
+        at += head + static_cast<qsizetype>(length);
+        return frame;
+    }
+};
+
+std::string randomPairPath() { return RelayCatalog::pairPath(Crypto::randomBytes(16)); }
+
+// Pings, and pongs nobody asked for, count with the messages against a socket's rate, before its
+// member is admitted and after: a flood of them is closed as flooding, and the partner told.
+TEST_P(Relays, ControlFramesCountAgainstTheRateBeforeAndAfterLogIn) {
+    ASSERT_TRUE(startAll());
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+    const Bytes pair = Crypto::randomBytes(16);
+    ASSERT_TRUE(openStore()->addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk()));
+    const QByteArray payload(125, 'p');
+
+    for (const int opcode : {0x9, 0xA}) {
+        SCOPED_TRACE(opcode == 0x9 ? "pings" : "pongs");
+        HandSocket stranger(at(1).port, randomPairPath());
+        ASSERT_EQ(stranger.status(), 101);
+        const auto challenge = stranger.next();
+        ASSERT_TRUE(challenge && challenge->opcode == 1);
+        for (int i = 0; i < 1000; ++i) stranger.send(opcode, payload);
+        EXPECT_EQ(stranger.closeCode(), 4008);
+    }
+
+    Socket members[2];
+    ASSERT_TRUE(admit(members[0], at(0), pair, ids[0]));
+    ASSERT_TRUE(admit(members[1], at(1), pair, ids[1]));
+    ASSERT_TRUE(waitFor([&] { return heard(members[0], "peer", true); }, 15000));
+    for (int i = 0; i < 1000; ++i) members[1].socket.ping(payload);
+    EXPECT_TRUE(waitFor([&] { return heard(members[0], "peer", false); }, 15000));
+    std::optional<int> code;
+    waitFor([&] {
+        while (!members[1].arrivals.empty()) {
+            if (const auto* c = std::get_if<Socket::Closed>(&members[1].arrivals.front())) code = c->code;
+            members[1].arrivals.pop_front();
+        }
+        return code.has_value();
+    }, 15000);
+    EXPECT_EQ(code, 4008);
+}
+
+// A client must mask every frame it sends: one that does not is closed as a protocol error, and
+// what the frame carried goes nowhere.
+TEST(RelayWebSocket, AnUnmaskedFrameIsClosedAsAProtocolError) {
+    QTemporaryDir dir;
+    RelayProcess relay;
+    ASSERT_TRUE(relay.start(dir.filePath("relay.sqlite")));
+    HandSocket socket(relay.port, randomPairPath());
+    ASSERT_EQ(socket.status(), 101);
+    const auto challenge = socket.next();
+    ASSERT_TRUE(challenge && challenge->opcode == 1);
+    socket.send(1, R"({"t":"auth"})", false);
+    const auto frame = socket.next();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->opcode, 8) << "answered: " << frame->payload.toStdString();
+    ASSERT_GE(frame->payload.size(), 2);
+    EXPECT_EQ((static_cast<std::uint8_t>(frame->payload[0]) << 8) | static_cast<std::uint8_t>(frame->payload[1]), 1002);
+}
+
+// An upgrade whose key is missing or is not 16 bytes is a bad request, answered as one.
+TEST(RelayWebSocket, AnUpgradeWithoutItsKeyIsABadRequest) {
+    QTemporaryDir dir;
+    RelayProcess relay;
+    ASSERT_TRUE(relay.start(dir.filePath("relay.sqlite")));
+    const std::vector<std::pair<const char*, std::optional<QByteArray>>> keys = {
+        {"no key", std::nullopt}, {"empty", QByteArray("")}, {"too short", QByteArray("AAECAwQFBgc=")},
+        {"not base64", QByteArray("not a key, not at all!!!")}};
+    for (const auto& [name, key] : keys) {
+        SCOPED_TRACE(name);
+        HandSocket socket(relay.port, randomPairPath(), key);
+        EXPECT_EQ(socket.status(), 400);
+        EXPECT_TRUE(socket.received.contains(R"({"error":"bad_request"})"));
+    }
+}
+
+// What waits to be written to a socket is bounded whatever wrote it: a member that sends pings and
+// reads nothing has its pongs pile up in the relay, until it is closed like any socket over its cap.
+TEST(RelayServer, PongsOfAMemberThatNeverReadsCountInItsQueue) {
+    relay::MemoryStore store;
+    const Identity ids[2] = {Identity::generate(), Identity::generate()};
+    const Bytes pair = Crypto::randomBytes(16);
+    store.addPair(WireBytes::hex(pair), ids[0].sk(), ids[1].sk());
+    relay::Settings settings;
+    settings.limits.memberMessagesPerSecond = 1'000'000; // the queue, not the rate, is what stops it here
+    LocalRelay relay(store, settings);
+    Socket partner;
+    ASSERT_TRUE(admitOn(partner, relay.port(), pair, ids[0]));
+
+    HandSocket flooder(relay.port(), RelayCatalog::pairPath(pair));
+    ASSERT_EQ(flooder.status(), 101);
+    const auto challenge = flooder.next();
+    ASSERT_TRUE(challenge && challenge->opcode == 1);
+    const auto message = RelayMessage::decode(challenge->payload.toStdString(), RelayCatalog::Sender::relay,
+                                              RelayCatalog::Channel::pair);
+    ASSERT_TRUE(message && message->t() == "challenge");
+    flooder.send(1, QByteArray::fromStdString(
+                        RelayMessage::make("auth", {{"v", std::int64_t{1}}, {"sk", ids[1].sk()},
+                                                    {"sig", *ids[1].sign(Wire::authLayout(pair, *message->bytes("nonce")))}})
+                            ->text()));
+    const auto ready = flooder.next();
+    ASSERT_TRUE(ready && ready->payload.contains("\"ready\""));
+    ASSERT_TRUE(waitFor([&] { return heard(partner, "peer", true); }, 15000));
+
+    // Far more pongs than the queue and the kernel's buffers hold together.
+    flooder.stopReading();
+    const QByteArray payload(125, 'p');
+    bool gone = false;
+    for (int round = 0; round < 64 && !gone; ++round) {
+        for (int i = 0; i < 1024; ++i) flooder.send(9, payload);
+        waitFor([&] { return (gone = heard(partner, "peer", false)); }, 100);
+    }
+    EXPECT_TRUE(gone || waitFor([&] { return heard(partner, "peer", false); }, 30000));
 }
 
 } // namespace

@@ -704,6 +704,25 @@ namespace {
 
 // A store that cannot answer is not a pair that is gone: the member must hear "unavailable" (and
 // keep its pair), never "pair_unknown", and the relay logs it.
+// The kind of each text the member got, and after an error the retry it asks for.
+Strings toldWithRetry(CoreHarness& h, Connection c) {
+    Strings got;
+    for (const auto& t : h.texts(c)) {
+        const auto m = RelayMessage::decode(t, RelayCatalog::Sender::relay, RelayCatalog::Channel::pair);
+        if (!m) {
+            got.push_back("unreadable");
+            continue;
+        }
+        if (m->t() != "error") {
+            got.push_back(m->t());
+            continue;
+        }
+        got.push_back("error:" + *m->string("code"));
+        if (const auto retry = m->integer("retry")) got.push_back("retry:" + platform::integerText(*retry));
+    }
+    return got;
+}
+
 TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
     const std::int64_t at = h.now / 1000;
     const std::string unpairText =
@@ -720,7 +739,7 @@ TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
              const Bytes nonce = nonceOf(h.texts(c).at(0));
              h.store.failing = true;
              h.text(c, authText(ids[0], pair, nonce));
-             auto kinds = h.kinds(c);
+             auto kinds = toldWithRetry(h, c);
              kinds.push_back(platform::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
              return kinds;
          },
@@ -731,7 +750,7 @@ TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
              h.texts(c);
              h.store.failing = true;
              h.text(c, RelayMessage::make("post", {{"item", Crypto::randomBytes(120)}})->text());
-             auto kinds = h.kinds(c);
+             auto kinds = toldWithRetry(h, c);
              kinds.push_back(platform::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
              return kinds;
          },
@@ -742,7 +761,7 @@ TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
              h.texts(c);
              h.store.failing = true;
              h.text(c, unpairText);
-             auto kinds = h.kinds(c);
+             auto kinds = toldWithRetry(h, c);
              kinds.push_back(platform::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
              return kinds;
          },
@@ -754,7 +773,9 @@ TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
                  "unpair", *RelayMessage::request("unpair", {{"v", std::int64_t{1}}, {"pair", pair}, {"sk", ids[0].sk()},
                                                              {"at", at}, {"sig", *ids[0].sign(Wire::unpairLayout(pair, at))}}));
              const auto error = RelayMessage::error(answer.body);
-             return Strings{error ? "error:" + *error->string("code") : answer.body, platform::integerText(answer.status)};
+             return Strings{error ? "error:" + *error->string("code") : answer.body,
+                            "retry:" + platform::integerText(answer.retrySeconds.value_or(0)),
+                            platform::integerText(answer.status)};
          },
          false},
     };
@@ -764,6 +785,9 @@ TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
         h.store.failing = false;
         ASSERT_FALSE(got.empty()) << c.name;
         EXPECT_EQ(got.front(), "error:unavailable") << c.name;
+        // One retry for every failure of the store, as short as a client's own first delays.
+        ASSERT_GE(got.size(), 2u) << c.name;
+        EXPECT_EQ(got[1], "retry:5") << c.name;
         if (c.closes) EXPECT_EQ(got.back(), "1013") << c.name;
         else EXPECT_NE(got.back(), "1013") << c.name;
         ASSERT_FALSE(h.logged.empty()) << c.name;
