@@ -303,7 +303,13 @@ void RelayServer::watchArrived(QSslSocket* transport) {
                                      static_cast<std::size_t>(fresh)));
     const Connection id = watch->id;
     QWebSocket* socket = open_.value(id);
-    if (!socket) return;
+    if (!socket) {
+        // Ended here: a peer may still send what was under way and its answer to the close, not
+        // a stream the library would go on answering.
+        watch->afterClose += fresh;
+        if (watch->afterClose > readLimit) transport->abort();
+        return;
+    }
     if (seen.unmasked) {
         log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
             ": it sent a frame without a mask");

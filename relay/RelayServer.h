@@ -217,6 +217,7 @@ class RelayServer : public QObject {
         qint64 fed = 0;     // bytes at the end of the socket's read buffer that `frames` has read
         Connection id = 0;  // once upgraded
         bool upgraded = false;
+        qint64 afterClose = 0; // bytes it sent once ended here
     };
     QHash<QObject*, Watch> watches_; // by TLS socket, from the upgrade's request on
     std::unique_ptr<StoreWriter> writer_;
