@@ -7,12 +7,18 @@
 
 #include <charconv>
 #include <chrono>
+#include <utility>
 
 namespace pelorix::relay {
 
 namespace {
 
 std::string channelOf(const std::string& node) { return "pelorix_relay_" + node; }
+
+std::int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
@@ -75,6 +81,31 @@ void Mesh::tick() {
     connect(notifier_, &QSocketNotifier::activated, this, [this] { readable(); });
 }
 
+void Mesh::beat() {
+    // Waking from a freeze, this runs before the beat's own answer tells: the others may have
+    // counted this process gone already.
+    if (beatenAt_ && steadyMs() - *beatenAt_ > PostgresStore::beatDeadlineMs) {
+        const std::int64_t silent = steadyMs() - *beatenAt_;
+        beatenAt_.reset();
+        toldGone_ = true;
+        if (presumedGone) presumedGone(silent);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        beatWanted_ = true;
+    }
+    wake_.notify_one();
+}
+
+void Mesh::beaten(std::optional<std::int64_t> sinceLastMs) {
+    // The server's clock is the one the others judge by. A process's name is its own, so the beat
+    // before was this process's too.
+    if (sinceLastMs && *sinceLastMs > PostgresStore::beatDeadlineMs && !toldGone_ && presumedGone)
+        presumedGone(*sinceLastMs);
+    toldGone_ = false;
+    beatenAt_ = steadyMs();
+}
+
 void Mesh::readable() {
     pg_conn* conn = listen_->raw();
     if (!conn || PQconsumeInput(conn) == 0 || PQstatus(conn) != CONNECTION_OK) return drop();
@@ -112,14 +143,25 @@ void Mesh::sendLoop() {
     PgConnection db(conninfo_);
     // What crosses between processes is not data to keep: waiting for the disk would only slow it.
     db.onConnect("SET synchronous_commit TO off");
+    // Connected from the start, as the process's other sessions are: the first beat is not held up
+    // by a connection made just then.
+    db.ready();
     std::map<std::string, std::uint64_t> sequences;
     for (;;) {
         std::deque<std::pair<std::string, std::string>> batch;
+        bool beating = false;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return ending_ || !queue_.empty(); });
-            if (queue_.empty()) return;
+            wake_.wait(lock, [this] { return ending_ || beatWanted_ || !queue_.empty(); });
+            if (ending_ && queue_.empty()) return;
             batch.swap(queue_);
+            beating = std::exchange(beatWanted_, false);
+        }
+        if (beating) {
+            const auto beat = PostgresStore::beat(db, node_);
+            if (!beat.failed())
+                QMetaObject::invokeMethod(
+                    this, [this, since = beat.value] { beaten(since); }, Qt::QueuedConnection);
         }
         // Lines for one process go together, as few notifications as fit, in their order.
         std::map<std::string, std::vector<std::string>> payloads;
@@ -130,7 +172,7 @@ void Mesh::sendLoop() {
             list.back() += line;
         }
         // A database that just came back is given a moment before these lines count as lost.
-        for (int tries = 0; tries < 30 && !db.ready(); ++tries) {
+        for (int tries = 0; !payloads.empty() && tries < 30 && !db.ready(); ++tries) {
             std::unique_lock lock(mutex_);
             if (wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return ending_; })) break;
         }

@@ -9,7 +9,9 @@
 // Each process listens on its own channel. What one process sends another goes, in the order it
 // was sent, through one connection that only sends; what arrives is read on the event loop. A
 // process is alive while its listening session is connected (the server ends it as soon as the
-// process is gone); a pair whose home is gone is taken by the next process asked for it. When the
+// process is gone) and its event loop says so through the sending connection a few times a second
+// (`beat`): a frozen process keeps its session, but falls silent and is counted gone as a killed
+// one is. A pair whose home is gone is taken by the next process asked for it. When the
 // channel breaks (the database restarted), every socket that depended on it is closed with "try
 // again later", so that its client comes back and finds the service whole again.
 #include "PgConnection.h"
@@ -25,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -58,6 +61,14 @@ class Mesh : public QObject {
 
     // Tries to connect the channel again when it is down; run about once a second.
     void tick();
+    // Says that this process is alive; run from the event loop every `PostgresStore::beatEveryMs`.
+    void beat();
+    // This process said so just now by other means (`PostgresStore::beat` before it served).
+    void beatenNow() { beaten(std::nullopt); }
+    // This process said nothing for longer than the others wait (it was frozen, or could not reach
+    // the database): they may have counted it gone and taken its pairs, so what crossed and the
+    // pairs' sockets here must end. With how long it was silent, ms.
+    std::function<void(std::int64_t silentMs)> presumedGone;
 
     // What may travel in one notification (the server takes up to 8000 bytes).
     static constexpr std::size_t payloadLimit = 7800;
@@ -72,6 +83,7 @@ class Mesh : public QObject {
     void readable();
     void drop();
     void sendLoop();
+    void beaten(std::optional<std::int64_t> sinceLastMs);
 
     std::string conninfo_;
     std::string node_;
@@ -84,7 +96,12 @@ class Mesh : public QObject {
     std::deque<std::pair<std::string, std::string>> queue_;
     bool ending_ = false;
     bool sendFailed_ = false;
+    bool beatWanted_ = false;
     std::thread sender_;
+    // On the event loop: when the last beat was written (steady clock, ms), while this process
+    // counts as alive by it.
+    std::optional<std::int64_t> beatenAt_;
+    bool toldGone_ = false; // `presumedGone` was told of the silence under way
 };
 
 } // namespace pelorix::relay

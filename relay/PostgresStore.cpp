@@ -16,6 +16,7 @@ const char* const schema[] = {
     "CREATE TABLE IF NOT EXISTS relay_invites (sig text PRIMARY KEY, until bigint NOT NULL)",
     "CREATE TABLE IF NOT EXISTS relay_counts (key text PRIMARY KEY, window_start bigint NOT NULL, used bigint NOT NULL)",
     "CREATE TABLE IF NOT EXISTS relay_routes (key text PRIMARY KEY, node text NOT NULL, until bigint NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS relay_nodes (node text PRIMARY KEY, beat timestamptz NOT NULL)",
     "CREATE TABLE IF NOT EXISTS relay_sessions (hash bytea PRIMARY KEY, account text NOT NULL, expires bigint NOT NULL, "
     "made bigint NOT NULL)",
     "CREATE TABLE IF NOT EXISTS usage_totals (day bigint NOT NULL, name text NOT NULL, value text NOT NULL, "
@@ -216,10 +217,12 @@ Read<bool> PostgresStore::inviteSpent(const std::string& signature) {
 }
 
 Outcome PostgresStore::forgetInvites(std::int64_t now) {
-    // The counts and routes that ran out go with the invites, once a minute.
+    // The counts and routes that ran out go with the invites, once a minute, and the beats of
+    // processes gone for a day (a process's name is never used again).
     if (!db_.run("DELETE FROM relay_invites WHERE until < $1", {now}).ok()) return Outcome::failed;
     if (!db_.run("DELETE FROM relay_counts WHERE window_start < $1", {now - 2 * 86400}).ok()) return Outcome::failed;
     if (!db_.run("DELETE FROM relay_routes WHERE until < $1", {now}).ok()) return Outcome::failed;
+    if (!db_.exec("DELETE FROM relay_nodes WHERE beat < clock_timestamp() - interval '1 day'")) return Outcome::failed;
     return Outcome::done;
 }
 
@@ -280,9 +283,24 @@ void PostgresStore::announce(const std::string& node) {
     db_.run("SELECT set_config('application_name', $1, false)", {name});
 }
 
+Read<std::optional<std::int64_t>> PostgresStore::beat(PgConnection& db, const std::string& node) {
+    const PgResult got = db.run("WITH old AS (SELECT beat FROM relay_nodes WHERE node = $1) "
+                                "INSERT INTO relay_nodes (node, beat) VALUES ($1, clock_timestamp()) "
+                                "ON CONFLICT (node) DO UPDATE SET beat = excluded.beat "
+                                "RETURNING (SELECT floor(extract(epoch FROM clock_timestamp() - old.beat) * 1000)::bigint "
+                                "FROM old)",
+                                {node});
+    if (!got.ok() || got.rows() != 1) return {Outcome::failed, {}};
+    if (got.isNull(0, 0)) return {Outcome::done, std::nullopt};
+    return {Outcome::done, got.integer(0, 0)};
+}
+
 Read<std::set<std::string>> PostgresStore::liveNodes() {
-    const PgResult got = db_.run("SELECT DISTINCT substr(application_name, 15) FROM pg_stat_activity "
-                                 "WHERE starts_with(application_name, 'pelorix-relay ')");
+    const PgResult got = db_.run("SELECT DISTINCT n.node FROM pg_stat_activity a JOIN relay_nodes n "
+                                 "ON n.node = substr(a.application_name, 15) "
+                                 "WHERE starts_with(a.application_name, 'pelorix-relay ') "
+                                 "AND n.beat > clock_timestamp() - make_interval(secs => $1::double precision / 1000)",
+                                 {beatDeadlineMs});
     if (!got.ok()) return {Outcome::failed, {}};
     Read<std::set<std::string>> out{Outcome::done, {}};
     for (int row = 0; row < got.rows(); ++row) out.value.insert(got.text(row, 0));

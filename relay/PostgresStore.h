@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,8 +51,16 @@ class PostgresStore final : public RelayStore, public SharedCounts, public Share
 
     // ---- the processes sharing the store ----
     // A process is alive while its session named `sessionName(node)` is connected to the server
-    // (the server ends the session as soon as the process is gone, even killed).
+    // (the server ends the session as soon as the process is gone, even killed) and it has said so
+    // (`beat`) within `beatDeadlineMs`, by the server's clock: a process that stopped (frozen,
+    // its event loop stuck) keeps its session but says nothing.
     static std::string sessionName(const std::string& node) { return "pelorix-relay " + node; }
+    static constexpr std::int64_t beatEveryMs = 250;
+    static constexpr std::int64_t beatDeadlineMs = 1500;
+    // Writes that `node` is alive now; answers how long before it had last said so (ms), none when
+    // it never had.
+    static Read<std::optional<std::int64_t>> beat(PgConnection& db, const std::string& node);
+    Read<std::optional<std::int64_t>> beat(const std::string& node) { return beat(db_, node); }
     // Names this store's own session after `node` (also after a reconnection).
     void announce(const std::string& node);
     // The processes alive now.

@@ -174,10 +174,7 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
         admission_.settle(busiest_);
         busiest_ = static_cast<int>(handshaking_.size());
         gate();
-        if (mesh_) {
-            mesh_->tick();
-            askLiveness();
-        }
+        if (mesh_) mesh_->tick();
         // The links that ended since.
         std::erase_if(linkPair_, [this](const auto& link) {
             return !open_.contains(link.first) && !remote_.contains(link.first);
@@ -1073,10 +1070,24 @@ void RelayServer::join(Mesh* mesh, PostgresStore& store, std::unique_ptr<Postgre
     });
     tasks_ = std::make_unique<StoreTasks>(std::move(tasks));
     if (routes) routes_ = std::make_unique<StoreTasks>(std::move(routes));
-    // Before anything is served, so that it is read here.
+    // Before anything is served, so that the others count this process alive from the start and
+    // it reads them here.
+    if (store.beat(mesh_->node()).found()) mesh_->beatenNow();
     if (const auto live = store.liveNodes(); live.found()) live_ = live.value;
     mesh_->received = [this](const std::string& from, std::string_view line) { crossed(from, line); };
     mesh_->lost = [this](const std::string& node) { crossLost(node); };
+    mesh_->presumedGone = [this](std::int64_t silentMs) {
+        // The pairs may live elsewhere by now: serving their old sockets here would keep members
+        // from their partners. They come back and are placed where their pairs live.
+        crossLost({}, "said nothing to the other relay processes for " + platform::integerText(silentMs) +
+                          " ms, so they may have counted it gone");
+    };
+    beats_.setInterval(static_cast<int>(PostgresStore::beatEveryMs));
+    connect(&beats_, &QTimer::timeout, this, [this] {
+        mesh_->beat();
+        askLiveness();
+    });
+    beats_.start();
 }
 
 void RelayServer::askLiveness() {
@@ -1227,7 +1238,7 @@ void RelayServer::crossed(const std::string& from, std::string_view line) {
     }
 }
 
-void RelayServer::crossLost(const std::string& node) {
+void RelayServer::crossLost(const std::string& node, const std::string& why) {
     const std::int64_t at = now();
     std::vector<Connection> ended;
     for (const auto& [id, home] : proxied_)
@@ -1257,7 +1268,7 @@ void RelayServer::crossLost(const std::string& node) {
     // and are placed again once it is whole.
     if (node.empty()) {
         if (!ended.empty() || !gone.empty() || !pairSockets_.empty())
-            log("lost the channel to the other relay processes; closed the pairs' sockets");
+            log(why + "; closed the pairs' sockets");
         const std::vector<Connection> pairs(pairSockets_.begin(), pairSockets_.end());
         for (const Connection id : pairs) {
             apply(core_.closed(id, at));

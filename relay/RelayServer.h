@@ -171,8 +171,9 @@ class RelayServer : public QObject {
     void crossed(const std::string& from, std::string_view line);
     // Carries a text ('T') or frame ('F') of a socket here to its pair's or room's process.
     void crossMessage(const std::string& home, Connection id, char kind, const QByteArray& bytes);
-    // Ends whatever crossed to `node` (to any process when empty).
-    void crossLost(const std::string& node);
+    // Ends whatever crossed to `node` (to any process when empty, with the pairs' sockets here,
+    // logging `why`).
+    void crossLost(const std::string& node, const std::string& why = "lost the channel to the other relay processes");
     // Closes a web socket here with the code and reason, and forgets it.
     void closeLocal(Connection id, int code, const QString& reason);
     // Places the sockets waiting for these pairs' processes.
@@ -192,6 +193,7 @@ class RelayServer : public QObject {
     TlsListener listener_;
     QWebSocketServer* sockets_;
     QTimer ticker_;
+    QTimer beats_; // with other processes: this one's heartbeat, and the check of theirs
     Connection next_ = 1;
     int pending_ = 0;
     bool paused_ = false; // no connection is taken while the pool of unanswered ones is full

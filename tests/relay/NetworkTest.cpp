@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <set>
 #include <span>
@@ -1129,6 +1130,60 @@ TEST(RelayTwoProcesses, AnOversizedMessageIsRefusedAloneAndOtherPairsGoOn) {
         }));
         EXPECT_FALSE(heard(member, "peer", false));
     }
+}
+
+// Whether the socket was closed (its other arrivals are kept). Qt's client reads the relay's
+// "try again later" (1013) as a protocol error, so the code is not told apart.
+bool closed(const Socket& socket) {
+    return std::any_of(socket.arrivals.begin(), socket.arrivals.end(),
+                       [](const Socket::Arrival& a) { return std::holds_alternative<Socket::Closed>(a); });
+}
+
+// One of two processes stops (SIGSTOP) with its sockets and its database sessions still open: the
+// other soon counts it gone, as it would a killed one. A member whose pair lives in the process
+// left is told its partner left; a member whose pair lived in the frozen one is closed with "try
+// again later" and is admitted again where it is. Woken, the frozen process drops the sockets it
+// held rather than serving pairs that live elsewhere by now.
+TEST(RelayTwoProcesses, AFrozenProcessIsCountedGoneAndWokenDropsItsSockets) {
+    auto database = test::PostgresDatabase::make();
+    ASSERT_TRUE(database);
+    const Identity ids[4] = {Identity::generate(), Identity::generate(), Identity::generate(), Identity::generate()};
+    const Bytes pairs[2] = {Crypto::randomBytes(16), Crypto::randomBytes(16)};
+    ASSERT_TRUE(storePairs(database->conninfo, pairs, ids));
+    RelayProcess relays[2];
+    ASSERT_TRUE(startBoth(relays, database->conninfo));
+    // Each pair lives where its first member came: the first in the process that stays, the second
+    // in the one frozen; each pair's other member is on the other process.
+    Socket members[4];
+    ASSERT_TRUE(admitOn(members[0], relays[0].port, pairs[0], ids[0]));
+    ASSERT_TRUE(admitOn(members[1], relays[1].port, pairs[0], ids[1]));
+    ASSERT_TRUE(admitOn(members[3], relays[1].port, pairs[1], ids[3]));
+    ASSERT_TRUE(admitOn(members[2], relays[0].port, pairs[1], ids[2]));
+    ASSERT_TRUE(waitFor([&] { return heard(members[0], "peer", true); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return heard(members[3], "peer", true); }, 15000));
+    // What the first members were told while alone ("peer", here false) is not what is looked for.
+    waitFor([] { return false; }, 300);
+    for (Socket& member : members) member.arrivals.clear();
+
+    const auto frozen = static_cast<pid_t>(relays[1].process.processId());
+    ASSERT_EQ(::kill(frozen, SIGSTOP), 0);
+    bool left = false;
+    const bool told = waitFor([&] {
+        left = left || heard(members[0], "peer", false);
+        return left && closed(members[2]);
+    }, 5000);
+    EXPECT_TRUE(left) << "the partner on the process left was not told";
+    EXPECT_TRUE(closed(members[2])) << "the member whose pair lived in the frozen process was not closed";
+    // The process left takes the pair whose process is frozen.
+    Socket again;
+    const bool admitted = told && admitOn(again, relays[0].port, pairs[1], ids[2]);
+    EXPECT_TRUE(admitted);
+
+    ASSERT_EQ(::kill(frozen, SIGCONT), 0);
+    EXPECT_TRUE(waitFor([&] { return closed(members[1]) && closed(members[3]); }, 5000))
+        << "the woken process kept serving its old sockets";
+    // Its pair's member admitted meanwhile is not disturbed by it.
+    EXPECT_FALSE(closed(again));
 }
 
 } // namespace

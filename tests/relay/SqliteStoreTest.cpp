@@ -489,6 +489,8 @@ TEST_F(SharedDatabase, APairLivesInOneLiveProcessUntilThatOneIsGone) {
     ASSERT_TRUE(first->addPair("p1", Bytes(32, 1), Bytes(32, 2)));
     first->announce("0a0a");
     second->announce("0b0b");
+    ASSERT_TRUE(first->beat("0a0a").found());
+    ASSERT_TRUE(second->beat("0b0b").found());
     EXPECT_EQ(first->claimPair("p1", "0a0a").value, "0a0a");
     EXPECT_EQ(second->claimPair("p1", "0b0b").value, "0a0a");
     const auto live = second->liveNodes();
@@ -507,6 +509,36 @@ TEST_F(SharedDatabase, APairLivesInOneLiveProcessUntilThatOneIsGone) {
     EXPECT_EQ(second->pairHome("p1").value, "0b0b");
 }
 
+// A process whose session stays connected but that says nothing (it is frozen) is gone once its
+// last word is older than the others wait: its pairs are taken. Its next word tells it how long it
+// was silent, and it counts as alive again from then.
+TEST_F(SharedDatabase, AProcessSilentPastItsDeadlineIsGoneThoughItsSessionStays) {
+    ASSERT_TRUE(first->addPair("p1", Bytes(32, 1), Bytes(32, 2)));
+    first->announce("0a0a");
+    second->announce("0b0b");
+    ASSERT_FALSE(first->beat("0a0a").value) << "a process's first word has nothing before it";
+    ASSERT_TRUE(second->beat("0b0b").found());
+    EXPECT_EQ(first->claimPair("p1", "0a0a").value, "0a0a");
+    // The process of "0a0a" spoke last a little longer ago than the others wait.
+    PgConnection db(database->conninfo);
+    ASSERT_TRUE(db.run("UPDATE relay_nodes SET beat = clock_timestamp() - make_interval(secs => $1::double precision / 1000) "
+                       "WHERE node = '0a0a'",
+                       {PostgresStore::beatDeadlineMs + 500})
+                    .ok())
+        << db.lastError();
+    const auto live = second->liveNodes();
+    ASSERT_TRUE(live.found());
+    EXPECT_FALSE(live.value.contains("0a0a"));
+    EXPECT_TRUE(live.value.contains("0b0b"));
+    EXPECT_EQ(second->claimPair("p1", "0b0b").value, "0b0b");
+
+    const auto woken = first->beat("0a0a");
+    ASSERT_TRUE(woken.found() && woken.value);
+    EXPECT_GT(*woken.value, PostgresStore::beatDeadlineMs);
+    EXPECT_TRUE(second->liveNodes().value.contains("0a0a"));
+    EXPECT_EQ(first->claimPair("p1", "0a0a").value, "0b0b");
+}
+
 // A crowd of sockets coming back at once (their process was lost): their pairs are claimed in a
 // few statements off the caller's thread, each by the live process that has it or by the asker.
 TEST_F(SharedDatabase, ACrowdsClaimsAreMadeTogether) {
@@ -518,6 +550,8 @@ TEST_F(SharedDatabase, ACrowdsClaimsAreMadeTogether) {
     }
     first->announce("0a0a");
     second->announce("0b0b");
+    ASSERT_TRUE(first->beat("0a0a").found());
+    ASSERT_TRUE(second->beat("0b0b").found());
     // The first pair already lives in the other live process.
     EXPECT_EQ(first->claimPair(pairs[0], "0a0a").value, "0a0a");
     std::string error;
