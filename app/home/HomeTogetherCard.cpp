@@ -192,7 +192,7 @@ void HomeTogetherCard::refresh() {
                                     {"note", QString::fromStdString(composer_.note())},
                                     {"sendText", said("Send")},
                                     {"sendEnabled", strip.sendEnabled},
-                                    {"sentence", strip.sentence ? said(*strip.sentence) : QString()}};
+                                    {"sentence", strip.sentence ? shownText(Text::of(std::string(*strip.sentence), {}, strip.sentenceArgs)) : QString()}};
     }
 
     if (look == look_) return;

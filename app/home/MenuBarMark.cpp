@@ -9,18 +9,64 @@
 #include "storage/Log.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QMenu>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <QToolTip>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace pelorix {
 
 namespace {
 
 constexpr int iconSizes[] = {16, 22, 24, 32, 48, 64};
+
+// An entry's tool tip beside the menu, level with the entry, instead of at the pointer: there it
+// would lie over the entries below (a greyed entry says why it is greyed this way). On the menu's
+// right where the screen has room, else on its left.
+class TipBeside final : public QObject {
+  public:
+    explicit TipBeside(QMenu& menu) : QObject(&menu), menu_(menu) { menu.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &menu_ || event->type() != QEvent::ToolTip) return false;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QAction* action = menu_.actionAt(help->pos());
+        const QString text = action ? action->toolTip() : QString();
+        // Qt makes a tool tip of an entry's own text when it has none: nothing to add then.
+        if (!action || text.isEmpty() || text == QString(action->text()).remove(QLatin1Char('&'))) {
+            QToolTip::hideText();
+            return true;
+        }
+        const QRect entry = menu_.actionGeometry(action);
+        const QRect shown = menu_.geometry();
+        QToolTip::showText(QPoint(shown.right() + 1, shown.top() + entry.top()), text, &menu_, QRect(), 10000);
+        // The toolkit puts its tip below and right of the point it is given, and turns it round at
+        // the screen's edges; it is moved where it belongs, now that its size is known.
+        for (QWidget* tip : QApplication::topLevelWidgets()) {
+            if (!tip->inherits("QTipLabel") || !tip->isVisible()) continue;
+            const QScreen* screen = menu_.screen();
+            const QRect room = screen ? screen->availableGeometry() : QRect();
+            constexpr int gap = 4;
+            QPoint at(shown.right() + 1 + gap, shown.top() + entry.top() + (entry.height() - tip->height()) / 2);
+            if (room.isValid() && at.x() + tip->width() > room.right() + 1) at.setX(shown.left() - gap - tip->width());
+            if (room.isValid()) at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - tip->height())));
+            tip->move(at);
+        }
+        return true;
+    }
+
+  private:
+    QMenu& menu_;
+};
 
 template <class Draw> QIcon iconOf(Draw draw) {
     QIcon icon;
@@ -88,6 +134,7 @@ MenuBarMark::MenuBarMark(AppModel& model, Actions actions, const QDBusConnection
     menu_->addSeparator();
     checkForUpdates_ = menu_->addAction(QCoreApplication::translate("Menu", MenuBarLook::checkForUpdatesTitle));
     menu_->setToolTipsVisible(true);
+    new TipBeside(*menu_);
     connect(checkForUpdates_, &QAction::triggered, this, [this] {
         if (Updates* updates = model_.updates()) updates->checkNow();
     });

@@ -326,13 +326,7 @@ std::pair<Brain::Stage::Sight, std::vector<Brain::Zones::FlatZone>> NativeBrainL
     Brain::Stage::Sight seen;
     if (!stage_.character().zones()) return {seen, {}};
     const NativeStage& stage = stage_;
-    const auto placed = Brain::Zones::placeZones(*stage.character().zones(), [&stage](const std::string& bone) {
-        return stage.boneWorld(bone);
-    });
-    const double height = stage.size().height;
-    auto flat = Brain::Zones::flatten(
-        placed, [height](const Brain::Zones::Vec3& p) { return Brain::Zones::WindowPoint{p.x, height - p.y}; }, 1,
-        stage.character().height() * 0.05);
+    auto flat = stage.ownZones();
     const auto middle = [&flat](std::string_view id) -> std::optional<Brain::Stage::Point> {
         const Brain::Zones::FlatZone* best = nullptr;
         for (const auto& z : flat)

@@ -160,6 +160,9 @@ class NativeStage {
 
     // ---- Picking ----
     bool pick(double x, double y);
+    // The pet's own touch zones as posed in the last frame, flattened into the window (y downward);
+    // empty before its character is built.
+    std::vector<Brain::Zones::FlatZone> ownZones() const;
     std::optional<Pixels> readBack(double t);
 
     // ---- Hooks of the engine link ----

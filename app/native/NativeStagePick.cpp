@@ -25,6 +25,16 @@ bool NativeStage::pick(double x, double y) {
     return renderer->pick(x, y, pixelScale());
 }
 
+std::vector<Brain::Zones::FlatZone> NativeStage::ownZones() const {
+    if (!character_.zones()) return {};
+    const auto placed =
+        Brain::Zones::placeZones(*character_.zones(), [this](const std::string& bone) { return boneWorld(bone); });
+    const double height = size_.height;
+    return Brain::Zones::flatten(
+        placed, [height](const Brain::Zones::Vec3& p) { return Brain::Zones::WindowPoint{p.x, height - p.y}; }, 1,
+        character_.height() * 0.05);
+}
+
 std::optional<NativeStage::Pixels> NativeStage::readBack(double t) {
     takeEffects(0, false);
     if (!character_.built() || !surface_) return std::nullopt;

@@ -36,9 +36,12 @@ PetMark& PetPanels::markBeside() {
         const std::weak_ptr<bool> alive = alive_;
         mark_->over = [this, alive]() -> std::optional<WorldPoint> {
             if (!alive.lock()) return std::nullopt;
-            if (const DrawnStage* drawn = stage_.native())
+            if (const DrawnStage* drawn = stage_.native()) {
                 if (const auto friendHead = drawn->partnerHeadTop()) return friendHead;
-            // No friend's pet drawn: over the pet's own head, a pet's height above its feet.
+                // Over the pet's own head where it is drawn: a lying pet's head is low.
+                if (const auto ownHead = drawn->headTop()) return ownHead;
+            }
+            // Nothing drawn to go by: over the pet's own head, a pet's height above its feet.
             const WorldPlacement& placed = session_.link.placement();
             return WorldPoint{placed.feetX - placed.rect.x, placed.feetY - placed.rect.y - session_.link.petHeight()};
         };

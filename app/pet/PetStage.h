@@ -61,6 +61,9 @@ class DrawnStage {
     // The top of the partner pet's head as last drawn beside the pet, in pet-window points (y
     // downward); absent while no partner is drawn.
     virtual std::optional<WorldPoint> partnerHeadTop() const { return std::nullopt; }
+    // The top of the pet's own head as last drawn, in pet-window points (y downward): low when it
+    // lies down. Absent before its character is drawn.
+    virtual std::optional<WorldPoint> headTop() const { return std::nullopt; }
     virtual void show(PetState state, bool stepped) = 0;
     // Whether its view is on a screen; only then can its frame loop run.
     virtual bool inWindow() const = 0;

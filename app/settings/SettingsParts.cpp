@@ -235,6 +235,13 @@ TopicLook topicLook(FeedbackTopic topic) {
     return {topic, "ellipsis.bubble", Text::of("Something else"), Text::of("What would you like to tell us?")};
 }
 
+std::vector<FeedbackTopic> feedbackTopics(bool takesPayments) {
+    std::vector<FeedbackTopic> topics;
+    for (const FeedbackTopic topic : allCases<FeedbackTopic>())
+        if (takesPayments || topic != FeedbackTopic::payment) topics.push_back(topic);
+    return topics;
+}
+
 void FeedbackForm::pick(FeedbackTopic picked) {
     topic = picked;
     noMailApp = false;

@@ -152,6 +152,8 @@ struct TopicLook {
     Text prompt;
 };
 TopicLook topicLook(FeedbackTopic topic);
+// The topics offered, in order: a problem with a payment only in a build that takes payments.
+std::vector<FeedbackTopic> feedbackTopics(bool takesPayments);
 
 struct FeedbackForm {
     std::optional<FeedbackTopic> topic;

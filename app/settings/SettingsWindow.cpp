@@ -376,10 +376,15 @@ void SettingsPage::refresh() {
     const std::vector<CollectionItem> offered = model_.collection().items();
     const bool locked =
         std::any_of(offered.begin(), offered.end(), [this](const CollectionItem& i) { return !model_.collection().claims().has(i.line); });
+    // Once its hours with the fox are done, the dragon waits only to be taken.
+    const bool ready = std::any_of(offered.begin(), offered.end(), [this](const CollectionItem& i) {
+        return model_.collection().standing(i).kind == PetCollection::Standing::Kind::ready;
+    });
     look["collection"] = QVariantMap{{"shown", !offered.empty()},
                                      {"title", shownText(Text::of("Collection"))},
                                      {"locked", locked},
-                                     {"lockedNote", shownText(Text::of("The dragon is free after 24 hours with the fox."))},
+                                     {"lockedNote", shownText(ready ? Text::of("The dragon is free now: take it in the Collection.")
+                                                                    : Text::of("The dragon is free after 24 hours with the fox."))},
                                      {"open", shownText(Text::of("Open Collection…"))},
                                      {"color", ink(Tones::exp, dark_)}};
 
@@ -650,7 +655,7 @@ QVariantMap SettingsPage::togetherLook(const Profile& profile) const {
         {"choices", choices},
         {"chosen", chosen},
         {"canSend", offers.send && form_.composer.canSend(pub)},
-        {"sentence", optional(gifts.sentence)},
+        {"sentence", gifts.sentence ? shownText(Text::of(std::string(*gifts.sentence), {}, gifts.sentenceArgs)) : QString()},
         {"sendFootnote", optional(gifts.sendFootnote)},
         {"outboxFootnote",
          gifts.outboxFootnote
@@ -764,7 +769,7 @@ void FeedbackPage::refresh() {
     look["accent"] = QColor::fromRgb(Names::color(profile.accent, dark_));
     look["orange"] = ink(Tones::orange, dark_);
     QVariantList topics;
-    for (const FeedbackTopic topic : allCases<FeedbackTopic>()) {
+    for (const FeedbackTopic topic : feedbackTopics(services_.takesPayments)) {
         const TopicLook t = topicLook(topic);
         topics.push_back(QVariantMap{{"symbol", qs(t.symbol)}, {"title", shownText(t.title)}, {"selected", form_.topic == topic}});
     }
@@ -785,7 +790,7 @@ void FeedbackPage::refresh() {
 }
 
 void FeedbackPage::pick(int index) {
-    const auto all = allCases<FeedbackTopic>();
+    const auto all = Settings::feedbackTopics(services_.takesPayments);
     if (index < 0 || index >= static_cast<int>(all.size())) return;
     form_.pick(all[static_cast<std::size_t>(index)]);
     refresh();

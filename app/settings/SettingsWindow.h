@@ -71,6 +71,9 @@ struct SettingsServices {
     // Tests hand in a controller over a relay in memory.
     Together* together = nullptr;
     bool relay = false;
+    // Whether this build takes payments: only then does Feedback offer a problem with one. None
+    // does yet.
+    bool takesPayments = false;
 
     // The build's own: its version and addresses, the system line of /etc/os-release and the
     // user's language.

@@ -47,7 +47,10 @@ bool ModelCollection::readStage(const std::optional<std::filesystem::path>& stag
 void ModelCollection::openClaims(const std::filesystem::path& folder, double now, OnDamage onDamage,
                                  const std::string& character, const Growth& growth, const std::string& today) {
     const ClaimsFound found = ClaimsFile::find(folder, now, onDamage);
-    if (found.kind == ClaimsFound::Kind::unreadable) Log::problem(Log::Category::storage, "the claims could not be read");
+    if (found.kind == ClaimsFound::Kind::unreadable && found.aside)
+        Log::problem(Log::Category::storage, "the claims file could not be read and was moved aside");
+    else if (found.kind == ClaimsFound::Kind::unreadable)
+        Log::problem(Log::Category::storage, "the claims could not be read");
     const ClaimsOpening opening = ClaimsFile::open(found, character, growth, today);
     setClaims(opening.claims);
     if (opening.write) saveClaims();

@@ -57,8 +57,10 @@ void GiftsAndLetters::newPair() {
 
 void GiftsAndLetters::linkLost() {
     owner_.pub_.outbox.socketClosed();
-    // The next connection's ready posts again at once.
+    // The next connection's ready posts again at once, so a post refused for now is no longer tried
+    // at the time it was given: it leaves with the next connection.
     retryAt_.reset();
+    if (auto& note = owner_.pub_.sentNote; note && note->kind == Together::SentNote::Kind::later) note->retryAt.reset();
     owner_.pub_.canPost = false;
 }
 
@@ -112,12 +114,12 @@ void GiftsAndLetters::send(const std::optional<std::string>& gift, const std::st
     const Keepsake::Kind kind = gift ? Keepsake::Kind::gift : Keepsake::Kind::letter;
     using SentNote = Together::SentNote;
     if (!pub.paired || !outboxRead_ || pub.outbox.isFull()) {
-        pub.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
+        pub.sentNote = SentNote{.kind = SentNote::Kind::notMade};
         return;
     }
     const auto sealed = sealAway(std::string(rawValue(kind)), std::move(fields));
     if (!sealed || !pub.outbox.add(sealed->second, sealed->first, kind, sent)) {
-        pub.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
+        pub.sentNote = SentNote{.kind = SentNote::Kind::notMade};
         return;
     }
     pub.sentNote.reset();
@@ -140,8 +142,12 @@ void GiftsAndLetters::pump() {
 void GiftsAndLetters::posted(const std::string& id) {
     using SentNote = Together::SentNote;
     const auto answer = owner_.pub_.outbox.posted(id);
-    if (const auto* delivered = std::get_if<Outbox::Delivered>(&answer))
-        owner_.pub_.sentNote = SentNote{SentNote::Kind::delivered, delivered->entry.kind};
+    if (const auto* delivered = std::get_if<Outbox::Delivered>(&answer)) {
+        // A friend connected to the relay (here or with a sleeping pet) is handed the post at once.
+        const auto partner = owner_.pub_.partner;
+        const bool online = partner == PartnerPresence::Shown::here || partner == PartnerPresence::Shown::asleep;
+        owner_.pub_.sentNote = SentNote{.kind = SentNote::Kind::delivered, .item = delivered->entry.kind, .reachesNow = online};
+    }
     saveOutbox();
     pump();
 }
@@ -156,14 +162,14 @@ void GiftsAndLetters::refused(const PairChannel::Refused& refused) {
     // flight, the post would hold back everything after it for the rest of the connection.
     const auto answer = pub.outbox.refused(limit);
     if (std::holds_alternative<Outbox::Refused>(answer)) {
-        pub.sentNote = SentNote{SentNote::Kind::full, std::nullopt};
+        pub.sentNote = SentNote{.kind = SentNote::Kind::full};
     } else if (std::holds_alternative<Outbox::Undeliverable>(answer)) {
         // Too large for the relay ever to keep: it was dropped, and not for the friend's full box.
-        pub.sentNote = SentNote{SentNote::Kind::notMade, std::nullopt};
+        pub.sentNote = SentNote{.kind = SentNote::Kind::notMade};
     } else if (std::holds_alternative<Outbox::Later>(answer)) {
-        pub.sentNote = SentNote{SentNote::Kind::later, std::nullopt};
         const std::int64_t seconds = std::clamp<std::int64_t>(refused.retrySeconds.value_or(outboxRetrySeconds), 1, 3600);
         retryAt_ = owner_.host_.now() + seconds * 1000;
+        pub.sentNote = SentNote{.kind = SentNote::Kind::later, .retryAt = owner_.host_.wallSeconds() + seconds};
     } else {
         return;
     }

@@ -34,10 +34,26 @@ RelayHTTP::RelayHTTP(RelayOrigin::Endpoint endpoint, Timeouts timeouts, QObject*
     manager_.setAutoDeleteReplies(false);
 }
 
+namespace {
+
+RelayHTTP* sharedPoster = nullptr;
+
+void dropSharedPoster() {
+    delete sharedPoster;
+    sharedPoster = nullptr;
+}
+
+} // namespace
+
 RelayHTTP& RelayHTTP::shared() {
-    static RelayHTTP* instance = nullptr;
-    if (!instance) instance = new RelayHTTP(RelayOrigin::deployed(), {}, QCoreApplication::instance());
-    return *instance;
+    if (!sharedPoster) {
+        sharedPoster = new RelayHTTP(RelayOrigin::deployed(), {}, QCoreApplication::instance());
+        // Gone while the application object still is: the connections it kept open close as its
+        // HTTP thread ends, and their TLS layer asks for the application then. As one of the
+        // application's children it would go only after the application had.
+        qAddPostRoutine(dropSharedPoster);
+    }
+    return *sharedPoster;
 }
 
 void RelayHTTP::post(std::string_view route, std::string_view body, std::function<void(Answer)> done) {

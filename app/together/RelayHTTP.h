@@ -53,7 +53,7 @@ class RelayHTTP : public QObject {
     explicit RelayHTTP(RelayOrigin::Endpoint endpoint, Timeouts timeouts = {}, QObject* parent = nullptr);
 
     // The application's poster for the configured relay, made on first use on the main thread; it
-    // lives as long as the application object. Posts are made and answered on that thread.
+    // lives until the application object ends. Posts are made and answered on that thread.
     static RelayHTTP& shared();
 
     // Posts the body to the route's path and calls `done` once with the answer, always later on

@@ -102,7 +102,12 @@ class Together {
     struct SentNote {
         enum class Kind { delivered, later, full, notMade };
         Kind kind = Kind::notMade;
-        std::optional<Keepsake::Kind> item; // delivered: a gift or a letter
+        std::optional<Keepsake::Kind> item{}; // delivered: a gift or a letter
+        // delivered: the friend was connected to the relay, which hands it over at once.
+        bool reachesNow = false;
+        // later: when it is tried again on this connection (whole seconds since 1970); none when it
+        // waits for the next connection.
+        std::optional<std::int64_t> retryAt{};
         friend bool operator==(const SentNote&, const SentNote&) = default;
     };
 

@@ -247,9 +247,13 @@ void TogetherLink::showPartner() {
     pub.partner = presence_.shown();
     pub.mark.shown = pub.paired ? std::optional<PartnerPresence::Shown>(pub.partner) : std::nullopt;
     if (pub.partner != PartnerPresence::Shown::here) {
-        owner_.session_.partnerGone();
-    } else if (pub.note == TogetherMode::Note::partnerLeft) {
-        // The friend is back: that they left is no longer true, and the line must not say so.
+        // Not connected to the relay at all: the friend may well still be there, only this side's
+        // link is away (a relay outage or the network), and the line says so instead of "left".
+        const bool linkAway = pub.partner == PartnerPresence::Shown::unknown;
+        owner_.session_.partnerGone(linkAway ? TogetherMode::Note::linkLost : TogetherMode::Note::partnerLeft);
+    } else if (pub.note == TogetherMode::Note::partnerLeft || pub.note == TogetherMode::Note::linkLost) {
+        // The friend is back: that they left, or that the link was away, is no longer true, and the
+        // line must not say so.
         pub.note.reset();
     }
 }

@@ -129,8 +129,8 @@ void TogetherSession::received(const PartnerMessage& message, std::int64_t now) 
     if (wasAsking && started) playScene("greet");
 }
 
-void TogetherSession::partnerGone() {
-    if (!std::holds_alternative<TogetherMode::Off>(mode_.phase())) act(mode_.partnerGone());
+void TogetherSession::partnerGone(TogetherMode::Note why) {
+    if (!std::holds_alternative<TogetherMode::Off>(mode_.phase())) act(mode_.partnerGone(why));
     touches_.reset();
 }
 

@@ -44,8 +44,8 @@ class TogetherSession {
     // Touches held back to be sent as one go out when their time comes.
     void tickTouches(std::int64_t now);
     void received(const PartnerMessage& message, std::int64_t now);
-    // The friend is no longer here.
-    void partnerGone();
+    // The friend is no longer here: they left, or this side's link went away (`why`).
+    void partnerGone(TogetherMode::Note why = TogetherMode::Note::partnerLeft);
     std::optional<std::int64_t> nextWake() const;
     // Publishes the mode's phase.
     void sync();

@@ -107,16 +107,16 @@ TogetherMode::Outputs TogetherMode::mute(bool value) {
     return out;
 }
 
-TogetherMode::Outputs TogetherMode::partnerGone() {
+TogetherMode::Outputs TogetherMode::partnerGone(Note why) {
     Outputs out;
     if (isOn()) {
         phase_ = Off{};
         dropScene(out);
         out.emplace_back(Stopped{});
-        out.emplace_back(Note::partnerLeft);
+        out.emplace_back(why);
     } else if (!std::holds_alternative<Off>(phase_)) {
         phase_ = Off{};
-        out.emplace_back(Note::partnerLeft);
+        out.emplace_back(why);
     }
     return out;
 }

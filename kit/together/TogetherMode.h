@@ -97,7 +97,9 @@ class TogetherMode {
         friend bool operator==(const Scene&, const Scene&) = default;
     };
 
-    enum class Note { asked, declined, noAnswer, ended, partnerLeft, sceneDeclined, sceneStopped, update, notDelivered, notSent };
+    enum class Note {
+        asked, declined, noAnswer, ended, partnerLeft, linkLost, sceneDeclined, sceneStopped, update, notDelivered, notSent
+    };
 
     // Start the named scene on the own stage from `seed` in `role`, `into` milliseconds elapsed.
     struct Play {
@@ -156,7 +158,9 @@ class TogetherMode {
     Outputs end();
     Outputs pause(bool value);
     Outputs mute(bool value);
-    Outputs partnerGone();
+    // The partner is no longer here: `why` tells whether they left or this side's link to the relay
+    // went away (nobody left, but nothing reaches the partner).
+    Outputs partnerGone(Note why = Note::partnerLeft);
     std::optional<Send> askScene(std::string_view name, std::int64_t seed) const;
     void sentScene(const Send& send, const std::string& n, std::int64_t at);
     Outputs received(const PartnerMessage& message, std::int64_t localAt, std::int64_t at);
@@ -186,5 +190,5 @@ class TogetherMode {
 } // namespace pelorix
 
 PELORIX_RAW_NAMES(pelorix::TogetherMode::Role, "lead", "follow");
-PELORIX_RAW_NAMES(pelorix::TogetherMode::Note, "asked", "declined", "noAnswer", "ended", "partnerLeft", "sceneDeclined",
-                  "sceneStopped", "update", "notDelivered", "notSent");
+PELORIX_RAW_NAMES(pelorix::TogetherMode::Note, "asked", "declined", "noAnswer", "ended", "partnerLeft", "linkLost",
+                  "sceneDeclined", "sceneStopped", "update", "notDelivered", "notSent");

@@ -61,7 +61,8 @@ HoursLook hours(std::int64_t done, std::int64_t of) {
     const double spent = static_cast<double>(std::max<std::int64_t>(done, 0));
     const double need = static_cast<double>(of > 0 ? of : 1);
     look.fraction = std::min(1.0, spent / need);
-    look.line = Text::count("Spend %1 hours with the fox: %2 / %1 h",
+    // The figure stays on one line: "0 / 24 h" broken before its "h" reads as two things.
+    look.line = Text::count("Spend %1 hours with the fox: %2\u00A0/\u00A0%1\u00A0h",
                             "A Collection card: hours with the fox, done of the goal", {look.goal, look.done});
     return look;
 }

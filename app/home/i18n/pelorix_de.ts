@@ -1115,9 +1115,9 @@
         <translation>Rangeln</translation>
     </message>
     <message>
-        <source>Spend %1 hours with the fox: %2 / %1 h</source>
+        <source>Spend %1 hours with the fox: %2 / %1 h</source>
         <extracomment>A Collection card: hours with the fox, done of the goal</extracomment>
-        <translation>Verbringe %1 Stunden mit dem Fuchs: %2 / %1 Std.</translation>
+        <translation>Verbringe %1 Stunden mit dem Fuchs: %2 / %1 Std.</translation>
     </message>
     <message>
         <source>Stage</source>
@@ -1188,6 +1188,10 @@
     <message>
         <source>The code expired. Get a new one to try again.</source>
         <translation>Der Code ist abgelaufen. Hol einen neuen, um es noch mal zu versuchen.</translation>
+    </message>
+    <message>
+        <source>The connection to the relay was lost, so playing together ended.</source>
+        <translation>Die Verbindung zum Relais ist abgerissen, darum endet das gemeinsame Spielen.</translation>
     </message>
     <message>
         <source>The connection was cut after the pictures were shown. If this happens again, someone may be interfering: pair only when you can compare the pictures with your friend directly.</source>
@@ -1478,6 +1482,10 @@
     <message>
         <source>You can play together when your friend is here.</source>
         <translation>Ihr könnt zusammen spielen, wenn dein Freund da ist.</translation>
+    </message>
+    <message>
+        <source>You can play together when your friend's pet wakes up.</source>
+        <translation>Ihr könnt zusammen spielen, wenn das Haustier deines Freundes aufwacht.</translation>
     </message>
     <message>
         <source>You stopped the game.</source>

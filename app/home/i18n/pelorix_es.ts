@@ -1115,9 +1115,9 @@
         <translation>Pelea de juego</translation>
     </message>
     <message>
-        <source>Spend %1 hours with the fox: %2 / %1 h</source>
+        <source>Spend %1 hours with the fox: %2 / %1 h</source>
         <extracomment>A Collection card: hours with the fox, done of the goal</extracomment>
-        <translation>Pasa %1 horas con el zorro: %2 / %1 h</translation>
+        <translation>Pasa %1 horas con el zorro: %2 / %1 h</translation>
     </message>
     <message>
         <source>Stage</source>
@@ -1188,6 +1188,10 @@
     <message>
         <source>The code expired. Get a new one to try again.</source>
         <translation>El código caducó. Consigue uno nuevo para volver a intentarlo.</translation>
+    </message>
+    <message>
+        <source>The connection to the relay was lost, so playing together ended.</source>
+        <translation>Se perdió la conexión con el relé, así que se acabó jugar juntos.</translation>
     </message>
     <message>
         <source>The connection was cut after the pictures were shown. If this happens again, someone may be interfering: pair only when you can compare the pictures with your friend directly.</source>
@@ -1478,6 +1482,10 @@
     <message>
         <source>You can play together when your friend is here.</source>
         <translation>Podéis jugar juntos cuando tu amigo esté aquí.</translation>
+    </message>
+    <message>
+        <source>You can play together when your friend's pet wakes up.</source>
+        <translation>Podéis jugar juntos cuando la mascota de tu amigo se despierte.</translation>
     </message>
     <message>
         <source>You stopped the game.</source>

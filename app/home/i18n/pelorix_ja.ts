@@ -1115,9 +1115,9 @@
         <translation>じゃれあい</translation>
     </message>
     <message>
-        <source>Spend %1 hours with the fox: %2 / %1 h</source>
+        <source>Spend %1 hours with the fox: %2 / %1 h</source>
         <extracomment>A Collection card: hours with the fox, done of the goal</extracomment>
-        <translation>キツネと%1時間すごす：%2 / %1時間</translation>
+        <translation>キツネと%1時間すごす：%2 / %1⁠時⁠間</translation>
     </message>
     <message>
         <source>Stage</source>
@@ -1188,6 +1188,10 @@
     <message>
         <source>The code expired. Get a new one to try again.</source>
         <translation>コードの期限が切れました。新しいコードでもう一度どうぞ。</translation>
+    </message>
+    <message>
+        <source>The connection to the relay was lost, so playing together ended.</source>
+        <translation>リレーとの接続が切れたので、いっしょに遊ぶのは終わりました。</translation>
     </message>
     <message>
         <source>The connection was cut after the pictures were shown. If this happens again, someone may be interfering: pair only when you can compare the pictures with your friend directly.</source>
@@ -1478,6 +1482,10 @@
     <message>
         <source>You can play together when your friend is here.</source>
         <translation>友だちがいるときにいっしょに遊べます。</translation>
+    </message>
+    <message>
+        <source>You can play together when your friend's pet wakes up.</source>
+        <translation>友だちのペットが目をさましたら、いっしょに遊べます。</translation>
     </message>
     <message>
         <source>You stopped the game.</source>

@@ -1115,9 +1115,9 @@
         <translation>Güreş</translation>
     </message>
     <message>
-        <source>Spend %1 hours with the fox: %2 / %1 h</source>
+        <source>Spend %1 hours with the fox: %2 / %1 h</source>
         <extracomment>A Collection card: hours with the fox, done of the goal</extracomment>
-        <translation>Tilkiyle %1 saat geçir: %2 / %1 sa</translation>
+        <translation>Tilkiyle %1 saat geçir: %2 / %1 sa</translation>
     </message>
     <message>
         <source>Stage</source>
@@ -1188,6 +1188,10 @@
     <message>
         <source>The code expired. Get a new one to try again.</source>
         <translation>Kodun süresi doldu. Yeniden denemek için yeni bir kod al.</translation>
+    </message>
+    <message>
+        <source>The connection to the relay was lost, so playing together ended.</source>
+        <translation>Aktarıcıyla bağlantı koptu, bu yüzden birlikte oyun bitti.</translation>
     </message>
     <message>
         <source>The connection was cut after the pictures were shown. If this happens again, someone may be interfering: pair only when you can compare the pictures with your friend directly.</source>
@@ -1478,6 +1482,10 @@
     <message>
         <source>You can play together when your friend is here.</source>
         <translation>Arkadaşın buradayken birlikte oynayabilirsiniz.</translation>
+    </message>
+    <message>
+        <source>You can play together when your friend's pet wakes up.</source>
+        <translation>Arkadaşının hayvanı uyanınca birlikte oynayabilirsiniz.</translation>
     </message>
     <message>
         <source>You stopped the game.</source>

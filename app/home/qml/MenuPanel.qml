@@ -170,11 +170,12 @@ Rectangle {
                 width: parent.width
                 height: vitals.implicitHeight + 20
                 Glass { anchors.fill: parent; tint: faint(primary, 0.5); radius: 14 }
-                InfoButton { objectName: "growInfo"; card: look.help.grow; z: 2; x: parent.width - 9; y: -7 }
+                // Inside the card, level with its first row, where the rows leave it room.
+                InfoButton { objectName: "growInfo"; card: look.help.grow; z: 2; x: parent.width - width - 10; y: vitals.y + 1 }
                 Vitals {
                     id: vitals
                     x: 12; y: 10
-                    width: parent.width - 24
+                    width: parent.width - 24 - 22
                 }
             }
 

@@ -66,6 +66,11 @@ class DrawnNative final : public DrawnStage {
         if (!top) return std::nullopt;
         return WorldPoint{top->x, top->y};
     }
+    std::optional<WorldPoint> headTop() const override {
+        const auto top = Brain::Zones::headTop(stage_->ownZones(), std::nullopt);
+        if (!top) return std::nullopt;
+        return WorldPoint{top->x, top->y};
+    }
     void show(PetState state, bool stepped) override { stage_->show(state, stepped); }
     bool inWindow() const override { return view_ && stage_->surface() && view_->inWindow(); }
     void makeLink() override { stage_->makeLink(); }

@@ -184,8 +184,8 @@
         <translation>Dein Profil und deine Einstellungen liegen im eigenen Ordner der App auf diesem Computer.</translation>
     </message>
     <message>
-        <source>It also keeps the day your pet moved in, the last moment you saw it, and one line a day of how often you petted it or gave it a treat, which of its needs' scenes it played, whether you woke it at bedtime and whether the day was celebrated. Besides that one moment, dates and counts only, nothing of what you do on your computer. Your bedtime, quiet hours and seasons choice are kept with your settings.</source>
-        <translation>Sie bewahrt auch den Tag, an dem dein Haustier eingezogen ist, den letzten Moment, in dem du es gesehen hast, und eine Zeile pro Tag: wie oft du es gestreichelt oder ihm ein Leckerli gegeben hast, welche Szenen seiner Bedürfnisse es gespielt hat, ob du es zur Schlafenszeit geweckt hast und ob der Tag gefeiert wurde. Außer diesem einen Moment nur Daten und Zählungen, nichts von dem, was du am Computer tust. Schlafenszeit, Ruhezeiten und Jahreszeiten liegen bei deinen Einstellungen.</translation>
+        <source>It also keeps the day your pet moved in, the time you last saw it, and one line for each day: how often you petted it or gave it a treat, which scenes it played when it needed something, whether you woke it at bedtime, and whether the day was celebrated. That is all: dates, that one time and counts. Nothing of what you do on your computer is kept. Your bedtime, quiet hours and choice of seasons are kept with your settings.</source>
+        <translation>Sie bewahrt auch den Tag, an dem dein Haustier eingezogen ist, den Zeitpunkt, an dem du es zuletzt gesehen hast, und eine Zeile für jeden Tag: wie oft du es gestreichelt oder ihm ein Leckerli gegeben hast, welche Szenen es gespielt hat, als es etwas brauchte, ob du es zur Schlafenszeit geweckt hast und ob der Tag gefeiert wurde. Das ist alles: Daten, dieser eine Zeitpunkt und Zählungen. Nichts von dem, was du am Computer tust, wird aufbewahrt. Schlafenszeit, Ruhezeiten und deine Wahl der Jahreszeiten liegen bei deinen Einstellungen.</translation>
     </message>
     <message>
         <source>Delete Everything…</source>
@@ -579,6 +579,14 @@
         <translation>Gesendet: Dein Freund bekommt es, wenn er das nächste Mal da ist.</translation>
     </message>
     <message>
+        <source>Sent: the relay hands it to your friend now.</source>
+        <translation>Gesendet: Das Relais gibt es deinem Freund jetzt.</translation>
+    </message>
+    <message>
+        <source>Waiting on this computer: the relay is busy, so it is tried again at %1.</source>
+        <translation>Wartet auf diesem Computer: Das Relais ist beschäftigt, darum wird es um %1 erneut versucht.</translation>
+    </message>
+    <message>
         <source>Waiting on this computer: it leaves with the next connection.</source>
         <translation>Wartet auf diesem Computer: Es geht mit der nächsten Verbindung los.</translation>
     </message>
@@ -629,6 +637,10 @@
     <message>
         <source>The dragon is free after 24 hours with the fox.</source>
         <translation>Nach 24 Stunden mit dem Fuchs ist der Drache gratis.</translation>
+    </message>
+    <message>
+        <source>The dragon is free now: take it in the Collection.</source>
+        <translation>Der Drache ist jetzt gratis: Hol ihn dir in der Sammlung.</translation>
     </message>
 </context>
 <context>

@@ -184,8 +184,8 @@
         <translation>Tu perfil y tus ajustes se guardan en la carpeta propia de la app en este ordenador.</translation>
     </message>
     <message>
-        <source>It also keeps the day your pet moved in, the last moment you saw it, and one line a day of how often you petted it or gave it a treat, which of its needs' scenes it played, whether you woke it at bedtime and whether the day was celebrated. Besides that one moment, dates and counts only, nothing of what you do on your computer. Your bedtime, quiet hours and seasons choice are kept with your settings.</source>
-        <translation>También guarda el día en que llegó tu mascota, el último momento en que la viste y una línea al día con cuántas veces la acariciaste o le diste un premio, qué escenas de sus necesidades hizo, si la despertaste a la hora de dormir y si se celebró el día. Aparte de ese momento, solo fechas y recuentos, nada de lo que haces en tu ordenador. Tu hora de dormir, tus horas de silencio y tu elección de estaciones se guardan con tus ajustes.</translation>
+        <source>It also keeps the day your pet moved in, the time you last saw it, and one line for each day: how often you petted it or gave it a treat, which scenes it played when it needed something, whether you woke it at bedtime, and whether the day was celebrated. That is all: dates, that one time and counts. Nothing of what you do on your computer is kept. Your bedtime, quiet hours and choice of seasons are kept with your settings.</source>
+        <translation>También guarda el día en que llegó tu mascota, el momento en que la viste por última vez y una línea por cada día: cuántas veces la acariciaste o le diste un premio, qué escenas hizo cuando necesitaba algo, si la despertaste a la hora de dormir y si se celebró el día. Eso es todo: fechas, ese único momento y recuentos. No se guarda nada de lo que haces en tu ordenador. Tu hora de dormir, tus horas de silencio y tu elección de estaciones se guardan con tus ajustes.</translation>
     </message>
     <message>
         <source>Delete Everything…</source>
@@ -579,6 +579,14 @@
         <translation>Enviado: tu amigo lo recibe la próxima vez que esté.</translation>
     </message>
     <message>
+        <source>Sent: the relay hands it to your friend now.</source>
+        <translation>Enviado: el relé se lo entrega a tu amigo ahora.</translation>
+    </message>
+    <message>
+        <source>Waiting on this computer: the relay is busy, so it is tried again at %1.</source>
+        <translation>Esperando en este ordenador: el relé está ocupado, así que se vuelve a intentar a las %1.</translation>
+    </message>
+    <message>
         <source>Waiting on this computer: it leaves with the next connection.</source>
         <translation>Esperando en este ordenador: sale con la próxima conexión.</translation>
     </message>
@@ -629,6 +637,10 @@
     <message>
         <source>The dragon is free after 24 hours with the fox.</source>
         <translation>El dragón es gratis tras 24 horas con el zorro.</translation>
+    </message>
+    <message>
+        <source>The dragon is free now: take it in the Collection.</source>
+        <translation>El dragón ya es gratis: tómalo en la Colección.</translation>
     </message>
 </context>
 <context>

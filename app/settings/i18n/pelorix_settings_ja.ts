@@ -184,8 +184,8 @@
         <translation>プロフィールと設定は、このコンピュータのアプリ専用フォルダに保存されます。</translation>
     </message>
     <message>
-        <source>It also keeps the day your pet moved in, the last moment you saw it, and one line a day of how often you petted it or gave it a treat, which of its needs' scenes it played, whether you woke it at bedtime and whether the day was celebrated. Besides that one moment, dates and counts only, nothing of what you do on your computer. Your bedtime, quiet hours and seasons choice are kept with your settings.</source>
-        <translation>ほかに、ペットが来た日、最後にペットを見た時刻、そして1日1行の記録（なでたりおやつをあげたりした回数、演じた欲求のシーン、就寝時間に起こしたかどうか、その日をお祝いしたかどうか）も保存します。その時刻を除けば日付と回数だけで、コンピュータでのあなたの操作は記録しません。就寝時間・静かな時間・季節の選択は設定と一緒に保存されます。</translation>
+        <source>It also keeps the day your pet moved in, the time you last saw it, and one line for each day: how often you petted it or gave it a treat, which scenes it played when it needed something, whether you woke it at bedtime, and whether the day was celebrated. That is all: dates, that one time and counts. Nothing of what you do on your computer is kept. Your bedtime, quiet hours and choice of seasons are kept with your settings.</source>
+        <translation>ほかに、ペットが来た日、最後にペットを見た時刻、そして1日ごとに1行の記録（なでたりおやつをあげたりした回数、何かが必要なときに演じたシーン、就寝時間に起こしたかどうか、その日をお祝いしたかどうか）を保存します。保存するのはこれだけです。日付とその時刻と回数だけで、コンピュータでのあなたの操作は何も保存しません。就寝時間・静かな時間・季節の選択は設定と一緒に保存されます。</translation>
     </message>
     <message>
         <source>Delete Everything…</source>
@@ -579,6 +579,14 @@
         <translation>送りました。友だちが次に来たときに届きます。</translation>
     </message>
     <message>
+        <source>Sent: the relay hands it to your friend now.</source>
+        <translation>送りました。リレーがいま友だちに届けます。</translation>
+    </message>
+    <message>
+        <source>Waiting on this computer: the relay is busy, so it is tried again at %1.</source>
+        <translation>このコンピュータで待っています。リレーが混み合っているので、%1にもう一度送ります。</translation>
+    </message>
+    <message>
         <source>Waiting on this computer: it leaves with the next connection.</source>
         <translation>このコンピュータで待っています。次の接続で送られます。</translation>
     </message>
@@ -629,6 +637,10 @@
     <message>
         <source>The dragon is free after 24 hours with the fox.</source>
         <translation>キツネと24時間すごすと、ドラゴンが無料でもらえます。</translation>
+    </message>
+    <message>
+        <source>The dragon is free now: take it in the Collection.</source>
+        <translation>ドラゴンが無料でもらえるようになりました。コレクションで受け取ってください。</translation>
     </message>
 </context>
 <context>

@@ -184,8 +184,8 @@
         <translation>Profilin ve ayarların bu bilgisayarda uygulamanın kendi klasöründe tutulur.</translation>
     </message>
     <message>
-        <source>It also keeps the day your pet moved in, the last moment you saw it, and one line a day of how often you petted it or gave it a treat, which of its needs' scenes it played, whether you woke it at bedtime and whether the day was celebrated. Besides that one moment, dates and counts only, nothing of what you do on your computer. Your bedtime, quiet hours and seasons choice are kept with your settings.</source>
-        <translation>Ayrıca hayvanının taşındığı günü, onu son gördüğün anı ve günde bir satır olarak onu ne sıklıkla sevdiğini ya da ödül verdiğini, ihtiyaçlarının hangi sahnelerini oynadığını, onu yatma saatinde uyandırıp uyandırmadığını ve günün kutlanıp kutlanmadığını tutar. O an dışında yalnızca tarihler ve sayılar; bilgisayarda yaptıklarından hiçbir şey. Yatma saatin, sessiz saatlerin ve mevsim seçimin ayarlarınla birlikte tutulur.</translation>
+        <source>It also keeps the day your pet moved in, the time you last saw it, and one line for each day: how often you petted it or gave it a treat, which scenes it played when it needed something, whether you woke it at bedtime, and whether the day was celebrated. That is all: dates, that one time and counts. Nothing of what you do on your computer is kept. Your bedtime, quiet hours and choice of seasons are kept with your settings.</source>
+        <translation>Ayrıca hayvanının taşındığı günü, onu son gördüğün zamanı ve her gün için bir satır tutar: onu ne sıklıkla sevdiğini ya da ödül verdiğini, bir şeye ihtiyacı olduğunda hangi sahneleri oynadığını, onu yatma saatinde uyandırıp uyandırmadığını ve günün kutlanıp kutlanmadığını. Hepsi bu: tarihler, o tek zaman ve sayılar. Bilgisayarda yaptıklarından hiçbir şey tutulmaz. Yatma saatin, sessiz saatlerin ve mevsim seçimin ayarlarınla birlikte tutulur.</translation>
     </message>
     <message>
         <source>Delete Everything…</source>
@@ -579,6 +579,14 @@
         <translation>Gönderildi: arkadaşın bir dahaki gelişinde alır.</translation>
     </message>
     <message>
+        <source>Sent: the relay hands it to your friend now.</source>
+        <translation>Gönderildi: aktarıcı onu şimdi arkadaşına veriyor.</translation>
+    </message>
+    <message>
+        <source>Waiting on this computer: the relay is busy, so it is tried again at %1.</source>
+        <translation>Bu bilgisayarda bekliyor: aktarıcı meşgul, bu yüzden saat %1'de yeniden denenecek.</translation>
+    </message>
+    <message>
         <source>Waiting on this computer: it leaves with the next connection.</source>
         <translation>Bu bilgisayarda bekliyor: bir sonraki bağlantıyla çıkar.</translation>
     </message>
@@ -629,6 +637,10 @@
     <message>
         <source>The dragon is free after 24 hours with the fox.</source>
         <translation>Ejderha, tilkiyle 24 saat geçirince ücretsiz olur.</translation>
+    </message>
+    <message>
+        <source>The dragon is free now: take it in the Collection.</source>
+        <translation>Ejderha artık ücretsiz: Koleksiyon'dan al.</translation>
     </message>
 </context>
 <context>

@@ -99,11 +99,11 @@ SETTINGS = {
      "Tu perfil y tus ajustes se guardan en la carpeta propia de la app en este ordenador.",
      "プロフィールと設定は、このコンピュータのアプリ専用フォルダに保存されます。",
      "Profilin ve ayarların bu bilgisayarda uygulamanın kendi klasöründe tutulur."),
- "It also keeps the day your pet moved in, the last moment you saw it, and one line a day of how often you petted it or gave it a treat, which of its needs' scenes it played, whether you woke it at bedtime and whether the day was celebrated. Besides that one moment, dates and counts only, nothing of what you do on your computer. Your bedtime, quiet hours and seasons choice are kept with your settings.":
-    ("Sie bewahrt auch den Tag, an dem dein Haustier eingezogen ist, den letzten Moment, in dem du es gesehen hast, und eine Zeile pro Tag: wie oft du es gestreichelt oder ihm ein Leckerli gegeben hast, welche Szenen seiner Bedürfnisse es gespielt hat, ob du es zur Schlafenszeit geweckt hast und ob der Tag gefeiert wurde. Außer diesem einen Moment nur Daten und Zählungen, nichts von dem, was du am Computer tust. Schlafenszeit, Ruhezeiten und Jahreszeiten liegen bei deinen Einstellungen.",
-     "También guarda el día en que llegó tu mascota, el último momento en que la viste y una línea al día con cuántas veces la acariciaste o le diste un premio, qué escenas de sus necesidades hizo, si la despertaste a la hora de dormir y si se celebró el día. Aparte de ese momento, solo fechas y recuentos, nada de lo que haces en tu ordenador. Tu hora de dormir, tus horas de silencio y tu elección de estaciones se guardan con tus ajustes.",
-     "ほかに、ペットが来た日、最後にペットを見た時刻、そして1日1行の記録（なでたりおやつをあげたりした回数、演じた欲求のシーン、就寝時間に起こしたかどうか、その日をお祝いしたかどうか）も保存します。その時刻を除けば日付と回数だけで、コンピュータでのあなたの操作は記録しません。就寝時間・静かな時間・季節の選択は設定と一緒に保存されます。",
-     "Ayrıca hayvanının taşındığı günü, onu son gördüğün anı ve günde bir satır olarak onu ne sıklıkla sevdiğini ya da ödül verdiğini, ihtiyaçlarının hangi sahnelerini oynadığını, onu yatma saatinde uyandırıp uyandırmadığını ve günün kutlanıp kutlanmadığını tutar. O an dışında yalnızca tarihler ve sayılar; bilgisayarda yaptıklarından hiçbir şey. Yatma saatin, sessiz saatlerin ve mevsim seçimin ayarlarınla birlikte tutulur."),
+ "It also keeps the day your pet moved in, the time you last saw it, and one line for each day: how often you petted it or gave it a treat, which scenes it played when it needed something, whether you woke it at bedtime, and whether the day was celebrated. That is all: dates, that one time and counts. Nothing of what you do on your computer is kept. Your bedtime, quiet hours and choice of seasons are kept with your settings.":
+    ("Sie bewahrt auch den Tag, an dem dein Haustier eingezogen ist, den Zeitpunkt, an dem du es zuletzt gesehen hast, und eine Zeile für jeden Tag: wie oft du es gestreichelt oder ihm ein Leckerli gegeben hast, welche Szenen es gespielt hat, als es etwas brauchte, ob du es zur Schlafenszeit geweckt hast und ob der Tag gefeiert wurde. Das ist alles: Daten, dieser eine Zeitpunkt und Zählungen. Nichts von dem, was du am Computer tust, wird aufbewahrt. Schlafenszeit, Ruhezeiten und deine Wahl der Jahreszeiten liegen bei deinen Einstellungen.",
+     "También guarda el día en que llegó tu mascota, el momento en que la viste por última vez y una línea por cada día: cuántas veces la acariciaste o le diste un premio, qué escenas hizo cuando necesitaba algo, si la despertaste a la hora de dormir y si se celebró el día. Eso es todo: fechas, ese único momento y recuentos. No se guarda nada de lo que haces en tu ordenador. Tu hora de dormir, tus horas de silencio y tu elección de estaciones se guardan con tus ajustes.",
+     "ほかに、ペットが来た日、最後にペットを見た時刻、そして1日ごとに1行の記録（なでたりおやつをあげたりした回数、何かが必要なときに演じたシーン、就寝時間に起こしたかどうか、その日をお祝いしたかどうか）を保存します。保存するのはこれだけです。日付とその時刻と回数だけで、コンピュータでのあなたの操作は何も保存しません。就寝時間・静かな時間・季節の選択は設定と一緒に保存されます。",
+     "Ayrıca hayvanının taşındığı günü, onu son gördüğün zamanı ve her gün için bir satır tutar: onu ne sıklıkla sevdiğini ya da ödül verdiğini, bir şeye ihtiyacı olduğunda hangi sahneleri oynadığını, onu yatma saatinde uyandırıp uyandırmadığını ve günün kutlanıp kutlanmadığını. Hepsi bu: tarihler, o tek zaman ve sayılar. Bilgisayarda yaptıklarından hiçbir şey tutulmaz. Yatma saatin, sessiz saatlerin ve mevsim seçimin ayarlarınla birlikte tutulur."),
  "Delete Everything" + E: ("Alles löschen" + E, "Borrar todo" + E, "すべてを削除" + E, "Her şeyi sil" + E),
  "Together": ("Zusammen", "Juntos", "いっしょに", "Birlikte"),
  "Multiplayer": ("Mehrspieler", "Multijugador", "マルチプレイ", "Çok oyunculu"),
@@ -320,6 +320,16 @@ MENU = {
      "Enviado: tu amigo lo recibe la próxima vez que esté.",
      "送りました。友だちが次に来たときに届きます。",
      "Gönderildi: arkadaşın bir dahaki gelişinde alır."),
+ "Sent: the relay hands it to your friend now.":
+    ("Gesendet: Das Relais gibt es deinem Freund jetzt.",
+     "Enviado: el relé se lo entrega a tu amigo ahora.",
+     "送りました。リレーがいま友だちに届けます。",
+     "Gönderildi: aktarıcı onu şimdi arkadaşına veriyor."),
+ "Waiting on this computer: the relay is busy, so it is tried again at %1.":
+    ("Wartet auf diesem Computer: Das Relais ist beschäftigt, darum wird es um %1 erneut versucht.",
+     "Esperando en este ordenador: el relé está ocupado, así que se vuelve a intentar a las %1.",
+     "このコンピュータで待っています。リレーが混み合っているので、%1にもう一度送ります。",
+     "Bu bilgisayarda bekliyor: aktarıcı meşgul, bu yüzden saat %1'de yeniden denenecek."),
  "Waiting on this computer: it leaves with the next connection.":
     ("Wartet auf diesem Computer: Es geht mit der nächsten Verbindung los.",
      "Esperando en este ordenador: sale con la próxima conexión.",
@@ -378,6 +388,11 @@ MENU = {
      "El dragón es gratis tras 24 horas con el zorro.",
      "キツネと24時間すごすと、ドラゴンが無料でもらえます。",
      "Ejderha, tilkiyle 24 saat geçirince ücretsiz olur."),
+ "The dragon is free now: take it in the Collection.":
+    ("Der Drache ist jetzt gratis: Hol ihn dir in der Sammlung.",
+     "El dragón ya es gratis: tómalo en la Colección.",
+     "ドラゴンが無料でもらえるようになりました。コレクションで受け取ってください。",
+     "Ejderha artık ücretsiz: Koleksiyon'dan al."),
 }
 LANGS = ("de", "es", "ja", "tr")
 here = os.path.dirname(os.path.abspath(__file__))

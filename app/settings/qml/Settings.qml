@@ -412,7 +412,7 @@ Rectangle {
                 SettingRow {
                     symbol: "internaldrive.fill"; tone: look.dark ? "#9EA9B8" : "#6F7A88"
                     Footnote { text: qsTr("Your profile and settings are kept in the app's own folder on this computer.") }
-                    Footnote { text: qsTr("It also keeps the day your pet moved in, the last moment you saw it, and one line a day of how often you petted it or gave it a treat, which of its needs' scenes it played, whether you woke it at bedtime and whether the day was celebrated. Besides that one moment, dates and counts only, nothing of what you do on your computer. Your bedtime, quiet hours and seasons choice are kept with your settings.") }
+                    Footnote { text: qsTr("It also keeps the day your pet moved in, the time you last saw it, and one line for each day: how often you petted it or gave it a treat, which scenes it played when it needed something, whether you woke it at bedtime, and whether the day was celebrated. That is all: dates, that one time and counts. Nothing of what you do on your computer is kept. Your bedtime, quiet hours and choice of seasons are kept with your settings.") }
                 }
                 SettingRow {
                     symbol: "trash.fill"; tone: look.dark ? "#F0766C" : "#C0392B"
@@ -495,7 +495,8 @@ Rectangle {
                         text: qsTr("Unpair")
                         onClicked: panel.askUnpair()
                     }
-                    Footnote { objectName: "unpairFootnote"; visible: togetherPage.t.pairShown || togetherPage.t.unpairShown; text: qsTr("Unpairing works without a connection. Your friend is told as soon as the relay can be reached.") }
+                    // What unpairing will do: once it is done, the notice line below tells where the notice is.
+                    Footnote { objectName: "unpairFootnote"; visible: togetherPage.t.unpairShown; text: qsTr("Unpairing works without a connection. Your friend is told as soon as the relay can be reached.") }
                     Footnote { objectName: "untoldFootnote"; visible: text.length > 0; text: togetherPage.t.untold }
                     Footnote { objectName: "noticeFootnote"; visible: text.length > 0; text: togetherPage.t.noticeWaiting }
                 }

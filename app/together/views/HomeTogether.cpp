@@ -11,6 +11,7 @@ Strip strip(const Together::Published& pub, const TogetherScreens::Composer& com
         if (shown.choices[i].id == composer.what()) shown.chosen = static_cast<int>(i);
     shown.sendEnabled = composer.canSend(pub);
     shown.sentence = TogetherScreens::sentLine(pub.sentNote);
+    shown.sentenceArgs = TogetherScreens::sentArgs(pub.sentNote);
     return shown;
 }
 

@@ -76,6 +76,7 @@ struct Strip {
     int chosen = -1;
     bool sendEnabled = false;
     std::optional<std::string_view> sentence;
+    std::vector<std::string> sentenceArgs;
 };
 Strip strip(const Together::Published& pub, const TogetherScreens::Composer& composer);
 

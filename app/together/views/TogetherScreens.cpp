@@ -5,6 +5,8 @@
 #include "platform/locale/ShownNumbers.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -133,13 +135,14 @@ bool friendHere(const Settings& settings, const Together::Published& pub) {
 }
 
 std::optional<std::string> playLine(const std::optional<TogetherMode::Note>& note, std::string_view name, bool here,
-                                    bool paused, Phase phase, bool asleep) {
+                                    bool paused, Phase phase, bool asleep, bool friendAsleep) {
     const std::string who(name);
     if (note) switch (*note) {
         case TogetherMode::Note::declined: return phrase("%1 said no.", {who});
         case TogetherMode::Note::noAnswer: return phrase("%1 did not answer.", {who});
         case TogetherMode::Note::ended: return phrase("%1 ended playing together.", {who});
         case TogetherMode::Note::partnerLeft: return phrase("%1 left, so playing together ended.", {who});
+        case TogetherMode::Note::linkLost: return phrase("The connection to the relay was lost, so playing together ended.");
         case TogetherMode::Note::sceneDeclined: return phrase("The scene did not play on both sides, so it did not start.");
         case TogetherMode::Note::sceneStopped: return phrase("%1 stopped the scene.", {who});
         case TogetherMode::Note::update: return phrase("%1 has a newer version. Update the app to see everything.", {who});
@@ -150,6 +153,7 @@ std::optional<std::string> playLine(const std::optional<TogetherMode::Note>& not
         }
     if (paused) return phrase("Visits are paused in Settings.");
     if (asleep && phase == Phase::off) return phrase("Your pet is asleep. Wake it to play together.");
+    if (!here && friendAsleep && phase == Phase::off) return phrase("You can play together when your friend's pet wakes up.");
     if (!here && phase == Phase::off) return phrase("You can play together when your friend is here.");
     return std::nullopt;
 }
@@ -163,7 +167,8 @@ Play play(const Settings& settings, const Together::Published& pub) {
     if (shown.phase == Phase::asked) shown.caption = phrase("%1 asks to play together", {shown.name});
     shown.playEnabled = here && !settings.togetherPaused && !pub.petAsleep;
     shown.scenesEnabled = !settings.muteEffects && !pub.sceneOn;
-    shown.line = playLine(pub.note, shown.name, here, settings.togetherPaused, shown.phase, pub.petAsleep);
+    const bool friendAsleep = pub.partner == PartnerPresence::Shown::asleep && !settings.appearAway;
+    shown.line = playLine(pub.note, shown.name, here, settings.togetherPaused, shown.phase, pub.petAsleep, friendAsleep);
     return shown;
 }
 
@@ -259,12 +264,23 @@ std::string giftName(const std::optional<std::string>& id) {
 std::optional<std::string_view> sentLine(const std::optional<Together::SentNote>& note) {
     if (!note) return std::nullopt;
     switch (note->kind) {
-    case Together::SentNote::Kind::delivered: return words("Sent: your friend gets it when they are next here.");
-    case Together::SentNote::Kind::later: return words("Waiting on this computer: it leaves with the next connection.");
+    case Together::SentNote::Kind::delivered:
+        return note->reachesNow ? words("Sent: the relay hands it to your friend now.")
+                                : words("Sent: your friend gets it when they are next here.");
+    case Together::SentNote::Kind::later:
+        return note->retryAt ? words("Waiting on this computer: the relay is busy, so it is tried again at %1.")
+                             : words("Waiting on this computer: it leaves with the next connection.");
     case Together::SentNote::Kind::full: return words("Not sent: your friend has too many waiting.");
     case Together::SentNote::Kind::notMade: break;
     }
     return words("Not sent now. Check that Multiplayer is on.");
+}
+
+std::vector<std::string> sentArgs(const std::optional<Together::SentNote>& note) {
+    if (!note || note->kind != Together::SentNote::Kind::later || !note->retryAt) return {};
+    // The time of day as the user's clock shows it: the sentence stays true while it is on screen.
+    const QTime at = QDateTime::fromSecsSinceEpoch(*note->retryAt).time();
+    return {QLocale().toString(at, QLocale::ShortFormat).toStdString()};
 }
 
 std::string limitedNote(std::string_view text) {
@@ -304,6 +320,7 @@ Gifts gifts(const Together::Published& pub, bool multiplayer) {
     for (const auto& id : GiftCatalog::offered()) shown.choices.push_back(id);
     shown.choices.emplace_back("letter");
     shown.sentence = sentLine(pub.sentNote);
+    shown.sentenceArgs = sentArgs(pub.sentNote);
     if (!pub.paired)
         shown.sendFootnote = words("Pair with a friend to send gifts and letters.");
     else if (!pub.canPost)

@@ -96,9 +96,10 @@ std::string friendName(const Together::Published& pub);
 // language may bend "your friend" by its place in the sentence.
 bool unnamed(std::string_view name);
 bool friendHere(const Settings& settings, const Together::Published& pub);
-// `asleep`: the own pet sleeps, so no request to play can be made.
+// `asleep`: the own pet sleeps, so no request to play can be made; `friendAsleep`: the friend is
+// there, but their pet sleeps.
 std::optional<std::string> playLine(const std::optional<TogetherMode::Note>& note, std::string_view name, bool here,
-                                    bool paused, Phase phase, bool asleep = false);
+                                    bool paused, Phase phase, bool asleep = false, bool friendAsleep = false);
 
 struct Play {
     Phase phase = Phase::off;
@@ -145,6 +146,8 @@ inline constexpr std::size_t keepsakesShown = 20;
 
 std::string giftName(const std::optional<std::string>& id);
 std::optional<std::string_view> sentLine(const std::optional<Together::SentNote>& note);
+// What the sentence names: the clock time at which a post refused for now is tried again.
+std::vector<std::string> sentArgs(const std::optional<Together::SentNote>& note);
 // The note as the field keeps it: its first 280 characters as the user sees them.
 std::string limitedNote(std::string_view text);
 
@@ -190,6 +193,7 @@ struct KeepsakeRow {
 struct Gifts {
     std::vector<std::string> choices;
     std::optional<std::string_view> sentence;
+    std::vector<std::string> sentenceArgs;
     std::optional<std::string_view> sendFootnote;
     std::optional<std::string> outboxFootnote;
     std::optional<std::string_view> receivedFootnote;

@@ -186,6 +186,12 @@ TEST(PetMark, TheMarkSitsOverTheFriendsPetAndFollowsIt) {
     const WorldRect after = pet.panels().petPanel().frame();
     ASSERT_FALSE(after == before);
     EXPECT_EQ(made[0]->rect, overHead());
+    // The pet lies down where it stood: its drawn head is low, and the mark comes down with it by
+    // the next second instead of floating a standing pet's height above its feet.
+    maker.lastNative->ownHead = WorldPoint{120, 150};
+    desktop.advance(1.1);
+    EXPECT_EQ(made[0]->rect, (WorldRect{after.x + 120 - 9, after.y + 150 - 18 - 6, 18, 18}));
+    EXPECT_GT(made[0]->rect.y, overHead().y + 20);
     // The friend's pet is drawn beside it: the mark moves over its head by the next second.
     maker.lastNative->partnerHead = WorldPoint{40, 70};
     desktop.advance(1.1);

@@ -260,6 +260,8 @@ struct FakeNative final : DrawnStage {
     void aim(double x, double y) override { aims.emplace_back(x, y); }
     std::optional<WorldPoint> partnerHead;
     std::optional<WorldPoint> partnerHeadTop() const override { return partnerHead; }
+    std::optional<WorldPoint> ownHead;
+    std::optional<WorldPoint> headTop() const override { return ownHead; }
     void show(PetState s, bool) override { states.push_back(s); }
     bool inWindow() const override { return window; }
     void makeLink() override { ++links; }

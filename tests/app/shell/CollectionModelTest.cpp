@@ -90,8 +90,14 @@ TEST(CollectionModel, AnUnreadableClaimsFileIsNotWrittenOverAtStart) {
     }
     Recording log;
     rig.begin();
-    EXPECT_EQ(log.recorder->count("the claims could not be read"), 1u);
+    EXPECT_EQ(log.recorder->count("the claims"), 1u);
     EXPECT_TRUE(rig.model->collection().claims().taken.empty());
+    // The damaged file went aside, and the log says so as it does of every other file.
+    bool aside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(rig.data))
+        aside = aside || (entry.path().filename().string().rfind("claims", 0) == 0 && entry.path().filename() != "claims.json");
+    EXPECT_EQ(log.recorder->count("the claims file could not be read and was moved aside"), aside ? 1u : 0u);
+    EXPECT_TRUE(aside) << "a damaged claims file is moved aside at start";
 }
 
 TEST(CollectionModel, ClaimsOfUnknownCharactersAreKeptOutOfTheCollection) {

@@ -58,7 +58,7 @@ TEST(HomeTogetherStrip, ChoicesNameTheGiftsThenTheLetterAndMarkTheChosenOne) {
     EXPECT_EQ(H::strip(pub, composer).chosen, -1) << "a choice the form does not offer marks none";
     EXPECT_FALSE(shown.holdsOne);
     EXPECT_FALSE(shown.sentence);
-    pub.sentNote = Together::SentNote{Together::SentNote::Kind::notMade, std::nullopt};
+    pub.sentNote = Together::SentNote{.kind = Together::SentNote::Kind::notMade};
     EXPECT_EQ(H::strip(pub, composer).sentence, "Not sent now. Check that Multiplayer is on.");
 }
 

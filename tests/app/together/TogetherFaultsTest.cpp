@@ -209,6 +209,33 @@ TEST_F(TogetherFaults, TheRelayGoingAwayAndComingBackReopensTheLinkAndSendsWhatW
     EXPECT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
 }
 
+// The relay dies while both play together: nobody left, so neither side says so. Each says its
+// link is away while the status reads "Connecting…"; once the link is back with the friend there,
+// that line is gone too.
+TEST_F(TogetherFaults, ARelayOutageSaysTheLinkIsAwayAndNotThatTheFriendLeft) {
+    const TogetherScreens::Settings settings{.relay = true, .multiplayer = true};
+    for (int s = 0; s < 2; ++s) {
+        world.relay.disconnect(s);
+        // Gone at once: no word of the friend leaving reaches either side first.
+        world.relay.out[s].clear();
+        world.relay.out[s].push_back(test::MemoryRelay::Closed{});
+    }
+    world.pump();
+    for (int s = 0; s < 2; ++s) {
+        const auto& pub = world.at(s).published();
+        EXPECT_FALSE(world.at(s).session().mode().isOn()) << s;
+        EXPECT_EQ(TogetherScreens::statusLine(settings, pub), "Connecting…") << s;
+        EXPECT_EQ(TogetherScreens::play(settings, pub).line,
+                  "The connection to the relay was lost, so playing together ended.")
+            << s;
+    }
+    world.pass(40000);
+    for (int s = 0; s < 2; ++s) {
+        ASSERT_TRUE(world.here(s)) << s;
+        EXPECT_FALSE(TogetherScreens::play(settings, world.at(s).published()).line) << s;
+    }
+}
+
 TEST_F(TogetherFaults, SleepDuringASceneFreesThePetAndWakingReturnsToTheFriend) {
     world.pass(TogetherMode::sceneMs + 1500);
     world.at(0).session().playScene("greet");

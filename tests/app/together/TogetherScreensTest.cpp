@@ -4,6 +4,7 @@
 #include "platform/Unicode.h"
 #include "together/views/TogetherScreens.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -223,7 +224,9 @@ TEST(TogetherScreens, PlayPanelEnablesAndTellsByPresencePauseAndNote) {
     const Case cases[] = {
         {Shown::here, false, false, std::nullopt, true, std::nullopt},
         {Shown::here, true, false, std::nullopt, false, "You can play together when your friend is here."},
-        {Shown::asleep, false, false, TogetherMode::Note::asked, false, "You can play together when your friend is here."},
+        {Shown::asleep, false, false, TogetherMode::Note::asked, false, "You can play together when your friend's pet wakes up."},
+        {Shown::asleep, true, false, std::nullopt, false, "You can play together when your friend is here."},
+        {Shown::offline, false, false, std::nullopt, false, "You can play together when your friend is here."},
         {Shown::here, false, true, std::nullopt, false, "Visits are paused in Settings."},
         {Shown::here, false, true, TogetherMode::Note::asked, false, "Visits are paused in Settings."},
         {Shown::here, false, true, TogetherMode::Note::declined, false, "Mo said no."},
@@ -246,6 +249,22 @@ TEST(TogetherScreens, PlayPanelEnablesAndTellsByPresencePauseAndNote) {
         EXPECT_EQ(shown.playEnabled, c.playEnabled) << c.line.value_or("-");
         EXPECT_EQ(shown.line, c.line);
     }
+}
+
+// One pet falls asleep: each side's lines agree with its status. The friend is there, so the
+// other side does not wait for them to be "here", only for their pet to wake.
+TEST(TogetherScreens, ASleepingPetIsToldAsAsleepOnBothSides) {
+    togethertest::World world;
+    for (auto& side : world.sides) side.begin();
+    ASSERT_TRUE(world.pairAndMeet());
+    world.sides[1].inputs.petAsleep = true;
+    world.at(1).link().setInputs(world.sides[1].inputs);
+    world.pass(200);
+    const auto& friendSide = world.at(0).published();
+    EXPECT_EQ(S::statusLine(relayOn(), friendSide), "Your friend's pet is asleep");
+    EXPECT_EQ(S::play(relayOn(), friendSide).line, "You can play together when your friend's pet wakes up.");
+    EXPECT_FALSE(S::play(relayOn(), friendSide).playEnabled);
+    EXPECT_EQ(S::play(relayOn(), world.at(1).published()).line, "Your pet is asleep. Wake it to play together.");
 }
 
 TEST(TogetherScreens, FriendWithoutANicknameIsYourFriend) {
@@ -401,7 +420,7 @@ TEST(TogetherScreens, SendFormSendsOnceAndKeepsANoteThatWasNotSent) {
     EXPECT_EQ(world.at(0).published().outbox.entries().size(), 1u);
 
     world.pump();
-    EXPECT_EQ(S::gifts(world.at(0).published(), true).sentence, "Sent: your friend gets it when they are next here.");
+    EXPECT_EQ(S::gifts(world.at(0).published(), true).sentence, "Sent: the relay hands it to your friend now.");
     composer.choose("letter");
     composer.type("again");
     send = composer.press(world.at(0).published());
@@ -415,6 +434,63 @@ TEST(TogetherScreens, SendFormSendsOnceAndKeepsANoteThatWasNotSent) {
     EXPECT_EQ(composer.note(), "again");
     EXPECT_EQ(S::gifts(world.at(0).published(), true).sentence, "Not sent now. Check that Multiplayer is on.");
     EXPECT_EQ(S::gifts(world.at(0).published(), true).sendFootnote, "Pair with a friend to send gifts and letters.");
+}
+
+// The line after a send says what happens next as it is now: when a post the relay refused for now
+// is tried again on this connection, that it waits for the next connection once this one is gone,
+// and whether the friend has it now or when they are next here.
+TEST(TogetherScreens, TheSentLineSaysWhenAPostIsTriedAndWhenTheFriendGetsIt) {
+    togethertest::World world;
+    for (auto& side : world.sides) side.begin();
+    ASSERT_TRUE(world.pairAndMeet());
+    const auto line = [&] {
+        const auto shown = S::gifts(world.at(0).published(), true);
+        return std::make_pair(std::string(shown.sentence.value_or("")), shown.sentenceArgs);
+    };
+    using Args = std::vector<std::string>;
+    // Sealed while away, posted once back; the relay refuses it for a minute.
+    world.sides[0].inputs.appearAway = true;
+    world.at(0).link().setInputs(world.sides[0].inputs);
+    world.pump();
+    world.at(0).gifts().send(std::string("rose"), "hi");
+    world.sides[0].inputs.appearAway = false;
+    world.at(0).link().setInputs(world.sides[0].inputs);
+    for (int i = 0; i < 1000 && !world.at(0).published().outbox.inFlight(); ++i) world.step();
+    ASSERT_TRUE(world.at(0).published().outbox.inFlight());
+    std::erase_if(world.relay.out[0], [](const test::MemoryRelay::Delivery& d) {
+        const auto* text = std::get_if<test::MemoryRelay::Text>(&d);
+        return text && text->text.find("posted") != std::string::npos;
+    });
+    const std::int64_t refusedAt = world.sides[0].host.wallSeconds();
+    world.at(0).link().text(R"({"t":"error","code":"unavailable","retry":60})");
+    const QString retried = QLocale().toString(QDateTime::fromSecsSinceEpoch(refusedAt + 60).time(), QLocale::ShortFormat);
+    EXPECT_EQ(line(), std::make_pair(std::string("Waiting on this computer: the relay is busy, so it is tried again at %1."),
+                                     Args{retried.toStdString()}));
+
+    // The relay goes away: the retry time went with the link, and the post leaves with the next
+    // connection.
+    for (int s = 0; s < 2; ++s) {
+        world.relay.disconnect(s);
+        world.relay.out[s].clear();
+        world.relay.out[s].push_back(test::MemoryRelay::Closed{});
+    }
+    world.pump();
+    EXPECT_EQ(line(), std::make_pair(std::string("Waiting on this computer: it leaves with the next connection."), Args{}));
+
+    // Back with the friend there (after the relay's minute): the relay hands it over at once.
+    world.pass(90000);
+    ASSERT_TRUE(world.here(0));
+    EXPECT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
+    EXPECT_EQ(line(), std::make_pair(std::string("Sent: the relay hands it to your friend now."), Args{}));
+
+    // The friend's program is stopped: it waits for them at the relay.
+    world.sides[1].together.reset();
+    world.relay.disconnect(1);
+    world.pump();
+    ASSERT_EQ(world.at(0).published().partner, Shown::offline);
+    world.at(0).gifts().send(std::nullopt, "later");
+    world.pump();
+    EXPECT_EQ(line(), std::make_pair(std::string("Sent: your friend gets it when they are next here."), Args{}));
 }
 
 TEST(TogetherScreens, TheSendFootnoteAsksForMultiplayerOnlyWhileItIsOff) {

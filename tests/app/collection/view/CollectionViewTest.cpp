@@ -4,16 +4,21 @@
 // both tabs in the light and the dark scheme there.
 #include "../../shell/Support.h"
 #include "collection/views/CollectionPage.h"
+#include "collection/views/CollectionParts.h"
 #include "home/MenuPanel.h"
 #include "petlife/TimeFile.h"
 #include "storage/ProfileStore.h"
 #include "shell/Windows.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QTextLayout>
+#include <QTranslator>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -367,6 +372,44 @@ TEST(WardrobeView, BothTabsInBothSchemes) {
 
 } // namespace
 } // namespace pelorix
+
+// The dragon card's hours line wraps as the card's width asks, but never inside its figure: "0 / 24 h"
+// broken before the "h" or the "/" reads as two things. In every language, at every width from the
+// figure's own to the whole line's.
+TEST(CollectionView, TheHoursFigureOfTheDragonCardStaysOnOneLine) {
+    QFont font;
+    font.setPixelSize(13);
+    const QFontMetricsF metrics(font);
+    for (const std::string language : {"en", "de", "es", "ja", "tr"}) {
+        QTranslator translator;
+        if (language != "en") {
+            ASSERT_TRUE(translator.load(QString::fromStdString(":/i18n/pelorix_" + language))) << language;
+            QCoreApplication::installTranslator(&translator);
+        }
+        const QString line = pelorix::shownText(pelorix::hours(0, 86400).line);
+        QCoreApplication::removeTranslator(&translator);
+        // The figure runs from its first digit after the colon to the end.
+        const qsizetype colon = std::max(line.lastIndexOf(QLatin1Char(':')), line.lastIndexOf(QChar(0xFF1A)));
+        ASSERT_GT(colon, 0) << language << ": " << line.toStdString();
+        qsizetype figure = colon + 1;
+        while (figure < line.size() && !line.at(figure).isDigit()) ++figure;
+        ASSERT_LT(figure, line.size()) << language;
+        const int least = int(metrics.horizontalAdvance(line.mid(figure))) + 2;
+        for (int width = least; width < int(metrics.horizontalAdvance(line)) + 2; ++width) {
+            QTextLayout layout(line, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(width);
+                EXPECT_FALSE(l.textStart() > figure) << language << " at " << width << " px: a line begins \""
+                                                     << line.mid(l.textStart()).toStdString() << "\"";
+            }
+            layout.endLayout();
+        }
+    }
+}
 
 // The leak check's suppressions for this program: the D-Bus library Qt loads keeps a buffer for the
 // life of the process.

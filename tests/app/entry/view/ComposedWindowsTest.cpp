@@ -7,6 +7,8 @@
 #include "packs/ClaimsFile.h"
 #include "pairing/PairStore.h"
 #include "petlife/GrowthFile.h"
+#include "petlife/TimeFile.h"
+#include "shell/SystemCalendar.h"
 #include "pet/qt/QtPetDesktop.h"
 #include "weather/Weather.h"
 #include "storage/DataFolder.h"
@@ -273,6 +275,43 @@ TEST_F(ComposedWindows, TheUsageReportSaysWhetherThisComputerIsPaired) {
     const auto context = c.model->feeds().usage().core().context();
     ASSERT_TRUE(context);
     EXPECT_TRUE(context->paired);
+}
+
+// The Characters tab tells of the dragon as it stands: free after a day with the fox, then free to
+// take once that day is spent.
+TEST_F(ComposedWindows, SettingsSaysTheDragonIsFreeNowOnceItsDayWithTheFoxIsSpent) {
+    for (const std::int64_t withFox : {std::int64_t{3600}, std::int64_t{86400 + 60}}) {
+        Composed c([withFox](const fs::path& data) {
+            const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+            const SystemCalendar calendar;
+            PetTime time;
+            time.begin(now - static_cast<double>(withFox), calendar);
+            time.count(DayCount::withFox, withFox, now, calendar);
+            ASSERT_TRUE(TimeFile::write(time, data));
+        });
+        c.model->enter();
+        c.settingsWindow(SettingsTab::characters);
+        const QString note = c.settings->settingsPage()->look()["collection"].toMap()["lockedNote"].toString();
+        EXPECT_EQ(note, withFox < 86400 ? QStringLiteral("The dragon is free after 24 hours with the fox.")
+                                        : QStringLiteral("The dragon is free now: take it in the Collection."))
+            << withFox;
+    }
+}
+
+// The program sells nothing, so Feedback does not offer to tell of a problem with a payment.
+TEST_F(ComposedWindows, FeedbackOffersNoPaymentTopicInABuildThatSellsNothing) {
+    Composed c;
+    c.settings->openFeedback();
+    QStringList titles;
+    for (const QVariant& topic : c.settings->feedbackPage()->look()["topics"].toList())
+        titles << topic.toMap()["title"].toString();
+    EXPECT_EQ(titles, (QStringList{"A character I'd like", "A feature I'd like", "Something doesn't work", "Something else"}));
+    QQuickView& view = *c.settings->feedback();
+    QQuickItem* last = item(view, QStringLiteral("topic_3"));
+    ASSERT_TRUE(last);
+    click(view, last);
+    EXPECT_EQ(c.settings->feedbackPage()->form().topic, FeedbackTopic::other);
+    EXPECT_FALSE(c.settings->feedbackPage()->look()["paymentNote"].toBool());
 }
 
 TEST_F(ComposedWindows, FeedbackWithoutAnAddressOffersTheTextAndConfirmsTheCopy) {

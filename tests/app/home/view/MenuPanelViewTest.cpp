@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMenu>
+#include <QToolTip>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
@@ -608,6 +610,49 @@ TEST_F(MenuPanelView, TheTrayMarkFollowsThePanelsScheme) {
     EXPECT_GT(inkLightness(), 200);
     mark->setDark(false);
     EXPECT_LT(inkLightness(), 80);
+}
+
+// The greyed "Check for Updates…" says why in a tool tip when the pointer rests on it: beside the
+// menu, level with the entry, wherever the menu opens, and never over the menu's other entries.
+TEST_F(MenuPanelView, TheGreyedUpdateEntrysTipLiesBesideTheMenu) {
+    mark = std::make_unique<MenuBarMark>(*rig.model, MenuBarMark::Actions{});
+    QMenu* menu = mark->menu();
+    QAction* update = nullptr;
+    for (QAction* action : menu->actions())
+        if (!action->isEnabled() && !action->toolTip().isEmpty() && action->toolTip() != action->text()) update = action;
+    ASSERT_NE(update, nullptr) << "no greyed entry that says why";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto shownTip = []() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible()) return w;
+        return nullptr;
+    };
+    int round = 0;
+    for (const QPoint at : {QPoint(screen.left() + 200, screen.top() + 200), QPoint(screen.right() - 150, screen.top() + 200)}) {
+        moveTo(at + QPoint(0, -60));
+        menu->popup(at);
+        ASSERT_TRUE(pumpUntil([&] { return menu->isVisible(); }, 3000));
+        test::pump(100);
+        const QRect entry = menu->actionGeometry(update);
+        const QPoint middle = menu->mapToGlobal(entry.center());
+        ASSERT_TRUE(moveTo(middle));
+        QWidget* tip = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (tip = shownTip()) != nullptr; }, 5000)) << "no tool tip at " << at.x();
+        test::pump(50);
+        EXPECT_EQ(tip->property("text").toString(), update->toolTip());
+        EXPECT_FALSE(tip->geometry().intersects(menu->geometry()))
+            << "tip " << tip->geometry().x() << "," << tip->geometry().y() << " " << tip->width() << "x" << tip->height()
+            << " over the menu " << menu->geometry().x() << "," << menu->geometry().y() << " " << menu->width() << "x"
+            << menu->height();
+        EXPECT_LE(std::abs(tip->geometry().center().y() - middle.y()), entry.height()) << "level with its entry";
+        EXPECT_TRUE(screen.contains(tip->geometry())) << "on the screen";
+        if (const QByteArray dir = qgetenv("PELORIX_SHOT_DIR"); !dir.isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) +
+                                                                 QStringLiteral("/tray-menu-tip-%1.png").arg(++round));
+        menu->hide();
+        QToolTip::hideText();
+        test::pump(50);
+    }
 }
 
 // A tray host whose watcher is on the bus but refuses the item: asking it again on every change of the

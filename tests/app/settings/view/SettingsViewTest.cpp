@@ -275,7 +275,7 @@ TEST_F(SettingsView, FeedbackWritesAFilledMailAndCloses) {
     EXPECT_EQ(view.size(), QSize(480, 560));
     click(view, item(view, "write"));
     EXPECT_TRUE(mail->links.empty()); // nothing to write before a topic is picked
-    click(view, item(view, "topic_3"));
+    click(view, item(view, "topic_2")); // "Something doesn't work": this build takes no payments
     QQuickItem* note = item(view, "note");
     ASSERT_TRUE(note);
     note->setProperty("text", QStringLiteral("It fell off the screen.\nTwice."));

@@ -116,7 +116,7 @@ TEST_F(TogetherTabView, UnpairedPairOpensThePairingWindowAndNothingCanBeSent) {
     EXPECT_EQ(text("togetherStatus"), "Not paired");
     EXPECT_TRUE(shows("pairButton"));
     EXPECT_FALSE(shows("unpairButton"));
-    EXPECT_TRUE(shows("unpairFootnote"));
+    EXPECT_FALSE(shows("unpairFootnote")) << "there is nothing to unpair";
     EXPECT_EQ(text("sendFootnote"), "Pair with a friend to send gifts and letters.");
     EXPECT_FALSE(look()["gifts"].toMap()["canSend"].toBool());
     click("pairButton");
@@ -130,6 +130,9 @@ TEST_F(TogetherTabView, UnpairAsksFirstAndOnlyItsConfirmationUnpairs) {
     open(true);
     EXPECT_FALSE(item("pairButton")->isEnabled());
     EXPECT_TRUE(shows("unpairButton"));
+    EXPECT_EQ(text("unpairFootnote"),
+              "Unpairing works without a connection. Your friend is told as soon as the relay can be reached.");
+    EXPECT_TRUE(shows("unpairFootnote"));
     picture("settings-together-paired.png");
 
     click("unpairButton");
@@ -158,6 +161,10 @@ TEST_F(TogetherTabView, UnpairAsksFirstAndOnlyItsConfirmationUnpairs) {
     }
     EXPECT_EQ(mine().published().noticesWaiting, 0);
     EXPECT_TRUE(test::pumpUntil([&] { return !shows("noticeFootnote"); }, 2000));
+    // Under "Not paired" nothing speaks of unpairing any more: the friend was told.
+    EXPECT_EQ(text("togetherStatus"), "Not paired");
+    EXPECT_FALSE(shows("unpairFootnote"));
+    picture("settings-together-unpaired-told.png");
 }
 
 TEST_F(TogetherTabView, TheNoteKeepsItsFirst280CharactersAndMarkupAsTyped) {
@@ -195,7 +202,9 @@ TEST_F(TogetherTabView, AGiftSentTwiceFastGoesOnceAndClearsTheNote) {
     EXPECT_EQ(mine().published().outbox.entries().size(), 1u);
 
     world.pump();
-    EXPECT_TRUE(test::pumpUntil([&] { return text("sentLine") == "Sent: your friend gets it when they are next here."; }));
+    // The friend is here: the relay hands it over at once, and the line says so.
+    EXPECT_TRUE(test::pumpUntil([&] { return text("sentLine") == "Sent: the relay hands it to your friend now."; }))
+        << text("sentLine").toStdString();
     ASSERT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
     EXPECT_EQ(world.at(1).published().keepsakes.items()[0].item, "rose");
     EXPECT_EQ(world.at(1).published().keepsakes.items()[0].note, "for you");

@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -212,16 +213,30 @@ class Screen {
     xcb_window_t root_ = 0;
 };
 
+// What else a run of the program is given: variables of its environment, and a file that takes
+// what it writes to its standard error.
+struct ProgramRun {
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::optional<std::filesystem::path> errors;
+};
+
 // The real program on the test's screen and bus, with a home of its own.
 class Program {
   public:
     Program(const Screen& screen, const QString& bus, const fixture::TempFolder& home,
-            std::vector<std::string> arguments = {}) {
+            std::vector<std::string> arguments = {}, const ProgramRun& run = {}) {
         pid_ = ::fork();
         if (pid_ == 0) {
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, STDOUT_FILENO);
-            if (!std::getenv("PELORIX_TEST_PROGRAM_LOG")) ::dup2(null, STDERR_FILENO);
+            if (run.errors) {
+                const int file = ::open(run.errors->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ::dup2(file < 0 ? null : file, STDERR_FILENO);
+            } else if (!std::getenv("PELORIX_TEST_PROGRAM_LOG")) {
+                ::dup2(null, STDERR_FILENO);
+            }
+            for (const auto& [name, value] : run.environment)
+                ::setenv(name.c_str(), value.c_str(), 1);
             ::setenv("HOME", home.path().c_str(), 1);
             ::setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
             ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
