@@ -245,7 +245,7 @@ void RelayServer::shaken(QObject* socket, bool ended) {
     const std::int64_t at = now();
     const QString address = it.value().address;
     const int fromThere = shakingByAddress_.value(address);
-    if (ended) admission_.done(at - it.value().takenAt, at, fromThere >= admission_.share());
+    if (ended) admission_.done(at - it.value().takenAt, at, crowded(address));
     handshaking_.erase(it);
     if (fromThere <= 1) shakingByAddress_.remove(address);
     else shakingByAddress_.insert(address, fromThere - 1);
@@ -368,6 +368,12 @@ void RelayServer::overflow(Connection id) {
     apply(core_.closed(id, now()));
 }
 
+bool RelayServer::crowded(const QString& address) const {
+    // Those begun together end together: once the first of them is gone the address is under its
+    // share, but the rest of its connections still wait for it.
+    return shakingByAddress_.value(address) >= admission_.share() || queuedByAddress_.value(address) > 0;
+}
+
 void RelayServer::holdBack(const QString& address) {
     const std::int64_t at = now();
     const QString logKey = QStringLiteral("held ") + address;
@@ -448,7 +454,7 @@ void RelayServer::take(const Queued& queued) {
                        [this, socket] {
                            const auto it = handshaking_.constFind(socket);
                            if (it == handshaking_.cend()) return;
-                           admission_.expired(now(), shakingByAddress_.value(it.value().address) >= admission_.share());
+                           admission_.expired(now(), crowded(it.value().address));
                            shaken(socket, false);
                            socket->abort();
                        });

@@ -104,6 +104,9 @@ class RelayServer : public QObject {
     void take(const Queued& queued);
     // Notes that connections of an address wait while it holds its share of the handshakes.
     void holdBack(const QString& address);
+    // Whether the address holds its share of the handshakes, or has connections waiting for it:
+    // how its handshakes fare then is its own doing (`Admission`).
+    bool crowded(const QString& address) const;
     void readHead(QSslSocket* socket);
     void answer(QSslSocket* socket, int status, const QByteArray& body, std::optional<std::int64_t> retry = {},
                 const char* type = "application/json");
