@@ -108,6 +108,26 @@ std::string asideName(const std::string& fileName, std::int64_t stampSeconds);
 // file already there. Answers the new name, or absent when the move failed (the file stays).
 std::optional<std::string> setAside(const std::filesystem::path& file, std::int64_t stampSeconds);
 
+// The system calls under the writer, in the order it makes them: open the temporary file, write
+// it, flush it, close it, rename it over the target, then open the folder and flush it. The bytes
+// are on the disk before they get the name, and the name is on the disk before the write answers.
+// The program runs on the operating system's own calls; a test may put others in place to see the
+// order or to make one of them fail.
+struct SystemCalls {
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*write)(int fd, const void* bytes, std::size_t size);
+    int (*syncFile)(int fd);
+    int (*close)(int fd);
+    int (*rename)(const char* from, const char* to);
+    int (*syncFolder)(int fd);
+};
+
+// The operating system's own calls.
+const SystemCalls& operatingSystem();
+// Puts `calls` under every writer of the process and answers those it replaced. Not while another
+// thread writes a file.
+SystemCalls useSystemCalls(const SystemCalls& calls);
+
 // Whole seconds of a moment in seconds since 1970, the fraction dropped; 0 for a moment that is
 // not finite or before 1970.
 std::int64_t stampOf(double secondsSince1970);

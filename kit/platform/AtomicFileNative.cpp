@@ -16,6 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+int openFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+
+constexpr SystemCalls own{&openFile, &::write, &::fsync, &::close, &::rename, &::fsync};
+
+constinit SystemCalls calls = own;
+
 // Closes a descriptor on every way out of a function.
 class Descriptor {
   public:
@@ -30,7 +36,7 @@ class Descriptor {
     int close() {
         const int fd = fd_;
         fd_ = -1;
-        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+        return fd >= 0 && calls.close(fd) != 0 ? errno : 0;
     }
 
   private:
@@ -43,10 +49,10 @@ fs::path folderOf(const fs::path& file) {
 }
 
 int syncFolder(const fs::path& folder) {
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor dir(calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (dir.get() < 0) return errno;
     // Some file systems cannot flush a folder; the rename is still done.
-    if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != EROFS) return errno;
+    if (calls.syncFolder(dir.get()) != 0 && errno != EINVAL && errno != EROFS) return errno;
     return 0;
 }
 
@@ -73,7 +79,7 @@ fs::path temporaryName(const fs::path& file) {
 
 int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t n = calls.write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -109,7 +115,7 @@ Staged::~Staged() {
 
 Result<Done, StorageError> Staged::commit() {
     if (temporary_.empty()) return fail(StorageError::system(EINVAL));
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (calls.rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary_.c_str());
         temporary_.clear();
@@ -126,7 +132,7 @@ Result<Staged, StorageError> stage(const fs::path& file, std::string_view bytes,
     if (file.filename().empty()) return fail(StorageError::system(EISDIR));
     for (int attempt = 0; attempt < 64; ++attempt) {
         fs::path temporary = temporaryName(file);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST || errno == EINTR) continue;
             return fail(StorageError::system(errno));
@@ -135,11 +141,19 @@ Result<Staged, StorageError> stage(const fs::path& file, std::string_view bytes,
         Staged staged(file, std::move(temporary)); // removes the temporary file on every failure below
         if (const int error = writeAll(out.get(), bytes); error != 0)
             return fail(StorageError::system(error));
-        if (::fsync(out.get()) != 0) return fail(StorageError::system(errno));
+        if (calls.syncFile(out.get()) != 0) return fail(StorageError::system(errno));
         if (const int error = out.close(); error != 0) return fail(StorageError::system(error));
         return staged;
     }
     return fail(StorageError::system(EEXIST));
+}
+
+const SystemCalls& operatingSystem() { return own; }
+
+SystemCalls useSystemCalls(const SystemCalls& replacement) {
+    const SystemCalls before = calls;
+    calls = replacement;
+    return before;
 }
 
 Result<Done, StorageError> write(const fs::path& file, std::string_view bytes, mode_t mode) {

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "../storage/TempFolder.h"
+#include "FailingCalls.h"
 
 #include <chrono>
 #include <csignal>
@@ -100,6 +101,50 @@ TEST(AtomicFile, WritesThatCannotLandFailWithoutLeavingAnything) {
     EXPECT_EQ(overFolder.problem().kind, StorageError::Kind::system);
     EXPECT_EQ(fixture::readText(folder / "f.json" / "inside"), "kept");
     EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"f.json"});
+}
+
+TEST(AtomicFile, FlushesTheBytesBeforeNamingThemAndTheNameBeforeAnswering) {
+    using Kind = fixture::FailingCalls::Kind;
+    TempFolder folder;
+    const auto file = folder / "h.json";
+    fixture::writeText(file, "old");
+    fixture::FailingCalls calls;
+    ASSERT_TRUE(AtomicFile::write(file, "new bytes"));
+    std::vector<Kind> order;
+    for (const auto& call : calls.calls())
+        if (order.empty() || call.kind != Kind::write || order.back() != Kind::write) order.push_back(call.kind);
+    EXPECT_EQ(order, (std::vector<Kind>{Kind::open, Kind::write, Kind::syncFile, Kind::close, Kind::rename,
+                                        Kind::open, Kind::syncFolder}));
+    EXPECT_EQ(calls.breaches(), "");
+    EXPECT_EQ(fixture::readText(file), "new bytes");
+}
+
+// A flush that fails is a write that failed: of the file before the rename, the old file stays; of
+// the folder after it, the new file is in place but not known to be kept, and the writer says so.
+TEST(AtomicFile, AFailedFlushFailsTheWrite) {
+    using Kind = fixture::FailingCalls::Kind;
+    for (const Kind flush : {Kind::syncFile, Kind::syncFolder}) {
+        TempFolder folder;
+        const auto file = folder / "i.json";
+        fixture::writeText(file, "old");
+        int at = 0;
+        {
+            fixture::FailingCalls dry;
+            ASSERT_TRUE(AtomicFile::write(file, "new"));
+            for (const auto& call : dry.calls()) {
+                ++at;
+                if (call.kind == flush) break;
+            }
+        }
+        fixture::writeText(file, "old");
+        fixture::FailingCalls calls(fixture::FailingCalls::Mode::once, at);
+        const auto written = AtomicFile::write(file, "new");
+        ASSERT_EQ(calls.failures(), 1);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.problem(), StorageError::system(EIO));
+        EXPECT_EQ(fixture::readText(file), flush == Kind::syncFile ? "old" : "new");
+        EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"i.json"});
+    }
 }
 
 TEST(AtomicFile, ReadsWholeFilesUpToTheLimit) {
