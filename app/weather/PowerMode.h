@@ -1,7 +1,8 @@
 #pragma once
 // Whether the system saves power: the weather feed stops asking and showing while it does, and the pet
-// rests. On Linux the power-profiles daemon tells it on the system bus; its "power-saver" profile is
-// low power. Without the daemon the system is never in low power. One watch is heard by all.
+// rests. On Linux the power-profiles daemon tells it on the system bus, under its newer name or its
+// older one (a daemon may answer to both); its "power-saver" profile is low power. Without the daemon
+// the system is never in low power. One watch is heard by all.
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
@@ -10,8 +11,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QDBusServiceWatcher;
 
 namespace pelorix {
 
@@ -36,9 +35,16 @@ class PowerMode {
 class PowerProfiles : public QObject, public PowerMode {
     Q_OBJECT
   public:
-    static constexpr const char* service = "net.hadess.PowerProfiles";
-    static constexpr const char* path = "/net/hadess/PowerProfiles";
-    static constexpr const char* interface = "net.hadess.PowerProfiles";
+    // Where a daemon answers: its bus name, object and interface.
+    struct Daemon {
+        const char* service;
+        const char* path;
+        const char* interface;
+    };
+    static constexpr Daemon newer{"org.freedesktop.UPower.PowerProfiles", "/org/freedesktop/UPower/PowerProfiles",
+                                  "org.freedesktop.UPower.PowerProfiles"};
+    static constexpr Daemon older{"net.hadess.PowerProfiles", "/net/hadess/PowerProfiles",
+                                  "net.hadess.PowerProfiles"};
 
     // Asks the daemon on the given bus without waiting for it; until it answers, not low power.
     explicit PowerProfiles(QDBusConnection bus, QObject* parent = nullptr);
@@ -49,11 +55,17 @@ class PowerProfiles : public QObject, public PowerMode {
     void properties(const QString& interface, const QVariantMap& values, const QStringList& invalidated);
 
   private:
-    void ask();
-    void set(bool lowPower);
+    struct Source {
+        Daemon daemon;
+        bool saving = false;
+    };
+    void watch(Source& source);
+    void ask(Source& source);
+    void set(Source& source, bool saves);
 
     QDBusConnection bus_;
-    QDBusServiceWatcher* watcher_ = nullptr;
+    // The daemons are told apart by their interface; either one saving power is low power.
+    Source sources_[2] = {{newer, false}, {older, false}};
     bool lowPower_ = false;
 };
 

@@ -9,7 +9,9 @@
 #include "petlife/GrowthFile.h"
 #include "petlife/TimeFile.h"
 #include "shell/SystemCalendar.h"
+#include "pet/PetController.h"
 #include "pet/qt/QtPetDesktop.h"
+#include "rig/NativeStagePlan.h"
 #include "weather/Weather.h"
 #include "storage/DataFolder.h"
 #include "storage/ProfileStore.h"
@@ -388,6 +390,79 @@ TEST_F(ComposedWindows, LowPowerReachesThePetAndTheWeatherThroughOneWatch) {
     EXPECT_EQ(told, 2);
     daemon.unregisterService(QStringLiteral("net.hadess.PowerProfiles"));
     daemon.unregisterObject(QStringLiteral("/net/hadess/PowerProfiles"));
+}
+
+// A stand-in for the power-profiles daemon under one of its two names only.
+class NamedPowerDaemon : public QDBusVirtualObject {
+  public:
+    explicit NamedPowerDaemon(PowerProfiles::Daemon name) : name_(name) {}
+    QString profile = QStringLiteral("balanced");
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QLatin1String("Get") ||
+            message.arguments().value(0).toString() != QLatin1String(name_.interface))
+            return false;
+        connection.send(message.createReply(QVariant::fromValue(QDBusVariant(profile))));
+        return true;
+    }
+    bool open(QDBusConnection& bus) {
+        return bus.registerVirtualObject(QString::fromLatin1(name_.path), this) &&
+               bus.registerService(QString::fromLatin1(name_.service));
+    }
+    void close(QDBusConnection& bus) {
+        bus.unregisterService(QString::fromLatin1(name_.service));
+        bus.unregisterObject(QString::fromLatin1(name_.path));
+    }
+    void change(QDBusConnection& bus, const QString& to) {
+        profile = to;
+        QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(name_.path),
+                                                         QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                         QStringLiteral("PropertiesChanged"));
+        signal.setArguments({QString::fromLatin1(name_.interface),
+                             QVariantMap{{QStringLiteral("ActiveProfile"), to}}, QStringList()});
+        bus.send(signal);
+    }
+
+  private:
+    PowerProfiles::Daemon name_;
+};
+
+// The pet as the program makes it: while the system saves power, its stage steps its frames.
+TEST_F(ComposedWindows, ThePetRestsWhileEitherPowerDaemonSavesPower) {
+    ASSERT_TRUE(test::systemBus().ready()) << "no dbus-daemon";
+    int round = 0;
+    for (const PowerProfiles::Daemon name : {PowerProfiles::newer, PowerProfiles::older}) {
+        SCOPED_TRACE(name.service);
+        QDBusConnection daemon = test::systemBus().connect(QStringLiteral("power-daemon-%1").arg(++round));
+        NamedPowerDaemon fake(name);
+        ASSERT_TRUE(fake.open(daemon));
+        test::Recording log;
+        {
+            Composed c;
+            c.model->enter();
+            auto* pet = dynamic_cast<PetController*>(c.model->pet());
+            ASSERT_NE(pet, nullptr);
+            // The rate the stage is shown at, and the one it would have in the pet's state and the power.
+            const auto rate = [&] { return pet->stage().native() ? pet->stage().native()->framesPerSecond() : -1; };
+            const auto rateWhile = [&](bool saving) { return NativeStagePlan::framesPerSecond(pet->state(), false, saving); };
+            const auto awake = [&] { return pet->state() == PetState::idle || pet->state() == PetState::active; };
+            ASSERT_TRUE(pumpUntil([&] { return pet->session().ready() && awake() && rate() == rateWhile(false); }, 30000))
+                << "state " << rawValue(pet->state()) << ", rate " << rate();
+
+            // The watch the program made tells the pet at once, not at its next change of state.
+            const std::shared_ptr<PowerMode> power = Weather::power();
+            fake.change(daemon, QStringLiteral("power-saver"));
+            ASSERT_TRUE(pumpUntil([&] { return power->lowPower(); }, 5000));
+            EXPECT_NE(rateWhile(true), rateWhile(false)) << "state " << rawValue(pet->state());
+            EXPECT_EQ(rate(), rateWhile(true)) << "state " << rawValue(pet->state());
+            fake.change(daemon, QStringLiteral("balanced"));
+            ASSERT_TRUE(pumpUntil([&] { return !power->lowPower(); }, 5000));
+            EXPECT_EQ(rate(), rateWhile(false)) << "state " << rawValue(pet->state());
+        }
+        EXPECT_EQ(log.recorder->count("note|lifecycle|low power began"), 1u);
+        EXPECT_EQ(log.recorder->count("note|lifecycle|low power ended"), 1u);
+        fake.close(daemon);
+    }
 }
 
 TEST_F(ComposedWindows, WithoutARelayAddressTheTogetherTabSaysWhereToSetOne) {
