@@ -1,16 +1,28 @@
 #pragma once
 // A private session bus of its own dbus-daemon, for tests in which the desktop's services answer:
-// connections are made and named by the test and closed with the bus.
+// connections are made and named by the test and closed with the bus. The daemon never outlives the
+// test program.
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace pelorix::test {
 
 class PrivateBus {
   public:
     PrivateBus() {
+        // The daemon ends with the test program however it ends: a bus kept to the program's exit,
+        // a failed test or a crash leaves nothing running.
+        const pid_t parent = ::getpid();
+        daemon_.setChildProcessModifier([parent] {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent) ::_exit(1);
+        });
         daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                       QStringLiteral("--print-address")});
         if (!daemon_.waitForStarted(5000) || !daemon_.waitForReadyRead(5000)) return;

@@ -24,10 +24,22 @@
 namespace pelorix::test {
 
 // The system bus the composed program sees: a private one, where a test may stand in for a daemon.
-inline PrivateBus& systemBus() {
-    static PrivateBus* bus = new PrivateBus();
-    return *bus;
+inline PrivateBus*& systemBusKept() {
+    static PrivateBus* bus = nullptr;
+    return bus;
 }
+inline PrivateBus& systemBus() {
+    if (!systemBusKept()) systemBusKept() = new PrivateBus();
+    return *systemBusKept();
+}
+
+// Ends the system bus after the last test, while the application still runs.
+struct EndSystemBus : ::testing::Environment {
+    void TearDown() override {
+        delete systemBusKept();
+        systemBusKept() = nullptr;
+    }
+};
 
 inline void makeComposedApplication() {
     makeApplication<QApplication>("test_app_entry_view", [] {
@@ -37,6 +49,9 @@ inline void makeComposedApplication() {
         ::unsetenv("PELORIX_RELAY_BASE");
         qputenv("QT_QUICK_BACKEND", "software");
     });
+    // Added after the application's own end, so that it runs first.
+    static const bool ending = (::testing::AddGlobalTestEnvironment(new EndSystemBus), true);
+    (void)ending;
 }
 
 struct Composed {
