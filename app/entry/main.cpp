@@ -15,6 +15,7 @@
 #include "pet/qt/QtPetSound.h"
 #include "platform/log/JournalLog.h"
 #include "platform/keychain/KeychainKeyStore.h"
+#include "platform/locale/PhraseTranslator.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppModel.h"
@@ -122,11 +123,14 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("pelorix"));
     QApplication::setQuitOnLastWindowClosed(false);
     // The views' texts in the user's language, where we have it.
-    auto* translator = new QTranslator(&app);
+    auto* translator = new PhraseTranslator(&app);
     if (translator->load(QLocale(), QStringLiteral("pelorix"), QStringLiteral("_"), QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(translator);
     // The pet's own words and labels, from the same translations.
-    PetWords::use([](const char* english) { return QCoreApplication::translate("Menu", english).toStdString(); });
+    // The bubbles lay out their own lines, so the joiners that hold Japanese phrases together stay out.
+    PetWords::use([](const char* english) {
+        return QCoreApplication::translate("Menu", english).remove(QChar(0x2060)).toStdString();
+    });
 
     // The one watch of the desktop's look: the model's reduce-motion setting (and through it the pet,
     // the menu panel and the stage-up show), the panel's and the tray mark's scheme, the stage's

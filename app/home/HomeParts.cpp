@@ -135,7 +135,7 @@ PetCardLook homePetCard(const Profile& profile, const Growth& growth, const std:
         if (unlocked.size() >= 2)
             for (const auto& id : unlocked) look.stages.push_back({id, Names::character(id), id == profile.character});
     }
-    look.paces = {Text::of("Normal", "The walking speed: the usual pace"), Text::of("Fast", "The walking speed: quick")};
+    look.paces = {Text::sense("Normal", "The walking speed: the usual pace"), Text::of("Fast", "The walking speed: quick")};
     if (profile.walkPace == WalkPace::normal) look.pace = 0;
     if (profile.walkPace == WalkPace::fast) look.pace = 1;
     return look;

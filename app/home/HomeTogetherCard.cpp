@@ -3,6 +3,7 @@
 #include "home/MenuPanel.h"
 #include "shell/AppModel.h"
 #include "together/views/HomeTogether.h"
+#include "platform/locale/ShownCase.h"
 
 #include <QColor>
 #include <QVariantList>
@@ -134,7 +135,7 @@ void HomeTogetherCard::refresh() {
                              {"tone", ink(tile.tone)},
                              {"title", said(tile.title)},
                              {"detail", said(tile.detail)}};
-    look["showcase"] = QVariantMap{{"caption", said("What you can do together").toUpper()},
+    look["showcase"] = QVariantMap{{"caption", shownCapitals(said("What you can do together"))},
                                    {"tiles", tiles},
                                    {"lock", said("Encrypted \u00B7 Verified with 4 pictures")},
                                    {"next", nextName(card.next)},
@@ -167,11 +168,11 @@ void HomeTogetherCard::refresh() {
                                    {"cancelText", said("Cancel")},
                                    {"declineText", said("Decline")},
                                    {"acceptText", said("Accept")},
-                                   {"scenesTitle", said("Scenes").toUpper()},
+                                   {"scenesTitle", shownCapitals(said("Scenes"))},
                                    {"endText", said("End")},
                                    {"scenes", scenes},
                                    {"scenesEnabled", shown.scenesEnabled},
-                                   {"emotesTitle", said("Emotes").toUpper()},
+                                   {"emotesTitle", shownCapitals(said("Emotes"))},
                                    {"emotes", emotes},
                                    {"paused", set.togetherPaused},
                                    {"line", shown.line ? verbatim(*shown.line) : QString()}};

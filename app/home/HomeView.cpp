@@ -2,6 +2,7 @@
 
 #include "home/HeroStill.h"
 #include "home/HomeTogetherCard.h"
+#include "platform/locale/ShownCase.h"
 #include "platform/quick/GlassPlate.h"
 #include "platform/quick/InfoButton.h"
 #include "platform/quick/SymbolImages.h"
@@ -137,6 +138,7 @@ void HomeView::refresh() {
                                      {"story", shownText(a.story)},
                                      {"effect", shownText(a.effect)},
                                      {"hours", shownText(a.hours)},
+                                     {"hoursApart", shownApart(shownText(a.hours))},
                                      {"setHours", shownText(Text::of("Set Hours\u2026"))},
                                      {"setHoursEnabled", static_cast<bool>(actions_.timeSettings)},
                                      {"glass", ink(skyGlass)},
@@ -144,10 +146,10 @@ void HomeView::refresh() {
 
     // The needs and games cards (their cards are the panel's).
     const GamesLook g = homeGames(profile.character, mood);
-    look["needs"] = QVariantMap{{"title", shownText(sectionTitle("needs")).toUpper()},
+    look["needs"] = QVariantMap{{"title", shownCapitals(shownText(sectionTitle("needs")))},
                                 {"hint", shownText(Text::of("Click a card to send"))},
                                 {"glass", ink(needsGlass)}};
-    look["games"] = QVariantMap{{"title", shownText(sectionTitle("games")).toUpper()},
+    look["games"] = QVariantMap{{"title", shownCapitals(shownText(sectionTitle("games")))},
                                 {"enabled", g.enabled},
                                 {"opacity", g.opacity},
                                 {"pill", g.wakePill ? shownText(Text::of("Wake to play")) : QString()},
@@ -160,7 +162,7 @@ void HomeView::refresh() {
                             {"control", controlName(r.control)},  {"text", shownText(r.text)}, {"on", r.on},
                             {"options", shownTexts(r.options)},    {"chosen", r.chosen},         {"hairline", r.hairline},
                             {"hairlinePad", r.hairlinePad}};
-    look["behaviour"] = QVariantMap{{"title", shownText(Text::of("Behavior & Schedule")).toUpper()},
+    look["behaviour"] = QVariantMap{{"title", shownCapitals(shownText(Text::of("Behaviour & Schedule")))},
                                     {"all", shownText(Text::of("All Settings\u2026"))},
                                     {"allEnabled", static_cast<bool>(actions_.settings)},
                                     {"rows", rows},
@@ -174,12 +176,12 @@ void HomeView::refresh() {
     QVariantList stages;
     for (const StageChoice& s : p.stages)
         stages << QVariantMap{{"id", homeText(s.id)}, {"name", shownText(s.name)}, {"selected", s.selected}};
-    look["pet"] = QVariantMap{{"title", shownText(sectionTitle("pet")).toUpper()},
+    look["pet"] = QVariantMap{{"title", shownCapitals(shownText(sectionTitle("pet")))},
                               {"nameLabel", shownText(Text::of("Name"))},
                               {"prompt", shownText(Text::of("Your pet's name"))},
                               {"name", homeText(model_.shownName())},
                               {"owner", homeText(p.nameOwner)},
-                              {"colorLabel", shownText(Text::of("Color"))},
+                              {"colorLabel", shownText(Text::of("Colour"))},
                               {"swatches", swatches},
                               {"characterRow", p.characterRow},
                               {"stageLabel", shownText(Text::of("Stage"))},

@@ -1,5 +1,6 @@
 #include "home/MenuPanel.h"
 
+#include "platform/locale/ShownCase.h"
 #include "platform/locale/ShownNumbers.h"
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
@@ -21,7 +22,8 @@ namespace pelorix {
 
 QString shownText(const Text& text) {
     if (text.plain) return QString::fromStdString(text.key);
-    const QString pattern = QCoreApplication::translate("Menu", text.key.c_str());
+    const QString pattern =
+        QCoreApplication::translate("Menu", text.key.c_str(), text.meaning.empty() ? nullptr : text.meaning.c_str());
     std::vector<std::string> args = text.args;
     for (std::size_t i = 0; i < args.size() && i < 32; ++i) {
         if (!(text.wholes & (std::uint32_t{1} << i))) continue;
@@ -34,6 +36,10 @@ QString shownText(const Text& text) {
     // hold its neighbours together is shown as a no-break one.
     return QString::fromStdString(fillIn(pattern.toStdString(), args))
         .replace(QStringLiteral(" \u2060"), QStringLiteral("\u00A0"));
+}
+
+QString shownApart(const QString& line) {
+    return QString(line).replace(QStringLiteral(" \u00B7 "), QStringLiteral("\n"));
 }
 
 QString shownPercent(double fraction, const QLocale& locale) {
@@ -283,9 +289,9 @@ void MenuPanel::refresh() {
     look["games"] = games;
     look["gamesEnabled"] = mood == Mood::awake;
     look["gameColor"] = ink(Tones::play);
-    look["titles"] = QVariantMap{{"needs", shownText(sectionTitle("needs")).toUpper()},
-                                 {"games", shownText(sectionTitle("games")).toUpper()},
-                                 {"pet", shownText(sectionTitle("pet")).toUpper()}};
+    look["titles"] = QVariantMap{{"needs", shownCapitals(shownText(sectionTitle("needs")))},
+                                 {"games", shownCapitals(shownText(sectionTitle("games")))},
+                                 {"pet", shownCapitals(shownText(sectionTitle("pet")))}};
     // The "How it works" cards beside the section titles and the vitals.
     const auto card = [this](HelpTopic topic) {
         const HelpCard c = helpCard(topic);
@@ -374,6 +380,7 @@ void MenuPanel::refresh() {
     look["day"] = QVariantMap{{"title", shownText(dayTitle(model_.record().dayWithPet()))},
                               {"diary", diary ? qs(*diary) : QString()},
                               {"hours", shownText(Names::hoursLine(profile))},
+                              {"hoursApart", shownApart(shownText(Names::hoursLine(profile)))},
                               {"button", shownText(Text::of("Set Hours\u2026"))},
                               {"buttonEnabled", static_cast<bool>(actions_.timeSettings)}};
 

@@ -21,6 +21,9 @@ class TogetherBridge;
 
 // A Text in the user's language (context "Menu"), its arguments in place.
 QString shownText(const Text& text);
+// A line of halves joined by " · ", each half on a line of its own: what a view shows in place of
+// the line when it does not fit, so no line ends on a separator.
+QString shownApart(const QString& line);
 // Numbers shown to people, written as the user's locale writes them (its digits and minus sign), the
 // percent sign placed as the user's language places it. Numbers in files and messages never come
 // here.

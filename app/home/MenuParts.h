@@ -38,6 +38,9 @@ struct Text {
     // Which arguments are whole numbers (bit i for "%<i+1>"): plain digits here, in the user's locale
     // (its digits and grouping) where the text is shown.
     std::uint32_t wholes = 0;
+    // Where one English word names two things (the pet's normal size and its normal pace), what this
+    // one means: the lookup tells them apart by it, so a language can word them apart.
+    std::string meaning = {};
 
     static Text of(std::string key, std::string note = {}, std::vector<std::string> args = {}) {
         return {std::move(key), std::move(note), std::move(args), false};
@@ -49,6 +52,11 @@ struct Text {
             if (text.args.size() < 32) text.wholes |= std::uint32_t{1} << text.args.size();
             text.args.push_back(std::to_string(n));
         }
+        return text;
+    }
+    static Text sense(std::string key, std::string meaning) {
+        Text text{std::move(key), {}, {}, false};
+        text.meaning = std::move(meaning);
         return text;
     }
     static Text asIs(std::string text) { return {std::move(text), {}, {}, true}; }

@@ -1,5 +1,6 @@
 // What the controller does with each message of the stage: each goes to the pieces it concerns.
 #include "pet/PetController.h"
+#include "pet/PetWords.h"
 
 #include "platform/SafeText.h"
 #include "protocol/ShellText.h"
@@ -144,7 +145,7 @@ void PetController::handle(const StageMessage::Voice& voice, double now) {
 
 void PetController::handle(const StageMessage::Speak&, double now) {
     record("speak.busy", now);
-    if (const auto text = ShellText::say("Busy!", ShellText::Tone::shout)) relay(*text);
+    if (const auto text = ShellText::say(PetWords::said("Busy!"), ShellText::Tone::shout)) relay(*text);
 }
 
 // ---- Upkeep ----

@@ -2,6 +2,8 @@
 
 #include "home/MenuPanel.h"
 #include "platform/AtomicFile.h"
+#include "platform/locale/PhraseTranslator.h"
+#include "platform/locale/ShownCase.h"
 #include "platform/quick/GlassPlate.h"
 #include "platform/quick/InfoButton.h"
 #include "platform/quick/SymbolImages.h"
@@ -300,7 +302,7 @@ void SettingsPage::refresh() {
         sizes.push_back(QVariantMap{{"title", shownText(Names::size(size))}, {"selected", size == profile.size}});
     look["sizes"] = sizes;
     look["paces"] = QVariantList{
-        QVariantMap{{"title", shownText(Text::of("Normal"))}, {"selected", profile.walkPace == WalkPace::normal}},
+        QVariantMap{{"title", shownText(Text::sense("Normal", "The walking speed: the usual pace"))}, {"selected", profile.walkPace == WalkPace::normal}},
         QVariantMap{{"title", shownText(Text::of("Fast"))}, {"selected", profile.walkPace == WalkPace::fast}}};
     const QVariantMap switches{{"sound", profile.sound},
                                {"wander", profile.wander},
@@ -467,6 +469,10 @@ void SettingsPage::refresh() {
 
     look_ = look;
     emit lookChanged();
+}
+
+QString SettingsPage::capitals(const QString& text) const {
+    return shownCapitals(text);
 }
 
 void SettingsPage::showPage(const QString& page) {
@@ -847,7 +853,7 @@ SettingsWindows::SettingsWindows(AppModel& model, SettingsServices services, QOb
     InfoButtonModel::registerType();
     if (services_.dark) dark_ = services_.dark();
     // The windows' texts in the user's language, where we have it.
-    auto* translator = new QTranslator(this);
+    auto* translator = new PhraseTranslator(this);
     if (translator->load(QLocale(), QStringLiteral("pelorix_settings"), QStringLiteral("_"), QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(translator);
 }

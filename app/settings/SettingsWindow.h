@@ -91,6 +91,8 @@ class SettingsPage : public QObject {
     void select(SettingsTab tab);
     void setDark(bool dark);
 
+    // A heading in capitals, as the user's language sets them.
+    Q_INVOKABLE QString capitals(const QString& text) const;
     Q_INVOKABLE void showPage(const QString& page);
     Q_INVOKABLE void setSwitch(const QString& key, bool on);
     Q_INVOKABLE void setSize(int index);

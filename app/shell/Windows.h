@@ -3,6 +3,7 @@
 // and the delete confirmation (the others join as they are built). At most one window of each kind: asking again
 // brings the same one forward; closing one forgets it, so the next request builds it anew. Views are
 // Qt Quick over the page objects below, whose texts and colours come from Pages.h.
+#include "platform/locale/ShownCase.h"
 #include "shell/Pages.h"
 
 #include <QCoreApplication>
@@ -82,8 +83,9 @@ class WelcomePage : public QObject {
                 QObject* parent = nullptr);
     QString title() const { return QCoreApplication::translate("Menu", WelcomeTexts::title); }
     QString intro() const { return QCoreApplication::translate("Menu", WelcomeTexts::intro); }
-    QString neverHeading() const { return QCoreApplication::translate("Menu", WelcomeTexts::neverHeading); }
-    QString nameHeading() const { return QCoreApplication::translate("Menu", WelcomeTexts::nameHeading); }
+    // The headings are set in capitals, as the user's language sets them.
+    QString neverHeading() const { return shownCapitals(QCoreApplication::translate("Menu", WelcomeTexts::neverHeading)); }
+    QString nameHeading() const { return shownCapitals(QCoreApplication::translate("Menu", WelcomeTexts::nameHeading)); }
     QString placeholder() const { return QCoreApplication::translate("Menu", WelcomeTexts::placeholder); }
     QString nameLabel() const { return QCoreApplication::translate("Menu", WelcomeTexts::nameLabel); }
     QString doneText() const { return QCoreApplication::translate("Menu", WelcomeTexts::done); }

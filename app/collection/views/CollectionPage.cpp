@@ -350,6 +350,7 @@ void CollectionPage::refresh() {
     look["carried"] = closeCarried_ != nullptr;
     look["nameTitle"] = shownText(Text::of("Give your dragon a name"));
     look["namePrompt"] = shownText(Text::of("Your dragon's name"));
+    look["nameLabel"] = shownText(Text::of("Name"));
     look["nameNote"] = closeCarried_ ? shownText(Text::of("Your dragon is yours to keep. It now has an id of its own, kept on this computer only."))
                                      : shownText(Text::of("It also gets an id of its own, kept on this computer only."));
     look["cancel"] = shownText(Text::of("Cancel"));

@@ -238,7 +238,7 @@
     </message>
     <message>
         <source>Bedtime %1 · Quiet %2</source>
-        <translation>Schlafenszeit %1 · Ruhe %2</translation>
+        <translation>Schlafenszeit %1 · Ruhezeiten %2</translation>
     </message>
     <message>
         <source>Bedtime %1 · Quiet hours off</source>
@@ -250,15 +250,15 @@
     </message>
     <message>
         <source>Bedtime off · Quiet %1</source>
-        <translation>Schlafenszeit aus · Ruhe %1</translation>
+        <translation>Schlafenszeit aus · Ruhezeiten %1</translation>
     </message>
     <message>
-        <source>Behavior &amp; Schedule</source>
+        <source>Behaviour &amp; Schedule</source>
         <translation>Verhalten &amp; Zeitplan</translation>
     </message>
     <message>
         <source>Bell collar</source>
-        <translation>Glöckchenhalsband</translation>
+        <translation>Glöckchen­halsband</translation>
     </message>
     <message>
         <source>Both</source>
@@ -284,6 +284,10 @@
     <message>
         <source>Bring your own character to your desktop</source>
         <translation>Bring deine eigene Figur auf den Desktop</translation>
+    </message>
+    <message>
+        <source>Busy!</source>
+        <translation>Besetzt!</translation>
     </message>
     <message>
         <source>By my region</source>
@@ -335,11 +339,11 @@
     </message>
     <message>
         <source>Choice Spar and live Ball Pass rallies.</source>
-        <translation>Wahlduell und Ballwechsel live.</translation>
+        <translation>Geheimzug-Duell und Ballwechsel live.</translation>
     </message>
     <message>
         <source>Choice spar</source>
-        <translation>Wahlduell</translation>
+        <translation>Geheimzug-Duell</translation>
     </message>
     <message>
         <source>Christmas</source>
@@ -349,11 +353,11 @@
     <message>
         <source>Click a card in the menu to send it there now.</source>
         <extracomment>Help, Needs</extracomment>
-        <translation>Klicke im Menü auf eine Karte, um es gleich hinzuschicken.</translation>
+        <translation>Klicke im Menü auf eine Karte, um es gleich dorthin zu schicken.</translation>
     </message>
     <message>
         <source>Click a card to send</source>
-        <translation>Klicke auf eine Karte, um es hinzuschicken</translation>
+        <translation>Klicke auf eine Karte, um es dorthin zu schicken</translation>
     </message>
     <message>
         <source>Click it to wake it up. It may grumble.</source>
@@ -382,7 +386,7 @@
         <translation>Sammlung…</translation>
     </message>
     <message>
-        <source>Color</source>
+        <source>Colour</source>
         <translation>Farbe</translation>
     </message>
     <message>
@@ -625,7 +629,7 @@
     <message>
         <source>Hide and Seek</source>
         <extracomment>A game's card in the menu: the pet hides behind a prop, the person finds it</extracomment>
-        <translation>Versteckspiel</translation>
+        <translation>Versteck­spiel</translation>
     </message>
     <message>
         <source>High %1, low %2</source>
@@ -634,7 +638,7 @@
     <message>
         <source>Holly wreath</source>
         <extracomment>A wardrobe item: a holly wreath with red berries worn round the neck</extracomment>
-        <translation>Stechpalmenkranz</translation>
+        <translation>Stechpalmen­kranz</translation>
     </message>
     <message>
         <source>How it works</source>
@@ -703,7 +707,7 @@
     </message>
     <message>
         <source>It never reads your keyboard, your screen, your clipboard or your files.</source>
-        <translation>Es liest nie deine Tastatur, deinen Bildschirm, deine Zwischenablage oder deine Dateien.</translation>
+        <translation>Es greift nie auf deine Tastatur, deinen Bildschirm, deine Zwischenablage oder deine Dateien zu.</translation>
     </message>
     <message>
         <source>It never takes a click outside its own body.</source>
@@ -711,7 +715,7 @@
     </message>
     <message>
         <source>It will go by itself soon, or click its bar in the menu to send it now.</source>
-        <translation>Es geht bald von selbst hin. Oder klicke im Menü auf seinen Balken, dann sofort.</translation>
+        <translation>Es macht sich bald von selbst auf den Weg. Klicke im Menü auf seinen Balken, dann geht es sofort.</translation>
     </message>
     <message>
         <source>It's been so long! You're back at last.</source>
@@ -805,7 +809,11 @@
     </message>
     <message>
         <source>Normal</source>
-        <extracomment>The walking speed: the usual pace</extracomment>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>The walking speed: the usual pace</comment>
         <translation>Normal</translation>
     </message>
     <message>
@@ -830,7 +838,7 @@
     </message>
     <message>
         <source>Nothing leaves this computer: this copy asks no server for anything.</source>
-        <translation>Nichts verlässt diesen Computer: Diese Kopie fragt keinen Server nach irgendetwas.</translation>
+        <translation>Nichts verlässt diesen Computer: Diese Version fragt bei keinem Server an.</translation>
     </message>
     <message>
         <source>Nothing worn right now</source>
@@ -980,7 +988,7 @@
     <message>
         <source>Rest</source>
         <extracomment>A need's bar in the menu: sitting down on the bench</extracomment>
-        <translation>Pause</translation>
+        <translation>Erholung</translation>
     </message>
     <message>
         <source>Resume</source>
@@ -998,12 +1006,12 @@
     <message>
         <source>Santa belt</source>
         <extracomment>A wardrobe item: a wide black belt with a big gold buckle</extracomment>
-        <translation>Weihnachtsmann-Gürtel</translation>
+        <translation>Weihnachts­mann-Gürtel</translation>
     </message>
     <message>
         <source>Santa hat</source>
         <extracomment>A wardrobe item: a red Santa hat with a fur brim and a pompom</extracomment>
-        <translation>Weihnachtsmütze</translation>
+        <translation>Weihnachts­mütze</translation>
     </message>
     <message>
         <source>Scenes</source>
@@ -1036,7 +1044,7 @@
     </message>
     <message>
         <source>Send yarn, a rose, or a note your pet delivers.</source>
-        <translation>Sende Wolle, eine Rose oder eine Notiz, die dein Haustier überbringt.</translation>
+        <translation>Sende ein Wollknäuel, eine Rose oder eine Notiz, die dein Haustier überbringt.</translation>
     </message>
     <message>
         <source>Set Hours…</source>
@@ -1065,7 +1073,7 @@
     <message>
         <source>Six bars: food, sleep, toilet, bath, fun and rest. They go down over time.</source>
         <extracomment>Help, Needs</extracomment>
-        <translation>Sechs Balken: Essen, Schlaf, Toilette, Bad, Spaß und Ruhe. Sie sinken mit der Zeit.</translation>
+        <translation>Sechs Balken: Essen, Schlaf, Toilette, Bad, Spaß und Erholung. Sie sinken mit der Zeit.</translation>
     </message>
     <message>
         <source>Size</source>
@@ -1245,7 +1253,7 @@
     </message>
     <message>
         <source>This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A paired friend is told once this computer reaches the server, and the server forgets the install number if one was on. It cannot be undone.</source>
-        <translation>Das löscht von diesem Computer dein Profil, Namen, Laune, Bedürfnisse und Wachstum deines Haustiers, die Tage, an die es sich erinnert, das gespeicherte Wetter, noch nicht gesendete Nutzungszählungen, die Geschenke und Briefe deines Freundes, seine Schlüssel und seine Kopplungen. Ein gekoppelter Freund erfährt es, sobald dieser Computer den Server erreicht, und der Server vergisst die Installationsnummer, falls sie an war. Das lässt sich nicht rückgängig machen.</translation>
+        <translation>Das löscht von diesem Computer dein Profil, Namen, Laune, Bedürfnisse und Wachstum deines Haustiers, die Tage, an die es sich erinnert, das gespeicherte Wetter, noch nicht gesendete Nutzungszählungen, die Geschenke und Briefe deines Freundes, die Schlüssel und die Kopplungen. Ein gekoppelter Freund erfährt es, sobald dieser Computer den Server erreicht, und der Server vergisst die Installationsnummer, falls sie eingeschaltet war. Das lässt sich nicht rückgängig machen.</translation>
     </message>
     <message>
         <source>This version is too old to pair. Update the app first.</source>

@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>%1 needs the toilet.</source>
-        <translation>%1 necesita ir al baño.</translation>
+        <translation>%1 necesita ir al aseo.</translation>
     </message>
     <message>
         <source>%1 of %2 worn</source>
@@ -225,7 +225,7 @@
     </message>
     <message>
         <source>Awake</source>
-        <translation>Despierto</translation>
+        <translation>Despierta</translation>
     </message>
     <message>
         <source>Ball pass</source>
@@ -234,7 +234,7 @@
     <message>
         <source>Bath</source>
         <extracomment>A need's bar in the menu: having a bath</extracomment>
-        <translation>Bañera</translation>
+        <translation>Baño</translation>
     </message>
     <message>
         <source>Bedtime %1 · Quiet %2</source>
@@ -253,7 +253,7 @@
         <translation>Hora de dormir desactivada · Silencio %1</translation>
     </message>
     <message>
-        <source>Behavior &amp; Schedule</source>
+        <source>Behaviour &amp; Schedule</source>
         <translation>Comportamiento y horario</translation>
     </message>
     <message>
@@ -284,6 +284,10 @@
     <message>
         <source>Bring your own character to your desktop</source>
         <translation>Lleva tu propio personaje a tu escritorio</translation>
+    </message>
+    <message>
+        <source>Busy!</source>
+        <translation>¡Ocupado!</translation>
     </message>
     <message>
         <source>By my region</source>
@@ -382,7 +386,7 @@
         <translation>Colección…</translation>
     </message>
     <message>
-        <source>Color</source>
+        <source>Colour</source>
         <translation>Color</translation>
     </message>
     <message>
@@ -659,7 +663,7 @@
     </message>
     <message>
         <source>I really need the toilet.</source>
-        <translation>Necesito ir al baño ya.</translation>
+        <translation>Necesito ir al aseo ya.</translation>
     </message>
     <message>
         <source>I'm tired.</source>
@@ -682,7 +686,7 @@
     <message>
         <source>It hides; click it to find it</source>
         <extracomment>Tooltip on the Hide and Seek card in the menu</extracomment>
-        <translation>Se esconde; haz clic para encontrarlo</translation>
+        <translation>Se esconde; haz clic para encontrarla</translation>
     </message>
     <message>
         <source>It is your pet's bedtime (%1), so it soon goes to sleep. A click on it wakes it.</source>
@@ -805,7 +809,11 @@
     </message>
     <message>
         <source>Normal</source>
-        <extracomment>The walking speed: the usual pace</extracomment>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>The walking speed: the usual pace</comment>
         <translation>Normal</translation>
     </message>
     <message>
@@ -1065,7 +1073,7 @@
     <message>
         <source>Six bars: food, sleep, toilet, bath, fun and rest. They go down over time.</source>
         <extracomment>Help, Needs</extracomment>
-        <translation>Seis barras: comida, sueño, baño, bañera, diversión y descanso. Bajan con el tiempo.</translation>
+        <translation>Seis barras: comida, sueño, aseo, baño, diversión y descanso. Bajan con el tiempo.</translation>
     </message>
     <message>
         <source>Size</source>
@@ -1267,7 +1275,7 @@
     <message>
         <source>Toilet</source>
         <extracomment>A need's bar in the menu: the toilet</extracomment>
-        <translation>Baño</translation>
+        <translation>Aseo</translation>
     </message>
     <message>
         <source>Top</source>
@@ -1383,7 +1391,7 @@
     </message>
     <message>
         <source>Wake to play</source>
-        <translation>Despiértalo para jugar</translation>
+        <translation>Despiértala para jugar</translation>
     </message>
     <message>
         <source>Waking up…</source>

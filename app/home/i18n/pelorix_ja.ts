@@ -253,7 +253,7 @@
         <translation>就寝はオフ · 静かな時間 %1</translation>
     </message>
     <message>
-        <source>Behavior &amp; Schedule</source>
+        <source>Behaviour &amp; Schedule</source>
         <translation>ふるまいとスケジュール</translation>
     </message>
     <message>
@@ -284,6 +284,10 @@
     <message>
         <source>Bring your own character to your desktop</source>
         <translation>あなただけのキャラクターをデスクトップに</translation>
+    </message>
+    <message>
+        <source>Busy!</source>
+        <translation>使用中だよ！</translation>
     </message>
     <message>
         <source>By my region</source>
@@ -382,7 +386,7 @@
         <translation>コレクション…</translation>
     </message>
     <message>
-        <source>Color</source>
+        <source>Colour</source>
         <translation>色</translation>
     </message>
     <message>
@@ -412,7 +416,7 @@
     </message>
     <message>
         <source>Day %1 with you</source>
-        <translation>いっしょに %1 日目</translation>
+        <translation>いっしょに%1日目</translation>
     </message>
     <message>
         <source>Decline</source>
@@ -805,8 +809,12 @@
     </message>
     <message>
         <source>Normal</source>
-        <extracomment>The walking speed: the usual pace</extracomment>
         <translation>中</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>The walking speed: the usual pace</comment>
+        <translation>ふつう</translation>
     </message>
     <message>
         <source>Northern Hemisphere</source>
@@ -916,7 +924,7 @@
     <message>
         <source>Pet it: move the cursor gently over its head. No click.</source>
         <extracomment>Help, Touch</extracomment>
-        <translation>なでる：ポインタを頭の上でやさしく動かします。クリックはいりません。</translation>
+        <translation>なでる：ポインターを頭の上でやさしく動かします。クリックはいりません。</translation>
     </message>
     <message>
         <source>Petting %1/%2</source>
@@ -980,7 +988,7 @@
     <message>
         <source>Rest</source>
         <extracomment>A need's bar in the menu: sitting down on the bench</extracomment>
-        <translation>休憩</translation>
+        <translation>休けい</translation>
     </message>
     <message>
         <source>Resume</source>
@@ -1294,7 +1302,7 @@
     <message>
         <source>Treat: hold the cursor still at its mouth.</source>
         <extracomment>Help, Touch</extracomment>
-        <translation>おやつ：ポインタを口もとで止めます。</translation>
+        <translation>おやつ：ポインターを口もとで止めます。</translation>
     </message>
     <message>
         <source>Turn Effect Off</source>
@@ -1413,7 +1421,7 @@
     <message>
         <source>Wave the cursor near its head, and it chases it.</source>
         <extracomment>Help, Games</extracomment>
-        <translation>頭の近くでポインタを振ると、追いかけます。</translation>
+        <translation>頭の近くでポインターを振ると、追いかけます。</translation>
     </message>
     <message>
         <source>Wear</source>

@@ -148,7 +148,7 @@
     <message>
         <source>A low bar turns red, and the pet goes to fill it by itself.</source>
         <extracomment>Help, Needs</extracomment>
-        <translation>Azalan çubuk kırmızıya döner ve hayvan onu kendi doldurmaya gider.</translation>
+        <translation>Azalan çubuk kırmızıya döner ve evcil hayvan onu kendi doldurmaya gider.</translation>
     </message>
     <message>
         <source>A note (optional)</source>
@@ -253,7 +253,7 @@
         <translation>Uyku saati kapalı · Sessiz %1</translation>
     </message>
     <message>
-        <source>Behavior &amp; Schedule</source>
+        <source>Behaviour &amp; Schedule</source>
         <translation>Davranış ve Program</translation>
     </message>
     <message>
@@ -284,6 +284,10 @@
     <message>
         <source>Bring your own character to your desktop</source>
         <translation>Kendi karakterini masaüstüne getir</translation>
+    </message>
+    <message>
+        <source>Busy!</source>
+        <translation>Dolu!</translation>
     </message>
     <message>
         <source>By my region</source>
@@ -322,11 +326,11 @@
     <message>
         <source>Character: click a name, and that pet comes to your desktop.</source>
         <extracomment>Help, Pet: the menu's character row</extracomment>
-        <translation>Karakter: bir ada tıkla, o hayvan masaüstüne gelir.</translation>
+        <translation>Karakter: bir ada tıkla, o evcil hayvan masaüstüne gelir.</translation>
     </message>
     <message>
         <source>Check for Updates…</source>
-        <translation>Güncellemeleri Denetle…</translation>
+        <translation>Güncellemeleri denetle…</translation>
     </message>
     <message>
         <source>Check that you both see the same four pictures, then pair.</source>
@@ -362,7 +366,7 @@
     </message>
     <message>
         <source>Click your pet as the ball reaches it.</source>
-        <translation>Top hayvanına ulaşınca ona tıkla.</translation>
+        <translation>Top evcil hayvanına ulaşınca ona tıkla.</translation>
     </message>
     <message>
         <source>Close</source>
@@ -382,7 +386,7 @@
         <translation>Koleksiyon…</translation>
     </message>
     <message>
-        <source>Color</source>
+        <source>Colour</source>
         <translation>Renk</translation>
     </message>
     <message>
@@ -607,7 +611,7 @@
     </message>
     <message>
         <source>Hello! Your pet has moved in.</source>
-        <translation>Merhaba! Hayvanın yanına taşındı.</translation>
+        <translation>Merhaba! Evcil hayvanın yanına taşındı.</translation>
     </message>
     <message>
         <source>Help</source>
@@ -686,7 +690,7 @@
     </message>
     <message>
         <source>It is your pet's bedtime (%1), so it soon goes to sleep. A click on it wakes it.</source>
-        <translation>Hayvanının uyku saati (%1), bu yüzden birazdan uyuyacak. Üstüne tıklarsan uyanır.</translation>
+        <translation>Evcil hayvanının uyku saati (%1), bu yüzden birazdan uyuyacak. Üstüne tıklarsan uyanır.</translation>
     </message>
     <message>
         <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.</source>
@@ -805,7 +809,11 @@
     </message>
     <message>
         <source>Normal</source>
-        <extracomment>The walking speed: the usual pace</extracomment>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>The walking speed: the usual pace</comment>
         <translation>Normal</translation>
     </message>
     <message>
@@ -1036,7 +1044,7 @@
     </message>
     <message>
         <source>Send yarn, a rose, or a note your pet delivers.</source>
-        <translation>Yün, bir gül ya da hayvanının götüreceği bir not gönder.</translation>
+        <translation>Yün, bir gül ya da evcil hayvanının götüreceği bir not gönder.</translation>
     </message>
     <message>
         <source>Set Hours…</source>
@@ -1125,7 +1133,7 @@
     </message>
     <message>
         <source>Start the Pet</source>
-        <translation>Hayvanı başlat</translation>
+        <translation>Evcil hayvanı başlat</translation>
     </message>
     <message>
         <source>Start the Scene</source>
@@ -1237,7 +1245,7 @@
     <message>
         <source>Then your pets visit, play and send gifts.</source>
         <extracomment>Help, Together</extracomment>
-        <translation>Sonra hayvanlarınız birbirini ziyaret eder, oynar ve hediye gönderir.</translation>
+        <translation>Sonra evcil hayvanlarınız birbirini ziyaret eder, oynar ve hediye gönderir.</translation>
     </message>
     <message>
         <source>This build has no update feed, so it cannot check for updates.</source>
@@ -1245,7 +1253,7 @@
     </message>
     <message>
         <source>This deletes your profile, your pet's name, mood, needs, growth, the days it remembers, the saved weather, the usage counts not sent yet, the gifts and letters from your friend, its keys and its pairings from this computer. A paired friend is told once this computer reaches the server, and the server forgets the install number if one was on. It cannot be undone.</source>
-        <translation>Bu, bu bilgisayardan profilini, hayvanının adını, ruh hâlini, ihtiyaçlarını, büyümesini, hatırladığı günleri, kayıtlı hava durumunu, henüz gönderilmemiş kullanım sayılarını, arkadaşından gelen hediye ve mektupları, anahtarlarını ve eşleşmelerini siler. Eşleştiğin arkadaşına, bu bilgisayar sunucuya ulaşınca haber verilir; kurulum numarası açıksa sunucu onu unutur. Geri alınamaz.</translation>
+        <translation>Bu, bu bilgisayardan profilini, evcil hayvanının adını, ruh hâlini, ihtiyaçlarını, büyümesini, hatırladığı günleri, kayıtlı hava durumunu, henüz gönderilmemiş kullanım sayılarını, arkadaşından gelen hediye ve mektupları, anahtarlarını ve eşleşmelerini siler. Eşleştiğin arkadaşına, bu bilgisayar sunucuya ulaşınca haber verilir; kurulum numarası açıksa sunucu onu unutur. Geri alınamaz.</translation>
     </message>
     <message>
         <source>This version is too old to pair. Update the app first.</source>
@@ -1537,11 +1545,11 @@
     </message>
     <message>
         <source>Your pet is asleep. Wake it to play together.</source>
-        <translation>Hayvanın uyuyor. Birlikte oynamak için onu uyandır.</translation>
+        <translation>Evcil hayvanın uyuyor. Birlikte oynamak için onu uyandır.</translation>
     </message>
     <message>
         <source>Your pet was not started, in case it was what stopped them. This desktop shows no tray item, so you can start it here.</source>
-        <translation>Durmalarının nedeni o olabilir diye hayvanın başlatılmadı. Bu masaüstünde tepsi simgesi yok, bu yüzden onu buradan başlatabilirsin.</translation>
+        <translation>Durmalarının nedeni o olabilir diye evcil hayvanın başlatılmadı. Bu masaüstünde tepsi simgesi yok, bu yüzden onu buradan başlatabilirsin.</translation>
     </message>
     <message>
         <source>Your pet's day</source>
@@ -1549,7 +1557,7 @@
     </message>
     <message>
         <source>Your pet's name</source>
-        <translation>Hayvanının adı</translation>
+        <translation>Evcil hayvanının adı</translation>
     </message>
     <message>
         <source>Yours</source>
@@ -1680,7 +1688,7 @@
     </message>
     <message>
         <source>You will see when your friend is here: beside your pet and in the menu.</source>
-        <translation>Arkadaşın buradayken bunu hayvanının yanında ve menüde görürsün.</translation>
+        <translation>Arkadaşın buradayken bunu evcil hayvanının yanında ve menüde görürsün.</translation>
     </message>
     <message>
         <source>Your code</source>

@@ -99,7 +99,7 @@ Rectangle {
                 spacing: 6
                 Text {
                     x: 6
-                    text: page.neverHeading.toLocaleUpperCase()
+                    text: page.neverHeading
                     textFormat: Text.PlainText
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -140,7 +140,7 @@ Rectangle {
                 spacing: 6
                 Text {
                     x: 6
-                    text: page.nameHeading.toLocaleUpperCase()
+                    text: page.nameHeading
                     textFormat: Text.PlainText
                     font.pixelSize: 11
                     font.weight: Font.DemiBold

@@ -160,7 +160,7 @@
         <translation>Wenn ihr gekoppelt seid, sieht ihn dein Freund, dazu Name, Figur und Farbe deines Haustiers, die Version der App und ob dein Haustier wach ist. Sonst wird nichts über dich gesendet.</translation>
     </message>
     <message>
-        <source>Color</source>
+        <source>Colour</source>
         <translation>Farbe</translation>
     </message>
     <message>
@@ -404,6 +404,15 @@
     <message>
         <source>Profile</source>
         <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>The walking speed: the usual pace</comment>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>Fast</source>

@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>A notification when your pet is hungry, sleepy, bored, tired, needs the toilet or a bath. It shows through your desktop's notifications.</source>
-        <translation>Un aviso cuando tu mascota tiene hambre, sueño, se aburre, está cansada o necesita el baño o un baño. Aparece en las notificaciones de tu escritorio.</translation>
+        <translation>Un aviso cuando tu mascota tiene hambre, sueño, se aburre, está cansada o necesita ir al aseo o un baño. Aparece en las notificaciones de tu escritorio.</translation>
     </message>
     <message>
         <source>Your desktop is not showing notifications: no notification service answered.</source>
@@ -160,7 +160,7 @@
         <translation>Cuando estáis emparejados, tu amigo lo ve, junto con el nombre, el personaje y el color de tu mascota, la versión de la app y si tu mascota está despierta. No se envía nada más sobre ti.</translation>
     </message>
     <message>
-        <source>Color</source>
+        <source>Colour</source>
         <translation>Color</translation>
     </message>
     <message>
@@ -404,6 +404,15 @@
     <message>
         <source>Profile</source>
         <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>The walking speed: the usual pace</comment>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>Fast</source>

@@ -160,7 +160,7 @@
         <translation>ペアリング中は、友だちにニックネームと、ペットの名前・キャラクター・色、アプリのバージョン、ペットが起きているかどうかが見えます。それ以外のあなたの情報は送られません。</translation>
     </message>
     <message>
-        <source>Color</source>
+        <source>Colour</source>
         <translation>色</translation>
     </message>
     <message>
@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>Delete Everything…</source>
-        <translation>すべてを削除…</translation>
+        <translation>すべて削除…</translation>
     </message>
     <message>
         <source>Together</source>
@@ -404,6 +404,15 @@
     <message>
         <source>Profile</source>
         <translation>プロフィール</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>The walking speed: the usual pace</comment>
+        <translation>ふつう</translation>
     </message>
     <message>
         <source>Fast</source>

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Your pet's name</source>
-        <translation>Hayvanının adı</translation>
+        <translation>Evcil hayvanının adı</translation>
     </message>
     <message>
         <source>Size</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>A notification when your pet is hungry, sleepy, bored, tired, needs the toilet or a bath. It shows through your desktop's notifications.</source>
-        <translation>Hayvanın acıktığında, uykusu geldiğinde, sıkıldığında, yorulduğunda, tuvalete ya da banyoya ihtiyaç duyduğunda bir bildirim. Masaüstünün bildirimlerinde görünür.</translation>
+        <translation>Evcil hayvanın acıktığında, uykusu geldiğinde, sıkıldığında, yorulduğunda, tuvalete ya da banyoya ihtiyaç duyduğunda bir bildirim. Masaüstünün bildirimlerinde görünür.</translation>
     </message>
     <message>
         <source>Your desktop is not showing notifications: no notification service answered.</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Up to three times a day the relay finds your area from your internet address and asks a weather service; your computer sends no location. Your pet says how the day will go, and the scene follows the weather.</source>
-        <translation>Günde en çok üç kez aktarıcı, internet adresinden bölgeni bulur ve bir hava durumu hizmetine sorar; bilgisayarın konum göndermez. Hayvanın günün nasıl geçeceğini söyler, sahne de havaya uyar.</translation>
+        <translation>Günde en çok üç kez aktarıcı, internet adresinden bölgeni bulur ve bir hava durumu hizmetine sorar; bilgisayarın konum göndermez. Evcil hayvanın günün nasıl geçeceğini söyler, sahne de havaya uyar.</translation>
     </message>
     <message>
         <source>Bedtime</source>
@@ -93,7 +93,7 @@
     </message>
     <message>
         <source>In the hours you pick, your pet goes to bed by itself when nothing is happening and sleeps until you wake it. Woken, it grumbles for a moment.</source>
-        <translation>Seçtiğin saatlerde, bir şey olmuyorsa hayvanın kendi kendine yatar ve sen uyandırana kadar uyur. Uyandırılınca bir an söylenir.</translation>
+        <translation>Seçtiğin saatlerde, bir şey olmuyorsa evcil hayvanın kendi kendine yatar ve sen uyandırana kadar uyur. Uyandırılınca bir an söylenir.</translation>
     </message>
     <message>
         <source>Quiet Hours</source>
@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>In the hours you pick, your pet's sounds play softer.</source>
-        <translation>Seçtiğin saatlerde hayvanının sesleri daha kısık çalar.</translation>
+        <translation>Seçtiğin saatlerde evcil hayvanının sesleri daha kısık çalar.</translation>
     </message>
     <message>
         <source>Seasons</source>
@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>Your pet feels the cold in winter and the heat in summer. By your region, it guesses your half of the world from your system's region setting.</source>
-        <translation>Hayvanın kışın soğuğu, yazın sıcağı hisseder. Bölgeye göre seçeneğinde, sisteminin bölge ayarından dünyanın hangi yarısında olduğunu tahmin eder.</translation>
+        <translation>Evcil hayvanın kışın soğuğu, yazın sıcağı hisseder. Bölgeye göre seçeneğinde, sisteminin bölge ayarından dünyanın hangi yarısında olduğunu tahmin eder.</translation>
     </message>
     <message>
         <source>The character you picked is no longer offered, so the fox is back.</source>
@@ -157,10 +157,10 @@
     </message>
     <message>
         <source>When you are paired, your friend sees it, with your pet's name, character and colour, the app's version, and whether your pet is awake. Nothing else about you is sent.</source>
-        <translation>Eşleştiğinizde arkadaşın bunu, hayvanının adı, karakteri ve rengi, uygulamanın sürümü ve hayvanının uyanık olup olmadığıyla birlikte görür. Seninle ilgili başka bir şey gönderilmez.</translation>
+        <translation>Eşleştiğinizde arkadaşın bunu, evcil hayvanının adı, karakteri ve rengi, uygulamanın sürümü ve evcil hayvanının uyanık olup olmadığıyla birlikte görür. Seninle ilgili başka bir şey gönderilmez.</translation>
     </message>
     <message>
-        <source>Color</source>
+        <source>Colour</source>
         <translation>Renk</translation>
     </message>
     <message>
@@ -185,7 +185,7 @@
     </message>
     <message>
         <source>It also keeps the day your pet moved in, the time you last saw it, and one line for each day: how often you petted it or gave it a treat, which scenes it played when it needed something, whether you woke it at bedtime, and whether the day was celebrated. That is all: dates, that one time and counts. Nothing of what you do on your computer is kept. Your bedtime, quiet hours and choice of seasons are kept with your settings.</source>
-        <translation>Ayrıca hayvanının taşındığı günü, onu son gördüğün zamanı ve her gün için bir satır tutar: onu ne sıklıkla sevdiğini ya da ödül verdiğini, bir şeye ihtiyacı olduğunda hangi sahneleri oynadığını, onu yatma saatinde uyandırıp uyandırmadığını ve günün kutlanıp kutlanmadığını. Hepsi bu: tarihler, o tek zaman ve sayılar. Bilgisayarda yaptıklarından hiçbir şey tutulmaz. Yatma saatin, sessiz saatlerin ve mevsim seçimin ayarlarınla birlikte tutulur.</translation>
+        <translation>Ayrıca evcil hayvanının taşındığı günü, onu son gördüğün zamanı ve her gün için bir satır tutar: onu ne sıklıkla sevdiğini ya da ödül verdiğini, bir şeye ihtiyacı olduğunda hangi sahneleri oynadığını, onu yatma saatinde uyandırıp uyandırmadığını ve günün kutlanıp kutlanmadığını. Hepsi bu: tarihler, o tek zaman ve sayılar. Bilgisayarda yaptıklarından hiçbir şey tutulmaz. Yatma saatin, sessiz saatlerin ve mevsim seçimin ayarlarınla birlikte tutulur.</translation>
     </message>
     <message>
         <source>Delete Everything…</source>
@@ -221,7 +221,7 @@
     </message>
     <message>
         <source>The pets stop visiting each other. To play together again, pair again.</source>
-        <translation>Hayvanlar birbirini ziyaret etmeyi bırakır. Yeniden birlikte oynamak için tekrar eşleşin.</translation>
+        <translation>Evcil hayvanlar birbirini ziyaret etmeyi bırakır. Yeniden birlikte oynamak için tekrar eşleşin.</translation>
     </message>
     <message>
         <source>Controls</source>
@@ -277,7 +277,7 @@
     </message>
     <message>
         <source>Once a day: which settings are on and how often the pet was played with. No name, no address, no time of day.</source>
-        <translation>Günde bir kez: hangi ayarların açık olduğu ve hayvanla ne sıklıkla oynandığı. Ad yok, adres yok, saat yok.</translation>
+        <translation>Günde bir kez: hangi ayarların açık olduğu ve evcil hayvanla ne sıklıkla oynandığı. Ad yok, adres yok, saat yok.</translation>
     </message>
     <message>
         <source>Add a random install number</source>
@@ -285,7 +285,7 @@
     </message>
     <message>
         <source>Lets us see whether the pet is still used after a week. The number is made on this computer, tied to nothing else, and forgotten when you turn this off.</source>
-        <translation>Hayvanın bir hafta sonra hâlâ kullanılıp kullanılmadığını görmemizi sağlar. Numara bu bilgisayarda üretilir, başka hiçbir şeye bağlı değildir ve bunu kapattığında unutulur.</translation>
+        <translation>Evcil hayvanın bir hafta sonra hâlâ kullanılıp kullanılmadığını görmemizi sağlar. Numara bu bilgisayarda üretilir, başka hiçbir şeye bağlı değildir ve bunu kapattığında unutulur.</translation>
     </message>
     <message>
         <source>Updates</source>
@@ -406,6 +406,15 @@
         <translation>Profil</translation>
     </message>
     <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>The walking speed: the usual pace</comment>
+        <translation>Normal</translation>
+    </message>
+    <message>
         <source>Fast</source>
         <translation>Hızlı</translation>
     </message>
@@ -443,7 +452,7 @@
     </message>
     <message>
         <source>Check for Updates…</source>
-        <translation>Güncellemeleri Denetle…</translation>
+        <translation>Güncellemeleri denetle…</translation>
     </message>
     <message>
         <source>At most once a day the app asks %1 whether a newer version is out, and fetches a new version's notes from it. The request carries the app's version, your system's languages and the address your connection comes from; no identifier. Every update is signed and checked before it is installed.</source>
@@ -527,7 +536,7 @@
     </message>
     <message>
         <source>Your friend's pet is asleep</source>
-        <translation>Arkadaşının hayvanı uyuyor</translation>
+        <translation>Arkadaşının evcil hayvanı uyuyor</translation>
     </message>
     <message>
         <source>Your friend is offline</source>
@@ -616,7 +625,7 @@
     </message>
     <message>
         <source>Your pet holds one for you: click it to open.</source>
-        <translation>Hayvanın senin için bir tane tutuyor: açmak için ona tıkla.</translation>
+        <translation>Evcil hayvanın senin için bir tane tutuyor: açmak için ona tıkla.</translation>
     </message>
     <message>
         <source>It can be sent once the server can be reached again.</source>

@@ -358,7 +358,7 @@ Rectangle {
                 }
             }
             SettingsGroup {
-                title: qsTr("Color"); tone: look.dark ? "#5CC6BE" : "#2B827C"
+                title: qsTr("Colour"); tone: look.dark ? "#5CC6BE" : "#2B827C"
                 SettingRow {
                     symbol: "paintpalette.fill"; tone: look.dark ? "#C99CDD" : "#8D56A3"
                     Row {

@@ -12,7 +12,7 @@ Column {
     Text {
         visible: group.title.length > 0
         x: 6
-        text: group.title.toLocaleUpperCase()
+        text: panel.capitals(group.title)
         textFormat: Text.PlainText
         font.pixelSize: 11
         font.weight: Font.DemiBold

@@ -11,6 +11,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -111,11 +114,17 @@ std::set<Key> keysInCpp() {
     const QRegularExpression helpRows(QStringLiteral(R"re(\bhelpRow\(\s*"[^"]*",\s*)re") + literals);
     // The wardrobe's rows: {"id", "Name", "WearIcon", "note"}.
     const QRegularExpression rows(QStringLiteral(R"re(\{\s*"\w+",\s*)re") + literals + QStringLiteral(R"re(,\s*"Wear\w*")re"));
+    // A word of two meanings: Text::sense("text", "what it means here").
+    const QRegularExpression senses(QStringLiteral(R"re(\bText::sense\(\s*)re") + literals + QStringLiteral(R"re(,\s*)re") + literals);
     std::set<Key> out;
     for (const QString& path : filesUnder(appFolder(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")})) {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         const QString code = QString::fromUtf8(file.readAll());
+        for (auto m = senses.globalMatch(code); m.hasNext();) {
+            const auto found = m.next();
+            out.insert({QStringLiteral("Menu"), unquoted(found.captured(1)), unquoted(found.captured(2))});
+        }
         for (const auto* pattern : {&calls, &helpRows, &rows})
             for (auto m = pattern->globalMatch(code); m.hasNext();) {
                 const QString key = unquoted(m.next().captured(1));
@@ -246,9 +255,60 @@ TEST_F(Translations, HomeAndSettingsWordTheSameRowAlike) {
     }
 }
 
-// Each language names the same thing with one word wherever it appears: the German texts call the
-// pet "Haustier" ("Tier" alone only where the English says animal) and the screen "Desktop".
+// A text a user reads in one language beside the English it stands for, and where it comes from.
+struct Shown {
+    QString where;
+    QString english;
+    QString text;
+};
+
+QJsonDocument readJson(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QJsonParseError problem{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &problem);
+    EXPECT_EQ(problem.error, QJsonParseError::NoError) << path.toStdString();
+    return document;
+}
+
+// Every text a user of the language reads: the catalogues, the release notes the Settings window
+// shows, and the pet's own lines in the speech file. The notes and the lines pair with their English
+// by position.
+std::vector<Shown> everyShownText(const QString& language, const std::map<Key, Shipped>& catalog) {
+    std::vector<Shown> out;
+    for (const auto& [key, shipped] : catalog)
+        out.push_back({shipped.file + QStringLiteral(": [") + key.context + QStringLiteral("] ") + key.source, key.source, shipped.translation});
+    const QJsonArray versions = readJson(appFolder() + QStringLiteral("/settings/VersionHistory.json")).object()[QStringLiteral("versions")].toArray();
+    for (const QJsonValue& version : versions) {
+        const QJsonObject notes = version[QStringLiteral("notes")].toObject();
+        const QJsonObject english = notes[QStringLiteral("en")].toObject(), own = notes[language].toObject();
+        const QString where = QStringLiteral("VersionHistory.json ") + version[QStringLiteral("version")].toString();
+        out.push_back({where, english[QStringLiteral("summary")].toString(), own[QStringLiteral("summary")].toString()});
+        const QJsonArray items = own[QStringLiteral("items")].toArray(), englishItems = english[QStringLiteral("items")].toArray();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            out.push_back({where, englishItems.at(i).toString(), items.at(i).toString()});
+    }
+    const QJsonObject moments =
+        readJson(QStringLiteral(PELORIX_SOURCE_DIR "/resources/stage/data/speech.json")).object()[QStringLiteral("moments")].toObject();
+    for (auto moment = moments.begin(); moment != moments.end(); ++moment) {
+        const QJsonArray lines = moment->toObject()[language].toArray(), english = moment->toObject()[QStringLiteral("en")].toArray();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            out.push_back({QStringLiteral("speech.json ") + moment.key(), english.at(i).toString(), lines.at(i).toString()});
+    }
+    return out;
+}
+
+// Each language names the same thing with one word wherever it appears, in the windows, the release
+// notes and the pet's lines: the German texts call the pet "Haustier" ("Tier" alone only where the
+// English says animal) and the screen "Desktop".
 TEST_F(Translations, OneThingHasOneWordInALanguage) {
+    const QRegularExpression never(QStringLiteral("(?!)"));
+    const auto words = [](const char* pattern) {
+        return QRegularExpression(QString::fromUtf8(pattern), QRegularExpression::UseUnicodePropertiesOption);
+    };
+    const auto english = [](const char* pattern) {
+        return QRegularExpression(QString::fromUtf8(pattern), QRegularExpression::CaseInsensitiveOption);
+    };
     struct Term {
         const char* language;
         QRegularExpression avoided;
@@ -256,17 +316,92 @@ TEST_F(Translations, OneThingHasOneWordInALanguage) {
         QRegularExpression unlessTheEnglishSays;
     };
     const Term terms[] = {
-        {"de", QRegularExpression(QStringLiteral(R"(\bTier(e|s|en)?\b)")), "Haustier",
-         QRegularExpression(QStringLiteral(R"(\banimal)"), QRegularExpression::CaseInsensitiveOption)},
-        {"de", QRegularExpression(QStringLiteral(R"(\bSchreibtisch)")), "Desktop", QRegularExpression(QStringLiteral("(?!)"))},
-        {"de", QRegularExpression(QStringLiteral(R"(\bRelay\b)")), "Relais", QRegularExpression(QStringLiteral("(?!)"))},
+        {"de", words(R"(\bTier(e|s|en)?\b)"), "Haustier", english(R"(\banimal)")},
+        {"de", words(R"(\bSchreibtisch)"), "Desktop", never},
+        {"de", words(R"(\bRelay\b)"), "Relais", never},
+        // The rest need is not the pause action, and neither is the quiet hours.
+        {"de", words(R"(\bPause\b)"), "Erholung (the rest need)", english(R"(\bpause)")},
+        {"de", words(R"(\bRuhe\b)"), "Ruhezeiten (the quiet hours) or Erholung (the rest need)", english(R"(\balone\b)")},
+        {"de", words(R"(\bWolle\b)"), "Wollknäuel", never},
+        {"de", words(R"(\bKleidung)"), "Outfits", never},
+        {"ja", words("休憩"), "休けい", never},
+        {"ja", words("ポインタ(?!ー)"), "ポインター", never},
+        {"ja", words(R"((%1|\d)\s+日目|\s%1日目)"), "%1日目, without spaces", never},
+        {"ja", words("すべてを削除"), "すべて削除", never},
+        // The bath need is the bath, the toilet is the aseo; the pet is "la mascota".
+        {"es", words(R"(\bBañera\b)"), "Baño", never},
+        {"es", words(R"(\b[Bb]año\b)"), "aseo (the toilet)", english(R"(\bbath)")},
+        {"es", words(R"(\b([Dd]espierto|encontrarlo|[Dd]espiértalo|despertarlo)\b)"), "the feminine: la mascota", never},
+        {"tr", words(R"((?<![Ee]vcil )\b[Hh]ayvan)"), "evcil hayvan", english(R"(\banimal)")},
     };
+    std::map<QString, std::vector<Shown>> shown;
+    for (const QString& language : languages) shown[language] = everyShownText(language, catalogs[language]);
     for (const Term& term : terms)
-        for (const auto& [key, shipped] : catalogs[QString::fromLatin1(term.language)]) {
-            if (!shipped.translation.contains(term.avoided) || key.source.contains(term.unlessTheEnglishSays)) continue;
-            ADD_FAILURE() << term.language << ": [" << key.context.toStdString() << "] \"" << key.source.toStdString()
-                          << "\" -> " << shipped.translation.toStdString() << ": say " << term.instead;
+        for (const Shown& text : shown[QString::fromLatin1(term.language)]) {
+            if (!text.text.contains(term.avoided) || text.english.contains(term.unlessTheEnglishSays)) continue;
+            ADD_FAILURE() << term.language << ": " << text.where.toStdString() << " -> " << text.text.toStdString()
+                          << ": say " << term.instead;
         }
+}
+
+// The English texts keep one spelling: the British one the rest of them use.
+TEST(EnglishTexts, OneSpellingThroughout) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    std::set<Key> marked = keysInCpp();
+    const std::set<Key> found = keysByLupdate(scratch);
+    marked.insert(found.begin(), found.end());
+    const QRegularExpression american(
+        QStringLiteral(R"(\b(behaviors?|colors?|colored|favorites?|centers?|centered|gray|canceled|canceling|honors?|)"
+                       R"(neighbors?|labors?|flavors?|humor)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const Key& key : marked)
+        for (auto m = american.globalMatch(key.source); m.hasNext();) {
+            const QString word = m.next().captured();
+            ADD_FAILURE() << "[" << key.context.toStdString() << "] \"" << key.source.toStdString() << "\": \""
+                          << word.toStdString() << "\" is the American spelling";
+        }
+}
+
+// A view shows no text of its own that no lookup translates: a label, a title or what a screen
+// reader speaks comes through qsTr() or the view's C++, the product's name aside.
+TEST(ViewTexts, NoViewShowsAnEnglishLiteral) {
+    const QRegularExpression shown(QStringLiteral(
+        R"re(\b(text|title|label|placeholderText|Accessible\.name|Accessible\.description|ToolTip\.text)\s*:\s*"([^"]*)")re"));
+    for (const QString& path : filesUnder(appFolder(), {QStringLiteral("*.qml")})) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString code = QString::fromUtf8(file.readAll());
+        for (auto m = shown.globalMatch(code); m.hasNext();) {
+            const auto found = m.next();
+            const QString literal = found.captured(2).trimmed();
+            // Symbols (written as escapes) and single letters drawn as marks say nothing in English.
+            const QString words = QString(literal).remove(QRegularExpression(QStringLiteral(R"(\\u[0-9A-Fa-f]{4})")));
+            if (literal == u"Pelorix" || !words.contains(QRegularExpression(QStringLiteral("[A-Za-z]*[a-z][A-Za-z]*[a-z]"))))
+                continue;
+            ADD_FAILURE() << QFileInfo(path).fileName().toStdString() << ": " << found.captured(1).toStdString() << " is \""
+                          << literal.toStdString() << "\", in English in every language";
+        }
+    }
+}
+
+// Every change of case of a shown text goes through the user's locale: QString's toUpper() and
+// toLower() and the views' toUpperCase() and toLocaleUpperCase() know no Turkish i.
+TEST(ViewTexts, CaseChangesFollowTheUsersLanguage) {
+    const QRegularExpression inViews(QStringLiteral(R"(\bto(Locale)?(Upper|Lower)Case\s*\()"));
+    const QRegularExpression inCpp(QStringLiteral(R"(\.toUpper\s*\(\s*\))"));
+    for (const QString& path : filesUnder(appFolder(), {QStringLiteral("*.qml"), QStringLiteral("*.cpp"), QStringLiteral("*.h")})) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString code = QString::fromUtf8(file.readAll());
+        const QRegularExpression& pattern = path.endsWith(u".qml") ? inViews : inCpp;
+        for (auto m = pattern.globalMatch(code); m.hasNext();) {
+            const auto found = m.next();
+            const auto line = code.left(found.capturedStart()).count(QLatin1Char('\n')) + 1;
+            ADD_FAILURE() << QFileInfo(path).fileName().toStdString() << ":" << line << ": "
+                          << found.captured().toStdString() << " ignores the language; use shownCapitals()";
+        }
+    }
 }
 
 // The finder reads what C++ writes: joined pieces, escapes, the table rows.

@@ -5,6 +5,7 @@
 #include "petlife/NeedsFile.h"
 #include "petlife/PetMemory.h"
 #include "petlife/TimeFile.h"
+#include "pet/PetWords.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,21 @@ TEST(PetMessagesOfTheStage, MotionsGestureTouchGameAndSpeak) {
     const auto& events = pet.events;
     ASSERT_GE(events.size(), 4u);
     EXPECT_EQ(events[0].name, "motion.stretch");
+}
+
+// The bubble of a pet busy in the bath or on the toilet speaks the user's language, as every other
+// bubble does.
+TEST(PetMessagesOfTheStage, TheBusyBubbleSpeaksTheUsersLanguage) {
+    PetWords::use([](const char* english) {
+        return std::string(english) == "Busy!" ? std::string("Besetzt!") : std::string(english);
+    });
+    Life l;
+    auto& pet = l.start();
+    pet.received({StageMessage::Speak{PetLine::busy}});
+    PetWords::use(nullptr);
+    ASSERT_EQ(l.brain().of("say").size(), 1u);
+    EXPECT_NE(l.brain().of("say")[0].find("Besetzt!"), std::string::npos) << l.brain().of("say")[0];
+    EXPECT_EQ(l.brain().of("say")[0].find("Busy"), std::string::npos) << l.brain().of("say")[0];
 }
 
 TEST(PetMessagesOfTheStage, APokeRaisesAReactionAndActivatesThePet) {

@@ -178,7 +178,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 280
                 placeholderText: look.namePrompt
-                Accessible.name: "Name"
+                Accessible.name: look.nameLabel
                 color: root.primary
                 placeholderTextColor: root.secondary
                 background: Rectangle { radius: 6; color: root.dark ? "#2C2C30" : "white"; border.width: 1; border.color: root.faint(root.primary, 0.25) }

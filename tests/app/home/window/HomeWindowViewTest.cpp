@@ -383,8 +383,8 @@ TEST(HomeHeroStill, OnlyCharactersOfTheStageFolderAreDrawn) {
 TEST(HomeTranslations, EveryTextOfTheWindowIsTranslated) {
     application();
     std::vector<Text> texts{masthead("1", "2", false, 0).spoken, Text::of("Click a card to send"), Text::of("Wake to play"),
-                            Text::of("Behavior & Schedule"), Text::of("All Settings\u2026"), Text::of("Name"),
-                            Text::of("Your pet's name"), Text::of("Color"), Text::of("Stage"), Text::of("Walking Speed")};
+                            Text::of("Behaviour & Schedule"), Text::of("All Settings\u2026"), Text::of("Name"),
+                            Text::of("Your pet's name"), Text::of("Colour"), Text::of("Stage"), Text::of("Walking Speed")};
     for (const Mood mood : {Mood::awake, Mood::asleep}) {
         texts.push_back(hero("", "fox", 1, {}, SceneState::running, mood, false, Accent::amber).placeholder);
         texts.push_back(*hero("", "fox", 1, {}, SceneState::running, mood, false, Accent::amber).day);
@@ -400,8 +400,18 @@ TEST(HomeTranslations, EveryTextOfTheWindowIsTranslated) {
         QTranslator translator;
         ASSERT_TRUE(translator.load(QString(":/i18n/pelorix_") + language)) << language;
         for (const Text& text : texts)
-            EXPECT_FALSE(translator.translate("Menu", text.key.c_str()).isEmpty()) << language << ": " << text.key;
+            EXPECT_FALSE(translator.translate("Menu", text.key.c_str(), text.meaning.empty() ? nullptr : text.meaning.c_str())
+                             .isEmpty())
+                << language << ": " << text.key;
     }
+    // The pet's normal pace is not its normal size: Japanese words them apart.
+    QTranslator japanese;
+    ASSERT_TRUE(japanese.load(QStringLiteral(":/i18n/pelorix_ja")));
+    QCoreApplication::installTranslator(&japanese);
+    const QString pace = shownText(homePetCard(Profile(), Growth(), {}).paces.at(0));
+    const QString size = shownText(Names::size(PetSize::normal));
+    QCoreApplication::removeTranslator(&japanese);
+    EXPECT_NE(pace, size) << pace.toStdString();
 }
 
 
@@ -719,6 +729,21 @@ TEST_F(HomeWindowView, KeyHintsNameTheKeysAsTheLanguageDoes) {
     const QStringList keys = hints();
     EXPECT_TRUE(keys.contains(QStringLiteral("Strg+,")) && keys.contains(QStringLiteral("Strg+Q"))) << keys.join(u'|').toStdString();
     QCoreApplication::removeTranslator(&german);
+}
+
+// Headings set in capitals follow the language's own rules: Turkish keeps the dot of its i.
+TEST_F(HomeWindowView, HeadingsInCapitalsKeepTheTurkishDottedI) {
+    QTranslator turkish;
+    ASSERT_TRUE(turkish.load(QStringLiteral(":/i18n/pelorix_tr")));
+    QCoreApplication::installTranslator(&turkish);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    MenuPanel panel(*rig.model, MenuPanel::Actions{});
+    const QVariantMap titles = panel.look().value(QStringLiteral("titles")).toMap();
+    QLocale::setDefault(before);
+    QCoreApplication::removeTranslator(&turkish);
+    EXPECT_EQ(titles.value(QStringLiteral("pet")).toString(), QString::fromUtf8("EVCİL HAYVAN"));
+    EXPECT_EQ(titles.value(QStringLiteral("needs")).toString(), QString::fromUtf8("İHTİYAÇLAR"));
 }
 
 // Welcome on the windows' shared building blocks in both schemes: the page's texts, the name field,
