@@ -25,7 +25,16 @@ Item {
             font.pixelSize: 12
             color: panel.look.secondary
         }
-        Text { width: parent.width; text: day.d.hours; wrapMode: Text.Wrap; font.pixelSize: 12; color: panel.look.secondary }
+        Text {
+            id: hoursLine
+            width: parent.width
+            // Too long for one line, each half takes a line of its own.
+            text: hoursWhole.advanceWidth <= width ? day.d.hours : day.d.hoursApart
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: panel.look.secondary
+            TextMetrics { id: hoursWhole; font: hoursLine.font; text: day.d.hours }
+        }
     }
     Rectangle {
         id: hours

@@ -484,11 +484,13 @@ Rectangle {
                                         anchors.right: hoursButton.left
                                         anchors.rightMargin: 6
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: atmosphereCard.a.hours
+                                        // Too long for one line, each half takes a line of its own.
+                                        text: hoursLine.advanceWidth <= width ? atmosphereCard.a.hours : atmosphereCard.a.hoursApart
                                         wrapMode: Text.Wrap
                                         maximumLineCount: 2
                                         font.pixelSize: 11; font.weight: Font.Medium
                                         color: secondary
+                                        TextMetrics { id: hoursLine; font: hoursText.font; text: atmosphereCard.a.hours }
                                     }
                                     SmallButton {
                                         id: hoursButton
@@ -566,13 +568,21 @@ Rectangle {
                                         id: tiles
                                         width: parent.width
                                         spacing: 8
+                                        // The tiles stand as tall as the tallest, whatever their texts' lines.
+                                        readonly property real tallest: {
+                                            var most = 0
+                                            for (var i = 0; i < children.length; ++i)
+                                                if (children[i].natural !== undefined) most = Math.max(most, children[i].natural)
+                                            return most
+                                        }
                                         Repeater {
                                             model: shared.games.length
                                             delegate: Card {
                                                 readonly property var entry: shared.games[index]
                                                 objectName: "homeGame" + index
                                                 width: (tiles.width - 8 * (shared.games.length - 1)) / shared.games.length
-                                                height: tileColumn.implicitHeight + 18
+                                                readonly property real natural: tileColumn.implicitHeight + 18
+                                                height: tiles.tallest
                                                 tint: shared.gameColor
                                                 enabled: look.games.enabled
                                                 opacity: enabled ? 1 : look.games.opacity
@@ -596,22 +606,20 @@ Rectangle {
                                                             border.color: dark ? Qt.rgba(1, 1, 1, 0.1) : faint(shared.gameColor, 0.22)
                                                             Symbol { anchors.centerIn: parent; name: entry.symbol; tint: shared.gameColor; size: 13 }
                                                         }
+                                                        // A long name takes a second line, between its words.
                                                         Text {
                                                             width: parent.width - 31
                                                             anchors.verticalCenter: parent.verticalCenter
                                                             text: entry.name
                                                             font.pixelSize: 12; font.weight: Font.DemiBold
                                                             color: primary
-                                                            elide: Text.ElideRight
-                                                            fontSizeMode: Text.HorizontalFit
-                                                            minimumPixelSize: 10
+                                                            wrapMode: Text.WordWrap
                                                         }
                                                     }
                                                     Text {
                                                         width: parent.width
                                                         text: entry.hint
                                                         wrapMode: Text.Wrap
-                                                        maximumLineCount: 3
                                                         font.pixelSize: 11; font.weight: Font.Medium
                                                         color: secondary
                                                     }

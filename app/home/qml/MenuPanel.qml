@@ -198,18 +198,27 @@ Rectangle {
                     id: gamesRow
                     width: parent.width
                     spacing: 8
+                    // The cards stand as tall as the tallest, a name on two lines included.
+                    readonly property real tallest: {
+                        var most = 70
+                        for (var i = 0; i < children.length; ++i)
+                            if (children[i].natural !== undefined) most = Math.max(most, children[i].natural)
+                        return most
+                    }
                     Repeater {
                         model: look.games.length
                         delegate: Card {
                 readonly property var entry: look.games[index]
                             objectName: "game" + index
                             width: (gamesRow.width - 8 * (look.games.length - 1)) / look.games.length
-                            height: 70
+                            readonly property real natural: gameColumn.implicitHeight + 16
+                            height: gamesRow.tallest
                             tint: look.gameColor
                             enabled: look.gamesEnabled
                             tip: entry.hint
                             onClicked: panel.playGame(index)
                             Column {
+                                id: gameColumn
                                 anchors.centerIn: parent
                                 width: parent.width - 8
                                 spacing: 6
@@ -226,9 +235,8 @@ Rectangle {
                                     horizontalAlignment: Text.AlignHCenter
                                     text: entry.name
                                     font.pixelSize: 13; font.weight: Font.DemiBold; color: primary
-                                    elide: Text.ElideRight
-                                    fontSizeMode: Text.HorizontalFit
-                                    minimumPixelSize: 10
+                                    // A long name takes a second line, between its words.
+                                    wrapMode: Text.WordWrap
                                 }
                             }
                         }

@@ -8,6 +8,22 @@ Grid {
     columns: 3
     columnSpacing: 8
     rowSpacing: 8
+    // The names share one size: the largest at which the longest fits its card, so no name is set
+    // smaller than its neighbours.
+    readonly property real nameRoom: (width - 16) / 3 - 54
+    readonly property int nameSize: {
+        var widest = 0
+        for (var i = 0; i < nameMeasures.count; ++i) {
+            var t = nameMeasures.itemAt(i)
+            if (t) widest = Math.max(widest, t.implicitWidth)
+        }
+        return widest <= nameRoom || nameRoom <= 0 ? 14 : Math.max(11, Math.floor(14 * nameRoom / widest))
+    }
+    Repeater {
+        id: nameMeasures
+        model: panel.look.needs.length
+        delegate: Text { visible: false; text: panel.look.needs[index].name; font.pixelSize: 14; font.weight: Font.DemiBold }
+    }
     Repeater {
         model: panel.look.needs.length
         delegate: Card {
@@ -41,10 +57,8 @@ Grid {
                     Text {
                         width: parent.width
                         text: entry.name
-                        font.pixelSize: 14; font.weight: Font.DemiBold; color: panel.look.primary
+                        font.pixelSize: needsGrid.nameSize; font.weight: Font.DemiBold; color: panel.look.primary
                         elide: Text.ElideRight
-                        fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: 11
                     }
                     Text {
                         text: entry.percent

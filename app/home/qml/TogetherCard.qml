@@ -150,22 +150,20 @@ HomeCard {
                                 width: parent.width
                                 spacing: 7
                                 ToneBox { anchors.verticalCenter: parent.verticalCenter; symbol: modelData.symbol; tone: modelData.tone; size: 22 }
+                                // A long title takes a second line, between its words.
                                 Text {
                                     width: parent.width - 29
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: modelData.title
                                     font.pixelSize: 12; font.weight: Font.DemiBold
                                     color: card.p
-                                    elide: Text.ElideRight
-                                    fontSizeMode: Text.HorizontalFit
-                                    minimumPixelSize: 10
+                                    wrapMode: Text.WordWrap
                                 }
                             }
                             Text {
                                 width: parent.width
                                 text: modelData.detail
                                 wrapMode: Text.Wrap
-                                maximumLineCount: 2
                                 font.pixelSize: 11; font.weight: Font.Medium
                                 color: card.secondary
                             }

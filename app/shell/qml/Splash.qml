@@ -56,7 +56,8 @@ Item {
                 text: qsTr("Waking up…")
                 textFormat: Text.PlainText
                 font.family: "serif"
-                font.italic: true
+                // Kana, Han and Hangul have no italics: a slant made up of upright letters only smears them.
+                font.italic: !/[\u3040-\u30ff\u3400-\u9fff\uf900-\ufaff\uac00-\ud7af]/.test(text)
                 font.pixelSize: 15
                 color: page.ink2
             }

@@ -105,8 +105,10 @@ Item {
                                     }
                                     Symbol { visible: tile.t.badge.length > 0; anchors.right: parent.right; anchors.top: parent.top; name: tile.t.badge; size: 12; tint: tile.t.gift ? card.pack.bright : card.look.secondary }
                                 }
-                                // Two lines for a long name; past them the name is cut, and whole in the tip.
-                                Text { id: tileName; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: tile.t.name; textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.DemiBold; color: card.look.primary; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
+                                // Two lines for a long name, broken between words (or where a long word may
+                                // take a hyphen), and always two lines' room, so the buttons of a row line up.
+                                Text { id: tileName; width: parent.width; height: Math.ceil(nameLines.lineSpacing * 2); horizontalAlignment: Text.AlignHCenter; text: tile.t.name; textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.DemiBold; color: card.look.primary; wrapMode: Text.WordWrap; maximumLineCount: 2; elide: Text.ElideRight
+                                       FontMetrics { id: nameLines; font: tileName.font } }
                                 Rectangle {
                                     visible: tile.t.button
                                     objectName: "tile-" + tile.t.id

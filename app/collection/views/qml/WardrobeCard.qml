@@ -60,17 +60,20 @@ Item {
             }
         }
         Text {
+            id: name
             width: parent.width
+            // Room for two lines on every card, so the cards of a row stand as tall as each other and
+            // their buttons line up; a long name breaks between words, or where a long word may take a
+            // hyphen, never shrinks.
+            height: Math.ceil(nameLines.lineSpacing * 2)
             text: card.item.name
             font.pixelSize: 17
             font.weight: Font.DemiBold
             color: card.look.primary
-            // The card grows for a long name rather than cut it; a single long word comes down a size
-            // or two rather than break.
             wrapMode: Text.WordWrap
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 12
+            maximumLineCount: 2
             textFormat: Text.PlainText
+            FontMetrics { id: nameLines; font: name.font }
         }
         CardButton {
             objectName: "wear-" + card.item.id
