@@ -1493,7 +1493,7 @@
     </message>
     <message>
         <source>You can play together when your friend's pet wakes up.</source>
-        <translation>Arkadaşının hayvanı uyanınca birlikte oynayabilirsiniz.</translation>
+        <translation>Arkadaşının evcil hayvanı uyanınca birlikte oynayabilirsiniz.</translation>
     </message>
     <message>
         <source>You stopped the game.</source>

@@ -318,7 +318,7 @@ MORE = {
  "Not sent. Nothing is kept for later.": ("Nicht gesendet. Nichts wird für später aufbewahrt.", "No enviado. No se guarda nada para después.", "送れませんでした。あとで送るために保管はしません。", "Gönderilmedi. Sonrası için bir şey saklanmaz."),
  "Visits are paused in Settings.": ("Besuche sind in den Einstellungen pausiert.", "Las visitas están en pausa en Ajustes.", "訪問は設定で一時停止中です。", "Ziyaretler Ayarlar'da duraklatıldı."),
  "You can play together when your friend is here.": ("Ihr könnt zusammen spielen, wenn dein Freund da ist.", "Podéis jugar juntos cuando tu amigo esté aquí.", "友だちがいるときにいっしょに遊べます。", "Arkadaşın buradayken birlikte oynayabilirsiniz."),
- "You can play together when your friend's pet wakes up.": ("Ihr könnt zusammen spielen, wenn das Haustier deines Freundes aufwacht.", "Podéis jugar juntos cuando la mascota de tu amigo se despierte.", "友だちのペットが目をさましたら、いっしょに遊べます。", "Arkadaşının hayvanı uyanınca birlikte oynayabilirsiniz."),
+ "You can play together when your friend's pet wakes up.": ("Ihr könnt zusammen spielen, wenn das Haustier deines Freundes aufwacht.", "Podéis jugar juntos cuando la mascota de tu amigo se despierte.", "友だちのペットが目をさましたら、いっしょに遊べます。", "Arkadaşının evcil hayvanı uyanınca birlikte oynayabilirsiniz."),
  "Asking %1" + E: ("Frage %1" + E, "Preguntando a %1" + E, "%1に聞いています" + E, "%1 soruluyor" + E),
  "Asking your friend" + E: ("Frage deinen Freund" + E, "Preguntando a tu amigo" + E, "友だちに聞いています" + E, "Arkadaşına soruluyor" + E),
  "%1 asks to play together": ("%1 möchte zusammen spielen", "%1 quiere jugar juntos", "%1がいっしょに遊ぼうと誘っています", "%1 birlikte oynamak istiyor"),
