@@ -36,10 +36,6 @@ class WritesFail {
 
 constexpr std::string_view friendShown = R"("t":"partner","on":true)";
 
-void beginBoth(World& world) {
-    for (auto& side : world.sides) side.begin();
-}
-
 TEST(TogetherSends, AnAcceptanceThatCannotBeSentLeavesThisSideOffWithoutTheFriend) {
     World world;
     beginBoth(world);

@@ -13,10 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void beginBoth(World& world) {
-    for (auto& side : world.sides) side.begin();
-}
-
 // Delivers what the relay says to one side only, until that side's queues are empty.
 void deliverTo(World& world, int s) {
     for (int round = 0; round < 1000; ++round) {

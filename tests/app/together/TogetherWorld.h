@@ -273,4 +273,9 @@ struct World {
     }
 };
 
+// Both sides' controllers started, as two programs at their launch.
+inline void beginBoth(World& world) {
+    for (auto& side : world.sides) side.begin();
+}
+
 } // namespace pelorix::togethertest
