@@ -34,6 +34,15 @@ bool opaque(std::span<const std::uint8_t> patch, int alphaOffset) {
     return true;
 }
 
+bool covers(std::span<const std::uint8_t> patch, int alphaOffset) {
+    constexpr std::size_t bytes = std::size_t(block * block * 4);
+    if (patch.size() < bytes || alphaOffset < 0 || alphaOffset > 3) return false;
+    for (int y = half - 1; y <= half + 1; ++y)
+        for (int x = half - 1; x <= half + 1; ++x)
+            if (patch[std::size_t((y * block + x) * 4 + alphaOffset)] >= opaqueAlpha) return true;
+    return false;
+}
+
 std::optional<Edges> edges(std::span<const std::uint8_t> pixels, long width, long row) {
     if (width <= 0 || row < 0 || row == std::numeric_limits<long>::max() || !holds(pixels, width, row + 1))
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
-// Small reads of the rendered image: whether the pet covers the 5 x 5 patch under a point (used for
-// click-through), the covered extent of one row, and a summary of the whole image. Pixels are four
+// Small reads of the rendered image: whether the pet is drawn under a point, judged on the 5 x 5
+// patch around it (used for click-through), the covered extent of one row, and a summary of the
+// whole image. Pixels are four
 // bytes each, rows follow one another without gaps.
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,10 @@ std::optional<Pixel> origin(double x, double y, double ratio, long width, long h
 // True when every pixel of a 5 x 5 patch (at least 100 bytes) has an alpha of at least opaqueAlpha;
 // alphaOffset is the alpha's byte within a pixel (3 for RGBA).
 bool opaque(std::span<const std::uint8_t> patch, int alphaOffset);
+// True when the patch's centre pixel or one of the eight around it has an alpha of at least
+// opaqueAlpha: the point is on the pet wherever it is drawn, its outline included, give or take the
+// pixel a pointer's position rounds to.
+bool covers(std::span<const std::uint8_t> patch, int alphaOffset);
 
 // The first and last covered pixels of one row (alpha in byte 3); absent when none is covered or the
 // row lies outside the pixels.

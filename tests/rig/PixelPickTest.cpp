@@ -54,6 +54,38 @@ TEST(PixelPick, OpaquePatchNeedsEveryPixelCovered) {
     EXPECT_FALSE(PixelPick::opaque(Bytes(100, 255), -1));
 }
 
+// A point is on the pet where the pet is drawn under it or a pixel beside it: on the outline too,
+// where most of the patch around it lies off the pet.
+TEST(PixelPick, APointOnTheDrawnOutlineIsCovered) {
+    struct Case {
+        const char* what;
+        std::vector<int> drawn; // the covered pixels of the 5 x 5 patch, row by row
+        bool covered;
+    };
+    const Case cases[] = {
+        {"nothing drawn", {}, false},
+        {"the centre alone", {12}, true},
+        {"the outline through the centre's row: the row above the patch is empty", {10, 11, 12, 13, 14}, true},
+        {"the outline a pixel above the centre", {5, 6, 7, 8, 9}, true},
+        {"the outline two pixels above the centre", {0, 1, 2, 3, 4}, false},
+        {"a corner of the patch", {0, 4, 20, 24}, false},
+        {"diagonally next to the centre", {18}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> alphas(25, 0);
+        for (int i : c.drawn)
+            alphas[std::size_t(i)] = 200;
+        EXPECT_EQ(PixelPick::covers(image(alphas), 3), c.covered) << c.what;
+    }
+    std::vector<std::uint8_t> faint(25, 0);
+    faint[12] = 127;
+    EXPECT_FALSE(PixelPick::covers(image(faint), 3)) << "a fringe fainter than covered";
+    Bytes shortPatch = image(std::vector<std::uint8_t>(25, 255));
+    shortPatch.pop_back();
+    EXPECT_FALSE(PixelPick::covers(shortPatch, 3));
+    EXPECT_FALSE(PixelPick::covers(Bytes(100, 255), 4));
+}
+
 TEST(PixelPick, RowEdges) {
     // Two rows of ten: the second is covered from 3 to 7 (with a gap at 5).
     std::vector<std::uint8_t> alphas(20, 0);

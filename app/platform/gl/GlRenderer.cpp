@@ -1038,7 +1038,7 @@ bool GlRenderer::pick(double x, double y, double ratio) {
     if (!inside(x0, y0, PixelPick::block, PixelPick::block)) return false;
     std::array<std::uint8_t, PixelPick::block * PixelPick::block * 4> patch{};
     readInto(x0, y0, PixelPick::block, PixelPick::block, patch.data());
-    return PixelPick::opaque(patch, 3);
+    return PixelPick::covers(patch, 3);
 }
 
 bool GlRenderer::copyTo(GLuint framebuffer, int x, int y) {

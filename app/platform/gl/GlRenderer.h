@@ -76,9 +76,9 @@ class GlRenderer {
     // The drawn pixels of a rectangle whose top-left pixel is (x, y), counted from the top left;
     // an empty image when the rectangle does not lie inside the target.
     draw::Image read(int x, int y, int width, int height);
-    // Whether the drawing covers the 5 x 5 pixel patch under a point given in points, at ratio
-    // pixels per point, as PixelPick judges it (false where the patch would leave the target).
-    // Reads back only that patch.
+    // Whether the drawing lies under a point given in points, at ratio pixels per point, as
+    // PixelPick judges the 5 x 5 pixel patch around it (false where the patch would leave the
+    // target). Reads back only that patch.
     bool pick(double x, double y, double ratio);
     // Draws more into the last rendered frame, over the scene and against its depth: binds the frame's
     // target (depth included) and viewport, calls draw with the frame's view-projection transform,

@@ -385,7 +385,7 @@ TEST_P(ContextTest, ARectangleReadIsThatPartOfTheWholeFrame) {
             << r[0] << "," << r[1] << " " << r[2] << "x" << r[3];
 }
 
-// The pick judges the same 5 x 5 patch as PixelPick does on the whole frame, on points inside,
+// The pick judges the same patch as PixelPick does on the whole frame, on points inside,
 // outside and across the figure's edges and near the target's borders.
 TEST_P(ContextTest, APickAnswersAsTheWholeFrameDoes) {
     stage();
@@ -414,7 +414,7 @@ TEST_P(ContextTest, APickAnswersAsTheWholeFrameDoes) {
                 const std::uint8_t* from = whole.at(int(origin->x), int(origin->y + row));
                 patch.insert(patch.end(), from, from + PixelPick::block * 4);
             }
-            expected = PixelPick::opaque(patch, 3);
+            expected = PixelPick::covers(patch, 3);
         }
         EXPECT_EQ(picked[i], expected) << x << ", " << y;
         EXPECT_EQ(renderer_->pick(x, y, ratio), expected)

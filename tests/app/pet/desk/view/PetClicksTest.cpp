@@ -127,11 +127,12 @@ struct Shot {
 
 
 // The pixels of the pet's drawn body: those that differ plainly from the empty desktop, inside the
-// pet's window, kept only where a whole square around them does (the stage counts a point as on the
-// pet when the patch around it is covered).
+// pet's window (`drawn`, its outline included), and those of them kept where a whole square around
+// them is drawn (`in`), to judge a pet that may move a frame before the screen shows it.
 struct Body {
     int x0 = 0, y0 = 0, w = 0, h = 0;
     std::vector<std::uint8_t> in;
+    std::vector<std::uint8_t> drawn;
     int count = 0;
     bool has(int x, int y) const {
         return x >= x0 && y >= y0 && x < x0 + w && y < y0 + h && in[std::size_t(y - y0) * std::size_t(w) + std::size_t(x - x0)];
@@ -205,6 +206,25 @@ struct Body {
                     best = Point{x0 + x, y0 + y};
                 }
         return best;
+    }
+    // Up to `wanted` points on the top outline (the ears, the head, the back), spread across the
+    // body: in each column the second drawn pixel from the top, where the pet is drawn over at least
+    // three pixels down, so that a stray pixel is no outline.
+    std::vector<Point> topOutline(int wanted) const {
+        const auto drawnAt = [&](int x, int y) { return y >= 0 && y < h && drawn[std::size_t(y) * std::size_t(w) + std::size_t(x)]; };
+        std::vector<Point> edge;
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y + 3 < h; ++y)
+                if (drawnAt(x, y) && drawnAt(x, y + 1) && drawnAt(x, y + 2) && drawnAt(x, y + 3)) {
+                    edge.push_back({x0 + x, y0 + y + 1});
+                    break;
+                }
+        if (edge.size() < 3 || wanted < 1) return {};
+        // Not the first and last columns: there the outline turns down the body's sides.
+        std::vector<Point> picked;
+        for (int i = 1; i <= wanted; ++i)
+            picked.push_back(edge[std::size_t(i) * (edge.size() - 1) / std::size_t(wanted + 1)]);
+        return picked;
     }
     // Up to about `wanted` points on the body, spread over it on a lattice.
     std::vector<Point> grid(int wanted) const {
@@ -573,7 +593,8 @@ struct PetClicks : ::testing::Test {
         b.w = std::min(s.w, (*window)[0] + (*window)[2]) - b.x0;
         b.h = std::min(s.h, (*window)[1] + (*window)[3]) - b.y0;
         if (b.w <= 0 || b.h <= 0) return std::nullopt;
-        std::vector<std::uint8_t> drawn(std::size_t(b.w) * std::size_t(b.h), 0);
+        std::vector<std::uint8_t>& drawn = b.drawn;
+        drawn.assign(std::size_t(b.w) * std::size_t(b.h), 0);
         for (int y = 0; y < b.h; ++y)
             for (int x = 0; x < b.w; ++x) {
                 const std::uint8_t* p = s.at(b.x0 + x, b.y0 + y);
@@ -739,6 +760,69 @@ struct PetClicks : ::testing::Test {
         return t;
     }
 
+    // The pointer rests on points of the drawn outline, where a frame's breath may move the edge
+    // under it: each look that finds the pet drawn at the pointer's pixel judges where a click would
+    // go, and two of them in a row that find the desktop are a click lost. A point the pet was not
+    // drawn at as the pointer came, or has left by the end, is not counted.
+    Tally tryOutline(const std::string& pose, const std::vector<Point>& points, double rest) {
+        Tally t;
+        t.pose = pose;
+        const xcb_window_t window = petWindowId();
+        if (window == XCB_NONE) {
+            tallies.push_back(t);
+            return t;
+        }
+        desk.watchRegions(desk.topOf(window));
+        const auto emptied = [](const std::array<int, 4>& r) { return r[2] <= 0 || r[3] <= 0; };
+        for (const Point& p : points) {
+            ++t.tried;
+            desk.regionsHeard();
+            desk.move(p.x, p.y);
+            const auto arrived = Clock::now();
+            const bool drawn = stillOnBody(p, 0);
+            double took = -1;
+            bool first = false;
+            for (bool answered = false; !answered && since(arrived) < 3;) {
+                if (desk.underPointer() != XCB_NONE) {
+                    answered = first = true;
+                } else if (const auto heard = desk.regionsHeard(); !heard.empty()) {
+                    answered = true;
+                    first = !emptied(heard.front()) && (desk.holds(heard.front(), p) || desk.underPointer() != XCB_NONE);
+                } else {
+                    sleepFor(0.005);
+                }
+                if (answered) took = since(arrived);
+            }
+            bool held = true;
+            int lost = 0;
+            const auto resting = Clock::now();
+            while (since(resting) < rest) {
+                desk.regionsHeard();
+                if (desk.underPointer() == XCB_NONE && stillOnBody(p, 0)) {
+                    if (++lost >= 2) held = false;
+                    else ++t.blinks;
+                } else {
+                    lost = 0;
+                }
+                sleepFor(0.05);
+            }
+            if (!drawn || !stillOnBody(p, 0)) {
+                --t.tried;
+                ++t.moved;
+                continue;
+            }
+            t.slowest = std::max(t.slowest, took < 0 ? 99.0 : took);
+            if (first) ++t.atOnce;
+            if (held && first) ++t.resting;
+            if (!(first && held))
+                t.missed.push_back("(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") on the outline " +
+                                   (took < 0 ? std::string("no answer") : (first ? "taken" : "let through") + std::string(" after ") + std::to_string(took) + " s") +
+                                   (held ? "" : ", lost resting"));
+        }
+        tallies.push_back(t);
+        return t;
+    }
+
     // A pose the pet may walk out of (it turns, wanders or shakes itself after landing): where it
     // left too many points to judge, it is let settle again and tried anew, the rounds summed.
     Tally tryPose(const std::string& pose, Body first, const std::function<std::optional<Body>()>& resettle, int cell,
@@ -862,6 +946,15 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
     const auto points = sleeping->grid(10);
     ASSERT_FALSE(points.empty());
     t = tryGrid("lying asleep, pointer arriving", {points.front()}, 1.0);
+    // The pointer resting on the sleeping pet's top outline, its ears, head and back: the click is
+    // the pet's, as it is a few pixels further in.
+    if (const auto still = settled(10, asleep)) {
+        keep(desk.shot(), "asleep-outline");
+        t = tryOutline("lying asleep, on its top outline", still->topOutline(8), 1.0);
+        EXPECT_GE(t.tried, 4) << t.pose;
+        EXPECT_EQ(t.atOnce, t.tried) << misses(t);
+        EXPECT_EQ(t.resting, t.tried) << misses(t);
+    }
     // A pointer coming may wake the pet, or it turns in its sleep: it is tried again while it
     // sleeps, and one that stays awake leaves the points it has, which is no lost click.
     t = tryPose("lying asleep", *sleeping, [&] { return settled(10, asleep); }, 10, 0.5);
@@ -890,6 +983,46 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
         lifted = lift(*now);
     }
     ASSERT_TRUE(lifted) << "the click did not wake the pet: it never followed a drag";
+    // The first seconds after the drop: the pointer goes over the body as soon as it is down again,
+    // before the pet has settled, and on its top outline.
+    {
+        std::optional<Body> landing;
+        const auto let = Clock::now();
+        while (!landing && since(let) < 10) {
+            auto b = body(desk.shot());
+            if (b && b->count > 400 && b->bottom() > desk.height() - 80) landing = std::move(b);
+            else sleepFor(0.05);
+        }
+        ASSERT_TRUE(landing) << "the pet never came down after the drag";
+        keep(desk.shot(), "just-dropped");
+        // The pet lands, shakes itself and looks round: the points it leaves are not judged, so the
+        // body is looked at again and more points tried while the seconds last.
+        const auto nowDown = [&]() -> std::optional<Body> {
+            auto b = body(desk.shot());
+            if (b && b->count > 400 && b->bottom() > desk.height() - 80) return b;
+            return std::nullopt;
+        };
+        Tally inside, outline;
+        inside.pose = "the first seconds after a drag";
+        outline.pose = "the first seconds after a drag, on its top outline";
+        for (std::optional<Body> now = std::move(landing); now && since(let) < 12 && (inside.tried < 8 || outline.tried < 4);
+             now = nowDown()) {
+            if (inside.tried < 8) {
+                inside += tryGrid(inside.pose, now->grid(16), 0.3);
+                tallies.pop_back();
+            }
+            if (const auto again = nowDown(); again && outline.tried < 4) {
+                outline += tryOutline(outline.pose, again->topOutline(6), 0.3);
+                tallies.pop_back();
+            }
+        }
+        tallies.push_back(inside);
+        tallies.push_back(outline);
+        for (const Tally* tally : {&inside, &outline}) {
+            EXPECT_EQ(tally->atOnce, tally->tried) << misses(*tally);
+            EXPECT_EQ(tally->resting, tally->tried) << misses(*tally);
+        }
+    }
     auto dropped = settled(20, [&](const Body& b) { return b.bottom() > desk.height() - 80; });
     ASSERT_TRUE(dropped) << "the pet never came down after the drag";
     keep(desk.shot(), "after-drag");
