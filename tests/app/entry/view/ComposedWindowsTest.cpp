@@ -2,6 +2,8 @@
 // one window changes, the others and the files show.
 #include "Composed.h"
 
+#include "../../../platform/FailingCalls.h"
+
 #include "collection/views/CollectionPage.h"
 #include "feedback/FeedbackMail.h"
 #include "packs/ClaimsFile.h"
@@ -463,6 +465,31 @@ TEST_F(ComposedWindows, ThePetRestsWhileEitherPowerDaemonSavesPower) {
         EXPECT_EQ(log.recorder->count("note|lifecycle|low power ended"), 1u);
         fake.close(daemon);
     }
+}
+
+// The program's own saves while every call of the file writer fails, as on a disk that broke: the
+// failure is logged, the old file stays whole, and the change is kept by the next save that lands.
+TEST_F(ComposedWindows, ASaveThatFailsIsReportedAndItsChangeLandsWithTheNextSave) {
+    Composed c([](const fs::path& data) { writeProfile(data, [](Profile& p) { p.petName = "Juniper"; }); });
+    const fs::path file = c.data / "profile.json";
+    std::ifstream in(file, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(before.find("Juniper"), std::string::npos);
+    test::Recording log;
+    {
+        fixture::FailingCalls failing(fixture::FailingCalls::Mode::forGood, 1);
+        c.model->renamePet("Blaze");
+        EXPECT_GT(failing.failures(), 0) << "the rename wrote nothing";
+    }
+    EXPECT_EQ(log.recorder->count("problem|storage|the profile was not saved"), 1u);
+    std::ifstream kept(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), before);
+    EXPECT_EQ(c.model->shownName(), "Blaze");
+    // The disk is well again: the next setting saved carries the rename with it.
+    c.model->set(&Profile::volume, 0.25);
+    const Profile saved = ProfileStore(c.data).load(someTime).profile;
+    EXPECT_EQ(saved.petName, "Blaze");
+    EXPECT_EQ(saved.volume, 0.25);
 }
 
 TEST_F(ComposedWindows, WithoutARelayAddressTheTogetherTabSaysWhereToSetOne) {
