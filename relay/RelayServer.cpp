@@ -192,6 +192,7 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
             socket->abort();
         }
         loggedAt_.removeIf([at](const auto& entry) { return at - entry.value() >= 60000; });
+        heldLoggedAt_.removeIf([at](const auto& entry) { return at - entry.value() >= 60000; });
         if (++ticks_ % statsEveryTicks == 0)
             std::fprintf(stderr, "pelorix-relay: %s sockets, %s rooms, %s pairs on the link\n",
                          platform::integerText(static_cast<std::int64_t>(core_.connections())).c_str(),
@@ -375,10 +376,10 @@ bool RelayServer::crowded(const QString& address) const {
 }
 
 void RelayServer::holdBack(const QString& address) {
+    // Asked for each connection passed over, so no more than a look-up while it is logged.
     const std::int64_t at = now();
-    const QString logKey = QStringLiteral("held ") + address;
-    if (at - loggedAt_.value(logKey, 0) < 60000) return;
-    loggedAt_.insert(logKey, at);
+    if (at - heldLoggedAt_.value(address, 0) < 60000) return;
+    heldLoggedAt_.insert(address, at);
     log("held back connections from " + address.toStdString() + ": " +
         platform::integerText(shakingByAddress_.value(address)) + " are in their TLS handshake, " +
         platform::integerText(queuedByAddress_.value(address)) + " wait");

@@ -217,6 +217,7 @@ class RelayServer : public QObject {
     QHash<QObject*, QString> pendingSockets_;       // still in handshake or request, by address key
     QHash<QString, int> pendingByAddress_;
     QHash<QString, std::int64_t> loggedAt_;         // address key -> last refusal logged, ms
+    QHash<QString, std::int64_t> heldLoggedAt_;     // address key -> last holding back logged, ms
     struct Watch {
         FrameWatch frames;
         qint64 fed = 0;     // bytes at the end of the socket's read buffer that `frames` has read
