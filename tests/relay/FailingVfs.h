@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace pelorix::relay::test {
+namespace pelorix::test {
 
 class FailingVfs {
   public:
@@ -141,4 +141,4 @@ class FailingVfs {
     std::vector<Call> calls_;
 };
 
-} // namespace pelorix::relay::test
+} // namespace pelorix::test

@@ -36,13 +36,13 @@ struct StoreUnderFaults : ::testing::Test {
     }
 };
 
-const std::string pair(32, 'p');
+const std::string faultedPair(32, 'p');
 
 StoredItem item(const std::string& id) { return {id, Bytes(600, static_cast<std::uint8_t>(id.back()))}; }
 
 std::set<std::string> ids(SqliteStore& store) {
     std::set<std::string> found;
-    for (const auto& stored : store.items(pair, 1).value) found.insert(stored.id);
+    for (const auto& stored : store.items(faultedPair, 1).value) found.insert(stored.id);
     return found;
 }
 
@@ -50,14 +50,14 @@ std::set<std::string> ids(SqliteStore& store) {
 // then a batch on the writer's thread. Answers the ids the store said were kept.
 std::set<std::string> round(SqliteStore& store) {
     std::set<std::string> kept;
-    if (store.addItem(pair, 1, item("loop-1")) == RelayStore::Added::added) kept.insert("loop-1");
+    if (store.addItem(faultedPair, 1, item("loop-1")) == RelayStore::Added::added) kept.insert("loop-1");
     std::vector<Written> outcomes;
     {
         StoreWriter writer(store, [&](std::vector<Written> written) {
             outcomes.insert(outcomes.end(), written.begin(), written.end());
         });
         for (std::uint64_t ticket = 1; ticket <= 3; ++ticket)
-            writer.submit(Write{Write::Kind::addItem, ticket, pair, 1, item("batch-" + platform::integerText(ticket)), 0, {}, {}});
+            writer.submit(Write{Write::Kind::addItem, ticket, faultedPair, 1, item("batch-" + platform::integerText(ticket)), 0, {}, {}});
     }
     for (const Written& written : outcomes)
         if (written.outcome == RelayStore::Added::added) kept.insert("batch-" + platform::integerText(written.ticket));
@@ -74,8 +74,8 @@ TEST_F(StoreUnderFaults, WhateverWriteFailsNoAcknowledgedPostIsLostAndTheStoreGo
             remove();
             auto store = open();
             ASSERT_TRUE(store);
-            ASSERT_TRUE(store->addPair(pair, Bytes(32, 1), Bytes(32, 2)));
-            ASSERT_EQ(store->addItem(pair, 1, item("before")), RelayStore::Added::added);
+            ASSERT_TRUE(store->addPair(faultedPair, Bytes(32, 1), Bytes(32, 2)));
+            ASSERT_EQ(store->addItem(faultedPair, 1, item("before")), RelayStore::Added::added);
 
             vfs.fail(mode, at);
             const std::set<std::string> kept = round(*store);
@@ -83,7 +83,7 @@ TEST_F(StoreUnderFaults, WhateverWriteFailsNoAcknowledgedPostIsLostAndTheStoreGo
             vfs.fail(FailingVfs::Mode::none, 0);
 
             // The disk is well again: the same store takes the next post.
-            EXPECT_EQ(store->addItem(pair, 1, item("after")), RelayStore::Added::added) << store->lastError();
+            EXPECT_EQ(store->addItem(faultedPair, 1, item("after")), RelayStore::Added::added) << store->lastError();
             store.reset();
             auto again = open();
             ASSERT_TRUE(again) << "the file must stay sound";
@@ -104,7 +104,7 @@ TEST_F(StoreUnderFaults, APostIsFlushedBeforeItIsAcknowledged) {
     FailingVfs vfs;
     auto store = open();
     ASSERT_TRUE(store);
-    ASSERT_TRUE(store->addPair(pair, Bytes(32, 1), Bytes(32, 2)));
+    ASSERT_TRUE(store->addPair(faultedPair, Bytes(32, 1), Bytes(32, 2)));
     const auto flushedLast = [&](std::size_t from) {
         const auto calls = vfs.calls();
         bool flushed = false;
@@ -116,11 +116,11 @@ TEST_F(StoreUnderFaults, APostIsFlushedBeforeItIsAcknowledged) {
         return flushed;
     };
     std::size_t from = vfs.calls().size();
-    ASSERT_EQ(store->addItem(pair, 1, item("one")), RelayStore::Added::added);
+    ASSERT_EQ(store->addItem(faultedPair, 1, item("one")), RelayStore::Added::added);
     EXPECT_TRUE(flushedLast(from)) << "a post outside a transaction";
     from = vfs.calls().size();
     ASSERT_TRUE(store->begin());
-    ASSERT_EQ(store->addItem(pair, 1, item("two")), RelayStore::Added::added);
+    ASSERT_EQ(store->addItem(faultedPair, 1, item("two")), RelayStore::Added::added);
     ASSERT_TRUE(store->commit());
     EXPECT_TRUE(flushedLast(from)) << "a batch";
 }
