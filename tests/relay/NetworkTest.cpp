@@ -1425,6 +1425,8 @@ struct HandSocket {
         });
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
     }
+    // The socket outlives the members its handlers fill, and may still say it closed as it goes.
+    ~HandSocket() { socket.disconnect(); }
     // The status of the relay's answer to the upgrade, once its head has come (0 when none came).
     int status() {
         test::waitFor([this] { return received.contains("\r\n\r\n") || closed; }, 15000);
