@@ -305,7 +305,7 @@ void RelayServer::watchArrived(QSslSocket* transport) {
         // Ended here: a peer may still send what was under way and its answer to the close, not
         // a stream the library would go on answering.
         watch->afterClose += fresh;
-        if (watch->afterClose > readLimit) transport->abort();
+        if (watch->afterClose > readLimit) cutOff(transport);
         return;
     }
     if (seen.unmasked) {
@@ -329,7 +329,12 @@ void RelayServer::watchTaken(QSslSocket* transport) {
         return endSocket(id, floodingCloseCode(), QStringLiteral("flooding"));
     }
     // Ended here and still sending without taking anything: not waited for.
-    if (transport->bytesToWrite() + transport->encryptedBytesToWrite() > queueLimit) transport->abort();
+    if (transport->bytesToWrite() + transport->encryptedBytesToWrite() > queueLimit) cutOff(transport);
+}
+
+void RelayServer::cutOff(QSslSocket* transport) {
+    // Not while the socket is telling what it read: its TLS layer reads on once that is told.
+    QMetaObject::invokeMethod(transport, [transport] { transport->abort(); }, Qt::QueuedConnection);
 }
 
 void RelayServer::controlFrames(Connection id, int count) {

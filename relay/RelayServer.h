@@ -142,6 +142,8 @@ class RelayServer : public QObject {
     // (`watchArrived`), and what the library left of it once it has (`watchTaken`).
     void watchArrived(QSslSocket* transport);
     void watchTaken(QSslSocket* transport);
+    // Cuts a socket off, once the arrival it is telling of is told.
+    void cutOff(QSslSocket* transport);
     // Pings, pongs and closes a socket here sent: counted where its messages are.
     void controlFrames(Connection id, int count);
     // Ends a socket here for what it sent, wherever its pair or room lives.
