@@ -8,6 +8,7 @@
 #include "platform/locale/PhraseTranslator.h"
 
 #include <QFontMetricsF>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -138,6 +139,11 @@ TEST_P(EveryWindowFits, NoTextIsCutShrunkOrBrokenInsideAWord) {
         look(c.windows->collection(), QStringLiteral("collection"));
         c.windows->openWardrobe(*c.model);
         look(c.windows->wardrobe(), QStringLiteral("wardrobe"));
+        // The wardrobe's packs, each a card of its items.
+        QObject* wardrobe = c.windows->wardrobe()->rootContext()->contextProperty(QStringLiteral("panel")).value<QObject*>();
+        ASSERT_NE(wardrobe, nullptr);
+        QMetaObject::invokeMethod(wardrobe, "filter", Q_ARG(QString, QStringLiteral("packs")));
+        look(c.windows->wardrobe(), QStringLiteral("wardrobe-packs"));
         c.windows->setWelcomeMaker([](AppModel& owner, WelcomePage* page) {
             return makeWelcomeWindow(owner, page, false, Windows::iconImages());
         });
