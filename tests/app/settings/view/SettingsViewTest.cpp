@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QQuickView>
 
+#include <QTranslator>
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -172,6 +174,25 @@ TEST_F(SettingsView, TheTabChipsKeepTheirPlacesWhenOneIsChosen) {
 }
 
 // With no audio output the sound switch changes nothing that can be heard, and the tab says so.
+// The pet's normal size and its normal pace are two things: Japanese words them apart in Settings too.
+TEST_F(SettingsView, TheNormalSizeAndTheNormalPaceAreToldApart) {
+    windows.reset();
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QTranslator home;
+    ASSERT_TRUE(home.load(QStringLiteral(":/i18n/pelorix_ja")));
+    QCoreApplication::installTranslator(&home);
+    windows = std::make_unique<SettingsWindows>(*rig.model, SettingsServices{});
+    windows->openSettings();
+    const QVariantMap look = windows->settingsPage()->look();
+    windows.reset();
+    QCoreApplication::removeTranslator(&home);
+    QLocale::setDefault(before);
+    // (The joiners that hold a Japanese word together are no part of it.)
+    EXPECT_EQ(look["sizes"].toList().at(1).toMap()["title"].toString().remove(QChar(0x2060)), QString::fromUtf8("中"));
+    EXPECT_EQ(look["paces"].toList().at(0).toMap()["title"].toString().remove(QChar(0x2060)), QString::fromUtf8("ふつう"));
+}
+
 TEST_F(SettingsView, WithoutAnAudioOutputThePetTabSaysNothingCanBeHeard) {
     settings();
     EXPECT_EQ(windows->settingsPage()->look()["soundNote"].toString(), QString()) << "no word where sound plays";
