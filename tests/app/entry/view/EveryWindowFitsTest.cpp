@@ -124,7 +124,9 @@ TEST_P(EveryWindowFits, NoTextIsCutShrunkOrBrokenInsideAWord) {
             ASSERT_TRUE(view->errors().isEmpty()) << name.toStdString() << ": " << view->errors().front().toString().toStdString();
             ASSERT_NE(view->rootObject(), nullptr) << name.toStdString();
             view->show();
-            pump(700); // pages slide and fade in
+            // The texts are laid out once the frame is polished; a picture waits for the pages to
+            // slide and fade in.
+            pump(qEnvironmentVariableIsEmpty("PELORIX_SHOT_DIR") ? 120 : 700);
             faultsIn(view->contentItem(), name.toStdString(), faults);
             test::save(*view, QStringLiteral("fit-%1-%2.png").arg(language, name));
         };
