@@ -61,6 +61,9 @@ void NativeStage::setSurface(std::unique_ptr<native::StageSurface> surface) {
     surface_->resized = [this, alive] {
         if (alive.lock()) repaint();
     };
+    surface_->misplaced = [this, alive] {
+        if (alive.lock()) repaintNext();
+    };
 }
 
 // ---- Size ----
@@ -153,6 +156,14 @@ void NativeStage::drawSoon() {
 void NativeStage::repaint() {
     repaintOwed_ = true;
     drawSoon();
+}
+
+void NativeStage::repaintNext() {
+    repaintOwed_ = true;
+    // A running timer's next frame presents it. A draw of its own would step a walking pet and move
+    // its window once more, and a window manager that moves every window it is asked to place would
+    // answer with another move: a frame loop beside the timer's.
+    if (!surface_ || !surface_->hasLink() || framesPerSecond_ < 1) drawSoon();
 }
 
 // ---- The frame ----

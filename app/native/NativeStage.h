@@ -114,6 +114,8 @@ class NativeStage {
     void drawSoon();
     // One draw soon that puts the picture on the window again, though nothing moved.
     void repaint();
+    // The same at the next frame of a running timer, or soon when the timer is paused.
+    void repaintNext();
     // Draws (or holds) the frame for time t, seconds of the stage's clock.
     void draw(double t);
     void teardown();

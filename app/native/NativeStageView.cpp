@@ -4,6 +4,7 @@
 #include "platform/gl/GlRenderer.h"
 
 #include <QExposeEvent>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <optional>
 
 namespace pelorix::native {
@@ -27,6 +29,7 @@ class StageWindow final : public QWindow {
   public:
     std::function<void()> exposed;
     std::function<void()> resized;
+    std::function<void()> moved;
 
   protected:
     void exposeEvent(QExposeEvent*) override {
@@ -36,6 +39,10 @@ class StageWindow final : public QWindow {
     // is when it did. A window not on the screen shows no picture to put right.
     void resizeEvent(QResizeEvent*) override {
         if (resized && isExposed()) resized();
+    }
+    // Each place the window system gives, whether asked for or not.
+    void moveEvent(QMoveEvent*) override {
+        if (moved) moved();
     }
 };
 
@@ -101,8 +108,13 @@ struct NativeStageView::Impl {
     // pet stays where the program has it.
     std::optional<QRect> wanted, asked;
     PanelKeep panels;
+    // The places asked of the window system that it has not yet said it gave, oldest first. A walking
+    // pet asks for a new place every frame, and the answers come while later ones are on their way.
+    std::deque<QPoint> unanswered;
 
     void ask(const QRect& place);
+    // Whether the window's place `at` is one the stage asked for (its answer is then heard).
+    bool answers(QPoint at);
 };
 
 std::unique_ptr<NativeStageView> NativeStageView::make(Size size, Clock clock) {
@@ -136,6 +148,13 @@ std::unique_ptr<NativeStageView> NativeStageView::make(Size size, Clock clock) {
     };
     self->impl_->window.resized = [self] {
         if (self->resized) self->resized();
+    };
+    // The stage's own moves need no picture: it was drawn for the place asked. A place it did not ask
+    // for (a window manager's) shifts the picture in the window until the next one is presented. A
+    // window not on the screen shows no picture to put right.
+    self->impl_->window.moved = [self] {
+        if (self->impl_->answers(self->impl_->window.position())) return;
+        if (self->misplaced && self->impl_->window.isExposed()) self->misplaced();
     };
     QObject::connect(&self->impl_->timer, &QTimer::timeout, [self] {
         if (!self->impl_->tick) return;
@@ -275,7 +294,22 @@ void NativeStageView::Impl::ask(const QRect& place) {
     panels.asked(place, kept);
     wanted = place;
     asked = given;
+    // A place the window already has brings no answer to wait for.
+    if (given.topLeft() != window.position() && (unanswered.empty() || unanswered.back() != given.topLeft())) {
+        unanswered.push_back(given.topLeft());
+        // A window system that never answers (or answers only the last place) leaves no long trail.
+        constexpr std::size_t longest = 32;
+        if (unanswered.size() > longest) unanswered.pop_front();
+    }
     window.setGeometry(given);
+}
+
+bool NativeStageView::Impl::answers(QPoint at) {
+    const auto it = std::find(unanswered.begin(), unanswered.end(), at);
+    if (it == unanswered.end()) return false;
+    // The window system gives places in the order asked: the ones before this one are past.
+    unanswered.erase(unanswered.begin(), it + 1);
+    return true;
 }
 
 } // namespace pelorix::native

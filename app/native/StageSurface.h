@@ -56,6 +56,10 @@ class StageSurface {
     // before that went into the window at its old size, and the window keeps it by its top left corner
     // after the resize: it shows out of place until the next picture is presented.
     std::function<void()> resized;
+    // Set by the stage; called when the window system put the window somewhere the stage did not ask
+    // for (a window manager keeping it off a panel). The picture is drawn offset by as much, so that the
+    // pet stays where the program has it; the one on the window was not.
+    std::function<void()> misplaced;
 };
 
 } // namespace pelorix::native

@@ -41,10 +41,6 @@ class DrawnNative final : public DrawnStage {
         view_->onWindow = [this] {
             if (onWindow) onWindow();
         };
-        // A window manager that put the window elsewhere than asked: the next picture makes up for it.
-        NativeStage* drawn = stage_.get();
-        for (auto changed : {&QWindow::xChanged, &QWindow::yChanged})
-            moved_.push_back(QObject::connect(view_->window(), changed, [drawn] { drawn->drawSoon(); }));
     }
     ~DrawnNative() override { teardown(); }
 
@@ -93,8 +89,6 @@ class DrawnNative final : public DrawnStage {
         if (view_) view_->onWindow = nullptr;
         view_ = nullptr;
         QObject::disconnect(look_);
-        for (const auto& c : moved_)
-            QObject::disconnect(c);
         stage_->teardown();
     }
 
@@ -104,7 +98,6 @@ class DrawnNative final : public DrawnStage {
     std::optional<WorldRect> page_;
     bool tornDown_ = false;
     QMetaObject::Connection look_; // ends before the stage whose effects it sets
-    std::vector<QMetaObject::Connection> moved_;
 };
 
 class EngineChannel final : public StageChannel {

@@ -14,7 +14,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -204,10 +207,29 @@ TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
     // Toward the wider side of the screen: a wander of its own may have taken the pet near an edge.
     const NativeStage::Point from = *pet.stage->framing().corner();
     const double way = from.x + pet.stage->size().width / 2.0 < pet.page.x() + pet.page.width() / 2.0 ? 1 : -1;
+    // The window system answers each move of the window: the answers to the stage's own moves ask for
+    // no picture, and a walking pet presents no more frames than its timer ticks.
+    long presented = 0;
+    double fastest = 0;
+    pet.view->onPresented = [&] {
+        ++presented;
+        fastest = std::max(fastest, pet.stage->walkRate.value_or(pet.stage->framesPerSecond()));
+    };
     pet.send({{"t", "walk"}, {"x", from.x + way * 400}});
     ASSERT_TRUE(Pet::until([&] { return pet.link->lastFrame() && pet.link->lastFrame()->place.walking; }, 60));
+    const double began = pet.clock();
+    const long before = presented;
     ASSERT_TRUE(Pet::until([&] { return (pet.stage->framing().corner()->x - from.x) * way > 40; }, 60))
         << "from " << from.x << " toward " << way;
+    const double took = pet.clock() - began;
+    const long frames = presented - before;
+    ASSERT_GT(fastest, 0);
+    // The timer ticks every whole millisecond of its interval; a frame or two more may be asked by what
+    // the engine changed (a clip's start).
+    const double interval = std::round(1000 / fastest) / 1000;
+    std::printf("walking for %.2f s at %.0f frames a second: %ld presented\n", took, fastest, frames);
+    EXPECT_LE(double(frames), took / interval + 3);
+    pet.view->onPresented = nullptr;
     (void)pet.picture("view-walking.png");
     const QPoint at = pet.view->window()->position();
     EXPECT_NEAR(at.x(), pet.stage->framing().corner()->x - pet.stage->framing().laid().inView.x, 2);
@@ -286,6 +308,35 @@ TEST(StageView, AWindowTheWindowSystemResizedGetsItsPictureAgain) {
     window.resize(laid + QSize(30, 80));
     EXPECT_TRUE(Pet::until([&] { return pet.stage->frames().drawn() > drawn; }, 10)) << "the picture stayed as it was";
     EXPECT_TRUE(Pet::until([&] { return window.size() == laid; }, 10)) << "the window keeps the stage's size";
+}
+
+// The window system answers every move of the window. The stage's own moves need no picture again (a
+// walking pet moves its window every frame, and each answer would draw another frame, which moves the
+// window again); a window manager may put the window elsewhere than asked (off a panel), and the
+// picture, drawn offset by as much, is put on the window again, though the stage is paused.
+TEST(StageView, AWindowTheWindowSystemPutElsewhereGetsItsPictureAgain) {
+    Pet pet;
+    if (!pet.make()) GTEST_SKIP() << "no GL context with an alpha channel on this display";
+    pet.startAsleep();
+    if (::testing::Test::HasFatalFailure()) return;
+    QWindow& window = *pet.view->window();
+    ASSERT_TRUE(pet.stage->framing().view());
+    NativeStage::Rect view = *pet.stage->framing().view();
+    const auto asked = pet.stage->frames().drawn();
+    const QPoint was = window.position();
+    for (int step = 1; step <= 3; ++step) {
+        view.x += 10;
+        pet.stage->moveView(view);
+    }
+    ASSERT_TRUE(Pet::until([&] { return window.position() == was + QPoint(30, 0); }, 10)) << "the window stayed";
+    ASSERT_TRUE(pet.settled(0.5));
+    EXPECT_EQ(pet.stage->frames().drawn(), asked) << "the stage's own moves were drawn again";
+
+    const auto drawn = pet.stage->frames().drawn();
+    window.setPosition(window.position() + QPoint(0, -24));
+    EXPECT_TRUE(Pet::until([&] { return pet.stage->frames().drawn() > drawn; }, 10)) << "the picture stayed as it was";
+    ASSERT_TRUE(pet.settled(0.3));
+    EXPECT_EQ(pet.stage->frames().drawn(), drawn + 1) << "one picture for one move";
 }
 
 } // namespace
