@@ -59,12 +59,15 @@ bool FrameHold::sceneHolds(MayHold may, Size size, double scale, const std::func
     if (!lastApplied_ || !drawnDescription_ || !(size == drawnSize_)) return false;
     const FrameDescription& now = *lastApplied_;
     if ((!effectsAside && !now.effects.empty()) || now.weather || now.grow || now.levelup || now.smoke || now.flame ||
-        now.air || now.partner || now.bubble || now.place.walking)
+        now.air || now.partner || now.place.walking)
         return false;
     // Running effects, or a prop that moves by itself (a screen that is on, running water), change
     // the picture while the record stays the same.
     if (movesByItself()) return false;
     const FrameDescription& drawn = *drawnDescription_;
+    // A speech bubble fully shown stays as it is (its fades are the effects' motion); another text, or
+    // one in another place, is drawn, seen or not.
+    if (now.bubble && !(now.bubble == drawn.bubble)) return false;
     if (may.unseen) return now.props == drawn.props && now.hidden == drawn.hidden;
     if (now.clip || partsMoving) return false;
     FrameDescription a = now, b = drawn;

@@ -35,6 +35,9 @@ class FrameHold {
     // Frames a second for what moves by itself beside a sleeping pet (the letters that rise from it):
     // they drift a few pixels a second, and every frame of them draws the whole pet again.
     static constexpr double sleepingEffectsRate = 10;
+    // Frames a second of an awake pet whose frames hold: its first move after standing still waits
+    // for no more than a tick of this rate, and it is drawn at the full rate from there on.
+    static constexpr double stillAwakeRate = 15;
 
     // A new model: nothing drawn of it yet, its skin sampled afresh.
     void loaded(const GLTFModel& model);
@@ -72,7 +75,7 @@ class FrameHold {
 
     void countHeld() { ++framesHeld_; }
     // A frame presented at `at`: the renderer's target holds it. `scene`: its scene was drawn (not
-    // only the overlays over a kept one); `effects`: live effects were drawn over it.
+    // only the overlays over a kept one); `effects`: moving effects were drawn over it.
     void countDrawn(double at, bool scene = true, bool effects = false) {
         ++framesDrawn_;
         if (scene) ++scenesDrawn_;
@@ -80,7 +83,7 @@ class FrameHold {
         drawnAt_ = at;
         effectsShown_ = effects;
     }
-    // Whether the last frame presented shows live effects.
+    // Whether the last frame presented shows effects that were moving.
     bool effectsShown() const { return effectsShown_; }
     // Whether effects moving beside a sleeping pet may wait at `now` for a later frame.
     bool effectsWait(bool asleep, double now) const;

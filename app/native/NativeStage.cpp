@@ -129,17 +129,18 @@ void NativeStage::setRate(int n) {
 
 void NativeStage::runAt(double rate) { surface_->runLink({std::min(30.0, rate), rate, rate}); }
 
-void NativeStage::paceAsleep(bool held) {
+void NativeStage::paceHeld(bool held) {
     // Three held frames: a tenth of a second at the full rate, so that a pet settling in its sleep
     // (a move of a few pixels a frame) is drawn at the full rate throughout.
     constexpr int heldBeforeSlowing = 3;
     if (!surface_ || !surface_->hasLink() || framesPerSecond_ < 1) return;
-    heldInARow_ = held && lyingAsleep() && !walkRate ? heldInARow_ + 1 : 0;
+    heldInARow_ = held && !walkRate ? heldInARow_ + 1 : 0;
     const bool slow = heldInARow_ >= heldBeforeSlowing;
     if (slow == slowed_) return;
     slowed_ = slow;
     const double full = walkRate ? *walkRate : double(framesPerSecond_);
-    runAt(slow ? std::min(full, native::FrameHold::sleepingEffectsRate) : full);
+    const double still = lyingAsleep() ? native::FrameHold::sleepingEffectsRate : native::FrameHold::stillAwakeRate;
+    runAt(slow ? std::min(full, still) : full);
 }
 
 void NativeStage::drawSoon() {
@@ -189,7 +190,7 @@ void NativeStage::draw(double t) {
         framing_.viewLaid() && !repaintOwed_ ? redraw() : native::FrameHold::Redraw::everything;
     if (again == native::FrameHold::Redraw::nothing) {
         hold_.countHeld();
-        paceAsleep(true);
+        paceHeld(true);
         if (window)
             if (const auto frame = framing_.follow(*window)) moveView(*frame);
         if (onDrawn) onDrawn();
@@ -241,11 +242,14 @@ void NativeStage::draw(double t) {
     if (moveTo) framing_.setView(*moveTo);
     repaintOwed_ = false;
 
-    hold_.countDrawn(at, !sceneKept, effectsFeed_.layer() && effectsFeed_.layer()->active());
+    hold_.countDrawn(at, !sceneKept, effectsFeed_.layer() && effectsFeed_.layer()->moving());
     // The skin's motion is measured from the scene shown, which a frame of effects alone leaves as it was.
     if (!sceneKept) {
         mark();
-        paceAsleep(false);
+        paceHeld(false);
+    } else if (!lyingAsleep()) {
+        // Effects that move beside an awake pet are drawn at its full rate.
+        paceHeld(false);
     }
     if (onDrawn) onDrawn();
 }
@@ -277,8 +281,9 @@ native::FrameHold::Redraw NativeStage::redraw() const {
     moving.effects = [this, asleep] {
         const native::EffectsLayer* layer = effectsFeed_.layer();
         if (!layer) return false;
-        // Effects that ended are drawn away once; live ones at the sleeping rate beside a sleeping pet.
-        if (!layer->active()) return hold_.effectsShown();
+        // Effects that ended, or came to rest (a speech bubble fully shown), are drawn once more as they
+        // are now; moving ones at the sleeping rate beside a sleeping pet.
+        if (!layer->moving()) return hold_.effectsShown();
         return !hold_.effectsWait(asleep, lastFrame_.value_or(0));
     };
     moving.parts = face_.lidsMoving() || outfits_.moving();

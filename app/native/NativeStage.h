@@ -260,11 +260,13 @@ class NativeStage {
     std::unique_ptr<NativeAlarm> alarmClock_;
     native::StageNodes nodes_;
     int framesPerSecond_ = 0;
-    // A sleeping pet holds nearly every frame of its rate: after a few held in a row the timer ticks
-    // only as often as what moves beside it is drawn, and at the full rate again from the next scene.
+    // A sleeping pet holds nearly every frame of its rate, and an awake one standing still as many:
+    // after a few held in a row the timer ticks only as often as what moves beside a sleeping pet is
+    // drawn (awake, as often as a pet that starts to move must be drawn), and at the full rate again
+    // from the next frame drawn.
     int heldInARow_ = 0;
     bool slowed_ = false;
-    void paceAsleep(bool held);
+    void paceHeld(bool held);
     // Runs the frame timer at `rate` frames a second.
     void runAt(double rate);
     bool drawOwed_ = false;

@@ -29,8 +29,11 @@ class EffectsLayer {
     virtual void setLanguage(const std::string& language) = 0;
     // One merged frame for a stage of the given size in points.
     virtual void take(const FrameDescription& frame, Size size) = 0;
-    // Whether any effect is still to be seen: frames are not held while one is.
+    // Whether any effect is still to be seen.
     virtual bool active() const = 0;
+    // Whether what is seen of the effects changes by itself: frames are not held while it does. A
+    // speech bubble fully shown stays as it is.
+    virtual bool moving() const { return active(); }
     // The burn smoke of the prey: dt, whether it burns, and where its body is (scene points, y up).
     virtual void burn(double dt, bool burning, std::optional<Vec3d> body) = 0;
     // Draws what lies over the scene into the renderer's frame: the window area's origin and size in

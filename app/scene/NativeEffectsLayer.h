@@ -34,6 +34,7 @@ class NativeEffectsLayer final : public native::EffectsLayer {
     void setLanguage(const std::string& language) override { language_ = language; }
     void take(const FrameDescription& frame, native::Size size) override;
     bool active() const override { return effects_ && effects_->active(); }
+    bool moving() const override { return effects_ && effects_->moving(); }
     void burn(double dt, bool burning, std::optional<Vec3d> body) override;
     void drawOverlays(gl::GlRenderer& renderer, native::PixelPoint origin, native::PixelSize size) override;
 

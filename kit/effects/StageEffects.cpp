@@ -236,4 +236,12 @@ bool StageEffects::active() const {
            burnSmoke.live > 0 || flameAlive || bubble.has_value() || giggles.active();
 }
 
+bool StageEffects::moving() const {
+    const bool flameAlive = flame && flame->live();
+    const bool bubbleMoving =
+        bubble && (bubbleMotion.opacity != (bubbleMotion.visible ? 1 : 0) || bubbleMotion.shaking.has_value());
+    return particles.active() || weather.shown.has_value() || sparkle.active || levelRing.active || smoke.live > 0 ||
+           burnSmoke.live > 0 || flameAlive || bubbleMoving || giggles.active();
+}
+
 } // namespace pelorix

@@ -45,6 +45,8 @@ class StageEffects {
     void burn(double dt, bool on, std::optional<Vec3d> body);
     // Whether anything is left to draw.
     bool active() const;
+    // Whether any of them changes by itself: the speech bubble does only while it fades or shakes.
+    bool moving() const;
 
     bool reduceMotion() const { return reduceMotion_; }
     void setReduceMotion(bool on);

@@ -33,7 +33,8 @@ class DrawnNative final : public DrawnStage {
             look_ = QObject::connect(look, &DesktopLookWatch::lookChanged, [effects, drawn](DesktopLook now) {
                 effects->setDark(now.dark);
                 effects->setReduceMotion(now.reduceMotion);
-                drawn->drawSoon();
+                // A still speech bubble's frames hold: its new look must be put on the window.
+                drawn->repaint();
             });
             effects->setDark(look->look().dark);
             effects->setReduceMotion(look->look().reduceMotion);

@@ -263,8 +263,6 @@ TEST(StageDraw, ASleepingPetsTimerSlowsWhileItsFramesHold) {
     d.frame.rest = FrameDescription::Rest::idle();
     d.stage->show(PetState::idle, false);
     EXPECT_EQ(asked(), 30);
-    d.drawFor(2, 30);
-    EXPECT_EQ(asked(), 30) << "awake, held frames keep the full rate";
 }
 
 // Effects that never end, as the letters rising from a sleeping pet keep coming.
@@ -327,6 +325,29 @@ class MovingSquare final : public native::EffectsLayer {
         });
     }
 };
+
+// An awake pet standing still holds its frames too: its timer slows while they hold, and comes back
+// to the full rate with the first frame drawn (a move).
+TEST(StageDraw, AnAwakePetsTimerSlowsWhileItsFramesHold) {
+    Drawn d;
+    NEEDS_GL(d);
+    d.surface->window = true;
+    d.stage->brainDriven = true;
+    d.stage->show(PetState::idle, false);
+    const auto asked = [&d] { return d.surface->running ? d.surface->running->preferred : 0.0; };
+    ASSERT_EQ(asked(), 30);
+    const auto slows = [&] {
+        for (int i = 0; i < 120; ++i) {
+            d.drawFor(1.0 / 30, 30);
+            if (asked() == native::FrameHold::stillAwakeRate) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(slows()) << "the idling fox's frames never held";
+    d.frame = standingAt(100);
+    d.drawFor(1.0 / 30, 30);
+    EXPECT_EQ(asked(), 30) << "a pet that moved is drawn at the full rate";
+}
 
 // The pixels of two presented frames that differ, but for those within `margin` of the squares at
 // the given columns (the smoothing pass spreads a square's edge a few pixels).

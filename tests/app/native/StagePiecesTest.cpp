@@ -242,6 +242,23 @@ TEST(FrameHold, TheLastFrameIsShownAgainOnlyWhileNothingAsksForANewOne) {
         const bool held = hold.holds(c.may, c.size, 1, [&c] { return c.selfMoving; }, c.partsMoving, nullptr, nullptr);
         EXPECT_EQ(held, c.held) << c.what;
     }
+
+    // The bubble drawn still shows: nothing new to draw, seen or not.
+    for (const native::MayHold may : {native::MayHold{true, true}, native::MayHold{true, false}}) {
+        FrameDescription drawn;
+        drawn.bubble = FrameDescription::Bubble("Hello", false, false, 100, 40, 0, 40, 0);
+        native::FrameHold hold;
+        hold.applied(drawn);
+        hold.mark(nullptr, nullptr, {240, 200});
+        hold.applied(drawn);
+        if (may.unseen) {
+            EXPECT_TRUE(hold.holds(may, {240, 200}, 1, [] { return false; }, false, nullptr, nullptr));
+        }
+        FrameDescription moved = drawn;
+        moved.bubble->top = 60;
+        hold.applied(moved);
+        EXPECT_FALSE(hold.holds(may, {240, 200}, 1, [] { return false; }, false, nullptr, nullptr)) << "a moved bubble";
+    }
 }
 
 // A frame whose scene would be held but whose effects changed draws only the effects again (over the

@@ -247,6 +247,38 @@ TEST(EffectsDraw, SpeechBubbles) {
     EXPECT_FALSE(s.layer->bubble.spot);
 }
 
+// A bubble fully shown beside a pet that barely moves (here asleep, drawn only for its breath's steps)
+// changes nothing: its frames are held, the last one drawn showing it at rest (faded in). A new text
+// is drawn at once, and the fade as it goes.
+TEST(EffectsDraw, AStillSpeechBubbleHoldsItsFrames) {
+    Scene s("fox", 2, roomy);
+    NEEDS_GL(s);
+    s.stage->brainDriven = true;
+    s.frame.place = FrameDescription::Place(160, 284, -1, 140, false);
+    s.frame.rest = FrameDescription::Rest::nap();
+    s.stage->show(PetState::asleepPresent, false);
+    s.run(4);
+    s.frame.bubble = said("Hello!");
+    s.run(1);
+    const auto drawn = s.stage->frames().drawn(), held = s.stage->frames().held();
+    s.run(2);
+    const auto drew = s.stage->frames().drawn() - drawn, kept = s.stage->frames().held() - held;
+    EXPECT_GT(kept, 5 * drew) << drew << " drawn, " << kept << " held";
+    EXPECT_FALSE(s.stage->frames().effectsShown()) << "the last frame drawn shows the bubble faded in";
+    EXPECT_TRUE(s.layer->drawn().bubble);
+
+    const auto before = s.stage->frames().drawn();
+    s.frame.bubble = said("Goodbye!");
+    s.run(s.frame.dt);
+    EXPECT_EQ(s.stage->frames().drawn(), before + 1) << "a new text is drawn at once";
+    s.run(1);
+    const auto going = s.stage->frames().drawn();
+    s.frame.bubble.reset();
+    s.run(1);
+    EXPECT_GE(s.stage->frames().drawn() - going, 2) << "the fade is drawn";
+    EXPECT_FALSE(s.layer->drawn().bubble) << "the bubble is drawn away";
+}
+
 TEST(EffectsDraw, HostileBubbleTextsAreDrawnAsText) {
     Scene s("fox", 2, roomy);
     NEEDS_GL(s);
