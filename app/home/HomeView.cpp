@@ -20,6 +20,8 @@
 #include <QTime>
 #include <QVariantList>
 
+#include <memory>
+
 namespace pelorix {
 
 namespace {
@@ -283,10 +285,18 @@ QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dar
     if (TogetherRuntime* together = model.together()) card->attach(&together->controller(), together->relayConfigured());
     auto* home = new HomeView(model, std::move(actions), drawable, view);
     home->setDark(dark);
-    // Endless animations rest while the window is closed, minimised or wholly covered; each showing
-    // counts as a use.
+    // Endless animations rest while the window is closed, minimised or wholly covered, and while
+    // nobody is at the computer (the pet fell asleep for it); each showing counts as a use.
     auto* seen = new WindowVisibility(view);
-    seen->changed = [panel](bool visible) { panel->setOnScreen(visible); };
+    auto onScreen = std::make_shared<bool>(false);
+    const auto motions = [panel, onScreen, &model] {
+        panel->setOnScreen(*onScreen && model.petState() != PetState::asleepIdle);
+    };
+    seen->changed = [onScreen, motions](bool visible) {
+        *onScreen = visible;
+        motions();
+    };
+    QObject::connect(&model, &AppModel::petStateChanged, panel, motions);
     seen->watch(view);
     QObject::connect(view, &QWindow::visibleChanged, home, [home](bool shown) {
         if (shown) home->opened();

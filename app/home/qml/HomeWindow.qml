@@ -425,6 +425,7 @@ Rectangle {
                                         level: shared.weather.level || 0
                                         dark: root.dark
                                         reduceMotion: root.reduce
+                                        resting: !panel.onScreen
                                     }
                                     WeatherReadout { anchors.fill: parent; r: shared.weather.readout || ({}) }
                                 }

@@ -353,9 +353,16 @@ void SkyView::inputsChanged() {
     tick();
 }
 
+void SkyView::setResting(bool on) {
+    if (on == resting_) return;
+    resting_ = on;
+    emit changed();
+    setWindowShown(windowShown_);
+}
+
 void SkyView::setWindowShown(bool shown) {
     windowShown_ = shown;
-    const bool on = shown && isVisible();
+    const bool on = shown && isVisible() && !resting_;
     if (on == onScreen_) return;
     onScreen_ = on;
     emit onScreenChanged();

@@ -65,7 +65,10 @@ class SkyView : public QQuickItem {
     Q_PROPERTY(double pinMoon READ pinMoon WRITE setPinMoon NOTIFY changed)
     // The corner radius of the picture's top corners, for a sky at the top of a rounded card.
     Q_PROPERTY(double topRadius READ topRadius WRITE setTopRadius NOTIFY changed)
-    // Whether the window holding the sky is on screen and the item visible.
+    // The page the sky is on rests its motions though it is shown (nobody is at the computer): the
+    // sky stands still as it does off screen.
+    Q_PROPERTY(bool resting READ resting WRITE setResting NOTIFY changed)
+    // Whether the window holding the sky is on screen, the item visible and the sky not resting.
     Q_PROPERTY(bool onScreen READ onScreen NOTIFY onScreenChanged)
     // Whether the sky animates now.
     Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
@@ -96,6 +99,8 @@ class SkyView : public QQuickItem {
     void setPinMoon(double v);
     double topRadius() const { return topRadius_; }
     void setTopRadius(double v);
+    bool resting() const { return resting_; }
+    void setResting(bool on);
     bool onScreen() const { return onScreen_; }
     bool moving() const { return timer_.isActive() && timer_.interval() < 1000; }
     int frames() const { return frames_; }
@@ -128,6 +133,7 @@ class SkyView : public QQuickItem {
     double pinHour_ = 12, pinTime_ = 0, pinMoon_ = 0;
     double topRadius_ = 0;
     bool windowShown_ = false;
+    bool resting_ = false;
     bool onScreen_ = false;
     int frames_ = 0;
     WindowVisibility visibility_;

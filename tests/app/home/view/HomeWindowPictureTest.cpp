@@ -51,7 +51,8 @@ class HomeWindowPicture : public ::testing::Test {
         ASSERT_FALSE(rig.pets.empty());
         rig.pet().answerStart(true);
         rig.pet().onReady();
-        rig.pet().onState(PetState::asleepIdle);
+        // Asleep with someone at the computer: the page's slow motions run.
+        rig.pet().onState(PetState::asleepPresent);
         rig.pet().onNeeds(Needs({{Need::hunger, 0.9}, {Need::energy, 0.9}, {Need::fun, 0.9}}));
         rig.model->renamePet("Juniper");
         MenuPanel::Actions actions{nullptr, nullptr, nullptr, nullptr, [] {}};
@@ -201,6 +202,19 @@ TEST_F(HomeWindowPicture, CoveredItDrawsNoFrame) {
     EXPECT_GT(framesOver(1500), 3);
     compositor.terminate();
     compositor.waitForFinished(3000);
+}
+
+// With nobody at the computer (the pet fell asleep for it) the window stops its motions and draws
+// nothing, as when covered; someone back, it moves on.
+TEST_F(HomeWindowPicture, WithNobodyThereItDrawsNoFrame) {
+    EXPECT_GT(framesOver(1500), 3);
+    rig.pet().onState(PetState::asleepIdle);
+    ASSERT_TRUE(pumpUntil([&] { return !onScreen(); }, 3000));
+    pump(300);
+    EXPECT_EQ(framesOver(1500), 0);
+    rig.pet().onState(PetState::asleepPresent);
+    ASSERT_TRUE(pumpUntil([&] { return onScreen(); }, 3000));
+    EXPECT_GT(framesOver(1500), 3);
 }
 
 // A need's slow drift shows on its bar at once: a spring over a pixel or two would wake the window

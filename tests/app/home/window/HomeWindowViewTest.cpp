@@ -254,11 +254,16 @@ TEST_F(HomeWindowView, TheHeroRestsWhileMinimisedAndBreathesInPixelSteps) {
     EXPECT_GE(changes, 2);
     EXPECT_LE(changes, 3 * int(std::ceil(view->effectiveDevicePixelRatio())));
 
-    // Asleep, the picture stands still and the letters rise on the same clock.
-    rig.pet().onState(PetState::asleepIdle);
+    // Asleep, the picture stands still and the letters rise on the same clock; with nobody at the
+    // computer, they rest.
+    rig.pet().onState(PetState::asleepPresent);
     settle();
     EXPECT_TRUE(test::pumpUntil([still] { return still->scale() == 1.0; }, 2000));
     EXPECT_TRUE(pace->property("running").toBool());
+    rig.pet().onState(PetState::asleepIdle);
+    EXPECT_TRUE(test::pumpUntil([pace] { return !pace->property("running").toBool(); }, 2000));
+    rig.pet().onState(PetState::asleepPresent);
+    EXPECT_TRUE(test::pumpUntil([pace] { return pace->property("running").toBool(); }, 2000));
     view->showMinimized();
     EXPECT_TRUE(test::pumpUntil([pace] { return !pace->property("running").toBool(); }, 2000));
 }
