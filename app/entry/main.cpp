@@ -258,6 +258,7 @@ int main(int argc, char** argv) {
     const auto giveBackSoon = [] { QTimer::singleShot(3000, qApp, [] { FreedMemory::giveBack(); }); };
     windows.closed = giveBackSoon;
     settingsWindows.closed = giveBackSoon;
+    menu.closed = giveBackSoon;
 
     quitOnSignals();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.willTerminate(); });

@@ -138,6 +138,14 @@ void MenuPopup::close() {
     view_->setKeyboardGrabEnabled(false);
     view_->hide();
     if (panel_) panel_->setOnScreen(false);
+    // A closed panel's view, engine and pictures go, as a closed window's do; the next opening
+    // builds them again. It may close from its own handlers: the view goes once they are done.
+    QQuickView* gone = view_.data();
+    gone->removeEventFilter(this);
+    view_ = nullptr;
+    panel_ = nullptr;
+    gone->deleteLater();
+    if (closed) closed();
 }
 
 bool MenuPopup::isOpen() const {

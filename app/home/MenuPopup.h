@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
 #include <memory>
 
 #include <QQuickView>
@@ -34,6 +35,8 @@ class MenuPopup : public QObject {
 
     QQuickView* view() const { return view_; }
     MenuPanel* panel() const { return panel_; }
+    // Called when the panel closed: its view, engine and pictures go with it.
+    std::function<void()> closed;
     // Where a panel of that size opens for an anchor (or a pointer) on a screen's free area.
     static QPoint placeFor(QSize panel, const QRect& anchor, QPoint pointer, const QRect& screen);
 

@@ -158,11 +158,19 @@ TEST_F(MenuPanelView, OpensOnTheTrayClickAndActsOnThePet) {
     test::pump(100);
     EXPECT_EQ(quits, 1);
 
-    // A click outside closes the panel.
+    // A click outside closes the panel; its view goes with it, and the next click on the tray item
+    // opens a new one.
+    const QPointer<MenuPanel> panel(popup->panel());
+    const QPointer<QQuickView> shown(&view);
     const QPoint outside = view.geometry().topLeft() - QPoint(40, -40);
     ASSERT_TRUE(clickAt(outside));
     ASSERT_TRUE(pumpUntil([&] { return !popup->isOpen(); }, 10000));
-    EXPECT_FALSE(popup->panel()->onScreen());
+    EXPECT_TRUE(!panel || !panel->onScreen());
+    EXPECT_TRUE(pumpUntil([&] { return !shown && !panel; }, 5000)) << "the closed panel's view is kept";
+    mark->clicked();
+    ASSERT_TRUE(popup->isOpen());
+    ASSERT_TRUE(pumpUntil([&] { return popup->view()->isExposed() && popup->panel()->onScreen(); }));
+    popup->close();
 }
 
 // A scene that could not start: the banner offers to start it, the games stay shut, and a long name
