@@ -101,10 +101,24 @@ void makeWindows(AppModel& model, Windows& windows, SettingsWindows& settings, D
         return PairingPage::makeWindow(together->controller(), together->relayConfigured(), std::move(close),
                                        look.look().dark);
     });
+    windows.setWelcomeMaker([&look](AppModel& owner, WelcomePage* page) {
+        return makeWelcomeWindow(owner, page, look.look().dark, Windows::iconImages());
+    });
     const std::optional<std::filesystem::path> stage = stageFolder();
     windows.setHomeMaker([&look, &windows, &model, home = std::move(home), stage](AppModel& shared) {
         return makeHomeWindow(shared, home, look.look().dark, stage,
                               [&windows, &model] { windows.openSettings(model, "together"); });
+    });
+}
+
+void entered(AppModel& model, Windows& windows, std::function<bool()> trayShown) {
+    windows.afterSplash([&model, &windows, trayShown = std::move(trayShown)] {
+        // Asked once the splash is gone: a tray host has had its time to take the item.
+        const bool tray = trayShown && trayShown();
+        windows.afterEntering(model, tray);
+        // Placed in the task bar, the app opens with its Home window; so it does where no tray shows
+        // its item, for the Home window is then the way in.
+        if (model.profile().place != AppPlace::menuBar || !tray) windows.openHome(model);
     });
 }
 

@@ -26,10 +26,14 @@ AppModel::Services services(DesktopLookWatch& look);
 SettingsServices settingsServices(AppModel& model, Windows& windows, DesktopLookWatch& look);
 // What the links of the Home window do.
 MenuPanel::Actions homeActions(AppModel& model, Windows& windows, std::function<void()> quit);
-// Gives the window keeper its makers (Home, Collection, naming, pairing) and its Settings and
-// Feedback openers.
+// Gives the window keeper its makers (Home, Welcome, Collection, naming, pairing) and its Settings
+// and Feedback openers.
 void makeWindows(AppModel& model, Windows& windows, SettingsWindows& settings, DesktopLookWatch& look,
                  MenuPanel::Actions home);
+// The model entered after the splash: the windows of the start, once the splash is gone. Welcome
+// for a user not yet welcomed (else the naming or the paused window), and the Home window where no
+// tray item is shown or the placement puts the app in the task bar, after Welcome is answered.
+void entered(AppModel& model, Windows& windows, std::function<bool()> trayShown);
 
 } // namespace Program
 } // namespace pelorix

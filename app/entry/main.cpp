@@ -152,9 +152,6 @@ int main(int argc, char** argv) {
         reach.updateHost = host.isEmpty() ? std::string("the update server") : host.toStdString();
     }
     Windows windows(reach);
-    windows.setWelcomeMaker([&look](AppModel& owner, WelcomePage* page) {
-        return makeWelcomeWindow(owner, page, look.look().dark, Windows::iconImages());
-    });
     // The stage's shader code is built while the splash shows, and the splash stays until the pet's
     // first frame is on the screen (or LaunchSplash's longest wait).
     std::unique_ptr<native::StageWarmup> warmup;
@@ -193,15 +190,10 @@ int main(int argc, char** argv) {
                              [&windows, &model] { windows.openHome(model); }});
     MenuPopup menu(model, menuActions);
     shownMenu = &menu;
-    // Placed in the taskbar, the app opens with its Home window; so it does where no tray shows its
-    // item, for the Home window is then the way in.
+    // The splash's time runs in the event loop, so the tray item is there when it ends.
     QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows, [&windows, &model, &mark] {
-        if (model.profile().place != AppPlace::menuBar || !mark.visible()) windows.openHome(model);
+        Program::entered(model, windows, [&mark] { return mark.visible(); });
     });
-    // The splash's time runs in the event loop, so the tray item is there when it ends. Welcome comes
-    // after the Home window, over it.
-    QObject::connect(&delegate, &AppDelegate::enteredAfterSplash, &windows,
-                     [&windows, &model, &mark] { windows.afterEntering(model, mark.visible()); });
     // A tray that goes for good (not one that restarts) leaves the Home window as the way in.
     QTimer trayGone;
     trayGone.setSingleShot(true);
@@ -214,8 +206,9 @@ int main(int argc, char** argv) {
     };
     keepHome();
     QObject::connect(&model, &AppModel::profileChanged, &windows, keepHome);
-    QObject::connect(&mark, &MenuBarMark::shownChanged, &trayGone, [&trayGone, keepHome](bool shown) {
+    QObject::connect(&mark, &MenuBarMark::shownChanged, &trayGone, [&trayGone, keepHome, &windows](bool shown) {
         keepHome();
+        windows.setTrayShown(shown);
         if (shown) trayGone.stop();
         else trayGone.start();
     });

@@ -113,7 +113,7 @@ void HomeView::refresh() {
                       ? QStringLiteral("image://hero/%1?s=%2&o=%3")
                             .arg(homeText(shownCharacter))
                             .arg(h.picture.saturation)
-                            .arg(homeText(wornList(profile.outfit)))
+                            .arg(homeText(wornList(model_.collection().wornOutfit())))
                       : QString()},
         {"name", shownText(h.name)},
         {"day", h.day ? shownText(*h.day) : QString()},
@@ -243,9 +243,9 @@ void HomeView::setStage(const QString& id) {
         if (homeText(s.id) == id) model_.set(&Profile::character, s.id);
 }
 
-void HomeView::rename(const QString& name) {
-    if (name.toStdString() == model_.shownName()) return;
-    model_.renamePet(name.toStdString());
+void HomeView::rename(const QString& draft, const QString& owner, const QString& loaded) {
+    if (draft == loaded || owner.toStdString() != Growth::choice(model_.profile().character)) return;
+    model_.renamePet(draft.toStdString());
 }
 
 void HomeView::openWardrobe() {

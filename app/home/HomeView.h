@@ -41,7 +41,9 @@ class HomeView : public QObject {
     Q_INVOKABLE void setAccent(int index);
     Q_INVOKABLE void setPace(int index);
     Q_INVOKABLE void setStage(const QString& id);
-    Q_INVOKABLE void rename(const QString& name);
+    // The pet card's name field ended an edit: `loaded` is the name it was filled with, for the
+    // character `owner`. Only a changed name for the character still shown is stored.
+    Q_INVOKABLE void rename(const QString& draft, const QString& owner, const QString& loaded);
     Q_INVOKABLE void toggleEffects();
     // The masthead's links.
     Q_INVOKABLE void openWardrobe();

@@ -425,18 +425,10 @@ void AppModel::setMenuPage(MenuPage page) {
 // The Collection and the wardrobe ---------------------------------------------------------------
 
 void AppModel::loadCollection() {
+    // The stored outfit stays as it is, pieces this run's wardrobe does not know included: a pack
+    // missing for one run gives its pieces back with the next. The pet wears what the wardrobe
+    // knows of it (ModelCollection::wornOutfit).
     const bool manifestRead = collection_.readStage(services_.stage ? services_.stage() : std::nullopt);
-    // Only a read catalogue can say a character is no longer offered; without one the stored
-    // outfit stays as it is, since nothing says which pieces exist.
-    if (const Wardrobe& wardrobe = collection_.wardrobe(); !wardrobe.items.empty()) {
-        const Outfit cleaned = wardrobe.clean(profile_.outfit);
-        if (cleaned != profile_.outfit) {
-            Profile profile = profile_;
-            profile.outfit = cleaned;
-            setProfile(std::move(profile));
-            save();
-        }
-    }
 
     if (const auto& folder = files_.folder())
         collection_.openClaims(*folder, services_.now(), files_.onDamage(), profile_.character, record_.growth(), record_.today());
@@ -476,7 +468,8 @@ void AppModel::attachTogether() {
         PartnerCard::Mine mine;
         if (!self) return mine;
         mine.nickname = self->profile_.nickname;
-        mine.petName = self->profile_.petName;
+        // The name of the character on the desktop: a taken character's is its claim's.
+        mine.petName = self->shownName();
         mine.character = self->profile_.character;
         mine.accent = self->profile_.accent;
         mine.version = QCoreApplication::applicationVersion().toStdString();

@@ -136,7 +136,13 @@ void ModelCollection::name(const CollectionItem& item, const std::string& name) 
 void ModelCollection::wear(const std::optional<std::string>& id, OutfitSlot slot) {
     const Profile& profile = model_.profile();
     if (id && !wardrobe_.mayWear(*id, profile.giftsOpened)) return;
-    model_.set(&Profile::outfit, wardrobe_.wear(id, slot, profile.outfit));
+    Outfit outfit = wardrobe_.wear(id, slot, profile.outfit);
+    // A stored piece the wardrobe does not know this run (its pack missing for now) stays stored,
+    // after the known ones: it is worn again once its pack is back, unless a piece put on since
+    // holds its slot.
+    for (const auto& stored : profile.outfit)
+        if (!wardrobe_.item(stored)) outfit.push_back(stored);
+    model_.set(&Profile::outfit, std::move(outfit));
 }
 
 void ModelCollection::takeAllOff() {

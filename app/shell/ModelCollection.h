@@ -40,7 +40,8 @@ class ModelCollection : public QObject {
     // Renames a taken item's claim; the stage hears of it when that character is on the desktop.
     void name(const CollectionItem& item, const std::string& name);
     // Puts a piece on in its slot, or with no id takes the slot's piece off; a wrapped gift is refused.
-    // The one way the outfit changes, so every window shows what the pet wears.
+    // The one way the outfit changes, so every window shows what the pet wears. Stored pieces the
+    // wardrobe does not know are kept.
     void wear(const std::optional<std::string>& id, OutfitSlot slot);
     void takeAllOff();
     std::optional<std::string> worn(OutfitSlot slot) const;

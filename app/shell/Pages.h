@@ -47,6 +47,11 @@ inline constexpr const char* title = words("Hello! Your pet has moved in.");
 inline constexpr const char* intro =
     words("It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away "
     "and answers when you click it. The tray item's menu hides it or pauses it.");
+// On a desktop that shows no tray item, the Home window (titled with the program's name) is the way
+// in, and it opens once this page is answered.
+inline constexpr const char* introWithoutTray =
+    words("It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away "
+    "and answers when you click it. The Pelorix window, which opens next, hides it or pauses it.");
 inline constexpr const char* neverHeading = words("What it never does");
 inline constexpr const char* nameHeading = words("Give it a name");
 inline constexpr const char* placeholder = words("Your pet's name");

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 // The resource registration of shell_views.qrc (named at global scope).
 extern int qInitResources_shell_views();
@@ -70,10 +71,15 @@ class IconProvider final : public QQuickImageProvider {
 } // namespace
 
 WelcomePage::WelcomePage(AppModel& model, std::function<void()> done, const WelcomeTexts::Build& build,
-                         QObject* parent)
+                         bool trayShown, QObject* parent)
     : QObject(parent), model_(model), done_(std::move(done)),
-      tint_(QColor::fromRgb(accentColor(model.profile().accent))),
-      name_(QString::fromStdString(model.profile().petName)) {
+      tint_(QColor::fromRgb(accentColor(model.profile().accent))), trayShown_(trayShown) {
+    shownName_ = name();
+    connect(&model_, &AppModel::profileChanged, this, [this] {
+        if (name() == shownName_) return;
+        shownName_ = name();
+        emit nameChanged();
+    });
     const WelcomeTexts::Lookup lookup = [](const char* english) {
         return QCoreApplication::translate("Menu", english).toStdString();
     };
@@ -81,6 +87,16 @@ WelcomePage::WelcomePage(AppModel& model, std::function<void()> done, const Welc
         never_.push_back(QString::fromStdString(sentence));
     if (const auto note = WelcomeTexts::bedtimeNote(model.profile(), model.localHour(), lookup))
         bedtime_ = QString::fromStdString(*note);
+}
+
+void WelcomePage::setTrayShown(bool shown) {
+    if (shown == trayShown_) return;
+    trayShown_ = shown;
+    emit introChanged();
+}
+
+QString WelcomePage::name() const {
+    return QString::fromStdString(model_.profile().petName);
 }
 
 void WelcomePage::finish(const QString& name) {
@@ -186,7 +202,11 @@ void Windows::showSplash(std::function<void()> then, bool reduceMotion, double s
             if (!shown) return;
             shown->hide();
             shown->deleteLater();
-            if (self) self->splash_ = nullptr;
+            if (!self) return;
+            self->splash_ = nullptr;
+            const std::vector<std::function<void()>> waiting = std::exchange(self->afterSplash_, {});
+            for (const auto& action : waiting)
+                if (action) action();
         });
     };
     QTimer::singleShot(int(seconds * 1000), this,
@@ -213,13 +233,27 @@ void Windows::showSplash(std::function<void()> then, bool reduceMotion, double s
     });
 }
 
+void Windows::afterSplash(std::function<void()> action) {
+    if (!splash_) {
+        if (action) action();
+        return;
+    }
+    afterSplash_.push_back(std::move(action));
+}
+
+void Windows::setTrayShown(bool shown) {
+    trayShown_ = shown;
+    if (welcome_ && welcomePage_) welcomePage_->setTrayShown(shown);
+}
+
 void Windows::showWelcome(AppModel& model) {
     welcomeModel_ = &model;
     if (!welcome_ && welcomeMaker_) {
         QPointer<Windows> self(this);
         auto* page = new WelcomePage(model, [self] {
             if (self && self->welcome_) self->welcome_->close();
-        }, build_);
+        }, build_, trayShown_);
+        welcomePage_ = page;
         welcome_ = welcomeMaker_(model, page);
         if (!welcome_) {
             delete page;
@@ -267,6 +301,7 @@ void Windows::confirmDelete(AppModel& model) {
 }
 
 void Windows::afterEntering(AppModel& model, bool trayShown) {
+    trayShown_ = trayShown;
     if (!model.profile().welcomed) showWelcome(model);
     else if (model.collection().unnamedCarried()) openNaming(model);
     if (model.scene() != SceneState::pausedAtLaunch || trayShown || paused_) return;
@@ -281,18 +316,38 @@ void Windows::afterEntering(AppModel& model, bool trayShown) {
 }
 
 void Windows::openHome(AppModel& model) {
+    AppModel* owner = &model;
+    if (splash_) {
+        QPointer<Windows> self(this);
+        afterSplash([self, owner] {
+            if (self) self->openHome(*owner);
+        });
+        return;
+    }
+    if (welcome_) {
+        homeAfterWelcome_ = owner;
+        welcome_->raise();
+        return;
+    }
     if (!home_ && homeMaker_) {
         home_ = homeMaker_(model);
         if (!home_) return;
         home_->installEventFilter(this);
-        const QRect kept = QSettings().value(QStringLiteral("windows/home")).toRect();
+        const QSettings settings;
+        const QRect kept = settings.value(QStringLiteral("windows/home")).toRect();
+        const QRect keptFrame = settings.value(QStringLiteral("windows/homeFrame")).toRect();
         const QScreen* screen = home_->screen();
         const QRect free = screen ? screen->availableGeometry() : QRect();
         // The first Home window is centred; a kept place is used where it still meets the screen,
-        // moved inside the work area. Never larger than the work area leaves room for.
+        // its frame moved inside the work area (a new window has no frame yet to go by). Never
+        // larger than the work area leaves room for.
         const bool keptHere = kept.isValid() && (free.isNull() || free.intersects(kept));
-        if (keptHere) home_->setGeometry(kept);
-        WorkArea::place(*home_, !keptHere);
+        if (keptHere) {
+            const QRect placed = WorkArea::kept(kept, keptFrame, free);
+            home_->setGeometry(QRect(placed.topLeft(), placed.size().expandedTo(home_->minimumSize())));
+        } else {
+            WorkArea::place(*home_, true);
+        }
     }
     if (!home_) return;
     home_->show();
@@ -316,6 +371,12 @@ void Windows::closing(QQuickView* view) {
         welcome_ = nullptr;
         // Closing Welcome by its close button counts as welcomed too.
         if (welcomeModel_ && !welcomeModel_->profile().welcomed) welcomeModel_->set(&Profile::welcomed, true);
+        if (AppModel* owner = std::exchange(homeAfterWelcome_, nullptr)) {
+            QPointer<Windows> self(this);
+            QTimer::singleShot(0, this, [self, owner] {
+                if (self) self->openHome(*owner);
+            });
+        }
     } else if (view == confirm_) {
         confirm_ = nullptr;
     } else if (view == paused_) {
@@ -330,7 +391,9 @@ void Windows::closing(QQuickView* view) {
     } else if (view == pairing_) {
         pairing_ = nullptr;
     } else if (view == home_) {
-        QSettings().setValue(QStringLiteral("windows/home"), view->geometry());
+        QSettings settings;
+        settings.setValue(QStringLiteral("windows/home"), view->geometry());
+        settings.setValue(QStringLiteral("windows/homeFrame"), view->frameGeometry());
         home_ = nullptr;
     } else {
         return;

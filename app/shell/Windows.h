@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pelorix {
 
@@ -68,7 +69,7 @@ class SplashPage : public QObject {
 class WelcomePage : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString intro READ intro CONSTANT)
+    Q_PROPERTY(QString intro READ intro NOTIFY introChanged)
     Q_PROPERTY(QString neverHeading READ neverHeading CONSTANT)
     Q_PROPERTY(QStringList never MEMBER never_ CONSTANT)
     Q_PROPERTY(QString nameHeading READ nameHeading CONSTANT)
@@ -76,13 +77,19 @@ class WelcomePage : public QObject {
     Q_PROPERTY(QString nameLabel READ nameLabel CONSTANT)
     Q_PROPERTY(QString doneText READ doneText CONSTANT)
     Q_PROPERTY(QColor tint MEMBER tint_ CONSTANT)
-    Q_PROPERTY(QString name MEMBER name_ CONSTANT)
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     Q_PROPERTY(QString bedtime MEMBER bedtime_ CONSTANT)
   public:
-    WelcomePage(AppModel& model, std::function<void()> done, const WelcomeTexts::Build& build,
+    // `trayShown`: whether the desktop shows the program's tray item (the intro names the way in).
+    WelcomePage(AppModel& model, std::function<void()> done, const WelcomeTexts::Build& build, bool trayShown = true,
                 QObject* parent = nullptr);
     QString title() const { return QCoreApplication::translate("Menu", WelcomeTexts::title); }
-    QString intro() const { return QCoreApplication::translate("Menu", WelcomeTexts::intro); }
+    QString intro() const {
+        return QCoreApplication::translate("Menu", trayShown_ ? WelcomeTexts::intro : WelcomeTexts::introWithoutTray);
+    }
+    void setTrayShown(bool shown);
+    // The pet's name as the profile has it now: the field shows it until the user types.
+    QString name() const;
     // The headings are set in capitals, as the user's language sets them.
     QString neverHeading() const { return shownCapitals(QCoreApplication::translate("Menu", WelcomeTexts::neverHeading)); }
     QString nameHeading() const { return shownCapitals(QCoreApplication::translate("Menu", WelcomeTexts::nameHeading)); }
@@ -92,12 +99,17 @@ class WelcomePage : public QObject {
     // Keeps the typed name as it stands, marks the profile welcomed and closes the page.
     Q_INVOKABLE void finish(const QString& name);
 
+  Q_SIGNALS:
+    void introChanged();
+    void nameChanged();
+
   private:
     AppModel& model_;
     std::function<void()> done_;
     QStringList never_;
     QColor tint_;
-    QString name_;
+    bool trayShown_;
+    QString shownName_;
     // Empty unless the pet's bedtime runs now.
     QString bedtime_;
 };
@@ -194,12 +206,17 @@ class Windows : public QObject {
                     std::optional<bool> dark = std::nullopt, std::function<bool()> petWaiting = {});
     // The desktop's scheme changed: a splash still showing takes it, as every other window does.
     void setSplashDark(bool dark);
+    // Runs the action once the splash is gone, at once when none shows: the windows of the start
+    // come after it, one window at a time.
+    void afterSplash(std::function<void()> action);
     // Builds Welcome the first time; brings it forward without taking the focus. Its view is made
     // by the maker the program hands in (it is built on the windows' shared building blocks, which
     // live above this library), over the page object it is given.
     using WelcomeMaker = std::function<QQuickView*(AppModel& model, WelcomePage* page)>;
     void setWelcomeMaker(WelcomeMaker maker) { welcomeMaker_ = std::move(maker); }
     void showWelcome(AppModel& model);
+    // Whether the desktop shows the program's tray item: Welcome names the way in that there is.
+    void setTrayShown(bool shown);
     // Closes an open confirmation and always builds a new one, so it starts without a result.
     void confirmDelete(AppModel& model);
     // After the model entered: Welcome for a user not yet welcomed, and where no tray item is shown
@@ -225,7 +242,8 @@ class Windows : public QObject {
     QQuickView* paused() const { return paused_; }
 
     // The Home window is made by `maker` (its views live beside the shell). openHome builds it the
-    // first time and brings it to the front; its frame is kept under "home" between runs.
+    // first time and brings it to the front; its frame is kept under "home" between runs. While the
+    // splash or Welcome shows, it waits for them: Welcome is answered first, on top.
     void setHomeMaker(std::function<QQuickView*(AppModel&)> maker) { homeMaker_ = std::move(maker); }
     void openHome(AppModel& model);
     QQuickView* home() const { return home_; }
@@ -277,9 +295,14 @@ class Windows : public QObject {
 
     WelcomeTexts::Build build_;
     WelcomeMaker welcomeMaker_;
+    bool trayShown_ = true;
+    std::vector<std::function<void()>> afterSplash_;
+    // The Home window was asked for while Welcome showed: it opens once Welcome is answered.
+    AppModel* homeAfterWelcome_ = nullptr;
     QPointer<QQuickView> splash_;
     QPointer<SplashPage> splashPage_;
     QPointer<QQuickView> welcome_;
+    QPointer<WelcomePage> welcomePage_;
     QPointer<QQuickView> confirm_;
     QPointer<QQuickView> paused_;
     AppModel* welcomeModel_ = nullptr;

@@ -23,6 +23,14 @@ QRect centred(QSize frame, const QRect& area) {
     return {QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2), size};
 }
 
+QRect kept(const QRect& content, const QRect& frame, const QRect& area) {
+    const bool framed = frame.isValid() && frame.contains(content);
+    const QMargins margins = framed ? QMargins(content.left() - frame.left(), content.top() - frame.top(),
+                                               frame.right() - content.right(), frame.bottom() - content.bottom())
+                                    : QMargins();
+    return fit(content.marginsAdded(margins), area).marginsRemoved(margins);
+}
+
 void place(QWindow& window, bool centre) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;

@@ -15,6 +15,12 @@ QRect fit(const QRect& frame, const QRect& area);
 // A frame of this size in the middle of the area (shrunk to it where larger).
 QRect centred(QSize frame, const QRect& area);
 
+// Where a window comes back to from the place it was left at: its frame (`frame`, as the window
+// system drew it round `content`; none kept: the content alone) moved inside the area by the least
+// distance and shrunk where larger, so its title bar is never under a panel; answered as the content
+// rectangle.
+QRect kept(const QRect& content, const QRect& frame, const QRect& area);
+
 // The window's content rectangle for a frame place, given the frame's margins.
 inline QRect content(const QRect& frame, const QMargins& margins) { return frame.marginsRemoved(margins); }
 

@@ -11,6 +11,8 @@
 #include "storage/Log.h"
 
 #include <QColor>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -55,12 +57,6 @@ QVariantMap factsMap(const FactsLook& f) {
             {"sound", shownText(f.sound)}};
 }
 
-std::optional<OutfitSlot> slotNamed(const QString& name) {
-    for (const OutfitSlot slot : allOutfitSlots)
-        if (name == QLatin1String(rawValue(slot).data(), static_cast<qsizetype>(rawValue(slot).size()))) return slot;
-    return std::nullopt;
-}
-
 } // namespace
 
 CollectionPage::CollectionPage(AppModel& model, bool wardrobeOnly, CollectionTabs* tabs, bool dark, QObject* parent)
@@ -73,6 +69,7 @@ CollectionPage::CollectionPage(AppModel& model, bool wardrobeOnly, CollectionTab
     for (auto signal : {&ModelCollection::claimsChanged, &ModelCollection::wardrobeChanged})
         connect(&model_.collection(), signal, this, &CollectionPage::refresh);
     if (tabs_) connect(tabs_, &CollectionTabs::selectedChanged, this, &CollectionPage::refresh);
+    clock_.start();
     refresh();
 }
 
@@ -143,17 +140,36 @@ void CollectionPage::filter(const QString& chip) {
         }
 }
 
+// Each button says what it does, whatever the outfit became since the window last drew it (another
+// window, a second click): a piece already worn stays on, one already off stays off.
 void CollectionPage::wear(const QString& id) {
     const Wardrobe::Item* item = model_.collection().wardrobe().item(id.toStdString());
-    if (!item) return;
-    if (model_.collection().worn(item->slot) == item->id)
-        model_.collection().wear(std::nullopt, item->slot);
-    else
-        model_.collection().wear(item->id, item->slot);
+    if (!item || model_.collection().worn(item->slot) == item->id) return;
+    model_.collection().wear(item->id, item->slot);
 }
 
-void CollectionPage::takeOff(const QString& slot) {
-    if (const auto s = slotNamed(slot)) model_.collection().wear(std::nullopt, *s);
+void CollectionPage::takeOff(const QString& id) {
+    const Wardrobe::Item* item = model_.collection().wardrobe().item(id.toStdString());
+    if (!item || model_.collection().worn(item->slot) != item->id) return;
+    model_.collection().wear(std::nullopt, item->slot);
+}
+
+void CollectionPage::press(const QString& id) {
+    const auto aim = aims_.find(id.toStdString());
+    if (aim == aims_.end()) return;
+    const double moment = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
+    switch (aim->second.aimed(clock_.elapsed() / 1000.0, moment)) {
+    case ButtonAim::Action::wear: wear(id); return;
+    case ButtonAim::Action::takeOff: takeOff(id); return;
+    case ButtonAim::Action::openGift:
+        if (const Wardrobe::Pack* pack = model_.collection().wardrobe().pack(aim->first)) openGift(text(pack->id));
+        return;
+    }
+}
+
+void CollectionPage::drawn() {
+    const double now = clock_.elapsed() / 1000.0;
+    for (auto& [id, aim] : aims_) aim.drawn(now);
 }
 
 void CollectionPage::takeAllOff() {
@@ -163,25 +179,18 @@ void CollectionPage::takeAllOff() {
 void CollectionPage::openGift(const QString& pack) {
     const std::string id = pack.toStdString();
     const auto& opened = model_.profile().giftsOpened;
-    auto [at, fresh] = gifts_.try_emplace(id, GiftOpening::of(std::find(opened.begin(), opened.end(), id) != opened.end()));
-    (void)fresh;
-    switch (at->second.press(model_.reduceMotion())) {
-    case GiftOpening::Effect::none: return;
-    case GiftOpening::Effect::openNow: model_.collection().openGift(id); break;
-    case GiftOpening::Effect::wait: {
-        // The wait belongs to the model, not to this window: closing the window meanwhile still
-        // opens the gift.
-        QPointer<AppModel> model(&model_);
+    const bool already = std::find(opened.begin(), opened.end(), id) != opened.end();
+    GiftOpening& box = gifts_.try_emplace(id, GiftOpening::of(already)).first->second;
+    if (already) box.opened();
+    if (!box.press(model_.reduceMotion())) return;
+    model_.collection().openGift(id);
+    if (box.phase == GiftOpening::Phase::opening) {
         QPointer<CollectionPage> self(this);
-        QTimer::singleShot(static_cast<int>(GiftOpening::waitSeconds * 1000), &model_, [model, self, id] {
-            if (self) {
-                auto found = self->gifts_.find(id);
-                if (found != self->gifts_.end()) found->second.waited();
-            }
-            if (model) model->collection().openGift(id);
+        QTimer::singleShot(static_cast<int>(GiftOpening::waitSeconds * 1000), this, [self, id] {
+            if (!self) return;
+            if (auto found = self->gifts_.find(id); found != self->gifts_.end()) found->second.waited();
+            self->refresh();
         });
-        break;
-    }
     }
     refresh();
 }
@@ -247,8 +256,9 @@ QVariantMap CollectionPage::wardrobeLook(const QColor& accent) const {
                              {"gift", p.gift ? text(*p.gift) : QString()},
                              {"giftName", p.gift ? shownText(Names::item(*p.gift)) : QString()},
                              {"giftIcon", p.gift ? picture(Names::itemIcon(*p.gift)) : QString()},
-                             {"open", p.open},
-                             {"opening", inFlight && !p.open},
+                             // The gift is the profile's at the press; the box shows its opening a moment.
+                             {"open", p.open && !inFlight},
+                             {"opening", inFlight},
                              {"complete", p.complete},
                              {"goal", shownText(p.goal)},
                              {"count", shownText(p.count)},
@@ -267,6 +277,16 @@ QVariantMap CollectionPage::wardrobeLook(const QColor& accent) const {
 
 void CollectionPage::refresh() {
     const Profile& profile = model_.profile();
+    {
+        const Wardrobe& wardrobe = model_.collection().wardrobe();
+        const Outfit worn = model_.collection().wornOutfit();
+        for (const Wardrobe::Item& item : wardrobe.items) {
+            const ButtonAim::Action action = wardrobeCard(wardrobe, item, worn, profile.giftsOpened).action;
+            // What a window shows first is what its buttons said all along.
+            const auto [aim, fresh] = aims_.try_emplace(item.id, ButtonAim{action, std::nullopt, std::nullopt});
+            if (!fresh) aim->second.show(action);
+        }
+    }
     const bool reduce = model_.reduceMotion();
     const Mood mood = moodOf(model_.scene(), model_.shown(), model_.held(), model_.petState());
     const QColor accent = QColor::fromRgb(Names::color(profile.accent, dark_));
@@ -370,6 +390,9 @@ QQuickView* CollectionPage::makeWindow(AppModel& model, bool wardrobeOnly, Colle
     auto* view = new QQuickView();
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     auto* page = new CollectionPage(model, wardrobeOnly, tabs, dark, view);
+    // A frame on the screen is what the page's buttons say from then on (the signal may come from
+    // the render thread: the page hears it on its own).
+    QObject::connect(view, &QQuickWindow::frameSwapped, page, &CollectionPage::drawn);
     view->rootContext()->setContextProperty(QStringLiteral("panel"), page);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(QUrl(QStringLiteral("qrc:/collection/qml/CollectionWindow.qml")));

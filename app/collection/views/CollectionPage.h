@@ -5,6 +5,7 @@
 // being opened.
 #include "collection/views/CollectionParts.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -42,11 +43,17 @@ class CollectionPage : public QObject {
     Q_INVOKABLE QString keptName(const QString& typed) const;
     Q_INVOKABLE bool canFinish(const QString& typed) const;
     Q_INVOKABLE void filter(const QString& chip);
+    // Puts the piece on; takes the piece off. Either leaves the outfit as it is when it already is so.
     Q_INVOKABLE void wear(const QString& id);
-    Q_INVOKABLE void takeOff(const QString& slot);
+    Q_INVOKABLE void takeOff(const QString& id);
+    // A piece's button pressed (its card's or its pack tile's): it does what the button said when the
+    // user aimed at it (ButtonAim), so pressing it twice does it once.
+    Q_INVOKABLE void press(const QString& id);
+    // The window drew a frame: its buttons say what it drew.
+    void drawn();
     Q_INVOKABLE void takeAllOff();
-    // "Open the Gift": with motion, the lid flies off and the gift is recorded a moment later (even
-    // when the window closes meanwhile); with reduced motion at once. Presses while opening do nothing.
+    // "Open the Gift": the gift is recorded and put on at once; with motion the box then shows its
+    // lid flying off a moment before it stands open. Presses while opening do nothing.
     Q_INVOKABLE void openGift(const QString& pack);
 
     // The window with its view, on the menu panel's vocabulary.
@@ -68,6 +75,9 @@ class CollectionPage : public QObject {
     std::optional<std::string> naming_;
     WardrobeFilter filter_;
     std::map<std::string, GiftOpening> gifts_;
+    // What each piece's buttons say, and since when, on the page's steady clock.
+    std::map<std::string, ButtonAim> aims_;
+    QElapsedTimer clock_;
     // Set for the naming window of a carried-over dragon.
     std::function<void()> closeCarried_;
     QVariantMap look_;

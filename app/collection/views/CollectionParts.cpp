@@ -323,6 +323,21 @@ std::vector<WornChip> wornChips(const Wardrobe& wardrobe, const Outfit& worn) {
     return chips;
 }
 
+void ButtonAim::show(Action action) {
+    if (action == said) return;
+    before = said;
+    said = action;
+    drawnAt.reset();
+}
+
+void ButtonAim::drawn(double now) {
+    if (!drawnAt) drawnAt = now;
+}
+
+ButtonAim::Action ButtonAim::aimed(double now, double moment) const {
+    return before && (!drawnAt || now - *drawnAt < moment) ? *before : said;
+}
+
 // ---------------------------------------------------------------- packs
 
 PackColors packColors(std::string_view packId, std::uint32_t accent) {
@@ -382,20 +397,14 @@ PackCardLook packCard(const Wardrobe& wardrobe, const Wardrobe::Pack& pack, cons
 
 // ---------------------------------------------------------------- the gift box
 
-GiftOpening::Effect GiftOpening::press(bool reduceMotion) {
-    if (phase != Phase::wrapped) return Effect::none;
-    if (reduceMotion) {
-        phase = Phase::open;
-        return Effect::openNow;
-    }
-    phase = Phase::opening;
-    return Effect::wait;
+bool GiftOpening::press(bool reduceMotion) {
+    if (phase != Phase::wrapped) return false;
+    phase = reduceMotion ? Phase::open : Phase::opening;
+    return true;
 }
 
-GiftOpening::Effect GiftOpening::waited() {
-    if (phase != Phase::opening) return Effect::none;
-    phase = Phase::open;
-    return Effect::openNow;
+void GiftOpening::waited() {
+    if (phase == Phase::opening) phase = Phase::open;
 }
 
 } // namespace pelorix

@@ -155,6 +155,25 @@ struct WardrobeCardLook {
 WardrobeCardLook wardrobeCard(const Wardrobe& wardrobe, const Wardrobe::Item& item, const Outfit& worn,
                               const std::vector<std::string>& opened);
 
+// What a press on a piece's button does: what the button said when the user aimed at it. A label
+// that changed (by this window's own press, or in another window) is what the user aims at only once
+// the window has drawn it and a moment has gone by; until then the button does what it said before.
+// So a double click on "Wear", "Wear" pressed in two windows at once, or a press on a window not yet
+// drawn anew wears the piece once and never takes it off.
+struct ButtonAim {
+    using Action = WardrobeCardLook::Action;
+    Action said = Action::wear;
+    std::optional<Action> before;  // what it said until its last change; none while it never changed
+    std::optional<double> drawnAt; // when the window first drew what it says now (seconds, steady)
+    // The button says `action` from now on.
+    void show(Action action);
+    // The window drew a frame at `now`.
+    void drawn(double now);
+    // The action of a press at `now`; `moment`: how long a drawn label takes to be the aim.
+    Action aimed(double now, double moment) const;
+    friend bool operator==(const ButtonAim&, const ButtonAim&) = default;
+};
+
 struct WornChip {
     std::string id;
     OutfitSlot slot = OutfitSlot::head;
@@ -211,20 +230,22 @@ PackCardLook packCard(const Wardrobe& wardrobe, const Wardrobe::Pack& pack, cons
 
 // ---------------------------------------------------------------- the gift box
 
-// The unwrapping of one pack's gift: wrapped, opening (the lid off, waiting to record), open. A
-// press while opening or open does nothing; with reduced motion the gift opens at once.
+// The unwrapping of one pack's gift: wrapped, opening (the lid off), open. A press on a wrapped box
+// opens the gift at once (recorded and put on, so every window shows it taken and a choice made
+// after it wins); with motion the box then shows its opening a moment before it stands open. A
+// press while opening or open does nothing.
 struct GiftOpening {
     enum class Phase { wrapped, opening, open };
-    enum class Effect { none, openNow, wait };
     static constexpr double waitSeconds = 0.65;
 
     Phase phase = Phase::wrapped;
 
     // The box as the profile says: an opened pack's box starts open.
     static GiftOpening of(bool opened) { return {opened ? Phase::open : Phase::wrapped}; }
-    Effect press(bool reduceMotion);
-    // The wait is over (run out or cut short): record the gift.
-    Effect waited();
+    // Whether the press opens the gift now.
+    bool press(bool reduceMotion);
+    // The box's moment of opening is over.
+    void waited();
     // The profile now says opened (here or elsewhere).
     void opened() { phase = Phase::open; }
     bool shown() const { return phase != Phase::wrapped; }

@@ -693,6 +693,10 @@
         <translation>Gerade ist Schlafenszeit für dein Haustier (%1), darum schläft es bald ein. Ein Klick darauf weckt es.</translation>
     </message>
     <message>
+        <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The Pelorix window, which opens next, hides it or pauses it.</source>
+        <translation>Es wohnt am unteren Rand deines Bildschirms. Es schaut zum Mauszeiger, läuft umher, macht ein Nickerchen, wenn du weg bist, und antwortet, wenn du es anklickst. Im Fenster „Pelorix“, das sich gleich öffnet, versteckst du es oder hältst es an.</translation>
+    </message>
+    <message>
         <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.</source>
         <translation>Es wohnt am unteren Rand deines Bildschirms. Es schaut zum Mauszeiger, läuft umher, macht ein Nickerchen, wenn du weg bist, und antwortet, wenn du es anklickst. Über das Menü des Symbols im Infobereich versteckst du es oder hältst es an.</translation>
     </message>

@@ -693,6 +693,10 @@
         <translation>Es la hora de dormir de tu mascota (%1), así que pronto se dormirá. Un clic sobre ella la despierta.</translation>
     </message>
     <message>
+        <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The Pelorix window, which opens next, hides it or pauses it.</source>
+        <translation>Vive en la parte de abajo de tu pantalla. Mira hacia el puntero, pasea, echa la siesta cuando no estás y responde cuando haces clic en ella. La ventana Pelorix, que se abre a continuación, la oculta o la pone en pausa.</translation>
+    </message>
+    <message>
         <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.</source>
         <translation>Vive en la parte de abajo de tu pantalla. Mira hacia el puntero, pasea, echa la siesta cuando no estás y responde cuando haces clic en ella. El menú del icono de la bandeja la oculta o la pone en pausa.</translation>
     </message>

@@ -693,6 +693,10 @@
         <translation>今はペットの就寝時間（%1）なので、もうすぐ眠ります。クリックすると起きます。</translation>
     </message>
     <message>
+        <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The Pelorix window, which opens next, hides it or pauses it.</source>
+        <translation>画面の下のふちで暮らします。ポインターのほうを見たり、歩きまわったり、あなたがいないときは昼寝をしたりして、クリックすると応えます。このあと開く「Pelorix」ウィンドウから、隠したり一時停止したりできます。</translation>
+    </message>
+    <message>
         <source>It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The tray item's menu hides it or pauses it.</source>
         <translation>画面の下のふちで暮らします。ポインターのほうを見たり、歩きまわったり、あなたがいないときは昼寝をしたりして、クリックすると応えます。トレイのアイコンのメニューから、隠したり一時停止したりできます。</translation>
     </message>

@@ -451,6 +451,11 @@ MORE.update({
    "Vive en la parte de abajo de tu pantalla. Mira hacia el puntero, pasea, echa la siesta cuando no estás y responde cuando haces clic en ella. El menú del icono de la bandeja la oculta o la pone en pausa.",
    "画面の下のふちで暮らします。ポインターのほうを見たり、歩きまわったり、あなたがいないときは昼寝をしたりして、クリックすると応えます。トレイのアイコンのメニューから、隠したり一時停止したりできます。",
    "Ekranının alt kenarında yaşar. İmlece bakar, ortalıkta dolaşır, sen yokken şekerleme yapar ve ona tıklayınca karşılık verir. Tepsi simgesinin menüsünden onu gizleyebilir ya da duraklatabilirsin."),
+ "It lives along the bottom of your screen. It looks toward the pointer, wanders about, naps when you are away and answers when you click it. The Pelorix window, which opens next, hides it or pauses it.":
+  ("Es wohnt am unteren Rand deines Bildschirms. Es schaut zum Mauszeiger, läuft umher, macht ein Nickerchen, wenn du weg bist, und antwortet, wenn du es anklickst. Im Fenster „Pelorix“, das sich gleich öffnet, versteckst du es oder hältst es an.",
+   "Vive en la parte de abajo de tu pantalla. Mira hacia el puntero, pasea, echa la siesta cuando no estás y responde cuando haces clic en ella. La ventana Pelorix, que se abre a continuación, la oculta o la pone en pausa.",
+   "画面の下のふちで暮らします。ポインターのほうを見たり、歩きまわったり、あなたがいないときは昼寝をしたりして、クリックすると応えます。このあと開く「Pelorix」ウィンドウから、隠したり一時停止したりできます。",
+   "Ekranının alt kenarında yaşar. İmlece bakar, ortalıkta dolaşır, sen yokken şekerleme yapar ve ona tıklayınca karşılık verir. Birazdan açılacak Pelorix penceresinden onu gizleyebilir ya da duraklatabilirsin."),
  "What it never does": ("Was es nie tut", "Lo que nunca hace", "けっしてしないこと", "Asla yapmadıkları"),
  "Give it a name": ("Gib ihm einen Namen", "Ponle un nombre", "名前をつけよう", "Adını koy"),
  "Done": ("Fertig", "Listo", "完了", "Tamam"),

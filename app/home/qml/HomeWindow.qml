@@ -677,10 +677,22 @@ Rectangle {
                                                     leftPadding: 8
                                                     background: Rectangle { radius: 6; color: faint(primary, 0.04); border.width: 1; border.color: nameField.activeFocus ? shared.accent : faint(primary, 0.16) }
                                                     property string owner: petCard.p.owner
-                                                    // The draft belongs to the character it was typed for.
-                                                    Component.onCompleted: text = petCard.p.name
-                                                    onOwnerChanged: text = petCard.p.name
-                                                    onEditingFinished: { home.rename(text); text = petCard.p.name }
+                                                    // What the field was filled with, and for which character: the draft
+                                                    // belongs to the character it was typed for, and an edit that ends
+                                                    // with the name as it was filled writes nothing.
+                                                    property string loaded: ""
+                                                    property string draftOwner: ""
+                                                    function reload() { loaded = petCard.p.name; text = loaded; draftOwner = owner }
+                                                    Component.onCompleted: reload()
+                                                    onOwnerChanged: reload()
+                                                    onEditingFinished: { home.rename(text, draftOwner, loaded); reload() }
+                                                    Component.onDestruction: home.rename(text, draftOwner, loaded)
+                                                    // Untouched, the field follows a name given elsewhere (the Welcome,
+                                                    // Settings, the Collection).
+                                                    Connections {
+                                                        target: petCard
+                                                        function onPChanged() { if (nameField.text === nameField.loaded) nameField.reload() }
+                                                    }
                                                     Accessible.name: petCard.p.nameLabel
                                                 }
                                             }

@@ -152,7 +152,15 @@ Rectangle {
                     id: field
                     objectName: "name"
                     width: content.width
-                    text: page.name
+                    // The name as the profile has it; untouched, the field follows a name given
+                    // elsewhere meanwhile.
+                    property string loaded: ""
+                    function reload() { loaded = page.name; text = loaded }
+                    Component.onCompleted: reload()
+                    Connections {
+                        target: page
+                        function onNameChanged() { if (field.text === field.loaded) field.reload() }
+                    }
                     placeholderText: page.placeholder
                     font.pixelSize: 13
                     color: root.primary

@@ -318,24 +318,61 @@ TEST(PackColours, ChristmasKeepsItsOwnOthersFollowTheAccent) {
     EXPECT_DOUBLE_EQ(packColors("winter", 0x123456).deepAlpha, 0.9);
 }
 
-TEST(GiftOpening, PressWaitAndOpen) {
+TEST(ButtonAim, APressDoesWhatTheButtonSaidWhenTheUserAimedAtIt) {
+    using A = ButtonAim::Action;
+    const double moment = 0.4;
+    // A button that said "Wear" and says "Take Off" since the piece went on at 5 s.
+    const auto changed = [](std::optional<double> drawnAt) {
+        ButtonAim aim{A::wear, std::nullopt, 0.0};
+        aim.show(A::takeOff);
+        if (drawnAt) aim.drawn(*drawnAt);
+        return aim;
+    };
+    struct Case {
+        const char* what;
+        ButtonAim aim;
+        double pressAt;
+        A does;
+    };
+    ButtonAim backAndForth = changed(5.0);
+    backAndForth.show(A::wear);
+    backAndForth.drawn(5.6);
+    ButtonAim again = changed(5.0);
+    again.show(A::takeOff);
+    const std::vector<Case> cases = {
+        {"never changed", ButtonAim{A::wear, std::nullopt, std::nullopt}, 0.1, A::wear},
+        {"not drawn yet, however long", changed(std::nullopt), 60, A::wear},
+        {"drawn a moment ago: a double click", changed(5.0), 5.1, A::wear},
+        {"drawn long enough ago", changed(5.0), 5.5, A::takeOff},
+        {"changed back before the aim moved", backAndForth, 5.7, A::takeOff},
+        {"said again what it said", again, 5.5, A::takeOff},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.aim.aimed(c.pressAt, moment), c.does) << c.what;
+    // A later frame does not move the moment the label was first drawn.
+    ButtonAim drawnTwice = changed(5.0);
+    drawnTwice.drawn(5.3);
+    EXPECT_EQ(drawnTwice.aimed(5.45, moment), A::takeOff);
+}
+
+TEST(GiftOpening, APressOpensAtOnceAndOnlyOnce) {
     GiftOpening box = GiftOpening::of(false);
     EXPECT_TRUE(box.wiggles(false));
     EXPECT_FALSE(box.wiggles(true));
-    EXPECT_EQ(box.press(false), GiftOpening::Effect::wait);
-    EXPECT_TRUE(box.shown());
+    EXPECT_TRUE(box.press(false)) << "the gift is opened by the press itself";
+    EXPECT_EQ(box.phase, GiftOpening::Phase::opening);
     EXPECT_FALSE(box.wiggles(false));
-    EXPECT_EQ(box.press(false), GiftOpening::Effect::none) << "a second press during the wait does nothing";
-    EXPECT_EQ(box.waited(), GiftOpening::Effect::openNow);
-    EXPECT_EQ(box.waited(), GiftOpening::Effect::none) << "the gift is recorded once";
+    EXPECT_FALSE(box.press(false)) << "a second press during the lid's flight does nothing";
+    box.waited();
     EXPECT_EQ(box.phase, GiftOpening::Phase::open);
+    EXPECT_FALSE(box.press(false));
 
     GiftOpening reduced = GiftOpening::of(false);
-    EXPECT_EQ(reduced.press(true), GiftOpening::Effect::openNow);
-    EXPECT_EQ(reduced.press(true), GiftOpening::Effect::none);
+    EXPECT_TRUE(reduced.press(true));
+    EXPECT_EQ(reduced.phase, GiftOpening::Phase::open) << "no moment of opening without motion";
+    EXPECT_FALSE(reduced.press(true));
 
     GiftOpening opened = GiftOpening::of(true);
-    EXPECT_EQ(opened.press(false), GiftOpening::Effect::none);
+    EXPECT_FALSE(opened.press(false));
     EXPECT_FALSE(opened.wiggles(false));
 }
 

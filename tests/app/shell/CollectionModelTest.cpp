@@ -139,7 +139,9 @@ TEST(CollectionModel, WearingAndTheGiftRule) {
     EXPECT_EQ(m.profile().giftsOpened.size(), 1u);
 }
 
-TEST(CollectionModel, AStoredOutfitOfGonePiecesIsCleanedAtStart) {
+// A piece of a pack missing for one run is not worn, and not lost: the stored outfit keeps it through
+// the run's saves and changes of other slots, and a piece put on in its slot since wins it.
+TEST(CollectionModel, AStoredPieceTheWardrobeDoesNotKnowIsKeptButNotWorn) {
     CollectionRig rig(0);
     {
         Profile profile;
@@ -147,7 +149,14 @@ TEST(CollectionModel, AStoredOutfitOfGonePiecesIsCleanedAtStart) {
         ASSERT_TRUE(ProfileStore(rig.data).save(profile).ok());
     }
     rig.begin();
-    EXPECT_EQ(rig.model->profile().outfit, (Outfit{"crown"}));
+    EXPECT_EQ(rig.model->collection().wornOutfit(), (Outfit{"crown"}));
+    rig.model->set(&Profile::sound, !rig.model->profile().sound);
+    rig.model->collection().wear(std::string("glasses"), OutfitSlot::accessory);
+    EXPECT_EQ(rig.model->collection().wornOutfit(), (Outfit{"crown", "glasses"}));
+    const Outfit stored = ProfileStore(rig.data).load(rig.now).profile.outfit;
+    EXPECT_NE(std::find(stored.begin(), stored.end(), "vanished_hat"), stored.end()) << "the piece was lost";
+    const auto at = [&](const char* id) { return std::find(stored.begin(), stored.end(), id) - stored.begin(); };
+    EXPECT_LT(at("crown"), at("vanished_hat")) << "the piece worn now comes first in its slot";
 }
 
 } // namespace

@@ -115,7 +115,7 @@ Item {
                                     width: parent.width; height: 20; radius: 10
                                     color: tile.t.worn ? card.faint(card.pack.bright, 0.14) : card.pack.bright
                                     Text { anchors.centerIn: parent; text: tile.t.action; font.pixelSize: 11; font.weight: Font.DemiBold; color: tile.t.worn ? card.pack.bright : "white" }
-                                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: panel.wear(tile.t.id) }
+                                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: panel.press(tile.t.id) }
                                 }
                                 Text { visible: !tile.t.button && tile.t.action.length > 0; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: tile.t.action; font.pixelSize: 11; color: card.look.secondary }
                             }

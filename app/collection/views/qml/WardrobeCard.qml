@@ -85,7 +85,7 @@ Item {
             fill: card.item.action === "takeOff" ? card.faint(card.accent, 0.14) : card.accent
             ink: card.item.action === "takeOff" ? card.accent : "white"
             edge: card.item.action === "takeOff" ? card.faint(card.accent, 0.35) : "transparent"
-            onClicked: card.item.action === "gift" ? panel.openGift(card.item.pack) : panel.wear(card.item.id)
+            onClicked: panel.press(card.item.id)
         }
     }
     MouseArea { id: mouse; anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.NoButton }

@@ -68,7 +68,7 @@ Column {
                                         anchors.verticalCenter: parent.verticalCenter
                                         Accessible.name: root.w.takeOff
                                         Accessible.description: modelData.name
-                                        MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: panel.takeOff(modelData.slot) }
+                                        MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: panel.takeOff(modelData.id) }
                                     }
                                 }
                             }

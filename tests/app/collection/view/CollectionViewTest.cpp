@@ -228,12 +228,15 @@ TEST(WardrobeView, WearingFromACardShowsOnThePet) {
     EXPECT_EQ(w.look()["wardrobe"].toMap()["worn"].toList().size(), 2);
     w.picture("collection-wardrobe-light.png");
     w.page->wear(QStringLiteral("crown"));
-    EXPECT_EQ(rig.model->collection().wornOutfit(), (Outfit{"glasses"})) << "pressing a worn piece takes it off";
+    EXPECT_EQ(rig.model->collection().wornOutfit(), (Outfit{"crown", "glasses"})) << "Wear twice is Wear once";
+    w.page->takeOff(QStringLiteral("crown"));
+    w.page->takeOff(QStringLiteral("crown"));
+    EXPECT_EQ(rig.model->collection().wornOutfit(), (Outfit{"glasses"})) << "Take Off twice is Take Off once";
     w.page->takeAllOff();
     EXPECT_TRUE(rig.model->collection().wornOutfit().empty());
 }
 
-TEST(WardrobeView, TheGiftOpensAfterItsAnimationAndOnlyOnce) {
+TEST(WardrobeView, TheGiftOpensAtThePressShowsItsLidFlyAndOpensOnlyOnce) {
     Rig rig(0);
     Window w(*rig.model, true, nullptr, true);
     w.page->filter(QStringLiteral("packs"));
@@ -241,14 +244,15 @@ TEST(WardrobeView, TheGiftOpensAfterItsAnimationAndOnlyOnce) {
     w.picture("wardrobe-packs-dark.png");
     w.page->openGift(QStringLiteral("christmas"));
     EXPECT_TRUE(packOf(w.look(), "christmas")["opening"].toBool());
-    EXPECT_TRUE(rig.model->profile().giftsOpened.empty()) << "recorded when the lid is off";
+    EXPECT_FALSE(packOf(w.look(), "christmas")["open"].toBool()) << "the box shows its lid fly first";
+    EXPECT_EQ(rig.model->profile().giftsOpened, (std::vector<std::string>{"christmas"})) << "taken at the press";
+    EXPECT_EQ(rig.model->collection().worn(OutfitSlot::accessory), "gift_sack");
     w.page->openGift(QStringLiteral("christmas")); // a click during the animation
     pump(250);
     w.picture("wardrobe-gift-opening-dark.png");
-    ASSERT_TRUE(pumpUntil([&] { return !rig.model->profile().giftsOpened.empty(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return packOf(w.look(), "christmas")["open"].toBool(); }, 3000));
+    EXPECT_FALSE(packOf(w.look(), "christmas")["opening"].toBool());
     EXPECT_EQ(rig.model->profile().giftsOpened, (std::vector<std::string>{"christmas"}));
-    EXPECT_EQ(rig.model->collection().worn(OutfitSlot::accessory), "gift_sack");
-    EXPECT_TRUE(packOf(w.look(), "christmas")["open"].toBool());
     w.picture("wardrobe-gift-open-dark.png");
 }
 

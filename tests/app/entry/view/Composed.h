@@ -14,6 +14,7 @@
 #include "storage/Output.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickView>
@@ -127,6 +128,19 @@ inline void click(QQuickView& view, QQuickItem* target) {
                         Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &release);
     pump(20);
+}
+
+// A key pressed and let go in the view, as the keyboard makes it: to the item with the focus.
+inline void key(QQuickView& view, int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &release);
+    pump(20);
+}
+
+inline std::string textOf(QQuickItem* item) {
+    return item ? item->property("text").toString().toStdString() : std::string("<no item>");
 }
 
 } // namespace pelorix::test

@@ -125,7 +125,9 @@ TEST_F(ComposedWindows, RenamingATakenCharacterRenamesItsClaimFromSettingsAndHom
     QQuickView& home = c.homeWindow();
     QObject* homeView = home.rootContext()->contextProperty(QStringLiteral("home")).value<QObject*>();
     ASSERT_TRUE(homeView);
-    QMetaObject::invokeMethod(homeView, "rename", Q_ARG(QString, QStringLiteral("Cinder")));
+    // The pet card's field, filled with "Blaze" for the dragon, ends an edit with "Cinder".
+    ASSERT_TRUE(QMetaObject::invokeMethod(homeView, "rename", Q_ARG(QString, QStringLiteral("Cinder")),
+                                          Q_ARG(QString, QStringLiteral("dragon")), Q_ARG(QString, QStringLiteral("Blaze"))));
     EXPECT_EQ(c.model->shownName(), "Cinder");
     EXPECT_EQ(ClaimsFile::read(c.data)->claim("dragon")->name, std::optional<std::string>("Cinder"));
     EXPECT_EQ(homeView->property("look").toMap()["pet"].toMap()["name"].toString(), "Cinder");

@@ -16,10 +16,13 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <algorithm>
+#include <utility>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -200,6 +203,81 @@ class Screen {
         [[maybe_unused]] const int status = std::system(command.c_str());
     }
 
+    // The client windows a window manager keeps, bottom to top of its stacking order, with their
+    // titles and places on the screen (their frames left out).
+    std::vector<Window> clients() const {
+        std::vector<Window> found;
+        auto* list = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 1024),
+            nullptr);
+        if (!list) return found;
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+        const int count = xcb_get_property_value_length(list) / int(sizeof(xcb_window_t));
+        const xcb_atom_t utf8 = atom("UTF8_STRING");
+        const xcb_atom_t netName = atom("_NET_WM_NAME");
+        for (int i = 0; i < count; ++i) {
+            Window window;
+            window.id = ids[i];
+            auto* attributes =
+                xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window.id), nullptr);
+            if (attributes) window.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window.id), nullptr);
+            auto* at = xcb_translate_coordinates_reply(
+                connection_, xcb_translate_coordinates(connection_, window.id, root_, 0, 0), nullptr);
+            if (geometry && at) {
+                window.x = at->dst_x;
+                window.y = at->dst_y;
+                window.width = geometry->width;
+                window.height = geometry->height;
+            }
+            std::free(geometry);
+            std::free(at);
+            auto* name = xcb_get_property_reply(
+                connection_, xcb_get_property(connection_, 0, window.id, netName, utf8, 0, 256), nullptr);
+            if (name) window.title.assign(static_cast<const char*>(xcb_get_property_value(name)),
+                                          std::size_t(xcb_get_property_value_length(name)));
+            std::free(name);
+            found.push_back(window);
+        }
+        std::free(list);
+        return found;
+    }
+
+    // The key code that gives a key symbol on the server's keyboard, unshifted or shifted.
+    std::optional<std::pair<uint8_t, bool>> keyFor(uint32_t symbol) const {
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+        auto* map = xcb_get_keyboard_mapping_reply(
+            connection_, xcb_get_keyboard_mapping(connection_, uint8_t(first), uint8_t(count)), nullptr);
+        if (!map) return std::nullopt;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map);
+        const int per = map->keysyms_per_keycode;
+        std::optional<std::pair<uint8_t, bool>> found;
+        for (int code = 0; code < count && !found; ++code)
+            for (int level = 0; level < std::min(per, 2); ++level)
+                if (symbols[code * per + level] == symbol) {
+                    found = std::make_pair(uint8_t(first + code), level == 1);
+                    break;
+                }
+        std::free(map);
+        return found;
+    }
+    static constexpr uint32_t tabSymbol = 0xff09, returnSymbol = 0xff0d, shiftSymbol = 0xffe1;
+    // A key by its symbol (Shift held where the symbol needs it).
+    void press(uint32_t symbol) const {
+        const auto key = keyFor(symbol);
+        if (!key) return;
+        const auto shift = keyFor(shiftSymbol);
+        if (key->second && shift) keys({shift->first, key->first});
+        else keys({key->first});
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    // Letters typed one by one (ASCII: their key symbols are their codes).
+    void type(const std::string& text) const {
+        for (const char letter : text) press(uint32_t(static_cast<unsigned char>(letter)));
+    }
+
     std::optional<Window> shown(const std::function<bool(const Window&)>& which) const {
         for (const auto& window : windows())
             if (window.viewable && which(window)) return window;
@@ -286,6 +364,57 @@ class Program {
   private:
     pid_t pid_ = -1;
 };
+
+// A window manager on the test's screen, with a home of its own: it frames the program's windows,
+// keeps their stacking order and gives them the focus, as a desktop does.
+class Manager {
+  public:
+    Manager(const Screen& screen, const std::string& program, const fixture::TempFolder& home) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::setenv("HOME", home.path().c_str(), 1);
+            ::setenv("DISPLAY", screen.display().c_str(), 1);
+            ::execlp(program.c_str(), program.c_str(), nullptr);
+            ::_exit(127);
+        }
+    }
+    ~Manager() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    Manager(const Manager&) = delete;
+    Manager& operator=(const Manager&) = delete;
+    bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+    // Whether the program is on the path.
+    static bool installed(const std::string& program) {
+        const char* path = std::getenv("PATH");
+        std::string rest = path ? path : "";
+        while (!rest.empty()) {
+            const auto colon = rest.find(':');
+            const std::string folder = rest.substr(0, colon);
+            if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+            if (colon == std::string::npos) break;
+            rest = rest.substr(colon + 1);
+        }
+        return false;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// A user past the first run: the profile in the home's data folder is welcomed, so the program
+// opens no Welcome.
+inline void welcomed(const fixture::TempFolder& home) {
+    const std::filesystem::path data = home.path() / "data" / "pelorix" / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "profile.json") << R"({"version":2,"profile":{"welcomed":true}})";
+}
 
 inline bool isHome(const Screen::Window& window) {
     return window.title == "Pelorix" && window.width >= 600;

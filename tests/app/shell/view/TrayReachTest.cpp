@@ -73,6 +73,8 @@ class TrayReach : public ::testing::Test {
         application();
         ASSERT_TRUE(screen.ready()) << "no Xvfb";
         ASSERT_TRUE(bus.ready()) << "no dbus-daemon";
+        // Past the first run, whose Welcome comes before any other window.
+        welcomed(home);
     }
 
     // A watcher on a connection of its own; closing the connection is the host going away.
@@ -267,9 +269,11 @@ TEST_F(TrayReach, PicturesOfTheWindowsUnderATopPanel) {
         }
         const std::string scheme = dark ? "dark" : "light";
         Program program(screen, bus.address(), fresh);
-        ASSERT_TRUE(eventually([&] { return homeShown(); }, 30));
+        // A first run: the Welcome alone, then the Home window once it is answered.
+        const auto isWelcome = [](const Screen::Window& window) { return window.title == "Welcome"; };
+        ASSERT_TRUE(eventually([&] { return screen.shown(isWelcome).has_value(); }, 30));
         eventually([] { return false; }, 4);
-        screen.shot(std::string(folder) + "/desktop-home-welcome-" + scheme + ".png");
+        screen.shot(std::string(folder) + "/desktop-welcome-" + scheme + ".png");
         // The program's windows (the pet's own panels, named after the program, live on the whole screen).
         for (const auto& window : screen.windows())
             if (window.viewable && !window.title.empty() && window.title != "pelorix") {
