@@ -73,7 +73,18 @@ TEST_F(FirstRunOnScreen, TheWelcomeComesAloneOnTopAndTheNameTypedThereStaysThrou
     ASSERT_TRUE(manager.running()) << "icewm did not start";
     Program program(screen, bus.address(), home);
 
-    ASSERT_TRUE(eventually([&] { return client(isWelcome).has_value(); }, 40)) << "no Welcome";
+    // The splash: the one window without a frame of its own size.
+    const auto isSplash = [](const Screen::Window& window) { return window.width == 340 && window.height == 380; };
+    bool splashSeen = false, together = false;
+    ASSERT_TRUE(eventually([&] {
+        const bool splash = screen.shown(isSplash).has_value() || client(isSplash).has_value();
+        splashSeen = splashSeen || splash;
+        const bool shown = client(isWelcome).has_value();
+        together = together || (shown && splash);
+        return shown;
+    }, 40)) << "no Welcome";
+    EXPECT_TRUE(splashSeen) << "no splash came first";
+    EXPECT_FALSE(together) << "the splash stood over the Welcome";
     wait(1.5); // past the moment a Home window shown with it would come
     const auto welcome = client(isWelcome);
     ASSERT_TRUE(welcome);
