@@ -357,7 +357,7 @@
     </message>
     <message>
         <source>Click a card to send</source>
-        <translation>Haz clic en una tarjeta para enviarlo</translation>
+        <translation>Haz clic en una tarjeta para enviarla</translation>
     </message>
     <message>
         <source>Click it to wake it up. It may grumble.</source>

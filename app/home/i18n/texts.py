@@ -128,7 +128,7 @@ T = {
  "Quit": ("Beenden", "Salir", "終了", "Çık"),
  "Version %1 (%2)": ("Version %1 (%2)", "Versión %1 (%2)", "バージョン %1（%2）", "Sürüm %1 (%2)"),
  "On your desktop": ("Auf deinem Desktop", "En tu escritorio", "デスクトップにいます", "Masaüstünde"),
- "Click a card to send": ("Klicke auf eine Karte, um es dorthin zu schicken", "Haz clic en una tarjeta para enviarlo", "カードをクリックして向かわせる", "Göndermek için bir karta tıkla"),
+ "Click a card to send": ("Klicke auf eine Karte, um es dorthin zu schicken", "Haz clic en una tarjeta para enviarla", "カードをクリックして向かわせる", "Göndermek için bir karta tıkla"),
  "Wake to play": ("Zum Spielen wecken", "Despiértala para jugar", "起こすと遊べます", "Oynamak için uyandır"),
  "Behaviour & Schedule": ("Verhalten & Zeitplan", "Comportamiento y horario", "ふるまいとスケジュール", "Davranış ve Program"),
  "All Settings" + E: ("Alle Einstellungen" + E, "Todos los ajustes" + E, "すべての設定" + E, "Tüm Ayarlar" + E),

@@ -4,7 +4,8 @@
 // and a katakana word splits in two; Japanese breaks between phrases instead. A Japanese text gets a
 // word joiner (U+2060, zero-width) wherever a phrase goes on: inside a run of one script, and before
 // the hiragana that ends a phrase (okurigana and particles). A line may still end where a phrase
-// begins: where kanji or katakana follow another script, after punctuation, and at spaces.
+// begins: where kanji or katakana follow another script (though not after a single kana between
+// kanji, which is inside a word), after punctuation, and at spaces.
 #include <QString>
 #include <QTranslator>
 
@@ -30,6 +31,17 @@ inline bool phraseBreak(char16_t before, char16_t after) {
     return a != b && (b == Script::han || b == Script::katakana);
 }
 
+// Whether a Japanese line may end before the character at `at`. A single kana between two kanji
+// belongs to one word ("引っ越す", "読み取る"), so no line ends after it.
+inline bool phraseBreakAt(const QString& text, qsizetype at) {
+    const char16_t before = text.at(at - 1).unicode(), after = text.at(at).unicode();
+    if (!phraseBreak(before, after)) return false;
+    if (scriptOf(before) == Script::hiragana && scriptOf(after) == Script::han && at >= 2 &&
+        scriptOf(text.at(at - 2).unicode()) == Script::han)
+        return false;
+    return true;
+}
+
 } // namespace phrases
 
 // The text with a word joiner wherever a Japanese line must not end.
@@ -37,8 +49,8 @@ inline QString heldPhrases(const QString& text) {
     QString out;
     out.reserve(text.size() + text.size() / 2);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (i > 0 && !phrases::phraseBreak(text.at(i - 1).unicode(), text.at(i).unicode()) &&
-            phrases::scriptOf(text.at(i).unicode()) != phrases::Script::other)
+        if (i > 0 && phrases::scriptOf(text.at(i).unicode()) != phrases::Script::other &&
+            phrases::scriptOf(text.at(i - 1).unicode()) != phrases::Script::other && !phrases::phraseBreakAt(text, i))
             out += QChar(0x2060);
         out += text.at(i);
     }

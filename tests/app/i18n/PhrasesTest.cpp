@@ -38,6 +38,9 @@ TEST(JapanesePhrases, LinesEndBetweenPhrasesOnly) {
         {"ペットは眠っています。", {4}},
         {"カードをクリックして向かわせる", {4, 10}},
         {"スーパー", {}},
+        // One kana between kanji is inside a word.
+        {"引っ越してきました", {}},
+        {"ファイルを読み取る", {5}},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);

@@ -331,7 +331,7 @@ TEST_F(Translations, OneThingHasOneWordInALanguage) {
         // The bath need is the bath, the toilet is the aseo; the pet is "la mascota".
         {"es", words(R"(\bBañera\b)"), "Baño", never},
         {"es", words(R"(\b[Bb]año\b)"), "aseo (the toilet)", english(R"(\bbath)")},
-        {"es", words(R"(\b([Dd]espierto|encontrarlo|[Dd]espiértalo|despertarlo)\b)"), "the feminine: la mascota", never},
+        {"es", words(R"(\b([Dd]espierto|encontrarlo|[Dd]espiértalo|despertarlo|enviarlo)\b)"), "the feminine: la mascota", never},
         {"tr", words(R"((?<![Ee]vcil )\b[Hh]ayvan)"), "evcil hayvan", english(R"(\banimal)")},
     };
     std::map<QString, std::vector<Shown>> shown;
