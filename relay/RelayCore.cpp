@@ -27,13 +27,6 @@ constexpr int closeTryLater = 1013;
 
 std::int64_t seconds(std::int64_t nowMs) { return nowMs / 1000; }
 
-// The close code of an error code, from the catalogue.
-int closeCodeOf(std::string_view code) {
-    for (const auto& error : RelayCatalog::errors())
-        if (error.code == code && error.closeCode) return *error.closeCode;
-    return closePolicy;
-}
-
 int statusOf(std::string_view code) {
     for (const auto& error : RelayCatalog::errors())
         if (error.code == code && error.httpStatus) return *error.httpStatus;
@@ -83,6 +76,12 @@ std::optional<std::string> idFromPath(std::string_view path, std::string_view pr
 }
 
 } // namespace
+
+int RelayCore::closeCodeOf(std::string_view code) {
+    for (const auto& error : RelayCatalog::errors())
+        if (error.code == code && error.closeCode) return *error.closeCode;
+    return closePolicy;
+}
 
 Limits Limits::lenient() {
     Limits limits;

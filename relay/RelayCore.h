@@ -187,6 +187,8 @@ class RelayCore {
     // What the per-address limits count: an IPv4 address itself, an IPv6 address by its /64
     // (one subscriber's network), an IPv4 address mapped into IPv6 as that IPv4 address.
     static std::string addressKey(const std::string& address);
+    // The close code of an error code, from the catalogue.
+    static int closeCodeOf(std::string_view code);
 
     Effects opened(Connection connection, std::string_view path, const std::string& address, std::int64_t now);
     Effects text(Connection connection, std::string_view text, std::int64_t now);

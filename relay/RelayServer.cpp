@@ -103,12 +103,6 @@ bool goodSocketKey(const std::optional<QByteArray>& key) {
     return decoded && decoded.decoded.size() == 16;
 }
 
-int floodingCloseCode() {
-    for (const auto& error : RelayCatalog::errors())
-        if (error.code == "flooding" && error.closeCode) return *error.closeCode;
-    return 1008;
-}
-
 QByteArray errorBody(const char* code) { return QByteArray("{\"error\":\"") + code + "\"}"; }
 
 // Lines between processes: fields apart by one space, bytes and texts in base64.
@@ -326,7 +320,7 @@ void RelayServer::watchTaken(QSslSocket* transport) {
         if (queued(id, socket) <= queueLimit) return;
         log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
             ": flooding; it took nothing of " + platform::integerText(queueLimit / 1024) + " KiB waiting for it");
-        return endSocket(id, floodingCloseCode(), QStringLiteral("flooding"));
+        return endSocket(id, RelayCore::closeCodeOf("flooding"), QStringLiteral("flooding"));
     }
     // Ended here and still sending without taking anything: not waited for.
     if (transport->bytesToWrite() + transport->encryptedBytesToWrite() > queueLimit) cutOff(transport);
@@ -345,7 +339,7 @@ void RelayServer::controlFrames(Connection id, int count) {
         if (QWebSocket* socket = open_.value(id))
             log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
                 ": flooding");
-        return endSocket(id, floodingCloseCode(), QStringLiteral("flooding"));
+        return endSocket(id, RelayCore::closeCodeOf("flooding"), QStringLiteral("flooding"));
     }
     if (const auto home = proxied_.find(id); home != proxied_.end()) {
         mesh_->send(home->second, "K " + field(id) + " " + field(static_cast<std::uint64_t>(count)));
@@ -755,7 +749,7 @@ void RelayServer::upgraded() {
         // The TLS socket it runs on, for what is queued under the web socket's own buffer.
         QSslSocket* transport = handed_.take({socket->peerAddress().toString(), socket->peerPort()});
         transport_.insert(id, transport);
-            if (const auto watch = transport ? watches_.find(transport) : watches_.end(); watch != watches_.end()) {
+        if (const auto watch = transport ? watches_.find(transport) : watches_.end(); watch != watches_.end()) {
             // The request's head was taken by the library: all that waits now is frames.
             watch->upgraded = true;
             watch->id = id;
