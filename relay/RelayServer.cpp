@@ -364,8 +364,7 @@ void RelayServer::overflow(Connection id) {
     if (!socket) return;
     log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
         ": it took nothing of " + platform::integerText(queueLimit / 1024) + " KiB waiting for it");
-    closeLocal(id, 1013, QStringLiteral("backlog")); // try again later
-    apply(core_.closed(id, now()));
+    endSocket(id, 1013, QStringLiteral("backlog")); // try again later
 }
 
 bool RelayServer::crowded(const QString& address) const {
