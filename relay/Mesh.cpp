@@ -84,8 +84,7 @@ void Mesh::tick() {
 void Mesh::beat() {
     // Waking from a freeze, this runs before the beat's own answer tells: the others may have
     // counted this process gone already.
-    if (beatenAt_ && steadyMs() - *beatenAt_ > PostgresStore::beatDeadlineMs) {
-        const std::int64_t silent = steadyMs() - *beatenAt_;
+    if (const std::int64_t silent = beatenAt_ ? steadyMs() - *beatenAt_ : 0; silent > PostgresStore::beatDeadlineMs) {
         beatenAt_.reset();
         toldGone_ = true;
         if (presumedGone) presumedGone(silent);
