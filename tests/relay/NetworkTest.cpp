@@ -598,6 +598,22 @@ bool startBoth(RelayProcess (&relays)[2], const std::string& conninfo) {
     return true;
 }
 
+// Two pairs stored in a database that two relay processes share: pair p's members are ids[2p] and
+// ids[2p + 1].
+struct TwoPairsOnTwoProcesses {
+    std::optional<test::PostgresDatabase> database = test::PostgresDatabase::make();
+    const Identity ids[4] = {Identity::generate(), Identity::generate(), Identity::generate(), Identity::generate()};
+    const Bytes pairs[2] = {Crypto::randomBytes(16), Crypto::randomBytes(16)};
+    RelayProcess relays[2];
+
+    ::testing::AssertionResult start() {
+        if (!database) return ::testing::AssertionFailure() << "no database";
+        if (auto stored = storePairs(database->conninfo, pairs, ids); !stored) return stored;
+        if (!startBoth(relays, database->conninfo)) return ::testing::AssertionFailure() << "a relay did not start";
+        return ::testing::AssertionSuccess();
+    }
+};
+
 // One of two processes is killed: the member that was on it comes back on the other, the pair
 // makes a new handshake, and partner messages flow again.
 TEST(RelayTwoProcesses, APairResumesWithANewHandshakeAfterItsProcessIsKilled) {
@@ -1077,13 +1093,9 @@ TEST(RelayTwoProcesses, APairSocketWhoseProcessCannotBeToldIsTurnedAway) {
 // after authentication: refused as one process refuses it, and every other pair across the two
 // processes goes on.
 TEST(RelayTwoProcesses, AnOversizedMessageIsRefusedAloneAndOtherPairsGoOn) {
-    auto database = test::PostgresDatabase::make();
-    ASSERT_TRUE(database);
-    const Identity ids[4] = {Identity::generate(), Identity::generate(), Identity::generate(), Identity::generate()};
-    const Bytes pairs[2] = {Crypto::randomBytes(16), Crypto::randomBytes(16)};
-    ASSERT_TRUE(storePairs(database->conninfo, pairs, ids));
-    RelayProcess relays[2];
-    ASSERT_TRUE(startBoth(relays, database->conninfo));
+    TwoPairsOnTwoProcesses two;
+    ASSERT_TRUE(two.start());
+    auto& [database, ids, pairs, relays] = two;
     // Each pair lives in the first process, where its first member came; the second member's socket
     // is on the second process and crosses.
     Socket members[4];
@@ -1145,13 +1157,9 @@ bool closed(const Socket& socket) {
 // again later" and is admitted again where it is. Woken, the frozen process drops the sockets it
 // held rather than serving pairs that live elsewhere by now.
 TEST(RelayTwoProcesses, AFrozenProcessIsCountedGoneAndWokenDropsItsSockets) {
-    auto database = test::PostgresDatabase::make();
-    ASSERT_TRUE(database);
-    const Identity ids[4] = {Identity::generate(), Identity::generate(), Identity::generate(), Identity::generate()};
-    const Bytes pairs[2] = {Crypto::randomBytes(16), Crypto::randomBytes(16)};
-    ASSERT_TRUE(storePairs(database->conninfo, pairs, ids));
-    RelayProcess relays[2];
-    ASSERT_TRUE(startBoth(relays, database->conninfo));
+    TwoPairsOnTwoProcesses two;
+    ASSERT_TRUE(two.start());
+    auto& [database, ids, pairs, relays] = two;
     // Each pair lives where its first member came: the first in the process that stays, the second
     // in the one frozen; each pair's other member is on the other process.
     Socket members[4];
