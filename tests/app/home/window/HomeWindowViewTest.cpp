@@ -633,7 +633,7 @@ TEST_F(HomeTogetherView, TheGiftsStripSendsOnceAndKeepsNotesAsText) {
     EXPECT_EQ(item("stripNote")->property("text").toString(), "");
     world.pump();
     settle();
-    EXPECT_EQ(text("stripSentence"), "Sent: your friend gets it when they are next here.");
+    EXPECT_EQ(text("stripSentence"), "Sent: the relay hands it to your friend now.") << "the friend is here";
     const auto& kept = world.at(1).published().keepsakes.items();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept.front().kind, Keepsake::Kind::letter);
