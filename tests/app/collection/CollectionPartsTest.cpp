@@ -21,10 +21,10 @@ TEST(CollectionNumbers, CountsOnTheCardsFollowTheUsersLocale) {
         const char* waiting;
     };
     const Case cases[] = {
-        {QLocale(QLocale::German, QLocale::Germany), "with you for 1.234 h", "Spend 2.000 hours with the fox: 1.500 / 2.000 h",
+        {QLocale(QLocale::German, QLocale::Germany), "with you for 1.234 h", "Spend 2.000 hours with the fox: 1.500\u00a0/\u00a02.000\u00a0h",
          "Can be taken in 1.500 hours"},
         {QLocale(QLocale::English, QLocale::UnitedStates), "with you for 1,234 h",
-         "Spend 2,000 hours with the fox: 1,500 / 2,000 h", "Can be taken in 1,500 hours"},
+         "Spend 2,000 hours with the fox: 1,500\u00a0/\u00a02,000\u00a0h", "Can be taken in 1,500 hours"},
     };
     for (const Case& c : cases) {
         QLocale::setDefault(c.locale);
@@ -80,7 +80,8 @@ TEST(CollectionHours, GoalDoneAndBar) {
         EXPECT_EQ(look.done, c.hoursDone) << c.done << "/" << c.of;
         EXPECT_DOUBLE_EQ(look.fraction, c.fraction) << c.done << "/" << c.of;
     }
-    EXPECT_EQ(hours(3 * 3600, 86400).line.english(), "Spend 24 hours with the fox: 3 / 24 h");
+    // The figure is held together by no-break spaces, so "h" never stands alone on a line.
+    EXPECT_EQ(hours(3 * 3600, 86400).line.english(), "Spend 24 hours with the fox: 3\u00a0/\u00a024\u00a0h");
 }
 
 TEST(CollectionFacts, LevelsAndSound) {
