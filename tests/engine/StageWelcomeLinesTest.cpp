@@ -6,7 +6,8 @@
 
 #include <set>
 
-namespace pelorix::Brain {
+// A namespace of its own: the test program may be compiled as one source.
+namespace pelorix::Brain::welcome_lines {
 namespace {
 
 using namespace testing;
@@ -59,4 +60,4 @@ TEST(StageWelcomeLines, APetBackAfterANightAwaySaysItMissedTheUser) {
 }
 
 } // namespace
-} // namespace pelorix::Brain
+} // namespace pelorix::Brain::welcome_lines

@@ -13,7 +13,8 @@
 
 #include <gtest/gtest.h>
 
-namespace pelorix {
+// A namespace of its own: the test program may be compiled as one source.
+namespace pelorix::first_run {
 namespace {
 
 using test::click;
@@ -135,4 +136,4 @@ TEST_F(FirstRun, AHomeWindowLeftWithItsTitleBarUnderAPanelComesBackBelowIt) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::first_run

@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-namespace pelorix {
+// A namespace of its own: the test program may be compiled as one source.
+namespace pelorix::name_fields {
 namespace {
 
 using test::click;
@@ -176,4 +177,4 @@ TEST_F(NameFields, TheFriendIsToldTheNameOfTheCharacterOnTheDesktop) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::name_fields

@@ -14,7 +14,8 @@
 
 #include <algorithm>
 
-namespace pelorix {
+// A namespace of its own: the test program may be compiled as one source.
+namespace pelorix::wardrobe_buttons {
 namespace {
 
 using test::click;
@@ -128,4 +129,4 @@ TEST_F(WardrobeButtons, APieceOfAPackMissingForARunIsNotWornAndNotLost) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::wardrobe_buttons

@@ -10,7 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-namespace pelorix {
+// A namespace of its own: the test program may be compiled as one source.
+namespace pelorix::first_run_on_screen {
 namespace {
 
 using namespace desktop;
@@ -121,4 +122,4 @@ TEST_F(FirstRunOnScreen, TheWelcomeComesAloneOnTopAndTheNameTypedThereStaysThrou
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::first_run_on_screen
