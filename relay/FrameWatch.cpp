@@ -42,4 +42,11 @@ FrameWatch::Seen FrameWatch::feed(std::span<const std::uint8_t> bytes) {
     return seen;
 }
 
+std::uint64_t FrameWatch::pass(std::uint64_t count) {
+    if (broken_) return 0;
+    const std::uint64_t passed = std::min(skip_, count);
+    skip_ -= passed;
+    return passed;
+}
+
 } // namespace pelorix::relay

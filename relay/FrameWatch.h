@@ -18,6 +18,9 @@ class FrameWatch {
     };
     // The next bytes of the stream, in order.
     Seen feed(std::span<const std::uint8_t> bytes);
+    // Passes over as many of the next `count` bytes as are payload, unread: a caller need not copy
+    // out what only this would skip. Answers how many it passed; the rest go to `feed`.
+    std::uint64_t pass(std::uint64_t count);
 
   private:
     std::array<std::uint8_t, 14> head_{};

@@ -288,11 +288,6 @@ void RelayServer::watchArrived(QSslSocket* transport) {
     const qint64 fresh = available - watch->fed;
     watch->fed = available;
     if (fresh <= 0) return;
-    const QByteArray bytes = transport->peek(available);
-    if (bytes.size() != available) return;
-    const FrameWatch::Seen seen =
-        watch->frames.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + (available - fresh),
-                                     static_cast<std::size_t>(fresh)));
     const Connection id = watch->id;
     QWebSocket* socket = open_.value(id);
     if (!socket) {
@@ -302,6 +297,15 @@ void RelayServer::watchArrived(QSslSocket* transport) {
         if (watch->afterClose > readLimit) cutOff(transport);
         return;
     }
+    // A long frame comes in many reads, and what the library has not taken yet waits in the buffer
+    // too: only reads that hold a head are copied out of it, not every read of every payload.
+    const auto unread = fresh - static_cast<qint64>(watch->frames.pass(static_cast<std::uint64_t>(fresh)));
+    if (unread == 0) return;
+    const QByteArray bytes = transport->peek(available);
+    if (bytes.size() != available) return;
+    const FrameWatch::Seen seen =
+        watch->frames.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + (available - unread),
+                                     static_cast<std::size_t>(unread)));
     if (seen.unmasked) {
         log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
             ": it sent a frame without a mask");

@@ -71,5 +71,22 @@ TEST(FrameWatch, AFrameWithoutAMaskIsTold) {
     EXPECT_TRUE(watch.feed(frame(0x9, 0)).unmasked);
 }
 
+// Payload is passed over without its bytes, never further than its frame's end, and never once a
+// frame without a mask was seen: the next head is still read where it is.
+TEST(FrameWatch, PassesOverPayloadUnreadUpToTheNextHead) {
+    relay::FrameWatch watch;
+    const Bytes big = frame(0x2, 70000); // a head of 14 bytes
+    EXPECT_EQ(watch.pass(100), 0u) << "a head is due";
+    EXPECT_EQ(watch.feed(std::span(big).first(20)).controls, 0);
+    EXPECT_EQ(watch.pass(100000), 70000u - 6);
+    const auto seen = watch.feed(frame(0x9, 3));
+    EXPECT_EQ(seen.controls, 1);
+    EXPECT_FALSE(seen.unmasked);
+    EXPECT_EQ(watch.pass(100), 0u) << "the ping's payload was in its read";
+    const Bytes bare = frame(0x1, 10, false);
+    EXPECT_TRUE(watch.feed(std::span(bare).first(2)).unmasked);
+    EXPECT_EQ(watch.pass(10), 0u);
+}
+
 } // namespace
 } // namespace pelorix
