@@ -702,8 +702,6 @@ TEST(RelayLimits, SocketsPerAddressAndDailyItemsPerMemberAreCounted) {
 namespace pelorix {
 namespace {
 
-// A store that cannot answer is not a pair that is gone: the member must hear "unavailable" (and
-// keep its pair), never "pair_unknown", and the relay logs it.
 // The kind of each text the member got, and after an error the retry it asks for.
 Strings toldWithRetry(CoreHarness& h, Connection c) {
     Strings got;
@@ -723,6 +721,8 @@ Strings toldWithRetry(CoreHarness& h, Connection c) {
     return got;
 }
 
+// A store that cannot answer is not a pair that is gone: the member must hear "unavailable" (and
+// keep its pair), never "pair_unknown", and the relay logs it.
 TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
     const std::int64_t at = h.now / 1000;
     const std::string unpairText =
