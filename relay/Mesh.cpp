@@ -84,7 +84,8 @@ void Mesh::tick() {
 void Mesh::beat() {
     // Waking from a freeze, this runs before the beat's own answer tells: the others may have
     // counted this process gone already.
-    if (const std::int64_t silent = beatenAt_ ? steadyMs() - *beatenAt_ : 0; silent > PostgresStore::beatDeadlineMs) {
+    const std::int64_t silent = beatenAt_ ? steadyMs() - *beatenAt_ : 0;
+    if (silent > PostgresStore::beatDeadlineMs) {
         beatenAt_.reset();
         toldGone_ = true;
         if (presumedGone) presumedGone(silent);
