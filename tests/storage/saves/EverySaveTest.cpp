@@ -44,18 +44,12 @@ struct SavePath {
 
 void PrintTo(const SavePath& path, std::ostream* out) { *out << path.what; }
 
-std::string outboxPost(int i) {
+// The sealed bytes of an outbox's item, told apart by `i`.
+std::vector<std::uint8_t> outboxItem(int i) {
     std::vector<std::uint8_t> item(178, static_cast<std::uint8_t>(i));
     item[0] = 1;
     item[1] = 4;
-    return RelayMessage::make("post", {{"item", item}})->text();
-}
-
-std::string outboxId(int i) {
-    std::vector<std::uint8_t> item(178, static_cast<std::uint8_t>(i));
-    item[0] = 1;
-    item[1] = 4;
-    return KeptSeal::id(item);
+    return item;
 }
 
 const std::vector<SavePath>& savePaths() {
@@ -117,8 +111,11 @@ const std::vector<SavePath>& savePaths() {
              // The outbox is kept only while this computer is paired, beside the pair file.
              fs::create_directories(folder / PairFile::folderName);
              Outbox box;
-             for (int i = 0; i < (newer ? 3 : 1); ++i)
-                 if (!box.add(outboxId(i), outboxPost(i), Keepsake::Kind::gift, 100 + i)) return false;
+             for (int i = 0; i < (newer ? 3 : 1); ++i) {
+                 const auto item = outboxItem(i);
+                 const std::string post = RelayMessage::make("post", {{"item", item}})->text();
+                 if (!box.add(KeptSeal::id(item), post, Keepsake::Kind::gift, 100 + i)) return false;
+             }
              return box.save(folder).ok();
          }},
         {"unpair notices",
