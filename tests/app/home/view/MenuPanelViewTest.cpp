@@ -98,6 +98,18 @@ class MenuPanelView : public ::testing::Test {
         if (!it) return {};
         return it->mapToGlobal(QPointF(it->width() / 2, it->height() / 2)).toPoint();
     }
+    // The centre once it has stayed put for a tenth of a second: a page that has just opened may
+    // still be sliding its rows into place, or its window growing, when the item first shows.
+    QPoint steadyCentre(const char* name) {
+        QPoint last = centre(name);
+        for (int round = 0; round < 50; ++round) {
+            test::pump(100);
+            const QPoint now = centre(name);
+            if (now == last) return now;
+            last = now;
+        }
+        return last;
+    }
 
     ModelRig rig;
     std::unique_ptr<MenuBarMark> mark;
@@ -288,7 +300,7 @@ TEST_F(MenuPanelWithRelay, PairOpensThePairingAndTheSwitchTurnsMultiplayerOn) {
     EXPECT_FALSE(item("togetherPlayPlace")->isVisible());
 
     const bool wasOn = rig.model->profile().multiplayer;
-    ASSERT_TRUE(clickAt(centre("switch_multiplayer")));
+    ASSERT_TRUE(clickAt(steadyCentre("switch_multiplayer")));
     ASSERT_TRUE(pumpUntil([&] { return rig.model->profile().multiplayer != wasOn; }, 10000));
     ASSERT_TRUE(pumpUntil([&] { return item("togetherStatus")->property("text").toString() ==
                                        QString(rig.model->profile().multiplayer ? "Not paired" : "Multiplayer is off"); }));
