@@ -239,11 +239,9 @@ void RelayServer::shaken(QObject* socket, bool ended) {
     if (it == handshaking_.end()) return;
     const std::int64_t at = now();
     const QString address = it.value().address;
-    const int fromThere = shakingByAddress_.value(address);
     if (ended) admission_.done(at - it.value().takenAt, at, crowded(address));
     handshaking_.erase(it);
-    if (fromThere <= 1) shakingByAddress_.remove(address);
-    else shakingByAddress_.insert(address, fromThere - 1);
+    if (--shakingByAddress_[address] <= 0) shakingByAddress_.remove(address);
 }
 
 void RelayServer::gate() {
