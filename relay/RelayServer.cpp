@@ -279,7 +279,7 @@ qint64 RelayServer::queued(Connection id, QWebSocket* socket) const {
 
 void RelayServer::watchArrived(QSslSocket* transport) {
     const auto watch = watches_.find(transport);
-    if (watch == watches_.end() || !watch->upgraded) return;
+    if (watch == watches_.end() || watch->id == 0) return;
     // Every arrival is told, and the library reads only as it is told, just after this: what was
     // read here and still waits is what the library left when it last read (`watchTaken`).
     const qint64 available = transport->bytesAvailable();
@@ -752,7 +752,6 @@ void RelayServer::upgraded() {
         transport_.insert(id, transport);
         if (const auto watch = transport ? watches_.find(transport) : watches_.end(); watch != watches_.end()) {
             // The request's head was taken by the library: all that waits now is frames.
-            watch->upgraded = true;
             watch->id = id;
             watch->fed = 0;
             // After the library's reader: told what it left.

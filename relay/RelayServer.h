@@ -223,8 +223,7 @@ class RelayServer : public QObject {
     struct Watch {
         FrameWatch frames;
         qint64 fed = 0;     // bytes at the end of the socket's read buffer that `frames` has read
-        Connection id = 0;  // once upgraded
-        bool upgraded = false;
+        Connection id = 0;  // once upgraded (connections are numbered from 1)
         qint64 afterClose = 0; // bytes it sent once ended here
     };
     QHash<QObject*, Watch> watches_; // by TLS socket, from the upgrade's request on
