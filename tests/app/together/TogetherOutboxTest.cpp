@@ -10,18 +10,7 @@ namespace {
 void refusedForNow(World& world, std::int64_t retry) {
     for (auto& side : world.sides) side.begin();
     ASSERT_TRUE(world.pairAndMeet());
-    world.sides[0].inputs.appearAway = true;
-    world.at(0).link().setInputs(world.sides[0].inputs);
-    world.pump();
-    world.at(0).gifts().send(std::nullopt, "first");
-    world.sides[0].inputs.appearAway = false;
-    world.at(0).link().setInputs(world.sides[0].inputs);
-    for (int i = 0; i < 1000 && !world.at(0).published().outbox.inFlight(); ++i) world.step();
-    ASSERT_TRUE(world.at(0).published().outbox.inFlight());
-    std::erase_if(world.relay.out[0], [](const test::MemoryRelay::Delivery& d) {
-        const auto* text = std::get_if<test::MemoryRelay::Text>(&d);
-        return text && text->text.find("posted") != std::string::npos;
-    });
+    ASSERT_TRUE(world.postUnanswered(0, std::nullopt, "first"));
     world.relay.out[1].clear();
     world.at(0).link().text(R"({"t":"error","code":"unavailable","retry":)" + std::to_string(retry) + "}");
     ASSERT_TRUE(world.at(0).published().sentNote);
@@ -56,12 +45,10 @@ TEST(TogetherOutbox, ANewLinkPostsWhatWaitedAtOnceWithoutTheLastLinksWait) {
     World world;
     refusedForNow(world, 600);
     // The user steps away and back: the link closes and a new one opens.
-    world.sides[0].inputs.appearAway = true;
-    world.at(0).link().setInputs(world.sides[0].inputs);
+    world.setAway(0, true);
     world.pump();
     ASSERT_FALSE(world.at(0).link().client());
-    world.sides[0].inputs.appearAway = false;
-    world.at(0).link().setInputs(world.sides[0].inputs);
+    world.setAway(0, false);
     world.pass(2'000);
     ASSERT_TRUE(world.here(0));
     EXPECT_TRUE(world.at(0).published().outbox.entries().empty()) << "the new link waited for the old link's hint";

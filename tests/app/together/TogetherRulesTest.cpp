@@ -58,12 +58,10 @@ TEST(TogetherRules, TheRelayRefusingThisVersionSaysSoAndNoPairLinkOpensAgain) {
     world.pump();
     EXPECT_TRUE(world.at(0).published().needsUpdate);
     // The user steps away and comes back: the link that closed is not opened again.
-    world.sides[0].inputs.appearAway = true;
-    world.at(0).link().setInputs(world.sides[0].inputs);
+    world.setAway(0, true);
     world.pump();
     ASSERT_FALSE(world.at(0).link().client());
-    world.sides[0].inputs.appearAway = false;
-    world.at(0).link().setInputs(world.sides[0].inputs);
+    world.setAway(0, false);
     world.pass(500);
     EXPECT_FALSE(world.at(0).link().client()) << "a pair link opened on a version the relay refuses";
     EXPECT_NE(world.at(1).published().partner, PartnerPresence::Shown::here);

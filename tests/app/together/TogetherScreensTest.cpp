@@ -449,18 +449,7 @@ TEST(TogetherScreens, TheSentLineSaysWhenAPostIsTriedAndWhenTheFriendGetsIt) {
     };
     using Args = std::vector<std::string>;
     // Sealed while away, posted once back; the relay refuses it for a minute.
-    world.sides[0].inputs.appearAway = true;
-    world.at(0).link().setInputs(world.sides[0].inputs);
-    world.pump();
-    world.at(0).gifts().send(std::string("rose"), "hi");
-    world.sides[0].inputs.appearAway = false;
-    world.at(0).link().setInputs(world.sides[0].inputs);
-    for (int i = 0; i < 1000 && !world.at(0).published().outbox.inFlight(); ++i) world.step();
-    ASSERT_TRUE(world.at(0).published().outbox.inFlight());
-    std::erase_if(world.relay.out[0], [](const test::MemoryRelay::Delivery& d) {
-        const auto* text = std::get_if<test::MemoryRelay::Text>(&d);
-        return text && text->text.find("posted") != std::string::npos;
-    });
+    ASSERT_TRUE(world.postUnanswered(0, std::string("rose"), "hi"));
     const std::int64_t refusedAt = world.sides[0].host.wallSeconds();
     world.at(0).link().text(R"({"t":"error","code":"unavailable","retry":60})");
     const QString retried = QLocale().toString(QDateTime::fromSecsSinceEpoch(refusedAt + 60).time(), QLocale::ShortFormat);

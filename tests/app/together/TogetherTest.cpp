@@ -147,8 +147,7 @@ TEST(Together, ALetterWrittenOfflineIsSealedQueuedAndSentWhenTheLinkOpens) {
     World world;
     for (auto& side : world.sides) side.begin();
     ASSERT_TRUE(world.pairAndMeet());
-    world.sides[0].inputs.appearAway = true;
-    world.at(0).link().setInputs(world.sides[0].inputs);
+    world.setAway(0, true);
     world.pump();
     ASSERT_FALSE(world.at(0).link().client());
     world.at(0).gifts().send(std::nullopt, "see you");
@@ -156,8 +155,7 @@ TEST(Together, ALetterWrittenOfflineIsSealedQueuedAndSentWhenTheLinkOpens) {
     ASSERT_EQ(world.at(0).published().outbox.entries().size(), 1u);
     EXPECT_NE(fileText(Outbox::url(world.sides[0].folder.path())).find(world.at(0).published().outbox.entries()[0].id),
               std::string::npos);
-    world.sides[0].inputs.appearAway = false;
-    world.at(0).link().setInputs(world.sides[0].inputs);
+    world.setAway(0, false);
     world.pass(200);
     EXPECT_TRUE(world.at(0).published().outbox.entries().empty());
     ASSERT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
@@ -177,19 +175,8 @@ TEST(Together, TheRelaysRefusalOfAPostDecidesWhetherItWaitsOrGoes) {
         World world;
         for (auto& side : world.sides) side.begin();
         ASSERT_TRUE(world.pairAndMeet());
-        world.sides[0].inputs.appearAway = true;
-        world.at(0).link().setInputs(world.sides[0].inputs);
-        world.pump();
-        world.at(0).gifts().send(std::nullopt, "hello");
-        world.sides[0].inputs.appearAway = false;
-        world.at(0).link().setInputs(world.sides[0].inputs);
-        for (int i = 0; i < 1000 && !world.at(0).published().outbox.inFlight(); ++i) world.step();
-        ASSERT_TRUE(world.at(0).published().outbox.inFlight()) << c.limit;
+        ASSERT_TRUE(world.postUnanswered(0, std::nullopt, "hello")) << c.limit;
         // The relay refuses the post instead of keeping it.
-        std::erase_if(world.relay.out[0], [](const test::MemoryRelay::Delivery& d) {
-            const auto* text = std::get_if<test::MemoryRelay::Text>(&d);
-            return text && text->text.find("posted") != std::string::npos;
-        });
         world.at(0).link().text(std::string(R"({"t":"error","code":"rate","limit":")") + c.limit + "\"}");
         const auto& sent = world.at(0).published().sentNote;
         EXPECT_EQ(sent ? std::optional(sent->kind) : std::nullopt, c.note) << c.limit;
@@ -202,18 +189,7 @@ TEST(Together, APostTheRelayCannotStoreNowIsTriedAgainAfterItsHint) {
     World world;
     for (auto& side : world.sides) side.begin();
     ASSERT_TRUE(world.pairAndMeet());
-    world.sides[0].inputs.appearAway = true;
-    world.at(0).link().setInputs(world.sides[0].inputs);
-    world.pump();
-    world.at(0).gifts().send(std::nullopt, "hello");
-    world.sides[0].inputs.appearAway = false;
-    world.at(0).link().setInputs(world.sides[0].inputs);
-    for (int i = 0; i < 1000 && !world.at(0).published().outbox.inFlight(); ++i) world.step();
-    ASSERT_TRUE(world.at(0).published().outbox.inFlight());
-    std::erase_if(world.relay.out[0], [](const test::MemoryRelay::Delivery& d) {
-        const auto* text = std::get_if<test::MemoryRelay::Text>(&d);
-        return text && text->text.find("posted") != std::string::npos;
-    });
+    ASSERT_TRUE(world.postUnanswered(0, std::nullopt, "hello"));
     // The relay's store is away: a refusal with no limit, and a hint of when to come back.
     world.at(0).link().text(R"({"t":"error","code":"unavailable","retry":60})");
     const auto& sent = world.at(0).published().sentNote;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,29 @@ struct World {
         if (!pairByCode()) return false;
         pass(200);
         return here(0) && here(1);
+    }
+
+    // The user at side `s` steps away from the computer, or comes back: what its link is told.
+    void setAway(int s, bool away) {
+        sides[s].inputs.appearAway = away;
+        at(s).link().setInputs(sides[s].inputs);
+    }
+
+    // A gift (or, with none, a letter) sealed while side `s` is away and posted once its user is back,
+    // the relay's answer held: true once the post is on its way, with the relay's "posted" for it taken
+    // out of what the relay tells `s`, so that the test answers it as the relay would.
+    bool postUnanswered(int s, const std::optional<std::string>& gift, const std::string& note) {
+        setAway(s, true);
+        pump();
+        at(s).gifts().send(gift, note);
+        setAway(s, false);
+        for (int i = 0; i < 1000 && !at(s).published().outbox.inFlight(); ++i) step();
+        if (!at(s).published().outbox.inFlight()) return false;
+        std::erase_if(relay.out[s], [](const test::MemoryRelay::Delivery& d) {
+            const auto* text = std::get_if<test::MemoryRelay::Text>(&d);
+            return text && text->text.find("posted") != std::string::npos;
+        });
+        return true;
     }
 
     bool here(int s) { return at(s).published().partner == PartnerPresence::Shown::here && at(s).link().canSend(); }
