@@ -29,11 +29,7 @@ struct TogetherFaults : ::testing::Test {
         world.at(1).link().client()->sendActed(t, std::move(fields), world.clock);
     }
     // The partner's program stops and its link goes with it.
-    void partnerVanishes() {
-        world.sides[1].together.reset();
-        world.relay.disconnect(1);
-        world.pump();
-    }
+    void partnerVanishes() { world.stop(1); }
     void partnerReturns() {
         world.sides[1].make();
         world.sides[1].begin();

@@ -473,9 +473,7 @@ TEST(TogetherScreens, TheSentLineSaysWhenAPostIsTriedAndWhenTheFriendGetsIt) {
     EXPECT_EQ(line(), std::make_pair(std::string("Sent: the relay hands it to your friend now."), Args{}));
 
     // The friend's program is stopped: it waits for them at the relay.
-    world.sides[1].together.reset();
-    world.relay.disconnect(1);
-    world.pump();
+    world.stop(1);
     ASSERT_EQ(world.at(0).published().partner, Shown::offline);
     world.at(0).gifts().send(std::nullopt, "later");
     world.pump();

@@ -119,9 +119,7 @@ TEST(Together, AGiftLeftWhileThePartnerIsStoppedArrivesWhenItStartsAgain) {
     World world;
     for (auto& side : world.sides) side.begin();
     ASSERT_TRUE(world.pairAndMeet());
-    world.sides[1].together.reset();
-    world.relay.disconnect(1);
-    world.pump();
+    world.stop(1);
     world.at(0).gifts().send(std::string("rose"), "for you");
     world.pump();
     ASSERT_TRUE(world.at(0).published().sentNote);

@@ -263,6 +263,13 @@ struct World {
         return here(0) && here(1);
     }
 
+    // The program of side `s` stops, and its link to the relay goes with it.
+    void stop(int s) {
+        sides[s].together.reset();
+        relay.disconnect(s);
+        pump();
+    }
+
     // The user at side `s` steps away from the computer, or comes back: what its link is told.
     void setAway(int s, bool away) {
         sides[s].inputs.appearAway = away;
