@@ -458,6 +458,19 @@ struct Tally {
     int blinks = 0;     // single looks that found the desktop under a resting pointer on the body
     std::vector<std::string> missed;
 
+    // Counts a point the pet stayed drawn around: the program's first answer there took `took`
+    // seconds (below 0: none came) and took the click (`first`), and the click stayed the pet's while
+    // the pointer rested (`held`). A point missed is named, with `where` it lay.
+    void count(Point p, double took, bool first, bool held, const std::string& where) {
+        slowest = std::max(slowest, took < 0 ? 99.0 : took);
+        if (first) ++atOnce;
+        if (held && first) ++resting;
+        if (!(first && held))
+            missed.push_back("(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")" + where + " " +
+                             (took < 0 ? std::string("no answer") : (first ? "taken" : "let through") + std::string(" after ") + std::to_string(took) + " s") +
+                             (held ? "" : ", lost resting"));
+    }
+
     // Another round of the same pose.
     Tally& operator+=(const Tally& o) {
         tried += o.tried;
@@ -683,6 +696,113 @@ struct PetClicks : ::testing::Test {
         return true;
     }
 
+    // Listens to the input regions the program sets on the pet's window; false while it has none.
+    bool watchPet() {
+        const xcb_window_t window = petWindowId();
+        if (window == XCB_NONE) return false;
+        desk.watchRegions(desk.topOf(window));
+        return true;
+    }
+
+    // The pointer brought to a point of the watched pet: whether the pet was drawn all around it
+    // within `r` as it came, how long the program's first answer there took (below 0: none within
+    // 3 s), and whether that answer took the click (the pointer over the pet's window, or the first
+    // input region set after it came holding the point).
+    struct Arrival {
+        bool drawn = false;
+        double took = -1;
+        bool first = false;
+    };
+    Arrival arrive(Point p, int r) {
+        const auto emptied = [](const std::array<int, 4>& region) { return region[2] <= 0 || region[3] <= 0; };
+        desk.regionsHeard();
+        desk.move(p.x, p.y);
+        const auto arrived = Clock::now();
+        Arrival a;
+        a.drawn = stillOnBody(p, r);
+        for (bool answered = false; !answered && since(arrived) < 3;) {
+            if (desk.underPointer() != XCB_NONE) {
+                answered = a.first = true;
+            } else if (const auto heard = desk.regionsHeard(); !heard.empty()) {
+                answered = true;
+                a.first = !emptied(heard.front()) && (desk.holds(heard.front(), p) || desk.underPointer() != XCB_NONE);
+            } else {
+                sleepFor(0.005);
+            }
+            if (answered) a.took = since(arrived);
+        }
+        return a;
+    }
+
+    // The pointer left resting at `p` for `seconds`, looked at every 50 ms. Where a click would go
+    // now is the judge. A region set and taken back between two looks, or an outline the screen
+    // shows a frame late, is no lost click (a blink); the desktop found under the pointer by two looks
+    // in a row, with the pet drawn all round within `r`, is (not `held`). Looks that find the desktop
+    // there with the pet not drawn all round are `away`.
+    struct Rest {
+        bool held = true;
+        int away = 0;
+        int blinks = 0;
+    };
+    Rest restAt(Point p, int r, double seconds) {
+        Rest out;
+        int lost = 0;
+        const auto resting = Clock::now();
+        while (since(resting) < seconds) {
+            desk.regionsHeard();
+            if (desk.underPointer() == XCB_NONE) {
+                if (!stillOnBody(p, r)) {
+                    ++out.away;
+                    lost = 0;
+                } else if (++lost >= 2) {
+                    out.held = false;
+                } else {
+                    ++out.blinks;
+                }
+            } else {
+                lost = 0;
+            }
+            sleepFor(0.05);
+        }
+        return out;
+    }
+
+    // How the points of a pose are judged: the pet must be drawn all round a point within `near` as
+    // the pointer comes and while it rests, and within `kept` still at the end, for the point to be
+    // counted; a point missed is named with `where` it lay; `outlineLeft` counts the points whose
+    // outline went from under the resting pointer for a moment.
+    struct Judge {
+        int near = 0;
+        int kept = 0;
+        const char* where = "";
+        bool outlineLeft = false;
+    };
+    Tally tryPoints(const std::string& pose, const std::vector<Point>& points, double rest, const Judge& judge) {
+        Tally t;
+        t.pose = pose;
+        if (!watchPet()) {
+            tallies.push_back(t);
+            return t;
+        }
+        for (const Point& p : points) {
+            ++t.tried;
+            const Arrival a = arrive(p, judge.near);
+            const Rest r = restAt(p, judge.near, rest);
+            t.blinks += r.blinks;
+            if (!a.drawn || !stillOnBody(p, judge.kept)) {
+                // The pet was not drawn around the point when the pointer came, or moved off it (it
+                // turned, woke or shifted): not counted.
+                --t.tried;
+                ++t.moved;
+                continue;
+            }
+            t.count(p, a.took, a.first, r.held, judge.where);
+            if (judge.outlineLeft && r.away > 0) ++t.offOutline;
+        }
+        tallies.push_back(t);
+        return t;
+    }
+
     // Brings the pointer to each point of the grid and leaves it there. Where the pet is drawn well
     // around the point as the pointer arrives, the pointer must be over the pet's window at once, or
     // the first input region the program sets after it came must hold the point: that region is the
@@ -690,74 +810,7 @@ struct PetClicks : ::testing::Test {
     // the machine's load makes it by the wall clock. Resting there, no two looks in a row (every 50 ms)
     // may find the desktop under it while the pet is drawn well around it.
     Tally tryGrid(const std::string& pose, const std::vector<Point>& points, double rest) {
-        Tally t;
-        t.pose = pose;
-        const xcb_window_t window = petWindowId();
-        if (window == XCB_NONE) {
-            tallies.push_back(t);
-            return t;
-        }
-        desk.watchRegions(desk.topOf(window));
-        const auto emptied = [](const std::array<int, 4>& r) { return r[2] <= 0 || r[3] <= 0; };
-        for (const Point& p : points) {
-            ++t.tried;
-            desk.regionsHeard();
-            desk.move(p.x, p.y);
-            const auto arrived = Clock::now();
-            const bool drawn = stillOnBody(p, 8);
-            double took = -1;
-            bool first = false; // the program's first answer there took the click
-            for (bool answered = false; !answered && since(arrived) < 3;) {
-                if (desk.underPointer() != XCB_NONE) {
-                    answered = first = true;
-                } else if (const auto heard = desk.regionsHeard(); !heard.empty()) {
-                    answered = true;
-                    first = !emptied(heard.front()) && (desk.holds(heard.front(), p) || desk.underPointer() != XCB_NONE);
-                } else {
-                    sleepFor(0.005);
-                }
-                if (answered) took = since(arrived);
-            }
-            bool held = true;
-            int away = 0, lost = 0;
-            const auto resting = Clock::now();
-            while (since(resting) < rest) {
-                // Where a click would go now is the judge. A region set and taken back between two
-                // looks, or an outline the screen shows a frame late, is no lost click; the desktop
-                // found under the pointer by two looks in a row, with the pet drawn all round, is.
-                desk.regionsHeard();
-                if (desk.underPointer() == XCB_NONE) {
-                    if (!stillOnBody(p, 8)) {
-                        ++away;
-                        lost = 0;
-                    } else if (++lost >= 2) {
-                        held = false;
-                    } else {
-                        ++t.blinks;
-                    }
-                } else {
-                    lost = 0;
-                }
-                sleepFor(0.05);
-            }
-            if (!drawn || !stillOnBody(p)) {
-                // The pet was not drawn well around the point when the pointer came, or moved off it
-                // (it turned, woke or shifted): not counted.
-                --t.tried;
-                ++t.moved;
-                continue;
-            }
-            t.slowest = std::max(t.slowest, took < 0 ? 99.0 : took);
-            if (first) ++t.atOnce;
-            if (held && first) ++t.resting;
-            if (!(first && held))
-                t.missed.push_back("(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") " +
-                                   (took < 0 ? std::string("no answer") : (first ? "taken" : "let through") + std::string(" after ") + std::to_string(took) + " s") +
-                                   (held ? "" : ", lost resting"));
-            if (away > 0) ++t.offOutline;
-        }
-        tallies.push_back(t);
-        return t;
+        return tryPoints(pose, points, rest, Judge{8, 3, "", true});
     }
 
     // The pointer rests on points of the drawn outline, where a frame's breath may move the edge
@@ -765,62 +818,7 @@ struct PetClicks : ::testing::Test {
     // go, and two of them in a row that find the desktop are a click lost. A point the pet was not
     // drawn at as the pointer came, or has left by the end, is not counted.
     Tally tryOutline(const std::string& pose, const std::vector<Point>& points, double rest) {
-        Tally t;
-        t.pose = pose;
-        const xcb_window_t window = petWindowId();
-        if (window == XCB_NONE) {
-            tallies.push_back(t);
-            return t;
-        }
-        desk.watchRegions(desk.topOf(window));
-        const auto emptied = [](const std::array<int, 4>& r) { return r[2] <= 0 || r[3] <= 0; };
-        for (const Point& p : points) {
-            ++t.tried;
-            desk.regionsHeard();
-            desk.move(p.x, p.y);
-            const auto arrived = Clock::now();
-            const bool drawn = stillOnBody(p, 0);
-            double took = -1;
-            bool first = false;
-            for (bool answered = false; !answered && since(arrived) < 3;) {
-                if (desk.underPointer() != XCB_NONE) {
-                    answered = first = true;
-                } else if (const auto heard = desk.regionsHeard(); !heard.empty()) {
-                    answered = true;
-                    first = !emptied(heard.front()) && (desk.holds(heard.front(), p) || desk.underPointer() != XCB_NONE);
-                } else {
-                    sleepFor(0.005);
-                }
-                if (answered) took = since(arrived);
-            }
-            bool held = true;
-            int lost = 0;
-            const auto resting = Clock::now();
-            while (since(resting) < rest) {
-                desk.regionsHeard();
-                if (desk.underPointer() == XCB_NONE && stillOnBody(p, 0)) {
-                    if (++lost >= 2) held = false;
-                    else ++t.blinks;
-                } else {
-                    lost = 0;
-                }
-                sleepFor(0.05);
-            }
-            if (!drawn || !stillOnBody(p, 0)) {
-                --t.tried;
-                ++t.moved;
-                continue;
-            }
-            t.slowest = std::max(t.slowest, took < 0 ? 99.0 : took);
-            if (first) ++t.atOnce;
-            if (held && first) ++t.resting;
-            if (!(first && held))
-                t.missed.push_back("(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") on the outline " +
-                                   (took < 0 ? std::string("no answer") : (first ? "taken" : "let through") + std::string(" after ") + std::to_string(took) + " s") +
-                                   (held ? "" : ", lost resting"));
-        }
-        tallies.push_back(t);
-        return t;
+        return tryPoints(pose, points, rest, Judge{0, 0, " on the outline", false});
     }
 
     // A pose the pet may walk out of (it turns, wanders or shakes itself after landing): where it
