@@ -5,11 +5,13 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QString>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace pelorix::test {
 
@@ -49,6 +51,23 @@ inline void save(QQuickView& view, const QString& name) {
     const QByteArray folder = qgetenv("PELORIX_SHOT_DIR");
     if (folder.isEmpty()) return;
     view.grabWindow().save(QString::fromUtf8(folder) + "/" + name);
+}
+
+// Where each line of a text begins when it is laid out `width` pixels wide in `font`, wrapped at word
+// boundaries or anywhere, as a wrapping label lays it out.
+inline std::vector<qsizetype> lineStarts(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<qsizetype> starts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        starts.push_back(line.textStart());
+    }
+    layout.endLayout();
+    return starts;
 }
 
 } // namespace pelorix::test

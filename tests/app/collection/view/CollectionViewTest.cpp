@@ -3,6 +3,7 @@
 // opening a pack's gift with and without motion. With PELORIX_PICTURES set they leave pictures of
 // both tabs in the light and the dark scheme there.
 #include "../../shell/Support.h"
+#include "../../shell/ViewSupport.h"
 #include "collection/views/CollectionPage.h"
 #include "collection/views/CollectionParts.h"
 #include "home/MenuPanel.h"
@@ -12,7 +13,6 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QTextLayout>
 #include <QTranslator>
 #include <QQuickItem>
 #include <QQuickView>
@@ -400,17 +400,9 @@ TEST(CollectionView, TheHoursFigureOfTheDragonCardStaysOnOneLine) {
         ASSERT_LT(figure, line.size()) << language;
         const int least = int(metrics.horizontalAdvance(line.mid(figure))) + 2;
         for (int width = least; width < int(metrics.horizontalAdvance(line)) + 2; ++width) {
-            QTextLayout layout(line, font);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-                l.setLineWidth(width);
-                EXPECT_FALSE(l.textStart() > figure) << language << " at " << width << " px: a line begins \""
-                                                     << line.mid(l.textStart()).toStdString() << "\"";
-            }
-            layout.endLayout();
+            for (const qsizetype start : pelorix::test::lineStarts(line, font, width))
+                EXPECT_FALSE(start > figure) << language << " at " << width << " px: a line begins \""
+                                             << line.mid(start).toStdString() << "\"";
         }
     }
 }

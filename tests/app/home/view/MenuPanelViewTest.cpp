@@ -19,7 +19,6 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
-#include <QTextLayout>
 #include <QTimer>
 #include <QTranslator>
 
@@ -563,18 +562,11 @@ TEST(MenuTranslations, TheHoursLineNeverBreaksBetweenANameAndItsHours) {
         const int least =
             int(std::max(metrics.horizontalAdvance(line.left(dot + 1)), metrics.horizontalAdvance(line.mid(dot + 2)))) + 2;
         for (int width = least; width < int(metrics.horizontalAdvance(line)); ++width) {
-            QTextLayout layout(line, font);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-                l.setLineWidth(width);
-                const QString rest = line.mid(l.textStart()).remove(QChar(0x2060));
-                EXPECT_FALSE(l.textStart() > 0 && !rest.isEmpty() && rest.front().isDigit())
+            for (const qsizetype start : test::lineStarts(line, font, width)) {
+                const QString rest = line.mid(start).remove(QChar(0x2060));
+                EXPECT_FALSE(start > 0 && !rest.isEmpty() && rest.front().isDigit())
                     << language << " at " << width << " px: a line begins \"" << rest.toStdString() << "\"";
             }
-            layout.endLayout();
         }
     }
 }
