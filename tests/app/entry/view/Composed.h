@@ -8,10 +8,12 @@
 #include "../../shell/Support.h"
 #include "../../shell/ViewSupport.h"
 #include "entry/Program.h"
+#include "packs/ClaimsFile.h"
 #include "pet/qt/DesktopLookWatch.h"
 #include "shell/Updates.h"
 #include "shell/Windows.h"
 #include "storage/Output.h"
+#include "storage/ProfileStore.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,7 +21,10 @@
 #include <QQuickItem>
 #include <QQuickView>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace pelorix::test {
@@ -141,6 +146,20 @@ inline void key(QQuickView& view, int code) {
 
 inline std::string textOf(QQuickItem* item) {
     return item ? item->property("text").toString().toStdString() : std::string("<no item>");
+}
+
+// The moment the tests' stored files are read at.
+inline constexpr double someTime = 1'750'000'000;
+
+// A dragon taken in the Collection under a name, and on the desktop; the fox is "Juniper".
+inline void takenDragon(const std::filesystem::path& data, const char* name) {
+    Claims claims;
+    claims.taken["dragon"] = Claim{"dragon", PetID::make(), std::string(name), "2025-06-01"};
+    ASSERT_TRUE(ClaimsFile::write(claims, data));
+    Profile profile;
+    profile.character = "dragon_hatchling";
+    profile.petName = "Juniper";
+    ASSERT_TRUE(ProfileStore(data).save(profile));
 }
 
 } // namespace pelorix::test

@@ -34,6 +34,8 @@ namespace {
 
 using test::click;
 using test::Composed;
+using test::someTime;
+using test::takenDragon;
 using test::item;
 using test::pump;
 using test::pumpUntil;
@@ -45,18 +47,7 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libQt6Quick.so\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n";
 }
 
-const double someTime = 1'750'000'000;
 
-// A dragon taken in the Collection under a name, and on the desktop.
-void takenDragon(const fs::path& data, const char* name) {
-    Claims claims;
-    claims.taken["dragon"] = Claim{"dragon", PetID::make(), std::string(name), "2025-06-01"};
-    ASSERT_TRUE(ClaimsFile::write(claims, data));
-    Profile profile;
-    profile.character = "dragon_hatchling";
-    profile.petName = "Juniper";
-    ASSERT_TRUE(ProfileStore(data).save(profile));
-}
 
 void writeProfile(const fs::path& data, const std::function<void(Profile&)>& change) {
     Profile profile;

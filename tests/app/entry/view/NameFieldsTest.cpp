@@ -18,6 +18,8 @@ namespace {
 
 using test::click;
 using test::Composed;
+using test::someTime;
+using test::takenDragon;
 using test::item;
 using test::key;
 using test::pump;
@@ -25,18 +27,7 @@ using test::textOf;
 
 namespace fs = std::filesystem;
 
-const double someTime = 1'750'000'000;
 
-// A dragon taken in the Collection under a name and on the desktop; the fox is "Juniper".
-void takenDragon(const fs::path& data, const char* name) {
-    Claims claims;
-    claims.taken["dragon"] = Claim{"dragon", PetID::make(), std::string(name), "2025-06-01"};
-    ASSERT_TRUE(ClaimsFile::write(claims, data));
-    Profile profile;
-    profile.character = "dragon_hatchling";
-    profile.petName = "Juniper";
-    ASSERT_TRUE(ProfileStore(data).save(profile));
-}
 
 std::string claimedName(const fs::path& data) {
     const auto claims = ClaimsFile::read(data);

@@ -20,13 +20,13 @@ namespace {
 
 using test::click;
 using test::Composed;
+using test::someTime;
 using test::item;
 using test::pump;
 using test::pumpUntil;
 
 namespace fs = std::filesystem;
 
-const double someTime = 1'750'000'000;
 
 CollectionPage* pageOf(QQuickView* view) {
     return view ? view->rootContext()->contextProperty(QStringLiteral("panel")).value<CollectionPage*>() : nullptr;
