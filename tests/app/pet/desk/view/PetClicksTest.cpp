@@ -1021,7 +1021,9 @@ TEST_F(PetClicks, EveryPointOfTheDrawnBodyTakesARestingPointersClickInEveryPose)
             EXPECT_EQ(tally->resting, tally->tried) << misses(*tally);
         }
     }
-    auto dropped = settled(20, [&](const Body& b) { return b.bottom() > desk.height() - 80; });
+    // After the first seconds' points the pet may have set off on a walk: it is waited for as long as
+    // a standing pet is at the start.
+    auto dropped = settled(60, [&](const Body& b) { return b.bottom() > desk.height() - 80; });
     ASSERT_TRUE(dropped) << "the pet never came down after the drag";
     keep(desk.shot(), "after-drag");
     const auto down = [&](const Body& b) { return b.bottom() > desk.height() - 80; };
