@@ -69,7 +69,9 @@ void TogetherRuntime::start() {
         events.didWake = [this] { together_->link().didWake(); };
         events.sessionResigned = [this] { together_->link().sessionResigned(); };
         events.sessionBecameActive = [this] { together_->link().sessionBecameActive(); };
-        events.screenLocked = [this](bool locked) { together_->link().screenLocked(locked); };
+        // The screen is locked whether logind or the screensaver says so.
+        events.sessionLocked = [this](bool locked) { together_->link().screenLocked(locked); };
+        events.screensaverActive = [this](bool active) { together_->link().screenLocked(active); };
         system_ = systemSource_(std::move(events));
     }
     together_->start();

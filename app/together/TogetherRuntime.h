@@ -2,11 +2,11 @@
 // The Together controller on the desktop: it gives the controller its monotonic clock, the relay's
 // sockets and HTTP posts, its two timers, the network watch, the computer's sleep, session and lock
 // events, and secure random numbers, all on the main thread. Made once by the app model.
+#include "platform/dbus/SystemWatch.h"
 #include "together/NetworkWatch.h"
 #include "together/RelayHTTP.h"
 #include "together/RelayOrigin.h"
 #include "together/RelaySocket.h"
-#include "together/SystemWatch.h"
 #include "together/Together.h"
 
 #include <QObject>

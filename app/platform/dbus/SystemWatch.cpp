@@ -1,8 +1,11 @@
-#include "together/SystemWatch.h"
+#include "platform/dbus/SystemWatch.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
+#include <QDBusVariant>
 
 #include <unistd.h>
 
@@ -39,14 +42,14 @@ SystemWatch::SystemWatch(Events events, QDBusConnection system, QDBusConnection 
         if (sessionPath_.isEmpty()) sessionPath_ = ownSession(system_);
         system_.connect(login, sessionPath_, properties, QStringLiteral("PropertiesChanged"), this,
                         SLOT(sessionProperties(QString, QVariantMap, QStringList)));
-        system_.connect(login, sessionPath_, loginSession, QStringLiteral("Lock"), this, SLOT(sessionLocked()));
-        system_.connect(login, sessionPath_, loginSession, QStringLiteral("Unlock"), this, SLOT(sessionUnlocked()));
+        system_.connect(login, sessionPath_, loginSession, QStringLiteral("Lock"), this, SLOT(lockedByLogin()));
+        system_.connect(login, sessionPath_, loginSession, QStringLiteral("Unlock"), this, SLOT(unlockedByLogin()));
     }
     if (session_.isConnected()) {
         // Desktops publish the screensaver at either path.
         for (const char* path : {"/org/freedesktop/ScreenSaver", "/ScreenSaver"})
             session_.connect(QString(), QString::fromLatin1(path), screensaver, QStringLiteral("ActiveChanged"), this,
-                             SLOT(screensaverActive(bool)));
+                             SLOT(screensaverChanged(bool)));
     }
 }
 
@@ -67,17 +70,35 @@ void SystemWatch::prepareForSleep(bool sleeping) {
         events_.didWake();
 }
 
-void SystemWatch::screensaverActive(bool active) { events_.screenLocked(active); }
+void SystemWatch::screensaverChanged(bool active) { events_.screensaverActive(active); }
 
-void SystemWatch::sessionLocked() { events_.screenLocked(true); }
+void SystemWatch::lockedByLogin() { events_.sessionLocked(true); }
 
-void SystemWatch::sessionUnlocked() { events_.screenLocked(false); }
+void SystemWatch::unlockedByLogin() { events_.sessionLocked(false); }
 
-void SystemWatch::sessionProperties(const QString& interface, const QVariantMap& changed, const QStringList&) {
+void SystemWatch::sessionProperties(const QString& interface, const QVariantMap& changed,
+                                    const QStringList& invalidated) {
     if (interface != QLatin1String(loginSession)) return;
-    const auto active = changed.find(QStringLiteral("Active"));
-    if (active == changed.end()) return;
-    if (active->toBool())
+    if (const auto it = changed.find(QStringLiteral("Active")); it != changed.end())
+        activeIs(it->toBool());
+    else if (invalidated.contains(QStringLiteral("Active")))
+        // Told only that it changed: the value is asked for.
+        askActive();
+}
+
+void SystemWatch::askActive() {
+    QDBusMessage call = QDBusMessage::createMethodCall(login, sessionPath_, properties, QStringLiteral("Get"));
+    call << QString::fromLatin1(loginSession) << QStringLiteral("Active");
+    auto* watcher = new QDBusPendingCallWatcher(system_.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        const QDBusPendingReply<QDBusVariant> reply = *done;
+        done->deleteLater();
+        if (!reply.isError()) activeIs(reply.value().variant().toBool());
+    });
+}
+
+void SystemWatch::activeIs(bool active) {
+    if (active)
         events_.sessionBecameActive();
     else
         events_.sessionResigned();

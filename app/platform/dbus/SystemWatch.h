@@ -1,9 +1,10 @@
 #pragma once
-// Where the Together controller hears that the computer goes to sleep or wakes, that the user's
-// session stops or starts being the one in front, and that the screen locks or unlocks: logind's
-// PrepareForSleep and the session's Active property and Lock/Unlock signals on the system bus,
-// the screensaver's ActiveChanged on the session bus. Only the bus names' owners are believed.
-// The buses are given, so tests use a private bus with stand-ins.
+// Where the app hears that the computer goes to sleep or wakes, that the user's session stops or
+// starts being the one in front, and that the screen locks or the screensaver starts: logind's
+// PrepareForSleep, the session's Active property and its Lock/Unlock signals on the system bus, the
+// screensaver's ActiveChanged on the session bus. Only logind's name owner is believed. Each user
+// takes the events it needs; the others stay no-ops. The buses are given, so tests use a private
+// bus with stand-ins.
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
@@ -23,7 +24,10 @@ class SystemWatch : public QObject {
         std::function<void()> didWake = [] {};
         std::function<void()> sessionResigned = [] {};
         std::function<void()> sessionBecameActive = [] {};
-        std::function<void(bool locked)> screenLocked = [](bool) {};
+        // logind's Lock and Unlock of this session.
+        std::function<void(bool locked)> sessionLocked = [](bool) {};
+        // The screensaver's ActiveChanged.
+        std::function<void(bool active)> screensaverActive = [](bool) {};
     };
     // Makes a watch that reports to the events; the reports stop when it is destroyed.
     using Source = std::function<std::unique_ptr<QObject>(Events events)>;
@@ -43,12 +47,15 @@ class SystemWatch : public QObject {
 
   private Q_SLOTS:
     void prepareForSleep(bool sleeping);
-    void screensaverActive(bool active);
+    void screensaverChanged(bool active);
     void sessionProperties(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
-    void sessionLocked();
-    void sessionUnlocked();
+    void lockedByLogin();
+    void unlockedByLogin();
 
   private:
+    void askActive();
+    void activeIs(bool active);
+
     Events events_;
     QDBusConnection system_;
     QDBusConnection session_;
