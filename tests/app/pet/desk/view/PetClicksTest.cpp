@@ -413,6 +413,24 @@ class Desk {
         }
         return std::exchange(heard_, {});
     }
+    // The input region the server holds for the watched window now, as regionsHeard gives it.
+    std::array<int, 4> regionNow() const {
+        Reply<xcb_shape_get_rectangles_reply_t> r(xcb_shape_get_rectangles_reply(
+            conn_, xcb_shape_get_rectangles(conn_, watched_, XCB_SHAPE_SK_INPUT), nullptr));
+        if (!r) return {0, 0, 0, 0};
+        const xcb_rectangle_t* boxes = xcb_shape_get_rectangles_rectangles(r.get());
+        const int count = xcb_shape_get_rectangles_rectangles_length(r.get());
+        int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+        for (int i = 0; i < count; ++i) {
+            if (boxes[i].width == 0 || boxes[i].height == 0) continue;
+            x0 = std::min(x0, int(boxes[i].x));
+            y0 = std::min(y0, int(boxes[i].y));
+            x1 = std::max(x1, boxes[i].x + int(boxes[i].width));
+            y1 = std::max(y1, boxes[i].y + int(boxes[i].height));
+        }
+        if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
     // Whether a region heard for the watched window holds a point of the screen.
     bool holds(const std::array<int, 4>& region, Point p) const {
         Reply<xcb_translate_coordinates_reply_t> t(
@@ -707,7 +725,7 @@ struct PetClicks : ::testing::Test {
     // The pointer brought to a point of the watched pet: whether the pet was drawn all around it
     // within `r` as it came, how long the program's first answer there took (below 0: none within
     // 3 s), and whether that answer took the click (the pointer over the pet's window, or the first
-    // input region set after it came holding the point).
+    // input region set after it came that differs from the one before and holds the point).
     struct Arrival {
         bool drawn = false;
         double took = -1;
@@ -716,14 +734,19 @@ struct PetClicks : ::testing::Test {
     Arrival arrive(Point p, int r) {
         const auto emptied = [](const std::array<int, 4>& region) { return region[2] <= 0 || region[3] <= 0; };
         desk.regionsHeard();
+        // The program sets a window's region again as it stands when the window is shown or exposed
+        // anew: such a region heard before the answer is no answer.
+        const auto before = desk.regionNow();
         desk.move(p.x, p.y);
         const auto arrived = Clock::now();
         Arrival a;
         a.drawn = stillOnBody(p, r);
         for (bool answered = false; !answered && since(arrived) < 3;) {
+            auto heard = desk.regionsHeard();
+            while (!heard.empty() && heard.front() == before) heard.pop_front();
             if (desk.underPointer() != XCB_NONE) {
                 answered = a.first = true;
-            } else if (const auto heard = desk.regionsHeard(); !heard.empty()) {
+            } else if (!heard.empty()) {
                 answered = true;
                 a.first = !emptied(heard.front()) && (desk.holds(heard.front(), p) || desk.underPointer() != XCB_NONE);
             } else {
@@ -805,9 +828,9 @@ struct PetClicks : ::testing::Test {
 
     // Brings the pointer to each point of the grid and leaves it there. Where the pet is drawn well
     // around the point as the pointer arrives, the pointer must be over the pet's window at once, or
-    // the first input region the program sets after it came must hold the point: that region is the
-    // program's answer to its first look at the pointer there, a heartbeat of its own, however slow
-    // the machine's load makes it by the wall clock. Resting there, no two looks in a row (every 50 ms)
+    // the first input region the program sets after it came, other than the one in force before, must
+    // hold the point: that region is the program's answer to its first look at the pointer there, a
+    // heartbeat of its own, however slow the machine's load makes it by the wall clock. Resting there, no two looks in a row (every 50 ms)
     // may find the desktop under it while the pet is drawn well around it.
     Tally tryGrid(const std::string& pose, const std::vector<Point>& points, double rest) {
         return tryPoints(pose, points, rest, Judge{8, 3, "", true});
