@@ -667,7 +667,7 @@ QVariantMap SettingsPage::togetherLook(const Profile& profile) const {
          gifts.outboxFootnote
              ? shownText(Text::of("%1 waiting to leave this computer",
                                   "Gifts and letters sealed here that the relay has not taken yet: %1 is how many",
-                                  {locale.toString(static_cast<qlonglong>(pub.outbox.entries().size())).toStdString()}))
+                                  {locale.toString(static_cast<qlonglong>(pub.outbox.entries.size())).toStdString()}))
              : QString()},
         {"receivedFootnote", optional(gifts.receivedFootnote)},
         {"items", items},

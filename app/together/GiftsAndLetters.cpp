@@ -1,11 +1,14 @@
 #include "together/GiftsAndLetters.h"
 
-#include "together/Together.h"
+#include "together/TogetherLink.h"
 
 #include "pairing/KeptSeal.h"
+#include "pairing/PairStore.h"
 #include "pairing/PartnerCatalog.h"
 #include "pairing/RelayMessage.h"
 #include "platform/SafeText.h"
+#include "protocol/ShellText.h"
+#include "storage/Log.h"
 
 #include <algorithm>
 
@@ -19,55 +22,53 @@ constexpr std::int64_t outboxRetrySeconds = 30;
 } // namespace
 
 void GiftsAndLetters::load(const std::filesystem::path& folder) {
-    auto& pub = owner_.pub_;
     auto box = KeepsakeBox::load(folder);
     keepsakesRead_ = box.ok();
     if (box.ok()) {
-        pub.keepsakes = std::move(*box);
+        keepsakes_ = std::move(*box);
     } else {
-        pub.keepsakes = KeepsakeBox{};
+        keepsakes_ = KeepsakeBox{};
         Log::problem(Log::Category::storage, "the keepsakes could not be read");
     }
     auto outbox = Outbox::load(folder);
     outboxRead_ = outbox.ok();
     if (outbox.ok()) {
-        pub.outbox = std::move(*outbox);
+        outbox_ = std::move(*outbox);
     } else {
-        pub.outbox = Outbox{};
+        outbox_ = Outbox{};
         Log::problem(Log::Category::storage, "the outbox could not be read");
     }
 }
 
 void GiftsAndLetters::clear() {
-    auto& pub = owner_.pub_;
-    pub.keepsakes = KeepsakeBox{};
-    pub.outbox = Outbox{};
+    keepsakes_ = KeepsakeBox{};
+    outbox_ = Outbox{};
     keepsakesRead_ = true;
     outboxRead_ = true;
-    pub.sentNote.reset();
+    sentNote_.reset();
     showCarried();
 }
 
 void GiftsAndLetters::newPair() {
     // A new pair starts with an empty outbox: the old pair's folder went with its pairing.
-    if (!outboxRead_ || !owner_.folder_) return;
-    auto outbox = Outbox::load(*owner_.folder_);
-    if (outbox.ok()) owner_.pub_.outbox = std::move(*outbox);
+    if (!outboxRead_ || !core_.folder()) return;
+    auto outbox = Outbox::load(*core_.folder());
+    if (outbox.ok()) outbox_ = std::move(*outbox);
 }
 
 void GiftsAndLetters::linkLost() {
-    owner_.pub_.outbox.socketClosed();
+    outbox_.socketClosed();
     // The next connection's ready posts again at once, so a post refused for now is no longer tried
     // at the time it was given: it leaves with the next connection.
     retryAt_.reset();
-    if (auto& note = owner_.pub_.sentNote; note && note->kind == Together::SentNote::Kind::later) note->retryAt.reset();
-    owner_.pub_.canPost = false;
+    if (auto& note = sentNote_; note && note->kind == SentNote::Kind::later) note->retryAt.reset();
+    canPost_ = false;
 }
 
 void GiftsAndLetters::ready() {
-    const RelayClient* client = owner_.link_.client();
-    owner_.pub_.canPost = client && client->keepsItems();
-    if (owner_.pub_.canPost) pump();
+    const RelayClient* client = link_.client();
+    canPost_ = client && client->keepsItems();
+    if (canPost_) pump();
 }
 
 void GiftsAndLetters::tick(std::int64_t now) {
@@ -81,17 +82,17 @@ std::optional<std::pair<std::string, std::string>> GiftsAndLetters::sealAway(con
                                                                           std::map<std::string, JSONText::Value> fields) {
     // While the relay has the link and keeps items, the link seals; otherwise the item is sealed
     // from the pair file and the identity, to wait in the outbox until the link opens.
-    RelayClient* client = owner_.link_.client();
+    RelayClient* client = link_.client();
     if (client && client->keepsItems()) return client->seal(kind, std::move(fields));
-    if (!owner_.folder_ || !owner_.keys_) return std::nullopt;
-    const auto loaded = PairFile::load(*owner_.folder_);
+    if (!core_.folder() || !core_.keys()) return std::nullopt;
+    const auto loaded = PairFile::load(*core_.folder());
     if (!loaded.ok() || !loaded->has_value()) return std::nullopt;
     const PairRecord& record = **loaded;
-    const auto identity = IdentityStore::load(*owner_.keys_);
+    const auto identity = IdentityStore::load(*core_.keys());
     if (!identity) return std::nullopt;
     const auto message = PartnerMessage::make(kind, std::move(fields));
     if (!message) return std::nullopt;
-    const auto ephemeral = owner_.host_.randomBytes(32);
+    const auto ephemeral = core_.host().randomBytes(32);
     const auto sealed = KeptSeal::seal(message->bytes(), record.pair, record.role, identity->staticPrivate().bytes(),
                                        record.partnerDk, ephemeral);
     if (!sealed) return std::nullopt;
@@ -101,9 +102,8 @@ std::optional<std::pair<std::string, std::string>> GiftsAndLetters::sealAway(con
 }
 
 void GiftsAndLetters::send(const std::optional<std::string>& gift, const std::string& note) {
-    Together::Batch batch(owner_);
-    auto& pub = owner_.pub_;
-    const std::int64_t sent = owner_.host_.wallSeconds();
+    TogetherCore::Batch batch(core_);
+    const std::int64_t sent = core_.host().wallSeconds();
     std::map<std::string, JSONText::Value> fields = {{"note", SafeText::clean(note, KeepsakeBox::noteChars)},
                                                      {"sent", sent}};
     if (gift) {
@@ -112,64 +112,60 @@ void GiftsAndLetters::send(const std::optional<std::string>& gift, const std::st
         fields["item"] = *gift;
     }
     const Keepsake::Kind kind = gift ? Keepsake::Kind::gift : Keepsake::Kind::letter;
-    using SentNote = Together::SentNote;
-    if (!pub.paired || !outboxRead_ || pub.outbox.isFull()) {
-        pub.sentNote = SentNote{.kind = SentNote::Kind::notMade};
+    if (!core_.paired() || !outboxRead_ || outbox_.isFull()) {
+        sentNote_ = SentNote{.kind = SentNote::Kind::notMade};
         return;
     }
     const auto sealed = sealAway(std::string(rawValue(kind)), std::move(fields));
-    if (!sealed || !pub.outbox.add(sealed->second, sealed->first, kind, sent)) {
-        pub.sentNote = SentNote{.kind = SentNote::Kind::notMade};
+    if (!sealed || !outbox_.add(sealed->second, sealed->first, kind, sent)) {
+        sentNote_ = SentNote{.kind = SentNote::Kind::notMade};
         return;
     }
-    pub.sentNote.reset();
+    sentNote_.reset();
     saveOutbox();
     pump();
     Log::note(Log::Category::together, "a gift or a letter waits for the relay");
 }
 
 void GiftsAndLetters::pump() {
-    RelayClient* client = owner_.link_.client();
+    RelayClient* client = link_.client();
     if (!client || !client->keepsItems()) return;
     // A post refused for now waits for the relay's hint before it is tried again.
     if (retryAt_) return;
-    auto& outbox = owner_.pub_.outbox;
+    auto& outbox = outbox_;
     const auto entry = outbox.next();
     if (!entry) return;
     if (!client->post(entry->text)) outbox.socketClosed();
 }
 
 void GiftsAndLetters::posted(const std::string& id) {
-    using SentNote = Together::SentNote;
-    const auto answer = owner_.pub_.outbox.posted(id);
+    const auto answer = outbox_.posted(id);
     if (const auto* delivered = std::get_if<Outbox::Delivered>(&answer)) {
         // A friend connected to the relay (here or with a sleeping pet) is handed the post at once.
-        const auto partner = owner_.pub_.partner;
+        const auto partner = link_.partner();
         const bool online = partner == PartnerPresence::Shown::here || partner == PartnerPresence::Shown::asleep;
-        owner_.pub_.sentNote = SentNote{.kind = SentNote::Kind::delivered, .item = delivered->entry.kind, .reachesNow = online};
+        sentNote_ = SentNote{.kind = SentNote::Kind::delivered, .item = delivered->entry.kind, .reachesNow = online};
     }
     saveOutbox();
     pump();
 }
 
 void GiftsAndLetters::refused(const PairChannel::Refused& refused) {
-    using SentNote = Together::SentNote;
     static const std::vector<std::string> limits = {"items_waiting", "member_items", "frame_bytes", "member_rate"};
-    auto& pub = owner_.pub_;
     const auto& limit = refused.limit;
     if (limit && std::find(limits.begin(), limits.end(), *limit) == limits.end()) return;
     // A refusal without a limit (the relay cannot store anything just now) is one for now too: left in
     // flight, the post would hold back everything after it for the rest of the connection.
-    const auto answer = pub.outbox.refused(limit);
+    const auto answer = outbox_.refused(limit);
     if (std::holds_alternative<Outbox::Refused>(answer)) {
-        pub.sentNote = SentNote{.kind = SentNote::Kind::full};
+        sentNote_ = SentNote{.kind = SentNote::Kind::full};
     } else if (std::holds_alternative<Outbox::Undeliverable>(answer)) {
         // Too large for the relay ever to keep: it was dropped, and not for the friend's full box.
-        pub.sentNote = SentNote{.kind = SentNote::Kind::notMade};
+        sentNote_ = SentNote{.kind = SentNote::Kind::notMade};
     } else if (std::holds_alternative<Outbox::Later>(answer)) {
         const std::int64_t seconds = std::clamp<std::int64_t>(refused.retrySeconds.value_or(outboxRetrySeconds), 1, 3600);
-        retryAt_ = owner_.host_.now() + seconds * 1000;
-        pub.sentNote = SentNote{.kind = SentNote::Kind::later, .retryAt = owner_.host_.wallSeconds() + seconds};
+        retryAt_ = core_.host().now() + seconds * 1000;
+        sentNote_ = SentNote{.kind = SentNote::Kind::later, .retryAt = core_.host().wallSeconds() + seconds};
     } else {
         return;
     }
@@ -178,17 +174,16 @@ void GiftsAndLetters::refused(const PairChannel::Refused& refused) {
 
 void GiftsAndLetters::arrived(const std::string& id, const PartnerMessage& message,
                               const std::vector<std::uint8_t>& ephemeral) {
-    auto& pub = owner_.pub_;
-    RelayClient* client = owner_.link_.client();
-    const auto& folder = owner_.folder_;
+    RelayClient* client = link_.client();
+    const auto& folder = core_.folder();
     // An unreadable box is never written over: the relay keeps the item until it can be kept.
     if (!folder || !keepsakesRead_) return;
-    const auto outcome = pub.keepsakes.receive(id, message, ephemeral, owner_.host_.wallSeconds());
+    const auto outcome = keepsakes_.receive(id, message, ephemeral, core_.host().wallSeconds());
     if (std::holds_alternative<KeepsakeBox::Kept>(outcome)) {
-        if (!pub.keepsakes.save(*folder).ok()) {
+        if (!keepsakes_.save(*folder).ok()) {
             Log::problem(Log::Category::storage, "the keepsakes were not saved");
             auto again = KeepsakeBox::load(*folder);
-            if (again.ok()) pub.keepsakes = std::move(*again);
+            if (again.ok()) keepsakes_ = std::move(*again);
             return;
         }
         if (client) client->got(id);
@@ -202,45 +197,47 @@ void GiftsAndLetters::arrived(const std::string& id, const PartnerMessage& messa
 }
 
 void GiftsAndLetters::saveKeepsakes() {
-    const auto& folder = owner_.folder_;
+    const auto& folder = core_.folder();
     if (!folder || !keepsakesRead_) return;
-    if (!owner_.pub_.keepsakes.save(*folder).ok())
+    if (!keepsakes_.save(*folder).ok())
         Log::problem(Log::Category::storage, "the keepsakes were not saved");
 }
 
 void GiftsAndLetters::saveOutbox() {
-    const auto& folder = owner_.folder_;
+    const auto& folder = core_.folder();
     if (!folder || !outboxRead_) return;
-    if (!owner_.pub_.outbox.save(*folder).ok()) Log::problem(Log::Category::storage, "the outbox was not saved");
+    if (!outbox_.save(*folder).ok()) Log::problem(Log::Category::storage, "the outbox was not saved");
 }
 
 void GiftsAndLetters::showCarried() {
-    if (!owner_.stage) return;
-    const auto carried = owner_.pub_.keepsakes.carried();
-    owner_.stage(ShellText::carry(carried ? rawValue(carried->kind) : "none"));
+    if (!core_.hasStage()) return;
+    const auto carried = keepsakes_.carried();
+    core_.toStage(ShellText::carry(carried ? rawValue(carried->kind) : "none"));
 }
 
 void GiftsAndLetters::openCarried() {
-    auto& keepsakes = owner_.pub_.keepsakes;
-    if (!keepsakes.carried() || !owner_.folder_) return;
+    auto& keepsakes = keepsakes_;
+    if (!keepsakes.carried() || !core_.folder()) return;
     const auto keepsake = keepsakes.openCarried();
     saveKeepsakes();
     showCarried();
     if (!keepsake) return;
-    if (keepsake->kind == Keepsake::Kind::gift) owner_.toStage(ShellText::shower(keepsake->item.value_or("")));
-    if (!keepsake->note.empty()) owner_.toStage(ShellText::say(keepsake->note, ShellText::Tone::plain));
+    if (keepsake->kind == Keepsake::Kind::gift) core_.toStage(ShellText::shower(keepsake->item.value_or("")));
+    if (!keepsake->note.empty()) core_.toStage(ShellText::say(keepsake->note, ShellText::Tone::plain));
 }
 
+void GiftsAndLetters::dropOutbox() { outbox_ = Outbox{}; }
+
 void GiftsAndLetters::forget(const std::string& id) {
-    Together::Batch batch(owner_);
-    owner_.pub_.keepsakes.remove(id);
+    TogetherCore::Batch batch(core_);
+    keepsakes_.remove(id);
     saveKeepsakes();
     showCarried();
 }
 
 void GiftsAndLetters::muteNotes(bool on) {
-    Together::Batch batch(owner_);
-    owner_.pub_.keepsakes.setMuted(on);
+    TogetherCore::Batch batch(core_);
+    keepsakes_.setMuted(on);
     saveKeepsakes();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Gifts and letters between the two friends, as the Together controller runs them: the outbox of
 // sealed items waiting for the relay, the relay's answers to each post, the keepsake box of what
-// arrived, and the carried keepsake the own pet opens when touched. Both files live in the data
-// folder; one that could not be read is never written over.
+// arrived, and the carried keepsake the own pet opens when touched. Both boxes are this piece's
+// alone: it changes and saves them, and the screens read them from here. Both files live in the
+// data folder; one that could not be read is never written over.
 //
 // Owned by Together and reached through `Together::gifts()`. Main-thread only.
 #include "pairing/PairChannel.h"
 #include "together/Keepsakes.h"
+#include "together/Outbox.h"
+#include "together/TogetherCore.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,11 +21,24 @@
 
 namespace pelorix {
 
-class Together;
+class TogetherLink;
 
 class GiftsAndLetters {
   public:
-    explicit GiftsAndLetters(Together& owner) : owner_(owner) {}
+    // What became of the last gift or letter the user sent.
+    struct SentNote {
+        enum class Kind { delivered, later, full, notMade };
+        Kind kind = Kind::notMade;
+        std::optional<Keepsake::Kind> item{}; // delivered: a gift or a letter
+        // delivered: the friend was connected to the relay, which hands it over at once.
+        bool reachesNow = false;
+        // later: when it is tried again on this connection (whole seconds since 1970); none when it
+        // waits for the next connection.
+        std::optional<std::int64_t> retryAt{};
+        friend bool operator==(const SentNote&, const SentNote&) = default;
+    };
+
+    GiftsAndLetters(TogetherCore& core, TogetherLink& link) : core_(core), link_(link) {}
     GiftsAndLetters(const GiftsAndLetters&) = delete;
     GiftsAndLetters& operator=(const GiftsAndLetters&) = delete;
 
@@ -36,10 +52,13 @@ class GiftsAndLetters {
     bool keepsakesRead() const { return keepsakesRead_; }
     bool outboxRead() const { return outboxRead_; }
 
-  private:
-    friend class Together;
-    friend class TogetherLink;
+    const KeepsakeBox& keepsakes() const { return keepsakes_; }
+    const Outbox& outbox() const { return outbox_; }
+    // The relay has the link and keeps items for the friend: what is sent leaves now.
+    bool canPost() const { return canPost_; }
+    const std::optional<SentNote>& sentNote() const { return sentNote_; }
 
+    // ---- What the link and the controller ask of the gifts ----
     void load(const std::filesystem::path& folder);
     // The data were deleted: both files start empty.
     void clear();
@@ -54,17 +73,26 @@ class GiftsAndLetters {
     // A touch on the own pet opens the keepsake it carries, if any.
     void openCarried();
     void showCarried();
-
-    void pump();
+    // Unpaired, here or by the friend: what waited for them goes with the pairing.
+    void dropOutbox();
+    void forgetSentNote() { sentNote_.reset(); }
     void posted(const std::string& id);
     void refused(const PairChannel::Refused& refused);
     void arrived(const std::string& id, const PartnerMessage& message, const std::vector<std::uint8_t>& ephemeral);
+
+  private:
+    void pump();
     std::optional<std::pair<std::string, std::string>> sealAway(const std::string& kind,
                                                                 std::map<std::string, JSONText::Value> fields);
     void saveKeepsakes();
     void saveOutbox();
 
-    Together& owner_;
+    TogetherCore& core_;
+    TogetherLink& link_;
+    KeepsakeBox keepsakes_;
+    Outbox outbox_;
+    bool canPost_ = false;
+    std::optional<SentNote> sentNote_;
     bool keepsakesRead_ = true;
     bool outboxRead_ = true;
     // When a post the relay refused for now is tried again (monotonic ms); none: not waiting.

@@ -10,7 +10,7 @@ constexpr std::int64_t shortestDelayMs = 50;
 
 } // namespace
 
-Together::Together(TogetherHost& host) : host_(host) {}
+Together::Together(TogetherHost& host) : host_(host) { pub_ = compose(); }
 
 Together::~Together() { *alive_ = false; }
 
@@ -21,9 +21,56 @@ void Together::attach(std::filesystem::path folder, const SecretStore* keys) {
     Batch batch(*this);
     folder_ = std::move(folder);
     keys_ = keys;
-    pub_.paired = pairFileSays();
-    pub_.noticesWaiting = static_cast<int>(NoticeFile::load(*folder_).size());
+    paired_ = pairFileSays();
+    noticesWaiting_ = static_cast<int>(NoticeFile::load(*folder_).size());
     gifts_.load(*folder_);
+}
+
+const Together::Published& Together::published() const {
+    // Read in the middle of an operation (by a callback it calls), the view is as the pieces have it.
+    if (depth_ > 0) pub_ = compose();
+    return pub_;
+}
+
+Together::Published Together::compose() const {
+    Published shown;
+    shown.pairing = pairing_.shown();
+    shown.paired = paired_;
+    shown.partner = link_.partner();
+    shown.pairArmed = pairing_.armed();
+    shown.interference = pairing_.interference();
+    shown.untold = untold_;
+    shown.noticesWaiting = noticesWaiting_;
+    shown.needsUpdate = needsUpdate_;
+    shown.phase = session_.phase();
+    shown.card = figure_.card();
+    shown.note = session_.note();
+    shown.sceneOn = session_.sceneOn();
+    shown.keepsakes = KeepsakesShown::of(gifts_.keepsakes());
+    shown.outbox = OutboxShown::of(gifts_.outbox());
+    shown.canPost = gifts_.canPost();
+    shown.petAsleep = link_.petAsleep();
+    shown.sentNote = gifts_.sentNote();
+    shown.game = games_.game();
+    shown.lastRound = games_.lastRound();
+    shown.gameEnd = games_.gameEnd();
+    shown.mark = Mark{.shown = link_.markShown(), .waiting = pairing_.waiting(), .askedNow = session_.askedNow()};
+    return shown;
+}
+
+void Together::opening() {
+    if (depth_++ == 0) before_ = pub_;
+}
+
+void Together::closing() {
+    if (--depth_ != 0) return;
+    pub_ = compose();
+    const auto before = std::move(before_);
+    before_.reset();
+    if (!before || *before == pub_) return;
+    if (!(before->mark == pub_.mark) && markChanged) markChanged(pub_.mark);
+    if (changed) changed();
+    tellListeners();
 }
 
 Together::Listening Together::listen(std::function<void()> heard) {
@@ -67,7 +114,7 @@ void Together::schedule() {
     consider(session_.nextWake());
     consider(games_.nextWake());
     consider(gifts_.nextWake());
-    if (pub_.noticesWaiting >= 1 && relay() && !noticeSender_.stopped() && !sendingNotice_)
+    if (noticesWaiting_ >= 1 && relay() && !noticeSender_.stopped() && !sendingNotice_)
         consider(noticeSender_.nextAt());
     if (!earliest) {
         armedDelay_.reset();
@@ -95,7 +142,7 @@ void Together::deleted() {
     figure_.forget();
     link_.disconnect();
     pairing_.forget();
-    pub_.paired = pairFileSays();
+    paired_ = pairFileSays();
     gifts_.clear();
     link_.forgetPresence();
     link_.showPartner();
@@ -118,20 +165,20 @@ void Together::partnerEnded() {
     if (folder_) {
         if (!EndPairing::partnerEnded(*folder_).ok())
             Log::problem(Log::Category::storage, "the pairing file was not deleted");
-        pub_.paired = pairFileSays();
+        paired_ = pairFileSays();
     }
     link_.forgetPresence();
     link_.showPartner();
     figure_.forget();
-    pub_.outbox = Outbox{};
+    gifts_.dropOutbox();
     Log::note(Log::Category::together, "the partner ended the pairing");
 }
 
 void Together::sendNotices() {
     if (!folder_) return;
-    pub_.noticesWaiting = static_cast<int>(NoticeFile::load(*folder_).size());
+    noticesWaiting_ = static_cast<int>(NoticeFile::load(*folder_).size());
     const std::int64_t now = host_.now();
-    if (!relay() || sendingNotice_ || pub_.noticesWaiting < 1 || !noticeSender_.due(now)) return;
+    if (!relay() || sendingNotice_ || noticesWaiting_ < 1 || !noticeSender_.due(now)) return;
     const auto notices = NoticeFile::load(*folder_);
     if (notices.empty()) return;
     const UnpairNotice notice = notices.front();
@@ -163,7 +210,7 @@ void Together::noticeAnswered(const UnpairNotice& sent, const TogetherHost::Answ
     case NoticeSender::Answer::retry:
         break;
     case NoticeSender::Answer::needsUpdate:
-        pub_.needsUpdate = true;
+        needsUpdate_ = true;
         break;
     }
     sendNotices();
@@ -178,19 +225,19 @@ void Together::unpair() {
     const std::int64_t seconds = host_.wallSeconds();
     const auto ended = EndPairing::unpair(*folder_, *keys_, seconds);
     if (ended.ok()) {
-        pub_.untold = false;
+        untold_ = false;
     } else if (std::holds_alternative<EndPairing::NoticeNotKept>(ended.problem())) {
-        pub_.untold = true;
+        untold_ = true;
         Log::problem(Log::Category::together, "the unpair notice could not be signed or kept");
     } else {
         Log::problem(Log::Category::storage, "the pairing file was not deleted");
     }
-    pub_.paired = pairFileSays();
+    paired_ = pairFileSays();
     link_.forgetPresence();
     link_.showPartner();
     figure_.forget();
-    pub_.outbox = Outbox{};
-    pub_.sentNote.reset();
+    gifts_.dropOutbox();
+    gifts_.forgetSentNote();
     noticeSender_.soon(host_.now());
     Log::note(Log::Category::together, "unpaired on this computer");
     refresh();
@@ -200,8 +247,8 @@ void Together::unpair() {
 // Pairing
 
 void Together::pairSaved() {
-    pub_.paired = true;
-    pub_.untold = false;
+    paired_ = true;
+    untold_ = false;
     link_.forgetPresence();
     gifts_.newPair();
     Log::note(Log::Category::together, "paired");
@@ -209,12 +256,7 @@ void Together::pairSaved() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Together mode and the link's sends
-
-std::optional<std::string> Together::sendActed(const std::string& t, std::map<std::string, JSONText::Value> fields,
-                                               std::int64_t at) {
-    return link_.sendActed(t, std::move(fields), at);
-}
+// Together mode and the stage
 
 void Together::stageReady() {
     Batch batch(*this);
@@ -225,6 +267,22 @@ void Together::stageReady() {
 
 void Together::toStage(const std::optional<std::string>& text) {
     if (text && stage) stage(*text);
+}
+
+void Together::scenePlayed(const std::string& name) {
+    if (onScenePlayed) onScenePlayed(name);
+}
+
+void Together::tellFelt(const std::string& nickname, const std::string& gesture, Accent accent) {
+    if (felt) felt(nickname, gesture, accent);
+}
+
+PartnerCard::Mine Together::myCard() const { return mine ? mine() : PartnerCard::Mine{}; }
+
+bool Together::multiplayerIsOn() const { return multiplayerOn ? multiplayerOn() : true; }
+
+void Together::turnMultiplayer(bool on) {
+    if (setMultiplayer) setMultiplayer(on);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,11 +5,13 @@
 // post, timer and random source comes through its host, so its decisions are tested without an
 // event loop, a display or a network. TogetherRuntime is the desktop side that gives it the real ones.
 //
-// The controller keeps the published view, the unpair notices and the one timer; each job has a
-// piece of its own, reached through it: `link()` (the friend's presence and the link),
-// `pairing()`, `session()` (Together mode), `games()`, `gifts()` and `figure()` (the friend's pet
-// beside one's own). The pieces share the controller's published view and the link, so a change
-// made by any of them is told to the screens once, with the rest.
+// The controller keeps the pairing's own facts (paired, the unpair notices, the need to update) and
+// the one timer; each job has a piece of its own, reached through it: `link()` (the friend's
+// presence and the link), `pairing()`, `session()` (Together mode), `games()`, `gifts()` and
+// `figure()` (the friend's pet beside one's own). Each piece keeps its own state and is handed the
+// controller's shared part (TogetherCore) and the pieces it works with. The published view is made
+// from what the pieces show, after each outermost operation, so a change made by any of them is
+// told to the screens once, with the rest.
 //
 // Main-thread only. Every callback it hands out (HTTP answers) holds it weakly through `alive_`.
 #include "pairing/Identity.h"
@@ -28,6 +30,7 @@
 #include "together/PartnerCard.h"
 #include "together/PartnerFigure.h"
 #include "together/Presence.h"
+#include "together/TogetherCore.h"
 #include "together/TogetherGames.h"
 #include "together/TogetherLink.h"
 #include "together/TogetherMode.h"
@@ -45,70 +48,29 @@
 
 namespace pelorix {
 
-// What the controller needs of its surroundings.
-class TogetherHost {
+class Together : private TogetherCore {
   public:
-    struct Answer {
-        std::optional<int> status;
-        std::string body;
-        std::optional<std::int64_t> retrySeconds;
-    };
+    using InviteShown = TogetherPairing::InviteShown;
+    using ComparingShown = TogetherPairing::ComparingShown;
+    using EndedShown = TogetherPairing::EndedShown;
+    using Pairing = TogetherPairing::Shown;
+    using SentNote = GiftsAndLetters::SentNote;
 
-    virtual ~TogetherHost() = default;
-    // Milliseconds of the monotonic clock.
-    virtual std::int64_t now() const = 0;
-    // Whole seconds since 1970.
-    virtual std::int64_t wallSeconds() const = 0;
-    virtual bool relayConfigured() const = 0;
-    // The pair link's socket, kept for the host's life; reports reach `Together::link()`.
-    virtual RelayTransport& pairSocket() = 0;
-    // Closes the pair link's socket at once; it reports nothing more.
-    virtual void closePairSocket() = 0;
-    // The pairing room's socket: opened at a path (closing any earlier one first), reports reach
-    // `Together::room*`; closed after its pending sends, reporting nothing more.
-    virtual void openRoom(const std::string& path) = 0;
-    virtual void sendRoom(const std::string& text) = 0;
-    virtual void closeRoom() = 0;
-    // A POST of a JSON body to a relay route; `done` is called once, later, never from inside.
-    virtual void post(const std::string& route, const std::string& body, std::function<void(Answer)> done) = 0;
-    // The one scheduling timer: fires `Together::tick` after the delay; absent: no timer.
-    virtual void arm(std::optional<std::int64_t> delayMs) = 0;
-    // The pair buttons' arming timer: fires `Together::armFired` after the delay; absent: none.
-    virtual void armButtons(std::optional<std::int64_t> delayMs) = 0;
-    // Starts watching the network path; changes reach `Together::networkChanged`.
-    virtual void watchNetwork() = 0;
-    // A uniform number in [0, 1) and secure random bytes.
-    virtual double random() = 0;
-    virtual std::vector<std::uint8_t> randomBytes(std::size_t count) = 0;
-};
-
-class Together {
-  public:
-    struct InviteShown {
-        std::string code;
-        friend bool operator==(const InviteShown&, const InviteShown&) = default;
+    // What the screens show of the outbox and of the keepsake box; the boxes themselves stay with
+    // the gifts piece, which alone changes and saves them.
+    struct OutboxShown {
+        std::vector<Outbox::Entry> entries;
+        bool full = false;
+        static OutboxShown of(const Outbox& outbox) { return {outbox.entries(), outbox.isFull()}; }
+        friend bool operator==(const OutboxShown&, const OutboxShown&) = default;
     };
-    struct ComparingShown {
-        std::vector<std::string> pictures;
-        friend bool operator==(const ComparingShown&, const ComparingShown&) = default;
-    };
-    struct EndedShown {
-        PairingWindow::Ending ending = PairingWindow::Ending::failed;
-        friend bool operator==(const EndedShown&, const EndedShown&) = default;
-    };
-    using Pairing = std::variant<InviteShown, ComparingShown, EndedShown, PairingWindow::Idle, PairingWindow::Working,
-                                 PairingWindow::Confirmed, PairingWindow::Paired>;
-
-    struct SentNote {
-        enum class Kind { delivered, later, full, notMade };
-        Kind kind = Kind::notMade;
-        std::optional<Keepsake::Kind> item{}; // delivered: a gift or a letter
-        // delivered: the friend was connected to the relay, which hands it over at once.
-        bool reachesNow = false;
-        // later: when it is tried again on this connection (whole seconds since 1970); none when it
-        // waits for the next connection.
-        std::optional<std::int64_t> retryAt{};
-        friend bool operator==(const SentNote&, const SentNote&) = default;
+    struct KeepsakesShown {
+        std::vector<Keepsake> items;
+        // How many have not been opened yet.
+        int waiting = 0;
+        bool muted = false;
+        static KeepsakesShown of(const KeepsakeBox& box) { return {box.items(), box.waiting(), box.muted()}; }
+        friend bool operator==(const KeepsakesShown&, const KeepsakesShown&) = default;
     };
 
     // The mark beside the pet.
@@ -133,8 +95,8 @@ class Together {
         std::optional<PartnerCard> card;
         std::optional<TogetherMode::Note> note;
         bool sceneOn = false;
-        KeepsakeBox keepsakes;
-        Outbox outbox;
+        KeepsakesShown keepsakes;
+        OutboxShown outbox;
         bool canPost = false;
         // The own pet sleeps: the friend's side does not take a request to play from a sleeping pet.
         bool petAsleep = false;
@@ -151,7 +113,7 @@ class Together {
     Together(const Together&) = delete;
     Together& operator=(const Together&) = delete;
 
-    const Published& published() const { return pub_; }
+    const Published& published() const;
     std::function<void()> changed = [] {};
     // Every view that shows the published state listens for its changes: told after `changed`, for
     // as long as the handle it was given is kept.
@@ -205,76 +167,70 @@ class Together {
     // For tests and diagnostics.
     const NoticeSender& noticeSender() const { return noticeSender_; }
     std::optional<std::int64_t> armedDelay() const { return armedDelay_; }
-    const std::optional<std::filesystem::path>& folder() const { return folder_; }
+    const std::optional<std::filesystem::path>& folder() const override { return folder_; }
 
   private:
-    friend class GiftsAndLetters;
-    friend class PartnerFigure;
-    friend class TogetherGames;
-    friend class TogetherLink;
-    friend class TogetherPairing;
-    friend class TogetherSession;
+    // ---- What the pieces are handed (TogetherCore) ----
+    TogetherHost& host() override { return host_; }
+    const SecretStore* keys() const override { return keys_; }
+    std::weak_ptr<bool> alive() const override { return alive_; }
+    bool paired() const override { return paired_; }
+    bool pairFileUnreadable() const override { return pairFileUnreadable_; }
+    bool needsUpdate() const override { return needsUpdate_; }
+    void mustUpdate() override { needsUpdate_ = true; }
+    void schedule() override;
+    void refresh() override;
+    void noticesSoon(std::int64_t now) override { noticeSender_.soon(now); }
+    // A new pair was saved: the link to the new friend opens.
+    void pairSaved() override;
+    void partnerEnded() override;
+    // A message from the friend, handed on by the link to the piece it is for.
+    void received(const PartnerMessage& message, std::int64_t now) override;
+    void toStage(const std::optional<std::string>& text) override;
+    bool hasStage() const override { return static_cast<bool>(stage); }
+    void scenePlayed(const std::string& name) override;
+    void tellFelt(const std::string& nickname, const std::string& gesture, Accent accent) override;
+    PartnerCard::Mine myCard() const override;
+    bool multiplayerIsOn() const override;
+    void turnMultiplayer(bool on) override;
+    // An operation opens and closes a batch; the outermost one's end tells the screens.
+    void opening() override;
+    void closing() override;
 
-    // Notifies the observers once, after the outermost operation, when it changed what they read.
-    class Batch {
-      public:
-        explicit Batch(Together& owner) : owner_(owner) {
-            if (owner_.depth_++ == 0) before_ = owner_.pub_;
-        }
-        ~Batch() {
-            if (--owner_.depth_ != 0 || !before_ || *before_ == owner_.pub_) return;
-            if (!(before_->mark == owner_.pub_.mark) && owner_.markChanged) owner_.markChanged(owner_.pub_.mark);
-            if (owner_.changed) owner_.changed();
-            owner_.tellListeners();
-        }
-        Batch(const Batch&) = delete;
-        Batch& operator=(const Batch&) = delete;
-
-      private:
-        Together& owner_;
-        std::optional<Published> before_;
-    };
-
+    // The view as the pieces show it now.
+    Published compose() const;
     void tellListeners();
 
-    void refresh();
-    void schedule();
-    void partnerEnded();
     void sendNotices();
     void noticeAnswered(const UnpairNotice& sent, const TogetherHost::Answer& answer);
-    bool relay() const { return host_.relayConfigured(); }
     bool pairFileSays();
 
-    // A new pair was saved: the link to the new friend opens.
-    void pairSaved();
-
-    // The pieces send over the link through the controller.
-    bool canSend() const { return link_.canSend(); }
-    std::optional<std::string> sendActed(const std::string& t, std::map<std::string, JSONText::Value> fields,
-                                         std::int64_t at);
-
-    // A message from the friend, handed on by the link to the piece it is for.
-    void received(const PartnerMessage& message, std::int64_t now);
-    void toStage(const std::optional<std::string>& text);
-
     TogetherHost& host_;
-    Published pub_;
     std::optional<std::filesystem::path> folder_;
     const SecretStore* keys_ = nullptr;
-    TogetherLink link_{*this};
+    bool paired_ = false;
+    bool untold_ = false;
+    int noticesWaiting_ = 0;
+    bool needsUpdate_ = false;
     NoticeSender noticeSender_;
     bool sendingNotice_ = false;
     bool started_ = false;
     bool pairFileUnreadable_ = false;
     std::optional<std::int64_t> armedDelay_;
-    int depth_ = 0;
     std::vector<std::weak_ptr<const std::function<void()>>> listeners_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The pieces hold one another by reference: each is only used once all are made.
+    TogetherLink link_{*this, session_, gifts_};
     TogetherPairing pairing_{*this};
-    TogetherGames games_{*this};
-    TogetherSession session_{*this};
-    GiftsAndLetters gifts_{*this};
-    PartnerFigure figure_{*this};
+    TogetherGames games_{*this, link_, session_};
+    TogetherSession session_{*this, link_, figure_, games_};
+    GiftsAndLetters gifts_{*this, link_};
+    PartnerFigure figure_{*this, session_};
+    // What the screens read, as of the last outermost operation's end (and made again when read
+    // during one); `before_` is what they read when the outermost one began.
+    mutable Published pub_;
+    int depth_ = 0;
+    std::optional<Published> before_;
 };
 
 } // namespace pelorix

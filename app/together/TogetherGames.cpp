@@ -1,6 +1,7 @@
 #include "together/TogetherGames.h"
 
-#include "together/Together.h"
+#include "together/TogetherLink.h"
+#include "together/TogetherSession.h"
 
 namespace pelorix {
 
@@ -11,38 +12,37 @@ std::string_view outcomeName(GameRoom::Outcome outcome) { return rawValue(outcom
 } // namespace
 
 void TogetherGames::ask(GameRoom::Game game) {
-    Together::Batch batch(owner_);
-    auto& pub = owner_.pub_;
-    const std::int64_t now = owner_.host_.now();
-    if (!owner_.canSend()) {
-        pub.note = TogetherMode::Note::notDelivered;
-        owner_.session_.sync();
+    TogetherCore::Batch batch(core_);
+    const std::int64_t now = core_.host().now();
+    if (!link_.canSend()) {
+        session_.setNote(TogetherMode::Note::notDelivered);
+        session_.sync();
         return;
     }
-    const auto message = room_.ask(game, owner_.session_.mode().isOn() && !owner_.session_.mode().settings().paused);
+    const auto message = room_.ask(game, session_.mode().isOn() && !session_.mode().settings().paused);
     if (!message) return;
-    const auto n = owner_.sendActed(message->t, message->fields, now);
+    const auto n = link_.sendActed(message->t, message->fields, now);
     if (!n) return;
     room_.sent(*message, *n, now);
-    pub.lastRound.reset();
-    pub.gameEnd.reset();
-    pub.game = room_.phase();
-    owner_.schedule();
+    lastRound_.reset();
+    gameEnd_.reset();
+    game_ = room_.phase();
+    core_.schedule();
 }
 
 void TogetherGames::answer(bool yes) {
-    Together::Batch batch(owner_);
-    act(room_.answer(yes, owner_.host_.now()), false);
+    TogetherCore::Batch batch(core_);
+    act(room_.answer(yes, core_.host().now()), false);
 }
 
 void TogetherGames::pick(const std::string& move) {
-    Together::Batch batch(owner_);
-    const auto salt = owner_.host_.randomBytes(GameRoom::saltBytes);
-    act(room_.pick(move, salt, owner_.host_.now()), false);
+    TogetherCore::Batch batch(core_);
+    const auto salt = core_.host().randomBytes(GameRoom::saltBytes);
+    act(room_.pick(move, salt, core_.host().now()), false);
 }
 
 void TogetherGames::quit() {
-    Together::Batch batch(owner_);
+    TogetherCore::Batch batch(core_);
     act(room_.end(), false);
 }
 
@@ -55,32 +55,36 @@ void TogetherGames::received(const PartnerMessage& message, std::int64_t now) {
 bool TogetherGames::caught() {
     const auto* ball = std::get_if<GameRoom::BallPlay>(&room_.phase());
     if (!ball || !std::holds_alternative<GameRoom::Ball::Coming>(ball->ball.place)) return false;
-    act(room_.caught(owner_.host_.now()), false);
+    act(room_.caught(core_.host().now()), false);
     return true;
 }
 
 void TogetherGames::cut() { act(room_.cut(), false); }
 
+void TogetherGames::forgetLast() {
+    gameEnd_.reset();
+    lastRound_.reset();
+}
+
 void TogetherGames::showBall() {
-    if (const auto* ball = std::get_if<GameRoom::BallPlay>(&room_.phase()); ball && owner_.stage) {
+    if (const auto* ball = std::get_if<GameRoom::BallPlay>(&room_.phase()); ball && core_.hasStage()) {
         const bool held = std::holds_alternative<GameRoom::Ball::Here>(ball->ball.place);
         duo(held ? ShellText::Duo::hold : ShellText::Duo::theirs, 0, "mid", "none");
     }
 }
 
 void TogetherGames::duo(ShellText::Duo what, std::int64_t ms, const std::string& height, const std::string& outcome) {
-    if (owner_.stage) owner_.stage(ShellText::duo(what, ms, height, outcome));
+    core_.toStage(ShellText::duo(what, ms, height, outcome));
 }
 
 void TogetherGames::act(const GameRoom::Outputs& outputs, bool partnerMissed) {
-    Together::Batch batch(owner_);
-    auto& pub = owner_.pub_;
+    TogetherCore::Batch batch(core_);
     if (outputs.empty()) {
-        pub.game = room_.phase();
-        owner_.schedule();
+        game_ = room_.phase();
+        core_.schedule();
         return;
     }
-    const std::int64_t now = owner_.host_.now();
+    const std::int64_t now = core_.host().now();
     bool missed = partnerMissed;
     for (const auto& output : outputs)
         if (const auto* message = std::get_if<GameRoom::Send>(&output); message && message->t == "ball.miss")
@@ -89,7 +93,7 @@ void TogetherGames::act(const GameRoom::Outputs& outputs, bool partnerMissed) {
     for (const auto& output : outputs) {
         if (const auto* message = std::get_if<GameRoom::Send>(&output)) {
             std::optional<std::string> n;
-            if (owner_.canSend()) n = owner_.sendActed(message->t, message->fields, now);
+            if (link_.canSend()) n = link_.sendActed(message->t, message->fields, now);
             if (!n) {
                 failed = true;
                 continue;
@@ -105,19 +109,19 @@ void TogetherGames::act(const GameRoom::Outputs& outputs, bool partnerMissed) {
                 }
             }
         } else if (const auto* started = std::get_if<GameRoom::Started>(&output)) {
-            pub.lastRound.reset();
-            pub.gameEnd.reset();
-            pub.note.reset();
+            lastRound_.reset();
+            gameEnd_.reset();
+            session_.clearNote();
             if (started->game == GameRoom::Game::ball)
                 duo(started->side == GameRoom::Side::lead ? ShellText::Duo::hold : ShellText::Duo::theirs, 0, "mid",
                     "none");
         } else if (const auto* round = std::get_if<GameRoom::Round>(&output)) {
-            pub.lastRound = *round;
+            lastRound_ = *round;
             duo(ShellText::Duo::round, 0, "mid", std::string(outcomeName(round->outcome)));
         } else if (const auto* ball = std::get_if<GameRoom::BallIn>(&output)) {
             duo(ShellText::Duo::ballIn, GameRoom::flightMs(ball->speed), ball->height, "none");
         } else if (const auto* over = std::get_if<GameRoom::Over>(&output)) {
-            pub.gameEnd = over->end;
+            gameEnd_ = over->end;
             std::string outcome = "none";
             if (over->end.kind == GameRoom::End::Kind::rally) {
                 if (missed) duo(ShellText::Duo::missed, 0, "mid", "none");
@@ -130,11 +134,11 @@ void TogetherGames::act(const GameRoom::Outputs& outputs, bool partnerMissed) {
     }
     if (failed && !std::holds_alternative<GameRoom::Off>(room_.phase())) {
         act(room_.cut(), false);
-        pub.note = owner_.canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
-        owner_.session_.sync();
+        session_.setNote(link_.canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered);
+        session_.sync();
     }
-    pub.game = room_.phase();
-    owner_.schedule();
+    game_ = room_.phase();
+    core_.schedule();
 }
 
 } // namespace pelorix

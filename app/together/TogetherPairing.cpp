@@ -1,11 +1,10 @@
 #include "together/TogetherPairing.h"
 
-#include "together/Together.h"
-
 #include "pairing/RelayCatalog.h"
 #include "pairing/RelayMessage.h"
 #include "pairing/SafetyCode.h"
 #include "pairing/Wire.h"
+#include "storage/Log.h"
 
 #include <algorithm>
 
@@ -36,73 +35,72 @@ std::optional<std::vector<std::uint8_t>> bytesField(const std::optional<RelayMes
 } // namespace
 
 bool TogetherPairing::starts() {
-    if (!owner_.relay() || owner_.pub_.paired || owner_.pairFileUnreadable_ || !owner_.keys_) return false;
+    if (!core_.relay() || core_.paired() || core_.pairFileUnreadable() || !core_.keys()) return false;
     const auto& state = window_.state();
     if (std::holds_alternative<PairingWindow::Invite>(state) ||
         std::holds_alternative<PairingWindow::Comparing>(state) ||
         std::holds_alternative<PairingWindow::Working>(state) ||
         std::holds_alternative<PairingWindow::Confirmed>(state))
         return false;
-    const bool on = owner_.multiplayerOn ? owner_.multiplayerOn() : true;
-    if (pairSwitch_.starting(on) && owner_.setMultiplayer) owner_.setMultiplayer(true);
+    if (pairSwitch_.starting(core_.multiplayerIsOn())) core_.turnMultiplayer(true);
     return true;
 }
 
 void TogetherPairing::pairWithSomeone() {
-    Together::Batch batch(owner_);
+    TogetherCore::Batch batch(core_);
     if (!starts()) return;
-    apply(window_.invite(owner_.pub_.paired));
+    apply(window_.invite(core_.paired()));
 }
 
 void TogetherPairing::enter(const std::string& code) {
-    Together::Batch batch(owner_);
+    TogetherCore::Batch batch(core_);
     if (!starts()) return;
-    apply(window_.enter(code, owner_.pub_.paired));
+    apply(window_.enter(code, core_.paired()));
 }
 
 void TogetherPairing::consent(bool yes) {
-    Together::Batch batch(owner_);
-    apply(window_.consent(yes, owner_.host_.now()));
+    TogetherCore::Batch batch(core_);
+    apply(window_.consent(yes, core_.host().now()));
 }
 
 void TogetherPairing::pairWindow(bool key) {
-    Together::Batch batch(owner_);
-    apply(window_.window(key, owner_.host_.now()));
+    TogetherCore::Batch batch(core_);
+    apply(window_.window(key, core_.host().now()));
 }
 
 void TogetherPairing::cancelPairing() {
-    Together::Batch batch(owner_);
+    TogetherCore::Batch batch(core_);
     apply(window_.cancel());
 }
 
 void TogetherPairing::roomOpened() {
-    Together::Batch batch(owner_);
-    if (roomOpen_) apply(window_.roomOpened(owner_.host_.now()));
+    TogetherCore::Batch batch(core_);
+    if (roomOpen_) apply(window_.roomOpened(core_.host().now()));
 }
 
 void TogetherPairing::roomText(const std::string& text) {
-    Together::Batch batch(owner_);
-    if (roomOpen_) apply(window_.roomText(text, owner_.host_.now()));
+    TogetherCore::Batch batch(core_);
+    if (roomOpen_) apply(window_.roomText(text, core_.host().now()));
 }
 
 void TogetherPairing::roomLost() {
-    Together::Batch batch(owner_);
+    TogetherCore::Batch batch(core_);
     if (!roomOpen_) return;
     roomOpen_ = false;
-    apply(window_.roomLost(owner_.host_.now()));
+    apply(window_.roomLost(core_.host().now()));
 }
 
 void TogetherPairing::armFired() {
-    Together::Batch batch(owner_);
-    window_.armCheck(owner_.host_.now());
+    TogetherCore::Batch batch(core_);
+    window_.armCheck(core_.host().now());
     apply({});
 }
 
 void TogetherPairing::forget() { apply(window_.forget()); }
 
 void TogetherPairing::apply(const PairingWindow::Effects& effects) {
-    Together::Batch batch(owner_);
-    TogetherHost& host = owner_.host_;
+    TogetherCore::Batch batch(core_);
+    TogetherHost& host = core_.host();
     for (const auto& effect : effects) {
         if (const auto* invite = std::get_if<PairingWindow::PostInvite>(&effect)) {
             postInvite(invite->attempt);
@@ -122,7 +120,7 @@ void TogetherPairing::apply(const PairingWindow::Effects& effects) {
                 host.armButtons(std::max(shortestArmMs, *arm->time - host.now()));
             }
         } else if (const auto* arrival = std::get_if<PairingWindow::Arrival>(&effect)) {
-            owner_.pub_.mark.waiting = arrival->waiting;
+            waiting_ = arrival->waiting;
         } else if (const auto* cut = std::get_if<PairingWindow::InterruptedToday>(&effect)) {
             Log::count(Log::Category::together, "rooms interrupted after the code, today",
                        static_cast<std::int64_t>(cut->count));
@@ -135,18 +133,17 @@ void TogetherPairing::apply(const PairingWindow::Effects& effects) {
 }
 
 void TogetherPairing::publish() {
-    auto& pub = owner_.pub_;
     const auto& state = window_.state();
-    Together::Pairing shown = PairingWindow::Idle{};
+    Shown shown = PairingWindow::Idle{};
     if (const auto* invite = std::get_if<PairingWindow::Invite>(&state)) {
-        shown = Together::InviteShown{invite->code};
+        shown = InviteShown{invite->code};
     } else if (const auto* comparing = std::get_if<PairingWindow::Comparing>(&state)) {
-        Together::ComparingShown pictures;
+        ComparingShown pictures;
         if (const auto four = SafetyCode::shown(comparing->code))
             for (const auto picture : *four) pictures.pictures.emplace_back(picture);
         shown = std::move(pictures);
     } else if (const auto* ended = std::get_if<PairingWindow::Ended>(&state)) {
-        shown = Together::EndedShown{ended->ending};
+        shown = EndedShown{ended->ending};
     } else if (std::holds_alternative<PairingWindow::Working>(state)) {
         shown = PairingWindow::Working{};
     } else if (std::holds_alternative<PairingWindow::Confirmed>(state)) {
@@ -154,22 +151,22 @@ void TogetherPairing::publish() {
     } else if (std::holds_alternative<PairingWindow::Paired>(state)) {
         shown = PairingWindow::Paired{};
     }
-    const bool rewritten = !(shown == pub.pairing);
-    pub.pairing = shown;
-    pub.pairArmed = window_.armed();
-    pub.interference = window_.interference();
+    const bool rewritten = !(shown == shown_);
+    shown_ = shown;
+    armed_ = window_.armed();
+    interference_ = window_.interference();
     const bool closing = std::holds_alternative<PairingWindow::Idle>(shown) ||
-                         std::holds_alternative<Together::EndedShown>(shown) ||
+                         std::holds_alternative<EndedShown>(shown) ||
                          std::holds_alternative<PairingWindow::Paired>(shown);
     if (rewritten && closing) {
         const bool paired = std::holds_alternative<PairingWindow::Paired>(shown);
-        if (pairSwitch_.ended(paired) && owner_.setMultiplayer) owner_.setMultiplayer(false);
+        if (pairSwitch_.ended(paired)) core_.turnMultiplayer(false);
     }
 }
 
 std::optional<Identity> TogetherPairing::loadIdentity() {
-    if (!owner_.keys_) return std::nullopt;
-    auto made = IdentityStore::loadOrCreate(*owner_.keys_);
+    if (!core_.keys()) return std::nullopt;
+    auto made = IdentityStore::loadOrCreate(*core_.keys());
     if (!made.ok()) {
         Log::problem(Log::Category::together, "the identity could not be made");
         return std::nullopt;
@@ -178,7 +175,7 @@ std::optional<Identity> TogetherPairing::loadIdentity() {
 }
 
 void TogetherPairing::postInvite(std::int64_t attempt) {
-    const std::int64_t t = owner_.host_.wallSeconds();
+    const std::int64_t t = core_.host().wallSeconds();
     const auto identity = loadIdentity();
     if (!identity) return window_.failed(attempt);
     const auto signature = identity->sign(Wire::inviteLayout(identity->sk(), static_cast<std::uint64_t>(t)));
@@ -186,14 +183,14 @@ void TogetherPairing::postInvite(std::int64_t attempt) {
     const auto body =
         RelayMessage::request("invite", {{"v", std::int64_t{1}}, {"sk", identity->sk()}, {"t", t}, {"sig", *signature}});
     if (!body) return window_.failed(attempt);
-    const std::weak_ptr<bool> alive = owner_.alive_;
-    owner_.host_.post("invite", *body, [this, alive, attempt, id = *identity](TogetherHost::Answer answer) {
+    const std::weak_ptr<bool> alive = core_.alive();
+    core_.host().post("invite", *body, [this, alive, attempt, id = *identity](TogetherHost::Answer answer) {
         const auto held = alive.lock();
         if (!held || !*held) return;
-        Together::Batch batch(owner_);
+        TogetherCore::Batch batch(core_);
         std::optional<RelayMessage::Fields> fields;
         if (answer.status == 200) fields = RelayMessage::response("invite", answer.body);
-        const auto r = owner_.host_.randomBytes(32);
+        const auto r = core_.host().randomBytes(32);
         apply(window_.inviteAnswered(attempt, answer.status, textField(fields, "code"), bytesField(fields, "room"),
                                      bytesField(fields, "token"), id, r));
     });
@@ -204,14 +201,14 @@ void TogetherPairing::postRedeem(const std::string& code, std::int64_t attempt) 
     if (!body) return window_.failed(attempt);
     const auto identity = loadIdentity();
     if (!identity) return window_.failed(attempt);
-    const std::weak_ptr<bool> alive = owner_.alive_;
-    owner_.host_.post("redeem", *body, [this, alive, attempt, id = *identity](TogetherHost::Answer answer) {
+    const std::weak_ptr<bool> alive = core_.alive();
+    core_.host().post("redeem", *body, [this, alive, attempt, id = *identity](TogetherHost::Answer answer) {
         const auto held = alive.lock();
         if (!held || !*held) return;
-        Together::Batch batch(owner_);
+        TogetherCore::Batch batch(core_);
         std::optional<RelayMessage::Fields> fields;
         if (answer.status == 200) fields = RelayMessage::response("redeem", answer.body);
-        const auto r = owner_.host_.randomBytes(32);
+        const auto r = core_.host().randomBytes(32);
         apply(window_.redeemAnswered(attempt, answer.status, bytesField(fields, "room"), bytesField(fields, "token"),
                                      id, r));
     });
@@ -219,13 +216,13 @@ void TogetherPairing::postRedeem(const std::string& code, std::int64_t attempt) 
 
 void TogetherPairing::savePair(const PairRecord& record) {
     bool saved = false;
-    const auto& folder = owner_.folder_;
-    if (folder && !owner_.pairFileUnreadable_) {
+    const auto& folder = core_.folder();
+    if (folder && !core_.pairFileUnreadable()) {
         saved = PairFile::save(record, *folder).ok();
         if (!saved) Log::problem(Log::Category::storage, "the pairing was not saved");
     }
     window_.saved(saved);
-    if (saved) owner_.pairSaved();
+    if (saved) core_.pairSaved();
 }
 
 } // namespace pelorix

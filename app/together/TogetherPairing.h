@@ -2,26 +2,42 @@
 // Pairing with a new friend, as the Together controller runs it: the invite and the typed code, the
 // relay's room where both computers meet, the pictures to compare, the consent, the buttons' arming
 // window and the pair saved when both agree. The pairing window's decisions are the framework's
-// PairingWindow; this piece carries its effects out through the controller's host and publishes the
-// window's state in the controller's published view.
+// PairingWindow; this piece carries its effects out through the controller's host and keeps what
+// the screens show of the window.
 //
 // Owned by Together and reached through `Together::pairing()`. Main-thread only; every HTTP answer it
 // waits for holds the controller weakly.
 #include "pairing/Identity.h"
 #include "pairing/PairStore.h"
 #include "pairing/PairingWindow.h"
+#include "together/TogetherCore.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace pelorix {
 
-class Together;
-
 class TogetherPairing {
   public:
-    explicit TogetherPairing(Together& owner) : owner_(owner) {}
+    struct InviteShown {
+        std::string code;
+        friend bool operator==(const InviteShown&, const InviteShown&) = default;
+    };
+    struct ComparingShown {
+        std::vector<std::string> pictures;
+        friend bool operator==(const ComparingShown&, const ComparingShown&) = default;
+    };
+    struct EndedShown {
+        PairingWindow::Ending ending = PairingWindow::Ending::failed;
+        friend bool operator==(const EndedShown&, const EndedShown&) = default;
+    };
+    using Shown = std::variant<InviteShown, ComparingShown, EndedShown, PairingWindow::Idle, PairingWindow::Working,
+                               PairingWindow::Confirmed, PairingWindow::Paired>;
+
+    explicit TogetherPairing(TogetherCore& core) : core_(core) {}
     TogetherPairing(const TogetherPairing&) = delete;
     TogetherPairing& operator=(const TogetherPairing&) = delete;
 
@@ -41,11 +57,17 @@ class TogetherPairing {
 
     const PairingWindow& window() const { return window_; }
 
-  private:
-    friend class Together;
+    // ---- What the screens show, as last published ----
+    const Shown& shown() const { return shown_; }
+    bool armed() const { return armed_; }
+    bool interference() const { return interference_; }
+    // The friend's computer arrived in the room and waits for this one.
+    bool waiting() const { return waiting_; }
 
     // The data were deleted: any pairing in progress is dropped.
     void forget();
+
+  private:
 
     void apply(const PairingWindow::Effects& effects);
     void publish();
@@ -55,8 +77,12 @@ class TogetherPairing {
     std::optional<Identity> loadIdentity();
     bool starts();
 
-    Together& owner_;
+    TogetherCore& core_;
     PairingWindow window_;
+    Shown shown_ = PairingWindow::Idle{};
+    bool armed_ = false;
+    bool interference_ = false;
+    bool waiting_ = false;
     bool roomOpen_ = false;
     PairSwitch pairSwitch_;
 };

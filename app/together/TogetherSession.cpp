@@ -1,113 +1,115 @@
 #include "together/TogetherSession.h"
 
-#include "together/Together.h"
+#include "together/PartnerFigure.h"
+#include "together/TogetherGames.h"
+#include "together/TogetherLink.h"
 
 #include "pairing/PartnerCatalog.h"
+#include "protocol/ShellText.h"
 
 #include <algorithm>
 
 namespace pelorix {
 
 void TogetherSession::update(bool togetherPaused, bool muted, bool autoAccept) {
-    Together::Batch batch(owner_);
+    TogetherCore::Batch batch(core_);
     mode_.setAutoAccept(autoAccept);
     if (togetherPaused != mode_.settings().paused) act(mode_.pause(togetherPaused));
     if (muted != mode_.settings().muted) act(mode_.mute(muted));
 }
 
 void TogetherSession::ask() {
-    Together::Batch batch(owner_);
-    auto& pub = owner_.pub_;
+    TogetherCore::Batch batch(core_);
     // Asked from a sleeping pet, the request would reach a friend who never sees it.
-    if (owner_.pub_.petAsleep) return;
-    const std::int64_t now = owner_.host_.now();
-    if (owner_.canSend()) {
-        if (const auto message = mode_.ask(pub.partner == PartnerPresence::Shown::here)) {
-            if (const auto n = owner_.sendActed(message->t, message->fields, now)) {
+    if (link_.petAsleep()) return;
+    const std::int64_t now = core_.host().now();
+    if (link_.canSend()) {
+        if (const auto message = mode_.ask(link_.partner() == PartnerPresence::Shown::here)) {
+            if (const auto n = link_.sendActed(message->t, message->fields, now)) {
                 if (message->t == "together.ask" && std::holds_alternative<TogetherMode::Off>(mode_.phase()))
                     mode_.sent(message->t, *n, now);
-                pub.note.reset();
+                note_.reset();
                 sync();
-                owner_.schedule();
+                core_.schedule();
                 return;
             }
         }
     }
-    pub.note = TogetherMode::Note::notDelivered;
+    note_ = TogetherMode::Note::notDelivered;
     sync();
 }
 
 void TogetherSession::answer(bool yes) {
-    Together::Batch batch(owner_);
-    act(mode_.answer(yes, owner_.host_.now()));
+    TogetherCore::Batch batch(core_);
+    act(mode_.answer(yes, core_.host().now()));
 }
 
 void TogetherSession::end() {
-    Together::Batch batch(owner_);
+    TogetherCore::Batch batch(core_);
     act(mode_.end());
 }
 
 void TogetherSession::playScene(const std::string& name) {
-    Together::Batch batch(owner_);
-    const std::int64_t now = owner_.host_.now();
-    if (!owner_.canSend()) {
-        owner_.pub_.note = TogetherMode::Note::notDelivered;
+    TogetherCore::Batch batch(core_);
+    const std::int64_t now = core_.host().now();
+    if (!link_.canSend()) {
+        note_ = TogetherMode::Note::notDelivered;
         sync();
         return;
     }
-    const auto bytes = owner_.host_.randomBytes(4);
+    const auto bytes = core_.host().randomBytes(4);
     std::int64_t seed = 0;
     for (const auto byte : bytes) seed = (seed << 8) | byte;
     const auto message = mode_.askScene(name, seed);
     if (!message) return;
-    if (const auto n = owner_.sendActed(message->t, message->fields, now)) {
+    if (const auto n = link_.sendActed(message->t, message->fields, now)) {
         mode_.sentScene(*message, *n, now);
-        owner_.schedule();
+        core_.schedule();
     }
 }
 
 void TogetherSession::sendEmote(const std::string& name) {
-    Together::Batch batch(owner_);
-    const std::int64_t now = owner_.host_.now();
+    TogetherCore::Batch batch(core_);
+    const std::int64_t now = core_.host().now();
     if (!mode_.isOn() || mode_.settings().paused) return;
     const auto& ids = PartnerCatalog::ids();
     const auto emotes = ids.find("emotes");
     if (emotes == ids.end() || std::find(emotes->second.begin(), emotes->second.end(), name) == emotes->second.end())
         return;
-    if (owner_.canSend()) {
-        if (emotesOut_.take(1, now) && owner_.sendActed("emote", {{"emote", name}}, now)) {
-            owner_.toStage(ShellText::emote(name));
+    if (link_.canSend()) {
+        if (emotesOut_.take(1, now) && link_.sendActed("emote", {{"emote", name}}, now)) {
+            core_.toStage(ShellText::emote(name));
             return;
         }
-        owner_.pub_.note = TogetherMode::Note::notSent;
+        note_ = TogetherMode::Note::notSent;
     } else {
-        owner_.pub_.note = TogetherMode::Note::notDelivered;
+        note_ = TogetherMode::Note::notDelivered;
     }
     sync();
 }
 
 void TogetherSession::touched(const std::string& gesture, const std::string& zone) {
-    Together::Batch batch(owner_);
-    const std::int64_t now = owner_.host_.now();
+    TogetherCore::Batch batch(core_);
+    const std::int64_t now = core_.host().now();
     if (!mode_.isOn() || mode_.settings().paused) return;
     const auto shared = TouchLimiter::partnerGesture(gesture);
     if (!shared) return;
-    if (!owner_.canSend()) {
-        owner_.pub_.note = TogetherMode::Note::notDelivered;
+    if (!link_.canSend()) {
+        note_ = TogetherMode::Note::notDelivered;
         sync();
         return;
     }
     if (const auto touch = touches_.add(*shared, zone, now)) sendTouch(*touch, now);
-    owner_.schedule();
+    core_.schedule();
 }
 
 void TogetherSession::sendTouch(const TouchLimiter::Touch& touch, std::int64_t at) {
-    if (mode_.isOn() && owner_.canSend() &&
-        owner_.sendActed("touch",
+    if (mode_.isOn() && link_.canSend() &&
+        link_.sendActed("touch",
                          {{"zone", touch.zone}, {"gesture", touch.gesture}, {"count", std::int64_t{touch.count}}}, at))
         return;
     if (!mode_.isOn()) return;
-    owner_.pub_.note = owner_.canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
+    note_ = link_.canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
     sync();
 }
 
@@ -120,7 +122,7 @@ void TogetherSession::tickTouches(std::int64_t now) {
 void TogetherSession::received(const PartnerMessage& message, std::int64_t now) {
     const bool wasAsking = std::holds_alternative<TogetherMode::Asking>(mode_.phase());
     std::int64_t localAt = now;
-    if (const auto at = message.integer("at")) localAt = owner_.link_.client() ? owner_.link_.client()->clock().local(*at) : *at;
+    if (const auto at = message.integer("at")) localAt = link_.client() ? link_.client()->clock().local(*at) : *at;
     const auto outputs = mode_.received(message, localAt, now);
     act(outputs);
     const bool started = std::any_of(outputs.begin(), outputs.end(), [](const TogetherMode::Output& output) {
@@ -143,63 +145,63 @@ std::optional<std::int64_t> TogetherSession::nextWake() const {
 }
 
 void TogetherSession::act(const TogetherMode::Outputs& outputs) {
-    Together::Batch batch(owner_);
-    auto& pub = owner_.pub_;
-    const std::int64_t now = owner_.host_.now();
+    TogetherCore::Batch batch(core_);
+    const std::int64_t now = core_.host().now();
     bool okFailed = false;
     for (const auto& output : outputs) {
         if (const auto* message = std::get_if<TogetherMode::Send>(&output)) {
             std::optional<std::string> n;
-            if (owner_.canSend()) n = owner_.sendActed(message->t, message->fields, now);
+            if (link_.canSend()) n = link_.sendActed(message->t, message->fields, now);
             if (n && message->t == "together.ask" && std::holds_alternative<TogetherMode::Off>(mode_.phase()))
                 mode_.sent(message->t, *n, now);
             if (!n && message->t == "together.ok") okFailed = true;
         } else if (const auto* play = std::get_if<TogetherMode::Play>(&output)) {
             const auto text = ShellText::scene(play->name, play->seed, rawValue(play->role), play->into);
             if (text) {
-                owner_.toStage(text);
-                if (owner_.onScenePlayed) owner_.onScenePlayed(play->name);
+                core_.toStage(text);
+                core_.scenePlayed(play->name);
             }
         } else if (const auto* touch = std::get_if<TogetherMode::Felt>(&output)) {
-            owner_.toStage(ShellText::felt(touch->gesture, touch->zone, touch->count));
-            if (owner_.felt)
-                owner_.felt(pub.card ? pub.card->nickname : std::string(), touch->gesture,
-                            pub.card ? pub.card->accent : Accent::slate);
+            core_.toStage(ShellText::felt(touch->gesture, touch->zone, touch->count));
+            const auto& card = figure_.card();
+            core_.tellFelt(card ? card->nickname : std::string(), touch->gesture, card ? card->accent : Accent::slate);
         } else if (const auto* emote = std::get_if<TogetherMode::Emote>(&output)) {
-            owner_.toStage(ShellText::emote(emote->name));
+            core_.toStage(ShellText::emote(emote->name));
         } else if (const auto* note = std::get_if<TogetherMode::Note>(&output)) {
-            pub.note = *note;
+            note_ = *note;
             sync();
         } else if (std::holds_alternative<TogetherMode::Started>(output)) {
             if (okFailed) continue;
             // A new session: what ended in the last one is no longer news.
-            pub.note.reset();
-            pub.gameEnd.reset();
-            pub.lastRound.reset();
-            owner_.figure_.show(true);
+            note_.reset();
+            games_.forgetLast();
+            figure_.show(true);
         } else if (std::holds_alternative<TogetherMode::Stopped>(output)) {
-            owner_.figure_.show(false);
-            owner_.games_.cut();
+            figure_.show(false);
+            games_.cut();
         } else if (std::holds_alternative<TogetherMode::StopScene>(output)) {
-            owner_.toStage(std::string(ShellText::sceneStop));
+            core_.toStage(std::string(ShellText::sceneStop));
         }
     }
     if (okFailed) {
         if (mode_.isOn()) (void)mode_.end();
         // The partner's figure may have been shown by an earlier batch; this side is not on.
-        if (owner_.figure_.shown()) owner_.figure_.show(false);
-        pub.note = owner_.canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
+        if (figure_.shown()) figure_.show(false);
+        note_ = link_.canSend() ? TogetherMode::Note::notSent : TogetherMode::Note::notDelivered;
         sync();
     }
     sync();
-    owner_.schedule();
+    core_.schedule();
 }
 
 void TogetherSession::sync() {
-    auto& pub = owner_.pub_;
-    pub.phase = mode_.phase();
-    pub.sceneOn = mode_.scene().has_value();
-    pub.mark.askedNow = std::holds_alternative<TogetherMode::Asked>(pub.phase);
+    phase_ = mode_.phase();
+    sceneOn_ = mode_.scene().has_value();
+    askedNow_ = std::holds_alternative<TogetherMode::Asked>(phase_);
+}
+
+void TogetherSession::partnerBack() {
+    if (note_ == TogetherMode::Note::partnerLeft || note_ == TogetherMode::Note::linkLost) note_.reset();
 }
 
 } // namespace pelorix

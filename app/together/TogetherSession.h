@@ -2,11 +2,12 @@
 // Together mode with the friend, as the Together controller runs it: asking and answering, the
 // shared scenes, emotes and touches, the pause and mute settings, and what the stage is told of
 // each. The mode's rules are the framework's TogetherMode; this piece sends its messages over the
-// link, plays what it decides on the stage and publishes its phase in the controller's published
-// view.
+// link, plays what it decides on the stage and keeps what the screens show of it: the phase, the
+// scene, and the line of news (`note`) the games and the link write too.
 //
 // Owned by Together and reached through `Together::session()`. Main-thread only.
 #include "together/Budget.h"
+#include "together/TogetherCore.h"
 #include "together/TogetherMode.h"
 
 #include <cstdint>
@@ -15,11 +16,14 @@
 
 namespace pelorix {
 
-class Together;
+class PartnerFigure;
+class TogetherGames;
+class TogetherLink;
 
 class TogetherSession {
   public:
-    explicit TogetherSession(Together& owner) : owner_(owner) {}
+    TogetherSession(TogetherCore& core, TogetherLink& link, PartnerFigure& figure, TogetherGames& games)
+        : core_(core), link_(link), figure_(figure), games_(games) {}
     TogetherSession(const TogetherSession&) = delete;
     TogetherSession& operator=(const TogetherSession&) = delete;
 
@@ -35,11 +39,18 @@ class TogetherSession {
 
     const TogetherMode& mode() const { return mode_; }
 
-  private:
-    friend class Together;
-    friend class TogetherGames;
-    friend class TogetherLink;
+    // ---- What the screens show, as last published ----
+    const TogetherMode::Phase& phase() const { return phase_; }
+    bool sceneOn() const { return sceneOn_; }
+    bool askedNow() const { return askedNow_; }
+    const std::optional<TogetherMode::Note>& note() const { return note_; }
 
+    // ---- What the other pieces and the controller ask of the session ----
+    void setNote(TogetherMode::Note note) { note_ = note; }
+    void clearNote() { note_.reset(); }
+    // The friend is here again: that they left, or that the link was away, is no longer true, and
+    // the line must not say so.
+    void partnerBack();
     void tick(std::int64_t now);
     // Touches held back to be sent as one go out when their time comes.
     void tickTouches(std::int64_t now);
@@ -50,13 +61,21 @@ class TogetherSession {
     // Publishes the mode's phase.
     void sync();
 
+  private:
     void act(const TogetherMode::Outputs& outputs);
     void sendTouch(const TouchLimiter::Touch& touch, std::int64_t at);
 
-    Together& owner_;
+    TogetherCore& core_;
+    TogetherLink& link_;
+    PartnerFigure& figure_;
+    TogetherGames& games_;
     TogetherMode mode_;
     TouchLimiter touches_;
     Budget emotesOut_{6, 10000};
+    TogetherMode::Phase phase_ = TogetherMode::Off{};
+    bool sceneOn_ = false;
+    bool askedNow_ = false;
+    std::optional<TogetherMode::Note> note_;
 };
 
 } // namespace pelorix

@@ -4,7 +4,7 @@ namespace pelorix::HomeTogether {
 
 Strip strip(const Together::Published& pub, const TogetherScreens::Composer& composer) {
     Strip shown;
-    shown.holdsOne = pub.keepsakes.waiting() >= 1;
+    shown.holdsOne = pub.keepsakes.waiting >= 1;
     for (const auto& id : GiftCatalog::offered()) shown.choices.push_back({id, TogetherScreens::giftName(id)});
     shown.choices.push_back({"letter", TogetherScreens::phrase("Letter")});
     for (std::size_t i = 0; i < shown.choices.size(); ++i)

@@ -289,18 +289,18 @@ std::string limitedNote(std::string_view text) {
 
 bool Composer::waiting(const Together::Published& pub) const {
     if (!queued_ || pub.sentNote) return false;
-    const auto& entries = pub.outbox.entries();
+    const auto& entries = pub.outbox.entries;
     return std::any_of(entries.begin(), entries.end(), [&](const Outbox::Entry& e) { return e.id == *queued_; });
 }
 
 bool Composer::canSend(const Together::Published& pub) const {
-    return pub.paired && pub.canPost && !pub.outbox.isFull() && !waiting(pub);
+    return pub.paired && pub.canPost && !pub.outbox.full && !waiting(pub);
 }
 
 std::optional<Composer::Send> Composer::press(const Together::Published& pub) {
     if (!canSend(pub)) return std::nullopt;
     before_.clear();
-    for (const auto& entry : pub.outbox.entries()) before_.push_back(entry.id);
+    for (const auto& entry : pub.outbox.entries) before_.push_back(entry.id);
     queued_.reset();
     Send send;
     if (what_ != "letter") send.gift = what_;
@@ -311,7 +311,7 @@ std::optional<Composer::Send> Composer::press(const Together::Published& pub) {
 void Composer::sent(const Together::Published& after) {
     if (after.sentNote && after.sentNote->kind == Together::SentNote::Kind::notMade) return;
     note_.clear();
-    for (const auto& entry : after.outbox.entries())
+    for (const auto& entry : after.outbox.entries)
         if (std::find(before_.begin(), before_.end(), entry.id) == before_.end()) queued_ = entry.id;
 }
 
@@ -326,12 +326,12 @@ Gifts gifts(const Together::Published& pub, bool multiplayer) {
     else if (!pub.canPost)
         shown.sendFootnote = multiplayer ? words("It can be sent once the server can be reached again.")
                                          : words("To send one, turn on Multiplayer and wait until the server can be reached.");
-    if (const auto n = pub.outbox.entries().size(); n > 0)
+    if (const auto n = pub.outbox.entries.size(); n > 0)
         shown.outboxFootnote = phrase("%1 waiting to leave this computer", {shownWholeText(static_cast<std::int64_t>(n))});
-    const auto& items = pub.keepsakes.items();
+    const auto& items = pub.keepsakes.items;
     if (items.empty())
         shown.receivedFootnote = words("Nothing yet. What your friend sends is kept here, on this computer.");
-    else if (pub.keepsakes.waiting() >= 1)
+    else if (pub.keepsakes.waiting >= 1)
         shown.receivedFootnote = words("Your pet holds one for you: click it to open.");
     const std::size_t count = std::min(items.size(), keepsakesShown);
     for (std::size_t i = 0; i < count; ++i) {
@@ -345,12 +345,12 @@ Gifts gifts(const Together::Published& pub, bool multiplayer) {
         if (kept.opened) row.note = kept.note;
         shown.items.push_back(std::move(row));
     }
-    shown.muted = pub.keepsakes.muted();
+    shown.muted = pub.keepsakes.muted;
     return shown;
 }
 
 bool muteAsksFirst(const Together::Published& pub) {
-    const auto& items = pub.keepsakes.items();
+    const auto& items = pub.keepsakes.items;
     return std::any_of(items.begin(), items.end(), [](const Keepsake& k) { return !k.note.empty(); });
 }
 
@@ -382,7 +382,7 @@ Card card(const Settings& settings, const Together::Published& pub) {
         shown.next = Card::Next::pairWithFriend;
     else if (settings.relay && !settings.multiplayer)
         shown.next = Card::Next::turnMultiplayerOn;
-    shown.holdsOne = pub.keepsakes.waiting() >= 1;
+    shown.holdsOne = pub.keepsakes.waiting >= 1;
     return shown;
 }
 

@@ -80,14 +80,14 @@ TEST(SettingsTogether, MutingAsksFirstOnlyWhenANoteWouldBeForgotten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.note ? c.note : "no items") + (c.on ? " on" : " off"));
         Together::Published pub;
-        if (c.note) pub.keepsakes = keptWith(c.note);
+        if (c.note) pub.keepsakes = Together::KeepsakesShown::of(keptWith(c.note));
         Settings::TogetherForm form;
         EXPECT_EQ(form.flipMute(c.on, pub), c.now);
         EXPECT_EQ(form.askingMute(), c.asks);
     }
 
     Together::Published pub;
-    pub.keepsakes = keptWith("see you");
+    pub.keepsakes = Together::KeepsakesShown::of(keptWith("see you"));
     Settings::TogetherForm form;
     ASSERT_FALSE(form.flipMute(true, pub));
     EXPECT_FALSE(form.answerMute(false));

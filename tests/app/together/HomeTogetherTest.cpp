@@ -39,8 +39,8 @@ TEST(HomeTogetherStrip, SendWaitsForALinkThatTakesPostsAndRoomInTheOutbox) {
         Together::Published pub;
         pub.paired = c.paired;
         pub.canPost = c.canPost;
-        pub.outbox = striptest::outboxOf(c.queued);
-        ASSERT_EQ(pub.outbox.entries().size(), static_cast<std::size_t>(c.queued));
+        pub.outbox = Together::OutboxShown::of(striptest::outboxOf(c.queued));
+        ASSERT_EQ(pub.outbox.entries.size(), static_cast<std::size_t>(c.queued));
         SCOPED_TRACE(::testing::Message() << c.paired << c.canPost << c.queued);
         EXPECT_EQ(H::strip(pub, TogetherScreens::Composer{}).sendEnabled, c.enabled);
     }

@@ -188,11 +188,11 @@ TEST_F(TogetherAppModel, ThePetShowsTheFriendsPresenceTheirFigureAndWhatTheyDidT
 
 TEST_F(TogetherAppModel, DeleteEverythingForgetsThePairAndTheKeepsakes) {
     a->together().gifts().send(std::string("rose"), "for you");
-    ASSERT_TRUE(until([&] { return b->together().published().keepsakes.items().size() == 1; }));
+    ASSERT_TRUE(until([&] { return b->together().published().keepsakes.items.size() == 1; }));
     EXPECT_TRUE(b->toldWith("carry", "gift"));
     b->model->deleteEverything();
     EXPECT_FALSE(b->together().published().paired);
-    EXPECT_TRUE(b->together().published().keepsakes.items().empty());
+    EXPECT_TRUE(b->together().published().keepsakes.items.empty());
     EXPECT_FALSE(b->markShown()) << "the mark still shows a friend after everything was deleted";
     ASSERT_TRUE(b->maker.lastBrain);
     EXPECT_EQ(b->maker.lastBrain->of("carry").back(), ShellText::carry("none")) << "the pet still carries the deleted gift";

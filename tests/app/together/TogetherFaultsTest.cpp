@@ -197,12 +197,12 @@ TEST_F(TogetherFaults, TheRelayGoingAwayAndComingBackReopensTheLinkAndSendsWhatW
         ASSERT_TRUE(world.at(s).link().client()) << "the client reconnects by itself";
     }
     world.at(0).gifts().send(std::nullopt, "are you there");
-    EXPECT_EQ(world.at(0).published().outbox.entries().size(), 1u);
+    EXPECT_EQ(world.at(0).published().outbox.entries.size(), 1u);
     world.pass(40000);
     EXPECT_TRUE(world.here(0));
     EXPECT_TRUE(world.here(1));
-    EXPECT_TRUE(world.at(0).published().outbox.entries().empty());
-    EXPECT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
+    EXPECT_TRUE(world.at(0).published().outbox.entries.empty());
+    EXPECT_EQ(world.at(1).published().keepsakes.items.size(), 1u);
 }
 
 // The relay dies while both play together: nobody left, so neither side says so. Each says its
@@ -317,13 +317,13 @@ TEST(TogetherFiles, UnreadableKeepsakesAreNotWrittenOverAndTheRelayKeepsTheGift)
     world.at(0).gifts().send(std::string("yarn"), "hi");
     world.pass(300);
     EXPECT_EQ(fileText(box), "{not json");
-    EXPECT_TRUE(world.at(1).published().keepsakes.items().empty());
+    EXPECT_TRUE(world.at(1).published().keepsakes.items.empty());
     EXPECT_EQ(world.relay.keptFor(1), 1u) << "not acknowledged";
     // Once the file reads again the gift arrives.
     std::filesystem::remove(box);
     world.sides[1].restart();
     world.pass(300);
-    EXPECT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
+    EXPECT_EQ(world.at(1).published().keepsakes.items.size(), 1u);
     EXPECT_EQ(world.relay.keptFor(1), 0u);
 }
 

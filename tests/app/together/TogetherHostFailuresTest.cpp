@@ -172,12 +172,12 @@ TEST(TogetherFiles, AGiftThatCannotBeWrittenStaysAtTheRelayAndArrivesOnceWriting
         world.pump();
     }
     EXPECT_EQ(world.relay.keptFor(1), 1u) << "acknowledged though it was never written";
-    EXPECT_TRUE(world.at(1).published().keepsakes.items().empty());
+    EXPECT_TRUE(world.at(1).published().keepsakes.items.empty());
     EXPECT_EQ(fileText(box).find("yarn"), std::string::npos);
     // The next start hears of it again and keeps it.
     world.sides[1].restart();
     world.pass(300);
-    ASSERT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
+    ASSERT_EQ(world.at(1).published().keepsakes.items.size(), 1u);
     EXPECT_NE(fileText(box).find("yarn"), std::string::npos);
     EXPECT_EQ(world.relay.keptFor(1), 0u);
 }

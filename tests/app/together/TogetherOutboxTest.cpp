@@ -21,7 +21,7 @@ void refusedForNow(World& world, std::int64_t retry) {
 
 std::vector<std::string> notesKept(World& world, int s) {
     std::vector<std::string> notes;
-    for (const auto& item : world.at(s).published().keepsakes.items()) notes.push_back(item.note);
+    for (const auto& item : world.at(s).published().keepsakes.items) notes.push_back(item.note);
     return notes;
 }
 
@@ -30,14 +30,14 @@ TEST(TogetherOutbox, ASendDuringTheRelaysWaitQueuesBehindTheRefusedPostUntilTheH
     refusedForNow(world, 60);
     world.at(0).gifts().send(std::nullopt, "second");
     world.pump();
-    const auto& outbox = world.at(0).published().outbox;
+    const auto& outbox = world.at(0).gifts().outbox();
     EXPECT_FALSE(outbox.inFlight()) << "posted during the relay's wait";
     EXPECT_EQ(outbox.entries().size(), 2u);
     EXPECT_TRUE(notesKept(world, 1).empty());
     world.pass(55'000);
-    EXPECT_EQ(world.at(0).published().outbox.entries().size(), 2u) << "posted before the relay's hint";
+    EXPECT_EQ(world.at(0).published().outbox.entries.size(), 2u) << "posted before the relay's hint";
     world.pass(6'000);
-    EXPECT_TRUE(world.at(0).published().outbox.entries().empty());
+    EXPECT_TRUE(world.at(0).published().outbox.entries.empty());
     EXPECT_EQ(notesKept(world, 1), (std::vector<std::string>{"first", "second"})) << "posted out of order";
 }
 
@@ -51,7 +51,7 @@ TEST(TogetherOutbox, ANewLinkPostsWhatWaitedAtOnceWithoutTheLastLinksWait) {
     world.setAway(0, false);
     world.pass(2'000);
     ASSERT_TRUE(world.here(0));
-    EXPECT_TRUE(world.at(0).published().outbox.entries().empty()) << "the new link waited for the old link's hint";
+    EXPECT_TRUE(world.at(0).published().outbox.entries.empty()) << "the new link waited for the old link's hint";
     EXPECT_EQ(notesKept(world, 1), std::vector<std::string>{"first"});
 }
 
@@ -72,7 +72,7 @@ TEST(TogetherOutbox, WhatTheRelayStoredIsGoneFromTheFileAndNotPostedAgainAfterAR
     world.sides[0].restart();
     world.pass(500);
     ASSERT_TRUE(world.at(0).link().client());
-    EXPECT_TRUE(world.at(0).published().outbox.entries().empty());
+    EXPECT_TRUE(world.at(0).published().outbox.entries.empty());
     EXPECT_EQ(world.relay.keptFor(1), 1u) << "the stored gift was posted again after the restart";
 }
 

@@ -152,8 +152,8 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     ASSERT_TRUE(until([&] { return a.together().published().sentNote.has_value(); }));
     EXPECT_EQ(a.together().published().sentNote->kind, Together::SentNote::Kind::delivered);
     b.run();
-    ASSERT_TRUE(until([&] { return b.together().published().keepsakes.items().size() == 1; }));
-    EXPECT_EQ(b.together().published().keepsakes.items()[0].item, "rose");
+    ASSERT_TRUE(until([&] { return b.together().published().keepsakes.items.size() == 1; }));
+    EXPECT_EQ(b.together().published().keepsakes.items[0].item, "rose");
     EXPECT_TRUE(b.toldWith("carry", "gift"));
 
     // Unpairing: both forget the pair.

@@ -417,7 +417,7 @@ TEST(TogetherScreens, SendFormSendsOnceAndKeepsANoteThatWasNotSent) {
     EXPECT_EQ(composer.note(), "");
     EXPECT_EQ(S::gifts(world.at(0).published(), true).sentence, std::nullopt);
     EXPECT_FALSE(composer.press(world.at(0).published())) << "a quick second press sends nothing";
-    EXPECT_EQ(world.at(0).published().outbox.entries().size(), 1u);
+    EXPECT_EQ(world.at(0).published().outbox.entries.size(), 1u);
 
     world.pump();
     EXPECT_EQ(S::gifts(world.at(0).published(), true).sentence, "Sent: the relay hands it to your friend now.");
@@ -469,7 +469,7 @@ TEST(TogetherScreens, TheSentLineSaysWhenAPostIsTriedAndWhenTheFriendGetsIt) {
     // Back with the friend there (after the relay's minute): the relay hands it over at once.
     world.pass(90000);
     ASSERT_TRUE(world.here(0));
-    EXPECT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
+    EXPECT_EQ(world.at(1).published().keepsakes.items.size(), 1u);
     EXPECT_EQ(line(), std::make_pair(std::string("Sent: the relay hands it to your friend now."), Args{}));
 
     // The friend's program is stopped: it waits for them at the relay.
@@ -498,7 +498,7 @@ TEST(TogetherScreens, GiftsGroupListsTheNewestTwentyAndHidesUnopenedNotes) {
     EXPECT_FALSE(shown.outboxFootnote);
     EXPECT_FALSE(S::muteAsksFirst(pub));
 
-    pub.keepsakes = keptBox(25);
+    pub.keepsakes = Together::KeepsakesShown::of(keptBox(25));
     shown = S::gifts(pub, true);
     ASSERT_EQ(shown.items.size(), 20u);
     EXPECT_EQ(shown.items.front().arrived, 1700000024);

@@ -124,19 +124,19 @@ TEST(Together, AGiftLeftWhileThePartnerIsStoppedArrivesWhenItStartsAgain) {
     world.pump();
     ASSERT_TRUE(world.at(0).published().sentNote);
     EXPECT_EQ(world.at(0).published().sentNote->kind, Together::SentNote::Kind::delivered);
-    EXPECT_TRUE(world.at(0).published().outbox.entries().empty());
+    EXPECT_TRUE(world.at(0).published().outbox.entries.empty());
     EXPECT_EQ(world.relay.keptFor(1), 1u);
 
     world.sides[1].make();
     world.sides[1].begin();
     world.pass(200);
-    ASSERT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
-    EXPECT_EQ(world.at(1).published().keepsakes.items()[0].item, "rose");
+    ASSERT_EQ(world.at(1).published().keepsakes.items.size(), 1u);
+    EXPECT_EQ(world.at(1).published().keepsakes.items[0].item, "rose");
     EXPECT_EQ(world.relay.keptFor(1), 0u) << "the item was acknowledged";
     EXPECT_GE(world.sides[1].told(ShellText::carry("gift")), 1u);
     // Opening it by touching the pet shows the petals and says the note.
     world.at(1).petTouched("pet");
-    EXPECT_TRUE(world.at(1).published().keepsakes.items()[0].opened);
+    EXPECT_TRUE(world.at(1).published().keepsakes.items[0].opened);
     EXPECT_GE(world.sides[1].told("petals"), 1u);
     EXPECT_GE(world.sides[1].told("for you"), 1u);
 }
@@ -150,14 +150,14 @@ TEST(Together, ALetterWrittenOfflineIsSealedQueuedAndSentWhenTheLinkOpens) {
     ASSERT_FALSE(world.at(0).link().client());
     world.at(0).gifts().send(std::nullopt, "see you");
     EXPECT_FALSE(world.at(0).published().sentNote);
-    ASSERT_EQ(world.at(0).published().outbox.entries().size(), 1u);
-    EXPECT_NE(fileText(Outbox::url(world.sides[0].folder.path())).find(world.at(0).published().outbox.entries()[0].id),
+    ASSERT_EQ(world.at(0).published().outbox.entries.size(), 1u);
+    EXPECT_NE(fileText(Outbox::url(world.sides[0].folder.path())).find(world.at(0).published().outbox.entries[0].id),
               std::string::npos);
     world.setAway(0, false);
     world.pass(200);
-    EXPECT_TRUE(world.at(0).published().outbox.entries().empty());
-    ASSERT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
-    EXPECT_EQ(world.at(1).published().keepsakes.items()[0].kind, Keepsake::Kind::letter);
+    EXPECT_TRUE(world.at(0).published().outbox.entries.empty());
+    ASSERT_EQ(world.at(1).published().keepsakes.items.size(), 1u);
+    EXPECT_EQ(world.at(1).published().keepsakes.items[0].kind, Keepsake::Kind::letter);
 }
 
 TEST(Together, TheRelaysRefusalOfAPostDecidesWhetherItWaitsOrGoes) {
@@ -178,7 +178,7 @@ TEST(Together, TheRelaysRefusalOfAPostDecidesWhetherItWaitsOrGoes) {
         world.at(0).link().text(std::string(R"({"t":"error","code":"rate","limit":")") + c.limit + "\"}");
         const auto& sent = world.at(0).published().sentNote;
         EXPECT_EQ(sent ? std::optional(sent->kind) : std::nullopt, c.note) << c.limit;
-        EXPECT_EQ(world.at(0).published().outbox.entries().size(), c.waiting) << c.limit;
+        EXPECT_EQ(world.at(0).published().outbox.entries.size(), c.waiting) << c.limit;
         EXPECT_EQ(Outbox::load(world.sides[0].folder.path())->entries().size(), c.waiting) << c.limit;
     }
 }
@@ -193,15 +193,15 @@ TEST(Together, APostTheRelayCannotStoreNowIsTriedAgainAfterItsHint) {
     const auto& sent = world.at(0).published().sentNote;
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->kind, Together::SentNote::Kind::later);
-    EXPECT_FALSE(world.at(0).published().outbox.inFlight()) << "a refused post must not hold back the others";
+    EXPECT_FALSE(world.at(0).gifts().outbox().inFlight()) << "a refused post must not hold back the others";
     world.pass(30'000);
-    EXPECT_FALSE(world.at(0).published().outbox.inFlight()) << "tried again before the hint";
-    EXPECT_EQ(world.at(0).published().outbox.entries().size(), 1u);
+    EXPECT_FALSE(world.at(0).gifts().outbox().inFlight()) << "tried again before the hint";
+    EXPECT_EQ(world.at(0).published().outbox.entries.size(), 1u);
     world.pass(31'000);
-    EXPECT_TRUE(world.at(0).published().outbox.entries().empty());
+    EXPECT_TRUE(world.at(0).published().outbox.entries.empty());
     ASSERT_TRUE(world.at(0).published().sentNote);
     EXPECT_EQ(world.at(0).published().sentNote->kind, Together::SentNote::Kind::delivered);
-    EXPECT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
+    EXPECT_EQ(world.at(1).published().keepsakes.items.size(), 1u);
 }
 
 TEST(Together, UnpairingForgetsThePairAndPostsTheNotice) {
@@ -269,7 +269,7 @@ TEST(Together, DeleteEverythingLeavesTheControllerIdleAndEmpty) {
     world.at(0).deleted();
     EXPECT_FALSE(world.at(0).published().paired);
     EXPECT_TRUE(std::holds_alternative<PairingWindow::Idle>(world.at(0).published().pairing));
-    EXPECT_TRUE(world.at(0).published().keepsakes.items().empty());
+    EXPECT_TRUE(world.at(0).published().keepsakes.items.empty());
     EXPECT_FALSE(world.at(0).link().client());
 }
 

@@ -284,8 +284,8 @@ struct World {
         pump();
         at(s).gifts().send(gift, note);
         setAway(s, false);
-        for (int i = 0; i < 1000 && !at(s).published().outbox.inFlight(); ++i) step();
-        if (!at(s).published().outbox.inFlight()) return false;
+        for (int i = 0; i < 1000 && !at(s).gifts().outbox().inFlight(); ++i) step();
+        if (!at(s).gifts().outbox().inFlight()) return false;
         std::erase_if(relay.out[s], [](const test::MemoryRelay::Delivery& d) {
             const auto* text = std::get_if<test::MemoryRelay::Text>(&d);
             return text && text->text.find("posted") != std::string::npos;

@@ -629,12 +629,12 @@ TEST_F(HomeTogetherView, TheGiftsStripSendsOnceAndKeepsNotesAsText) {
     EXPECT_EQ(item("stripChoice")->property("chosen").toInt(), 2);
     clickIn("stripSend");
     clickIn("stripSend");
-    EXPECT_EQ(world.at(0).published().outbox.entries().size(), 1u) << "a double press sends once";
+    EXPECT_EQ(world.at(0).published().outbox.entries.size(), 1u) << "a double press sends once";
     EXPECT_EQ(item("stripNote")->property("text").toString(), "");
     world.pump();
     settle();
     EXPECT_EQ(text("stripSentence"), "Sent: the relay hands it to your friend now.") << "the friend is here";
-    const auto& kept = world.at(1).published().keepsakes.items();
+    const auto& kept = world.at(1).published().keepsakes.items;
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept.front().kind, Keepsake::Kind::letter);
     EXPECT_EQ(kept.front().note, markup.toStdString());

@@ -194,20 +194,20 @@ TEST_F(TogetherTabView, AGiftSentTwiceFastGoesOnceAndClearsTheNote) {
     ASSERT_TRUE(item("sendGift")->isEnabled());
     click("sendGift");
     click("sendGift");
-    EXPECT_EQ(mine().published().outbox.entries().size(), 1u);
+    EXPECT_EQ(mine().published().outbox.entries.size(), 1u);
     EXPECT_EQ(text("giftNote"), "");
     EXPECT_FALSE(item("sendGift")->isEnabled()) << "held while the post has no answer";
     // A press that reaches the page directly sends nothing either.
     windows->settingsPage()->sendGift();
-    EXPECT_EQ(mine().published().outbox.entries().size(), 1u);
+    EXPECT_EQ(mine().published().outbox.entries.size(), 1u);
 
     world.pump();
     // The friend is here: the relay hands it over at once, and the line says so.
     EXPECT_TRUE(test::pumpUntil([&] { return text("sentLine") == "Sent: the relay hands it to your friend now."; }))
         << text("sentLine").toStdString();
-    ASSERT_EQ(world.at(1).published().keepsakes.items().size(), 1u);
-    EXPECT_EQ(world.at(1).published().keepsakes.items()[0].item, "rose");
-    EXPECT_EQ(world.at(1).published().keepsakes.items()[0].note, "for you");
+    ASSERT_EQ(world.at(1).published().keepsakes.items.size(), 1u);
+    EXPECT_EQ(world.at(1).published().keepsakes.items[0].item, "rose");
+    EXPECT_EQ(world.at(1).published().keepsakes.items[0].note, "for you");
     EXPECT_TRUE(item("sendGift")->isEnabled());
 }
 
@@ -216,8 +216,8 @@ TEST_F(TogetherTabView, AKeptLetterShowsItsNoteOnlyOnceOpenedAndAsPlainText) {
     ASSERT_TRUE(world.pairAndMeet());
     world.at(1).gifts().send(std::nullopt, "<b>see</b> you");
     world.pump();
-    ASSERT_EQ(mine().published().keepsakes.items().size(), 1u);
-    const QString id = QString::fromStdString(mine().published().keepsakes.items()[0].id);
+    ASSERT_EQ(mine().published().keepsakes.items.size(), 1u);
+    const QString id = QString::fromStdString(mine().published().keepsakes.items[0].id);
     open(true);
     EXPECT_EQ(text("receivedFootnote"), "Your pet holds one for you: click it to open.");
     EXPECT_TRUE(shows("notOpened_" + id));
@@ -235,15 +235,15 @@ TEST_F(TogetherTabView, AKeptLetterShowsItsNoteOnlyOnceOpenedAndAsPlainText) {
     click("switch_muteNotes");
     ASSERT_TRUE(test::pumpUntil([&] { return shows("muteDialog_confirm"); }, 2000));
     click("muteDialog_cancel");
-    EXPECT_FALSE(mine().published().keepsakes.muted());
+    EXPECT_FALSE(mine().published().keepsakes.muted);
     click("switch_muteNotes");
     ASSERT_TRUE(test::pumpUntil([&] { return shows("muteDialog_confirm"); }, 2000));
     click("muteDialog_confirm");
-    EXPECT_TRUE(mine().published().keepsakes.muted());
+    EXPECT_TRUE(mine().published().keepsakes.muted);
     EXPECT_TRUE(test::pumpUntil([&] { return !shows("note_" + id); }, 2000));
 
     click("remove_" + id);
-    EXPECT_TRUE(mine().published().keepsakes.items().empty());
+    EXPECT_TRUE(mine().published().keepsakes.items.empty());
     EXPECT_TRUE(test::pumpUntil(
         [&] { return text("receivedFootnote") == "Nothing yet. What your friend sends is kept here, on this computer."; }));
 }
