@@ -26,9 +26,12 @@
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/PngCodec.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -215,6 +218,202 @@ void pickPet(benchmark::State& state) {
 BENCHMARK(pickPet)
     ->ArgNames({"pet", "samples"})
     ->ArgsProduct({{0, 1}, {-1, 0, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- A frame's passes, as an awake pet's frame makes them ----
+//
+// The scene drawn into the renderer's target, the scene kept (a copy, colours and depth, for frames
+// of effects alone), and the frame put on a window of the target's size through the smoothing pass
+// (the window cleared whole, the pass as far as the pet's drawing reaches).
+// Each pass is finished before the next starts and timed by the processor time of the whole
+// process: llvmpipe shades fragments on raster threads of its own, which the main thread's time
+// leaves out ("main ms" is that thread's share, where vertices and skinning run). Where the driver
+// counts them (desktop GL with GL_ARB_pipeline_statistics_query), each pass also reports its vertex
+// and fragment shader invocations; "covered" is the pixels the pet's picture covers.
+
+constexpr GLenum vertexInvocations = 0x82F0;   // GL_VERTEX_SHADER_INVOCATIONS_ARB
+constexpr GLenum fragmentInvocations = 0x82F4; // GL_FRAGMENT_SHADER_INVOCATIONS_ARB
+
+// A desktop GL context of its own: OpenGL ES has no pipeline statistics. The renderer's shading
+// language and calls are the part both share, and the rasterizer is the same.
+struct DesktopContext {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    bool counts = false;
+
+    bool make() {
+        const auto getDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getDisplay) return false;
+        display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
+        if (!eglBindAPI(EGL_OPENGL_API)) return false;
+        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                           EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) return false;
+        const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                            EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                            EGL_NONE};
+        context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+        if (context == EGL_NO_CONTEXT) return false;
+        if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) return false;
+        GLint extensions = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+        for (GLint i = 0; i < extensions; ++i)
+            if (std::string_view(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)))) ==
+                "GL_ARB_pipeline_statistics_query")
+                counts = true;
+        return true;
+    }
+    ~DesktopContext() {
+        if (display == EGL_NO_DISPLAY) return;
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
+    }
+};
+
+double seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct PassFigures {
+    double ms = 0, mainMs = 0, vertices = 0, fragments = 0;
+};
+
+// Runs one pass to its end and adds what it cost.
+template <class Pass>
+void measure(PassFigures& into, bool counts, Pass&& pass) {
+    GLuint queries[2] = {0, 0};
+    if (counts) {
+        glGenQueries(2, queries);
+        glBeginQuery(vertexInvocations, queries[0]);
+    }
+    glFinish();
+    const double cpu = seconds(CLOCK_PROCESS_CPUTIME_ID), own = seconds(CLOCK_THREAD_CPUTIME_ID);
+    if (counts) {
+        glEndQuery(vertexInvocations);
+        glBeginQuery(vertexInvocations, queries[0]);
+        glBeginQuery(fragmentInvocations, queries[1]);
+    }
+    pass();
+    glFinish();
+    into.ms += (seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 1e3;
+    into.mainMs += (seconds(CLOCK_THREAD_CPUTIME_ID) - own) * 1e3;
+    if (counts) {
+        glEndQuery(vertexInvocations);
+        glEndQuery(fragmentInvocations);
+        GLuint v = 0, f = 0;
+        glGetQueryObjectuiv(queries[0], GL_QUERY_RESULT, &v);
+        glGetQueryObjectuiv(queries[1], GL_QUERY_RESULT, &f);
+        into.vertices += v;
+        into.fragments += f;
+        glDeleteQueries(2, queries);
+    }
+}
+
+// Arguments: the pet, and the target's width and height (241 x 201 is the standing fox's window).
+void framePasses(benchmark::State& state) {
+    DesktopContext desktop;
+    if (!desktop.make()) {
+        state.SkipWithError("no desktop GL context");
+        return;
+    }
+    auto r = gl::GlRenderer::make();
+    if (!r) {
+        state.SkipWithError(r.problem().text.c_str());
+        return;
+    }
+    Stage stage;
+    stage.renderer = std::move(*r);
+    const int width = int(state.range(1)), height = int(state.range(2));
+    if (!stage.renderer->resize(width, height)) {
+        state.SkipWithError("no target");
+        return;
+    }
+    const std::string pet = pets[state.range(0)];
+    stage.model = load(pet);
+    stage.walk = stage.model ? stage.model->clip("walk") : nullptr;
+    if (!stage.walk) {
+        state.SkipWithError("no walk clip");
+        return;
+    }
+    stage.built.emplace(*stage.model, nullptr, nullptr, gl::PngCodec::decode);
+    stage.scene.addChild(std::move(stage.built->ownedRoot));
+    light(stage.scene);
+    const auto bounds = stage.model->bounds(stage.walk, 0);
+    if (!bounds) {
+        state.SkipWithError("no bounds");
+        return;
+    }
+    // Framed as the pet's window frames it: the pet's height filling most of the window's.
+    const Vec3f lo = bounds->min, hi = bounds->max;
+    const double aspect = double(width) / double(height);
+    const double halfHeight = std::max(double(hi.y - lo.y), double(hi.x - lo.x) / aspect) * 0.55;
+    auto cameraNode = std::make_unique<draw::Node>();
+    cameraNode->camera = draw::Camera{halfHeight, 1, double(hi.z - lo.z) + 20};
+    cameraNode->setPosition({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, hi.z + 10});
+    stage.camera = stage.scene.addChild(std::move(cameraNode));
+    stage.warm();
+
+    GLuint window = 0, windowColour = 0;
+    glGenRenderbuffers(1, &windowColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, windowColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenFramebuffers(1, &window);
+    glBindFramebuffer(GL_FRAMEBUFFER, window);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, windowColour);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    PassFigures scene, keep, present;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        measure(scene, desktop.counts, [&] { stage.step(); });
+        measure(keep, desktop.counts, [&] { stage.renderer->keepScene(false); });
+        measure(present, desktop.counts, [&] {
+            // As the window is: cleared whole, then the frame copied where the pet is drawn.
+            glBindFramebuffer(GL_FRAMEBUFFER, window);
+            glViewport(0, 0, width, height);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            stage.renderer->copyTo(window, 0, 0, true);
+        });
+        ++frames;
+    }
+    const draw::Image shown = stage.renderer->read();
+    std::int64_t covered = 0;
+    for (std::size_t i = 3; i < shown.pixels.size(); i += 4)
+        covered += shown.pixels[i] > 0;
+    const double n = double(std::max<std::int64_t>(frames, 1));
+    const auto report = [&](const char* name, const PassFigures& p) {
+        state.counters[std::string(name) + " ms"] = p.ms / n;
+        state.counters[std::string(name) + " main ms"] = p.mainMs / n;
+        if (desktop.counts) {
+            state.counters[std::string(name) + " vertices"] = p.vertices / n;
+            state.counters[std::string(name) + " fragments"] = p.fragments / n;
+        }
+    };
+    report("scene", scene);
+    report("keep", keep);
+    report("present", present);
+    state.counters["pixels"] = double(width) * double(height);
+    state.counters["covered"] = double(covered);
+    state.SetLabel(pet + (desktop.counts ? "" : ", no shader counts"));
+    glDeleteFramebuffers(1, &window);
+    glDeleteRenderbuffers(1, &windowColour);
+    stage.renderer.reset();
+}
+
+BENCHMARK(framePasses)
+    ->ArgNames({"pet", "width", "height"})
+    ->Args({0, 241, 201})
+    ->Args({0, 400, 400})
+    ->Args({1, 400, 400})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -62,31 +61,6 @@ QSurfaceFormat format(bool es) {
     // The stage paces its frames itself; a swap must not wait for the display.
     f.setSwapInterval(0);
     return f;
-}
-
-// A rectangle of the window in GL's pixels (rows from the bottom).
-struct Band {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-struct Bands {
-    std::array<Band, 4> bands{};
-    int count = 0;
-};
-
-// The parts of a window of `window` pixels that a frame of `frame` pixels copied with its lower
-// left corner at `at` leaves uncovered: the rows below and above it, the columns beside it.
-Bands bandsAround(PixelSize window, PixelPoint at, PixelSize frame) {
-    Bands out;
-    const auto add = [&out](int x, int y, int w, int h) {
-        if (w > 0 && h > 0) out.bands[std::size_t(out.count++)] = {x, y, w, h};
-    };
-    const int x0 = std::clamp(at.x, 0, window.width), x1 = std::clamp(at.x + frame.width, x0, window.width);
-    const int y0 = std::clamp(at.y, 0, window.height), y1 = std::clamp(at.y + frame.height, y0, window.height);
-    add(0, 0, window.width, y0);
-    add(0, y1, window.width, window.height - y1);
-    add(0, y0, x0, y1 - y0);
-    add(x1, y0, window.width - x1, y1 - y0);
-    return out;
 }
 
 } // namespace
@@ -255,19 +229,12 @@ bool NativeStageView::present(gl::GlRenderer& renderer, const std::optional<Worl
     glViewport(0, 0, pixels.width, pixels.height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 0);
-    // The copy replaces every pixel it covers, transparent ones included: only the window's pixels
-    // outside the frame are cleared. On a software rasterizer every pass over the window counts.
-    const Bands around = bandsAround(pixels, at, {renderer.width(), renderer.height()});
-    if (around.count > 0) {
-        glEnable(GL_SCISSOR_TEST);
-        for (int i = 0; i < around.count; ++i) {
-            const Band& b = around.bands[std::size_t(i)];
-            glScissor(b.x, b.y, b.width, b.height);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-    }
+    // The whole window cleared at once, then only the pixels around the pet's drawing copied: a
+    // software rasterizer clears whole tiles at next to no cost, while a clear within a scissor and
+    // the copy's smoothing pass are drawn pixel by pixel.
     glDisable(GL_SCISSOR_TEST);
-    if (!renderer.copyTo(target, at.x, at.y)) return false;
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!renderer.copyTo(target, at.x, at.y, true)) return false;
     impl_->context.swapBuffers(&w);
     if (onPresented) onPresented();
     return true;

@@ -199,6 +199,8 @@ void NativeEffectsLayer::drawOverlays(gl::GlRenderer& renderer, native::PixelPoi
         gl_->make();
         drawScenePart(mvp);
         drawOverlayPart(mvp, scale);
+        return drawn_.instances > 0 || drawn_.flamePoints > 0 || drawn_.parcelMeshes > 0 || drawn_.words > 0 ||
+               drawn_.bubble;
     });
 }
 

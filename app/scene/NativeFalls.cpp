@@ -244,6 +244,7 @@ bool NativeFalls::drawWater(gl::GlRenderer& renderer) {
             sprayDrawn = n;
         }
         glBindVertexArray(0);
+        return true;
     });
 }
 

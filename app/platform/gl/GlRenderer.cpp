@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -283,6 +284,60 @@ std::array<float, 9> normalMatrix(const Mat4f& m) {
     return out;
 }
 
+// The pixels of a frame that boxes carried into clip space can cover.
+class PixelBounds {
+  public:
+    void include(const Mat4f& toClip, const draw::Box& box) {
+        if (box.empty()) return;
+        for (int corner = 0; corner < 8; ++corner) {
+            const float x = corner & 1 ? box.max.x : box.min.x, y = corner & 2 ? box.max.y : box.min.y,
+                        z = corner & 4 ? box.max.z : box.min.z;
+            const Vec4f c = toClip.columns[0] * x + toClip.columns[1] * y + toClip.columns[2] * z + toClip.columns[3];
+            // A corner behind the eye projects nowhere sensible: the frame is taken whole.
+            if (!(c.w > 1e-6f) || !std::isfinite(c.x) || !std::isfinite(c.y)) {
+                whole_ = true;
+                continue;
+            }
+            lo_ = {std::min(lo_.x, c.x / c.w), std::min(lo_.y, c.y / c.w)};
+            hi_ = {std::max(hi_.x, c.x / c.w), std::max(hi_.y, c.y / c.w)};
+        }
+    }
+    void wholeFrame() { whole_ = true; }
+
+    GlRenderer::Area area(int width, int height) const {
+        if (whole_) return {0, 0, width, height};
+        if (hi_.x < lo_.x || hi_.y < lo_.y) return {};
+        // A pixel beyond the rounding either side: rasterization samples pixel centres.
+        const auto pixels = [](float lo, float hi, int size) {
+            const double from = std::floor((double(lo) + 1) * 0.5 * size) - 1;
+            const double to = std::ceil((double(hi) + 1) * 0.5 * size) + 1;
+            const int a = int(std::clamp(from, 0.0, double(size))), b = int(std::clamp(to, 0.0, double(size)));
+            return std::pair{a, b - a};
+        };
+        const auto [x, w] = pixels(lo_.x, hi_.x, width);
+        const auto [y, h] = pixels(lo_.y, hi_.y, height);
+        if (w < 1 || h < 1) return {};
+        return {x, y, w, h};
+    }
+
+  private:
+    Vec2f lo_{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    Vec2f hi_{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    bool whole_ = false;
+};
+
+// An area grown by a reach on every side, within a target.
+GlRenderer::Area grown(const GlRenderer::Area& a, int reach, int width, int height) {
+    if (a.empty()) return a;
+    const int x0 = std::max(a.x - reach, 0), y0 = std::max(a.y - reach, 0);
+    const int x1 = std::min(a.x + a.width + reach, width), y1 = std::min(a.y + a.height + reach, height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// How far from a pixel the smoothing pass reads: its diagonal neighbours and its two samples along
+// the edge, each at most 3 pixels off.
+constexpr int smoothReach = 4;
+
 // Texture units: 0 the bone palette, 1 the diffuse picture, 2 the emission picture.
 constexpr GLuint unitCount = 3;
 
@@ -538,6 +593,7 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::releaseTarget() {
     rendered_ = false;
     smoothed_ = false;
+    drawn_ = keptDrawn_ = {};
     if (drawFramebuffer_) glDeleteFramebuffers(1, &drawFramebuffer_);
     if (readFramebuffer_) glDeleteFramebuffers(1, &readFramebuffer_);
     const GLuint renderbuffers[] = {colorSamples_, depthSamples_, colorResolved_};
@@ -624,6 +680,10 @@ void GlRenderer::sweep() {
         } else {
             ++it;
         }
+    }
+    for (auto it = skinBounds_.begin(); it != skinBounds_.end();) {
+        if (it->second.source.expired() || it->second.joints.expired()) it = skinBounds_.erase(it);
+        else ++it;
     }
     for (auto it = sources_.begin(); it != sources_.end();) {
         if (it->second.owner.expired()) {
@@ -768,6 +828,61 @@ void GlRenderer::uploadPalette() {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, needed, GL_RGBA, GL_FLOAT, paletteData_.data());
 }
 
+const GlRenderer::SkinBounds& GlRenderer::skinBounds(const draw::DrawList::Item& item) {
+    const draw::Skinner& skinner = *item.skinner;
+    const auto& source = item.node->geometry->source;
+    SkinBounds& b = skinBounds_[{source.get(), skinner.joints.get()}];
+    if (!b.source.expired() && b.weights.lock() == skinner.weights && b.bones == item.bones.size()) return b;
+    b = SkinBounds{source, skinner.joints, skinner.weights, item.bones.size(), true, {}, {}};
+    b.perBone.resize(b.bones);
+    const std::vector<float>& positions = source->positions();
+    const std::vector<std::uint16_t>& joints = *skinner.joints;
+    const std::vector<float>& weights = *skinner.weights;
+    for (const std::uint32_t v : source->indices()) {
+        const Vec3f p{positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]};
+        float sum = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            sum += weights[4 * v + k];
+        // As the vertex shader places it: by its node where its weights are none.
+        if (!(sum > 0)) {
+            b.still.include(p);
+            continue;
+        }
+        // Weights summing to one put the vertex within its bones' places of it; other sums (or a bone
+        // the skin lacks, which the shader takes as nothing) can put it anywhere.
+        if (std::abs(sum - 1) > 1e-3f) b.bounded = false;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const float w = weights[4 * v + k];
+            if (w == 0) continue;
+            const std::size_t j = joints[4 * v + k];
+            if (w < 0 || j >= b.bones) b.bounded = false;
+            else b.perBone[j].include(p);
+        }
+        if (!b.bounded) break;
+    }
+    return b;
+}
+
+GlRenderer::Area GlRenderer::itemsArea(const Mat4f& viewProjection) {
+    PixelBounds bounds;
+    for (std::size_t i = 0; i < list_.items.size(); ++i) {
+        const draw::DrawList::Item& item = list_.items[i];
+        if (rows_[i] < 0 || !item.skinner) {
+            bounds.include(viewProjection * item.world, item.source->bounds());
+            continue;
+        }
+        const SkinBounds& skin = skinBounds(item);
+        if (!skin.bounded) {
+            bounds.wholeFrame();
+            break;
+        }
+        bounds.include(viewProjection * item.world, skin.still);
+        for (std::size_t j = 0; j < skin.perBone.size(); ++j)
+            bounds.include(viewProjection * item.bones[j], skin.perBone[j]);
+    }
+    return bounds.area(width_, height_);
+}
+
 void GlRenderer::render(const draw::Node& root, const draw::Node& camera) {
     if (!drawFramebuffer_) return;
     const CallerState caller(keepsCaller_);
@@ -822,21 +937,24 @@ void GlRenderer::render(const draw::Node& root, const draw::Node& camera) {
     const Mat4f viewProjection = list_.projection * list_.view;
     viewProjection_ = viewProjection;
     rendered_ = true;
+    drawn_ = itemsArea(viewProjection);
     glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, &viewProjection.columns[0].x);
 
     for (std::size_t i = 0; i < list_.items.size(); ++i)
         draw(list_.items[i], rows_[i]);
 }
 
-bool GlRenderer::drawOver(const std::function<void(const Mat4f& viewProjection)>& draw) {
+bool GlRenderer::drawOver(const std::function<bool(const Mat4f& viewProjection)>& draw) {
     if (!drawFramebuffer_ || !rendered_ || !draw) return false;
     const CallerState caller(keepsCaller_);
-    resolvedWhole_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     glViewport(0, 0, width_, height_);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
-    draw(viewProjection_);
+    if (draw(viewProjection_)) {
+        resolvedWhole_ = false;
+        drawn_ = {0, 0, width_, height_};
+    }
     return true;
 }
 
@@ -883,14 +1001,23 @@ bool GlRenderer::keepScene(bool asShown) {
         // copy): what is drawn over it from here on (the effects, soft-edged by their own shaders)
         // lies over the finished scene, and the frame goes to the window by a plain copy. A frame of
         // effects alone over the kept scene then costs no smoothing pass at all.
-        smooth(drawFramebuffer_, 0, 0, 0, 0, width_, height_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        // Beyond the drawing's reach the target is transparent and stays so.
+        const Area reach = grown(drawn_, smoothReach, width_, height_);
+        if (!reach.empty()) {
+            const Area read = grown(reach, smoothReach, width_, height_);
+            smooth(drawFramebuffer_, 0, 0, read.x, read.y, read.width, read.height);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(reach.x, reach.y, reach.width, reach.height);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDisable(GL_SCISSOR_TEST);
+        }
         smoothed_ = true;
         resolvedWhole_ = false;
     }
     copyWhole(drawFramebuffer_, keptFramebuffer_, width_, height_);
     keptSmoothed_ = smoothed_;
     keptViewProjection_ = viewProjection_;
+    keptDrawn_ = drawn_;
     sceneKept_ = true;
     return true;
 }
@@ -902,6 +1029,7 @@ bool GlRenderer::restoreScene() {
     viewProjection_ = keptViewProjection_;
     rendered_ = true;
     smoothed_ = keptSmoothed_;
+    drawn_ = keptDrawn_;
     resolvedWhole_ = false;
     return true;
 }
@@ -1041,13 +1169,23 @@ bool GlRenderer::pick(double x, double y, double ratio) {
     return PixelPick::covers(patch, 3);
 }
 
-bool GlRenderer::copyTo(GLuint framebuffer, int x, int y) {
+bool GlRenderer::copyTo(GLuint framebuffer, int x, int y, bool cleared) {
     if (!drawFramebuffer_) return false;
     const CallerState caller(keepsCaller_);
     if (colorCopy_ && !smoothed_ && !resolvedWhole_) {
         // The smoothing pass writes straight into the framebuffer: a copy of the whole frame less.
-        smooth(framebuffer, x, y, 0, 0, width_, height_);
+        // Into a cleared one, only as far as the drawing reaches: the rest would come out transparent.
+        const Area reach = cleared ? grown(drawn_, smoothReach, width_, height_) : Area{0, 0, width_, height_};
+        if (reach.empty()) return true;
+        const Area read = grown(reach, smoothReach, width_, height_);
+        smooth(framebuffer, x, y, read.x, read.y, read.width, read.height);
+        const bool part = reach != Area{0, 0, width_, height_};
+        if (part) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x + reach.x, y + reach.y, reach.width, reach.height);
+        }
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (part) glDisable(GL_SCISSOR_TEST);
         return true;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved(0, 0, width_, height_));

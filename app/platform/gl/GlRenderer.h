@@ -12,6 +12,7 @@
 // renderer can share a context with other drawing; a renderer made for a context of its own skips
 // that. GPU copies of geometry, skin lists and pictures
 // are kept while the graph keeps their sources alive.
+#include "draw/Box.h"
 #include "draw/DrawList.h"
 #include "draw/Image.h"
 #include "draw/Node.h"
@@ -69,8 +70,19 @@ class GlRenderer {
     int height() const { return height_; }
     int samples() const { return samples_; }
 
+    // A rectangle of the target's pixels as GL counts them: (x, y) its lower left corner.
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool empty() const { return width < 1 || height < 1; }
+        friend bool operator==(const Area&, const Area&) = default;
+    };
+
     // Draws the tree under root as the camera node sees it.
     void render(const draw::Node& root, const draw::Node& camera);
+    // Where the target's drawing lies: no pixel outside is other than transparent. The boxes of the
+    // shapes rendered, as placed in this frame (a skinned shape's by its bones), the target whole
+    // once something is drawn over the frame. Empty when nothing is drawn.
+    Area drawnArea() const { return drawn_; }
     // The drawn pixels: premultiplied RGBA, rows from the top.
     draw::Image read();
     // The drawn pixels of a rectangle whose top-left pixel is (x, y), counted from the top left;
@@ -82,8 +94,9 @@ class GlRenderer {
     bool pick(double x, double y, double ratio);
     // Draws more into the last rendered frame, over the scene and against its depth: binds the frame's
     // target (depth included) and viewport, calls draw with the frame's view-projection transform,
-    // and puts the caller's state back. False without a frame.
-    bool drawOver(const std::function<void(const Mat4f& viewProjection)>& draw);
+    // and puts the caller's state back. draw answers whether it drew anything (a frame drawn over is
+    // then taken as drawn all over). False without a frame.
+    bool drawOver(const std::function<bool(const Mat4f& viewProjection)>& draw);
     // Keeps a copy of the scene just rendered (its colours and depth), for a later frame whose scene
     // has not changed to start from instead of drawing it again: on a software rasterizer the scene
     // costs many times what copying it back does. `asShown`: the copy is of the scene as shown, edges
@@ -99,7 +112,10 @@ class GlRenderer {
     void forgetScene() { sceneKept_ = false; }
     // Copies the drawn frame into a framebuffer of the current context (0: the window's), its lower
     // left corner at (x, y) pixels there; false without a frame. The caller's bindings are kept.
-    bool copyTo(GLuint framebuffer, int x, int y);
+    // `cleared`: the framebuffer is already transparent where the frame goes, and only the pixels
+    // around the drawing are written (on a software rasterizer a whole clear costs next to nothing,
+    // the smoothing pass over a pixel a good deal).
+    bool copyTo(GLuint framebuffer, int x, int y, bool cleared = false);
 
   private:
     struct SourceBuffers {
@@ -110,6 +126,16 @@ class GlRenderer {
     struct SkinBuffers {
         std::weak_ptr<const void> joints, weights;
         GLuint buffers[2] = {0, 0};
+    };
+    // Where a skin can carry the vertices its triangles use: per bone, the box of the vertices that
+    // bone moves, and the box of those that no bone moves. A vertex whose weights do not sum to one
+    // leaves the skin unbounded (the target whole).
+    struct SkinBounds {
+        std::weak_ptr<const void> source, joints, weights;
+        std::size_t bones = 0;
+        bool bounded = false;
+        std::vector<draw::Box> perBone;
+        draw::Box still;
     };
     struct VertexArray {
         std::weak_ptr<const void> source, joints, weights;
@@ -136,6 +162,9 @@ class GlRenderer {
     // Binds the picture's texture to the active unit with the filter asked.
     GLuint texture(const std::shared_ptr<const draw::Image>& image, bool nearest);
     void uploadPalette();
+    const SkinBounds& skinBounds(const draw::DrawList::Item& item);
+    // The area the frame's items can cover, from their boxes.
+    Area itemsArea(const Mat4f& viewProjection);
     void draw(const draw::DrawList::Item& item, int paletteRow);
     // The framebuffer to read a rectangle (in GL's rows from the bottom) of the drawn pixels from.
     GLuint resolved(int x, int y, int width, int height);
@@ -161,6 +190,7 @@ class GlRenderer {
     std::vector<int> rows_;
     Mat4f viewProjection_{};
     bool rendered_ = false;
+    Area drawn_{}, keptDrawn_{};
 
     int preferredSamples_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0, asked_ = 0;
@@ -181,6 +211,7 @@ class GlRenderer {
     std::map<const void*, SourceBuffers> sources_;
     std::map<const void*, SkinBuffers> skins_;
     std::map<std::pair<const void*, const void*>, VertexArray> arrays_;
+    std::map<std::pair<const void*, const void*>, SkinBounds> skinBounds_;
     std::map<const void*, Texture> textures_;
 };
 

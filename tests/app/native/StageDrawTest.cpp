@@ -322,6 +322,7 @@ class MovingSquare final : public native::EffectsLayer {
             glClearColor(1, 0, 1, 1);
             glClear(GL_COLOR_BUFFER_BIT);
             glDisable(GL_SCISSOR_TEST);
+            return true;
         });
     }
 };

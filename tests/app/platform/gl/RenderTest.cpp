@@ -97,6 +97,73 @@ TEST_P(RenderTest, APosedJointMovesThePixelsOfItsPart) {
     EXPECT_GT(still.r, 200);
 }
 
+// The area a frame's drawing lies in holds every pixel it drew, the skinned figure's bent part where
+// its bone carried it, and hardly more; a frame copied into a cleared window through that area is
+// the frame read back. Drawing over the frame widens the area to the whole target, unless nothing
+// was drawn.
+TEST_P(RenderTest, TheDrawnAreaHoldsTheDrawingAndACopyThroughItIsTheFrame) {
+    light(1000);
+    const GLTFModel model = figure();
+    NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
+    Node* body = scene->addChild(std::move(built.ownedRoot));
+    body->setPosition({0.4f, -0.3f, 0});
+    const std::vector<Mat4f> pose = model.local(model.clip("bend"), 1.0);
+    for (std::size_t i = 0; i < pose.size(); ++i)
+        built.nodes[i]->setTransform(pose[i]);
+    const draw::Image image = frame("area");
+    const gl::GlRenderer::Area area = renderer_->drawnArea();
+    ASSERT_FALSE(area.empty());
+
+    // The drawn pixels' box, in GL's rows from the bottom. Smoothing spreads an edge by a pixel or so.
+    int x0 = side, y0 = side, x1 = -1, y1 = -1;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (probe(image, x, side - 1 - y).a > 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    ASSERT_GE(x1, x0);
+    constexpr int spread = 2, slack = 4;
+    EXPECT_LE(area.x, x0 + spread);
+    EXPECT_LE(area.y, y0 + spread);
+    EXPECT_GE(area.x + area.width, x1 + 1 - spread);
+    EXPECT_GE(area.y + area.height, y1 + 1 - spread);
+    EXPECT_GE(area.x, x0 - slack);
+    EXPECT_GE(area.y, y0 - slack);
+    EXPECT_LE(area.x + area.width, x1 + 1 + slack);
+    EXPECT_LE(area.y + area.height, y1 + 1 + slack);
+
+    GLuint colour = 0, target = 0;
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, side, side);
+    glGenFramebuffers(1, &target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glViewport(0, 0, side, side);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ASSERT_TRUE(renderer_->copyTo(target, 0, 0, true));
+    std::vector<std::uint8_t> window(std::size_t(side) * side * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &target);
+    glDeleteRenderbuffers(1, &colour);
+    int differing = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const std::uint8_t* w = &window[(std::size_t(y) * side + std::size_t(x)) * 4];
+            differing += !std::equal(w, w + 4, image.at(x, side - 1 - y));
+        }
+    EXPECT_EQ(differing, 0) << "the copy through the drawn area";
+
+    EXPECT_TRUE(renderer_->drawOver([](const Mat4f&) { return false; }));
+    EXPECT_EQ(renderer_->drawnArea(), area) << "nothing drawn over";
+    EXPECT_TRUE(renderer_->drawOver([](const Mat4f&) { return true; }));
+    EXPECT_EQ(renderer_->drawnArea(), (gl::GlRenderer::Area{0, 0, side, side})) << "drawn over";
+}
+
 // Under a parent that mirrors it (scale x = -1), the skinned figure shows its front faces, lit as
 // the unmirrored one is: the picture is the unmirrored picture turned left for right.
 TEST_P(RenderTest, AMirroredSkinnedFigureIsTheMirrorImageOfTheFigure) {
@@ -257,6 +324,7 @@ TEST_P(RenderTest, WhatIsDrawnOverAKeptSceneLiesOverTheSceneAsShown) {
             glClearColor(0, 0, 1, 1);
             glClear(GL_COLOR_BUFFER_BIT);
             glDisable(GL_SCISSOR_TEST);
+            return true;
         });
     };
     for (int round = 0; round < 2; ++round) {
