@@ -58,22 +58,22 @@ void main() {
 }
 )";
 
+// Built once per kind of material: LIGHTING 0 physically based, 1 lambert, 2 constant; DIFFUSE_MAPPED
+// and EMISSION_MAPPED 1 where the material has that picture. A software rasterizer runs both sides of
+// a branch for every pixel, so one shader for all kinds would shade each pixel every way.
 const char* const fragmentShader = R"(
 precision highp float;
 precision highp int;
 in vec3 vNormal;
 in vec2 vTexcoord;
 in vec3 vColour;
-uniform int uLighting; // 0 physically based, 1 lambert, 2 constant
 uniform vec3 uDiffuse;
-uniform bool uDiffuseMapped;
 uniform sampler2D uDiffuseMap;
 uniform vec3 uMultiply;
 uniform float uTransparency;
 uniform float uMetalness;
 uniform float uRoughness;
 uniform vec3 uEmission;
-uniform bool uEmissionMapped;
 uniform sampler2D uEmissionMap;
 uniform vec3 uAmbient;
 uniform int uLampCount;
@@ -97,21 +97,35 @@ vec2 surroundings(float roughness, float nv) {
 }
 
 void main() {
-    vec4 base = uDiffuseMapped ? texture(uDiffuseMap, vTexcoord) : vec4(uDiffuse, 1.0);
+#if DIFFUSE_MAPPED
+    vec4 base = texture(uDiffuseMap, vTexcoord);
+#else
+    vec4 base = vec4(uDiffuse, 1.0);
+#endif
     base.rgb *= vColour;
-    vec3 emission = uEmissionMapped ? texture(uEmissionMap, vTexcoord).rgb : uEmission;
+#if EMISSION_MAPPED
+    vec3 emission = texture(uEmissionMap, vTexcoord).rgb;
+#else
+    vec3 emission = uEmission;
+#endif
     vec3 colour;
-    if (uLighting == 2) {
+#if LIGHTING == 2
+    {
         colour = base.rgb + emission;
-    } else {
+    }
+#else
+    {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
-        if (uLighting == 1) {
+#if LIGHTING == 1
+        {
             vec3 light = uAmbient;
             for (int i = 0; i < uLampCount; ++i)
                 light += uLampRadiance[i] * max(dot(n, -uLampToward[i]), 0.0);
             colour = base.rgb * light + emission;
-        } else {
+        }
+#else
+        {
             float metal = clamp(uMetalness, 0.0, 1.0);
             float rough = clamp(uRoughness, 0.04, 1.0);
             vec3 albedo = base.rgb * (1.0 - metal);
@@ -134,7 +148,9 @@ void main() {
                 colour += uLampRadiance[i] * nl * (albedo + PI * d * visibility * f);
             }
         }
+#endif
     }
+#endif
     colour *= uMultiply;
     float alpha = clamp(base.a * uTransparency, 0.0, 1.0);
     fragColor = vec4(encode(colour) * alpha, alpha);
@@ -506,9 +522,17 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::make(Context context) {
     if (!glGetString(GL_VERSION)) return fail("no GL context is current");
     const CallerState caller(renderer->keepsCaller_);
     const std::string version = versionLine();
+    renderer->version_ = version;
     std::string log;
-    renderer->program_ = linkProgram(version + vertexShader, version + fragmentShader, log);
-    if (!renderer->program_) return fail("the shaders do not build: " + log);
+    // The kind most shapes are (physically based, a picture for colour) is built now, so that shaders
+    // this driver refuses are known at once.
+    Program& first = renderer->programs_[0 * 4 + 2];
+    first.name = linkProgram(version + "#define LIGHTING 0\n#define DIFFUSE_MAPPED 1\n#define EMISSION_MAPPED 0\n" +
+                                 vertexShader,
+                             version + "#define LIGHTING 0\n#define DIFFUSE_MAPPED 1\n#define EMISSION_MAPPED 0\n" +
+                                 fragmentShader,
+                             log);
+    if (!first.name) return fail("the shaders do not build: " + log);
     renderer->smoothProgram_ = linkProgram(version + smoothVertexShader, version + smoothFragmentShader, log);
     if (!renderer->smoothProgram_) return fail("the edge smoothing shaders do not build: " + log);
     if (!renderer->build()) return fail("the bone palette texture cannot be made");
@@ -538,18 +562,56 @@ GLuint GlRenderer::pointsArray(const std::vector<GLfloat>& points, GLuint& buffe
     return array;
 }
 
+GlRenderer::Uniforms GlRenderer::uniformsOf(GLuint program) {
+    const auto at = [&](const char* name) { return glGetUniformLocation(program, name); };
+    const Uniforms u{at("uModel"),         at("uNormalMatrix"), at("uViewProjection"), at("uBoneCount"),
+                                 at("uPaletteRow"),    at("uPalette"),      at("uDiffuse"),        at("uDiffuseMap"),
+                                 at("uMultiply"),      at("uTransparency"), at("uMetalness"),      at("uRoughness"),
+                                 at("uEmission"),      at("uEmissionMap"),  at("uAmbient"),        at("uLampCount"),
+                                 at("uLampToward"),    at("uLampRadiance"), at("uEye")};
+    glUseProgram(program);
+    glUniform1i(u.palette, 0);
+    glUniform1i(u.diffuseMap, 1);
+    glUniform1i(u.emissionMap, 2);
+    return u;
+}
+
+namespace {
+
+// A material's kind of program: its lighting, then whether it has a picture for colour, then one
+// for emission.
+int kindOf(const draw::Material& m) {
+    const int lighting = m.lighting == draw::Material::Lighting::physicallyBased ? 0
+                         : m.lighting == draw::Material::Lighting::lambert       ? 1
+                                                                                 : 2;
+    const bool diffuse = m.diffuseImage && m.diffuseImage->valid();
+    const bool emission = m.emissionImage && m.emissionImage->valid();
+    return lighting * 4 + (diffuse ? 2 : 0) + (emission ? 1 : 0);
+}
+
+} // namespace
+
+GlRenderer::Program* GlRenderer::program(int kind) {
+    Program& p = programs_[std::size_t(kind)];
+    if (p.name) return &p;
+    if (p.failed) return nullptr;
+    const std::string defines = "#define LIGHTING " + std::to_string(kind / 4) + "\n#define DIFFUSE_MAPPED " +
+                                std::to_string((kind / 2) % 2) + "\n#define EMISSION_MAPPED " +
+                                std::to_string(kind % 2) + "\n";
+    std::string log;
+    p.name = linkProgram(version_ + defines + vertexShader, version_ + defines + fragmentShader, log);
+    if (!p.name) {
+        p.failed = true;
+        return nullptr;
+    }
+    p.u = uniformsOf(p.name);
+    p.frame = 0;
+    return &p;
+}
+
 bool GlRenderer::build() {
-    const auto at = [&](const char* name) { return glGetUniformLocation(program_, name); };
-    u_ = Uniforms{at("uModel"),          at("uNormalMatrix"), at("uViewProjection"), at("uBoneCount"),
-                  at("uPaletteRow"),     at("uPalette"),      at("uLighting"),       at("uDiffuse"),
-                  at("uDiffuseMapped"),  at("uDiffuseMap"),   at("uMultiply"),       at("uTransparency"),
-                  at("uMetalness"),      at("uRoughness"),    at("uEmission"),       at("uEmissionMapped"),
-                  at("uEmissionMap"),    at("uAmbient"),      at("uLampCount"),      at("uLampToward"),
-                  at("uLampRadiance"),   at("uEye")};
-    glUseProgram(program_);
-    glUniform1i(u_.palette, 0);
-    glUniform1i(u_.diffuseMap, 1);
-    glUniform1i(u_.emissionMap, 2);
+    for (Program& p : programs_)
+        if (p.name) p.u = uniformsOf(p.name);
     glUseProgram(smoothProgram_);
     glUniform1i(glGetUniformLocation(smoothProgram_, "uFrame"), 0);
     smoothTexel_ = glGetUniformLocation(smoothProgram_, "uTexel");
@@ -586,7 +648,8 @@ GlRenderer::~GlRenderer() {
     if (blank_) glDeleteTextures(1, &blank_);
     if (cornerArray_) glDeleteVertexArrays(1, &cornerArray_);
     if (cornerBuffer_) glDeleteBuffers(1, &cornerBuffer_);
-    if (program_) glDeleteProgram(program_);
+    for (const Program& p : programs_)
+        if (p.name) glDeleteProgram(p.name);
     if (smoothProgram_) glDeleteProgram(smoothProgram_);
 }
 
@@ -901,7 +964,6 @@ void GlRenderer::render(const draw::Node& root, const draw::Node& camera) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glBlendEquation(GL_FUNC_ADD);
-    glUseProgram(program_);
     // What a geometry without normals, texture coordinates or a skin reads in their place.
     glVertexAttrib3f(1, 0, 0, 1);
     glVertexAttrib2f(2, 0, 0);
@@ -911,34 +973,27 @@ void GlRenderer::render(const draw::Node& root, const draw::Node& camera) {
 
     uploadPalette();
 
-    Vec3f ambient{0, 0, 0};
-    std::array<float, maxLamps * 3> toward{}, radiance{};
-    int lamps = 0;
+    ambient_ = {0, 0, 0};
+    lamps_ = 0;
     for (const draw::DrawList::Lamp& lamp : list_.lamps) {
         if (lamp.kind == draw::Light::Kind::ambient) {
-            ambient += lamp.radiance;
-        } else if (lamps < maxLamps) {
-            const std::size_t at = std::size_t(lamps++) * 3;
-            toward[at] = lamp.toward.x;
-            toward[at + 1] = lamp.toward.y;
-            toward[at + 2] = lamp.toward.z;
-            radiance[at] = lamp.radiance.x;
-            radiance[at + 1] = lamp.radiance.y;
-            radiance[at + 2] = lamp.radiance.z;
+            ambient_ += lamp.radiance;
+        } else if (lamps_ < maxLamps) {
+            const std::size_t at = std::size_t(lamps_++) * 3;
+            toward_[at] = lamp.toward.x;
+            toward_[at + 1] = lamp.toward.y;
+            toward_[at + 2] = lamp.toward.z;
+            radiance_[at] = lamp.radiance.x;
+            radiance_[at + 1] = lamp.radiance.y;
+            radiance_[at + 2] = lamp.radiance.z;
         }
     }
-    glUniform3f(u_.ambient, ambient.x, ambient.y, ambient.z);
-    glUniform1i(u_.lampCount, lamps);
-    if (lamps > 0) {
-        glUniform3fv(u_.lampToward, lamps, toward.data());
-        glUniform3fv(u_.lampRadiance, lamps, radiance.data());
-    }
-    glUniform3f(u_.eye, list_.eye.x, list_.eye.y, list_.eye.z);
     const Mat4f viewProjection = list_.projection * list_.view;
     viewProjection_ = viewProjection;
     rendered_ = true;
     drawn_ = itemsArea(viewProjection);
-    glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, &viewProjection.columns[0].x);
+    ++frame_;
+    current_ = nullptr;
 
     for (std::size_t i = 0; i < list_.items.size(); ++i)
         draw(list_.items[i], rows_[i]);
@@ -1038,27 +1093,41 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
     const draw::Material& m = *item.material;
     const auto& source = item.node->geometry->source;
     const draw::Skinner* skinner = paletteRow >= 0 ? item.skinner : nullptr;
+    Program* program = this->program(kindOf(m));
+    if (!program) return;
+    const Uniforms& u = program->u;
+    if (current_ != program) {
+        glUseProgram(program->name);
+        current_ = program;
+    }
+    if (program->frame != frame_) {
+        program->frame = frame_;
+        glUniform3f(u.ambient, ambient_.x, ambient_.y, ambient_.z);
+        glUniform1i(u.lampCount, lamps_);
+        if (lamps_ > 0) {
+            glUniform3fv(u.lampToward, lamps_, toward_.data());
+            glUniform3fv(u.lampRadiance, lamps_, radiance_.data());
+        }
+        glUniform3f(u.eye, list_.eye.x, list_.eye.y, list_.eye.z);
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection_.columns[0].x);
+    }
 
     glBindVertexArray(vertexArray(source, skinner));
-    glUniformMatrix4fv(u_.model, 1, GL_FALSE, &item.world.columns[0].x);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.world.columns[0].x);
     const std::array<float, 9> normals = normalMatrix(item.world);
-    glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, normals.data());
-    glUniform1i(u_.boneCount, skinner ? GLint(item.bones.size()) : 0);
-    glUniform1i(u_.paletteRow, std::max(paletteRow, 0));
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normals.data());
+    glUniform1i(u.boneCount, skinner ? GLint(item.bones.size()) : 0);
+    glUniform1i(u.paletteRow, std::max(paletteRow, 0));
 
-    glUniform1i(u_.lighting, m.lighting == draw::Material::Lighting::physicallyBased ? 0
-                             : m.lighting == draw::Material::Lighting::lambert       ? 1
-                                                                                     : 2);
-    glUniform3f(u_.diffuse, m.diffuse.x, m.diffuse.y, m.diffuse.z);
-    glUniform3f(u_.multiply, m.multiply.x, m.multiply.y, m.multiply.z);
-    glUniform1f(u_.transparency, m.transparency);
-    glUniform1f(u_.metalness, m.metalness);
-    glUniform1f(u_.roughness, m.roughness);
-    glUniform3f(u_.emission, m.emission.x, m.emission.y, m.emission.z);
+    glUniform3f(u.diffuse, m.diffuse.x, m.diffuse.y, m.diffuse.z);
+    glUniform3f(u.multiply, m.multiply.x, m.multiply.y, m.multiply.z);
+    glUniform1f(u.transparency, m.transparency);
+    glUniform1f(u.metalness, m.metalness);
+    glUniform1f(u.roughness, m.roughness);
+    glUniform3f(u.emission, m.emission.x, m.emission.y, m.emission.z);
     const bool nearest = m.filter == draw::Material::Filter::nearest;
-    const auto bind = [&](GLenum unit, const std::shared_ptr<const draw::Image>& image, GLint flag) {
+    const auto bind = [&](GLenum unit, const std::shared_ptr<const draw::Image>& image) {
         const bool usable = image && image->valid();
-        glUniform1i(flag, usable ? 1 : 0);
         glActiveTexture(unit);
         // A sampler whose unit holds no texture is an error to WebGL even when the shader never
         // reads it, so an unused map gets a blank picture of one pixel. It is of the maps' own
@@ -1067,8 +1136,8 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
         if (usable) texture(image, nearest);
         else glBindTexture(GL_TEXTURE_2D, blank_);
     };
-    bind(GL_TEXTURE1, m.diffuseImage, u_.diffuseMapped);
-    bind(GL_TEXTURE2, m.emissionImage, u_.emissionMapped);
+    bind(GL_TEXTURE1, m.diffuseImage);
+    bind(GL_TEXTURE2, m.emissionImage);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, palette_);
 

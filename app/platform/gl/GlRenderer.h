@@ -19,6 +19,7 @@
 #include "platform/Result.h"
 
 #include <GLES3/gl3.h>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -148,12 +149,25 @@ class GlRenderer {
     };
     struct Uniforms {
         GLint model, normalMatrix, viewProjection, boneCount, paletteRow, palette;
-        GLint lighting, diffuse, diffuseMapped, diffuseMap, multiply, transparency, metalness, roughness;
-        GLint emission, emissionMapped, emissionMap, ambient, lampCount, lampToward, lampRadiance, eye;
+        GLint diffuse, diffuseMap, multiply, transparency, metalness, roughness;
+        GLint emission, emissionMap, ambient, lampCount, lampToward, lampRadiance, eye;
     };
+    // The scene's program for one kind of material (its lighting, and which pictures it has), built
+    // when a frame first draws that kind.
+    struct Program {
+        GLuint name = 0;
+        bool failed = false;
+        Uniforms u{};
+        std::uint64_t frame = 0; // the frame whose shared values it holds
+    };
+    static constexpr int programKinds = 12;
 
     GlRenderer() = default;
     bool build();
+    // The program for a kind of material, built on first use; null when it does not build.
+    Program* program(int kind);
+    // A program's uniform locations, its pictures' units set.
+    static Uniforms uniformsOf(GLuint program);
     void releaseTarget();
     void sweep();
     const SourceBuffers& sourceBuffers(const std::shared_ptr<const draw::GeometrySource>& source);
@@ -176,8 +190,14 @@ class GlRenderer {
     void readInto(int x, int y, int width, int height, std::uint8_t* out);
 
     bool keepsCaller_ = true;
-    GLuint program_ = 0;
-    Uniforms u_{};
+    std::string version_;
+    std::array<Program, programKinds> programs_{};
+    const Program* current_ = nullptr;
+    // The values every program of a frame shares, given to each as the frame first uses it.
+    std::uint64_t frame_ = 0;
+    Vec3f ambient_{};
+    std::array<float, maxLamps * 3> toward_{}, radiance_{};
+    int lamps_ = 0;
     GLuint smoothProgram_ = 0, cornerArray_ = 0, cornerBuffer_ = 0;
     GLint smoothTexel_ = -1, smoothOrigin_ = -1;
     GLuint palette_ = 0;
