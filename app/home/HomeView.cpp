@@ -5,6 +5,7 @@
 #include "platform/locale/ShownCase.h"
 #include "platform/quick/GlassPlate.h"
 #include "platform/quick/InfoButton.h"
+#include "platform/quick/QuickView.h"
 #include "platform/quick/SymbolImages.h"
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
@@ -273,7 +274,7 @@ QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dar
                            std::optional<std::filesystem::path> stage, std::function<void()> keepsakes) {
     InfoButtonModel::registerType();
     SkyView::registerType();
-    auto* view = new QQuickView();
+    auto* view = makeQuickView(Log::Category::lifecycle, "the Home window's view did not load");
     view->setTitle(QStringLiteral("Pelorix"));
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     view->engine()->addImageProvider(QStringLiteral("hero"), new HeroStills(stage));
@@ -308,16 +309,12 @@ QQuickView* makeHomeWindow(AppModel& model, MenuPanel::Actions actions, bool dar
     view->setMinimumSize(QSize(HomeSize::minWidth, HomeSize::minHeight));
     view->resize(HomeSize::width, HomeSize::height);
     view->setSource(QUrl(QStringLiteral("qrc:/home/qml/HomeWindow.qml")));
-    if (!view->errors().isEmpty()) {
-        Log::problem(Log::Category::lifecycle, "the Home window's view did not load");
-        for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
-    }
     return view;
 }
 
 QQuickView* makeWelcomeWindow(AppModel& model, QObject* page, bool dark, QQuickImageProvider* icon) {
     qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
-    auto* view = new QQuickView();
+    auto* view = makeQuickView(Log::Category::lifecycle, "the Welcome window's view did not load");
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     if (icon) view->engine()->addImageProvider(QStringLiteral("app"), icon);
     auto* panel = new MenuPanel(model, MenuPanel::Actions{}, view);
@@ -328,10 +325,6 @@ QQuickView* makeWelcomeWindow(AppModel& model, QObject* page, bool dark, QQuickI
     // The window's size is the page's own (Windows fits it to the screen's work area).
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(QUrl(QStringLiteral("qrc:/home/qml/WelcomeWindow.qml")));
-    if (!view->errors().isEmpty()) {
-        Log::problem(Log::Category::lifecycle, "the Welcome window's view did not load");
-        for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
-    }
     return view;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/quick/GlassPlate.h"
 #include "platform/quick/InfoButton.h"
+#include "platform/quick/QuickView.h"
 #include "platform/quick/SymbolImages.h"
 #include "shell/AppModel.h"
 #include "storage/Log.h"
@@ -39,7 +40,7 @@ MenuPopup::~MenuPopup() {
 
 void MenuPopup::build() {
     if (view_) return;
-    auto* view = new QQuickView();
+    auto* view = makeQuickView(Log::Category::lifecycle, "the menu panel's view did not load");
     view->setFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     view->setTitle(QStringLiteral("Pelorix"));
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
@@ -48,10 +49,6 @@ void MenuPopup::build() {
     view->rootContext()->setContextProperty(QStringLiteral("panel"), panel_.data());
     view->setResizeMode(QQuickView::SizeViewToRootObject);
     view->setSource(QUrl(QStringLiteral("qrc:/home/qml/MenuPanel.qml")));
-    if (!view->errors().isEmpty()) {
-        Log::problem(Log::Category::lifecycle, "the menu panel's view did not load");
-        for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
-    }
     view->installEventFilter(this);
     // The panel's height follows its page: placed again on every change, from the content's size
     // (the window's own size reaches it only when the window system has answered the resize).

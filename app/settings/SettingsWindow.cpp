@@ -6,6 +6,7 @@
 #include "platform/locale/ShownCase.h"
 #include "platform/quick/GlassPlate.h"
 #include "platform/quick/InfoButton.h"
+#include "platform/quick/QuickView.h"
 #include "platform/quick/SymbolImages.h"
 #include "shell/AppModel.h"
 #include "shell/Updates.h"
@@ -864,16 +865,12 @@ SettingsWindows::~SettingsWindows() {
 }
 
 QQuickView* SettingsWindows::build(const QString& qml, QObject* page, const QString& title, QSize size) {
-    auto* view = new QQuickView();
+    auto* view = makeQuickView(Log::Category::lifecycle, "a settings view did not load");
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     page->setParent(view);
     view->rootContext()->setContextProperty(QStringLiteral("panel"), page);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(QUrl(qml));
-    if (!view->errors().isEmpty()) {
-        Log::problem(Log::Category::lifecycle, "a settings view did not load");
-        for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
-    }
     view->setTitle(title);
     view->setMinimumSize(size);
     view->setMaximumSize(size);

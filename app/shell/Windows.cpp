@@ -1,5 +1,6 @@
 #include "shell/Windows.h"
 
+#include "platform/quick/QuickView.h"
 #include "shell/AppModel.h"
 #include "shell/WorkArea.h"
 #include "storage/LaunchGuard.h"
@@ -154,7 +155,7 @@ bool Windows::darkScheme() {
 }
 
 QQuickView* Windows::build(const QString& qml, QObject* page, const QString& title, QSize size) {
-    auto* view = new QQuickView();
+    auto* view = makeQuickView(Log::Category::lifecycle, "a shell window's view did not load");
     view->engine()->addImageProvider(QStringLiteral("app"), new IconProvider);
     page->setParent(view);
     view->rootContext()->setContextProperty(QStringLiteral("page"), page);

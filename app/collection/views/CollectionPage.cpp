@@ -5,6 +5,7 @@
 #include "platform/locale/ShownNumbers.h"
 #include "platform/quick/GlassPlate.h"
 #include "platform/quick/InfoButton.h"
+#include "platform/quick/QuickView.h"
 #include "platform/quick/SymbolImages.h"
 #include "shell/AppModel.h"
 #include "shell/Windows.h"
@@ -387,7 +388,7 @@ void CollectionPage::refresh() {
 
 QQuickView* CollectionPage::makeWindow(AppModel& model, bool wardrobeOnly, CollectionTabs* tabs, bool dark) {
     InfoButtonModel::registerType();
-    auto* view = new QQuickView();
+    auto* view = makeQuickView(Log::Category::lifecycle, "the collection's view did not load");
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     auto* page = new CollectionPage(model, wardrobeOnly, tabs, dark, view);
     // A frame on the screen is what the page's buttons say from then on (the signal may come from
@@ -396,10 +397,6 @@ QQuickView* CollectionPage::makeWindow(AppModel& model, bool wardrobeOnly, Colle
     view->rootContext()->setContextProperty(QStringLiteral("panel"), page);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(QUrl(QStringLiteral("qrc:/collection/qml/CollectionWindow.qml")));
-    if (!view->errors().isEmpty()) {
-        Log::problem(Log::Category::lifecycle, "the collection's view did not load");
-        for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
-    }
     view->setTitle(shownText(wardrobeOnly ? Text::of("Wardrobe") : Text::of("Collection")));
     view->setMinimumSize(wardrobeOnly ? QSize(600, 500) : QSize(620, 540));
     view->resize(wardrobeOnly ? QSize(860, 640) : QSize(920, 680));
@@ -408,7 +405,7 @@ QQuickView* CollectionPage::makeWindow(AppModel& model, bool wardrobeOnly, Colle
 
 QQuickView* CollectionPage::makeNamingWindow(AppModel& model, std::function<void()> close, bool dark) {
     InfoButtonModel::registerType();
-    auto* view = new QQuickView();
+    auto* view = makeQuickView(Log::Category::lifecycle, "the collection's view did not load");
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     auto* page = new CollectionPage(model, false, nullptr, dark, view);
     page->closeCarried_ = std::move(close);
@@ -417,10 +414,6 @@ QQuickView* CollectionPage::makeNamingWindow(AppModel& model, std::function<void
     view->rootContext()->setContextProperty(QStringLiteral("panel"), page);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(QUrl(QStringLiteral("qrc:/collection/qml/CollectionWindow.qml")));
-    if (!view->errors().isEmpty()) {
-        Log::problem(Log::Category::lifecycle, "the collection's view did not load");
-        for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
-    }
     view->setTitle(shownText(Text::of("Collection")));
     view->setMinimumSize(QSize(420, 480));
     view->setMaximumSize(QSize(420, 480));

@@ -2,6 +2,7 @@
 
 #include "platform/quick/GlassPlate.h"
 #include "platform/quick/InfoButton.h"
+#include "platform/quick/QuickView.h"
 #include "platform/quick/SymbolImages.h"
 #include "storage/Log.h"
 #include "together/views/TogetherScreens.h"
@@ -118,16 +119,12 @@ void PairingPage::active(bool on) {
 
 QQuickView* PairingPage::makeWindow(Together& together, bool relay, std::function<void()> close, bool dark) {
     InfoButtonModel::registerType();
-    auto* view = new QQuickView();
+    auto* view = makeQuickView(Log::Category::together, "the pairing window's view did not load");
     view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     auto* page = new PairingPage(together, relay, std::move(close), dark, view);
     view->rootContext()->setContextProperty(QStringLiteral("panel"), page);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(QUrl(QStringLiteral("qrc:/pairing/qml/PairingWindow.qml")));
-    if (!view->errors().isEmpty()) {
-        Log::problem(Log::Category::together, "the pairing window's view did not load");
-        for (const auto& error : view->errors()) qWarning("%s", qPrintable(error.toString()));
-    }
     QObject::connect(view, &QWindow::activeChanged, page, [view, page] { page->active(view->isActive()); });
     view->setTitle(QCoreApplication::translate("Menu", "Pair"));
     view->setMinimumSize(QSize(420, 380));
