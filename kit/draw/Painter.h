@@ -159,6 +159,13 @@ class Canvas {
     // The text broken into lines no wider than width (a word longer than that is broken inside),
     // at its own line breaks too.
     virtual std::vector<TextLine> lines(std::string_view text, const Font& font, double width) = 0;
+    // The width of the text's widest piece that no line may break inside (a word, a Japanese phrase):
+    // the least width at which lines() breaks the text between words only. 0 when unknown.
+    virtual double widestWord(std::string_view text, const Font& font) {
+        (void)text;
+        (void)font;
+        return 0;
+    }
     // A transparent picture of the given pixels, drawn by draw at scale pixels per point;
     // premultiplied RGBA. Absent when it cannot be made.
     virtual std::optional<Image> paint(int width, int height, double scale,

@@ -22,7 +22,7 @@ double tailAt(double x, double left, double bubble) {
 } // namespace
 
 Spot spot(double x, double top, double width, double w, double h, double ceiling, double beside, double away,
-          std::optional<int> was) {
+          std::optional<int> was, double whole) {
     const double centred = keepInside(x - w / 2, width, w);
     const double ceilingY = std::max(ceiling, 0.0) + margin;
     const double aboveY = top - gap - h;
@@ -50,7 +50,7 @@ Spot spot(double x, double top, double width, double w, double h, double ceiling
     if (chosen < least && other > chosen) side = -side;
     const double room = side < 0 ? roomLeft : roomRight;
 
-    const double fit = std::max(std::floor(room), least);
+    const double fit = std::max(std::floor(room), std::min(std::max(least, std::ceil(whole)), std::floor(width - 2 * margin)));
     const double bw = std::min(w, fit);
     const std::optional<double> maxWidth = w > fit ? std::optional<double>(fit) : std::nullopt;
     const double edge = side < 0 ? x - beside - gap - bw : x + beside + gap;

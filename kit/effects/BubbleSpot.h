@@ -23,8 +23,10 @@ struct Spot {
 
 // x: where the tail points (the head); top: the top of the head; width: the window's width; w, h:
 // the bubble's measured size; ceiling: the top of the usable screen area; beside: how far a side
-// bubble keeps off the head; away: a side to prefer (-1, 0, 1); was: the previous spot's side.
+// bubble keeps off the head; away: a side to prefer (-1, 0, 1); was: the previous spot's side;
+// whole: the least width that holds the text's widest word, which a side bubble takes even where it
+// reaches over the head (within the window), rather than break the word.
 Spot spot(double x, double top, double width, double w, double h, double ceiling, double beside, double away,
-          std::optional<int> was);
+          std::optional<int> was, double whole = 0);
 
 } // namespace pelorix::BubbleSpot

@@ -42,6 +42,15 @@ NativeBubble::Wrapped NativeBubble::wrap(draw::Canvas& canvas, const std::string
     return w;
 }
 
+double NativeBubble::keptWhole(draw::Canvas& canvas, const std::string& text, bool shout) {
+    if (text != keptWholeText_ || shout != keptWholeShout_ || !keptWhole_) {
+        keptWholeText_ = text;
+        keptWholeShout_ = shout;
+        keptWhole_ = canvas.widestWord(text, font(shout));
+    }
+    return *keptWhole_;
+}
+
 const NativeBubble::Wrapped& NativeBubble::keptWrap(draw::Canvas& canvas, const std::string& text, bool shout,
                                                     double width) {
     if (text != keptText_) {
@@ -84,8 +93,9 @@ std::optional<BubbleSpot::Spot> NativeBubble::layout(const FrameDescription::Bub
         return measure(keptWrap(canvas, b.text, b.shout, std::max(1.0, w - 2 * padX)), b.shout, w);
     };
     Measured m = measured(maxW);
+    const double whole = keptWhole(canvas, b.text, b.shout) + 2 * padX;
     BubbleSpot::Spot at = BubbleSpot::spot(b.x, b.top, width, m.placed.width, m.placed.height, b.ceiling, b.beside,
-                                           b.away, side);
+                                           b.away, side, whole);
     if (!at.maxWidth) {
         appliedMaxWidth.reset();
     } else {
@@ -96,7 +106,7 @@ std::optional<BubbleSpot::Spot> NativeBubble::layout(const FrameDescription::Bub
             limit = *appliedMaxWidth;
         m = measured(limit);
         at = BubbleSpot::spot(b.x, b.top, width, m.placed.width, m.placed.height, b.ceiling, b.beside, b.away,
-                              at.side);
+                              at.side, whole);
         appliedMaxWidth = limit;
         maxW = limit;
     }
@@ -106,6 +116,7 @@ std::optional<BubbleSpot::Spot> NativeBubble::layout(const FrameDescription::Bub
 
     Look next{b.text, b.shout, maxW, at.tail, forceDark.value_or(systemDark), scale};
     if (!look || *look != next || !picture) {
+        // The lines the box was measured for: laid out again at another width they could differ.
         const Wrapped& laid = keptWrap(canvas, next.text, next.shout, drawnWrap(next, box));
         std::optional<draw::Image> image = draw(next, box, canvas, &laid);
         picture = image ? std::make_shared<const draw::Image>(std::move(*image)) : nullptr;
@@ -116,7 +127,8 @@ std::optional<BubbleSpot::Spot> NativeBubble::layout(const FrameDescription::Bub
 }
 
 double NativeBubble::drawnWrap(const Look& look, Size box) {
-    return std::max(look.maxWidth ? *look.maxWidth - 2 * padX : box.width, box.width - 2 * padX) + 0.5;
+    if (look.maxWidth) return std::max(1.0, *look.maxWidth - 2 * padX);
+    return std::max(1.0, box.width - 2 * padX + 0.5);
 }
 
 std::optional<draw::Image> NativeBubble::draw(const Look& look, Size box, draw::Canvas& canvas, const Wrapped* laid) {

@@ -93,6 +93,11 @@ class NativeBubble {
     };
     std::string keptText_;
     std::vector<Kept> kept_;
+    // The width of the text's widest word, measured once per text and tone.
+    double keptWhole(draw::Canvas& canvas, const std::string& text, bool shout);
+    std::string keptWholeText_;
+    bool keptWholeShout_ = false;
+    std::optional<double> keptWhole_;
 };
 
 // The giggle words' pictures: a word with a soft glow, cached by text, appearance and scale.

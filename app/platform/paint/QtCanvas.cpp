@@ -1,5 +1,7 @@
 #include "platform/paint/QtCanvas.h"
 
+#include "platform/locale/PhraseTranslator.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -555,31 +557,131 @@ double QtCanvas::width(std::string_view text, const draw::Font& font) {
     return w;
 }
 
+namespace {
+
+// The text as Qt lays it out, with Japanese held together by word joiners where Japanese breaks no
+// line (Qt would end a line between any two kana), and where each of its places came from. At the
+// places of `breaks` a phrase too wide for its line may break after all.
+struct Held {
+    QString text;
+    std::vector<qsizetype> from; // for each place of text, its place in the original, and one past its end
+};
+
+Held held(const QString& original, const std::vector<qsizetype>& breaks = {}) {
+    Held out;
+    const QString joined = heldPhrases(original);
+    out.text.reserve(joined.size());
+    out.from.reserve(std::size_t(joined.size()) + 1);
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < joined.size(); ++i) {
+        out.from.push_back(j);
+        if (j < original.size() && joined.at(i) == original.at(j)) {
+            out.text += joined.at(i);
+            ++j;
+        } else {
+            const bool opens = std::find(breaks.begin(), breaks.end(), j) != breaks.end();
+            out.text += opens ? QChar(0x200B) : joined.at(i);
+        }
+    }
+    out.from.push_back(original.size());
+    return out;
+}
+
+// What no Japanese line begins with: small kana, the long-vowel and wave marks, closing brackets and
+// the stops.
+bool neverStartsALine(char16_t c) {
+    static constexpr std::u16string_view closing = u"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶー〜～、。，．！？!?）」』】…・";
+    return closing.find(c) != std::u16string_view::npos;
+}
+
+bool japanese(const QString& text, qsizetype i) {
+    return i >= 0 && i < text.size() && phrases::scriptOf(text.at(i).unicode()) != phrases::Script::other;
+}
+
+// Whether Qt's line break at `at`, its last resort for a Japanese phrase wider than the line, falls
+// where a Japanese line must not break: inside a phrase or before what never starts a line.
+bool badJapaneseBreak(const QString& text, qsizetype at) {
+    if (at <= 0 || at >= text.size() || !japanese(text, at - 1)) return false;
+    if (neverStartsALine(text.at(at).unicode())) return true;
+    return japanese(text, at) && !phrases::phraseBreakAt(text, at);
+}
+
+// Where a line breaks instead of at `at`: the latest place after the line's start where a line may
+// begin and which takes at least two characters of the phrase to the next line, so that its last kana
+// never stands alone. Absent when there is none.
+std::optional<qsizetype> betterJapaneseBreak(const QString& text, qsizetype lineStart, qsizetype at) {
+    qsizetype end = at;
+    while (end < text.size() && (japanese(text, end) || neverStartsALine(text.at(end).unicode())) &&
+           (end == at || !japanese(text, end) || !japanese(text, end - 1) || !phrases::phraseBreakAt(text, end)))
+        ++end;
+    for (qsizetype q = at; q > lineStart; --q) {
+        if (neverStartsALine(text.at(q).unicode())) continue;
+        int taken = 0;
+        for (qsizetype i = q; i < end; ++i) taken += neverStartsALine(text.at(i).unicode()) ? 0 : 1;
+        if (taken >= 2) return q;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::vector<draw::TextLine> QtCanvas::lines(std::string_view text, const draw::Font& font, double width) {
     std::vector<draw::TextLine> out;
     if (text.empty()) return out;
     const Utf16 t = decode(text);
-    QTextLayout layout(t.text, QtPainter::qtFont(font), &fonts_->device);
+    const double limit = std::isfinite(width) ? std::max(width, 1.0) : 1e6;
+    // A Japanese phrase wider than its line is broken where Japanese allows: laid out again with a
+    // break opened there, once for each such line.
+    std::vector<qsizetype> breaks;
+    for (int round = 0;; ++round) {
+        out.clear();
+        const Held h = held(t.text, breaks);
+        QTextLayout layout(h.text, QtPainter::qtFont(font), &fonts_->device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        std::optional<qsizetype> opened;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(limit);
+            const auto from = std::size_t(h.from[std::size_t(line.textStart())]);
+            const auto to = std::size_t(h.from[std::size_t(line.textStart() + line.textLength())]);
+            const auto at = qsizetype(to);
+            if (!opened && round < 16 && badJapaneseBreak(t.text, at)) {
+                const auto better = betterJapaneseBreak(t.text, qsizetype(from), at);
+                if (better && std::find(breaks.begin(), breaks.end(), *better) == breaks.end()) opened = better;
+            }
+            std::size_t end = to;
+            // The line's own break is no part of it.
+            while (end > from && t.text[qsizetype(end - 1)] == QChar::LineSeparator) --end;
+            draw::TextLine l;
+            l.start = t.bytes[from];
+            l.length = t.bytes[end] - l.start;
+            l.width = line.naturalTextWidth();
+            l.rightToLeft = t.text.mid(qsizetype(from), qsizetype(end - from)).isRightToLeft();
+            out.push_back(l);
+        }
+        layout.endLayout();
+        if (!opened) return out;
+        breaks.push_back(*opened);
+    }
+}
+
+double QtCanvas::widestWord(std::string_view text, const draw::Font& font) {
+    if (text.empty()) return 0;
+    // Laid out with no room, every piece a line may not break inside takes a line of its own.
+    QTextLayout layout(held(decode(text).text).text, QtPainter::qtFont(font), &fonts_->device);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
-    const double limit = std::isfinite(width) ? std::max(width, 1.0) : 1e6;
+    double widest = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(limit);
-        const auto from = std::size_t(line.textStart()), to = from + std::size_t(line.textLength());
-        std::size_t end = to;
-        // The line's own break is no part of it.
-        while (end > from && t.text[qsizetype(end - 1)] == QChar::LineSeparator) --end;
-        draw::TextLine l;
-        l.start = t.bytes[from];
-        l.length = t.bytes[end] - l.start;
-        l.width = line.naturalTextWidth();
-        l.rightToLeft = t.text.mid(qsizetype(from), qsizetype(end - from)).isRightToLeft();
-        out.push_back(l);
+        line.setLineWidth(1);
+        widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
-    return out;
+    return widest;
 }
 
 void paintOnto(QImage& image, double scale, const std::function<void(draw::Painter&)>& draw) {

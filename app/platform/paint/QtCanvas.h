@@ -19,6 +19,7 @@ class QtCanvas final : public draw::Canvas {
     draw::FontMetrics metrics(const draw::Font& font) override;
     double width(std::string_view text, const draw::Font& font) override;
     std::vector<draw::TextLine> lines(std::string_view text, const draw::Font& font, double width) override;
+    double widestWord(std::string_view text, const draw::Font& font) override;
     std::optional<draw::Image> paint(int width, int height, double scale,
                                      const std::function<void(draw::Painter&)>& draw) override;
 
