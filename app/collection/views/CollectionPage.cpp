@@ -238,6 +238,15 @@ QVariantMap CollectionPage::wardrobeLook(const QColor& accent) const {
                              {"tint", c.worn ? accent : blue}};
     }
     w["items"] = items;
+    // Every badge a card may carry, whichever piece is worn and whatever is filtered: the cards are
+    // made wide enough for a slot's badge and a standing badge on one line, so wearing a piece never
+    // changes the grid.
+    QStringList slotNames;
+    for (const Wardrobe::Item& item : visibleItems(wardrobe, WardrobeFilter{}))
+        if (const QString slot = shownText(wardrobeCard(wardrobe, item, worn, profile.giftsOpened).slot); !slotNames.contains(slot))
+            slotNames << slot;
+    w["slotBadges"] = slotNames;
+    w["standingBadges"] = QStringList{shownText(Text::of("Wearing")), shownText(Text::of("Gift"))};
     QVariantList packs;
     const std::uint32_t accentRgb = accent.rgb() & 0xFFFFFF;
     for (const Wardrobe::Pack& pack : wardrobe.packs) {

@@ -12,6 +12,9 @@ Item {
     readonly property color accent: look.accent
     readonly property color tint: item.tint
     function faint(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
+    // What the name takes at the card's width (at most two lines), and the room it is given.
+    readonly property real nameNeed: name.implicitHeight
+    property real nameRoom: nameNeed
     height: body.implicitHeight + 32
     scale: lifted ? 1.015 : 1
     transform: Translate { y: card.lifted ? -2 : 0 }
@@ -31,8 +34,9 @@ Item {
         y: 16
         width: card.width - 32
         spacing: 10
-        Flow {
-            width: parent.width
+        // The badges on one line: the wardrobe makes its cards wide enough for them.
+        Row {
+            objectName: "badges-" + card.item.id
             spacing: 6
             Pill { text: card.item.slot; fill: card.faint(card.look.primary, card.look.dark ? 0.14 : 0.08); ink: card.look.secondary }
             Pill { visible: card.item.standing.length > 0; text: card.item.standing; fill: card.faint(card.accent, 0.18); ink: card.accent }
@@ -61,11 +65,14 @@ Item {
         }
         Text {
             id: name
+            objectName: "name-" + card.item.id
             width: parent.width
-            // Room for two lines on every card, so the cards of a row stand as tall as each other and
-            // their buttons line up; a long name breaks between words, or where a long word may take a
-            // hyphen, never shrinks.
-            height: Math.ceil(nameLines.lineSpacing * 2)
+            // The room the longest name of the row takes, so the cards of a row stand as tall as each
+            // other and their buttons line up; a shorter name sits at the foot of that room, on its
+            // button, the room's slack above it under the picture. A long name breaks between words,
+            // or where a long word may take a hyphen, never shrinks.
+            height: card.nameRoom
+            verticalAlignment: Text.AlignBottom
             text: card.item.name
             font.pixelSize: 17
             font.weight: Font.DemiBold
@@ -73,7 +80,6 @@ Item {
             wrapMode: Text.WordWrap
             maximumLineCount: 2
             textFormat: Text.PlainText
-            FontMetrics { id: nameLines; font: name.font }
         }
         CardButton {
             objectName: "wear-" + card.item.id

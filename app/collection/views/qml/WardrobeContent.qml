@@ -144,17 +144,47 @@ Column {
         }
     }
 
-    // The pieces.
+    // The pieces. A card is at least wide enough for the longest slot's badge and the longest standing
+    // badge side by side (a pill's label and its padding each), and the cards of a row give their
+    // names the room the longest of them takes, so their buttons line up.
+    FontMetrics { id: badgeFont; font.pixelSize: 11; font.weight: Font.DemiBold }
+    function widestBadge(texts) {
+        var widest = 0
+        for (var i = 0; i < (texts ? texts.length : 0); ++i) widest = Math.max(widest, badgeFont.advanceWidth(texts[i]))
+        return Math.ceil(widest) + 18 + 1
+    }
+    readonly property real cardLeast: Math.max(185, widestBadge(w.slotBadges) + 6 + widestBadge(w.standingBadges) + 32)
     Grid {
         id: grid
         visible: !root.w.packsShown
-        readonly property int cols: Math.max(1, Math.floor((root.width + 14) / (185 + 14)))
+        readonly property int cols: Math.max(1, Math.floor((root.width + 14) / (root.cardLeast + 14)))
+        // What each card's name takes, by the card's place.
+        property var names: ({})
+        function noteName(index, need) {
+            if (names[index] === need) return
+            var next = Object.assign({}, names)
+            next[index] = need
+            names = next
+        }
+        function nameRoom(index) {
+            var room = 0
+            for (var i = index - index % cols; i < Math.min(index - index % cols + cols, pieces.count); ++i)
+                if (names[i] !== undefined) room = Math.max(room, names[i])
+            return room
+        }
         columns: cols
         columnSpacing: 14
         rowSpacing: 16
         Repeater {
+            id: pieces
             model: root.w.items
-            delegate: WardrobeCard { width: (root.width - (grid.cols - 1) * 14) / grid.cols; item: modelData }
+            delegate: WardrobeCard {
+                width: (root.width - (grid.cols - 1) * 14) / grid.cols
+                item: modelData
+                nameRoom: Math.max(nameNeed, grid.nameRoom(index))
+                onNameNeedChanged: grid.noteName(index, nameNeed)
+                Component.onCompleted: grid.noteName(index, nameNeed)
+            }
         }
     }
 

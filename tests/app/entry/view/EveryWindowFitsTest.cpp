@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,60 @@ void faultsIn(QQuickItem* item, const std::string& window, std::vector<std::stri
     for (QQuickItem* child : item->childItems()) faultsIn(child, window, out);
 }
 
+QQuickItem* named(QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = named(child, name)) return found;
+    return nullptr;
+}
+
+void buttonsIn(QQuickItem* item, std::vector<QQuickItem*>& out) {
+    if (!item || !item->isVisible()) return;
+    if (item->objectName().startsWith(QLatin1String("wear-"))) out.push_back(item);
+    for (QQuickItem* child : item->childItems()) buttonsIn(child, out);
+}
+
+// The wardrobe's cards as a user reads a row of them: the badges on one line, every card of a row as
+// tall as the others with its button in line, and no empty line left under a name.
+void cardFaultsIn(QQuickItem* root, const std::string& window, std::vector<std::string>& out) {
+    std::vector<QQuickItem*> buttons;
+    buttonsIn(root, buttons);
+    struct Card {
+        std::string id;
+        QRectF card, button;
+    };
+    std::vector<Card> cards;
+    for (QQuickItem* button : buttons) {
+        const QString id = button->objectName().mid(5);
+        QQuickItem* card = button->parentItem() ? button->parentItem()->parentItem() : nullptr;
+        if (!card) continue;
+        const std::string where = window + ": the card of " + id.toStdString();
+        cards.push_back({id.toStdString(), card->mapRectToScene(QRectF(0, 0, card->width(), card->height())),
+                         button->mapRectToScene(QRectF(0, 0, button->width(), button->height()))});
+        if (QQuickItem* badges = named(card, QStringLiteral("badges-") + id)) {
+            for (QQuickItem* badge : badges->childItems())
+                if (badge->isVisible() && badge->y() > 0.5) out.push_back(where + " wraps its badges");
+        }
+        if (QQuickItem* name = named(card, QStringLiteral("name-") + id)) {
+            // Where the name's last line ends, as its alignment sets it in its room.
+            const qreal lines = name->property("contentHeight").toReal();
+            const int align = name->property("verticalAlignment").toInt();
+            const qreal bottom = (align & Qt::AlignBottom) ? name->height()
+                                 : (align & Qt::AlignVCenter) ? (name->height() + lines) / 2
+                                                              : lines;
+            const qreal under = cards.back().button.top() - name->mapToScene(QPointF(0, bottom)).y();
+            if (under > 10.5) out.push_back(where + " leaves " + std::to_string(int(under)) + " px under its name");
+        }
+    }
+    for (const Card& a : cards)
+        for (const Card& b : cards)
+            if (&a < &b && std::abs(a.card.top() - b.card.top()) < 0.5 &&
+                (std::abs(a.card.height() - b.card.height()) > 0.5 || std::abs(a.button.top() - b.button.top()) > 0.5))
+                out.push_back(window + ": the cards of " + a.id + " and " + b.id +
+                              " share a row but not their height and their buttons' line");
+}
+
 class EveryWindowFits : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override { test::makeComposedApplication(); }
@@ -124,10 +179,14 @@ TEST_P(EveryWindowFits, NoTextIsCutShrunkOrBrokenInsideAWord) {
             ASSERT_TRUE(view->errors().isEmpty()) << name.toStdString() << ": " << view->errors().front().toString().toStdString();
             ASSERT_NE(view->rootObject(), nullptr) << name.toStdString();
             view->show();
+            // The wardrobe's pictures show every card, the window as wide as it opens.
+            if (!qEnvironmentVariableIsEmpty("PELORIX_SHOT_DIR") && name.contains(QLatin1String("wardrobe")))
+                view->resize(view->width(), 1500);
             // The texts are laid out once the frame is polished; a picture waits for the pages to
             // slide and fade in.
             pump(qEnvironmentVariableIsEmpty("PELORIX_SHOT_DIR") ? 120 : 700);
             faultsIn(view->contentItem(), name.toStdString(), faults);
+            cardFaultsIn(view->contentItem(), name.toStdString(), faults);
             test::save(*view, QStringLiteral("fit-%1-%2.png").arg(language, name));
         };
         look(&c.homeWindow(), QStringLiteral("home"));
@@ -140,10 +199,14 @@ TEST_P(EveryWindowFits, NoTextIsCutShrunkOrBrokenInsideAWord) {
         c.windows->openCollection(*c.model, 0);
         look(c.windows->collection(), QStringLiteral("collection"));
         c.windows->openWardrobe(*c.model);
-        look(c.windows->wardrobe(), QStringLiteral("wardrobe"));
-        // The wardrobe's packs, each a card of its items.
         QObject* wardrobe = c.windows->wardrobe()->rootContext()->contextProperty(QStringLiteral("panel")).value<QObject*>();
         ASSERT_NE(wardrobe, nullptr);
+        // A worn piece's card carries a badge beside its slot's.
+        QMetaObject::invokeMethod(wardrobe, "wear", Q_ARG(QString, QStringLiteral("glasses")));
+        look(c.windows->wardrobe(), QStringLiteral("wardrobe"));
+        c.windows->openCollection(*c.model, 1);
+        look(c.windows->collection(), QStringLiteral("collection-wardrobe"));
+        // The wardrobe's packs, each a card of its items.
         QMetaObject::invokeMethod(wardrobe, "filter", Q_ARG(QString, QStringLiteral("packs")));
         look(c.windows->wardrobe(), QStringLiteral("wardrobe-packs"));
         c.windows->setWelcomeMaker([](AppModel& owner, WelcomePage* page) {
