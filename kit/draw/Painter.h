@@ -159,8 +159,8 @@ class Canvas {
     // The text broken into lines no wider than width (a word longer than that is broken inside),
     // at its own line breaks too.
     virtual std::vector<TextLine> lines(std::string_view text, const Font& font, double width) = 0;
-    // The width of the text's widest piece that no line may break inside (a word, a Japanese phrase):
-    // the least width at which lines() breaks the text between words only. 0 when unknown.
+    // The width of the text's widest word or Japanese phrase, which no line should break inside: the
+    // least width at which lines() breaks the text between words only. 0 when unknown.
     virtual double widestWord(std::string_view text, const Font& font) {
         (void)text;
         (void)font;

@@ -601,7 +601,10 @@ bool japanese(const QString& text, qsizetype i) {
 // Whether Qt's line break at `at`, its last resort for a Japanese phrase wider than the line, falls
 // where a Japanese line must not break: inside a phrase or before what never starts a line.
 bool badJapaneseBreak(const QString& text, qsizetype at) {
-    if (at <= 0 || at >= text.size() || !japanese(text, at - 1)) return false;
+    if (at <= 0 || at >= text.size()) return false;
+    qsizetype before = at - 1;
+    while (before > 0 && !japanese(text, before) && neverStartsALine(text.at(before).unicode())) --before;
+    if (!japanese(text, before)) return false;
     if (neverStartsALine(text.at(at).unicode())) return true;
     return japanese(text, at) && !phrases::phraseBreakAt(text, at);
 }
@@ -610,9 +613,11 @@ bool badJapaneseBreak(const QString& text, qsizetype at) {
 // begin and which takes at least two characters of the phrase to the next line, so that its last kana
 // never stands alone. Absent when there is none.
 std::optional<qsizetype> betterJapaneseBreak(const QString& text, qsizetype lineStart, qsizetype at) {
+    // The phrase's end: where a kana or kanji begins a phrase, after a stop or where the script changes.
     qsizetype end = at;
-    while (end < text.size() && (japanese(text, end) || neverStartsALine(text.at(end).unicode())) &&
-           (end == at || !japanese(text, end) || !japanese(text, end - 1) || !phrases::phraseBreakAt(text, end)))
+    while (end < text.size() &&
+           (end == at || neverStartsALine(text.at(end).unicode()) ||
+            (japanese(text, end) && japanese(text, end - 1) && !phrases::phraseBreakAt(text, end))))
         ++end;
     for (qsizetype q = at; q > lineStart; --q) {
         if (neverStartsALine(text.at(q).unicode())) continue;
@@ -669,8 +674,11 @@ std::vector<draw::TextLine> QtCanvas::lines(std::string_view text, const draw::F
 
 double QtCanvas::widestWord(std::string_view text, const draw::Font& font) {
     if (text.empty()) return 0;
-    // Laid out with no room, every piece a line may not break inside takes a line of its own.
-    QTextLayout layout(held(decode(text).text).text, QtPainter::qtFont(font), &fonts_->device);
+    // Laid out with no room, every piece a line may not break inside takes a line of its own. A
+    // Japanese phrase counts as far as six characters and a half: a wider one breaks by Japanese rules,
+    // which want room for a kana with the marks that close it and the companion it takes along.
+    const QString laid = held(decode(text).text).text;
+    QTextLayout layout(laid, QtPainter::qtFont(font), &fonts_->device);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
@@ -678,7 +686,9 @@ double QtCanvas::widestWord(std::string_view text, const draw::Font& font) {
     double widest = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(1);
-        widest = std::max(widest, line.naturalTextWidth());
+        double w = line.naturalTextWidth();
+        if (japanese(laid, line.textStart())) w = std::min(w, 6.5 * font.size);
+        widest = std::max(widest, w);
     }
     layout.endLayout();
     return widest;

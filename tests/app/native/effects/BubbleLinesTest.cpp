@@ -70,12 +70,21 @@ bool closing(QChar c) {
     return QStringView(u"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮーー〜、。！？…）」").contains(c);
 }
 
-// Where a Japanese phrase wider than its whole line must break after all: a line may begin inside it
-// where no closing mark begins the line and at least two of the phrase's characters come with it.
-bool mayBreakInsideAPhrase(const QString& text, qsizetype at) {
-    if (closing(text.at(at))) return false;
+// Where a Japanese phrase wider than its line must break after all: a line may begin inside it where
+// no closing mark begins the line and at least two of the phrase's characters come with it.
+bool mayBreakInsideAPhrase(draw::Canvas& canvas, const QString& text, qsizetype at, double room) {
+    if (closing(text.at(at)) || phrases::scriptOf(text.at(at - 1).unicode()) == phrases::Script::other) return false;
+    // The phrase: from where a line may begin to where one may begin again, the marks that close a
+    // kana and those that draw it out going with it.
+    const auto phraseGoesOn = [&](qsizetype i) {
+        return !mayBreakAt(text, i) || closing(text.at(i)) || text.at(i - 1) == u'〜' || text.at(i - 1) == u'ー';
+    };
+    qsizetype from = at, to = at;
+    while (from > 0 && phraseGoesOn(from)) --from;
+    while (to < text.size() && (to == at || phraseGoesOn(to))) ++to;
+    if (canvas.width(text.mid(from, to - from).toStdString(), NativeBubble::font(false)) <= room) return false;
     int taken = 0;
-    for (qsizetype i = at; i < text.size() && (i == at || !mayBreakAt(text, i)); ++i) taken += closing(text.at(i)) ? 0 : 1;
+    for (qsizetype i = at; i < to; ++i) taken += closing(text.at(i)) ? 0 : 1;
     return taken >= 2;
 }
 
@@ -94,8 +103,7 @@ std::string fault(draw::Canvas& canvas, const std::string& text, const Place& at
         const std::string shown = text.substr(line.start, line.length);
         if (line.width > inner + 0.5) return "runs out of the box: \"" + shown + "\"";
         const qsizetype start = QString::fromStdString(text.substr(0, line.start)).size();
-        const bool tooWide = canvas.widestWord(text, NativeBubble::font(false)) > inner + 0.5;
-        if (start > 0 && !mayBreakAt(whole, start) && !(tooWide && mayBreakInsideAPhrase(whole, start)))
+        if (start > 0 && !mayBreakAt(whole, start) && !mayBreakInsideAPhrase(canvas, whole, start, inner + 0.5))
             return "breaks inside a word: \"" + text.substr(0, line.start) + "|" + text.substr(line.start) + "\"";
     }
     return {};
