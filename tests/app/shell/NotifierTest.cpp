@@ -1,105 +1,26 @@
 // Need notifications reach a stand-in notification server on a private bus: what it is sent, how a
 // repeat replaces and a met need withdraws, and what happens when the server is slow, refuses or is
 // not there at all.
-#include "PrivateBus.h"
+#include "FakeNotifications.h"
 #include "Support.h"
 #include "shell/NeedsNotifier.h"
 
 #include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 namespace pelorix::test {
 namespace {
 
-// The notification server's side of the protocol, recording every call.
-class FakeServer final : public QDBusVirtualObject {
-  public:
-    enum class Mode { answer, refuse, hold };
-    struct Call {
-        QString method;
-        QVariantList arguments;
-    };
-
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        std::lock_guard lock(mutex);
-        calls.push_back({message.member(), message.arguments()});
-        if (mode == Mode::refuse) {
-            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
-                                                     QStringLiteral("no")));
-            return true;
-        }
-        if (mode == Mode::hold) {
-            held.push_back(message);
-            return true;
-        }
-        reply(message, connection);
-        return true;
-    }
-    void reply(const QDBusMessage& message, const QDBusConnection& connection) {
-        if (message.member() == QLatin1String("Notify")) {
-            uint replaces = message.arguments().value(1).toUInt();
-            connection.send(message.createReply(QVariant::fromValue(replaces != 0 ? replaces : ++lastId)));
-        } else if (message.member() == QLatin1String("GetServerInformation")) {
-            connection.send(message.createReply({QStringLiteral("fake"), QStringLiteral("tests"),
-                                                 QStringLiteral("1"), QStringLiteral("1.2")}));
-        } else {
-            connection.send(message.createReply());
-        }
-    }
-    std::vector<Call> notifies() {
-        std::lock_guard lock(mutex);
-        std::vector<Call> found;
-        for (const auto& call : calls)
-            if (call.method == QLatin1String("Notify")) found.push_back(call);
-        return found;
-    }
-    std::vector<uint> closes() {
-        std::lock_guard lock(mutex);
-        std::vector<uint> found;
-        for (const auto& call : calls)
-            if (call.method == QLatin1String("CloseNotification")) found.push_back(call.arguments.value(0).toUInt());
-        return found;
-    }
-    std::size_t count() {
-        std::lock_guard lock(mutex);
-        return calls.size();
-    }
-
-    std::mutex mutex;
-    Mode mode = Mode::answer;
-    std::vector<Call> calls;
-    std::vector<QDBusMessage> held;
-    uint lastId = 40;
-};
-
-struct Rig {
-    PrivateBus bus;
-    FakeServer server;
-    QDBusConnection desktop = bus.connect(QStringLiteral("notify-desktop"));
-    QDBusConnection app = bus.connect(QStringLiteral("notify-app"));
-
-    bool serve() {
-        return bus.ready() && desktop.registerVirtualObject(QString::fromLatin1(NeedsNotifier::path), &server) &&
-               desktop.registerService(QString::fromLatin1(NeedsNotifier::service));
-    }
-};
-
-QString summary(const FakeServer::Call& call) { return call.arguments.value(3).toString(); }
-uint replaces(const FakeServer::Call& call) { return call.arguments.value(1).toUInt(); }
-QVariantMap hints(const FakeServer::Call& call) {
+QString summary(const FakeNotificationServer::Call& call) { return call.arguments.value(3).toString(); }
+uint replaces(const FakeNotificationServer::Call& call) { return call.arguments.value(1).toUInt(); }
+QVariantMap hints(const FakeNotificationServer::Call& call) {
     return qdbus_cast<QVariantMap>(call.arguments.value(6));
 }
 
 TEST(NeedsNotifier, ARepeatReplacesAndAMetNeedIsWithdrawn) {
-    Rig rig;
+    NotificationRig rig;
     ASSERT_TRUE(rig.serve()) << "no private bus";
     NeedsNotifier notifier(rig.app);
     notifier.tell(Need::hunger, "", false);
@@ -132,7 +53,7 @@ TEST(NeedsNotifier, ARepeatReplacesAndAMetNeedIsWithdrawn) {
 }
 
 TEST(NeedsNotifier, ClearBeforeAnyTellAsksNothing) {
-    Rig rig;
+    NotificationRig rig;
     ASSERT_TRUE(rig.serve()) << "no private bus";
     NeedsNotifier notifier(rig.app);
     notifier.clear({Need::hunger, Need::energy, Need::bladder, Need::hygiene, Need::fun, Need::rest});
@@ -143,7 +64,7 @@ TEST(NeedsNotifier, ClearBeforeAnyTellAsksNothing) {
 }
 
 TEST(NeedsNotifier, ANotificationTheUserClosedIsNotReplaced) {
-    Rig rig;
+    NotificationRig rig;
     ASSERT_TRUE(rig.serve()) << "no private bus";
     NeedsNotifier notifier(rig.app);
     notifier.tell(Need::rest, "Mochi", true);
@@ -160,7 +81,7 @@ TEST(NeedsNotifier, ANotificationTheUserClosedIsNotReplaced) {
 }
 
 TEST(NeedsNotifier, NamesAreShownAsTypedAndTheBodyCarriesNoMarkup) {
-    Rig rig;
+    NotificationRig rig;
     ASSERT_TRUE(rig.serve()) << "no private bus";
     NeedsNotifier notifier(rig.app);
     const std::string markup = "<b>Bo</b> & <a href=\"x\">Co</a>";
@@ -175,9 +96,9 @@ TEST(NeedsNotifier, NamesAreShownAsTypedAndTheBodyCarriesNoMarkup) {
 }
 
 TEST(NeedsNotifier, ASlowServerNeverHoldsTheCallerAndGetsTheLatestTellOnce) {
-    Rig rig;
+    NotificationRig rig;
     ASSERT_TRUE(rig.serve()) << "no private bus";
-    rig.server.mode = FakeServer::Mode::hold;
+    rig.server.mode = FakeNotificationServer::Mode::hold;
     NeedsNotifier notifier(rig.app);
     QElapsedTimer clock;
     clock.start();
@@ -190,7 +111,7 @@ TEST(NeedsNotifier, ASlowServerNeverHoldsTheCallerAndGetsTheLatestTellOnce) {
     EXPECT_EQ(rig.server.notifies().size(), 1u);
     {
         std::lock_guard lock(rig.server.mutex);
-        rig.server.mode = FakeServer::Mode::answer;
+        rig.server.mode = FakeNotificationServer::Mode::answer;
         for (const auto& message : rig.server.held)
             rig.server.reply(message, rig.desktop);
         rig.server.held.clear();
@@ -204,16 +125,16 @@ TEST(NeedsNotifier, ASlowServerNeverHoldsTheCallerAndGetsTheLatestTellOnce) {
 }
 
 TEST(NeedsNotifier, AWithdrawalDuringASlowPostClosesWhatTheServerShowed) {
-    Rig rig;
+    NotificationRig rig;
     ASSERT_TRUE(rig.serve()) << "no private bus";
-    rig.server.mode = FakeServer::Mode::hold;
+    rig.server.mode = FakeNotificationServer::Mode::hold;
     NeedsNotifier notifier(rig.app);
     notifier.tell(Need::energy, "A", true);
     ASSERT_TRUE(pumpUntil([&] { return rig.server.notifies().size() == 1; }));
     notifier.clear({Need::energy});
     {
         std::lock_guard lock(rig.server.mutex);
-        rig.server.mode = FakeServer::Mode::answer;
+        rig.server.mode = FakeNotificationServer::Mode::answer;
         for (const auto& message : rig.server.held)
             rig.server.reply(message, rig.desktop);
         rig.server.held.clear();
@@ -224,11 +145,11 @@ TEST(NeedsNotifier, AWithdrawalDuringASlowPostClosesWhatTheServerShowed) {
 }
 
 TEST(NeedsNotifier, AServerThatTimesOutRefusesOrIsGoneIsLoggedAndNotDenied) {
-    Rig rig;
+    NotificationRig rig;
     ASSERT_TRUE(rig.serve()) << "no private bus";
     Recording log;
     {
-        rig.server.mode = FakeServer::Mode::refuse;
+        rig.server.mode = FakeNotificationServer::Mode::refuse;
         NeedsNotifier notifier(rig.app);
         notifier.tell(Need::hunger, "A", true);
         ASSERT_TRUE(pumpUntil([&] { return log.recorder->count("a need's notification was not posted") == 1; }));
@@ -236,7 +157,7 @@ TEST(NeedsNotifier, AServerThatTimesOutRefusesOrIsGoneIsLoggedAndNotDenied) {
         EXPECT_EQ(log.recorder->lines.back(), "problem|settings|a need's notification was not posted");
     }
     {
-        rig.server.mode = FakeServer::Mode::hold;
+        rig.server.mode = FakeNotificationServer::Mode::hold;
         NeedsNotifier notifier(rig.app, 200);
         notifier.tell(Need::fun, "A", true);
         ASSERT_TRUE(pumpUntil([&] { return log.recorder->count("a need's notification was not posted") == 2; }));
@@ -273,7 +194,7 @@ TEST(NeedsNotifier, WithoutASessionBusItSaysOnceThatNothingCanBePosted) {
 }
 
 TEST(NeedsNotifier, PermissionIsWhetherAServerAnswers) {
-    Rig rig;
+    NotificationRig rig;
     ASSERT_TRUE(rig.bus.ready()) << "no private bus";
     NeedsNotifier notifier(rig.app);
     std::optional<bool> answer;
