@@ -33,7 +33,9 @@ uniform int uPaletteRow;
 uniform highp sampler2D uPalette;
 out vec3 vNormal;
 out vec2 vTexcoord;
+#if VERTEX_COLOURS
 out vec3 vColour;
+#endif
 
 // A bone's matrix, or nothing for a bone number the skinner does not have.
 mat4 bone(uint j) {
@@ -53,20 +55,26 @@ void main() {
     }
     vNormal = normalMatrix * aNormal;
     vTexcoord = aTexcoord;
+#if VERTEX_COLOURS
     vColour = aColour;
+#endif
     gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
 }
 )";
 
-// Built once per kind of material: LIGHTING 0 physically based, 1 lambert, 2 constant; DIFFUSE_MAPPED
-// and EMISSION_MAPPED 1 where the material has that picture. A software rasterizer runs both sides of
-// a branch for every pixel, so one shader for all kinds would shade each pixel every way.
+// Built once per kind of material and geometry: LIGHTING 0 physically based, 1 lambert, 2 constant;
+// DIFFUSE_MAPPED and EMISSION_MAPPED 1 where the material has that picture; VERTEX_COLOURS 1 where the
+// geometry has colours (without, the colour would be white everywhere, and a software rasterizer
+// still interpolates it over every triangle). A software rasterizer also runs both sides of a branch
+// for every pixel, so one shader for all kinds would shade each pixel every way.
 const char* const fragmentShader = R"(
 precision highp float;
 precision highp int;
 in vec3 vNormal;
 in vec2 vTexcoord;
+#if VERTEX_COLOURS
 in vec3 vColour;
+#endif
 uniform vec3 uDiffuse;
 uniform sampler2D uDiffuseMap;
 uniform vec3 uMultiply;
@@ -102,7 +110,9 @@ void main() {
 #else
     vec4 base = vec4(uDiffuse, 1.0);
 #endif
+#if VERTEX_COLOURS
     base.rgb *= vColour;
+#endif
 #if EMISSION_MAPPED
     vec3 emission = texture(uEmissionMap, vTexcoord).rgb;
 #else
@@ -142,9 +152,12 @@ void main() {
                 if (nl <= 0.0) continue;
                 vec3 h = normalize(l + v);
                 float nh = max(dot(n, h), 0.0);
-                float d = a2 / (PI * pow(nh * nh * (a2 - 1.0) + 1.0, 2.0));
+                float q = nh * nh * (a2 - 1.0) + 1.0;
+                float d = a2 / (PI * (q * q));
                 float visibility = 0.25 / ((nl * (1.0 - k) + k) * (nv * (1.0 - k) + k));
-                vec3 f = f0 + (1.0 - f0) * pow(1.0 - max(dot(h, v), 0.0), 5.0);
+                float o = 1.0 - max(dot(h, v), 0.0);
+                float o2 = o * o;
+                vec3 f = f0 + (1.0 - f0) * (o2 * o2 * o);
                 colour += uLampRadiance[i] * nl * (albedo + PI * d * visibility * f);
             }
         }
@@ -504,6 +517,13 @@ class CallerState {
     GLuint joints_[4] = {};
 };
 
+// The lines that make a kind's program of the scene's shaders.
+std::string defines(int kind) {
+    return "#define LIGHTING " + std::to_string(kind / 8) + "\n#define DIFFUSE_MAPPED " + std::to_string((kind / 4) % 2) +
+           "\n#define EMISSION_MAPPED " + std::to_string((kind / 2) % 2) + "\n#define VERTEX_COLOURS " +
+           std::to_string(kind % 2) + "\n";
+}
+
 bool software(std::string_view renderer) {
     for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
         if (renderer.find(name) != std::string_view::npos) return true;
@@ -526,13 +546,10 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::make(Context context) {
     std::string log;
     // The kind most shapes are (physically based, a picture for colour) is built now, so that shaders
     // this driver refuses are known at once.
-    Program& first = renderer->programs_[0 * 4 + 2];
-    first.name = linkProgram(version + "#define LIGHTING 0\n#define DIFFUSE_MAPPED 1\n#define EMISSION_MAPPED 0\n" +
-                                 vertexShader,
-                             version + "#define LIGHTING 0\n#define DIFFUSE_MAPPED 1\n#define EMISSION_MAPPED 0\n" +
-                                 fragmentShader,
-                             log);
-    if (!first.name) return fail("the shaders do not build: " + log);
+    constexpr int common = 0 * 8 + 4;
+    renderer->programs_[common].name =
+        linkProgram(version + defines(common) + vertexShader, version + defines(common) + fragmentShader, log);
+    if (!renderer->programs_[common].name) return fail("the shaders do not build: " + log);
     renderer->smoothProgram_ = linkProgram(version + smoothVertexShader, version + smoothFragmentShader, log);
     if (!renderer->smoothProgram_) return fail("the edge smoothing shaders do not build: " + log);
     if (!renderer->build()) return fail("the bone palette texture cannot be made");
@@ -578,15 +595,15 @@ GlRenderer::Uniforms GlRenderer::uniformsOf(GLuint program) {
 
 namespace {
 
-// A material's kind of program: its lighting, then whether it has a picture for colour, then one
-// for emission.
-int kindOf(const draw::Material& m) {
+// A draw's kind of program: its material's lighting, whether the material has a picture for colour
+// and one for emission, and whether the geometry has colours.
+int kindOf(const draw::Material& m, const draw::GeometrySource& source) {
     const int lighting = m.lighting == draw::Material::Lighting::physicallyBased ? 0
                          : m.lighting == draw::Material::Lighting::lambert       ? 1
                                                                                  : 2;
     const bool diffuse = m.diffuseImage && m.diffuseImage->valid();
     const bool emission = m.emissionImage && m.emissionImage->valid();
-    return lighting * 4 + (diffuse ? 2 : 0) + (emission ? 1 : 0);
+    return lighting * 8 + (diffuse ? 4 : 0) + (emission ? 2 : 0) + (source.colours().empty() ? 0 : 1);
 }
 
 } // namespace
@@ -595,11 +612,8 @@ GlRenderer::Program* GlRenderer::program(int kind) {
     Program& p = programs_[std::size_t(kind)];
     if (p.name) return &p;
     if (p.failed) return nullptr;
-    const std::string defines = "#define LIGHTING " + std::to_string(kind / 4) + "\n#define DIFFUSE_MAPPED " +
-                                std::to_string((kind / 2) % 2) + "\n#define EMISSION_MAPPED " +
-                                std::to_string(kind % 2) + "\n";
     std::string log;
-    p.name = linkProgram(version_ + defines + vertexShader, version_ + defines + fragmentShader, log);
+    p.name = linkProgram(version_ + defines(kind) + vertexShader, version_ + defines(kind) + fragmentShader, log);
     if (!p.name) {
         p.failed = true;
         return nullptr;
@@ -1093,7 +1107,7 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
     const draw::Material& m = *item.material;
     const auto& source = item.node->geometry->source;
     const draw::Skinner* skinner = paletteRow >= 0 ? item.skinner : nullptr;
-    Program* program = this->program(kindOf(m));
+    Program* program = this->program(kindOf(m, *source));
     if (!program) return;
     const Uniforms& u = program->u;
     if (current_ != program) {

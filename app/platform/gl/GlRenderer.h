@@ -152,15 +152,15 @@ class GlRenderer {
         GLint diffuse, diffuseMap, multiply, transparency, metalness, roughness;
         GLint emission, emissionMap, ambient, lampCount, lampToward, lampRadiance, eye;
     };
-    // The scene's program for one kind of material (its lighting, and which pictures it has), built
-    // when a frame first draws that kind.
+    // The scene's program for one kind of draw (its material's lighting and pictures, its geometry's
+    // colours), built when a frame first draws that kind.
     struct Program {
         GLuint name = 0;
         bool failed = false;
         Uniforms u{};
         std::uint64_t frame = 0; // the frame whose shared values it holds
     };
-    static constexpr int programKinds = 12;
+    static constexpr int programKinds = 24;
 
     GlRenderer() = default;
     bool build();
