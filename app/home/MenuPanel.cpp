@@ -17,6 +17,7 @@
 #include <QVariantList>
 
 #include <charconv>
+#include <cmath>
 
 namespace pelorix {
 
@@ -56,6 +57,11 @@ QString shownDegrees(double celsius, bool fahrenheit, const QLocale& locale) {
 }
 
 namespace {
+
+// A need's level as its bar shows it, in thousandths: finer than a pixel of the widest bar. Needs
+// drift a little on every tick of the pet's upkeep, and each change of the look has every window
+// that shows it (the Home window too, with nobody there) evaluate all its bindings on the look again.
+double barLevel(double level) { return std::round(level * 1000) / 1000; }
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -278,9 +284,8 @@ void MenuPanel::refresh() {
     for (const Need need : shownNeeds) {
         const NeedLook n = needCard(need, model_.needs());
         needs << QVariantMap{{"symbol", qs(n.symbol)}, {"name", shownText(n.name)}, {"percent", shownPercent(n.level)},
-                             {"level", n.level},       {"low", n.low},              {"color", ink(n.tone)}};
+                             {"level", barLevel(n.level)}, {"low", n.low},          {"color", ink(n.tone)}};
     }
-    look["needs"] = needs;
     look["needHint"] =
         shownText(Text::of("Send it there now", "Tooltip on a need's bar in the menu: a click sends the pet to that scene"));
     QVariantList games;
@@ -400,6 +405,10 @@ void MenuPanel::refresh() {
     }
     look["footer"] = rows;
 
+    if (needs != needs_) {
+        needs_ = needs;
+        Q_EMIT needsChanged();
+    }
     if (look == look_) return;
     look_ = look;
     Q_EMIT lookChanged();

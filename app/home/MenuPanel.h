@@ -35,6 +35,9 @@ class MenuPanel : public QObject {
     Q_PROPERTY(QVariantMap look READ look NOTIFY lookChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY lookChanged)
     Q_PROPERTY(bool onScreen READ onScreen NOTIFY onScreenChanged)
+    // The need cards, apart from the look: needs drift on every tick of the pet's upkeep, and a change
+    // of the look has every binding on it in every window that shows it (hundreds) evaluated again.
+    Q_PROPERTY(QVariantList needs READ needs NOTIFY needsChanged)
     // The Together page's play panel reaches the controller through it; none without a controller.
     Q_PROPERTY(QObject* together READ together CONSTANT)
   public:
@@ -55,6 +58,7 @@ class MenuPanel : public QObject {
     MenuPanel(AppModel& model, Actions actions, QObject* parent = nullptr);
 
     QVariantMap look() const { return look_; }
+    QVariantList needs() const { return needs_; }
     bool dark() const { return dark_; }
     void setDark(bool dark);
     bool onScreen() const { return onScreen_; }
@@ -88,6 +92,7 @@ class MenuPanel : public QObject {
 
   Q_SIGNALS:
     void lookChanged();
+    void needsChanged();
     void onScreenChanged();
 
   private:
@@ -99,6 +104,7 @@ class MenuPanel : public QObject {
     AppModel& model_;
     Actions actions_;
     QVariantMap look_;
+    QVariantList needs_;
     bool dark_ = false;
     bool onScreen_ = false;
     TogetherBridge* together_ = nullptr;

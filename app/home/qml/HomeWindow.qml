@@ -536,7 +536,7 @@ Rectangle {
                                             color: shared.tertiary
                                         }
                                     }
-                                    NeedsGrid { visible: shared.needs.length > 0; width: parent.width }
+                                    NeedsGrid { visible: panel.needs.length > 0; width: parent.width }
                                 }
                             }
 

@@ -182,7 +182,7 @@ Rectangle {
             Column {
                 width: parent.width
                 spacing: 8
-                visible: look.needs.length > 0
+                visible: panel.needs.length > 0
                 InfoTitle { objectName: "needsTitle"; text: look.titles.needs; card: look.help.needs }
                 NeedsGrid {
                     id: needsGrid

@@ -21,13 +21,13 @@ Grid {
     }
     Repeater {
         id: nameMeasures
-        model: panel.look.needs.length
-        delegate: Text { visible: false; text: panel.look.needs[index].name; font.pixelSize: 14; font.weight: Font.DemiBold }
+        model: panel.needs.length
+        delegate: Text { visible: false; text: panel.needs[index].name; font.pixelSize: 14; font.weight: Font.DemiBold }
     }
     Repeater {
-        model: panel.look.needs.length
+        model: panel.needs.length
         delegate: Card {
-            readonly property var entry: panel.look.needs[index]
+            readonly property var entry: panel.needs[index]
             id: needCard
             objectName: "need" + index
             width: (needsGrid.width - 16) / 3

@@ -404,6 +404,28 @@ TEST_F(MenuPanelView, AMarkupNameIsShownAsTyped) {
     EXPECT_NE(name->property("text").toString().indexOf(QStringLiteral("<b>Big</b>")), -1);
 }
 
+// A need's drift changes the need cards alone: the rest of the look, which every window showing it
+// binds to in hundreds of places, stays as it was. A drift finer than any bar shows changes nothing.
+TEST_F(MenuPanelView, ANeedsDriftChangesTheNeedCardsAndNotTheLook) {
+    MenuPanel panel(*rig.model, MenuPanel::Actions{});
+    int looks = 0, needs = 0;
+    QObject::connect(&panel, &MenuPanel::lookChanged, [&] { ++looks; });
+    QObject::connect(&panel, &MenuPanel::needsChanged, [&] { ++needs; });
+    const auto hunger = [this](double level) {
+        rig.pet().onNeeds(Needs({{Need::hunger, level}, {Need::energy, 0.62}, {Need::fun, 0.41}}));
+        test::pump(50);
+    };
+    hunger(0.17);
+    EXPECT_EQ(needs, 1);
+    EXPECT_EQ(looks, 0);
+    ASSERT_FALSE(panel.needs().isEmpty());
+    EXPECT_NEAR(panel.needs()[0].toMap().value("level").toDouble(), 0.17, 1e-9);
+    EXPECT_EQ(panel.needs()[0].toMap().value("percent").toString(), QStringLiteral("17%"));
+    hunger(0.17 + 2e-5);
+    EXPECT_EQ(needs, 1) << "a drift no bar shows";
+    EXPECT_EQ(looks, 0);
+}
+
 // Every symbol the panel names has a drawing of ours that shows something.
 TEST(MenuSymbols, EveryNameHasADrawing) {
     test::makeHomeViewApplication();
