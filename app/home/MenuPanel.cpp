@@ -416,7 +416,7 @@ void MenuPanel::refresh() {
 
 void MenuPanel::sendNeed(int index) {
     if (index < 0 || index >= static_cast<int>(shownNeeds.size())) return;
-    if (PetControl* pet = model_.pet()) pet->sendNeed(shownNeeds[static_cast<std::size_t>(index)]);
+    if (PetCards* pet = model_.pet()) pet->sendNeed(shownNeeds[static_cast<std::size_t>(index)]);
 }
 
 void MenuPanel::playGame(int index) {
@@ -424,7 +424,7 @@ void MenuPanel::playGame(int index) {
     if (moodOf(model_.scene(), model_.shown(), model_.held(), model_.petState()) != Mood::awake) return;
     const auto games = soloGames(profile.character);
     if (index < 0 || index >= static_cast<int>(games.size())) return;
-    if (PetControl* pet = model_.pet()) pet->playGame(games[static_cast<std::size_t>(index)]);
+    if (PetCards* pet = model_.pet()) pet->playGame(games[static_cast<std::size_t>(index)]);
 }
 
 void MenuPanel::setSize(int index) {
@@ -446,7 +446,7 @@ void MenuPanel::setVolume(double value) {
 }
 
 void MenuPanel::volumeReleased() {
-    if (PetControl* pet = model_.pet()) pet->playChirp("happy");
+    if (PetCards* pet = model_.pet()) pet->playChirp("happy");
 }
 
 void MenuPanel::showPage(const QString& page) {

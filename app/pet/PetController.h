@@ -92,10 +92,8 @@ class PetController final : public PetControl {
     void playStageShow(const std::string& character, bool reduced, std::function<void()> swap) override;
     void keepNeeds() override;
     void forgetMemory() override;
-    int loadsHeld() const override { return stage_.loadsHeld; }
-    void setLoadsHeld(int held) override { stage_.loadsHeld = held; }
-    bool loadOwed() const override { return stage_.loadOwed; }
-    void setLoadOwed(bool owed) override { stage_.loadOwed = owed; }
+    void holdLoads() override { stage_.holdLoads(); }
+    void releaseLoads() override { stage_.releaseLoads(); }
     std::weak_ptr<Lifecycle::Panel> panel() override { return panels_->watched(); }
 
     // ---- Sounds and voice ----

@@ -121,6 +121,17 @@ void StageHolder::load() {
     }
 }
 
+void StageHolder::releaseLoads() {
+    if (loadsHeld >= 2) {
+        --loadsHeld;
+        return;
+    }
+    loadsHeld = 0;
+    if (!loadOwed) return;
+    loadOwed = false;
+    load();
+}
+
 void StageHolder::loadNative() {
     const auto folder = root();
     if (!folder || !native_) return;

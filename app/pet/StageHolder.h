@@ -47,6 +47,9 @@ class StageHolder final {
     // Loads are held while this is above zero; one held back is owed.
     int loadsHeld = 0;
     bool loadOwed = false;
+    void holdLoads() { ++loadsHeld; }
+    // The last hold released makes the load owed meanwhile.
+    void releaseLoads();
 
     static bool drawsNatively(const LaunchOptions& options);
 

@@ -523,7 +523,7 @@ void SettingsPage::setVolume(double value) {
 }
 
 void SettingsPage::volumeReleased() {
-    if (PetControl* pet = model_.pet()) pet->playChirp("happy");
+    if (PetCards* pet = model_.pet()) pet->playChirp("happy");
 }
 
 void SettingsPage::toggleHour(const QString& grid, int hour) {

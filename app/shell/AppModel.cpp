@@ -157,7 +157,7 @@ std::vector<std::string> AppModel::deleteEverything() {
     std::vector<std::string> left = DeleteEverything::run(*folder, *keys, nowSeconds, neighbours);
     if (together_) together_->controller().deleted();
     if (pet()) {
-        pet()->setLoadsHeld(pet()->loadsHeld() + 1);
+        pet()->holdLoads();
         pet()->forgetMemory();
     }
     record_.forget();
@@ -174,17 +174,7 @@ std::vector<std::string> AppModel::deleteEverything() {
     applyFrom(old);
     Log::count(Log::Category::storage, "delete everything: items left", static_cast<std::int64_t>(left.size()));
 
-    if (pet()) {
-        if (pet()->loadsHeld() >= 2) {
-            pet()->setLoadsHeld(pet()->loadsHeld() - 1);
-        } else {
-            pet()->setLoadsHeld(0);
-            if (pet()->loadOwed()) {
-                pet()->setLoadOwed(false);
-                pet()->loadStage();
-            }
-        }
-    }
+    if (pet()) pet()->releaseLoads();
     return left;
 }
 

@@ -128,7 +128,7 @@ void ModelCollection::name(const CollectionItem& item, const std::string& name) 
     setClaims(std::move(claims));
     if (changed) saveClaims();
     const Claim* claim = claims_.claim(item.line);
-    PetControl* pet = model_.pet();
+    PetStageControl* pet = model_.pet();
     if (Growth::choice(model_.profile().character) == item.line && claim && claim->name && pet)
         pet->send(ShellText::named);
 }

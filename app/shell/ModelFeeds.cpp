@@ -86,7 +86,7 @@ void ModelFeeds::petStarted() {
     if (writes)
         weather.send = [self](const std::string& text) {
             if (!self) return;
-            if (PetControl* pet = self->model_.pet()) pet->send(text);
+            if (PetStageControl* pet = self->model_.pet()) pet->send(text);
         };
     weather.setEffects(model_.profile().weatherEffects);
     weather.switched(writes);

@@ -116,7 +116,7 @@ TEST(PetControllerStart, NoSceneShowsThePanelsAndRunsTheTimersWithoutAStage) {
     EXPECT_TRUE(p.pet->panels().petPanel().visible());
     EXPECT_NE(p.pet->activityTimer(), nullptr);
     p.pet->loadStage();
-    EXPECT_FALSE(p.pet->loadOwed());
+    EXPECT_FALSE(p.pet->stage().loadOwed);
 }
 
 TEST(PetControllerSession, HelloReadyAndTheFirstStateReachTheControllerInOrder) {

@@ -63,6 +63,24 @@ TEST(StageHolder, StartsTheOneStageTheLaunchAndTheDesktopAllow) {
     }
 }
 
+TEST(StageHolder, OnlyTheLastReleasedHoldMakesTheOwedLoad) {
+    Holding h(StageKind::brain);
+    ASSERT_EQ(h.start(), true);
+    const int before = h.maker.lastBrain->loads;
+    h.holder->holdLoads();
+    h.holder->holdLoads();
+    h.holder->load();
+    h.holder->releaseLoads();
+    EXPECT_EQ(h.maker.lastBrain->loads, before) << "loaded while a hold is left";
+    EXPECT_TRUE(h.holder->loadOwed);
+    h.holder->releaseLoads();
+    EXPECT_EQ(h.maker.lastBrain->loads, before + 1);
+    EXPECT_FALSE(h.holder->loadOwed);
+    h.holder->releaseLoads();
+    EXPECT_EQ(h.holder->loadsHeld, 0) << "a release without a hold left a hold behind";
+    EXPECT_EQ(h.maker.lastBrain->loads, before + 1) << "nothing was owed";
+}
+
 TEST(StageHolder, AHeldLoadIsOwedAndTheNextLoadStartsASession) {
     Holding h(StageKind::brain);
     ASSERT_EQ(h.start(), true);

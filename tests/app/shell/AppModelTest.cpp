@@ -349,14 +349,17 @@ TEST(AppModel, DeleteEverythingKeepsTheLockAndTheLaunchCountAndReleasesTheLoadHo
     rig.model->enter();
     rig.model->set(&Profile::nickname, std::string("sam"));
     ScriptedPet& pet = rig.pet();
-    pet.loadOwed_ = true;
     const auto left = rig.model->deleteEverything();
     EXPECT_TRUE(left.empty());
     EXPECT_FALSE(fs::exists(rig.file("profile.json")));
     EXPECT_TRUE(fs::exists(rig.file("launches.json")));
     EXPECT_EQ(pet.count("forgetMemory"), 1u);
+    // The stage loads stay held from before the pet forgets until the profile after it is applied.
     EXPECT_EQ(pet.loadsHeld_, 0);
-    EXPECT_EQ(pet.count("loadStage"), 1u);
+    const auto at = [&](const std::string& call) { return std::find(pet.calls.begin(), pet.calls.end(), call); };
+    ASSERT_NE(at("releaseLoads"), pet.calls.end());
+    EXPECT_LT(at("holdLoads"), at("forgetMemory"));
+    EXPECT_LT(at("forgetMemory"), at("releaseLoads"));
     EXPECT_EQ(rig.model->profile().nickname, "");
 }
 

@@ -95,7 +95,6 @@ class ScriptedPet final : public PetControl, public PetSettingsControl {
     std::optional<HourSet> quiet;
     SeasonSetting seasons_ = SeasonSetting::automatic;
     int loadsHeld_ = 0;
-    bool loadOwed_ = false;
     bool canShow = true;
     std::shared_ptr<FakePanel> panel_ = std::make_shared<FakePanel>();
 
@@ -158,10 +157,14 @@ class ScriptedPet final : public PetControl, public PetSettingsControl {
     }
     void keepNeeds() override { note("keepNeeds"); }
     void forgetMemory() override { note("forgetMemory"); }
-    int loadsHeld() const override { return loadsHeld_; }
-    void setLoadsHeld(int h) override { loadsHeld_ = h; }
-    bool loadOwed() const override { return loadOwed_; }
-    void setLoadOwed(bool o) override { loadOwed_ = o; }
+    void holdLoads() override {
+        note("holdLoads");
+        ++loadsHeld_;
+    }
+    void releaseLoads() override {
+        note("releaseLoads");
+        --loadsHeld_;
+    }
     std::weak_ptr<Lifecycle::Panel> panel() override { return panel_; }
 };
 
