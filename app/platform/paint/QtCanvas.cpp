@@ -569,7 +569,15 @@ struct Held {
 
 Held held(const QString& original, const std::vector<qsizetype>& breaks = {}) {
     Held out;
-    const QString joined = heldPhrases(original);
+    // A number keeps its counter ("1年", "100日目") on its line too.
+    QString joined;
+    const QString phrased = heldPhrases(original);
+    joined.reserve(phrased.size());
+    for (qsizetype i = 0; i < phrased.size(); ++i) {
+        if (i > 0 && phrased.at(i - 1).isDigit() && phrases::scriptOf(phrased.at(i).unicode()) != phrases::Script::other)
+            joined += QChar(0x2060);
+        joined += phrased.at(i);
+    }
     out.text.reserve(joined.size());
     out.from.reserve(std::size_t(joined.size()) + 1);
     qsizetype j = 0;

@@ -13,12 +13,16 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QFile>
 #include <QTextBoundaryFinder>
+#include <QXmlStreamReader>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,9 +38,63 @@ std::vector<std::string> spoken(const std::string& language) {
     return lines;
 }
 
+// The pet's own sentences (coming back, birthdays, days together, what the friend did), as the
+// language's catalogue words them, with numbers and a friend's name put in; the joiners that hold
+// Japanese phrases together in the windows stay out of the bubbles.
+std::vector<std::string> ownSentences(const std::string& language) {
+    static const std::vector<std::pair<const char*, std::vector<const char*>>> sentences{
+        {"%1 days without you! Welcome back.", {"3"}},
+        {"%1 weeks without you! I'm so glad you're back.", {"2"}},
+        {"You were gone a while. Welcome back!", {}},
+        {"You were away all night. Welcome back!", {}},
+        {"A whole day without you! Welcome back.", {}},
+        {"You were away a whole week!", {}},
+        {"It's been so long! You're back at last.", {}},
+        {"I really need the toilet.", {}},
+        {"I got a bit dusty.", {}},
+        {"It's my birthday! One year with you today.", {}},
+        {"It's my birthday! %1 years with you today.", {"2"}},
+        {"Day %1 together! Thank you for having me.", {"100"}},
+        {"%1 gave me a treat", {"Mochi"}},
+        {"%1 tickled me", {"Mochi"}},
+        {"Busy!", {}},
+    };
+    std::map<QString, QString> words;
+    if (language != "en") {
+        QFile file(QString::fromStdString((std::filesystem::path(PELORIX_SOURCE_DIR) / "app" / "home" / "i18n" /
+                                           ("pelorix_" + language + ".ts")).string()));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << language;
+        QXmlStreamReader xml(&file);
+        // The pet's words are the menu's.
+        QString context, source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == u"name") context = xml.readElementText();
+            if (xml.name() == u"source") source = xml.readElementText();
+            if (xml.name() == u"translation" && context == u"Menu") words[source] = xml.readElementText();
+        }
+    }
+    std::vector<std::string> out;
+    for (const auto& [english, values] : sentences) {
+        QString text = language == "en" ? QString::fromLatin1(english) : words[QString::fromLatin1(english)];
+        EXPECT_FALSE(text.isEmpty()) << language << ": " << english;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            text.replace(QStringLiteral("%") + QString::number(i + 1), QString::fromLatin1(values[i]));
+        out.push_back(text.remove(QChar(0x2060)).toStdString());
+    }
+    // A coming back with a need that grew meanwhile: the two said as one.
+    const QString both = language == "en" ? QStringLiteral("%1 %2") : words[QStringLiteral("%1 %2")];
+    out.push_back(QString(both).replace(QStringLiteral("%1"), QString::fromStdString(out[1]))
+                      .replace(QStringLiteral("%2"), QString::fromStdString(out[7]))
+                      .toStdString());
+    return out;
+}
+
 // Whether a line may begin at the UTF-16 position: where the text's line breaking rules allow a
-// break, and in Japanese only where a phrase begins.
+// break, and in Japanese only where a phrase begins, never between a number and its counter.
 bool mayBreakAt(const QString& text, qsizetype at) {
+    // A number and its counter are one word.
+    if (text.at(at - 1).isDigit() && phrases::scriptOf(text.at(at).unicode()) != phrases::Script::other) return false;
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
     lines.setPosition(at);
     if (!lines.isAtBoundary() || !(lines.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)) return false;
@@ -117,8 +175,9 @@ class BubbleLines : public ::testing::TestWithParam<const char*> {
 TEST_P(BubbleLines, EveryLineFitsItsBubbleAndBreaksBetweenWords) {
     const std::string language = GetParam();
     paint::QtCanvas canvas;
-    const std::vector<std::string> lines = spoken(language);
+    std::vector<std::string> lines = spoken(language);
     ASSERT_GT(lines.size(), 100u);
+    for (std::string& own : ownSentences(language)) lines.push_back(std::move(own));
     for (const std::string& text : lines)
         for (const Place& at : places)
             if (const std::string found = fault(canvas, text, at); !found.empty())
@@ -126,12 +185,13 @@ TEST_P(BubbleLines, EveryLineFitsItsBubbleAndBreaksBetweenWords) {
 }
 
 // The sheet of a language's typical bubbles, to be looked at: its shortest line, its longest ones
-// and (in Turkish) lines with the dotted and the dotless i, one row each, as each pet size's window
+// (the pet's own sentences among them) and (in Turkish) lines with the dotted and the dotless i, one row each, as each pet size's window
 // draws them above the head and beside it.
 TEST_P(BubbleLines, SheetOfTheLanguagesBubbles) {
     const std::string language = GetParam();
     paint::QtCanvas canvas;
     std::vector<std::string> lines = spoken(language);
+    for (std::string& own : ownSentences(language)) lines.push_back(std::move(own));
     const auto length = [](const std::string& a) { return QString::fromStdString(a).size(); };
     std::stable_sort(lines.begin(), lines.end(), [&](const auto& a, const auto& b) { return length(a) > length(b); });
     std::vector<std::string> shown(lines.begin(), lines.begin() + 6);
@@ -140,7 +200,7 @@ TEST_P(BubbleLines, SheetOfTheLanguagesBubbles) {
         if (shown.size() < 9 && (line.find("\u0130") != std::string::npos || line.find("\u0131") != std::string::npos) &&
             std::find(shown.begin(), shown.end(), line) == shown.end())
             shown.push_back(line);
-    constexpr int cell = 2 * 320, row = 2 * 110;
+    constexpr int cell = 2 * 390, row = 2 * 130;
     QImage sheet(cell * int(std::size(places)), row * int(shown.size()), QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(80, 110, 150));
     QPainter p(&sheet);
