@@ -1,19 +1,47 @@
-// The Together controller hears sleep, the session and the screen lock over D-Bus: a private bus
+// The app hears sleep, the session, the screen lock and the screensaver over D-Bus: a private bus
 // stands in for the system and the session bus, with a stand-in for logind and the screensaver.
-#include "../shell/PrivateBus.h"
-#include "Fixture.h"
+#include "../../shell/PrivateBus.h"
 #include "platform/dbus/SystemWatch.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace pelorix::systemwatchtest {
 namespace {
+
+void app() {
+    static int argc = 1;
+    static char name[] = "test_app_platform_dbus";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* made = new QCoreApplication(argc, argv);
+    (void)made;
+}
+
+// Runs the event loop until the condition holds; false when it did not within the limit.
+bool waitFor(const std::function<bool()>& condition, int limitMs) {
+    QDeadlineTimer deadline(limitMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// Runs the event loop for a while: for checks that something does NOT happen.
+void settle(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
 
 void emitOn(QDBusConnection& bus, const QString& path, const char* interface, const char* name,
             const QVariantList& arguments) {
@@ -38,16 +66,16 @@ struct Heard {
 
 const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/c1");
 
-TEST(SystemWatch, SleepTheSessionAndTheLockReachTheController) {
-    linktest::app();
+TEST(SystemWatch, SleepTheSessionTheLockAndTheScreensaverAreHeard) {
+    app();
     test::PrivateBus bus;
     ASSERT_TRUE(bus.ready()) << "no dbus-daemon";
-    QDBusConnection desktop = bus.connect(QStringLiteral("together-desktop"));
+    QDBusConnection desktop = bus.connect(QStringLiteral("desktop"));
     ASSERT_TRUE(desktop.registerService(QStringLiteral("org.freedesktop.login1")));
-    QDBusConnection mine = bus.connect(QStringLiteral("together-watch"));
+    QDBusConnection mine = bus.connect(QStringLiteral("watch"));
     Heard heard;
     const auto watch = SystemWatch::on(mine, mine, sessionPath)(heard.sink());
-    linktest::settle(50);
+    settle(50);
 
     const QString login = QStringLiteral("/org/freedesktop/login1");
     QVariantMap inactive, active;
@@ -62,7 +90,7 @@ TEST(SystemWatch, SleepTheSessionAndTheLockReachTheController) {
     emitOn(desktop, sessionPath, "org.freedesktop.login1.Session", "Lock", {});
     emitOn(desktop, sessionPath, "org.freedesktop.login1.Session", "Unlock", {});
     emitOn(desktop, QStringLiteral("/org/freedesktop/ScreenSaver"), "org.freedesktop.ScreenSaver", "ActiveChanged", {true});
-    ASSERT_TRUE(linktest::waitFor([&] { return heard.events.size() >= 7; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return heard.events.size() >= 7; }, 5000));
     EXPECT_EQ(heard.events,
               (std::vector<std::string>{"sleep", "wake", "away", "back", "locked", "unlocked", "saver on"}));
 }
@@ -82,41 +110,41 @@ class SessionObject final : public QDBusVirtualObject {
 };
 
 TEST(SystemWatch, ASessionOnlySaidToHaveChangedIsAskedWhetherItIsInFront) {
-    linktest::app();
+    app();
     test::PrivateBus bus;
     ASSERT_TRUE(bus.ready()) << "no dbus-daemon";
-    QDBusConnection desktop = bus.connect(QStringLiteral("together-desktop-3"));
+    QDBusConnection desktop = bus.connect(QStringLiteral("desktop-3"));
     ASSERT_TRUE(desktop.registerService(QStringLiteral("org.freedesktop.login1")));
     SessionObject session;
     ASSERT_TRUE(desktop.registerVirtualObject(sessionPath, &session));
-    QDBusConnection mine = bus.connect(QStringLiteral("together-watch-3"));
+    QDBusConnection mine = bus.connect(QStringLiteral("watch-3"));
     Heard heard;
     const auto watch = SystemWatch::on(mine, mine, sessionPath)(heard.sink());
-    linktest::settle(50);
+    settle(50);
 
     for (const bool active : {false, true}) {
         session.active = active;
         emitOn(desktop, sessionPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
                {QStringLiteral("org.freedesktop.login1.Session"), QVariantMap(), QStringList{QStringLiteral("Active")}});
-        ASSERT_TRUE(linktest::waitFor([&] { return heard.events.size() == (active ? 2u : 1u); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return heard.events.size() == (active ? 2u : 1u); }, 5000));
     }
     EXPECT_EQ(heard.events, (std::vector<std::string>{"away", "back"}));
     desktop.unregisterObject(sessionPath);
 }
 
 TEST(SystemWatch, AStrangerPretendingToBeLogindIsNotBelieved) {
-    linktest::app();
+    app();
     test::PrivateBus bus;
     ASSERT_TRUE(bus.ready()) << "no dbus-daemon";
-    QDBusConnection stranger = bus.connect(QStringLiteral("together-stranger"));
-    QDBusConnection mine = bus.connect(QStringLiteral("together-watch-2"));
+    QDBusConnection stranger = bus.connect(QStringLiteral("stranger"));
+    QDBusConnection mine = bus.connect(QStringLiteral("watch-2"));
     Heard heard;
     const auto watch = SystemWatch::on(mine, mine, sessionPath)(heard.sink());
-    linktest::settle(50);
+    settle(50);
     emitOn(stranger, QStringLiteral("/org/freedesktop/login1"), "org.freedesktop.login1.Manager", "PrepareForSleep",
            {true});
     emitOn(stranger, sessionPath, "org.freedesktop.login1.Session", "Lock", {});
-    linktest::settle(200);
+    settle(200);
     EXPECT_TRUE(heard.events.empty());
 }
 
