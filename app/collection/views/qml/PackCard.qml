@@ -71,13 +71,32 @@ Item {
                 Grid {
                     id: tiles
                     readonly property int cols: Math.max(1, Math.floor((parent.width + 10) / (112 + 10)))
+                    // What each tile's name takes, by the tile's place: the tiles of a row give their
+                    // names the room the longest of them takes.
+                    property var names: ({})
+                    function noteName(index, need) {
+                        if (names[index] === need) return
+                        var next = Object.assign({}, names)
+                        next[index] = need
+                        names = next
+                    }
+                    function nameRoom(index) {
+                        var room = 0
+                        for (var i = index - index % cols; i < Math.min(index - index % cols + cols, tileRepeater.count); ++i)
+                            if (names[i] !== undefined) room = Math.max(room, names[i])
+                        return room
+                    }
                     columns: cols
                     spacing: 10
                     Repeater {
+                        id: tileRepeater
                         model: card.pack.tiles
                         delegate: Item {
                             id: tile
                             readonly property var t: modelData
+                            readonly property real nameNeed: tileName.implicitHeight
+                            onNameNeedChanged: tiles.noteName(index, nameNeed)
+                            Component.onCompleted: tiles.noteName(index, nameNeed)
                             width: (tiles.parent.width - (tiles.cols - 1) * 10) / tiles.cols
                             height: Math.max(126, tileColumn.implicitHeight + 20)
                             Rectangle {
@@ -106,9 +125,9 @@ Item {
                                     Symbol { visible: tile.t.badge.length > 0; anchors.right: parent.right; anchors.top: parent.top; name: tile.t.badge; size: 12; tint: tile.t.gift ? card.pack.bright : card.look.secondary }
                                 }
                                 // Two lines for a long name, broken between words (or where a long word may
-                                // take a hyphen), and always two lines' room, so the buttons of a row line up.
-                                Text { id: tileName; width: parent.width; height: Math.ceil(nameLines.lineSpacing * 2); horizontalAlignment: Text.AlignHCenter; text: tile.t.name; textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.DemiBold; color: card.look.primary; wrapMode: Text.WordWrap; maximumLineCount: 2; elide: Text.ElideRight
-                                       FontMetrics { id: nameLines; font: tileName.font } }
+                                // take a hyphen), in the room the row's longest name takes, so the buttons of
+                                // a row line up; a shorter name sits on its button.
+                                Text { id: tileName; objectName: "name-" + tile.t.id; width: parent.width; height: Math.max(tile.nameNeed, tiles.nameRoom(index)); verticalAlignment: Text.AlignBottom; horizontalAlignment: Text.AlignHCenter; text: tile.t.name; textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.DemiBold; color: card.look.primary; wrapMode: Text.WordWrap; maximumLineCount: 2; elide: Text.ElideRight }
                                 Rectangle {
                                     visible: tile.t.button
                                     objectName: "tile-" + tile.t.id

@@ -112,12 +112,14 @@ QQuickItem* named(QQuickItem* item, const QString& name) {
 
 void buttonsIn(QQuickItem* item, std::vector<QQuickItem*>& out) {
     if (!item || !item->isVisible()) return;
-    if (item->objectName().startsWith(QLatin1String("wear-"))) out.push_back(item);
+    if (item->objectName().startsWith(QLatin1String("wear-")) || item->objectName().startsWith(QLatin1String("tile-")))
+        out.push_back(item);
     for (QQuickItem* child : item->childItems()) buttonsIn(child, out);
 }
 
-// The wardrobe's cards as a user reads a row of them: the badges on one line, every card of a row as
-// tall as the others with its button in line, and no empty line left under a name.
+// The wardrobe's cards and its packs' tiles as a user reads a row of them: the badges on one line,
+// every card of a row as tall as the others with its button in line, and no empty line left under a
+// name.
 void cardFaultsIn(QQuickItem* root, const std::string& window, std::vector<std::string>& out) {
     std::vector<QQuickItem*> buttons;
     buttonsIn(root, buttons);
@@ -127,7 +129,7 @@ void cardFaultsIn(QQuickItem* root, const std::string& window, std::vector<std::
     };
     std::vector<Card> cards;
     for (QQuickItem* button : buttons) {
-        const QString id = button->objectName().mid(5);
+        const QString id = button->objectName().section(u'-', 1);
         QQuickItem* card = button->parentItem() ? button->parentItem()->parentItem() : nullptr;
         if (!card) continue;
         const std::string where = window + ": the card of " + id.toStdString();
