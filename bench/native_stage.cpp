@@ -15,7 +15,7 @@
 #include "native/NativeStageView.h"
 #include "native/StageTasks.h"
 #include "platform/gl/GlRenderer.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/paint/QtCanvas.h"
 #include "scene/NativeEffectsLayer.h"
 
@@ -173,7 +173,7 @@ struct Pet {
             frame(1.0 / 60);
         return true;
     }
-    void send(const json& value) { link->send(jsonText::writeJson(value).value()); }
+    void send(const json& value) { link->send(JSONText::writeJson(value).value()); }
     void frame(double dt) {
         clock += dt;
         stage->draw(clock);
@@ -335,7 +335,7 @@ void FoxFirstFrame(benchmark::State& state) {
         tasks.run();
         const double width = 2560, height = 1440;
         stage->setPage(WorldRect{0, 0, width, height});
-        const auto send = [&link](const json& value) { link.send(jsonText::writeJson(value).value()); };
+        const auto send = [&link](const json& value) { link.send(JSONText::writeJson(value).value()); };
         send({{"t", "init"}, {"v", 1}, {"mode", "show"}, {"debug", false}, {"petHeight", 200}, {"character", "fox"},
               {"x", width / 2}, {"y", height - 40}, {"facing", -1}});
         tasks.run();

@@ -4,7 +4,7 @@
 #include "character/Slots.h"
 #include "character/Wardrobe.h"
 #include "character/Zones.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <nlohmann/json.hpp>
 #include "protocol/BridgeCatalog.h"
@@ -167,10 +167,10 @@ void checkOutfits(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     // The fixed files are parsed once; the input is parsed as the character reader parses it.
-    static const auto goodManifest = pelorix::jsonText::parseJson(manifest);
-    static const auto goodCharacter = pelorix::jsonText::parseJson(character);
+    static const auto goodManifest = pelorix::JSONText::parseJson(manifest);
+    static const auto goodCharacter = pelorix::JSONText::parseJson(character);
     require(goodManifest && goodCharacter);
-    const auto parsed = pelorix::jsonText::parseJson(bytes);
+    const auto parsed = pelorix::JSONText::parseJson(bytes);
     if (parsed) {
         checkCharacter(Slots::readCharacter(&*parsed, &*goodManifest));
         checkCharacter(Slots::readCharacter(&*goodCharacter, &*parsed));

@@ -4,7 +4,7 @@
 #include "effects/StageEffects.h"
 #include "effects/TVClips.h"
 #include "core/FrameDescription.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkPools(effects);
         (void)effects.active();
     }
-    if (const auto json = jsonText::parseJson(text)) {
+    if (const auto json = JSONText::parseJson(text)) {
         const auto clips = Brain::TVClips::readClips(&*json);
         for (const auto& clip : clips) (void)Brain::TVClips::frameAt(clip, 1.5);
     }

@@ -1,6 +1,6 @@
 // Arbitrary bytes through the strict JSON reader: it answers an object or a named failure, never
 // crashes, and an object it reads, written again, reads as the same object.
-#include "pairing/JSONText.h"
+#include "platform/JSONText.h"
 
 #include <cstddef>
 #include <cstdint>

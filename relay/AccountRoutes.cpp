@@ -1,10 +1,10 @@
 #include "AccountRoutes.h"
 
 #include "pairing/Crypto.h"
-#include "pairing/JSONText.h"
 #include "pairing/RelayCatalog.h"
 #include "pairing/RelayMessage.h"
 #include "pairing/WireBytes.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 
 #include <nlohmann/json.hpp>

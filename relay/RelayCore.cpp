@@ -3,11 +3,11 @@
 #include "UsageRoutes.h"
 #include "WeatherRoutes.h"
 
-#include "pairing/JSONText.h"
 #include "pairing/KeptSeal.h"
 #include "pairing/Wire.h"
 #include "pairing/WireBytes.h"
 
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>

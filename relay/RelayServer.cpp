@@ -2,9 +2,9 @@
 #include "PostgresStore.h"
 #include "UsageRoutes.h"
 
-#include "pairing/JSONText.h"
 #include "pairing/RelayMessage.h"
 
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "UsageRoutes.h"
 
-#include "pairing/JSONText.h"
 #include "pairing/RelayCatalog.h"
 #include "pairing/RelayMessage.h"
 #include "pairing/WireBytes.h"
 #include "platform/Civil.h"
+#include "platform/JSONText.h"
 #include "usage/UsageCatalog.h"
 
 #include <algorithm>

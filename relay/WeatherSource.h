@@ -13,7 +13,7 @@
 // first hour that has a null value.
 #include "protocol/WeatherKind.h"
 
-#include "pairing/JSONText.h"
+#include "platform/JSONText.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // Runs under node after the web build: the compiled framework must give the same answers as the
-// native one. Each check prints "check NAME pass" or "check NAME FAIL"; any failure exits 1.
+// desktop one. Each check prints "check NAME pass" or "check NAME FAIL"; any failure exits 1.
 #include "pairing/WireBytes.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 #include "platform/SafeText.h"
 #include "platform/Unicode.h"
@@ -113,9 +113,9 @@ void foundations() {
     check("inbox-hit", hit && *hit == StageMessage{StageMessage::Hit{true, "belly", 4127}} &&
                            inbox.accepted() == 1 && inbox.dropped().total() == 0);
 
-    check("json-nul", !jsonText::parseJson(std::string_view("{\"a\":1}\0", 8)) &&
-                          !jsonText::parseJson(std::string_view("[\"a\0b\"]", 7)) &&
-                          jsonText::parseJson(std::string_view("{\"a\":1}")).has_value());
+    check("json-nul", !JSONText::parseJson(std::string_view("{\"a\":1}\0", 8)) &&
+                          !JSONText::parseJson(std::string_view("[\"a\0b\"]", 7)) &&
+                          JSONText::parseJson(std::string_view("{\"a\":1}")).has_value());
 }
 } // namespace
 

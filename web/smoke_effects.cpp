@@ -9,7 +9,7 @@
 #include "effects/StageEffects.h"
 #include "effects/TVClips.h"
 #include "effects/WeatherParticles.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include "Smoke.h"
 
@@ -66,7 +66,7 @@ void effects() {
                                         WeatherParticles::liveCount(WeatherParticles::Effect::rain, 2) == 59 &&
                                         WeatherParticles::liveCount(WeatherParticles::Effect::sun, 2) == 18);
 
-    const auto clips = jsonText::parseJson(
+    const auto clips = JSONText::parseJson(
         R"({"clips":[{"file":"intro-1.png","frames":12,"fps":8},{"file":"../x.png","frames":1,"fps":1}]})");
     const auto taken = Brain::TVClips::readClips(clips ? &*clips : nullptr);
     check("effects-clips", taken.size() == 1 && Brain::TVClips::frameAt(taken[0], 1.2).x == 224);

@@ -1,6 +1,6 @@
 // Everyday life in the web build: the gestures reader and recognizer, speech lines, voice clips, the
 // talking mouth (its Unicode steps come from the script engine there) and the speech bubble must
-// answer as the native build does.
+// answer as the desktop build does.
 #include "effects/BubbleSpot.h"
 #include "life/BubbleHolder.h"
 #include "life/GestureRecognizer.h"

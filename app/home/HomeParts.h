@@ -128,7 +128,7 @@ struct Swatch {
     Text name;
     bool selected = false;
 };
-struct StageChoice {
+struct GrowthStageChoice {
     std::string id;
     Text name;
     bool selected = false;
@@ -137,7 +137,7 @@ struct PetCardLook {
     std::string nameOwner; // the name field refills when this changes
     std::vector<Swatch> swatches;
     bool characterRow = false;
-    std::vector<StageChoice> stages; // empty: no stage row
+    std::vector<GrowthStageChoice> stages; // empty: no stage row
     std::vector<Text> paces;
     int pace = -1;
 };

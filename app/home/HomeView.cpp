@@ -177,7 +177,7 @@ void HomeView::refresh() {
     for (const Swatch& s : p.swatches)
         swatches << QVariantMap{{"color", QColor::fromRgb(s.colour)}, {"name", shownText(s.name)}, {"selected", s.selected}};
     QVariantList stages;
-    for (const StageChoice& s : p.stages)
+    for (const GrowthStageChoice& s : p.stages)
         stages << QVariantMap{{"id", homeText(s.id)}, {"name", shownText(s.name)}, {"selected", s.selected}};
     look["pet"] = QVariantMap{{"title", shownCapitals(shownText(sectionTitle("pet")))},
                               {"nameLabel", shownText(Text::of("Name"))},
@@ -240,7 +240,7 @@ void HomeView::setPace(int index) {
 
 void HomeView::setStage(const QString& id) {
     // Only a stage the card offers: an unlocked stage of the current character's line.
-    for (const StageChoice& s : homePetCard(model_.profile(), model_.record().growth(), {}).stages)
+    for (const GrowthStageChoice& s : homePetCard(model_.profile(), model_.record().growth(), {}).stages)
         if (homeText(s.id) == id) model_.set(&Profile::character, s.id);
 }
 

@@ -3,7 +3,7 @@
 #include "native/PreyLookups.h"
 
 #include "native/StageFolderFiles.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/SafeText.h"
 #include "protocol/Brain.h"
 #include "protocol/BridgeCatalog.h"
@@ -71,7 +71,7 @@ void NativeBrainLink::load() {
     tasks_.toMain([this, alive, generation] {
         if (!alive.lock() || loadGeneration_ != generation) return;
         nlohmann::json hello = {{"t", "hello"}, {"v", Brain::Bridge::version}, {"three", "native"}};
-        deliver(jsonText::writeJson(hello));
+        deliver(JSONText::writeJson(hello));
     });
 }
 
@@ -358,7 +358,7 @@ std::optional<std::string> NativeBrainLink::ready(const std::vector<Brain::Zones
                            {"body", {{"x", probe->body.x}, {"y", probe->body.y}}},
                            {"outside", {{"x", probe->outside.x}, {"y", probe->outside.y}}},
                            {"aims", std::move(aims)}};
-    auto written = jsonText::writeJson(text);
+    auto written = JSONText::writeJson(text);
     if (written) firstFrameMs_ = ms;
     return written;
 }

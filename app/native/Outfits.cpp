@@ -1,7 +1,7 @@
 #include "native/Outfits.h"
 
 #include "native/StageFolderFiles.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "rig/CharacterSlots.h"
 #include "rig/Procedural.h"
 
@@ -15,8 +15,8 @@ void Outfits::read(std::string_view manifest, const std::filesystem::path& root)
         if (auto raw = Brain::Wardrobe::Raw::parse(*outfits)) wearItems_ = Brain::Wardrobe::readOutfits(raw);
 
     wearPaths_.clear();
-    if (const auto json = jsonText::parseJson(manifest); json && json->is_object())
-        if (const nlohmann::json* wear = jsonText::member(*json, "wear"); wear && wear->is_object()) {
+    if (const auto json = JSONText::parseJson(manifest); json && json->is_object())
+        if (const nlohmann::json* wear = JSONText::member(*json, "wear"); wear && wear->is_object()) {
             std::map<std::string, std::string> paths;
             bool texts = true;
             for (const auto& [id, path] : wear->items()) {

@@ -1,7 +1,7 @@
 #include "native/StageFolderFiles.h"
 
 #include "model/GLTFModel.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "protocol/BridgeCatalog.h"
 #include "rig/CharacterSlots.h"
 
@@ -28,9 +28,9 @@ std::optional<std::string> readFile(const std::filesystem::path& file, std::uint
 }
 
 std::optional<Brain::Zones::File> readZones(std::string_view characterFile, const std::filesystem::path& root) {
-    const auto json = jsonText::parseJson(characterFile);
+    const auto json = JSONText::parseJson(characterFile);
     if (!json || !json->is_object()) return std::nullopt;
-    const nlohmann::json* path = jsonText::member(*json, "zones");
+    const nlohmann::json* path = JSONText::member(*json, "zones");
     if (!path || !path->is_string() || !CharacterSlots::isZonesPath(path->get<std::string>())) return std::nullopt;
     const auto bytes = readFile(root / std::filesystem::path(path->get<std::string>()), largestDataFile);
     if (!bytes) return std::nullopt;

@@ -1,6 +1,6 @@
 #include "pet/StageHostCore.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 
 namespace pelorix {
@@ -126,7 +126,7 @@ std::string receiveCall(std::uint64_t call, std::string_view text) {
     std::string script = "globalThis.pelorixCall(";
     script += platform::integerText(static_cast<std::int64_t>(call));
     script += ", ";
-    jsonText::appendQuoted(script, text, jsonText::ControlEscapes::hex);
+    JSONText::appendQuoted(script, text, JSONText::ControlEscapes::hex);
     script += "), undefined;";
     return script;
 }

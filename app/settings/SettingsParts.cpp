@@ -128,7 +128,7 @@ CharactersPage charactersPage(const PackCatalog& catalog, std::string_view today
         page.packs.push_back(std::move(group));
     }
     if (const GrowthLine* line = Growth::line(character)) {
-        StageGroup stages{Names::character(line->id), {}};
+        GrowthStageGroup stages{Names::character(line->id), {}};
         for (const auto& id : growth.unlocked(*line)) stages.stages.push_back({id, Names::character(id)});
         page.stages = std::move(stages);
     }

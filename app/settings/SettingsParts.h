@@ -72,7 +72,7 @@ struct PackGroup {
     Text title;
     std::vector<Choice> choices;
 };
-struct StageGroup {
+struct GrowthStageGroup {
     Text title;
     std::vector<Choice> stages;
 };
@@ -80,7 +80,7 @@ struct CharactersPage {
     bool fellBack = false;
     std::vector<PackGroup> packs;
     std::string choice; // the option shown selected in the pack lists
-    std::optional<StageGroup> stages;
+    std::optional<GrowthStageGroup> stages;
 };
 Text packTitle(const PackCatalog::Pack& pack);
 CharactersPage charactersPage(const PackCatalog& catalog, std::string_view today, const std::string& character,

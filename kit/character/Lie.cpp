@@ -19,8 +19,8 @@ double ease(double x) {
 
 double bellyShare(Part part, double progress) {
     auto index = static_cast<std::size_t>(part);
-    Stage stage = index < stages.size() ? stages[index] : Stage{0, 0};
-    double x = (cleaned(progress) - stage.from) / (stage.to - stage.from);
+    Stretch stretch = index < stretches.size() ? stretches[index] : Stretch{0, 0};
+    double x = (cleaned(progress) - stretch.from) / (stretch.to - stretch.from);
     if (std::isnan(x)) x = 0;
     return ease(std::clamp(x, 0.0, 1.0));
 }

@@ -20,7 +20,7 @@ struct Bone {
     Part part;
 };
 
-struct Stage {
+struct Stretch {
     double from;
     double to;
 };
@@ -50,7 +50,7 @@ inline constexpr std::array<Bone, 16> belly = {{
 }};
 
 // The stretch of the progress over which each part moves, indexed by Part.
-inline constexpr std::array<Stage, 4> stages = {{{0, 0.6}, {0.25, 0.85}, {0.3, 0.9}, {0.5, 1.0}}};
+inline constexpr std::array<Stretch, 4> stretches = {{{0, 0.6}, {0.25, 0.85}, {0.3, 0.9}, {0.5, 1.0}}};
 
 inline constexpr std::array<std::pair<std::string_view, double>, 6> edge = {{
     {"LeftUpLeg", 1.45},

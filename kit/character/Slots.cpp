@@ -2,7 +2,7 @@
 // scene slots, the clip groups, and the pace of clips authored in place.
 #include "character/Slots.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "protocol/Brain.h"
 
 #include <cmath>
@@ -19,7 +19,7 @@ const Json& asList(const Json* value) {
 }
 
 std::optional<Json> parse(std::string_view bytes) {
-    return jsonText::parseJson(bytes);
+    return JSONText::parseJson(bytes);
 }
 
 } // namespace

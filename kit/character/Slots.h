@@ -2,7 +2,7 @@
 // What a character is for the engine: its character file checked against its entry in the stage
 // manifest. Every check stops at the first fault with one sentence that an author can act on.
 #include "model/Math.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/RawEnum.h"
 #include "platform/Result.h"
 
@@ -171,8 +171,8 @@ bool breathingFire(bool aimed, const std::optional<std::vector<FireWindow>>& win
 
 // The value readers every check uses. Booleans never count as numbers; a member of no object, or of a
 // null pointer, is none, so lookups chain.
-using jsonText::finiteNumber;
-using jsonText::member;
+using JSONText::finiteNumber;
+using JSONText::member;
 std::optional<Vec3> vector3(const Json* value);
 std::optional<Vec3> unit3(const Json* value);
 std::optional<double> angle(const Json* value);

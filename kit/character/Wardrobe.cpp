@@ -1,6 +1,6 @@
 #include "character/Wardrobe.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ using Json = nlohmann::json;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double pi = 3.141592653589793;
 
-using jsonText::member;
+using JSONText::member;
 
 std::optional<std::string> string(const Json* value) {
     if (!value || !value->is_string()) return std::nullopt;
@@ -75,7 +75,7 @@ bool operator==(const Raw& a, const Raw& b) {
 }
 
 std::optional<Raw> Raw::parse(std::string_view bytes) {
-    auto value = jsonText::parseJson(bytes);
+    auto value = JSONText::parseJson(bytes);
     if (!value) return std::nullopt;
     return Raw(std::move(*value));
 }

@@ -2,7 +2,7 @@
 
 #include "character/Slots.h"
 #include "model/GLTFModel.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "protocol/Brain.h"
 
 #include <algorithm>
@@ -91,7 +91,7 @@ double roundHundredths(double v) {
 } // namespace
 
 Result<File, Malformed> readZones(std::string_view data, const std::vector<std::string>& ids) {
-    const auto value = jsonText::parseJson(data);
+    const auto value = JSONText::parseJson(data);
     if (!value) return refuse("zones: not a zones file");
     return readZones(&*value, ids);
 }
@@ -113,7 +113,7 @@ Result<File, Malformed> readZones(const Json* value, const std::vector<std::stri
         const Json* idValue = Slots::member(&element, "id");
         const Json* boneValue = Slots::member(&element, "bone");
         const Json* shapeValue = Slots::member(&element, "shape");
-        auto radius = jsonText::finiteNumber(jsonText::member(&element, "radius"));
+        auto radius = JSONText::finiteNumber(JSONText::member(&element, "radius"));
         bool wellFormed =
             idValue && idValue->is_string() &&
             std::find(ids.begin(), ids.end(), idValue->get_ref<const std::string&>()) != ids.end() &&

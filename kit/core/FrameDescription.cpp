@@ -1,6 +1,6 @@
 #include "core/FrameDescription.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -171,7 +171,7 @@ class Writer {
     }
 
     void text(std::string_view s) {
-        if (!jsonText::appendString(out_, s)) failAt("is a text that is not UTF-8");
+        if (!JSONText::appendString(out_, s)) failAt("is a text that is not UTF-8");
     }
 
     std::string& out_;
@@ -211,7 +211,7 @@ class Reader {
 
     bool read(const json& v, double& out) {
         if (!v.is_number()) return mismatch("a number", v);
-        const auto number = jsonText::finiteNumber(v);
+        const auto number = JSONText::finiteNumber(v);
         if (!number) return fail(Kind::dataCorrupted, "The number is out of range.");
         out = *number;
         return true;
@@ -219,7 +219,7 @@ class Reader {
     bool read(const json& v, std::int64_t& out) {
         if (!v.is_number()) return mismatch("an integer", v);
         // A whole number written with a fraction or an exponent still reads as that integer.
-        const auto number = jsonText::wholeNumber(v);
+        const auto number = JSONText::wholeNumber(v);
         if (!number)
             return fail(Kind::dataCorrupted,
                         v.is_number_float()
@@ -376,7 +376,7 @@ template <class T> Result<std::string> encode(const T& value) {
 }
 
 template <class T> Result<T, FrameDescription::ReadError> decode(std::string_view text) {
-    const auto parsed = jsonText::parseJson(text);
+    const auto parsed = JSONText::parseJson(text);
     Reader reader;
     if (!parsed) {
         reader.fail(Kind::dataCorrupted, "The given data was not valid JSON.");

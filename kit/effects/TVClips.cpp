@@ -1,6 +1,6 @@
 #include "effects/TVClips.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -27,19 +27,19 @@ bool validFileName(std::string_view name) {
 std::vector<Clip> readClips(const nlohmann::json* json) {
     std::vector<Clip> clips;
     if (!json || !json->is_object()) return clips;
-    const auto* list = jsonText::member(*json, "clips");
+    const auto* list = JSONText::member(*json, "clips");
     if (!list || !list->is_array()) return clips;
     std::size_t looked = 0;
     for (const auto& entry : *list) {
         if (looked++ >= std::size_t(maxClips)) break;
         if (!entry.is_object()) continue;
-        const auto* file = jsonText::member(entry, "file");
-        const auto* frames = jsonText::member(entry, "frames");
-        const auto* fps = jsonText::member(entry, "fps");
+        const auto* file = JSONText::member(entry, "file");
+        const auto* frames = JSONText::member(entry, "frames");
+        const auto* fps = JSONText::member(entry, "fps");
         if (!file || !file->is_string() || !frames || !fps) continue;
         const auto& name = file->get_ref<const std::string&>();
-        const auto frameCount = jsonText::wholeNumber(*frames);
-        const auto rate = jsonText::finiteNumber(*fps);
+        const auto frameCount = JSONText::wholeNumber(*frames);
+        const auto rate = JSONText::finiteNumber(*fps);
         if (!validFileName(name) || !frameCount || *frameCount < 1 || *frameCount > SHEET::cols * SHEET::rows ||
             !rate || *rate < 1 || *rate > SHEET::fpsMax)
             continue;

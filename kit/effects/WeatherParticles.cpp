@@ -1,6 +1,6 @@
 #include "effects/WeatherParticles.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 #include "platform/Numeric.h"
 
@@ -138,7 +138,7 @@ std::optional<std::string> WeatherParticles::Scene::json() const {
     if (!std::isfinite(strength) || !std::isfinite(catchLength) || (catchSeconds && !std::isfinite(*catchSeconds)))
         return std::nullopt;
     std::string out = "{\"effect\":";
-    jsonText::appendString(out, rawValue(effect));
+    JSONText::appendString(out, rawValue(effect));
     out += ",\"level\":";
     platform::appendNumber(out, level);
     out += ",\"strength\":";
@@ -154,29 +154,29 @@ std::optional<std::string> WeatherParticles::Scene::json() const {
 }
 
 Result<WeatherParticles::Scene> WeatherParticles::Scene::fromJson(std::string_view text) {
-    const auto value = jsonText::parseJson(text);
+    const auto value = JSONText::parseJson(text);
     if (!value || !value->is_object()) return fail("a weather scene is a JSON object");
     Scene scene;
-    const auto* effect = jsonText::member(*value, "effect");
+    const auto* effect = JSONText::member(*value, "effect");
     const auto effectName = effect && effect->is_string() ? fromRaw<Effect>(effect->get<std::string>())
                                                           : std::nullopt;
     if (!effectName) return fail("a weather scene's effect is \"snow\", \"rain\" or \"sun\"");
     scene.effect = *effectName;
-    const auto* level = jsonText::member(*value, "level");
-    const auto whole = level ? jsonText::wholeNumber(*level) : std::nullopt;
+    const auto* level = JSONText::member(*value, "level");
+    const auto whole = level ? JSONText::wholeNumber(*level) : std::nullopt;
     if (!whole || *whole < INT32_MIN || *whole > INT32_MAX) return fail("a weather scene's level is a whole number");
     scene.level = int(*whole);
-    const auto* strength = jsonText::member(*value, "strength");
-    const auto strengthNumber = strength ? jsonText::finiteNumber(*strength) : std::nullopt;
+    const auto* strength = JSONText::member(*value, "strength");
+    const auto strengthNumber = strength ? JSONText::finiteNumber(*strength) : std::nullopt;
     if (!strengthNumber) return fail("a weather scene's strength is a number");
     scene.strength = *strengthNumber;
-    if (const auto* seconds = jsonText::member(*value, "catchSeconds")) {
-        const auto number = jsonText::finiteNumber(*seconds);
+    if (const auto* seconds = JSONText::member(*value, "catchSeconds")) {
+        const auto number = JSONText::finiteNumber(*seconds);
         if (!number) return fail("a weather scene's catchSeconds is a number");
         scene.catchSeconds = *number;
     }
-    const auto* length = jsonText::member(*value, "catchLength");
-    const auto lengthNumber = length ? jsonText::finiteNumber(*length) : std::nullopt;
+    const auto* length = JSONText::member(*value, "catchLength");
+    const auto lengthNumber = length ? JSONText::finiteNumber(*length) : std::nullopt;
     if (!lengthNumber) return fail("a weather scene's catchLength is a number");
     scene.catchLength = *lengthNumber;
     return scene;

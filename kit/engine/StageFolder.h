@@ -17,7 +17,7 @@ struct Clips {
     StageSetup::ClipLists clipLists;
 };
 
-// Reads the files of a folder on disk (native builds only).
+// Reads the files of a folder on disk (desktop builds only).
 StageSetup::Files onDisk(std::string folder);
 // Serves files from a table of path to bytes.
 StageSetup::Files inMemory(std::map<std::string, std::string, std::less<>> files);

@@ -2,7 +2,7 @@
 
 #include "engine/StageFolder.h"
 #include "life/Value.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 
 #include <cmath>
@@ -123,7 +123,7 @@ int StageReplay::play(std::string_view script) {
         const auto line = script.substr(start, end - start);
         start = end + 1;
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-        const auto json = jsonText::parseJson(line);
+        const auto json = JSONText::parseJson(line);
         const nlohmann::json* at = json && json->is_object() && json->contains("at") ? &(*json)["at"] : nullptr;
         const nlohmann::json* text = json && json->is_object() && json->contains("text") ? &(*json)["text"] : nullptr;
         if (!at || !at->is_number() || !text || !(text->is_string() || text->is_object())) {

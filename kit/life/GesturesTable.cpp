@@ -1,6 +1,6 @@
 #include "life/GesturesTable.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,17 +53,17 @@ Result<Table, ReadError> read(const Table& table, const std::vector<std::string>
 }
 
 Result<Table, ReadError> read(std::string_view json, const std::vector<std::string>& zoneIds) {
-    const std::optional<Json> parsed = jsonText::parseJson(json);
+    const std::optional<Json> parsed = JSONText::parseJson(json);
     if (!parsed) return refuse("not JSON");
     if (!parsed->is_object()) return refuse("not a JSON object");
     const Json& value = *parsed;
-    auto need = [&](const char* key) { return jsonText::member(value, key); };
+    auto need = [&](const char* key) { return JSONText::member(value, key); };
 
     Table table;
     for (const char* key : {"version", "referenceHeight"}) {
         const Json* field = need(key);
         if (!field) return refuse(std::string("the key ") + key + " is missing");
-        const std::optional<double> number = jsonText::finiteNumber(*field);
+        const std::optional<double> number = JSONText::finiteNumber(*field);
         if (!number) return refuse(std::string("the ") + key + " is not a number");
         (std::string_view(key) == "version" ? table.version : table.referenceHeight) = *number;
     }
@@ -90,7 +90,7 @@ Result<Table, ReadError> read(std::string_view json, const std::vector<std::stri
         if (!it.value().is_object()) return refuse("the thresholds of " + it.key() + " are not an object");
         Thresholds entry;
         for (auto key = it.value().begin(); key != it.value().end(); ++key) {
-            const std::optional<double> number = jsonText::finiteNumber(key.value());
+            const std::optional<double> number = JSONText::finiteNumber(key.value());
             if (!number) return refuse("the threshold " + key.key() + " of " + it.key() + " is not a number");
             entry.emplace(key.key(), *number);
         }
@@ -125,7 +125,7 @@ std::optional<std::string> write(const Table& table) {
         thresholds[gesture] = std::move(keys);
     }
     value["thresholds"] = std::move(thresholds);
-    return jsonText::writeJson(value);
+    return JSONText::writeJson(value);
 }
 
 } // namespace pelorix::Brain::Gestures

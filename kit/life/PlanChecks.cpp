@@ -69,7 +69,7 @@ bool kindListed(const Value* kind, const Value& rule) {
 
 std::vector<std::string> stepProblems(const Step& step, const Value& catalog,
                                       const std::optional<Slots>& slots, EmptySlots empty,
-                                      jsonText::ControlEscapes quoting) {
+                                      JSONText::ControlEscapes quoting) {
     std::vector<std::string> problems;
     const std::string label = labelOf(step);
     const Value* actions = catalog["actions"];
@@ -157,7 +157,7 @@ std::vector<std::string> stepProblems(const Step& step, const Value& catalog,
 
 std::vector<std::string> planProblems(std::span<const Step> plan, const Value& catalog,
                                       const std::optional<Slots>& slots, EmptySlots empty,
-                                      jsonText::ControlEscapes quoting) {
+                                      JSONText::ControlEscapes quoting) {
     if (plan.empty()) return {"an empty plan"};
     std::vector<std::string> problems;
     for (const Step& step : plan) {

@@ -33,13 +33,13 @@ enum class EmptySlots { skipCheck, holdNoClip };
 std::vector<std::string> stepProblems(const Step& step, const Value& catalog,
                                       const std::optional<Slots>& slots,
                                       EmptySlots empty = EmptySlots::skipCheck,
-                                      jsonText::ControlEscapes quoting = jsonText::ControlEscapes::hex);
+                                      JSONText::ControlEscapes quoting = JSONText::ControlEscapes::hex);
 
 // The problems of every step, then of the plan's length and estimated duration.
 std::vector<std::string> planProblems(std::span<const Step> plan, const Value& catalog,
                                       const std::optional<Slots>& slots,
                                       EmptySlots empty = EmptySlots::skipCheck,
-                                      jsonText::ControlEscapes quoting = jsonText::ControlEscapes::hex);
+                                      JSONText::ControlEscapes quoting = JSONText::ControlEscapes::hex);
 
 // The estimated duration of a plan in seconds; NaN when a step's duration cannot be told.
 double planSeconds(std::span<const Step> plan, const Value& catalog);

@@ -2,7 +2,7 @@
 
 #include "life/SpeechLines.h"
 #include "life/SpeechText.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@ namespace pelorix::Brain::Speech {
 namespace {
 
 using Json = nlohmann::json;
-using jsonText::optionalMember;
+using JSONText::optionalMember;
 
 Failed<ReadError> refuse(std::string text) {
     return fail(ReadError{"speech: " + std::move(text)});
@@ -26,7 +26,7 @@ std::string quoted(const std::string& line) {
 } // namespace
 
 Result<File, ReadError> decodeSpeech(std::string_view json) {
-    const std::optional<Json> parsed = jsonText::parseJson(json);
+    const std::optional<Json> parsed = JSONText::parseJson(json);
     if (!parsed) return refuse("not JSON");
     if (!parsed->is_object()) return refuse("not a JSON object");
     File file;
@@ -43,7 +43,7 @@ Result<File, ReadError> decodeSpeech(std::string_view json) {
                 moment.who = who->get<std::string>();
             }
             if (const Json* chance = optionalMember(entry, "chance")) {
-                const std::optional<double> number = jsonText::finiteNumber(*chance);
+                const std::optional<double> number = JSONText::finiteNumber(*chance);
                 if (!number) return refuse(where + " has a chance that is not a number");
                 moment.chance = *number;
             }

@@ -1,6 +1,6 @@
 #include "life/Value.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 #include "platform/Numeric.h"
 #include "platform/ScriptSpace.h"
@@ -194,7 +194,7 @@ void appendText(std::string& out, const Value& value) {
     }
 }
 
-void appendJson(std::string& out, const Value& value, jsonText::ControlEscapes controls) {
+void appendJson(std::string& out, const Value& value, JSONText::ControlEscapes controls) {
     switch (value.kind()) {
     case Value::Kind::null:
     case Value::Kind::boolean:
@@ -210,7 +210,7 @@ void appendJson(std::string& out, const Value& value, jsonText::ControlEscapes c
         return;
     }
     case Value::Kind::string:
-        jsonText::appendQuoted(out, *value.string(), controls);
+        JSONText::appendQuoted(out, *value.string(), controls);
         return;
     case Value::Kind::array: {
         out += '[';
@@ -229,7 +229,7 @@ void appendJson(std::string& out, const Value& value, jsonText::ControlEscapes c
         for (const auto& [key, member] : *value.object()) {
             if (!first) out += ',';
             first = false;
-            jsonText::appendQuoted(out, key, controls);
+            JSONText::appendQuoted(out, key, controls);
             out += ':';
             appendJson(out, member, controls);
         }
@@ -322,14 +322,14 @@ std::string Value::text() const {
     return out;
 }
 
-std::string Value::json(jsonText::ControlEscapes controls) const {
+std::string Value::json(JSONText::ControlEscapes controls) const {
     std::string out;
     appendJson(out, *this, controls);
     return out;
 }
 
 std::optional<Value> Value::decode(std::string_view bytes) {
-    auto parsed = jsonText::parseJson(bytes);
+    auto parsed = JSONText::parseJson(bytes);
     if (!parsed) return std::nullopt;
     return fromJson(*parsed);
 }

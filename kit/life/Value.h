@@ -2,7 +2,7 @@
 // The loosely typed JSON value the behaviour engine reads its actions and reactions files into, judged
 // by the web stage's script rules (truth, conversion to a number, conversion to text) so that both
 // stages accept, refuse and perform the same data alike.
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 
 #include <cstddef>
@@ -61,7 +61,7 @@ class Value {
     std::string text() const;
     // Compact JSON, object keys in ascending order; a number that is not finite writes null. Texts
     // are quoted as jsonQuoted does, unless letter escapes for backspace and form feed are asked for.
-    std::string json(jsonText::ControlEscapes controls = jsonText::ControlEscapes::hex) const;
+    std::string json(JSONText::ControlEscapes controls = JSONText::ControlEscapes::hex) const;
 
     // One JSON text, or absent when it is not exactly one JSON value (or is nested too deeply).
     static std::optional<Value> decode(std::string_view bytes);
@@ -82,7 +82,7 @@ inline std::string jsNumberText(double x) {
 // A text as a JSON string literal: control characters other than tab, line feed and carriage return
 // (backspace and form feed too) as \u00XX, everything else (non-ASCII included) as itself.
 inline std::string jsonQuoted(std::string_view text) {
-    return jsonText::quoted(text, jsonText::ControlEscapes::hex);
+    return JSONText::quoted(text, JSONText::ControlEscapes::hex);
 }
 
 // A text read as the script's Number() reads it; NaN when it is not a number.

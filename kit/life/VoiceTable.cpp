@@ -1,7 +1,7 @@
 #include "life/VoiceTable.h"
 
 #include "life/SpeechLines.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/Utf.h"
 #include "protocol/VoiceClipId.h"
 
@@ -13,7 +13,7 @@ namespace pelorix::Brain::Voice {
 namespace {
 
 using Json = nlohmann::json;
-using jsonText::optionalMember;
+using JSONText::optionalMember;
 
 Failed<ReadError> refuse(std::string text) {
     return fail(ReadError{"voice: " + std::move(text)});
@@ -22,17 +22,17 @@ Failed<ReadError> refuse(std::string text) {
 } // namespace
 
 Result<File, ReadError> decodeVoice(std::string_view json) {
-    const std::optional<Json> parsed = jsonText::parseJson(json);
+    const std::optional<Json> parsed = JSONText::parseJson(json);
     if (!parsed) return refuse("not JSON");
     if (!parsed->is_object()) return refuse("not a JSON object");
     File file;
     if (const Json* version = optionalMember(*parsed, "version")) {
-        const auto whole = jsonText::wholeNumber(*version);
+        const auto whole = JSONText::wholeNumber(*version);
         if (!whole) return refuse("the version is not a whole number");
         file.version = static_cast<double>(*whole);
     }
     if (const Json* fps = optionalMember(*parsed, "fps")) {
-        file.fps = jsonText::finiteNumber(*fps);
+        file.fps = JSONText::finiteNumber(*fps);
         if (!file.fps) return refuse("the fps is not a number");
     }
     if (const Json* family = optionalMember(*parsed, "family")) {
@@ -58,7 +58,7 @@ Result<File, ReadError> decodeVoice(std::string_view json) {
             }
             for (auto [key, field] : {std::pair{"seconds", &clip.seconds}, std::pair{"open", &clip.open}}) {
                 if (const Json* value = optionalMember(entry, key)) {
-                    *field = jsonText::finiteNumber(*value);
+                    *field = JSONText::finiteNumber(*value);
                     if (!*field) return refuse(where + ": its " + key + " is not a number");
                 }
             }

@@ -1,6 +1,6 @@
 #include "model/GLTFDocument.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <cmath>
 #include <cstring>
@@ -113,7 +113,7 @@ template <class T, class F> bool readArray(const json& v, std::vector<T>& out, F
 }
 
 // A member that is null counts as missing.
-constexpr auto* member = &jsonText::optionalMember;
+constexpr auto* member = &JSONText::optionalMember;
 
 template <class T, class F>
 bool optional(const json& object, const char* key, std::optional<T>& out, F readOne) {
@@ -259,7 +259,7 @@ template <class T, class F> auto listOf(F readOne) {
 } // namespace
 
 std::optional<File> decodeDocument(std::string_view text) {
-    const auto parsed = jsonText::parseJson(text);
+    const auto parsed = JSONText::parseJson(text);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     const json& document = *parsed;
     File file;

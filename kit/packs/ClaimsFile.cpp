@@ -1,7 +1,7 @@
 #include "packs/ClaimsFile.h"
 
 #include "packs/PackCatalog.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <cerrno>
 #include <nlohmann/json.hpp>
@@ -14,12 +14,12 @@ using Json = nlohmann::json;
 
 std::optional<Claim> dragonOf(const Json& member) {
     if (!member.is_object()) return std::nullopt;
-    const auto* id = jsonText::member(member, "id");
-    const auto* day = jsonText::member(member, "day");
+    const auto* id = JSONText::member(member, "id");
+    const auto* day = JSONText::member(member, "day");
     if (!id || !id->is_string() || !PetID::isValid(id->get_ref<const std::string&>())) return std::nullopt;
     if (!day || !day->is_string() || !PackCatalog::isDay(day->get_ref<const std::string&>())) return std::nullopt;
     Claim claim{"dragon", id->get<std::string>(), std::nullopt, day->get<std::string>()};
-    if (const auto* name = jsonText::member(member, "name")) {
+    if (const auto* name = JSONText::member(member, "name")) {
         if (!name->is_string()) return std::nullopt;
         // A stored name is one the cleaner would keep as it is; anything else was not written here.
         const auto& text = name->get_ref<const std::string&>();
@@ -33,17 +33,17 @@ std::optional<Claim> dragonOf(const Json& member) {
 
 Result<Claims, ClaimsRefusal> decode(std::string_view bytes) {
     if (bytes.size() > maxBytes) return fail(ClaimsRefusal::corrupt);
-    const auto parsed = jsonText::parseJson(bytes);
+    const auto parsed = JSONText::parseJson(bytes);
     if (!parsed || !parsed->is_object()) return fail(ClaimsRefusal::corrupt);
-    const auto* version = jsonText::member(*parsed, "schema");
-    const auto number = version ? jsonText::finiteNumber(*version) : std::nullopt;
+    const auto* version = JSONText::member(*parsed, "schema");
+    const auto number = version ? JSONText::finiteNumber(*version) : std::nullopt;
     if (number && *number > schema) return fail(ClaimsRefusal::newer);
     if (!number || *number != schema) return fail(ClaimsRefusal::corrupt);
-    const auto* lines = jsonText::member(*parsed, "lines");
+    const auto* lines = JSONText::member(*parsed, "lines");
     if (!lines || !lines->is_object()) return fail(ClaimsRefusal::corrupt);
     Claims claims;
     // Only the dragon is a Collection line; members of other names are not this version's to judge.
-    if (const auto* dragon = jsonText::member(*lines, "dragon")) {
+    if (const auto* dragon = JSONText::member(*lines, "dragon")) {
         auto claim = dragonOf(*dragon);
         if (!claim) return fail(ClaimsRefusal::corrupt);
         claims.taken.emplace("dragon", std::move(*claim));
@@ -59,7 +59,7 @@ std::string encode(const Claims& claims) {
         lines[line] = std::move(entry);
     }
     const Json top = {{"lines", std::move(lines)}, {"schema", schema}};
-    return jsonText::writeJson(top, jsonText::IllFormed::mend).value_or(std::string());
+    return JSONText::writeJson(top, JSONText::IllFormed::mend).value_or(std::string());
 }
 
 ClaimsFound find(const std::filesystem::path& folder, double now, OnDamage damage) {

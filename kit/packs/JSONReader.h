@@ -1,7 +1,7 @@
 #pragma once
 // How everything a signed pack brings is read: the wire's strict reader with the settings of pack
 // files (nesting of at most 64 containers, keys of ASCII only, every number a double).
-#include "pairing/JSONText.h"
+#include "platform/JSONText.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "packs/PackCatalog.h"
 
 #include "petlife/PetTime.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/SafeText.h"
 #include "storage/Profile.h"
 
@@ -95,7 +95,7 @@ PackCatalog PackCatalog::initial() {
 }
 
 std::optional<PackCatalog> PackCatalog::read(std::string_view bytes) {
-    const auto parsed = jsonText::parseJson(bytes);
+    const auto parsed = JSONText::parseJson(bytes);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     const auto list = parsed->find("packs");
     if (list == parsed->end()) return initial();

@@ -1,7 +1,7 @@
 #include "pairing/PairStore.h"
 
-#include "pairing/JSONText.h"
 #include "pairing/WireBytes.h"
+#include "platform/JSONText.h"
 
 #include <cerrno>
 #include <sodium.h>

@@ -2,8 +2,8 @@
 // A partner message checked against the catalogue: made only through it when sending and decoded
 // only through it when receiving. Its values are the strict JSON reader's (string, integer, bool,
 // other), and a decoded message holds exactly the fields its kind declares.
-#include "pairing/JSONText.h"
 #include "pairing/PartnerCatalog.h"
+#include "platform/JSONText.h"
 
 #include <cstdint>
 #include <map>

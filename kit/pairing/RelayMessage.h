@@ -3,8 +3,8 @@
 // catalogue, so that an outgoing message never has a missing, surplus or out-of-bound field and an
 // incoming text becomes a message only when every field passes. The HTTP bodies of the relay's
 // routes are written and read with the same operations.
-#include "pairing/JSONText.h"
 #include "pairing/RelayCatalog.h"
+#include "platform/JSONText.h"
 
 #include <cstdint>
 #include <map>

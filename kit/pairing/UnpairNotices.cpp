@@ -4,7 +4,7 @@
 #include "pairing/RelayMessage.h"
 #include "pairing/Wire.h"
 #include "pairing/WireBytes.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -30,10 +30,10 @@ std::optional<RelayMessage::Fields> routeFields(const UnpairNotice& notice) {
 }
 
 std::optional<UnpairNotice> noticeOf(const nlohmann::json& value) {
-    const auto* pair = jsonText::member(value, "pair");
-    const auto* sk = jsonText::member(value, "sk");
-    const auto at = jsonText::integerNumber(jsonText::member(value, "at"));
-    const auto* sig = jsonText::member(value, "sig");
+    const auto* pair = JSONText::member(value, "pair");
+    const auto* sk = JSONText::member(value, "sk");
+    const auto at = JSONText::integerNumber(JSONText::member(value, "at"));
+    const auto* sig = JSONText::member(value, "sig");
     if (!pair || !pair->is_string() || !sk || !sk->is_string() || !at || !sig || !sig->is_string())
         return std::nullopt;
     return UnpairNotice{pair->get<std::string>(), sk->get<std::string>(), *at, sig->get<std::string>()};
@@ -63,7 +63,7 @@ std::optional<std::string> UnpairNotice::body() const {
 std::vector<UnpairNotice> NoticeFile::load(const std::filesystem::path& folder) {
     const auto bytes = AtomicFile::read(noticesOf(folder), maxBytes);
     if (!bytes) return {};
-    const auto parsed = jsonText::parseJson(*bytes);
+    const auto parsed = JSONText::parseJson(*bytes);
     if (!parsed || !parsed->is_array()) return {};
     std::vector<UnpairNotice> out;
     for (const auto& value : *parsed) {

@@ -1,6 +1,6 @@
 #include "petlife/Calendar.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/Numeric.h"
 
 #include <algorithm>
@@ -175,7 +175,7 @@ std::optional<HourSet> HourSet::fromJson(const nlohmann::json& value) {
     if (!value.is_array()) return std::nullopt;
     std::uint32_t bits = 0;
     for (const auto& element : value) {
-        const auto hour = jsonText::wholeNumber(element);
+        const auto hour = JSONText::wholeNumber(element);
         if (!hour) return std::nullopt;
         if (*hour >= 0 && *hour <= 23) bits |= 1u << *hour;
     }

@@ -2,7 +2,7 @@
 
 #include "petlife/Calendar.h"
 #include "platform/AtomicFile.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -11,8 +11,8 @@ namespace pelorix::GrowthFile {
 
 namespace {
 
-using jsonText::member;
-using jsonText::wholeNumber;
+using JSONText::member;
+using JSONText::wholeNumber;
 using nlohmann::json;
 
 bool validDay(std::string_view day) {
@@ -22,12 +22,12 @@ bool validDay(std::string_view day) {
 // One member of "lines"; absent makes the whole file invalid.
 std::optional<Growth::Progress> readLine(const json& value, std::int64_t version) {
     if (!value.is_object()) return std::nullopt;
-    const json* care = jsonText::member(value, "care");
-    const json* day = jsonText::member(value, "day");
-    const json* today = jsonText::member(value, "today");
+    const json* care = JSONText::member(value, "care");
+    const json* day = JSONText::member(value, "day");
+    const json* today = JSONText::member(value, "today");
     if (!care || !day || !today || !day->is_string()) return std::nullopt;
-    const auto careValue = jsonText::wholeNumber(*care);
-    const auto todayValue = jsonText::wholeNumber(*today);
+    const auto careValue = JSONText::wholeNumber(*care);
+    const auto todayValue = JSONText::wholeNumber(*today);
     if (!careValue || !todayValue) return std::nullopt;
     if (*careValue < 0 || *careValue > Growth::maxCare || *todayValue < 0 || *todayValue > Care::dayFull ||
         *careValue < *todayValue)
@@ -44,12 +44,12 @@ std::optional<Growth::Progress> readLine(const json& value, std::int64_t version
             progress.by[CareSource::affection] = std::min(progress.today, Care::cap(CareSource::affection));
         return progress;
     }
-    const json* by = jsonText::member(value, "by");
+    const json* by = JSONText::member(value, "by");
     if (!by || !by->is_object()) return std::nullopt;
     for (const auto& [name, count] : by->get_ref<const json::object_t&>()) {
         const auto source = fromRaw<CareSource>(name);
         if (!source) continue;
-        const auto points = jsonText::wholeNumber(count);
+        const auto points = JSONText::wholeNumber(count);
         if (!points || *points < 0 || *points > *todayValue) return std::nullopt;
         if (*points == 0) continue;
         progress.by[*source] = static_cast<int>(std::min<std::int64_t>(*points, Care::cap(*source)));
@@ -88,18 +88,18 @@ std::optional<std::string> encode(const Growth& growth) {
             shown[line] = stage;
         file["shown"] = std::move(shown);
     }
-    return jsonText::writeJson(file);
+    return JSONText::writeJson(file);
 }
 
 std::optional<Growth> decode(std::string_view bytes) {
     if (bytes.size() > maxBytes) return std::nullopt;
-    const auto file = jsonText::parseJson(bytes);
+    const auto file = JSONText::parseJson(bytes);
     if (!file || !file->is_object()) return std::nullopt;
-    const json* version = jsonText::member(*file, "schema");
-    const auto versionValue = version ? jsonText::wholeNumber(*version) : std::nullopt;
+    const json* version = JSONText::member(*file, "schema");
+    const auto versionValue = version ? JSONText::wholeNumber(*version) : std::nullopt;
     if (!versionValue || *versionValue < 1 || *versionValue > schema) return std::nullopt;
 
-    const json* lines = jsonText::member(*file, "lines");
+    const json* lines = JSONText::member(*file, "lines");
     if (!lines || !lines->is_object()) return std::nullopt;
     Growth growth;
     for (const auto& [key, value] : lines->get_ref<const json::object_t&>()) {
@@ -111,12 +111,12 @@ std::optional<Growth> decode(std::string_view bytes) {
         growth.progress[key] = std::move(*progress);
     }
 
-    if (const json* seen = jsonText::member(*file, "seen")) {
-        const auto sum = jsonText::wholeNumber(*seen);
+    if (const json* seen = JSONText::member(*file, "seen")) {
+        const auto sum = JSONText::wholeNumber(*seen);
         if (!sum || *sum < 0) return std::nullopt;
         growth.seen = *sum;
     }
-    if (const json* found = jsonText::member(*file, "found")) {
+    if (const json* found = JSONText::member(*file, "found")) {
         if (!found->is_array() || found->size() > Growth::maxFound) return std::nullopt;
         for (const json& id : *found) {
             if (!id.is_string()) return std::nullopt;
@@ -124,14 +124,14 @@ std::optional<Growth> decode(std::string_view bytes) {
             if (Care::isDiscovery(text)) growth.found.insert(text);
         }
     }
-    if (const json* shown = jsonText::member(*file, "shown")) {
+    if (const json* shown = JSONText::member(*file, "shown")) {
         if (!shown->is_object()) return std::nullopt;
         for (const auto& [key, value] : shown->get_ref<const json::object_t&>()) {
             const GrowthLine* line = nullptr;
             for (const GrowthLine& candidate : Growth::lines())
                 if (candidate.id == key) line = &candidate;
             if (!line) continue;
-            const auto stage = jsonText::wholeNumber(value);
+            const auto stage = JSONText::wholeNumber(value);
             if (!stage || *stage < 0 || *stage >= static_cast<std::int64_t>(line->stages.size())) continue;
             growth.shown[key] = static_cast<int>(*stage);
         }

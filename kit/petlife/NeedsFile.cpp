@@ -1,7 +1,7 @@
 #include "petlife/NeedsFile.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -19,23 +19,23 @@ std::optional<std::string> encode(const Needs& needs) {
     nlohmann::json file = nlohmann::json::object();
     file["schema"] = schema;
     file["levels"] = std::move(levels);
-    return jsonText::writeJson(file);
+    return JSONText::writeJson(file);
 }
 
 std::optional<Needs> decode(std::string_view bytes) {
     if (bytes.size() > maxBytes) return std::nullopt;
-    const auto file = jsonText::parseJson(bytes);
+    const auto file = JSONText::parseJson(bytes);
     if (!file || !file->is_object()) return std::nullopt;
-    const auto* version = jsonText::member(*file, "schema");
+    const auto* version = JSONText::member(*file, "schema");
     if (!version) return std::nullopt;
-    const auto number = jsonText::finiteNumber(*version);
+    const auto number = JSONText::finiteNumber(*version);
     if (!number || *number != schema) return std::nullopt;
-    const auto* levels = jsonText::member(*file, "levels");
+    const auto* levels = JSONText::member(*file, "levels");
     if (!levels || !levels->is_object()) return std::nullopt;
     std::map<Need, double> given;
     for (const auto& [key, value] : levels->get_ref<const nlohmann::json::object_t&>()) {
         const auto n = fromRaw<Need>(key);
-        const auto level = jsonText::finiteNumber(value);
+        const auto level = JSONText::finiteNumber(value);
         if (n && level) given[*n] = *level;
     }
     return Needs(given);

@@ -1,7 +1,7 @@
 #include "petlife/PetMemory.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,21 +34,21 @@ std::optional<std::string> encode(const Numbers& numbers) {
     nlohmann::json file = nlohmann::json::object();
     file["schema"] = schema;
     file["numbers"] = std::move(values);
-    return jsonText::writeJson(file);
+    return JSONText::writeJson(file);
 }
 
 std::optional<Numbers> decode(std::string_view bytes) {
     if (bytes.size() > maxBytes) return std::nullopt;
-    const auto file = jsonText::parseJson(bytes);
+    const auto file = JSONText::parseJson(bytes);
     if (!file || !file->is_object()) return std::nullopt;
-    const auto* version = jsonText::member(*file, "schema");
-    const auto number = version ? jsonText::finiteNumber(*version) : std::nullopt;
+    const auto* version = JSONText::member(*file, "schema");
+    const auto number = version ? JSONText::finiteNumber(*version) : std::nullopt;
     if (!number || *number != schema) return std::nullopt;
-    const auto* values = jsonText::member(*file, "numbers");
+    const auto* values = JSONText::member(*file, "numbers");
     if (!values || !values->is_object()) return std::nullopt;
     Numbers read;
     for (const auto& [name, value] : values->get_ref<const nlohmann::json::object_t&>())
-        if (const auto finite = jsonText::finiteNumber(value)) read.emplace(name, *finite);
+        if (const auto finite = JSONText::finiteNumber(value)) read.emplace(name, *finite);
     return stored(read);
 }
 

@@ -2,7 +2,7 @@
 
 #include "petlife/PetMemory.h"
 #include "platform/AtomicFile.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@ namespace pelorix::TimeFile {
 
 namespace {
 
-using jsonText::member;
-using jsonText::wholeNumber;
+using JSONText::member;
+using JSONText::wholeNumber;
 using nlohmann::json;
 
 json countsObject(const PetTime::Counts& counts) {
@@ -40,7 +40,7 @@ std::optional<std::string> compactText(const PetTime& time) {
     if (time.shown) file["shown"] = *time.shown;
     file["days"] = std::move(days);
     file["months"] = std::move(months);
-    return jsonText::writeJson(file);
+    return JSONText::writeJson(file);
 }
 
 std::optional<PetTime::Counts> readCounts(const json& value, std::int64_t limit) {
@@ -48,7 +48,7 @@ std::optional<PetTime::Counts> readCounts(const json& value, std::int64_t limit)
     PetTime::Counts counts;
     for (const auto& [name, count] : value.get_ref<const json::object_t&>()) {
         if (!PetMemory::isName(name)) return std::nullopt;
-        const auto number = jsonText::wholeNumber(count);
+        const auto number = JSONText::wholeNumber(count);
         if (!number || *number < 0 || *number > limit) return std::nullopt;
         counts.emplace(name, *number);
     }
@@ -67,26 +67,26 @@ std::optional<std::string> encode(const PetTime& time) {
 
 std::optional<PetTime> decode(std::string_view bytes) {
     if (bytes.size() > maxBytes) return std::nullopt;
-    const auto file = jsonText::parseJson(bytes);
+    const auto file = JSONText::parseJson(bytes);
     if (!file || !file->is_object()) return std::nullopt;
-    const json* version = jsonText::member(*file, "schema");
-    const auto versionValue = version ? jsonText::wholeNumber(*version) : std::nullopt;
+    const json* version = JSONText::member(*file, "schema");
+    const auto versionValue = version ? JSONText::wholeNumber(*version) : std::nullopt;
     if (!versionValue || *versionValue != schema) return std::nullopt;
 
     PetTime time;
-    if (const json* since = jsonText::member(*file, "since")) {
+    if (const json* since = JSONText::member(*file, "since")) {
         if (!since->is_string() || !DayKeys::isDayKey(since->get_ref<const std::string&>()))
             return std::nullopt;
         time.since = since->get_ref<const std::string&>();
     }
-    if (const json* shown = jsonText::member(*file, "shown")) {
-        const auto moment = jsonText::wholeNumber(*shown);
+    if (const json* shown = JSONText::member(*file, "shown")) {
+        const auto moment = JSONText::wholeNumber(*shown);
         if (!moment || *moment < 0 || static_cast<double>(*moment) >= PetTime::shownBefore)
             return std::nullopt;
         time.shown = *moment;
     }
-    const json* days = jsonText::member(*file, "days");
-    const json* months = jsonText::member(*file, "months");
+    const json* days = JSONText::member(*file, "days");
+    const json* months = JSONText::member(*file, "months");
     if (!days || !days->is_object() || days->size() > PetTime::maxDays) return std::nullopt;
     if (!months || !months->is_object() || months->size() > PetTime::maxMonths) return std::nullopt;
     for (const auto& [key, value] : days->get_ref<const json::object_t&>()) {
@@ -97,12 +97,12 @@ std::optional<PetTime> decode(std::string_view bytes) {
     }
     for (const auto& [key, value] : months->get_ref<const json::object_t&>()) {
         if (!DayKeys::isMonthKey(key) || !value.is_object()) return std::nullopt;
-        const json* folded = jsonText::member(value, "days");
-        const auto count = folded ? jsonText::wholeNumber(*folded) : std::nullopt;
+        const json* folded = JSONText::member(value, "days");
+        const auto count = folded ? JSONText::wholeNumber(*folded) : std::nullopt;
         if (!count || *count < 0 || *count > PetTime::maxMonthDays) return std::nullopt;
         PetTime::Month month;
         month.days = *count;
-        if (const json* counts = jsonText::member(value, "counts")) {
+        if (const json* counts = JSONText::member(value, "counts")) {
             auto read = readCounts(*counts, PetTime::maxMonthCount);
             if (!read) return std::nullopt;
             month.counts = std::move(*read);

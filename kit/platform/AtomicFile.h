@@ -42,31 +42,31 @@ inline constexpr mode_t secret = 0600;
 
 // A new file's bytes, written and flushed under a temporary name in the target's folder and not yet
 // in place. Dropping it without committing removes the temporary file.
-class Staged {
+class PendingFile {
   public:
-    Staged(Staged&& other) noexcept;
-    Staged& operator=(Staged&& other) noexcept;
-    Staged(const Staged&) = delete;
-    Staged& operator=(const Staged&) = delete;
-    ~Staged();
+    PendingFile(PendingFile&& other) noexcept;
+    PendingFile& operator=(PendingFile&& other) noexcept;
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile();
 
     // Renames the temporary file over the target and flushes the folder.
     Result<Done, StorageError> commit();
     const std::filesystem::path& temporary() const { return temporary_; }
 
   private:
-    friend Result<Staged, StorageError> stage(const std::filesystem::path&, std::string_view, mode_t);
-    Staged(std::filesystem::path target, std::filesystem::path temporary);
+    friend Result<PendingFile, StorageError> writePending(const std::filesystem::path&, std::string_view, mode_t);
+    PendingFile(std::filesystem::path target, std::filesystem::path temporary);
     std::filesystem::path target_;
     std::filesystem::path temporary_;
 };
 
 // Writes the bytes to a temporary file in the target's folder, created with `mode` (less the
 // umask) and flushed to the disk. The folder must exist.
-Result<Staged, StorageError> stage(const std::filesystem::path& file, std::string_view bytes,
-                                   mode_t mode = ordinary);
+Result<PendingFile, StorageError> writePending(const std::filesystem::path& file, std::string_view bytes,
+                                               mode_t mode = ordinary);
 
-// stage() then commit(): the file is replaced whole, or left as it was.
+// writePending() then commit(): the file is replaced whole, or left as it was.
 Result<Done, StorageError> write(const std::filesystem::path& file, std::string_view bytes,
                                  mode_t mode = ordinary);
 

@@ -1,6 +1,6 @@
 #include "props/PreyMeasure.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/Utf.h"
 
 #include <nlohmann/json.hpp>
@@ -11,14 +11,14 @@
 namespace pelorix {
 
 std::vector<std::string> PreyMeasure::preyIds(std::string_view manifest) {
-    const auto json = jsonText::parseJson(manifest);
+    const auto json = JSONText::parseJson(manifest);
     if (!json || !json->is_object()) return {};
-    const nlohmann::json* characters = jsonText::member(*json, "characters");
+    const nlohmann::json* characters = JSONText::member(*json, "characters");
     if (!characters || !characters->is_object()) return {};
     std::vector<std::string> ids;
     for (const auto& [id, entry] : characters->items()) {
         if (!entry.is_object()) continue;
-        const nlohmann::json* role = jsonText::member(entry, "role");
+        const nlohmann::json* role = JSONText::member(entry, "role");
         if (role && role->is_string() && role->get<std::string>() == "prey") ids.push_back(id);
     }
     // The parsed object forgets the file's order; the first place of each quoted id in the text keeps it.

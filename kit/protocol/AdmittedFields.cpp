@@ -1,17 +1,17 @@
 #include "protocol/AdmittedFields.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <nlohmann/json.hpp>
 
 namespace pelorix {
 
 const nlohmann::json* AdmittedFields::member(std::string_view name) const {
-    return jsonText::member(object_, name);
+    return JSONText::member(object_, name);
 }
 
 double AdmittedFields::number(std::string_view name) const {
-    return jsonText::finiteNumber(member(name)).value_or(0);
+    return JSONText::finiteNumber(member(name)).value_or(0);
 }
 
 bool AdmittedFields::boolean(std::string_view name) const {
@@ -33,7 +33,7 @@ const nlohmann::json& AdmittedFields::object(std::string_view name) const {
 std::map<std::string, double> AdmittedFields::numbers(std::string_view name) const {
     std::map<std::string, double> out;
     for (const auto& [key, value] : object(name).items())
-        if (const auto number = jsonText::finiteNumber(value)) out.emplace(key, *number);
+        if (const auto number = JSONText::finiteNumber(value)) out.emplace(key, *number);
     return out;
 }
 

@@ -1,6 +1,6 @@
 #include "protocol/Bridge.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/Utf.h"
 #include "protocol/AdmittedFields.h"
 #include "protocol/BridgeCatalog.h"
@@ -310,7 +310,7 @@ json StageMessage::fields() const {
 
 std::optional<ShellMessage> decode(std::string_view text) {
     if (tooLong(text)) return std::nullopt;
-    const auto parsed = jsonText::parseJson(text);
+    const auto parsed = JSONText::parseJson(text);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     const json& doc = *parsed;
     const auto t = doc.find("t");
@@ -341,7 +341,7 @@ std::optional<std::string> encode(const StageMessage& message) {
     fields["t"] = std::string(kind);
     // Texts the catalogue lets through may still hold ill-formed bytes; each becomes U+FFFD rather
     // than making the whole text unreadable for the shell.
-    auto out = jsonText::writeJson(fields, jsonText::IllFormed::mend);
+    auto out = JSONText::writeJson(fields, JSONText::IllFormed::mend);
     if (!out || tooLong(*out)) return std::nullopt;
     return out;
 }

@@ -1,6 +1,6 @@
 #include "protocol/BridgeCatalog.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/Utf.h"
 
 #include <nlohmann/json.hpp>
@@ -264,18 +264,18 @@ bool validAs(const BridgeType& type, const nlohmann::json& value);
 
 bool validNamed(std::string_view typeName, const nlohmann::json& value) {
     const BridgeType* type = BridgeCatalog::types().find(typeName);
-    if (type == nullptr) return typeName == "number" && jsonText::finiteNumber(value).has_value();
+    if (type == nullptr) return typeName == "number" && JSONText::finiteNumber(value).has_value();
     return validAs(*type, value);
 }
 
 bool validAs(const BridgeType& type, const nlohmann::json& value) {
     if (const auto* t = type.as<BridgeType::Int>()) {
-        const auto v = jsonText::finiteNumber(value);
+        const auto v = JSONText::finiteNumber(value);
         return v && *v == std::trunc(*v) && t->min <= *v && *v <= t->max &&
                std::fabs(*v) <= 9007199254740991.0;
     }
     if (const auto* t = type.as<BridgeType::Number>()) {
-        const auto v = jsonText::finiteNumber(value);
+        const auto v = JSONText::finiteNumber(value);
         return v && t->min <= *v && *v <= t->max;
     }
     if (const auto* t = type.as<BridgeType::Enumeration>()) {

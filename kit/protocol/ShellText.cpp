@@ -1,6 +1,6 @@
 #include "protocol/ShellText.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 #include "platform/SafeText.h"
 #include "platform/Unicode.h"
@@ -438,7 +438,7 @@ std::optional<std::string> say(std::string_view text, Tone tone) {
     if (blank) return std::nullopt;
 
     std::string out = R"({"t":"say","text":)";
-    jsonText::appendString(out, cut);
+    JSONText::appendString(out, cut);
     out += R"(,"tone":")";
     out += nameOf(tone);
     out += R"("})";

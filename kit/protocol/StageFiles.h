@@ -25,7 +25,7 @@ bool allows(std::string_view requestMethod);
 // What the stage host serves for a request: the method must be GET and the URL of the stage scheme
 // and host; the mapped file must exist as a regular file, and with every symbolic link resolved,
 // both in the root and in the file's path, it must still lie inside the root. Answers the resolved
-// path. Reads the file system, so it exists in the native build only.
+// path. Reads the file system, so it exists in the desktop build only.
 std::optional<std::string> served(std::string_view requestMethod, std::string_view url,
                                   std::string_view root);
 

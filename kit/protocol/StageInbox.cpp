@@ -1,6 +1,6 @@
 #include "protocol/StageInbox.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/SafeText.h"
 #include "protocol/AdmittedFields.h"
 #include "protocol/BridgeCatalog.h"
@@ -161,13 +161,13 @@ std::optional<StageMessage> StageInbox::accept(std::optional<std::string_view> t
     // The parser works without recursion and frees nested values without it, so deep nesting within
     // the size limit costs no stack; ill-formed UTF-8, lone surrogate escapes and numbers beyond the
     // double range are parse failures.
-    const auto parsed = jsonText::parseJson(*text);
+    const auto parsed = JSONText::parseJson(*text);
     if (!parsed || !parsed->is_object()) {
         ++dropped_.malformed;
         return std::nullopt;
     }
     const Json& object = *parsed;
-    const Json* t = jsonText::member(object, "t");
+    const Json* t = JSONText::member(object, "t");
     if (!t || !t->is_string()) {
         ++dropped_.malformed;
         return std::nullopt;
@@ -184,7 +184,7 @@ std::optional<StageMessage> StageInbox::accept(std::optional<std::string_view> t
         return std::nullopt;
     }
     for (const auto& [field, type] : entry->fields) {
-        const Json* value = jsonText::member(object, field);
+        const Json* value = JSONText::member(object, field);
         if (!value || !BridgeCatalog::valid(type, *value)) {
             ++dropped_.invalid;
             return std::nullopt;

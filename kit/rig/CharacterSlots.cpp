@@ -1,7 +1,7 @@
 #include "rig/CharacterSlots.h"
 
 #include "character/Slots.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <algorithm>
 #include <limits>
@@ -72,11 +72,11 @@ std::vector<std::string> CharacterSlots::fileOrder(const std::vector<std::string
 }
 
 std::optional<CharacterSlots> CharacterSlots::read(std::string_view bytes) {
-    const auto parsed = jsonText::parseJson(bytes);
+    const auto parsed = JSONText::parseJson(bytes);
     if (!parsed || !parsed->is_object() || parsed->empty()) return std::nullopt;
-    const nlohmann::json* model = jsonText::member(*parsed, "model");
+    const nlohmann::json* model = JSONText::member(*parsed, "model");
     if (!model || !model->is_string() || !isModelPath(model->get_ref<const std::string&>())) return std::nullopt;
-    const nlohmann::json* table = jsonText::member(*parsed, "slots");
+    const nlohmann::json* table = JSONText::member(*parsed, "slots");
     if (!table || !table->is_object()) return std::nullopt;
 
     CharacterSlots out;
@@ -98,8 +98,8 @@ std::optional<CharacterSlots> CharacterSlots::read(std::string_view bytes) {
         out.slots.emplace(it.key(), std::move(clips));
     }
     out.order = fileOrder(kept, bytes);
-    out.eyes = Eyelids::read(jsonText::member(*parsed, "eyes"));
-    out.jaw = Jaw::read(jsonText::member(*parsed, "jaw"));
+    out.eyes = Eyelids::read(JSONText::member(*parsed, "eyes"));
+    out.jaw = Jaw::read(JSONText::member(*parsed, "jaw"));
     return out;
 }
 

@@ -22,7 +22,7 @@ std::vector<Step> stepsOf(const Value::Array& plan) {
 
 std::vector<std::string> stepProblems(const Value& step, const Value& catalog, const std::optional<Slots>& slots) {
     return Reactions::stepProblems(stepOf(step), catalog, slots, Reactions::EmptySlots::holdNoClip,
-                                   jsonText::ControlEscapes::letters);
+                                   JSONText::ControlEscapes::letters);
 }
 
 double planSeconds(const Value::Array& plan, const Value& catalog) {
@@ -33,7 +33,7 @@ std::vector<std::string> planProblems(const Value* plan, const Value& catalog, c
     const Value::Array* list = plan ? plan->array() : nullptr;
     if (!list || list->empty()) return {};
     return Reactions::planProblems(stepsOf(*list), catalog, slots, Reactions::EmptySlots::holdNoClip,
-                                   jsonText::ControlEscapes::letters);
+                                   JSONText::ControlEscapes::letters);
 }
 
 std::vector<std::string> rolePlanProblems(const Value* plan, double jitter, const Value& catalog,

@@ -15,7 +15,7 @@ using Reactions::jsNumberText;
 // with their letter escapes, the other controls below U+0020 except tab, line feed and carriage
 // return as \u00XX. Everyday life's jsonQuoted writes \u0008 and \u000c instead.
 inline std::string jsonQuoted(std::string_view text) {
-    return pelorix::jsonText::quoted(text, pelorix::jsonText::ControlEscapes::letters);
+    return pelorix::JSONText::quoted(text, pelorix::JSONText::ControlEscapes::letters);
 }
 
 // A number with two decimals; an exact half rounds away from zero.
@@ -26,7 +26,7 @@ inline std::string jsText(const Value* value) { return value ? value->text() : s
 
 // Compact JSON, object keys ascending, texts quoted as jsonQuoted does; an absent value is "undefined".
 inline std::string jsonText(const Value* value) {
-    return value ? value->json(pelorix::jsonText::ControlEscapes::letters) : std::string("undefined");
+    return value ? value->json(pelorix::JSONText::ControlEscapes::letters) : std::string("undefined");
 }
 
 } // namespace pelorix::Brain::Scenes

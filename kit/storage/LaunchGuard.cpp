@@ -1,6 +1,6 @@
 #include "storage/LaunchGuard.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/AtomicFile.h"
 #include "platform/NumberText.h"
 
@@ -16,9 +16,9 @@ constexpr std::size_t largestGuardFile = 65536;
 } // namespace
 
 std::optional<std::int64_t> LaunchGuard::decode(std::string_view bytes) {
-    const auto parsed = jsonText::parseJson(bytes);
+    const auto parsed = JSONText::parseJson(bytes);
     if (!parsed || !parsed->is_object()) return std::nullopt;
-    const auto count = jsonText::integerNumber(jsonText::member(*parsed, "unfinished"));
+    const auto count = JSONText::integerNumber(JSONText::member(*parsed, "unfinished"));
     if (!count || *count < 0) return std::nullopt;
     return count;
 }

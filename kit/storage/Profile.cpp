@@ -1,6 +1,6 @@
 #include "storage/Profile.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/SafeText.h"
 
 #include <cmath>
@@ -22,7 +22,7 @@ bool Identifier::isValid(std::string_view id) {
 namespace {
 
 // A member that is null counts as missing.
-constexpr auto* member = &jsonText::optionalMember;
+constexpr auto* member = &JSONText::optionalMember;
 
 void readText(const json& object, const char* key, std::string& field) {
     if (const auto* value = member(object, key); value && value->is_string())

@@ -1,6 +1,6 @@
 #include "storage/ProfileStore.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <cerrno>
 #include <nlohmann/json.hpp>
@@ -11,10 +11,10 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 std::optional<ProfileStore::Decoded> ProfileStore::decode(std::string_view bytes) {
-    const auto parsed = jsonText::parseJson(bytes);
+    const auto parsed = JSONText::parseJson(bytes);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     const json& top = *parsed;
-    const auto schema = jsonText::integerNumber(jsonText::member(top, "version"));
+    const auto schema = JSONText::integerNumber(JSONText::member(top, "version"));
     if (!schema) return std::nullopt;
     if (*schema == 2) {
         const auto found = top.find("profile");

@@ -1,6 +1,6 @@
 #include "storage/UpdatePolicy.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/Numeric.h"
 #include "storage/DataFolder.h"
 
@@ -135,7 +135,7 @@ std::optional<std::string> available(const std::optional<Item>& item,
 }
 
 std::optional<Item> newestInFeed(std::string_view feed) {
-    const auto parsed = jsonText::parseJson(feed);
+    const auto parsed = JSONText::parseJson(feed);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     const nlohmann::json& top = *parsed;
     const auto items = top.find("items");

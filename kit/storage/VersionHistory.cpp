@@ -1,6 +1,6 @@
 #include "storage/VersionHistory.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -16,7 +16,7 @@ struct Notes {
     std::vector<std::string> items;
 };
 
-using jsonText::member;
+using JSONText::member;
 
 std::optional<Notes> readNotes(const json& value) {
     if (!value.is_object()) return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<Notes> readNotes(const json& value) {
 } // namespace
 
 std::vector<Entry> read(std::string_view data, std::string_view language) {
-    const auto document = jsonText::parseJson(data);
+    const auto document = JSONText::parseJson(data);
     if (!document || !document->is_object()) return {};
     const json& top = *document;
     const auto* versions = member(top, "versions");

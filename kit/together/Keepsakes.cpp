@@ -2,7 +2,7 @@
 
 #include "pairing/PartnerCatalog.h"
 #include "pairing/WireBytes.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/SafeText.h"
 #include "together/Millis.h"
 #include "together/WireFields.h"
@@ -24,13 +24,13 @@ template <class T> void keepLast(std::vector<T>& list, std::size_t most) {
 
 // One keepsake of the file; absent when a required key is missing or of the wrong type.
 std::optional<Keepsake> keepsakeOf(const nlohmann::json& value) {
-    const auto* id = jsonText::member(value, "id");
-    const auto* kind = jsonText::member(value, "kind");
-    const auto* note = jsonText::member(value, "note");
-    const auto* opened = jsonText::member(value, "opened");
-    const auto sent = jsonText::integerNumber(jsonText::member(value, "sent"));
-    const auto arrived = jsonText::integerNumber(jsonText::member(value, "arrived"));
-    const auto* item = jsonText::optionalMember(value, "item");
+    const auto* id = JSONText::member(value, "id");
+    const auto* kind = JSONText::member(value, "kind");
+    const auto* note = JSONText::member(value, "note");
+    const auto* opened = JSONText::member(value, "opened");
+    const auto sent = JSONText::integerNumber(JSONText::member(value, "sent"));
+    const auto arrived = JSONText::integerNumber(JSONText::member(value, "arrived"));
+    const auto* item = JSONText::optionalMember(value, "item");
     if (!id || !id->is_string() || !kind || !kind->is_string() || !note || !note->is_string() || !opened ||
         !opened->is_boolean() || !sent || !arrived || (item && !item->is_string()))
         return std::nullopt;
@@ -118,20 +118,20 @@ std::optional<std::string> KeepsakeBox::encode() const {
         items.push_back(std::move(item));
     }
     const nlohmann::json box{{"items", std::move(items)}, {"muted", muted_}, {"seen", seen_}, {"version", version}};
-    return jsonText::writeJson(box);
+    return JSONText::writeJson(box);
 }
 
 Result<KeepsakeBox, StoredFileError> KeepsakeBox::decode(std::string_view text) {
     const StoredFileError malformed{StoredFileError::Kind::malformed, 0};
-    const auto parsed = jsonText::parseJson(text);
+    const auto parsed = JSONText::parseJson(text);
     if (!parsed || !parsed->is_object()) return fail(malformed);
-    const auto* versionValue = jsonText::member(*parsed, "version");
-    const auto* items = jsonText::member(*parsed, "items");
-    const auto* muted = jsonText::member(*parsed, "muted");
-    const auto* seen = jsonText::member(*parsed, "seen");
+    const auto* versionValue = JSONText::member(*parsed, "version");
+    const auto* items = JSONText::member(*parsed, "items");
+    const auto* muted = JSONText::member(*parsed, "muted");
+    const auto* seen = JSONText::member(*parsed, "seen");
     if (!versionValue || !versionValue->is_number()) return fail(malformed);
     // A newer build's file may be shaped otherwise: its version is told before its shape.
-    if (jsonText::wholeNumber(*versionValue) != version) return fail(StoredFileError{StoredFileError::Kind::version, 0});
+    if (JSONText::wholeNumber(*versionValue) != version) return fail(StoredFileError{StoredFileError::Kind::version, 0});
     if (!items || !items->is_array() || !muted || !muted->is_boolean() || !seen || !seen->is_array())
         return fail(malformed);
 

@@ -3,7 +3,7 @@
 #include "pairing/KeptSeal.h"
 #include "pairing/PairStore.h"
 #include "pairing/RelayMessage.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -74,24 +74,24 @@ std::optional<std::string> Outbox::encode() const {
             {{"id", e.id}, {"text", e.text}, {"kind", std::string(rawValue(e.kind))}, {"made", e.made}});
     nlohmann::json out{{"version", version}, {"entries", std::move(entries)}};
     if (inFlight_) out["inFlight"] = *inFlight_;
-    return jsonText::writeJson(out);
+    return JSONText::writeJson(out);
 }
 
 Result<Outbox, StoredFileError> Outbox::decode(std::string_view text) {
     const StoredFileError malformed{StoredFileError::Kind::malformed, 0};
-    const auto parsed = jsonText::parseJson(text);
+    const auto parsed = JSONText::parseJson(text);
     if (!parsed || !parsed->is_object()) return fail(malformed);
-    const auto* versionValue = jsonText::member(*parsed, "version");
+    const auto* versionValue = JSONText::member(*parsed, "version");
     if (!versionValue || !versionValue->is_number()) return fail(malformed);
-    if (jsonText::wholeNumber(*versionValue) != version) return fail(StoredFileError{StoredFileError::Kind::version, 0});
-    const auto* entries = jsonText::member(*parsed, "entries");
+    if (JSONText::wholeNumber(*versionValue) != version) return fail(StoredFileError{StoredFileError::Kind::version, 0});
+    const auto* entries = JSONText::member(*parsed, "entries");
     if (!entries || !entries->is_array()) return fail(malformed);
     Outbox box;
     for (const auto& value : *entries) {
-        const auto* id = jsonText::member(value, "id");
-        const auto* post = jsonText::member(value, "text");
-        const auto* kind = jsonText::member(value, "kind");
-        const auto made = jsonText::integerNumber(jsonText::member(value, "made"));
+        const auto* id = JSONText::member(value, "id");
+        const auto* post = JSONText::member(value, "text");
+        const auto* kind = JSONText::member(value, "kind");
+        const auto made = JSONText::integerNumber(JSONText::member(value, "made"));
         if (!id || !id->is_string() || !post || !post->is_string() || !kind || !kind->is_string() || !made)
             return fail(malformed);
         // A kind this build cannot name, or a text the relay would never store under the id, drops

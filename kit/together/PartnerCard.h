@@ -3,8 +3,8 @@
 // the accent colour and the application's version. `fields` writes the own card for the partner
 // message "card"; `read` turns the partner's "card" into what the screens show. Both directions
 // clean: nothing the partner sends reaches the screens uncleaned, nothing unknown reaches the stage.
-#include "pairing/JSONText.h"
 #include "pairing/PartnerMessage.h"
+#include "platform/JSONText.h"
 #include "storage/Profile.h"
 
 #include <map>

@@ -5,8 +5,8 @@
 // every operation takes the owner's monotonic time in milliseconds and answers outputs that the
 // owner performs in order. Both paired applications run the same mode, and its messages keep the two
 // in step. Whatever the partner sends ends in a defined state; five budgets absorb floods.
-#include "pairing/JSONText.h"
 #include "pairing/PartnerMessage.h"
+#include "platform/JSONText.h"
 #include "platform/RawEnum.h"
 #include "together/Budget.h"
 

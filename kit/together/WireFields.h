@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers the Together values share for the fields of partner messages they write and read.
-#include "pairing/JSONText.h"
 #include "pairing/PartnerCatalog.h"
+#include "platform/JSONText.h"
 
 #include <algorithm>
 #include <cstdint>

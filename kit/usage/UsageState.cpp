@@ -2,7 +2,7 @@
 
 #include "pairing/Crypto.h"
 #include "pairing/WireBytes.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -78,30 +78,30 @@ namespace {
 UsageCounts readCounts(const nlohmann::json* counts) {
     UsageCounts out;
     if (!counts || !counts->is_object()) return out;
-    if (const auto* values = jsonText::member(*counts, "values"); values && values->is_object()) {
+    if (const auto* values = JSONText::member(*counts, "values"); values && values->is_object()) {
         bool whole = true;
         for (const auto& [name, value] : values->items())
-            if (!jsonText::integerNumber(value)) whole = false;
+            if (!JSONText::integerNumber(value)) whole = false;
         if (whole)
             for (const auto& [name, value] : values->items()) {
-                const auto count = *jsonText::integerNumber(value);
+                const auto count = *JSONText::integerNumber(value);
                 const auto cap = UsageCatalog::max(name);
                 if (!cap || name == "mins" || count < 1) continue;
                 out.values[name] = std::min(count, *cap);
             }
     }
-    if (const auto seconds = jsonText::integerNumber(jsonText::member(*counts, "seconds")); seconds && *seconds >= 1)
+    if (const auto seconds = JSONText::integerNumber(JSONText::member(*counts, "seconds")); seconds && *seconds >= 1)
         out.seconds = std::min(*seconds, UsageCatalog::maxSeconds);
     return out;
 }
 
 std::optional<UsageDay> readDay(const nlohmann::json* day) {
     if (!day || !day->is_object()) return std::nullopt;
-    const auto* key = jsonText::member(*day, "day");
-    const auto* sent = jsonText::member(*day, "sent");
-    const auto shown = jsonText::integerNumber(jsonText::member(*day, "shown"));
-    const auto tries = jsonText::integerNumber(jsonText::member(*day, "tries"));
-    const auto wait = jsonText::integerNumber(jsonText::member(*day, "wait"));
+    const auto* key = JSONText::member(*day, "day");
+    const auto* sent = JSONText::member(*day, "sent");
+    const auto shown = JSONText::integerNumber(JSONText::member(*day, "shown"));
+    const auto tries = JSONText::integerNumber(JSONText::member(*day, "tries"));
+    const auto wait = JSONText::integerNumber(JSONText::member(*day, "wait"));
     if (!key || !key->is_string() || !sent || !sent->is_boolean() || !shown || !tries || !wait) return std::nullopt;
     UsageDay out;
     out.day = key->get<std::string>();
@@ -117,17 +117,17 @@ std::optional<UsageDay> readDay(const nlohmann::json* day) {
 UsageState decode(std::string_view bytes) {
     UsageState state;
     if (bytes.size() > largest) return state;
-    const auto json = jsonText::parseJson(bytes);
+    const auto json = JSONText::parseJson(bytes);
     if (!json || !json->is_object()) return state;
-    state.counts = readCounts(jsonText::member(*json, "counts"));
-    state.day = readDay(jsonText::member(*json, "day"));
-    if (const auto* install = jsonText::member(*json, "install"); install && install->is_string()) {
+    state.counts = readCounts(JSONText::member(*json, "counts"));
+    state.day = readDay(JSONText::member(*json, "day"));
+    if (const auto* install = JSONText::member(*json, "install"); install && install->is_string()) {
         std::optional<std::string> number = install->get<std::string>();
         if (UsageState::isInstall(number)) state.install = std::move(number);
     }
-    if (const auto* one = jsonText::member(*json, "forget"); one && one->is_string())
+    if (const auto* one = JSONText::member(*json, "forget"); one && one->is_string())
         state.addForget(one->get<std::string>());
-    if (const auto* list = jsonText::member(*json, "forgets"); list && list->is_array()) {
+    if (const auto* list = JSONText::member(*json, "forgets"); list && list->is_array()) {
         const bool texts = std::all_of(list->begin(), list->end(), [](const nlohmann::json& v) { return v.is_string(); });
         if (texts)
             for (const auto& number : *list) state.addForget(number.get<std::string>());
@@ -148,7 +148,7 @@ std::optional<std::string> encode(const UsageState& state) {
                       {"wait", state.day->wait}};
     out["forgets"] = state.forgets;
     if (state.install) out["install"] = *state.install;
-    return jsonText::writeJson(out);
+    return JSONText::writeJson(out);
 }
 
 UsageState read(const std::filesystem::path& folder) {

@@ -1,7 +1,7 @@
 #include "weather/WeatherFile.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <cmath>
 #include <cstdint>
@@ -29,15 +29,15 @@ std::optional<std::int64_t> wholeSeconds(double moment) {
 }
 
 std::optional<std::int64_t> integerMember(const json& object, std::string_view key) {
-    const json* value = jsonText::member(object, key);
-    return value ? jsonText::wholeNumber(*value) : std::nullopt;
+    const json* value = JSONText::member(object, key);
+    return value ? JSONText::wholeNumber(*value) : std::nullopt;
 }
 
 std::optional<std::vector<std::int64_t>> integerList(const json* value) {
     if (!value || !value->is_array()) return std::nullopt;
     std::vector<std::int64_t> values;
     for (const json& item : *value) {
-        const auto number = jsonText::wholeNumber(item);
+        const auto number = JSONText::wholeNumber(item);
         if (!number) return std::nullopt;
         values.push_back(*number);
     }
@@ -51,7 +51,7 @@ std::optional<std::vector<WeatherDay::Spell>> readSpells(const json* value) {
     std::vector<WeatherDay::Spell> spells;
     for (const json& item : *value) {
         if (!item.is_object()) return std::nullopt;
-        const json* kindText = jsonText::member(item, "kind");
+        const json* kindText = JSONText::member(item, "kind");
         if (!kindText || !kindText->is_string()) return std::nullopt;
         const auto kind = fromRaw<WeatherKind>(kindText->get_ref<const std::string&>());
         const auto level = integerMember(item, "level");
@@ -95,29 +95,29 @@ std::optional<std::string> encode(const WeatherDay& day) {
         file["feels"] = day.temperatures->feelsTenths;
     }
     if (day.place) file["place"] = *day.place;
-    return jsonText::writeJson(file);
+    return JSONText::writeJson(file);
 }
 
 std::optional<WeatherDay> decode(std::string_view bytes) {
     if (bytes.size() > maxBytes) return std::nullopt;
-    const auto file = jsonText::parseJson(bytes);
+    const auto file = JSONText::parseJson(bytes);
     if (!file || !file->is_object()) return std::nullopt;
     const auto version = integerMember(*file, "schema");
     if (!version || (*version != 1 && *version != schema)) return std::nullopt;
     const auto asked = integerMember(*file, "asked");
     if (!asked) return std::nullopt;
-    auto spells = readSpells(jsonText::member(*file, "spells"));
+    auto spells = readSpells(JSONText::member(*file, "spells"));
     if (!spells) return std::nullopt;
 
     std::optional<Temperatures> temperatures;
     if (const auto tempsAt = integerMember(*file, "tempsAt")) {
-        temperatures = Temperatures::make(static_cast<double>(*tempsAt), integerList(jsonText::member(*file, "temps")),
-                                          integerList(jsonText::member(*file, "feels")));
+        temperatures = Temperatures::make(static_cast<double>(*tempsAt), integerList(JSONText::member(*file, "temps")),
+                                          integerList(JSONText::member(*file, "feels")));
         if (!temperatures) return std::nullopt;
     }
 
     std::optional<std::string> place;
-    if (const json* text = jsonText::member(*file, "place")) {
+    if (const json* text = JSONText::member(*file, "place")) {
         if (!text->is_string()) return std::nullopt;
         place = WeatherDay::placeName(text->get_ref<const std::string&>());
         if (!place) return std::nullopt;

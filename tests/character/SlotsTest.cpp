@@ -17,7 +17,7 @@ std::string fixture(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-struct Stage {
+struct Folder {
     Json file = Json::parse(fixture("data/characters/fox.json"));
     Json manifest = Json::parse(fixture("assets/manifest.json"));
     Json& entry() { return manifest["characters"]["fox"]; }
@@ -38,8 +38,8 @@ std::string refusal(const Slots::Checked<Slots::Character>& result) {
 } // namespace
 
 TEST(Slots, ReadsTheWholeFixtureCharacter) {
-    Stage stage;
-    auto result = stage.read();
+    Folder folder;
+    auto result = folder.read();
     ASSERT_TRUE(result) << result.problem().message;
     const auto& fox = *result;
     EXPECT_EQ(fox.character, "fox");
@@ -84,112 +84,112 @@ TEST(Slots, ReadsTheWholeFixtureCharacter) {
     EXPECT_EQ(fox.flight, Slots::Flight::wings());
     EXPECT_TRUE(Slots::canFly(fox));
 
-    EXPECT_EQ(fox, *stage.read());
+    EXPECT_EQ(fox, *folder.read());
 }
 
 TEST(Slots, RefusesEachFaultWithItsSentence) {
     struct Case {
         const char* what;
-        std::function<void(Stage&)> change;
+        std::function<void(Folder&)> change;
         std::string sentence;
     };
     const std::vector<Case> cases = {
-        {"file is a list", [](Stage& s) { s.file = Json::array({1}); }, "character: not in the manifest"},
-        {"unknown id", [](Stage& s) { s.file["character"] = "wolf"; }, "character: not in the manifest"},
-        {"id not a text", [](Stage& s) { s.file["character"] = 3; }, "character: not in the manifest"},
-        {"entry not an object", [](Stage& s) { s.entry() = "fox"; }, "character: not in the manifest"},
-        {"characters a list", [](Stage& s) { s.manifest["characters"] = Json::array(); },
+        {"file is a list", [](Folder& s) { s.file = Json::array({1}); }, "character: not in the manifest"},
+        {"unknown id", [](Folder& s) { s.file["character"] = "wolf"; }, "character: not in the manifest"},
+        {"id not a text", [](Folder& s) { s.file["character"] = 3; }, "character: not in the manifest"},
+        {"entry not an object", [](Folder& s) { s.entry() = "fox"; }, "character: not in the manifest"},
+        {"characters a list", [](Folder& s) { s.manifest["characters"] = Json::array(); },
          "character: not in the manifest"},
-        {"entry without model", [](Stage& s) { s.entry().erase("model"); },
+        {"entry without model", [](Folder& s) { s.entry().erase("model"); },
          "character: its model or zones differ from the manifest's"},
-        {"zones path differs", [](Stage& s) { s.file["zones"] = "assets/other.json"; },
+        {"zones path differs", [](Folder& s) { s.file["zones"] = "assets/other.json"; },
          "character: its model or zones differ from the manifest's"},
-        {"model a number", [](Stage& s) { s.file["model"] = 5; },
+        {"model a number", [](Folder& s) { s.file["model"] = 5; },
          "character: its model or zones differ from the manifest's"},
-        {"sit absent", [](Stage& s) { s.file["slots"].erase("sit"); }, "character: the slot sit is missing"},
-        {"sit empty list", [](Stage& s) { s.file["slots"]["sit"] = Json::array(); },
+        {"sit absent", [](Folder& s) { s.file["slots"].erase("sit"); }, "character: the slot sit is missing"},
+        {"sit empty list", [](Folder& s) { s.file["slots"]["sit"] = Json::array(); },
          "character: the slot sit is missing"},
-        {"sit a number", [](Stage& s) { s.file["slots"]["sit"] = 3; }, "character: the slot sit is missing"},
-        {"sit an object", [](Stage& s) { s.file["slots"]["sit"] = Json::object(); },
+        {"sit a number", [](Folder& s) { s.file["slots"]["sit"] = 3; }, "character: the slot sit is missing"},
+        {"sit an object", [](Folder& s) { s.file["slots"]["sit"] = Json::object(); },
          "character: the slot sit is missing"},
         {"sit with a number inside",
-         [](Stage& s) {
+         [](Folder& s) {
              s.file["slots"]["sit"] = Json::array({"sit", 3});
          },
          "character: the slot sit is missing"},
-        {"slots a list", [](Stage& s) { s.file["slots"] = Json::array(); },
+        {"slots a list", [](Folder& s) { s.file["slots"] = Json::array(); },
          "character: the slot idle is missing"},
         {"idle twice, before the model check",
-         [](Stage& s) {
+         [](Folder& s) {
              s.file["slots"]["idle"] = {"ghost", "ghost"};
          },
          "character: the slot idle names a clip twice"},
-        {"slot clip unknown", [](Stage& s) { s.file["slots"]["greet"] = "ghost"; },
+        {"slot clip unknown", [](Folder& s) { s.file["slots"]["greet"] = "ghost"; },
          "character: the clip ghost is not in the model"},
-        {"dig as a list", [](Stage& s) { s.file["slots"]["dig"] = {"dig"}; },
+        {"dig as a list", [](Folder& s) { s.file["slots"]["dig"] = {"dig"}; },
          "character: the slot dig names no clip"},
-        {"dig null", [](Stage& s) { s.file["slots"]["dig"] = nullptr; },
+        {"dig null", [](Folder& s) { s.file["slots"]["dig"] = nullptr; },
          "character: the slot dig names no clip"},
-        {"fly unknown", [](Stage& s) { s.file["slots"]["fly"] = "jet"; },
+        {"fly unknown", [](Folder& s) { s.file["slots"]["fly"] = "jet"; },
          "character: the clip jet is not in the model"},
-        {"fifth group", [](Stage& s) { s.file["groups"]["extra"] = Json::array(); },
+        {"fifth group", [](Folder& s) { s.file["groups"]["extra"] = Json::array(); },
          "character: the groups must be mood, interaction, timeOfDay, others"},
-        {"no others", [](Stage& s) { s.file["groups"].erase("others"); },
+        {"no others", [](Folder& s) { s.file["groups"].erase("others"); },
          "character: the groups must be mood, interaction, timeOfDay, others"},
-        {"group not a list", [](Stage& s) { s.file["groups"]["mood"] = "happy"; },
+        {"group not a list", [](Folder& s) { s.file["groups"]["mood"] = "happy"; },
          "character: the group mood is no list"},
-        {"group element a number", [](Stage& s) { s.file["groups"]["mood"].push_back(3); },
+        {"group element a number", [](Folder& s) { s.file["groups"]["mood"].push_back(3); },
          "character: the clip 3 is not in the model"},
-        {"group element unknown", [](Stage& s) { s.file["groups"]["mood"].push_back("ghost"); },
+        {"group element unknown", [](Folder& s) { s.file["groups"]["mood"].push_back("ghost"); },
          "character: the clip ghost is not in the model"},
-        {"twice in one group", [](Stage& s) { s.file["groups"]["mood"].push_back("happy"); },
+        {"twice in one group", [](Folder& s) { s.file["groups"]["mood"].push_back("happy"); },
          "character: the clip happy is in two groups"},
-        {"in two groups", [](Stage& s) { s.file["groups"]["others"].push_back("happy"); },
+        {"in two groups", [](Folder& s) { s.file["groups"]["others"].push_back("happy"); },
          "character: the clip happy is in two groups"},
         {"in no group",
-         [](Stage& s) {
+         [](Folder& s) {
              auto& others = s.file["groups"]["others"];
              others.erase(std::find(others.begin(), others.end(), "flip"));
          },
          "character: the clip flip is in no group"},
         {"manifest clip without name",
-         [](Stage& s) {
+         [](Folder& s) {
              s.entry()["clips"].push_back({{"duration", 1}});
          },
          "character: the clip undefined is in no group"},
-        {"empty fire", [](Stage& s) { s.clip("angry")["fire"] = Json::array(); },
+        {"empty fire", [](Folder& s) { s.clip("angry")["fire"] = Json::array(); },
          "character: a clip's fire is no list"},
-        {"null fire", [](Stage& s) { s.clip("angry")["fire"] = nullptr; },
+        {"null fire", [](Folder& s) { s.clip("angry")["fire"] = nullptr; },
          "character: a clip's fire is no list"},
         {"fire past the clip",
-         [](Stage& s) {
+         [](Folder& s) {
              s.clip("angry")["fire"] = {{0, 5}};
          },
          "character: a clip's fire lies outside it"},
-        {"fire without a duration", [](Stage& s) { s.clip("angry").erase("duration"); },
+        {"fire without a duration", [](Folder& s) { s.clip("angry").erase("duration"); },
          "character: a clip's fire lies outside it"},
-        {"scene a number", [](Stage& s) { s.file["scenes"]["dig"] = 3; },
+        {"scene a number", [](Folder& s) { s.file["scenes"]["dig"] = 3; },
          "character: its scenes must name a scene by activity"},
-        {"scenes a list", [](Stage& s) { s.file["scenes"] = {"x"}; },
+        {"scenes a list", [](Folder& s) { s.file["scenes"] = {"x"}; },
          "character: its scenes must name a scene by activity"},
-        {"eyes without bone", [](Stage& s) { s.file["eyes"].erase("bone"); },
+        {"eyes without bone", [](Folder& s) { s.file["eyes"].erase("bone"); },
          "character: the eyes name no bone"},
-        {"jaw shut", [](Stage& s) { s.file["jaw"]["open"] = 0; },
+        {"jaw shut", [](Folder& s) { s.file["jaw"]["open"] = 0; },
          "character: the jaw opens by more than nothing and less than a right angle"},
-        {"flame too strong", [](Stage& s) { s.file["flame"] = 2; },
+        {"flame too strong", [](Folder& s) { s.file["flame"] = 2; },
          "character: its flame is a power from 0.1 to 1.5"},
-        {"bones null", [](Stage& s) { s.entry()["bones"] = nullptr; }, "character: no hips bone"},
-        {"neck bone empty", [](Stage& s) { s.entry()["bones"]["neck"] = ""; }, "character: no neck bone"},
+        {"bones null", [](Folder& s) { s.entry()["bones"] = nullptr; }, "character: no hips bone"},
+        {"neck bone empty", [](Folder& s) { s.entry()["bones"]["neck"] = ""; }, "character: no neck bone"},
         {"arms of an unknown clip",
-         [](Stage& s) {
+         [](Folder& s) {
              s.file["arms"]["ghost"] = {{"forward", 0}, {"out", 0}};
          },
          "character: the arms name the clip ghost, not in the model"},
-        {"flight by jet", [](Stage& s) { s.file["flight"] = "jet"; },
+        {"flight by jet", [](Folder& s) { s.file["flight"] = "jet"; },
          "character: its flight must be \"wings\" or { \"own\": name }"},
         // Checks run in a fixed order: the slots come before the groups and the parts.
         {"first fault wins",
-         [](Stage& s) {
+         [](Folder& s) {
              s.file["slots"].erase("sit");
              s.file["groups"] = Json::array();
              s.file["flame"] = 9;
@@ -197,40 +197,40 @@ TEST(Slots, RefusesEachFaultWithItsSentence) {
          "character: the slot sit is missing"},
     };
     for (const auto& c : cases) {
-        Stage stage;
-        c.change(stage);
-        EXPECT_EQ(refusal(stage.read()), c.sentence) << c.what;
+        Folder folder;
+        c.change(folder);
+        EXPECT_EQ(refusal(folder.read()), c.sentence) << c.what;
     }
 }
 
 TEST(Slots, TextsThatAreNotJsonAreNotInTheManifest) {
-    Stage stage;
-    std::string manifest = stage.manifest.dump();
+    Folder folder;
+    std::string manifest = folder.manifest.dump();
     EXPECT_EQ(Slots::readCharacter("{", manifest).problem().message, "character: not in the manifest");
-    EXPECT_EQ(Slots::readCharacter(stage.file.dump(), "").problem().message,
+    EXPECT_EQ(Slots::readCharacter(folder.file.dump(), "").problem().message,
               "character: not in the manifest");
     // A number beyond the doubles never reaches the body as an infinity: such a file is no JSON.
-    std::string file = stage.file.dump();
+    std::string file = folder.file.dump();
     file.replace(file.find("\"flame\":1.2"), 11, "\"flame\":1e999");
     EXPECT_EQ(Slots::readCharacter(file, manifest).problem().message, "character: not in the manifest");
-    EXPECT_EQ(Slots::readCharacter(nullptr, &stage.manifest).problem().message,
+    EXPECT_EQ(Slots::readCharacter(nullptr, &folder.manifest).problem().message,
               "character: not in the manifest");
-    EXPECT_EQ(Slots::readCharacter(&stage.file, nullptr).problem().message, "character: not in the manifest");
+    EXPECT_EQ(Slots::readCharacter(&folder.file, nullptr).problem().message, "character: not in the manifest");
 }
 
 TEST(Slots, EmptySlotsAndAbsentPartsAreAccepted) {
-    Stage stage;
-    stage.file["slots"]["walk"] = nullptr;
+    Folder folder;
+    folder.file["slots"]["walk"] = nullptr;
     for (const char* scene : {"dig", "climb", "fallright", "fallleft", "riseright", "riseleft", "fly"})
-        stage.file["slots"].erase(scene);
+        folder.file["slots"].erase(scene);
     for (const char* key : {"eyes", "jaw", "flame", "arms", "flight"})
-        stage.file.erase(key);
-    stage.file["scenes"] = nullptr;
-    stage.file["unknown"] = {1, 2};
-    stage.file["slots"]["notASlot"] = 5;
-    stage.entry().erase("bones");
-    stage.entry()["rig"] = "Quad";
-    auto result = stage.read();
+        folder.file.erase(key);
+    folder.file["scenes"] = nullptr;
+    folder.file["unknown"] = {1, 2};
+    folder.file["slots"]["notASlot"] = 5;
+    folder.entry().erase("bones");
+    folder.entry()["rig"] = "Quad";
+    auto result = folder.read();
     ASSERT_TRUE(result) << result.problem().message;
     EXPECT_EQ(result->order.size(), 31u);
     EXPECT_EQ(result->order[1], "walk");
@@ -247,17 +247,17 @@ TEST(Slots, EmptySlotsAndAbsentPartsAreAccepted) {
     EXPECT_EQ(result->bones, Slots::humanoidBones);
     EXPECT_EQ(result->rig, Slots::Rig::humanoid);
 
-    stage.entry()["rig"] = "quad";
-    EXPECT_EQ(stage.read()->rig, Slots::Rig::quad);
-    stage.file["slots"]["greet"] = "greet";
-    EXPECT_EQ(stage.read()->variants.at("greet"), (std::vector<std::string>{"greet"}));
+    folder.entry()["rig"] = "quad";
+    EXPECT_EQ(folder.read()->rig, Slots::Rig::quad);
+    folder.file["slots"]["greet"] = "greet";
+    EXPECT_EQ(folder.read()->variants.at("greet"), (std::vector<std::string>{"greet"}));
 }
 
 TEST(Slots, PaceIsTheTravelOfAnInPlaceClipPerSecond) {
     auto paceOfWalk = [](std::function<void(Json&)> change) -> std::optional<double> {
-        Stage stage;
-        change(stage.clip("walk"));
-        auto result = stage.read();
+        Folder folder;
+        change(folder.clip("walk"));
+        auto result = folder.read();
         if (!result) throw std::logic_error(result.problem().message);
         auto it = result->pace.find("walk");
         return it == result->pace.end() ? std::nullopt : std::optional<double>(it->second);
@@ -279,10 +279,10 @@ TEST(Slots, PaceIsTheTravelOfAnInPlaceClipPerSecond) {
               std::nullopt);
 
     // Only the first clip of a name is considered.
-    Stage stage;
-    stage.entry()["clips"].push_back({{"name", "walk"}, {"duration", 1}, {"inPlace", true}, {"travel", {7}}});
-    stage.clip("walk").erase("inPlace");
-    auto result = stage.read();
+    Folder folder;
+    folder.entry()["clips"].push_back({{"name", "walk"}, {"duration", 1}, {"inPlace", true}, {"travel", {7}}});
+    folder.clip("walk").erase("inPlace");
+    auto result = folder.read();
     ASSERT_TRUE(result) << result.problem().message;
     EXPECT_FALSE(result->pace.count("walk"));
 }

@@ -1,6 +1,6 @@
 #include "effects/TVClips.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,7 +12,7 @@ using namespace pelorix::Brain::TVClips;
 
 namespace {
 std::vector<Clip> read(const std::string& text) {
-    const auto json = jsonText::parseJson(text);
+    const auto json = JSONText::parseJson(text);
     return readClips(json ? &*json : nullptr);
 }
 std::string entry(const std::string& file, const std::string& frames = "12", const std::string& fps = "8") {

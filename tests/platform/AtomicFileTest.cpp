@@ -37,21 +37,21 @@ TEST(AtomicFile, SecretsAreOwnerOnlyAndOrdinaryFilesFollowTheUmask) {
     EXPECT_EQ(fixture::permissions(folder / "plain"), 0644u);
 }
 
-TEST(AtomicFile, AStagedWriteIsInvisibleUntilCommittedAndRemovedWhenDropped) {
+TEST(AtomicFile, APendingWriteIsInvisibleUntilCommittedAndRemovedWhenDropped) {
     TempFolder folder;
     const auto file = folder / "b.json";
     fixture::writeText(file, "old");
     {
-        auto staged = AtomicFile::stage(file, "new");
-        ASSERT_TRUE(staged);
-        EXPECT_TRUE(fs::exists(staged->temporary()));
-        EXPECT_EQ(staged->temporary().parent_path(), folder.path());
+        auto pending = AtomicFile::writePending(file, "new");
+        ASSERT_TRUE(pending);
+        EXPECT_TRUE(fs::exists(pending->temporary()));
+        EXPECT_EQ(pending->temporary().parent_path(), folder.path());
         EXPECT_EQ(fixture::readText(file), "old");
     }
     EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"b.json"});
-    auto staged = AtomicFile::stage(file, "new");
-    ASSERT_TRUE(staged);
-    ASSERT_TRUE(staged->commit());
+    auto pending = AtomicFile::writePending(file, "new");
+    ASSERT_TRUE(pending);
+    ASSERT_TRUE(pending->commit());
     EXPECT_EQ(fixture::readText(file), "new");
     EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"b.json"});
 }
@@ -61,8 +61,8 @@ TEST(AtomicFile, AProcessKilledBeforeTheRenameLeavesTheOldFile) {
     const auto file = folder / "c.json";
     fixture::writeText(file, "old and whole");
     const int status = fixture::inChild([&] {
-        auto staged = AtomicFile::stage(file, std::string(1 << 20, 'n'));
-        if (!staged) ::_exit(3);
+        auto pending = AtomicFile::writePending(file, std::string(1 << 20, 'n'));
+        if (!pending) ::_exit(3);
         ::raise(SIGKILL);
     });
     ASSERT_TRUE(WIFSIGNALED(status));

@@ -186,8 +186,8 @@ TEST(ProfileStore, AProcessKilledMidWriteLeavesTheOldProfile) {
     ASSERT_TRUE(store.save(named("Before")));
     // The child gets as far as the new file's bytes on disk under their temporary name, then dies.
     const int status = fixture::inChild([&] {
-        auto staged = AtomicFile::stage(store.file(), ProfileStore::encode(named("After")));
-        if (!staged) ::_exit(3);
+        auto pending = AtomicFile::writePending(store.file(), ProfileStore::encode(named("After")));
+        if (!pending) ::_exit(3);
         ::raise(SIGKILL);
     });
     ASSERT_TRUE(WIFSIGNALED(status));

@@ -1,7 +1,7 @@
 // The usage feed's decisions, driven minute by minute with a hand-held clock and a poster whose
 // answers the test gives: what is counted, when a report goes and on which route, how answers of
 // each status and of an older round are taken, and how install numbers are forgotten.
-#include "pairing/JSONText.h"
+#include "platform/JSONText.h"
 #include "storage/Log.h"
 #include "usage/UsageFeedCore.h"
 

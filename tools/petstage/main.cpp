@@ -11,7 +11,7 @@
 #include "native/NativeStageView.h"
 #include "native/NativeWear.h"
 #include "native/QtStageTasks.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 #include "platform/gl/PngCodec.h"
 #include "platform/paint/QtCanvas.h"
@@ -42,7 +42,7 @@ std::optional<double> number(const char* text) {
     return n;
 }
 
-std::string text(const nlohmann::json& value) { return jsonText::writeJson(value).value_or("{}"); }
+std::string text(const nlohmann::json& value) { return JSONText::writeJson(value).value_or("{}"); }
 
 } // namespace
 

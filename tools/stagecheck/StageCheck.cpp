@@ -3,7 +3,7 @@
 #include "character/Slots.h"
 #include "character/Wardrobe.h"
 #include "character/Zones.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 #include "protocol/BridgeCatalog.h"
 
@@ -121,8 +121,8 @@ void checkOutfits(Report& report, const fs::path& folder) {
     };
 
     if (!value.is_object()) skip("not an object: no outfits and no packs");
-    const Json* outfits = jsonText::member(value, "outfits");
-    const Json* packs = jsonText::member(value, "packs");
+    const Json* outfits = JSONText::member(value, "outfits");
+    const Json* packs = JSONText::member(value, "packs");
     if (outfits && !outfits->is_array()) skip("its outfits are no list");
     if (packs && !packs->is_array()) skip("its packs are no list");
 

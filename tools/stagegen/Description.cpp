@@ -1,6 +1,6 @@
 #include "Description.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ Json load(const fs::path& path, const std::string& name) {
     std::ifstream in(path, std::ios::binary);
     if (!in) refuse(name, "cannot be read");
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto value = jsonText::parseJson(bytes);
+    auto value = JSONText::parseJson(bytes);
     if (!value || !value->is_object()) refuse(name, "not a JSON object");
     return *value;
 }

@@ -13,7 +13,7 @@
 #include "character/Zones.h"
 #include "model/GLTFModel.h"
 #include "protocol/BridgeCatalog.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -267,8 +267,8 @@ constexpr double hangingShare = 0.8;
 std::vector<std::string> unreadHold(const std::string& folder, const std::string& id, const pelorix::GLTFModel& model,
                                     const std::string& prefix) {
     std::vector<std::string> out;
-    const auto reactions = pelorix::jsonText::parseJson(readAll(folder + "/data/reactions.json"));
-    const auto file = pelorix::jsonText::parseJson(readAll(folder + "/data/characters/" + id + ".json"));
+    const auto reactions = pelorix::JSONText::parseJson(readAll(folder + "/data/reactions.json"));
+    const auto file = pelorix::JSONText::parseJson(readAll(folder + "/data/characters/" + id + ".json"));
     if (!reactions || !file || !reactions->contains("rows") || !file->contains("slots")) return out;
     std::string slot;
     for (const auto& row : (*reactions)["rows"])
@@ -403,7 +403,7 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
     // The eyes' points on the head bone, from the character file (a pet without eyes is measured
     // against the head's joint).
     std::vector<pelorix::Vec3f> eyes;
-    if (auto file = pelorix::jsonText::parseJson(readAll(folder + "/data/characters/" + id + ".json"));
+    if (auto file = pelorix::JSONText::parseJson(readAll(folder + "/data/characters/" + id + ".json"));
         file && file->contains("eyes") && (*file)["eyes"].contains("at") && (*file)["eyes"]["at"].is_array())
         for (const auto& at : (*file)["eyes"]["at"])
             if (at.is_array() && at.size() == 3 && at[0].is_number() && at[1].is_number() && at[2].is_number())
@@ -478,7 +478,7 @@ bool checkWear(const std::string& folder, const nlohmann::json& manifest) {
         std::printf("%s: %s\n", where.c_str(), why.c_str());
         passed = false;
     };
-    const auto outfits = pelorix::jsonText::parseJson(readAll(folder + "/data/outfits.json"));
+    const auto outfits = pelorix::JSONText::parseJson(readAll(folder + "/data/outfits.json"));
     std::map<std::string, std::optional<Wearer>> wearers;
     static const std::map<std::string, std::string> pointBones = {
         {"head", "Head"}, {"neck", "Neck"}, {"chest", "Spine2"}, {"hips", "Hips"}};
@@ -669,7 +669,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    auto manifest = pelorix::jsonText::parseJson(readAll(folder + "/assets/manifest.json"));
+    auto manifest = pelorix::JSONText::parseJson(readAll(folder + "/assets/manifest.json"));
     if (!manifest || !manifest->contains("characters")) {
         std::puts("assets/manifest.json: cannot be read");
         return 1;

@@ -20,7 +20,7 @@
 #include "draw/Node.h"
 #include "draw/StageLights.h"
 #include "model/GLTFModel.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/NumberText.h"
 #include "platform/gl/EglContext.h"
 #include "platform/gl/GlRenderer.h"
@@ -180,8 +180,8 @@ std::optional<std::string> readFile(const fs::path& path) {
 
 // The first clip name of a slot: the text itself or the first text of a list.
 std::optional<std::string> firstClip(const nlohmann::json& file, std::string_view slot) {
-    const nlohmann::json* slots = file.is_object() ? jsonText::member(file, "slots") : nullptr;
-    const nlohmann::json* value = slots && slots->is_object() ? jsonText::member(*slots, slot) : nullptr;
+    const nlohmann::json* slots = file.is_object() ? JSONText::member(file, "slots") : nullptr;
+    const nlohmann::json* value = slots && slots->is_object() ? JSONText::member(*slots, slot) : nullptr;
     if (!value) return std::nullopt;
     if (value->is_string()) return value->get<std::string>();
     if (value->is_array() && !value->empty() && (*value)[0].is_string()) return (*value)[0].get<std::string>();
@@ -235,10 +235,10 @@ int main(int argc, char** argv) {
         const std::string characterPath = "data/characters/" + o.character + ".json";
         const auto characterText = readFile(o.stage / characterPath);
         if (!characterText) return refuse(characterPath + ": cannot be read");
-        auto parsed = jsonText::parseJson(*characterText);
+        auto parsed = JSONText::parseJson(*characterText);
         if (!parsed || !parsed->is_object()) return refuse(characterPath + ": not a JSON object");
         characterFile = std::move(*parsed);
-        const nlohmann::json* modelValue = jsonText::member(characterFile, "model");
+        const nlohmann::json* modelValue = JSONText::member(characterFile, "model");
         if (!modelValue || !modelValue->is_string() || !isAssetPath(modelValue->get<std::string>()))
             return refuse(characterPath + ": no model path under assets/");
         modelPath = modelValue->get<std::string>();
@@ -319,8 +319,8 @@ int main(int argc, char** argv) {
             const auto raw = outfitsText ? Brain::Wardrobe::Raw::parse(*outfitsText) : std::nullopt;
             const auto outfits = Brain::Wardrobe::readOutfits(raw);
             const auto manifestText = readFile(o.stage / "assets/manifest.json");
-            const auto manifest = manifestText ? jsonText::parseJson(*manifestText) : std::nullopt;
-            const nlohmann::json* wearList = manifest && manifest->is_object() ? jsonText::member(*manifest, "wear") : nullptr;
+            const auto manifest = manifestText ? JSONText::parseJson(*manifestText) : std::nullopt;
+            const nlohmann::json* wearList = manifest && manifest->is_object() ? JSONText::member(*manifest, "wear") : nullptr;
             const auto rest = model.world(model.local(nullptr, 0));
             const auto posedWorld = model.world(pose);
             const double petHeight = double(bounds->max.y - bounds->min.y);
@@ -330,7 +330,7 @@ int main(int argc, char** argv) {
                 if (item == outfits.end()) return fail("data/outfits.json: no item " + id);
                 const auto fit = item->fits.find(o.character);
                 if (fit == item->fits.end()) return fail("data/outfits.json: " + id + " has no fit for " + o.character);
-                const nlohmann::json* file = wearList && wearList->is_object() ? jsonText::member(*wearList, id) : nullptr;
+                const nlohmann::json* file = wearList && wearList->is_object() ? JSONText::member(*wearList, id) : nullptr;
                 if (!file || !file->is_string() || !isAssetPath("assets/" + file->get<std::string>()))
                     return fail("assets/manifest.json: no model for " + id);
                 const std::string itemPath = "assets/" + file->get<std::string>();

@@ -2,7 +2,7 @@
 // rules for texts that arrive before the engine or behind a partner's lookup, and the setup's errors.
 #include "StageSupport.h"
 #include "native/NativeBrainLink.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string text(const json& value) { return jsonText::writeJson(value).value(); }
+std::string text(const json& value) { return JSONText::writeJson(value).value(); }
 
 json init(const std::string& character = "fox") {
     return {{"t", "init"}, {"v", 1}, {"mode", "show"}, {"debug", false}, {"petHeight", 140},

@@ -5,7 +5,7 @@
 #include "engine/StageFolder.h"
 #include "engine/StageReplay.h"
 #include "native/StageFolderFiles.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <GLES3/gl3.h>
 #include <cmath>
@@ -30,9 +30,9 @@ std::vector<FD> corpus() {
     options.frames = true;
     options.fps = 10;
     Brain::StageReplay replay(Brain::StageFolder::onDisk(shippedStage().string()), options, [&](std::string_view line) {
-        const auto parsed = jsonText::parseJson(line);
+        const auto parsed = JSONText::parseJson(line);
         if (!parsed || !parsed->contains("frame")) return;
-        if (auto frame = FrameCoding::decode<FD>(jsonText::writeJson((*parsed)["frame"]).value_or("")))
+        if (auto frame = FrameCoding::decode<FD>(JSONText::writeJson((*parsed)["frame"]).value_or("")))
             out.push_back(std::move(*frame));
     });
     for (const char* script : {"start.jsonl", "poke.jsonl", "say.jsonl"})

@@ -4,7 +4,7 @@
 // written as pictures to be looked at.
 #include "StageSupport.h"
 #include "native/NativeBrainLink.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +42,7 @@ struct PairBench : StageBench {
         ok = link->brain() != nullptr;
         run(0.2);
     }
-    void send(const json& value) { link->send(jsonText::writeJson(value).value()); }
+    void send(const json& value) { link->send(JSONText::writeJson(value).value()); }
     void partner(bool known) { send({{"t", "partner"}, {"on", true}, {"character", "fox"}, {"known", known}}); }
     // Frames for a while, letting loads finish between them.
     void run(double seconds) {

@@ -2,7 +2,7 @@
 // of no size or of a huge size, and the engine link's "ready".
 #include "StageSupport.h"
 #include "native/NativeBrainLink.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/gl/GlRenderer.h"
 #include "rig/PixelPick.h"
 
@@ -578,7 +578,7 @@ struct Linked : StageBench {
         // The shell answers the hello with its init.
         link->load();
         tasks.run();
-        link->send(jsonText::writeJson(initMessage()).value());
+        link->send(JSONText::writeJson(initMessage()).value());
         tasks.run();
     }
     const StageReady* ready() const {
@@ -671,7 +671,7 @@ TEST(StageDraw, AHiddenBodyIsNotProbedForTheReadyAgainAndAgain) {
         hidden.hidden = true;
         l.stage->apply(hidden);
     };
-    l.link->send(jsonText::writeJson(initMessage()).value());
+    l.link->send(JSONText::writeJson(initMessage()).value());
     l.tasks.run();
     ASSERT_NE(l.link->brain(), nullptr);
     const int before = l.surface->begun;

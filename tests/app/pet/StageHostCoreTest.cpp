@@ -2,7 +2,7 @@
 // call into the page, the open-call account and the admission of what the page posts.
 #include "pet/StageHostCore.h"
 
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
@@ -106,7 +106,7 @@ TEST(StageRules, TheCallCarriesTheTextAsAStringLiteralAlone) {
     ASSERT_EQ(script.substr(0, head.size()), head);
     ASSERT_EQ(script.substr(script.size() - tail.size()), tail);
     const auto literal = script.substr(head.size(), script.size() - head.size() - tail.size());
-    const auto parsed = jsonText::parseJson(literal);
+    const auto parsed = JSONText::parseJson(literal);
     ASSERT_TRUE(parsed.has_value()) << literal;
     ASSERT_TRUE(parsed->is_string());
     EXPECT_EQ(parsed->get<std::string>(), text);

@@ -150,7 +150,7 @@ class EngineView final : public WebStageView {
     std::unique_ptr<QWebEngineProfile> profile_;
     std::unique_ptr<StageSchemeHandler> handler_;
     std::unique_ptr<StageInterceptor> interceptor_;
-    std::unique_ptr<StageBridge> bridge_;
+    std::unique_ptr<WebStageChannel> pageHandler_;
     std::unique_ptr<QWebChannel> channel_;
     std::unique_ptr<WebStagePage> page_;
     std::unique_ptr<QWebEngineView> view_;
@@ -202,23 +202,23 @@ bool EngineView::setUp(const Setup& setup, std::string& problem) {
     script.setSourceCode(QString::fromStdString(host_->script(channelScript.toStdString())));
     page_->scripts().insert(script);
 
-    bridge_ = std::make_unique<StageBridge>();
-    bridge_->onPost = [this](const QJsonValue& body) {
+    pageHandler_ = std::make_unique<WebStageChannel>();
+    pageHandler_->onPost = [this](const QJsonValue& body) {
         if (body.isString())
             host_->posted(body.toString().toStdString());
         else
             host_->posted(std::nullopt);
     };
-    bridge_->onAnswer = [this](double call, bool failed, const QJsonValue& answer) {
+    pageHandler_->onAnswer = [this](double call, bool failed, const QJsonValue& answer) {
         std::optional<std::string> said;
         if (answer.isString()) said = answer.toString().toStdString();
         host_->answered(call, failed, said);
     };
-    bridge_->onView = [this](double ask, double x, double y, double w, double h) {
+    pageHandler_->onView = [this](double ask, double x, double y, double w, double h) {
         host_->viewAsked(ask, x, y, w, h);
     };
     channel_ = std::make_unique<QWebChannel>();
-    channel_->registerObject(text(setup.handler), bridge_.get());
+    channel_->registerObject(text(setup.handler), pageHandler_.get());
     page_->setWebChannel(channel_.get(), QWebEngineScript::MainWorld);
 
     QObject::connect(page_.get(), &QWebEnginePage::renderProcessTerminated, page_.get(),
@@ -249,10 +249,10 @@ bool EngineView::setUp(const Setup& setup, std::string& problem) {
 void EngineView::teardown() {
     if (tornDown_) return;
     tornDown_ = true;
-    if (bridge_) {
-        bridge_->onPost = nullptr;
-        bridge_->onAnswer = nullptr;
-        bridge_->onView = nullptr;
+    if (pageHandler_) {
+        pageHandler_->onPost = nullptr;
+        pageHandler_->onAnswer = nullptr;
+        pageHandler_->onView = nullptr;
     }
     if (handler_) handler_->stop();
     if (interceptor_) interceptor_->stop();
@@ -262,22 +262,22 @@ void EngineView::teardown() {
         page_->triggerAction(QWebEnginePage::Stop);
         QObject::disconnect(page_.get(), nullptr, nullptr, nullptr);
     }
-    if (channel_ && bridge_) channel_->deregisterObject(bridge_.get());
+    if (channel_ && pageHandler_) channel_->deregisterObject(pageHandler_.get());
     if (profile_) profile_->setUrlRequestInterceptor(nullptr);
     if (view_) view_->hide();
 }
 
 } // namespace
 
-void StageBridge::post(const QJsonValue& body) {
+void WebStageChannel::post(const QJsonValue& body) {
     if (onPost) onPost(body);
 }
 
-void StageBridge::answer(double call, bool failed, const QJsonValue& answer) {
+void WebStageChannel::answer(double call, bool failed, const QJsonValue& answer) {
     if (onAnswer) onAnswer(call, failed, answer);
 }
 
-void StageBridge::view(double ask, double x, double y, double w, double h) {
+void WebStageChannel::view(double ask, double x, double y, double w, double h) {
     if (onView) onView(ask, x, y, w, h);
 }
 

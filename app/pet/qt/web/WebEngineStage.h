@@ -12,7 +12,9 @@
 
 namespace pelorix {
 
-class StageBridge final : public QObject {
+// The page's message handler, registered on the web channel: what the page posts, answers and asks
+// to be shown arrives here.
+class WebStageChannel final : public QObject {
     Q_OBJECT
   public:
     std::function<void(const QJsonValue& body)> onPost;

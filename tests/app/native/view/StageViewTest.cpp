@@ -6,7 +6,7 @@
 #include "native/NativeStage.h"
 #include "native/NativeStageView.h"
 #include "native/QtStageTasks.h"
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 #include "platform/gl/PngCodec.h"
 #include "rig/PixelPick.h"
 
@@ -45,7 +45,7 @@ std::filesystem::path pictures() {
     return folder;
 }
 
-std::string text(const json& value) { return jsonText::writeJson(value).value(); }
+std::string text(const json& value) { return JSONText::writeJson(value).value(); }
 
 // The app's parts of a pet: the stage in its window, the engine link, the messages the shell hears.
 struct Pet {

@@ -91,15 +91,15 @@ int writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
-Staged::Staged(fs::path target, fs::path temporary)
+PendingFile::PendingFile(fs::path target, fs::path temporary)
     : target_(std::move(target)), temporary_(std::move(temporary)) {}
 
-Staged::Staged(Staged&& other) noexcept
+PendingFile::PendingFile(PendingFile&& other) noexcept
     : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)) {
     other.temporary_.clear();
 }
 
-Staged& Staged::operator=(Staged&& other) noexcept {
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
     if (this != &other) {
         if (!temporary_.empty()) ::unlink(temporary_.c_str());
         target_ = std::move(other.target_);
@@ -109,11 +109,11 @@ Staged& Staged::operator=(Staged&& other) noexcept {
     return *this;
 }
 
-Staged::~Staged() {
+PendingFile::~PendingFile() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
-Result<Done, StorageError> Staged::commit() {
+Result<Done, StorageError> PendingFile::commit() {
     if (temporary_.empty()) return fail(StorageError::system(EINVAL));
     if (calls.rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int error = errno;
@@ -128,7 +128,7 @@ Result<Done, StorageError> Staged::commit() {
     return Done{};
 }
 
-Result<Staged, StorageError> stage(const fs::path& file, std::string_view bytes, mode_t mode) {
+Result<PendingFile, StorageError> writePending(const fs::path& file, std::string_view bytes, mode_t mode) {
     if (file.filename().empty()) return fail(StorageError::system(EISDIR));
     for (int attempt = 0; attempt < 64; ++attempt) {
         fs::path temporary = temporaryName(file);
@@ -138,12 +138,12 @@ Result<Staged, StorageError> stage(const fs::path& file, std::string_view bytes,
             return fail(StorageError::system(errno));
         }
         Descriptor out(fd);
-        Staged staged(file, std::move(temporary)); // removes the temporary file on every failure below
+        PendingFile pending(file, std::move(temporary)); // removes the temporary file on every failure below
         if (const int error = writeAll(out.get(), bytes); error != 0)
             return fail(StorageError::system(error));
         if (calls.syncFile(out.get()) != 0) return fail(StorageError::system(errno));
         if (const int error = out.close(); error != 0) return fail(StorageError::system(error));
-        return staged;
+        return pending;
     }
     return fail(StorageError::system(EEXIST));
 }
@@ -157,9 +157,9 @@ SystemCalls useSystemCalls(const SystemCalls& replacement) {
 }
 
 Result<Done, StorageError> write(const fs::path& file, std::string_view bytes, mode_t mode) {
-    auto staged = stage(file, bytes, mode);
-    if (!staged) return fail(staged.problem());
-    return staged->commit();
+    auto pending = writePending(file, bytes, mode);
+    if (!pending) return fail(pending.problem());
+    return pending->commit();
 }
 
 Result<std::string, ReadError> read(const fs::path& file, std::size_t limit) {

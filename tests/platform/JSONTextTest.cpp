@@ -1,4 +1,4 @@
-#include "pairing/JSONText.h"
+#include "platform/JSONText.h"
 
 #include <gtest/gtest.h>
 

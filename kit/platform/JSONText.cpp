@@ -1,13 +1,15 @@
-#include "platform/JsonText.h"
+#include "platform/JSONText.h"
 
 #include "platform/NumberText.h"
 #include "platform/Utf.h"
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 
-namespace pelorix::jsonText {
+namespace pelorix::JSONText {
 
 namespace {
 
@@ -215,4 +217,185 @@ const nlohmann::json* optionalMember(const nlohmann::json& object, std::string_v
     return found && !found->is_null() ? found : nullptr;
 }
 
-} // namespace pelorix::jsonText
+// The wire.
+
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+// Whether brackets and braces outside strings nest deeper than maxDepth. The parser would manage
+// any depth, but no caller means one this deep and the walk keeps memory in bounds.
+bool tooDeep(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// The text of the string literal text[open..close], escapes resolved.
+std::optional<std::string> keyText(std::string_view literal) {
+    if (literal.find('\\') == std::string_view::npos) return std::string(literal.substr(1, literal.size() - 2));
+    const auto parsed = parseJson(literal);
+    if (!parsed || !parsed->is_string()) return std::nullopt;
+    return parsed->get<std::string>();
+}
+
+bool isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The parser keeps the last of equal keys; a partner must not be able to say one thing to one
+// reader and another to the next, so equal keys in one object refuse the whole text. With
+// asciiKeys, a key beyond ASCII refuses it too. Runs on text the parser has accepted.
+bool hasBadKey(std::string_view text, bool asciiKeys) {
+    struct Level {
+        bool object = false;
+        bool expectKey = false;
+        std::set<std::string> keys;
+    };
+    std::vector<Level> levels;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            std::size_t close = i + 1;
+            while (close < text.size() && text[close] != '"')
+                close += text[close] == '\\' ? 2 : 1;
+            if (close >= text.size()) return true; // cannot happen in parsed text; refuse all the same
+            if (!levels.empty() && levels.back().object && levels.back().expectKey) {
+                auto key = keyText(text.substr(i, close - i + 1));
+                if (!key || (asciiKeys && !isASCII(*key))) return true;
+                if (!levels.back().keys.insert(std::move(*key)).second) return true;
+                levels.back().expectKey = false;
+            }
+            i = close;
+        } else if (c == ',') {
+            if (!levels.empty() && levels.back().object) levels.back().expectKey = true;
+        } else if (c == '{') {
+            levels.push_back(Level{true, true, {}});
+        } else if (c == '[') {
+            levels.push_back(Level{});
+        } else if ((c == '}' || c == ']') && !levels.empty()) {
+            levels.pop_back();
+        }
+    }
+    return false;
+}
+
+// Integers the parser kept as integers are judged by their exact value, so nothing near 2^53 is
+// rounded into range; numbers written with a fraction or an exponent are judged as doubles.
+Value reduce(const nlohmann::json& value) {
+    using Type = nlohmann::json::value_t;
+    switch (value.type()) {
+    case Type::string:
+        return value.get<std::string>();
+    case Type::boolean:
+        return value.get<bool>();
+    case Type::number_integer: {
+        const auto number = value.get<std::int64_t>();
+        if (number >= -maxSafe && number <= maxSafe) return number;
+        return Other{};
+    }
+    case Type::number_unsigned: {
+        const auto number = value.get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(maxSafe)) return static_cast<std::int64_t>(number);
+        return Other{};
+    }
+    case Type::number_float: {
+        const double number = value.get<double>();
+        if (std::isfinite(number) && number == std::round(number) && std::fabs(number) <= static_cast<double>(maxSafe))
+            return static_cast<std::int64_t>(number); // -0 becomes the integer 0
+        return Other{};
+    }
+    default:
+        return Other{};
+    }
+}
+
+void appendValue(std::string& out, const Value& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        out += quote(*text);
+    } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        platform::appendInteger(out, *number);
+    } else if (const auto* flag = std::get_if<bool>(&value)) {
+        out += *flag ? "true" : "false";
+    } else {
+        out += "null";
+    }
+}
+
+} // namespace
+
+namespace {
+
+void toDoubles(nlohmann::json& value) {
+    if (value.is_number_integer() || value.is_number_unsigned())
+        value = value.get<double>();
+    else if (value.is_structured())
+        for (auto& inner : value)
+            toDoubles(inner);
+}
+
+} // namespace
+
+Result<nlohmann::json, ParseFailure> document(std::string_view bytes, const Limits& limits) {
+    if (!utf::isValidUtf8(bytes)) return fail(ParseFailure::notUTF8);
+    std::string_view text = bytes;
+    if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
+    // Only one mark is dropped; the parser would skip a second one itself.
+    if (text.starts_with(byteOrderMark) || tooDeep(text, limits.depth)) return fail(ParseFailure::notJSON);
+    // The parser refuses a number beyond a double's range ("1e400") at any depth itself, and a
+    // NUL byte, which is never valid outside a string and never unescaped inside one.
+    auto parsed = parseJson(text);
+    if (!parsed) return fail(ParseFailure::notJSON);
+    if (hasBadKey(text, limits.asciiKeys)) return fail(ParseFailure::notJSON);
+    if (!parsed->is_object()) return fail(ParseFailure::notObject);
+    if (limits.doubles) toDoubles(*parsed);
+    return std::move(*parsed);
+}
+
+Result<Object, ParseFailure> object(std::string_view bytes) {
+    auto parsed = document(bytes, Limits{});
+    if (!parsed) return fail(parsed.problem());
+    Object out;
+    for (const auto& [key, value] : parsed->items())
+        out.emplace(key, reduce(value));
+    return out;
+}
+
+Result<Object, ParseFailure> object(std::span<const std::uint8_t> bytes) {
+    return object(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string write(const Pairs& pairs) {
+    std::string out = "{";
+    bool first = true;
+    for (const auto& [key, value] : pairs) {
+        if (!first) out += ',';
+        first = false;
+        out += quote(key);
+        out += ':';
+        appendValue(out, value);
+    }
+    out += '}';
+    return out;
+}
+
+std::string quote(std::string_view text) {
+    return quoted(text);
+}
+
+} // namespace pelorix::JSONText
