@@ -346,22 +346,4 @@ std::optional<double> StageChores::ladderToward() const {
     return ladder->spot.toward;
 }
 
-void StageChores::levelUp(const View& v, std::string_view phase, bool lowPower) {
-    if (v.reducedMotion() || lowPower || v.state() == PetState::hidden) return;
-    const auto p = fromRaw<LevelUp::Phase>(phase);
-    if (!p) return;
-    levelup.start(*p, v.now());
-    const double H = v.shownHeight();
-    levelRing = *p == LevelUp::Phase::glow ? Point{0.98 * H, H} : Point{H, 0.98 * H};
-}
-
-std::optional<FrameDescription::Grow> StageChores::levelRecord(double now) {
-    if (!levelup.active() || !levelRing) return std::nullopt;
-    const auto f = levelup.at(now);
-    if (!f) return std::nullopt;
-    FrameDescription::Grow ring(levelRing->x, levelRing->y, f->progress);
-    if (f->done) levelRing.reset();
-    return ring;
-}
-
 } // namespace pelorix::Brain::Activity

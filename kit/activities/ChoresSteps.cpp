@@ -21,7 +21,7 @@ void StageChores::receive(const View& v, Orders& o, const Bridge::ShellMessage& 
                        reply = Bridge::StageMessage(StageActivity{*kind, phase.value_or(ActivityPhase::declined)});
                    },
                    // The activities show the level-up; everyday life celebrates its arrival.
-                   [&](const M::Levelup& m) { levelUp(v, m.phase, h.lowPower()); },
+                   [&](const M::Levelup& m) { levelShow_.start(v, m.phase, h.lowPower()); },
                    [&](const M::Shower& m) { shower(v, o, h, m.kind); },
                    [&](const M::Ladder&) { ladderAsked(v, o, h); },
                    // A ladder climb ends when a partner arrives: the window is about to hold two pets.
@@ -88,7 +88,7 @@ void StageChores::record(const View& v, Share share, FrameDescription& record) {
     // The ladder's floor line, which the feet stand on while it shows.
     if (share == Share::place) record.place.floor = ladders.floor;
     if (share == Share::props && host_) props(v, *host_, record.props);
-    if (share == Share::levelup) record.levelup = levelRecord(v.now());
+    if (share == Share::levelup) record.levelup = levelShow_.record(v.now());
 }
 
 void StageChores::show(const View&, StageFacts& facts) const {

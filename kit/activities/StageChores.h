@@ -3,7 +3,8 @@
 // activity ("toilet", "fridge", "bed", "bench", "tv" or "bath"); the pet walks to a spot, plays the
 // furniture scene (or a hunt, or a ladder climb in place of the television) and the shell hears how it
 // ended. A character with a den or a cave naps there while it sleeps. On its own timer the pet climbs
-// a ladder to the menu bar's clock. The level-up show and the celebration shower are here too.
+// a ladder to the menu bar's clock. The celebration shower is here too, and the level-up show
+// (LevelUpShow) is run from here.
 //
 // It reads the stage through its view and the activities' host and changes it by orders. It joins the
 // stage's steps as one of its parts (engine/StagePart.h): the shell's messages, the pointer and the button first, the pet state,
@@ -13,7 +14,7 @@
 #include "activities/Hunt.h"
 #include "activities/LadderClimb.h"
 #include "activities/LadderClock.h"
-#include "activities/LevelUp.h"
+#include "activities/LevelUpShow.h"
 #include "activities/Play.h"
 #include "core/FrameDescription.h"
 #include "core/Orders.h"
@@ -191,7 +192,7 @@ struct StageChores final : StagePart {
     std::optional<Placement::Size> shape(const View& v) const override { return ownShape(v); }
     std::optional<Point> feet() const override { return ladderFeet(); }
     bool holdsHeight(const View& v, double height) override { return holdSize(v, height); }
-    bool showsLevelUp() const override { return levelActive(); }
+    bool showsLevelUp() const override { return levelShow_.active(); }
     bool holdsRoom(const View&) const override { return chores.shrink.has_value(); }
     // Chores and climbs give the pet up first; a call ends a chore unless its scene plays.
     int yieldRank() const override { return 0; }
@@ -205,15 +206,12 @@ struct StageChores final : StagePart {
     ChoreState chores;
     std::optional<LadderRun> ladder;
     LadderState ladders;
-    LevelUp levelup;
-    std::optional<Point> levelRing;
 
     // The shell's messages.
     std::string activity(const View& v, Orders& o, Host& h, std::string_view kind);
     // A come: answers true when the chore ignores it (its scene plays); otherwise a chore ends first.
     bool come(const View& v, Orders& o, Host& h);
     void ladderAsked(const View& v, Orders& o, Host& h);
-    void levelUp(const View& v, std::string_view phase, bool lowPower);
     void shower(const View& v, Orders& o, Host& h, std::string_view kind);
 
     // The pointer and the button, before everyday life. The pointer's answer when the activity takes
@@ -232,10 +230,8 @@ struct StageChores final : StagePart {
     void frameAfterSpeech(const View& v, Orders& o, Host& h);
     void frameAfterWalker(const View& v, Orders& o, Host& h, double dt);
     void onFloor(const View& v, Host& h, double anchorY);
-    // The props, then the level-up ring of the record.
+    // The props of the record.
     void props(const View& v, Host& h, std::vector<FrameDescription::Prop>& out) const;
-    std::optional<FrameDescription::Grow> levelRecord(double now);
-    bool levelActive() const { return levelup.active(); }
 
     // The window: a hunt's or a ladder's shape for the wish, and the narrow window of a shrink.
     std::optional<Placement::Size> wantShape(const View& v) const;
@@ -271,6 +267,7 @@ struct StageChores final : StagePart {
 
   private:
     Host* host_ = nullptr;
+    LevelUpShow levelShow_;
 
     std::string choreNow(const View& v, Orders& o, Host& h, std::string_view kind);
     void choreLater(const View& v, Orders& o, Host& h);
