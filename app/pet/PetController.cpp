@@ -1,4 +1,5 @@
 #include "pet/PetController.h"
+#include "pet/PetInside.h"
 
 #include "protocol/ShellText.h"
 
@@ -6,17 +7,13 @@ namespace pelorix {
 
 PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks, PetDesktop& desktop,
                              StageMaker& maker)
-    : options_(options), desktop_(desktop), maker_(maker),
-      session_(options.mode, options.petHeight, desktop.displays()), stage_(options_, desktop, maker, session_),
-      born_(desktop.uptime()),
-      upkeep_(desktop, options.mode == LaunchOptions::Mode::show),
-      sounds_(desktop, session_.link, options.mode == LaunchOptions::Mode::show),
-      settings_(desktop, stage_, sounds_, upkeep_, state_) {
-    panels_ = std::make_unique<PetPanels>(desktop_, session_, stage_, counts_, alpha);
+    : options_(options), desktop_(desktop), maker_(maker), in_(std::make_unique<Inside>(options_, desktop, maker, state_)),
+      born_(desktop.uptime()) {
+    panels_ = std::make_unique<PetPanels>(desktop_, in_->session, in_->stage, counts_, alpha);
     feed_ = std::make_unique<CursorFeed>(options.feed, desktop_);
     feed_->petHeight = options.petHeight;
     feed_->setPaceHeight(options.petHeight);
-    pointer_ = std::make_unique<PetPointer>(desktop_, panels_->petPanel(), session_, stage_, *feed_, counts_,
+    pointer_ = std::make_unique<PetPointer>(desktop_, panels_->petPanel(), in_->session, in_->stage, *feed_, counts_,
                                             takesClicks, born_);
     // The pointer belongs to the controller and goes with it.
     pointer_->onTouch = [this](double now) { touch(now); };
@@ -24,37 +21,37 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
     panels_->onMoved = [this] { pointer_->panelMoved(); };
     // The pieces' hooks hold the controller weakly, as every other callback does.
     const std::weak_ptr<bool> alive = weak();
-    upkeep_.needsChanged = [this, alive](const Needs& needs) {
+    in_->upkeep.needsChanged = [this, alive](const Needs& needs) {
         if (alive.lock() && onNeeds) onNeeds(needs);
     };
-    upkeep_.timeChanged = [this, alive](const PetTime& time) {
+    in_->upkeep.timeChanged = [this, alive](const PetTime& time) {
         if (alive.lock() && onTime) onTime(time);
     };
-    stage_.onMessage = [this, alive](const StageMessage& message) {
+    in_->stage.onMessage = [this, alive](const StageMessage& message) {
         if (alive.lock()) received(message);
     };
-    stage_.onTerminate = [this, alive] {
+    in_->stage.onTerminate = [this, alive] {
         if (!alive.lock()) return;
         ++counts_.terminated;
         recover();
     };
-    stage_.onAttached = [this, alive] {
+    in_->stage.onAttached = [this, alive] {
         if (alive.lock()) sendState();
     };
-    stage_.onLoadError = [this, alive](const std::string& error) {
+    in_->stage.onLoadError = [this, alive](const std::string& error) {
         if (!alive.lock()) return;
         ++counts_.errors;
         lastError_ = error;
     };
-    stage_.onNoWeb = [this, alive] {
+    in_->stage.onNoWeb = [this, alive] {
         if (alive.lock()) lastError_ = "no stage";
     };
-    stage_.onStuck = [this, alive] {
+    in_->stage.onStuck = [this, alive] {
         if (!alive.lock()) return;
         if (lastError_.empty()) lastError_ = "no stage";
         if (onFailed) onFailed();
     };
-    stage_.reducedMotion = [this] { return settings_.choices().reduceMotion; };
+    in_->stage.reducedMotion = [this] { return in_->settings.choices().reduceMotion; };
 }
 
 PetController::PetController(const LaunchOptions& options, double alpha, bool takesClicks,
@@ -63,6 +60,34 @@ PetController::PetController(const LaunchOptions& options, double alpha, bool ta
     ownedDesktop_ = std::move(desktop);
     ownedMaker_ = std::move(maker);
 }
+
+PetController::Inside::Inside(const LaunchOptions& options, PetDesktop& desktop, StageMaker& maker, const PetState& state)
+    : session(options.mode, options.petHeight, desktop.displays()), stage(options, desktop, maker, session),
+      upkeep(desktop, options.mode == LaunchOptions::Mode::show),
+      sounds(desktop, session.link, options.mode == LaunchOptions::Mode::show),
+      settings(desktop, stage, sounds, upkeep, state) {}
+
+PetHooks& PetProbe::hooks() { return pet_.in_->hooks; }
+
+// ---- The steering the app model reads and sets ----
+
+std::string PetController::character() const { return in_->session.link.character; }
+void PetController::setCharacter(const std::string& character) { in_->session.link.character = character; }
+bool PetController::stagePaused() const { return in_->session.link.recovery().paused; }
+void PetController::setPartnerShown(bool shown) { in_->session.link.partnerShown = shown; }
+PetSettingsControl& PetController::settings() { return in_->settings; }
+void PetController::holdLoads() { in_->stage.holdLoads(); }
+void PetController::releaseLoads() { in_->stage.releaseLoads(); }
+std::weak_ptr<Lifecycle::Panel> PetController::panel() { return panels_->watched(); }
+void PetController::playChirp(const std::string& name) { in_->sounds.play(name); }
+bool PetController::ready() const { return in_->session.ready(); }
+
+// ---- What the owner, the measurements and the tests read ----
+
+PetSounds& PetController::sounds() { return in_->sounds; }
+const StageSession& PetController::session() const { return in_->session; }
+const PetUpkeep& PetController::upkeep() const { return in_->upkeep; }
+const StageHolder& PetController::stage() const { return in_->stage; }
 
 PetController::~PetController() {
     *alive_ = false;
@@ -78,13 +103,13 @@ void PetController::start(std::function<void(bool)> done) {
         if (done) done(false);
         return;
     }
-    upkeep_.open(*folder);
+    in_->upkeep.open(*folder);
     if (realRun()) {
-        upkeep_.loadNeeds();
+        in_->upkeep.loadNeeds();
         const double date = desktop_.now();
-        upkeep_.startTime(date);
+        in_->upkeep.startTime(date);
         refreshDaytime(date);
-        sounds_.prepare();
+        in_->sounds.prepare();
     }
     const std::weak_ptr<bool> alive = weak();
     panels_->petPanel().onButton = [this, alive](bool down, double x, double y) {
@@ -96,10 +121,10 @@ void PetController::start(std::function<void(bool)> done) {
     }
     const auto& pinned = panels_->pinned();
     const WorldRect page =
-        pinned ? *pinned : StagePage::rect(session_.link.placement().rect, session_.link.displays());
+        pinned ? *pinned : StagePage::rect(in_->session.link.placement().rect, in_->session.link.displays());
     PetPanel& petPanel = panels_->petPanel();
     PetPanel& stagePanel = panels_->stagePanel();
-    stage_.start(petPanel, stagePanel, page, *folder, [this, alive, done = std::move(done)](bool started) mutable {
+    in_->stage.start(petPanel, stagePanel, page, *folder, [this, alive, done = std::move(done)](bool started) mutable {
         if (!started) {
             if (alive.lock()) lastError_ = "no stage";
             if (done) done(false);
@@ -120,12 +145,12 @@ void PetController::finishStart(std::function<void(bool)> done) {
         return pointer_->ball().frame();
     };
     observe();
-    if (forcedState != PetState::hidden) {
+    if (in_->hooks.forcedState != PetState::hidden) {
         panels_->stagePanel().orderFront();
         panels_->petPanel().orderFront();
         if (panels_->petPanel().changed) panels_->petPanel().changed();
     }
-    stage_.linkFrames();
+    in_->stage.linkFrames();
     loadStage();
     reconsiderState();
     feed_->setState(state_);
@@ -145,17 +170,17 @@ void PetController::observe() {
 
 // ---- Stages ----
 
-void PetController::loadStage() { stage_.load(); }
+void PetController::loadStage() { in_->stage.load(); }
 
 void PetController::sessionReset(double now) {
     pointer_->forget();
-    session_.reset();
+    in_->session.reset();
     pointer_->recheck(now);
 }
 
 void PetController::recover() {
     const double now = desktop_.uptime();
-    const auto action = session_.link.lost(now);
+    const auto action = in_->session.link.lost(now);
     sessionReset(now);
     if (action == StageRecovery::Action::pause) {
         reconsiderState();
@@ -167,7 +192,7 @@ void PetController::recover() {
 }
 
 void PetController::restart() {
-    session_.link.restart();
+    in_->session.link.restart();
     sessionReset(desktop_.uptime());
     loadStage();
     reconsiderState();
@@ -204,19 +229,19 @@ void PetController::discard() {
     pointer_->stop();
     activityTimer_.reset();
     feed_->stop();
-    stage_.teardown();
+    in_->stage.teardown();
     panels_->petPanel().orderOut();
     panels_->stagePanel().orderOut();
     if (panels_->petPanel().changed) panels_->petPanel().changed();
     pointer_->showBall(std::nullopt);
     // A show still running ends with the pet: its window closes, its swap still runs.
     if (stageShow_) stageShow_->cancel();
-    sounds_.hush();
+    in_->sounds.hush();
 }
 
 // ---- Sending ----
 
-void PetController::relay(std::string_view text) { stage_.send(text); }
+void PetController::relay(std::string_view text) { in_->stage.send(text); }
 
 void PetController::send(const std::string& text) { relay(text); }
 
@@ -249,10 +274,10 @@ void PetController::checkStage() {
     const double now = desktop_.uptime();
     pointer_->endLostPresses(now);
     const double every = activityTimer_ ? activityTimer_->interval() : 1;
-    switch (stage_.stalled(now, every)) {
+    switch (in_->stage.stalled(now, every)) {
     case StageHolder::Stall::engine:
         ++counts_.stalls;
-        stage_.fallBackToWeb();
+        in_->stage.fallBackToWeb();
         break;
     case StageHolder::Stall::page:
         ++counts_.stalls;

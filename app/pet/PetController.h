@@ -12,50 +12,38 @@
 // the stage, and hands each stage message to the pieces it concerns.
 //
 // Main-thread only. Its callbacks (panels, feed, stages, timers) hold it weakly through `alive_`.
-#include "pet/CursorFeed.h"
 #include "pet/PetCounts.h"
-#include "pet/PetDesktop.h"
-#include "pet/PetPanels.h"
-#include "pet/PetPointer.h"
-#include "pet/PetSettings.h"
-#include "pet/PetSounds.h"
-#include "pet/PetStage.h"
-#include "pet/PetUpkeep.h"
-#include "pet/ReadyWait.h"
-#include "pet/StageHolder.h"
-#include "pet/StageSession.h"
-#include "pet/StageUpShow.h"
-#include "petlife/Calendar.h"
-#include "petlife/Diary.h"
-#include "petlife/Needs.h"
 #include "petlife/PetState.h"
-#include "petlife/PetTime.h"
-#include "protocol/CursorFeedPolicy.h"
-#include "protocol/StageLink.h"
+#include "protocol/StageMessage.h"
 #include "shell/PetControl.h"
 #include "storage/LaunchOptions.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace pelorix {
+
+class CursorFeed;
+class PetDesktop;
+class PetPanels;
+class PetPointer;
+class PetProbe;
+class PetSettings;
+class PetSounds;
+class PetTimer;
+class PetUpkeep;
+class StageHolder;
+class StageMaker;
+class StageSession;
+class StageUpShow;
 
 class PetController final : public PetControl {
   public:
     using Counts = PetCounts;
-    struct Event {
-        std::string name;
-        double at = 0;
-        friend bool operator==(const Event&, const Event&) = default;
-    };
-    using PendingAway = PetUpkeep::PendingAway;
 
     PetController(const LaunchOptions& options, double alpha, bool takesClicks, PetDesktop& desktop,
                   StageMaker& maker);
@@ -74,17 +62,17 @@ class PetController final : public PetControl {
     void received(const StageMessage& message);
 
     // ---- The app model's steering ----
-    std::string character() const override { return session_.link.character; }
-    void setCharacter(const std::string& character) override { session_.link.character = character; }
-    bool stagePaused() const override { return session_.link.recovery().paused; }
-    void setPartnerShown(bool shown) override { session_.link.partnerShown = shown; }
+    std::string character() const override;
+    void setCharacter(const std::string& character) override;
+    bool stagePaused() const override;
+    void setPartnerShown(bool shown) override;
     void markTogether(std::optional<PartnerPresence::Shown> shown, bool waiting, bool askedNow) override;
     void feltBy(const std::string& name, const std::string& gesture, Accent accent) override;
     void send(const std::string& text) override;
     void resize(double petHeight) override;
     void show(bool shown) override;
     void overFullScreen(bool over) override;
-    PetSettings& settings() override { return settings_; }
+    PetSettingsControl& settings() override;
     void reconsiderState() override;
     void refreshDaytime(double now) override;
     void noteKindTouches(std::int64_t count) override;
@@ -92,19 +80,19 @@ class PetController final : public PetControl {
     void playStageShow(const std::string& character, bool reduced, std::function<void()> swap) override;
     void keepNeeds() override;
     void forgetMemory() override;
-    void holdLoads() override { stage_.holdLoads(); }
-    void releaseLoads() override { stage_.releaseLoads(); }
-    std::weak_ptr<Lifecycle::Panel> panel() override { return panels_->watched(); }
+    void holdLoads() override;
+    void releaseLoads() override;
+    std::weak_ptr<Lifecycle::Panel> panel() override;
 
     // ---- Sounds and voice ----
-    PetSounds& sounds() { return sounds_; }
+    PetSounds& sounds();
     // The stage-up show while it runs.
     StageUpShow* stageShow() const { return stageShow_.get(); }
 
     // The Home window's cards: fill a need, play a game.
     void sendNeed(Need need) override;
     void playGame(SoloGame game) override;
-    void playChirp(const std::string& name) override { sounds_.play(name); }
+    void playChirp(const std::string& name) override;
 
     // ---- The pointer, the ball and placement ----
     PetPointer& pointer() { return *pointer_; }
@@ -117,25 +105,20 @@ class PetController final : public PetControl {
 
     // ---- What the owner, the measurements and the tests read ----
     CursorFeed& feed() { return *feed_; }
-    const StageSession& session() const { return session_; }
+    const StageSession& session() const;
     PetState state() const { return state_; }
     const Counts& counts() const { return counts_; }
     const std::string& lastError() const { return lastError_; }
-    const PetUpkeep& upkeep() const { return upkeep_; }
+    const PetUpkeep& upkeep() const;
     const PetActivity& activity() const { return activity_; }
-    const StageHolder& stage() const { return stage_; }
+    const StageHolder& stage() const;
     const PetTimer* activityTimer() const { return activityTimer_.get(); }
 
-    // Measurement switches, off in the system's own runs.
-    bool recordEvents = false;
-    std::vector<Event> events;
-    bool recordWants = false;
-    std::vector<double> wantArrivals;
-    std::optional<PetState> forcedState;
-    // Told of every stage message before it is handled.
-    std::function<void(const StageMessage&)> heard;
-
   private:
+    // Measurements and tests reach the controller's hooks through PetProbe.
+    friend class PetProbe;
+    struct Inside;
+
     std::weak_ptr<bool> weak() const { return alive_; }
     // The stage text rule: to the web host, then to the engine link, each when present.
     void relay(std::string_view text);
@@ -145,7 +128,7 @@ class PetController final : public PetControl {
     void touch(double now);
     void sessionReset(double now);
     bool visible() const;
-    bool ready() const { return session_.ready(); }
+    bool ready() const;
     bool realRun() const { return options_.mode == LaunchOptions::Mode::show; }
 
     void finishStart(std::function<void(bool)> done);
@@ -188,18 +171,16 @@ class PetController final : public PetControl {
     StageMaker& maker_;
     std::unique_ptr<PetPanels> panels_;
     std::unique_ptr<CursorFeed> feed_;
-    StageSession session_;
-    StageHolder stage_;
     PetActivity activity_;
     PetState state_ = PetState::hidden;
+    // The stage session and the one stage, the pet's upkeep, its sounds and its settings, with the
+    // hooks; declared before the pieces that hold them, so that it goes after them.
+    std::unique_ptr<Inside> in_;
     double born_;
     std::unique_ptr<PetPointer> pointer_;
     Counts counts_;
     std::string lastError_;
     std::unique_ptr<PetTimer> activityTimer_;
-    PetUpkeep upkeep_;
-    PetSounds sounds_;
-    PetSettings settings_;
     std::unique_ptr<StageUpShow> stageShow_;
     bool discarded_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,5 +1,6 @@
 // The pet's state, needs and pet time: decided and run on the activity tick.
 #include "pet/PetController.h"
+#include "pet/PetInside.h"
 
 #include "protocol/ShellText.h"
 #include "storage/Profile.h"
@@ -7,26 +8,26 @@
 namespace pelorix {
 
 bool PetController::visible() const {
-    const PetChoices& choices = settings_.choices();
-    return panels_->petPanel().visible() && !session_.link.recovery().paused && !choices.held && !choices.unseen;
+    const PetChoices& choices = in_->settings.choices();
+    return panels_->petPanel().visible() && !in_->session.link.recovery().paused && !choices.held && !choices.unseen;
 }
 
 void PetController::reconsiderState() {
     const double now = desktop_.uptime();
-    const double idle = settings_.choices().sleepsWhenIdle ? desktop_.idleSeconds() : 0;
-    const bool reacting = session_.reacting(now);
-    const auto& daytime = upkeep_.daytime();
+    const double idle = in_->settings.choices().sleepsWhenIdle ? desktop_.idleSeconds() : 0;
+    const bool reacting = in_->session.reacting(now);
+    const auto& daytime = in_->upkeep.daytime();
     const bool bedtime = daytime && daytime->bed;
     PetState next = activity_.state(visible(), idle, pointer_->decided(), reacting, now, desktop_.now(), bedtime);
-    if (forcedState) next = *forcedState;
+    if (in_->hooks.forcedState) next = *in_->hooks.forcedState;
     if (next == state_) return;
     const PetState old = state_;
     state_ = next;
     const bool asleepBefore = old == PetState::asleepPresent || old == PetState::asleepIdle;
     const bool awakeNow = next == PetState::idle || next == PetState::active;
     if (realRun() && bedtime && asleepBefore && awakeNow) {
-        upkeep_.count(DayCount::woken, 1, desktop_.now());
-        upkeep_.writeTime();
+        in_->upkeep.count(DayCount::woken, 1, desktop_.now());
+        in_->upkeep.writeTime();
     }
     timeState(old, next);
     sendState();
@@ -37,14 +38,14 @@ void PetController::reconsiderState() {
 
 void PetController::timeState(PetState from, PetState to) {
     if (!realRun()) return;
-    const bool personAway = settings_.choices().personAway;
-    if (upkeep_.turned(to == PetState::hidden, from == PetState::hidden, personAway, desktop_.now()))
+    const bool personAway = in_->settings.choices().personAway;
+    if (in_->upkeep.turned(to == PetState::hidden, from == PetState::hidden, personAway, desktop_.now()))
         say(sendAway());
 }
 
 std::optional<std::string> PetController::sendAway() {
-    if (!ready() || !stage_.talks() || !upkeep_.pendingAway()) return std::nullopt;
-    const auto away = upkeep_.takeAway();
+    if (!ready() || !in_->stage.talks() || !in_->upkeep.pendingAway()) return std::nullopt;
+    const auto away = in_->upkeep.takeAway();
     relay(ShellText::away(away->absence));
     return away->story;
 }
@@ -52,12 +53,12 @@ std::optional<std::string> PetController::sendAway() {
 void PetController::tickNeeds() {
     if (!realRun()) return;
     const double now = desktop_.uptime();
-    const bool shown = state_ != PetState::hidden && !session_.link.recovery().paused;
+    const bool shown = state_ != PetState::hidden && !in_->session.link.recovery().paused;
     const bool asleep = state_ == PetState::asleepIdle || state_ == PetState::asleepPresent;
-    if (!upkeep_.pass(now, shown, asleep)) return;
+    if (!in_->upkeep.pass(now, shown, asleep)) return;
     sendFun(false);
     if (!ready()) return;
-    const auto kind = upkeep_.wish(now);
+    const auto kind = in_->upkeep.wish(now);
     if (!kind) return;
     record("activity." + std::string(rawValue(*kind)) + ".asked", now);
     relay(ShellText::activity(*kind));
@@ -65,66 +66,66 @@ void PetController::tickNeeds() {
 
 void PetController::sendFun(bool again) {
     if (!ready() || options_.mode == LaunchOptions::Mode::measure) return;
-    if (const auto level = upkeep_.fun(again)) relay(ShellText::fun(*level));
+    if (const auto level = in_->upkeep.fun(again)) relay(ShellText::fun(*level));
 }
 
 void PetController::tickTime() {
-    if (!realRun() || state_ == PetState::hidden || session_.link.recovery().paused) {
-        upkeep_.hiddenSecond();
+    if (!realRun() || state_ == PetState::hidden || in_->session.link.recovery().paused) {
+        in_->upkeep.hiddenSecond();
         return;
     }
     const double now = desktop_.now();
-    upkeep_.shownSecond(session_.link.character == Profile::defaultCharacter, now);
+    in_->upkeep.shownSecond(in_->session.link.character == Profile::defaultCharacter, now);
     refreshDaytime(now);
     celebrateIfDue(now);
-    if (upkeep_.sinceWritten() >= 60) upkeep_.writeTime();
+    if (in_->upkeep.sinceWritten() >= 60) in_->upkeep.writeTime();
 }
 
 void PetController::refreshDaytime(double date) {
     if (!realRun()) return;
     const auto region = desktop_.region();
-    const PetChoices& choices = settings_.choices();
+    const PetChoices& choices = in_->settings.choices();
     const DayTime dt = DayTime::at(date, desktop_.calendar(), choices.bedtimeHours, choices.quietHours, choices.seasons,
                                    region ? std::optional<std::string_view>(*region) : std::nullopt);
-    const auto quietTurned = upkeep_.setDaytime(dt);
+    const auto quietTurned = in_->upkeep.setDaytime(dt);
     if (!quietTurned) return;
-    sounds_.setQuiet(dt.quiet);
-    if (*quietTurned) sounds_.setLevels();
+    in_->sounds.setQuiet(dt.quiet);
+    if (*quietTurned) in_->sounds.setLevels();
     if (ready()) relay(ShellText::daytime(dt.hour, dt.week, dt.season, dt.bed));
     reconsiderState();
 }
 
 void PetController::celebrateIfDue(double date) {
     if (!ready() || (state_ != PetState::idle && state_ != PetState::active)) return;
-    const auto occasion = upkeep_.occasionDue(date);
+    const auto occasion = in_->upkeep.occasionDue(date);
     if (!occasion) return;
     relay(ShellText::celebrate(occasion->kind()));
     say(PetUpkeep::words(*occasion));
-    upkeep_.count(DayCount::celebrated, 1, date);
-    upkeep_.writeTime();
+    in_->upkeep.count(DayCount::celebrated, 1, date);
+    in_->upkeep.writeTime();
 }
 
-void PetController::keepNeeds() { upkeep_.keep(state_ != PetState::hidden); }
+void PetController::keepNeeds() { in_->upkeep.keep(state_ != PetState::hidden); }
 
 void PetController::noteKindTouches(std::int64_t n) {
     if (!realRun() || n < 1) return;
-    upkeep_.count(DayCount::affection, n, desktop_.now());
-    upkeep_.writeTime();
+    in_->upkeep.count(DayCount::affection, n, desktop_.now());
+    in_->upkeep.writeTime();
 }
 
 void PetController::forgetMemory() {
-    upkeep_.forgetNeeds();
+    in_->upkeep.forgetNeeds();
     sendFun(false);
-    upkeep_.forgetTime(desktop_.now());
-    session_.link.forgetKept();
-    if (!session_.link.recovery().paused) loadStage();
+    in_->upkeep.forgetTime(desktop_.now());
+    in_->session.link.forgetKept();
+    if (!in_->session.link.recovery().paused) loadStage();
 }
 
 bool PetController::canShowStage(StageShow::Moment moment) {
-    if (stageShow_ || !realRun() || !ready() || session_.link.recovery().paused || !panels_->petPanel().visible() ||
+    if (stageShow_ || !realRun() || !ready() || in_->session.link.recovery().paused || !panels_->petPanel().visible() ||
         (state_ != PetState::idle && state_ != PetState::active))
         return false;
-    if (const auto& daytime = upkeep_.daytime(); daytime && daytime->quiet) return moment == StageShow::Moment::launch;
+    if (const auto& daytime = in_->upkeep.daytime(); daytime && daytime->quiet) return moment == StageShow::Moment::launch;
     return true;
 }
 
@@ -140,7 +141,7 @@ void PetController::playStageShow(const std::string& character, bool reduced, st
         if (alive.lock()) relay(ShellText::levelup(phase));
     };
     pet.applause = [this, alive] {
-        if (alive.lock()) sounds_.playApplause();
+        if (alive.lock()) in_->sounds.playApplause();
     };
     pet.frame = [this, alive] { return alive.lock() ? panels_->petPanel().frame() : WorldRect{}; };
     auto later = [this, alive](double seconds, std::function<void()> action) {

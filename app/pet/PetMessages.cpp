@@ -1,5 +1,6 @@
 // What the controller does with each message of the stage: each goes to the pieces it concerns.
 #include "pet/PetController.h"
+#include "pet/PetInside.h"
 #include "pet/PetWords.h"
 
 #include "platform/SafeText.h"
@@ -13,7 +14,7 @@ namespace pelorix {
 void PetController::touch(double now) { activity_.touch(now); }
 
 void PetController::record(const std::string& name, double at) {
-    if (recordEvents) events.push_back({name, at});
+    if (in_->hooks.recordEvents) in_->hooks.events.push_back({name, at});
 }
 
 void PetController::say(const std::optional<std::string>& text) {
@@ -22,7 +23,7 @@ void PetController::say(const std::optional<std::string>& text) {
 }
 
 void PetController::received(const StageMessage& message) {
-    if (heard) heard(message);
+    if (in_->hooks.heard) in_->hooks.heard(message);
     const double now = desktop_.uptime();
     std::visit([&](const auto& value) { handle(value, now); }, message.value);
 }
@@ -31,22 +32,22 @@ void PetController::received(const StageMessage& message) {
 
 void PetController::handle(const StageMessage::Hello& hello, double now) {
     ++counts_.hellos;
-    const auto texts = session_.hello(hello, now);
+    const auto texts = in_->session.hello(hello, now);
     sessionReset(now);
     panels_->unpin();
     panels_->sendPlaced(texts);
-    for (const std::string& text : settings_.choices().greeting())
+    for (const std::string& text : in_->settings.choices().greeting())
         relay(text);
 }
 
 void PetController::handle(const StageReady& ready, double now) {
     ++counts_.readies;
-    session_.readied(ready, now);
+    in_->session.readied(ready, now);
     const auto story = sendAway();
-    if (const auto& daytime = upkeep_.daytime())
+    if (const auto& daytime = in_->upkeep.daytime())
         relay(ShellText::daytime(daytime->hour, daytime->week, daytime->season, daytime->bed));
     sendState();
-    if (const auto& memory = upkeep_.memory()) relay(ShellText::kept(*memory));
+    if (const auto& memory = in_->upkeep.memory()) relay(ShellText::kept(*memory));
     sendFun(true);
     if (onReady) onReady();
     say(story);
@@ -62,8 +63,8 @@ void PetController::handle(const StageMessage::Error& error, double) {
     ++counts_.errors;
     lastError_ = SafeText::clean(error.where + ": " + error.message, 200);
     if (error.where != "start") return;
-    if (stage_.brain()) {
-        stage_.fallBackToWeb();
+    if (in_->stage.brain()) {
+        in_->stage.fallBackToWeb();
         return;
     }
     // The log takes no text of the page's; the cause a user can act on gets its own sentence.
@@ -75,7 +76,7 @@ void PetController::handle(const StageMessage::Error& error, double) {
 }
 
 void PetController::handle(const StageMessage::Motion& motion, double now) {
-    session_.motion(motion, now);
+    in_->session.motion(motion, now);
     record("motion." + motion.name, now);
     reconsiderState();
 }
@@ -83,9 +84,9 @@ void PetController::handle(const StageMessage::Motion& motion, double now) {
 void PetController::handle(const StageMessage::Game& game, double now) {
     record("game." + std::string(rawValue(game.name)) + "." + std::string(rawValue(game.phase)), now);
     if (game.phase != ActivityPhase::done) return;
-    session_.scored(game);
-    if (options_.mode == LaunchOptions::Mode::measure || session_.link.refusesKeeps()) return;
-    if (onCare) onCare(CareSource::play, "game." + std::string(rawValue(game.name)), session_.link.character);
+    in_->session.scored(game);
+    if (options_.mode == LaunchOptions::Mode::measure || in_->session.link.refusesKeeps()) return;
+    if (onCare) onCare(CareSource::play, "game." + std::string(rawValue(game.name)), in_->session.link.character);
 }
 
 // ---- Click-through and placement ----
@@ -96,11 +97,11 @@ void PetController::handle(const StageMessage::Hit& hit, double now) {
 
 void PetController::handle(const StageWant& want, double now) {
     ++counts_.wants;
-    if (recordWants) wantArrivals.push_back(now);
+    if (in_->hooks.recordWants) in_->hooks.wantArrivals.push_back(now);
     // A wish that is not a number anywhere has no place on the desktop: the pet stays.
     for (const double v : {want.x, want.y, want.ax, want.ay, want.w, want.h})
         if (!std::isfinite(v)) return;
-    if (auto moved = session_.link.want(want)) {
+    if (auto moved = in_->session.link.want(want)) {
         panels_->sendPlaced({moved->text});
         panels_->move(moved->placement);
     }
@@ -130,7 +131,7 @@ void PetController::handle(const StageMessage::Touch& touched, double now) {
 void PetController::handle(const StageMessage::Sound& sound, double now) {
     ++counts_.sounds;
     record("sound." + sound.name, now);
-    sounds_.play(sound.name);
+    in_->sounds.play(sound.name);
 }
 
 void PetController::handle(const StageMessage::Voice& voice, double now) {
@@ -140,7 +141,7 @@ void PetController::handle(const StageMessage::Voice& voice, double now) {
         ++counts_.sounds;
         record("sound." + voice.sound, now);
     }
-    sounds_.speakAloud(voice.id, voice.sound);
+    in_->sounds.speakAloud(voice.id, voice.sound);
 }
 
 void PetController::handle(const StageMessage::Speak&, double now) {
@@ -152,20 +153,20 @@ void PetController::handle(const StageMessage::Speak&, double now) {
 
 void PetController::handle(const StageMessage::Keep& keep, double) {
     ++counts_.keeps;
-    if (session_.link.refusesKeeps()) return;
-    if (upkeep_.keepNumbers(keep.numbers)) ++counts_.keepWrites;
-    if (onKeep) onKeep(keep.numbers, session_.link.character);
+    if (in_->session.link.refusesKeeps()) return;
+    if (in_->upkeep.keepNumbers(keep.numbers)) ++counts_.keepWrites;
+    if (onKeep) onKeep(keep.numbers, in_->session.link.character);
 }
 
 void PetController::handle(const StageMessage::Activity& activity, double now) {
     record("activity." + std::string(rawValue(activity.kind)) + "." + std::string(rawValue(activity.phase)), now);
     if (activity.phase != ActivityPhase::done) return;
-    if (!realRun() || session_.link.refusesKeeps()) return;
-    upkeep_.met(activity.kind);
+    if (!realRun() || in_->session.link.refusesKeeps()) return;
+    in_->upkeep.met(activity.kind);
     sendFun(false);
-    upkeep_.countCare(activity.kind, desktop_.now());
+    in_->upkeep.countCare(activity.kind, desktop_.now());
     if (onCare)
-        onCare(CareSource::needs, "activity." + std::string(rawValue(activity.kind)), session_.link.character);
+        onCare(CareSource::needs, "activity." + std::string(rawValue(activity.kind)), in_->session.link.character);
 }
 
 } // namespace pelorix

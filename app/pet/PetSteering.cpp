@@ -1,5 +1,6 @@
 // The app model's steering of the pet: showing, size, requests, the state message and the screens.
 #include "pet/PetController.h"
+#include "pet/PetInside.h"
 
 #include "protocol/ShellText.h"
 
@@ -9,11 +10,11 @@ void PetController::show(bool shown) {
     if (shown) {
         panels_->stagePanel().orderFront();
         panels_->petPanel().orderFront();
-        stage_.linkFrames();
+        in_->stage.linkFrames();
     } else {
         panels_->petPanel().orderOut();
         panels_->stagePanel().orderOut();
-        sounds_.hush();
+        in_->sounds.hush();
         pointer_->showBall(std::nullopt);
         if (stageShow_) stageShow_->cancel();
     }
@@ -28,11 +29,11 @@ void PetController::overFullScreen(bool over) {
 }
 
 void PetController::resize(double h) {
-    StageLink& link = session_.link;
+    StageLink& link = in_->session.link;
     if (h == link.petHeight()) return;
     feed_->petHeight = h;
     feed_->setPaceHeight(h);
-    if (stage_.loadsHeld == 0) {
+    if (in_->stage.loadsHeld == 0) {
         if (const auto text = link.grow(h)) {
             relay(*text);
             return;
@@ -45,7 +46,7 @@ void PetController::resize(double h) {
 
 void PetController::sendNeed(Need need) {
     if (options_.mode == LaunchOptions::Mode::measure || !ready() || state_ == PetState::hidden ||
-        session_.link.recovery().paused)
+        in_->session.link.recovery().paused)
         return;
     const double now = desktop_.uptime();
     if (PetActivity::wakesFor(state_)) {
@@ -59,7 +60,7 @@ void PetController::sendNeed(Need need) {
 
 void PetController::playGame(SoloGame game) {
     if (options_.mode == LaunchOptions::Mode::measure || !ready() || state_ == PetState::hidden ||
-        session_.link.recovery().paused)
+        in_->session.link.recovery().paused)
         return;
     record("game." + std::string(rawValue(game)) + ".asked", desktop_.uptime());
     relay(ShellText::game(game));
@@ -68,14 +69,14 @@ void PetController::playGame(SoloGame game) {
 void PetController::sendState() {
     const bool hot = desktop_.thermalHot();
     const bool lowPower = desktop_.lowPower();
-    stage_.show(state_, lowPower || hot);
-    if (ready() && stage_.talks()) relay(ShellText::state(state_, lowPower, hot));
+    in_->stage.show(state_, lowPower || hot);
+    if (ready() && in_->stage.talks()) relay(ShellText::state(state_, lowPower, hot));
 }
 
 void PetController::screensChanged() {
     ++counts_.worlds;
-    panels_->sendPlaced(session_.link.world(desktop_.displays()));
-    panels_->move(session_.link.placement());
+    panels_->sendPlaced(in_->session.link.world(desktop_.displays()));
+    panels_->move(in_->session.link.placement());
 }
 
 } // namespace pelorix

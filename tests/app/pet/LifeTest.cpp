@@ -5,6 +5,7 @@
 #include "petlife/NeedsFile.h"
 #include "petlife/PetMemory.h"
 #include "petlife/TimeFile.h"
+#include "pet/PetProbe.h"
 #include "pet/PetWords.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ struct Life {
     }
     PetController& start(bool ready = true) {
         pet = std::make_unique<PetController>(options, 1.0, true, desktop, maker);
-        pet->recordEvents = true;
+        PetProbe(*pet).hooks().recordEvents = true;
         pet->onCare = [this](CareSource, const std::optional<std::string>& first, const std::string&) {
             cares.push_back(first.value_or(""));
         };
@@ -247,7 +248,7 @@ TEST(PetMessagesOfTheStage, MotionsGestureTouchGameAndSpeak) {
     ASSERT_EQ(l.brain().of("say").size(), 1u);
     EXPECT_NE(l.brain().of("say")[0].find("Busy!"), std::string::npos);
     EXPECT_NE(l.brain().of("say")[0].find("shout"), std::string::npos);
-    const auto& events = pet.events;
+    const auto& events = PetProbe(pet).hooks().events;
     ASSERT_GE(events.size(), 4u);
     EXPECT_EQ(events[0].name, "motion.stretch");
 }

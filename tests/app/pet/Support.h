@@ -2,7 +2,18 @@
 // A scripted desktop and scripted stages for the pet controller: clocks that the test moves, timers
 // that fire when the test advances time, panels that remember what was done to them, and a stage
 // whose engine link records the texts it was sent.
+#include "pet/CursorFeed.h"
 #include "pet/PetController.h"
+#include "pet/PetDesktop.h"
+#include "pet/PetPanels.h"
+#include "pet/PetPointer.h"
+#include "pet/PetSettings.h"
+#include "pet/PetSounds.h"
+#include "pet/PetStage.h"
+#include "pet/PetUpkeep.h"
+#include "pet/StageHolder.h"
+#include "pet/StageSession.h"
+#include "pet/StageUpShow.h"
 #include "petlife/Calendar.h"
 #include "protocol/StageInbox.h"
 

@@ -12,6 +12,8 @@
 #include "petlife/TimeFile.h"
 #include "shell/SystemCalendar.h"
 #include "pet/PetController.h"
+#include "pet/StageHolder.h"
+#include "pet/StageSession.h"
 #include "pet/qt/QtPetDesktop.h"
 #include "rig/NativeStagePlan.h"
 #include "weather/Weather.h"

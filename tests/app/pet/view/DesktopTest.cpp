@@ -4,7 +4,15 @@
 // reaches the stage as a press and pokes it; a drag lifts and drops it. The first messages arrive in
 // order, and the real run keeps its needs and pet time in its data folder.
 #include "App.h"
+#include "pet/CursorFeed.h"
 #include "pet/PetController.h"
+#include "pet/PetPanels.h"
+#include "pet/PetPointer.h"
+#include "pet/PetProbe.h"
+#include "pet/PetSounds.h"
+#include "pet/PetUpkeep.h"
+#include "pet/StageHolder.h"
+#include "pet/StageSession.h"
 #include "pet/qt/NativeStageMaker.h"
 #include "pet/qt/QtPetDesktop.h"
 #include "platform/x11/X11Input.h"
@@ -125,7 +133,7 @@ struct Desktop : ::testing::Test {
         desktop = made.get();
         pet = std::make_unique<PetController>(options, 1.0, true, std::move(made),
                                               std::make_unique<NativeStageMaker>());
-        pet->heard = [this](const StageMessage& m) {
+        PetProbe(*pet).hooks().heard = [this](const StageMessage& m) {
         heard.emplace_back(m.kind());
         if (const auto* motion = m.as<StageMessage::Motion>()) motions.push_back(motion->name);
     };
@@ -150,7 +158,7 @@ struct Desktop : ::testing::Test {
         pump(1.5);
         const auto standing = body();
         if (!standing) return std::nullopt;
-        p.forcedState = PetState::asleepIdle;
+        PetProbe(p).hooks().forcedState = PetState::asleepIdle;
         if (!waitFor([&] { return p.state() == PetState::asleepIdle; }, 5)) return std::nullopt;
         moveTo(40, 40);
         pump(2);

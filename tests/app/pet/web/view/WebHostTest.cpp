@@ -3,6 +3,10 @@
 // script takes away), bad posts, a page that stops answering its calls, and the view that goes where
 // the page asks (the stage's own page keeps it on the pet window).
 #include "pet/PetController.h"
+#include "pet/PetPanels.h"
+#include "pet/PetPointer.h"
+#include "pet/StageHolder.h"
+#include "pet/StageSession.h"
 #include "pet/qt/NativeStageMaker.h"
 #include "pet/qt/QtPetDesktop.h"
 #include "pet/qt/WebStageHost.h"
