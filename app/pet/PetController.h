@@ -38,7 +38,7 @@ class PetTimer;
 class PetUpkeep;
 class StageHolder;
 class StageMaker;
-class StageSession;
+struct StageSession;
 class StageUpShow;
 
 class PetController final : public PetControl {
