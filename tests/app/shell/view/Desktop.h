@@ -91,50 +91,93 @@ inline bool onPath(const std::string& program) {
     return false;
 }
 
-// An X server of the test's own on a display number no other run uses.
+// A program started in a process group of its own, its output into a log; ended with its group.
+class Process {
+  public:
+    Process(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+            const std::filesystem::path& log) {
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        ::setpgid(0, 0);
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (out >= 0) {
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+        }
+        const int none = ::open("/dev/null", O_RDONLY);
+        if (none >= 0) ::dup2(none, STDIN_FILENO);
+        for (const auto& [key, value] : env)
+            ::setenv(key.c_str(), value.c_str(), 1);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    ~Process() { end(); }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    void end() {
+        if (pid_ <= 0) return;
+        ::kill(-pid_, SIGTERM);
+        for (int i = 0; i < 100 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+            sleepFor(0.05);
+        ::kill(-pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    pid_t pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// Xvfb of 1920 x 1080 on the display number it picks itself and writes on the descriptor it is
+// given, so that no two runs take the same one; its output into `log`. The display's name, empty
+// when the server did not come up.
+inline std::string startXvfb(std::unique_ptr<Process>& server, const std::filesystem::path& log,
+                             const std::vector<std::string>& extra = {}) {
+    int ends[2];
+    if (::pipe(ends) != 0) return {};
+    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1920x1080x24",
+                                  "-nolisten", "tcp"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    server = std::make_unique<Process>(argv, std::vector<std::pair<std::string, std::string>>{}, log);
+    ::close(ends[1]);
+    std::string number;
+    char c = 0;
+    const auto began = std::chrono::steady_clock::now();
+    while (since(began) < 20) {
+        const ssize_t n = ::read(ends[0], &c, 1);
+        if (n <= 0 || c == '\n') break;
+        number.push_back(c);
+    }
+    ::close(ends[0]);
+    return number.empty() ? std::string() : ":" + number;
+}
+
+// An X server of the test's own, on a display number no other run uses.
 class Screen {
   public:
     Screen() {
-        std::mt19937 pick(std::random_device{}());
-        for (int tries = 0; tries < 50 && !connection_; ++tries) {
-            number_ = std::uniform_int_distribution<int>(100, 999)(pick);
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(number_) + "-lock")) continue;
-            const std::string display = ":" + std::to_string(number_);
-            server_ = ::fork();
-            if (server_ == 0) {
-                const int null = ::open("/dev/null", O_WRONLY);
-                ::dup2(null, STDERR_FILENO);
-                ::dup2(null, STDOUT_FILENO);
-                ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                         nullptr);
-                ::_exit(127);
-            }
-            for (int i = 0; i < 200 && !connection_; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-                int status = 0;
-                if (::waitpid(server_, &status, WNOHANG) == server_) {
-                    server_ = -1;
-                    break;
-                }
-                xcb_connection_t* tried = xcb_connect(display.c_str(), nullptr);
-                if (xcb_connection_has_error(tried)) xcb_disconnect(tried);
-                else connection_ = tried;
-            }
-        }
+        display_ = startXvfb(server_, "/dev/null");
+        if (display_.empty()) return;
+        xcb_connection_t* tried = xcb_connect(display_.c_str(), nullptr);
+        if (xcb_connection_has_error(tried)) xcb_disconnect(tried);
+        else connection_ = tried;
         if (connection_) root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     }
     ~Screen() {
         if (connection_) xcb_disconnect(connection_);
-        if (server_ > 0) {
-            ::kill(server_, SIGTERM);
-            ::waitpid(server_, nullptr, 0);
-        }
+        server_.reset();
     }
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
     bool ready() const { return connection_ != nullptr; }
-    std::string display() const { return ":" + std::to_string(number_); }
+    std::string display() const { return display_; }
     xcb_connection_t* x() const { return connection_; }
     xcb_window_t root() const { return root_; }
 
@@ -320,8 +363,8 @@ class Screen {
     }
 
   private:
-    int number_ = 0;
-    pid_t server_ = -1;
+    std::string display_;
+    std::unique_ptr<Process> server_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
 };
@@ -450,49 +493,6 @@ inline bool isHome(const Screen::Window& window) {
 // run's folder; the screen is looked at through xcb (its pixels, the windows of a process, the
 // pointer and the input regions) and the pointer moved through XTest.
 
-// A program started in a process group of its own, its output into a log; ended with its group.
-class Process {
-  public:
-    Process(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
-            const std::filesystem::path& log) {
-        pid_ = ::fork();
-        if (pid_ != 0) return;
-        ::setpgid(0, 0);
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (out >= 0) {
-            ::dup2(out, STDOUT_FILENO);
-            ::dup2(out, STDERR_FILENO);
-        }
-        const int none = ::open("/dev/null", O_RDONLY);
-        if (none >= 0) ::dup2(none, STDIN_FILENO);
-        for (const auto& [key, value] : env)
-            ::setenv(key.c_str(), value.c_str(), 1);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    ~Process() { end(); }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-    bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
-    void end() {
-        if (pid_ <= 0) return;
-        ::kill(-pid_, SIGTERM);
-        for (int i = 0; i < 100 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
-            sleepFor(0.05);
-        ::kill(-pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    pid_t pid() const { return pid_; }
-
-  private:
-    pid_t pid_ = -1;
-};
-
 // A point of the screen.
 struct Point {
     int x = 0, y = 0;
@@ -519,24 +519,8 @@ class Desk {
   public:
     bool open(const std::filesystem::path& folder) {
         folder_ = folder;
-        int ends[2];
-        if (::pipe(ends) != 0) return false;
-        const std::string fd = std::to_string(ends[1]);
-        xvfb_ = std::make_unique<Process>(std::vector<std::string>{"Xvfb", "-displayfd", fd, "-screen", "0", "1920x1080x24",
-                                                                   "-nolisten", "tcp", "+extension", "XTEST"},
-                                          std::vector<std::pair<std::string, std::string>>{}, folder / "xvfb.log");
-        ::close(ends[1]);
-        std::string number;
-        char c = 0;
-        const auto began = std::chrono::steady_clock::now();
-        while (since(began) < 20) {
-            const ssize_t n = ::read(ends[0], &c, 1);
-            if (n <= 0 || c == '\n') break;
-            number.push_back(c);
-        }
-        ::close(ends[0]);
-        if (number.empty()) return false;
-        display_ = ":" + number;
+        display_ = startXvfb(xvfb_, folder / "xvfb.log", {"+extension", "XTEST"});
+        if (display_.empty()) return false;
         conn_ = xcb_connect(display_.c_str(), nullptr);
         if (xcb_connection_has_error(conn_)) return false;
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data;
