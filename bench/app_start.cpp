@@ -60,10 +60,8 @@ class NoPet final : public PetControl, public PetSettingsControl {
     void playStageShow(const std::string&, bool, std::function<void()>) override {}
     void keepNeeds() override {}
     void forgetMemory() override {}
-    int loadsHeld() const override { return 0; }
-    void setLoadsHeld(int) override {}
-    bool loadOwed() const override { return false; }
-    void setLoadOwed(bool) override {}
+    void holdLoads() override {}
+    void releaseLoads() override {}
     std::weak_ptr<Lifecycle::Panel> panel() override { return panel_; }
 };
 
