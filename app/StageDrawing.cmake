@@ -15,7 +15,7 @@ if(PELORIX_WEB)
 endif()
 pelorix_library(PelorixStageDrawing SOURCES native/**/*.cpp scene/**/*.cpp platform/gl/*.cpp
                 EXCLUDE ${stage_drawing_desktop}
-                PUBLIC kit_engine kit_activities kit_games kit_petlife kit_draw kit_rig kit_effects kit_core kit_props)
+                PUBLIC kit_brain kit_activities kit_games kit_petlife kit_draw kit_rig kit_effects kit_core kit_props)
 if(NOT PELORIX_WEB)
   target_link_libraries(PelorixStageDrawing PUBLIC PelorixGl)
 endif()

@@ -1,6 +1,6 @@
 // The frame record is built, compared (to skip redrawing an unchanged frame) and, when logged or sent,
 // encoded once per display frame; each should stay well under 20 µs.
-#include "../tests/engine/FullFrame.h"
+#include "../tests/brain/FullFrame.h"
 #include "core/FrameDescription.h"
 
 #include <benchmark/benchmark.h>

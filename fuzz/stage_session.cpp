@@ -4,8 +4,8 @@
 // No crash, no message the protocol refuses, and no frame record that cannot be written (a NaN anywhere
 // would make it so). Games are asked for in every state, with the pet taken by a chore or a scene, and
 // the pointer throws the ball at any speed; at the end a request for a game is still answered.
-#include "engine/Stage.h"
-#include "engine/StageFolder.h"
+#include "brain/Stage.h"
+#include "brain/StageFolder.h"
 #include "protocol/BridgeCatalog.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

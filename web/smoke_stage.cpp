@@ -1,9 +1,9 @@
 // The engine's stage runs in the web build: built from a small stage folder embedded in the program,
 // it takes "init" and "world", asks for its window and steps frames.
+#include "brain/Stage.h"
+#include "brain/StageFolder.h"
 #include "Smoke.h"
 #include "SmokeStageFiles.h"
-#include "engine/Stage.h"
-#include "engine/StageFolder.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // The pointer on a drawn pet in the web build: a press and a quick release on the belly is a poke,
 // told to the shell; a press pulled away lifts the pet, and a release held still drops it.
+#include "brain/Stage.h"
+#include "brain/StageFolder.h"
 #include "Smoke.h"
 #include "SmokeStageFiles.h"
-#include "engine/Stage.h"
-#include "engine/StageFolder.h"
 
 namespace {
 using namespace pelorix;

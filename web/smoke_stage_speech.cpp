@@ -1,9 +1,9 @@
 // The stage speaks in the web build: a shell "say" of a line the voice has a clip for sends the clip,
 // opens the jaw and puts the bubble, told as new, into the next frame record.
+#include "brain/Stage.h"
+#include "brain/StageFolder.h"
 #include "Smoke.h"
 #include "SmokeStageFiles.h"
-#include "engine/Stage.h"
-#include "engine/StageFolder.h"
 
 namespace {
 using namespace pelorix;

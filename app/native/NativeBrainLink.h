@@ -11,7 +11,7 @@
 //
 // Main-thread state; its slow steps run through the tasks and drop their results when a newer session
 // (or init text) has begun or the link is gone.
-#include "engine/Stage.h"
+#include "brain/Stage.h"
 #include "native/NativeStage.h"
 #include "native/StageTasks.h"
 #include "protocol/Bridge.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the engine learns of the stage folder's prey before a hunt: which characters are prey, and
 // how each is proportioned.
-#include "engine/StageSetup.h"
+#include "brain/StageSetup.h"
 
 #include <filesystem>
 #include <optional>

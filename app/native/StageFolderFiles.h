@@ -1,8 +1,8 @@
 #pragma once
 // Reading the files of the stage folder: only regular files, and only up to a size, so that a
 // damaged or hostile folder can neither hang a read on a device nor fill the memory.
+#include "brain/StageSetup.h"
 #include "character/Zones.h"
-#include "engine/StageSetup.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -18,8 +18,8 @@
 #include "activities/Play.h"
 #include "core/FrameDescription.h"
 #include "core/Orders.h"
+#include "core/StagePart.h"
 #include "core/StageView.h"
-#include "engine/StagePart.h"
 #include "platform/Plane.h"
 
 #include <limits>

@@ -7,8 +7,8 @@
 // its parts (engine/StagePart.h).
 #include "core/FrameDescription.h"
 #include "core/Placement.h"
+#include "core/StagePart.h"
 #include "core/StageView.h"
-#include "engine/StagePart.h"
 #include "effects/Room.h"
 #include "platform/Plane.h"
 

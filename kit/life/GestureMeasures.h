@@ -1,7 +1,7 @@
 #pragma once
 // How far and how fast the cursor came: the path since a time and the measure of an approach, both
 // read from the recognizer's history.
-#include "life/GestureSample.h"
+#include "core/GestureSample.h"
 
 namespace pelorix::Brain::Gestures {
 

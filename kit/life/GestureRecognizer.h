@@ -2,10 +2,10 @@
 // Turns cursor samples and button presses into named gestures. Every threshold and zone list comes
 // from the scaled gestures table; the recognizer keeps a short history of samples, a cooldown per
 // gesture, the state of each running test and diagnostic counters.
+#include "core/GestureSample.h"
 #include "life/GestureEvent.h"
-#include "life/GestureSample.h"
-#include "life/GestureSeen.h"
 #include "life/GestureMeasures.h"
+#include "life/GestureSeen.h"
 #include "life/GestureShaker.h"
 #include "life/GesturesTable.h"
 #include "platform/Plane.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A back-and-forth detector over a set of zones: the tickle, the scratch and the tease count the
 // cursor's reversals inside their zones within a time window.
+#include "core/GestureSample.h"
 #include "life/GestureAxis.h"
-#include "life/GestureSample.h"
 #include "life/GesturesTable.h"
 
 #include <cstddef>

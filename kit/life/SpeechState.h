@@ -9,8 +9,8 @@
 // state, the frame step and the bubble in the frame record.
 #include "core/FrameDescription.h"
 #include "core/Orders.h"
+#include "core/StagePart.h"
 #include "core/StageView.h"
-#include "engine/StagePart.h"
 #include "life/BubbleHolder.h"
 #include "life/SpeechSetup.h"
 #include "life/SpeechSpeaker.h"

@@ -10,8 +10,8 @@
 // come from the stage itself.
 #include "core/FrameDescription.h"
 #include "core/Orders.h"
+#include "core/StagePart.h"
 #include "core/StageView.h"
-#include "engine/StagePart.h"
 #include "life/Alone.h"
 #include "life/Catalog.h"
 #include "life/GestureRecognizer.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The gestures table the life tests share, read from the fixture file, and small sample makers.
-#include "life/GestureSample.h"
+#include "core/GestureSample.h"
 #include "life/GesturesTable.h"
 #include "protocol/BridgeCatalog.h"
 

@@ -2,8 +2,8 @@
 // Each line of the script is a JSON object with "at" (seconds) and "text" (a shell text, as a string or
 // as the object itself). Output: one JSON line per stage text ("stage"), per frame record with --frames
 // ("frame"), and per refused line ("refused"). Exit status 1 when a line was refused, 2 on bad use.
-#include "engine/StageFolder.h"
-#include "engine/StageReplay.h"
+#include "brain/StageFolder.h"
+#include "brain/StageReplay.h"
 #include "platform/NumberText.h"
 #include "props/PreyMeasure.h"
 

@@ -1,11 +1,11 @@
 // Frame records from the engine's fuzz corpus and from the engine itself, mutated field by field to
 // numbers that are no numbers or are huge, and byte by byte: applying them never crashes, and the
 // scene keeps numbers in every transform and draws.
-#include "StageSupport.h"
-#include "engine/StageFolder.h"
-#include "engine/StageReplay.h"
+#include "brain/StageFolder.h"
+#include "brain/StageReplay.h"
 #include "native/StageFolderFiles.h"
 #include "platform/JSONText.h"
+#include "StageSupport.h"
 
 #include <GLES3/gl3.h>
 #include <cmath>

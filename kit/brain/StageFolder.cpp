@@ -1,4 +1,4 @@
-#include "engine/StageFolder.h"
+#include "brain/StageFolder.h"
 
 #include "character/Slots.h"
 

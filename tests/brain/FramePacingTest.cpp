@@ -1,5 +1,5 @@
-#include "engine/FrameClock.h"
-#include "engine/FramePolicy.h"
+#include "brain/FrameClock.h"
+#include "brain/FramePolicy.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

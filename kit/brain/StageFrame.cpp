@@ -2,10 +2,10 @@
 // frames: the frame rate, walking, the window as placed and drawn, the random walk and the stride.
 //
 // Later subsystems join the step at the places marked for them, in the order given there.
-#include "engine/Stage.h"
-#include "engine/StageActivities.h"
+#include "brain/Stage.h"
+#include "brain/StageActivities.h"
 
-#include "engine/FramePolicy.h"
+#include "brain/FramePolicy.h"
 #include "protocol/BridgeCatalog.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "engine/FramePolicy.h"
+#include "brain/FramePolicy.h"
 
 #include <algorithm>
 #include <cmath>

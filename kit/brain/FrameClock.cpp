@@ -1,4 +1,4 @@
-#include "engine/FrameClock.h"
+#include "brain/FrameClock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The stage's construction, the one place where the parts' orders are applied, and the small
 // operations around its stored state: the outbox, what was drawn, the worn items and whether the pet
 // is free to start something of its own.
-#include "engine/Stage.h"
-#include "engine/StageActivities.h"
+#include "brain/Stage.h"
+#include "brain/StageActivities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The shell's messages, dispatched one at a time in arrival order. The clock never runs backwards.
-#include "engine/Stage.h"
-#include "engine/StageActivities.h"
+#include "brain/Stage.h"
+#include "brain/StageActivities.h"
 
 #include "character/Zones.h"
 

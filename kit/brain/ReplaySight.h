@@ -3,10 +3,10 @@
 // seen from the front, standing on the drawn window's feet at the height the stage shows it. Its
 // zones are the character's own, placed on that pose; a point picks the pet when it lies inside the
 // box the pose fills. Enough for a script to poke the head or stroke the back where a user would.
+#include "brain/StageSetup.h"
+#include "brain/StageSight.h"
 #include "character/Zones.h"
 #include "core/Placement.h"
-#include "engine/StageSetup.h"
-#include "engine/StageSight.h"
 
 #include <optional>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "StageSupport.h"
 
-#include "engine/StageReplay.h"
+#include "brain/StageReplay.h"
 
 #include <gtest/gtest.h>
 

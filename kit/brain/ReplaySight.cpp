@@ -1,4 +1,4 @@
-#include "engine/ReplaySight.h"
+#include "brain/ReplaySight.h"
 
 #include "character/Slots.h"
 #include "model/GLTFModel.h"

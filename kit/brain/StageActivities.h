@@ -1,7 +1,7 @@
 #pragma once
 // The activities' way into the stage (see activities/ActivityHost.h): the facts of everyday life and
 // speech they read. Only the stage's own files include this.
-#include "engine/Stage.h"
+#include "brain/Stage.h"
 
 namespace pelorix::Brain {
 

@@ -1,9 +1,9 @@
 // The pointer, the button, the pet state, the walker's placement, the window the stage asks for and
 // size changes.
-#include "engine/Stage.h"
-#include "engine/StageActivities.h"
+#include "brain/Stage.h"
+#include "brain/StageActivities.h"
 
-#include "engine/FramePolicy.h"
+#include "brain/FramePolicy.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>

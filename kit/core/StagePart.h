@@ -11,10 +11,10 @@
 // other, so every step asks its parts in list order; where something takes the pet from the parts,
 // they give it up in the order of the rank each declares.
 #include "core/FrameDescription.h"
+#include "core/GestureSample.h"
 #include "core/Orders.h"
 #include "core/StageFacts.h"
 #include "core/StageView.h"
-#include "life/GestureSample.h"
 #include "platform/Plane.h"
 #include "protocol/Bridge.h"
 #include "protocol/Kinds.h"

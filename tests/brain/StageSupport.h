@@ -1,7 +1,7 @@
 #pragma once
 // A stage built from the test stage folder, driven by typed shell messages.
-#include "engine/Stage.h"
-#include "engine/StageFolder.h"
+#include "brain/Stage.h"
+#include "brain/StageFolder.h"
 
 #include <filesystem>
 #include <fstream>

@@ -4,9 +4,9 @@
 // fixed rate between the texts, and every stage text (and, on request, every frame record) comes out
 // as one JSON line. For content authors and for tests that drive whole behaviours. The pet is seen
 // as drawn in its idle pose wherever the stage draws it, so cursor and button texts can touch it.
-#include "engine/ReplaySight.h"
-#include "engine/Stage.h"
-#include "engine/StageSetup.h"
+#include "brain/ReplaySight.h"
+#include "brain/Stage.h"
+#include "brain/StageSetup.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // A stage folder as the engine's setup reads it, for the owners that have no model loaded: the
 // replay tool, the tests and the web smoke program. The clip tables come from the manifest's clip
 // lengths instead of a measured model.
-#include "engine/StageSetup.h"
+#include "brain/StageSetup.h"
 #include "platform/Result.h"
 
 #include <map>

@@ -1,6 +1,6 @@
-#include "engine/StageReplay.h"
+#include "brain/StageReplay.h"
 
-#include "engine/StageFolder.h"
+#include "brain/StageFolder.h"
 #include "life/Value.h"
 #include "platform/JSONText.h"
 #include "platform/NumberText.h"

@@ -1,7 +1,7 @@
 // Two pets on one stage: the partner pet arriving and leaving, the shipped scenes played to their
 // timelines, the ball, the parcel, touches on the partner, and what hostile or out-of-order messages do.
-#include "engine/Stage.h"
-#include "engine/StageFolder.h"
+#include "brain/Stage.h"
+#include "brain/StageFolder.h"
 #include "scenes/Cast.h"
 #include "scenes/Timeline.h"
 

@@ -1,6 +1,6 @@
 // Reading the stage folder into a setup. Required files fail the start with the reader's own
 // sentence; optional files leave their feature empty without a word.
-#include "engine/StageSetup.h"
+#include "brain/StageSetup.h"
 
 #include "character/Slots.h"
 #include "life/Reactions.h"
