@@ -4,11 +4,11 @@
 // cache's hit rate over a scripted conversation in several languages.
 //
 //   bench_native_effects
-#include "Quick.h"
-#include "native/HeadlessSurface.h"
+#include "desktop/HeadlessSurface.h"
 #include "native/NativeStage.h"
 #include "native/StageTasks.h"
 #include "platform/paint/QtCanvas.h"
+#include "Quick.h"
 #include "scene/NativeEffectsLayer.h"
 
 #include <QGuiApplication>

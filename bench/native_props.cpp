@@ -3,7 +3,7 @@
 // all those props, off screen (run under xvfb-run or with Mesa's software renderer for the draws).
 //
 //   bench_native_props
-#include "native/HeadlessSurface.h"
+#include "desktop/HeadlessSurface.h"
 #include "native/NativeProps.h"
 #include "native/NativeStage.h"
 #include "native/StageTasks.h"

@@ -8,16 +8,17 @@
 //   xvfb-run -a bench_native_stage                                   all three
 //   xvfb-run -a bench_native_stage --benchmark_filter=PeakMemory     the memory alone, as it
 //                                                                    counts the whole process
-#include "Quick.h"
-#include "native/HeadlessSurface.h"
+#include "desktop/HeadlessSurface.h"
+#include "gl/GlRenderer.h"
+#include "gl/GlRenderer.h"
 #include "native/NativeBrainLink.h"
 #include "native/NativeStage.h"
-#include "native/NativeStageView.h"
 #include "native/StageTasks.h"
-#include "platform/gl/GlRenderer.h"
 #include "platform/JSONText.h"
 #include "platform/paint/QtCanvas.h"
+#include "Quick.h"
 #include "scene/NativeEffectsLayer.h"
+#include "stagewindow/NativeStageView.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

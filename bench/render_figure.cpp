@@ -3,10 +3,10 @@
 // native stage does every frame. The frame budget at 60 Hz is 16.7 ms. bench_render_pet draws the
 // shipped pets themselves.
 #include "../tools/gltfwrite/GlbWriter.h"
+#include "desktop/EglContext.h"
 #include "draw/NativeScene.h"
-#include "platform/gl/EglContext.h"
-#include "platform/gl/GlRenderer.h"
-#include "platform/gl/PngCodec.h"
+#include "gl/GlRenderer.h"
+#include "gl/PngCodec.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

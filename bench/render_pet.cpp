@@ -20,11 +20,11 @@
 //   allocations a frame                       13          0            13            0
 //
 // (*) smoothed; before, the edges were staircases.
+#include "desktop/EglContext.h"
 #include "draw/NativeScene.h"
+#include "gl/GlRenderer.h"
+#include "gl/PngCodec.h"
 #include "model/GLTFModel.h"
-#include "platform/gl/EglContext.h"
-#include "platform/gl/GlRenderer.h"
-#include "platform/gl/PngCodec.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

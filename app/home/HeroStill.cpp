@@ -1,4 +1,4 @@
-#include "native/HeadlessSurface.h"
+#include "desktop/HeadlessSurface.h"
 #include "native/NativeStage.h"
 #include "native/NativeWear.h"
 #include "native/StageFolderFiles.h"

@@ -6,16 +6,17 @@
 // here in its simplest form: the init, the screens, the pet's state; --walk asks the pet to walk to a
 // screen x, --sleep-at puts it to sleep after so many seconds. --seconds ends the run (else it runs
 // until closed); --shot writes the last drawn frame as a PNG picture when it ends.
+#include "gl/PngCodec.h"
 #include "native/NativeBrainLink.h"
 #include "native/NativeStage.h"
-#include "native/NativeStageView.h"
 #include "native/NativeWear.h"
-#include "native/QtStageTasks.h"
 #include "platform/JSONText.h"
 #include "platform/NumberText.h"
-#include "platform/gl/PngCodec.h"
 #include "platform/paint/QtCanvas.h"
 #include "scene/NativeEffectsLayer.h"
+#include "stagewindow/NativeStageView.h"
+#include "stagewindow/QtStageTasks.h"
+#include "stagewindow/QtStageTasks.h"
 
 #include <QGuiApplication>
 #include <QScreen>

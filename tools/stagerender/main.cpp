@@ -15,16 +15,16 @@
 // stage sets them from the scene's cues (--cue NAME=VALUE, e.g. door=1, food=1, quilt=1; a cue not
 // given is the prop at rest); the ladder is drawn assembled, four rungs high, its foot on the floor.
 #include "character/Wardrobe.h"
+#include "desktop/EglContext.h"
 #include "draw/Box.h"
 #include "draw/NativeScene.h"
 #include "draw/Node.h"
 #include "draw/StageLights.h"
+#include "gl/GlRenderer.h"
+#include "gl/PngCodec.h"
 #include "model/GLTFModel.h"
 #include "platform/JSONText.h"
 #include "platform/NumberText.h"
-#include "platform/gl/EglContext.h"
-#include "platform/gl/GlRenderer.h"
-#include "platform/gl/PngCodec.h"
 #include "props/Furniture.h"
 
 #include <algorithm>

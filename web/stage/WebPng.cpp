@@ -1,7 +1,7 @@
 // The pictures inside models, in the page. The browser decodes pictures only asynchronously, so the
 // page's loader decodes every picture of a model when it fetches the model, and the stage's
 // synchronous decode looks the result up by the picture's bytes.
-#include "platform/gl/PngCodec.h"
+#include "gl/PngCodec.h"
 
 #include <emscripten.h>
 

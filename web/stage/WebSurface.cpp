@@ -1,6 +1,6 @@
 #include "web/stage/WebSurface.h"
 
-#include "platform/gl/GlRenderer.h"
+#include "gl/GlRenderer.h"
 
 #include <emscripten.h>
 #include <emscripten/eventloop.h>

@@ -2,14 +2,14 @@
 
 #include "native/NativeBrainLink.h"
 #include "native/NativeStage.h"
-#include "native/NativeStageView.h"
 #include "native/NativeWear.h"
-#include "native/QtStageTasks.h"
 #include "pet/qt/DesktopLookWatch.h"
 #include "pet/qt/QtPetDesktop.h"
 #include "pet/qt/WebStageHost.h"
 #include "platform/paint/QtCanvas.h"
 #include "scene/NativeEffectsLayer.h"
+#include "stagewindow/NativeStageView.h"
+#include "stagewindow/QtStageTasks.h"
 
 #include <QPointer>
 #include <QWidget>
