@@ -2,9 +2,9 @@
 // a thousand live pairs, one kept post written to the store and answered, and a group of posts
 // committed to a SQLite file by the store's writer in one transaction. The sockets, TLS and the
 // event loop come on top (see pelorix-relay-load for the whole).
-#include "RelayCore.h"
-#include "SqliteStore.h"
-#include "StoreWriter.h"
+#include "relaycore/RelayCore.h"
+#include "relaycore/SqliteStore.h"
+#include "relaycore/StoreWriter.h"
 
 #include "pairing/Crypto.h"
 #include "pairing/Identity.h"

@@ -4,7 +4,7 @@
 // consistent: it only ever speaks catalogue texts, addresses only open sockets, never closes one
 // twice, and forwards frames only between the two admitted members of a pair. Writes for the store's
 // writer thread are made late, in order, sometimes failing.
-#include "RelayCore.h"
+#include "relaycore/RelayCore.h"
 
 #include "pairing/Identity.h"
 #include "pairing/RelayMessage.h"

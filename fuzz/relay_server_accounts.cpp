@@ -1,8 +1,8 @@
 // Arbitrary accounts files, login and logout bodies and pack-file requests at the relay: nothing
 // crashes, an accepted accounts file keeps every rule, every login answer is one the app reads as
 // an outcome of its own, and no file is served without a session's pack and a path of the template.
-#include "AccountRoutes.h"
 #include "FuzzInput.h"
+#include "relaycore/AccountRoutes.h"
 
 #include "packs/Account.h"
 #include "pairing/RelayCatalog.h"

@@ -1,8 +1,8 @@
 // Arbitrary texts as usage reports at the relay: the check never crashes, and a report it takes is
 // exactly its entries written back in order, every count within its cap.
 #include "FuzzInput.h"
-#include "UsageRoutes.h"
 #include "platform/NumberText.h"
+#include "relaycore/UsageRoutes.h"
 #include "usage/UsageCatalog.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // forecast it takes has its hours in order with levels and temperatures the route can carry, and
 // every answer worked out from it is one the application's reader takes whole as a day.
 #include "FuzzInput.h"
-#include "WeatherRoutes.h"
+#include "relaycore/WeatherRoutes.h"
 
 #include "pairing/RelayMessage.h"
 #include "weather/WeatherDay.h"

@@ -4,7 +4,7 @@
 // fetches again every refresh. A fetch that fails is tried again after a wait that doubles from a
 // minute up to the refresh, or after the service's own Retry-After; what was kept stays meanwhile.
 // Redirections are not followed, and an answer longer than a forecast may be is cut off.
-#include "WeatherSource.h"
+#include "relaycore/WeatherSource.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>

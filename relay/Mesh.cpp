@@ -1,5 +1,5 @@
 #include "Mesh.h"
-#include "PostgresStore.h"
+#include "relaycore/PostgresStore.h"
 
 #include <QMetaObject>
 

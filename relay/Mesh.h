@@ -14,7 +14,7 @@
 // one is. A pair whose home is gone is taken by the next process asked for it. When the
 // channel breaks (the database restarted), every socket that depended on it is closed with "try
 // again later", so that its client comes back and finds the service whole again.
-#include "PgConnection.h"
+#include "relaycore/PgConnection.h"
 
 #include <QObject>
 #include <QSocketNotifier>

@@ -3,7 +3,7 @@
 // loop (on the writer's thread, in order with the writes): while a message is handed to the core,
 // what it reads of that pair is answered from the view read for it; everything else, and every
 // read once the pair was written here, goes to the store itself.
-#include "RelayStore.h"
+#include "relaycore/RelayStore.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "RelayServer.h"
-#include "PostgresStore.h"
-#include "UsageRoutes.h"
+#include "relaycore/PostgresStore.h"
+#include "relaycore/UsageRoutes.h"
 
 #include "pairing/RelayMessage.h"
 

@@ -13,17 +13,17 @@
 // their preview packs' files. --postgres <conninfo> (in place of --store) keeps everything in a
 // PostgreSQL database that several relay processes share (see Mesh.h). A login's password is checked on a thread of its own and the login
 // answered once it is done, so a check holds up no other request and no link.
-#include "AccountRoutes.h"
-#include "Admission.h"
-#include "FrameWatch.h"
-#include "PackFolder.h"
 #include "Mesh.h"
-#include "PairClaims.h"
-#include "PasswordChecker.h"
 #include "ReadAhead.h"
-#include "RelayCore.h"
-#include "StoreTasks.h"
-#include "StoreWriter.h"
+#include "relaycore/AccountRoutes.h"
+#include "relaycore/Admission.h"
+#include "relaycore/FrameWatch.h"
+#include "relaycore/PackFolder.h"
+#include "relaycore/PairClaims.h"
+#include "relaycore/PasswordChecker.h"
+#include "relaycore/RelayCore.h"
+#include "relaycore/StoreTasks.h"
+#include "relaycore/StoreWriter.h"
 
 #include <QHash>
 #include <QHostAddress>

@@ -6,8 +6,8 @@
 //   --weather-refresh <seconds>      how often the service is fetched (default 3600, at least 300)
 // Without a source the weather route is not served.
 #include "ForecastFetch.h"
-#include "ForecastFile.h"
-#include "WeatherRoutes.h"
+#include "relaycore/ForecastFile.h"
+#include "relaycore/WeatherRoutes.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,11 +1,11 @@
 // pelorix-relay: the relay server program. See RelayServer.h for the command line.
-#include "AccountRoutes.h"
-#include "PackFolder.h"
-#include "PostgresStore.h"
+#include "relaycore/AccountRoutes.h"
+#include "relaycore/PackFolder.h"
+#include "relaycore/PostgresStore.h"
+#include "relaycore/SqliteStore.h"
+#include "relaycore/UsageRoutes.h"
+#include "relaycore/UsageSqlite.h"
 #include "RelayServer.h"
-#include "SqliteStore.h"
-#include "UsageRoutes.h"
-#include "UsageSqlite.h"
 #include "WeatherSetup.h"
 
 #include "pairing/Crypto.h"

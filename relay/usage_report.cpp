@@ -4,7 +4,7 @@
 // counts. The line "reports" counts the day's reports, "inst_age" how long the installations that
 // sent their install number had been reporting. With --installs it prints only how many install
 // numbers are kept.
-#include "UsageSqlite.h"
+#include "relaycore/UsageSqlite.h"
 
 #include "platform/Civil.h"
 #include "platform/NumberText.h"

@@ -1,9 +1,9 @@
 // The relay's sign-in and pack-file routes without sockets: what a login answers is what the app's
 // sign-in values read, a session reaches only its account's packs and nothing outside the packs
 // folder, the login limits hold, and no log line carries a secret.
-#include "AccountRoutes.h"
-#include "PackFolder.h"
-#include "PasswordChecker.h"
+#include "relaycore/AccountRoutes.h"
+#include "relaycore/PackFolder.h"
+#include "relaycore/PasswordChecker.h"
 
 #include "packs/Account.h"
 #include "pairing/WireBytes.h"

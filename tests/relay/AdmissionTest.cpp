@@ -1,4 +1,4 @@
-#include "Admission.h"
+#include "relaycore/Admission.h"
 
 #include <gtest/gtest.h>
 

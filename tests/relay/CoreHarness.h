@@ -1,7 +1,7 @@
 #pragma once
 // The relay core driven without sockets: each connection's deliveries wait in a queue until the
 // test hands them on, and clients of the kit talk to it through transports on those queues.
-#include "RelayCore.h"
+#include "relaycore/RelayCore.h"
 
 #include "pairing/Crypto.h"
 #include "pairing/PairingFlow.h"

@@ -1,5 +1,5 @@
 // The heads of a client's frames, read from its stream however it is cut into reads.
-#include "FrameWatch.h"
+#include "relaycore/FrameWatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A store shared by the relay's threads (its event loop and its writer) whose item writes the test
 // can hold back, and whose commits it can make fail.
-#include "RelayStore.h"
+#include "relaycore/RelayStore.h"
 
 #include <atomic>
 #include <chrono>

@@ -3,8 +3,8 @@
 // own tests, against the relay's real rules.
 #include "CoreHarness.h"
 #include "PostgresServer.h"
-#include "PostgresStore.h"
-#include "SqliteStore.h"
+#include "relaycore/PostgresStore.h"
+#include "relaycore/SqliteStore.h"
 
 #include "pairing/ActedFilter.h"
 #include "pairing/PairChannel.h"

@@ -2,10 +2,10 @@
 // kit's clients, refusals on the wire, and a crash while items are being posted.
 #include "Network.h"
 #include "PostgresServer.h"
-#include "PgConnection.h"
-#include "PostgresStore.h"
-#include "RelayCore.h"
-#include "SqliteStore.h"
+#include "relaycore/PgConnection.h"
+#include "relaycore/PostgresStore.h"
+#include "relaycore/RelayCore.h"
+#include "relaycore/SqliteStore.h"
 
 #include "pairing/ActedFilter.h"
 #include "pairing/Crypto.h"
@@ -698,8 +698,8 @@ TEST_P(Relays, TheLoadToolPairsExchangesAndLosesNothing) {
 
 // ---- the server in this process, on a store the test chooses ----
 
-#include "AccountRoutes.h"
 #include "HeldStore.h"
+#include "relaycore/AccountRoutes.h"
 #include "RelayServer.h"
 
 #include "packs/Account.h"

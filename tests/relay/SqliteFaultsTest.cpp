@@ -3,8 +3,8 @@
 // the store acknowledged is there when the file is opened again, the file stays sound, and the
 // store takes the next post once the disk is well again.
 #include "FailingVfs.h"
-#include "SqliteStore.h"
-#include "StoreWriter.h"
+#include "relaycore/SqliteStore.h"
+#include "relaycore/StoreWriter.h"
 
 #include "platform/NumberText.h"
 

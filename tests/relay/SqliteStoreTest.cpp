@@ -1,11 +1,11 @@
 // The relay's stores, SQLite's file and the shared PostgreSQL database: what they keep is there
 // after they are opened again, in order, once.
-#include "PairClaims.h"
-#include "PostgresStore.h"
-#include "ReadAhead.h"
 #include "PostgresServer.h"
-#include "RelayCore.h"
-#include "SqliteStore.h"
+#include "ReadAhead.h"
+#include "relaycore/PairClaims.h"
+#include "relaycore/PostgresStore.h"
+#include "relaycore/RelayCore.h"
+#include "relaycore/SqliteStore.h"
 
 #include "pairing/Crypto.h"
 #include "pairing/Identity.h"

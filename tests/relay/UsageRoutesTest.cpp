@@ -2,8 +2,8 @@
 // totals and nothing else is kept of it; one that breaks the pattern is refused and leaves no
 // trace; install numbers are kept apart, for at most 90 days, and forgotten on request.
 #include "Network.h"
-#include "UsageRoutes.h"
-#include "UsageSqlite.h"
+#include "relaycore/UsageRoutes.h"
+#include "relaycore/UsageSqlite.h"
 
 #include "platform/NumberText.h"
 #include "storage/Profile.h"
