@@ -85,7 +85,7 @@ void launchArguments(std::string_view bytes) {
     require(!options.states.empty());
     // A refused value is shown in the log: it must be clean text.
     for (const auto& problem : options.problems)
-        require(utf::isValidUtf8(problem) && problem.find('\n') == std::string::npos);
+        require(Utf::isValidUtf8(problem) && problem.find('\n') == std::string::npos);
 }
 
 } // namespace

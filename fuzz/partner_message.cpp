@@ -26,11 +26,11 @@ void check(std::string_view bytes, bool kept) {
     if (!message) return;
     for (const auto& [name, value] : message->fields()) {
         if (const auto shown = message->shown(name)) {
-            require(pelorix::utf::isValidUtf8(*shown));
-            pelorix::utf::forEachScalar(*shown, [](char32_t scalar, std::size_t, std::size_t) {
-                const auto category = pelorix::unicode::generalCategory(scalar);
-                require(category != pelorix::unicode::GeneralCategory::Cc &&
-                        category != pelorix::unicode::GeneralCategory::Cf);
+            require(pelorix::Utf::isValidUtf8(*shown));
+            pelorix::Utf::forEachScalar(*shown, [](char32_t scalar, std::size_t, std::size_t) {
+                const auto category = pelorix::Unicode::generalCategory(scalar);
+                require(category != pelorix::Unicode::GeneralCategory::Cc &&
+                        category != pelorix::Unicode::GeneralCategory::Cf);
             });
         }
     }

@@ -17,12 +17,12 @@ void require(bool condition) {
 }
 
 void requireClean(std::string_view text, std::size_t limit) {
-    require(pelorix::utf::isValidUtf8(text));
-    require(pelorix::unicode::graphemeCount(text) <= limit);
-    pelorix::utf::forEachScalar(text, [](char32_t scalar, std::size_t, std::size_t) {
-        const auto category = pelorix::unicode::generalCategory(scalar);
-        require(category != pelorix::unicode::GeneralCategory::Cc &&
-                category != pelorix::unicode::GeneralCategory::Cf);
+    require(pelorix::Utf::isValidUtf8(text));
+    require(pelorix::Unicode::graphemeCount(text) <= limit);
+    pelorix::Utf::forEachScalar(text, [](char32_t scalar, std::size_t, std::size_t) {
+        const auto category = pelorix::Unicode::generalCategory(scalar);
+        require(category != pelorix::Unicode::GeneralCategory::Cc &&
+                category != pelorix::Unicode::GeneralCategory::Cf);
     });
 }
 

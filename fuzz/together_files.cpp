@@ -28,10 +28,10 @@ void checkBox(const KeepsakeBox& box) {
     require(box.items().size() <= KeepsakeBox::maxKept);
     require(box.seen().size() <= KeepsakeBox::maxSeen);
     for (const auto& keepsake : box.items()) {
-        require(utf::isValidUtf8(keepsake.note));
-        utf::forEachScalar(keepsake.note, [](char32_t scalar, std::size_t, std::size_t) {
-            const auto category = unicode::generalCategory(scalar);
-            require(category != unicode::GeneralCategory::Cc && category != unicode::GeneralCategory::Cf);
+        require(Utf::isValidUtf8(keepsake.note));
+        Utf::forEachScalar(keepsake.note, [](char32_t scalar, std::size_t, std::size_t) {
+            const auto category = Unicode::generalCategory(scalar);
+            require(category != Unicode::GeneralCategory::Cc && category != Unicode::GeneralCategory::Cf);
         });
         require(!box.muted() || keepsake.note.empty());
     }

@@ -54,12 +54,12 @@ void foundations() {
                                platform::formatNumber(-0.0) == "0" &&
                                platform::formatNumber(1.5e-7) == "1.5e-7");
     check("number-parse", platform::parseNumber("-12.5e1") == -125.0 && !platform::parseNumber("1,5"));
-    check("graphemes", unicode::graphemeCount("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"
+    check("graphemes", Unicode::graphemeCount("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"
                                               "e\xCC\x81"
                                               "a") == 3);
-    check("category", unicode::generalCategory(0x200B) == unicode::GeneralCategory::Cf &&
-                          unicode::generalCategory(U'A') == unicode::GeneralCategory::Lu);
-    check("nfkd", unicode::nfkd("\xEF\xAC\x81") == "fi");
+    check("category", Unicode::generalCategory(0x200B) == Unicode::GeneralCategory::Cf &&
+                          Unicode::generalCategory(U'A') == Unicode::GeneralCategory::Lu);
+    check("nfkd", Unicode::nfkd("\xEF\xAC\x81") == "fi");
 
     namespace Bridge = Brain::Bridge;
     using Shell = Bridge::ShellMessage;

@@ -62,7 +62,7 @@ void life() {
     }
 
     check("life-clip-id", Brain::Voice::isClipId("voice.en.hello.1") && !Brain::Voice::isClipId("voice.en.a..1"));
-    check("life-lowercase", unicode::lowercase("\xC3\x89T\xC3\x89 \xCE\xA3") == "\xC3\xA9t\xC3\xA9 \xCF\x83");
+    check("life-lowercase", Unicode::lowercase("\xC3\x89T\xC3\x89 \xCE\xA3") == "\xC3\xA9t\xC3\xA9 \xCF\x83");
     auto hi = Brain::Talk::talkClip("Hi, you!", "en");
     auto accents = Brain::Talk::talkClip("\xC3\x89t\xC3\xA9", "en");
     check("life-talk", hi && hi->levels == "0036630000001477410" && accents && accents->levels.size() == 14 &&

@@ -5,7 +5,7 @@
 namespace {
 
 void upperCase() {
-    using pelorix::unicode::upper;
+    using pelorix::Unicode::upper;
     pelorix::smoke::check("upper-sharp-s", upper("stra\u00DFe") == "STRASSE");
     pelorix::smoke::check("upper-ligature", upper("\uFB01x") == "FIX");
     pelorix::smoke::check("upper-ascii", upper("abc-12 z") == "ABC-12 Z");

@@ -25,7 +25,7 @@ namespace pelorix {
 // Texts of the frame record are equal when they are the same characters under canonical
 // equivalence; byte-equal texts answer at once. Other values compare with their own ==.
 namespace frameText {
-inline bool same(const std::string& a, const std::string& b) { return unicode::canonicallyEqual(a, b); }
+inline bool same(const std::string& a, const std::string& b) { return Unicode::canonicallyEqual(a, b); }
 template <class T> bool same(const T& a, const T& b) { return a == b; }
 template <class T> bool same(const std::optional<T>& a, const std::optional<T>& b);
 template <class T> bool same(const std::vector<T>& a, const std::vector<T>& b);
@@ -48,7 +48,7 @@ template <class V> bool same(const std::map<std::string, V>& a, const std::map<s
         return true;
     for (const auto& entry : a) {
         const auto match = std::find_if(b.begin(), b.end(), [&](const auto& y) {
-            return unicode::canonicallyEqual(entry.first, y.first) && same(entry.second, y.second);
+            return Unicode::canonicallyEqual(entry.first, y.first) && same(entry.second, y.second);
         });
         if (match == b.end()) return false;
     }

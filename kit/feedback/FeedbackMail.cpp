@@ -18,16 +18,16 @@ namespace {
 // break or space text.
 bool blank(char32_t c) {
     if (c == U'\t' || c == U'\n' || c == 0x0B || c == 0x0C || c == U'\r' || c == 0x85) return true;
-    const auto category = unicode::generalCategory(c);
-    return category == unicode::GeneralCategory::Zs || category == unicode::GeneralCategory::Zl ||
-           category == unicode::GeneralCategory::Zp;
+    const auto category = Unicode::generalCategory(c);
+    return category == Unicode::GeneralCategory::Zs || category == Unicode::GeneralCategory::Zl ||
+           category == Unicode::GeneralCategory::Zp;
 }
 
 std::string trimmed(std::string_view text) {
-    const std::string whole = utf::fromScalars(utf::toScalars(text));
+    const std::string whole = Utf::fromScalars(Utf::toScalars(text));
     std::size_t first = whole.size();
     std::size_t last = 0;
-    utf::forEachScalar(whole, [&](char32_t c, std::size_t at, std::size_t length) {
+    Utf::forEachScalar(whole, [&](char32_t c, std::size_t at, std::size_t length) {
         if (blank(c)) return;
         if (first == whole.size()) first = at;
         last = at + length;
@@ -94,7 +94,7 @@ std::string FeedbackDetails::line() const {
 
 FeedbackMail::FeedbackMail(FeedbackTopic topic_, std::string_view message_, std::optional<FeedbackDetails> details_,
                            std::string product_)
-    : topic(topic_), message(unicode::firstGraphemes(trimmed(message_), maxMessage)), details(std::move(details_)),
+    : topic(topic_), message(Unicode::firstGraphemes(trimmed(message_), maxMessage)), details(std::move(details_)),
       product(std::move(product_)) {}
 
 std::string_view FeedbackMail::address() {

@@ -11,9 +11,9 @@ namespace {
 bool trimmedAway(char32_t c) {
     if ((c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xFEFF || c == 0x20) return true;
     if (c < 0x80) return false;
-    const auto category = unicode::generalCategory(c);
-    return category == unicode::GeneralCategory::Zs || category == unicode::GeneralCategory::Zl ||
-           category == unicode::GeneralCategory::Zp;
+    const auto category = Unicode::generalCategory(c);
+    return category == Unicode::GeneralCategory::Zs || category == Unicode::GeneralCategory::Zl ||
+           category == Unicode::GeneralCategory::Zp;
 }
 
 // The scripts' white space for the dash rule.
@@ -27,7 +27,7 @@ bool scriptSpace(char32_t c) {
 std::string jsTrimmed(std::string_view text) {
     std::size_t begin = text.size();
     std::size_t end = 0;
-    utf::forEachScalar(text, [&](char32_t c, std::size_t at, std::size_t length) {
+    Utf::forEachScalar(text, [&](char32_t c, std::size_t at, std::size_t length) {
         if (trimmedAway(c)) return;
         if (begin == text.size()) begin = at;
         end = at + length;
@@ -37,7 +37,7 @@ std::string jsTrimmed(std::string_view text) {
 }
 
 bool hasDash(std::string_view text) {
-    const std::u32string scalars = utf::toScalars(text);
+    const std::u32string scalars = Utf::toScalars(text);
     for (std::size_t i = 0; i < scalars.size(); ++i) {
         const char32_t c = scalars[i];
         if (c >= 0x2012 && c <= 0x2015) return true;
@@ -50,7 +50,7 @@ bool hasDash(std::string_view text) {
 
 std::size_t scalarCount(std::string_view text) {
     std::size_t count = 0;
-    utf::forEachScalar(text, [&](char32_t, std::size_t, std::size_t) { ++count; });
+    Utf::forEachScalar(text, [&](char32_t, std::size_t, std::size_t) { ++count; });
     return count;
 }
 

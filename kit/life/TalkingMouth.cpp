@@ -15,7 +15,7 @@ namespace pelorix::Brain::Talk {
 
 namespace {
 
-using unicode::GeneralCategory;
+using Unicode::GeneralCategory;
 
 constexpr std::u32string_view vowels = U"aeiou\u0131\u00e6\u00f8\u0153";
 constexpr std::u32string_view small =
@@ -61,15 +61,15 @@ int frames(double seconds) {
 
 std::optional<Voice::Clip> talkClip(std::string_view text, std::string_view lang) {
     std::string bare;
-    utf::forEachScalar(unicode::nfkd(text), [&](char32_t c, std::size_t, std::size_t) {
-        if (!isMark(unicode::generalCategory(c))) utf::appendUtf8(bare, c);
+    Utf::forEachScalar(Unicode::nfkd(text), [&](char32_t c, std::size_t, std::size_t) {
+        if (!isMark(Unicode::generalCategory(c))) Utf::appendUtf8(bare, c);
     });
-    const std::u32string S = utf::toScalars(unicode::lowercase(bare));
+    const std::u32string S = Utf::toScalars(Unicode::lowercase(bare));
     const std::size_t n = S.size();
     std::vector<bool> number(n);
     bool spoken = false;
     for (std::size_t i = 0; i < n; ++i) {
-        const GeneralCategory category = unicode::generalCategory(S[i]);
+        const GeneralCategory category = Unicode::generalCategory(S[i]);
         number[i] = isNumber(category);
         spoken = spoken || number[i] || isLetter(category);
     }

@@ -75,7 +75,7 @@ Result<Table, ReadError> readVoice(const File& file) {
     for (const ClipFile& entry : *file.clips) {
         if (!entry.id) return refuse("id undefined");
         const std::string& id = *entry.id;
-        if (!isClipId(id) || utf::utf16Length(id) > 40) return refuse("id " + id);
+        if (!isClipId(id) || Utf::utf16Length(id) > 40) return refuse("id " + id);
         if (table.clips.count(id)) return refuse(id + " twice");
         const double seconds = entry.seconds.value_or(0);
         if (!(seconds > 0 && seconds <= VOICE::longest)) return refuse(id + " length");

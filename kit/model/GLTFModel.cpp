@@ -385,7 +385,7 @@ Result<GLTFModel, GLTFFailure> GLTFModel::build(const gltf::File& file, const gl
 std::string GLTFModel::sanitized(std::string_view name) {
     std::string out;
     out.reserve(name.size());
-    utf::forEachScalar(name, [&](char32_t scalar, std::size_t at, std::size_t length) {
+    Utf::forEachScalar(name, [&](char32_t scalar, std::size_t at, std::size_t length) {
         // The Unicode White_Space property.
         const bool space = (scalar >= 0x09 && scalar <= 0x0D) || scalar == 0x20 || scalar == 0x85 ||
                            scalar == 0xA0 || scalar == 0x1680 || (scalar >= 0x2000 && scalar <= 0x200A) ||

@@ -5,7 +5,7 @@
 namespace pelorix::JSONReader {
 
 bool isUTF8(std::string_view bytes) {
-    return utf::isValidUtf8(bytes);
+    return Utf::isValidUtf8(bytes);
 }
 
 std::optional<nlohmann::json> object(std::string_view bytes) {

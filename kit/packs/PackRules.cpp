@@ -120,15 +120,15 @@ bool holdsKey(const nlohmann::json& value, std::string_view key) {
 }
 
 bool isName(std::string_view text, std::int64_t max) {
-    if (text.empty() || !utf::isValidUtf8(text)) return false;
+    if (text.empty() || !Utf::isValidUtf8(text)) return false;
     bool onlySpace = true;
     bool control = false;
-    utf::forEachScalar(text, [&](char32_t c, std::size_t, std::size_t) {
+    Utf::forEachScalar(text, [&](char32_t c, std::size_t, std::size_t) {
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) control = true;
         if (!rules::isSpace(c)) onlySpace = false;
     });
     if (control || onlySpace) return false;
-    return static_cast<std::int64_t>(utf::utf16Length(text)) <= max;
+    return static_cast<std::int64_t>(Utf::utf16Length(text)) <= max;
 }
 
 bool rightsHold(const nlohmann::json& document) {

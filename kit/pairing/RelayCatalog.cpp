@@ -52,7 +52,7 @@ const std::map<std::string, Compiled, std::less<>>& catalogueExpressions() {
 } // namespace
 
 bool matchesWhole(std::string_view expression, std::string_view text) {
-    if (!utf::isValidUtf8(text)) return false;
+    if (!Utf::isValidUtf8(text)) return false;
     const auto& known = catalogueExpressions();
     const auto found = known.find(expression);
     Compiled own;

@@ -6,7 +6,7 @@ namespace pelorix::InviteCode {
 
 std::optional<std::string> normalized(std::string_view typed) {
     std::string out;
-    for (char c : unicode::upper(typed)) {
+    for (char c : Unicode::upper(typed)) {
         if (c == ' ' || c == '-') continue;
         if (c == 'I' || c == 'L') c = '1';
         if (c == 'O') c = '0';

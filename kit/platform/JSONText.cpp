@@ -59,10 +59,10 @@ void appendEscaped(std::string& out, std::string_view text, ControlEscapes contr
 } // namespace
 
 void appendQuoted(std::string& out, std::string_view text, ControlEscapes controls) {
-    if (utf::isValidUtf8(text))
+    if (Utf::isValidUtf8(text))
         appendEscaped(out, text, controls);
     else
-        appendEscaped(out, utf::fromScalars(utf::toScalars(text)), controls);
+        appendEscaped(out, Utf::fromScalars(Utf::toScalars(text)), controls);
 }
 
 std::string quoted(std::string_view text, ControlEscapes controls) {
@@ -72,7 +72,7 @@ std::string quoted(std::string_view text, ControlEscapes controls) {
 }
 
 bool appendString(std::string& out, std::string_view text) {
-    if (!utf::isValidUtf8(text)) return false;
+    if (!Utf::isValidUtf8(text)) return false;
     appendEscaped(out, text, ControlEscapes::letters);
     return true;
 }
@@ -352,7 +352,7 @@ void toDoubles(nlohmann::json& value) {
 } // namespace
 
 Result<nlohmann::json, ParseFailure> document(std::string_view bytes, const Limits& limits) {
-    if (!utf::isValidUtf8(bytes)) return fail(ParseFailure::notUTF8);
+    if (!Utf::isValidUtf8(bytes)) return fail(ParseFailure::notUTF8);
     std::string_view text = bytes;
     if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
     // Only one mark is dropped; the parser would skip a second one itself.

@@ -13,7 +13,7 @@ bool isScriptSpace(char32_t scalar) {
 std::string_view scriptTrim(std::string_view utf8) {
     std::size_t begin = utf8.size();
     std::size_t end = 0;
-    utf::forEachScalar(utf8, [&](char32_t scalar, std::size_t at, std::size_t length) {
+    Utf::forEachScalar(utf8, [&](char32_t scalar, std::size_t at, std::size_t length) {
         if (isScriptSpace(scalar)) return;
         if (begin == utf8.size()) begin = at;
         end = at + length;

@@ -1,6 +1,6 @@
 #include "platform/Unicode.h"
 
-namespace pelorix::unicode {
+namespace pelorix::Unicode {
 
 std::vector<std::size_t> graphemeBounds(std::string_view utf8) {
     // A NUL is a control character and so a cluster of its own; segmenting the runs between NULs
@@ -41,4 +41,4 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
     return nfd(a) == nfd(b);
 }
 
-} // namespace pelorix::unicode
+} // namespace pelorix::Unicode

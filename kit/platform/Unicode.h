@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pelorix::unicode {
+namespace pelorix::Unicode {
 
 enum class GeneralCategory {
     Lu,
@@ -68,4 +68,4 @@ bool canonicallyEqual(std::string_view a, std::string_view b);
 void appendGraphemeBounds(std::string_view utf8WithoutNul, std::size_t base,
                           std::vector<std::size_t>& bounds);
 
-} // namespace pelorix::unicode
+} // namespace pelorix::Unicode

@@ -7,7 +7,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
-namespace pelorix::unicode {
+namespace pelorix::Unicode {
 
 GeneralCategory generalCategory(char32_t scalar) {
     switch (u_charType(static_cast<UChar32>(scalar))) {
@@ -145,4 +145,4 @@ std::string recased(std::string_view utf8, bool toUpper) {
 std::string upper(std::string_view utf8) { return recased(utf8, true); }
 std::string lowercase(std::string_view utf8) { return recased(utf8, false); }
 
-} // namespace pelorix::unicode
+} // namespace pelorix::Unicode

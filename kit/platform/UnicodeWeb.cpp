@@ -50,7 +50,7 @@ EM_JS(char*, pelorix_recase, (const char* text, int length, int toUpper), {
     return out;
 });
 
-namespace pelorix::unicode {
+namespace pelorix::Unicode {
 
 GeneralCategory generalCategory(char32_t scalar) {
     return static_cast<GeneralCategory>(pelorix_general_category(static_cast<int>(scalar)));
@@ -95,4 +95,4 @@ std::string recased(std::string_view utf8, bool toUpper) {
 std::string upper(std::string_view utf8) { return recased(utf8, true); }
 std::string lowercase(std::string_view utf8) { return recased(utf8, false); }
 
-} // namespace pelorix::unicode
+} // namespace pelorix::Unicode

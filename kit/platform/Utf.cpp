@@ -1,6 +1,6 @@
 #include "platform/Utf.h"
 
-namespace pelorix::utf {
+namespace pelorix::Utf {
 
 char32_t decodeAt(std::string_view text, std::size_t at, std::size_t& length) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -77,4 +77,4 @@ std::size_t utf16Length(std::string_view text) {
     return units;
 }
 
-} // namespace pelorix::utf
+} // namespace pelorix::Utf

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace pelorix::utf {
+namespace pelorix::Utf {
 
 bool isValidUtf8(std::string_view text);
 
@@ -33,4 +33,4 @@ template <class Fn> void forEachScalar(std::string_view text, Fn&& fn) {
     }
 }
 
-} // namespace pelorix::utf
+} // namespace pelorix::Utf

@@ -22,7 +22,7 @@ std::vector<std::string> PreyMeasure::preyIds(std::string_view manifest) {
         if (role && role->is_string() && role->get<std::string>() == "prey") ids.push_back(id);
     }
     // The parsed object forgets the file's order; the first place of each quoted id in the text keeps it.
-    const std::string text = utf::fromScalars(utf::toScalars(manifest));
+    const std::string text = Utf::fromScalars(Utf::toScalars(manifest));
     const auto place = [&text](const std::string& id) {
         const auto at = text.find("\"" + id + "\"");
         return at == std::string::npos ? std::numeric_limits<std::size_t>::max() : at;

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-namespace pelorix::primitives {
+namespace pelorix::Primitives {
 
 namespace {
 
@@ -164,4 +164,4 @@ Shape blade() {
     return b.make();
 }
 
-} // namespace pelorix::primitives
+} // namespace pelorix::Primitives

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace pelorix::primitives {
+namespace pelorix::Primitives {
 
 using Shape = std::shared_ptr<const draw::GeometrySource>;
 
@@ -25,4 +25,4 @@ Shape plane(double w, double h);
 // One triangle (-0.5, 0, 0), (0.5, 0, 0), (0.05, 1, 0), facing +z.
 Shape blade();
 
-} // namespace pelorix::primitives
+} // namespace pelorix::Primitives

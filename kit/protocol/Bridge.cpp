@@ -135,7 +135,7 @@ bool tooLong(std::string_view text) {
     // A UTF-8 text never has more UTF-16 code units than bytes, nor fewer than a third of its bytes.
     if (text.size() <= maxBytes) return false;
     if (text.size() > 3 * maxBytes) return true;
-    return utf::utf16Length(text) > maxBytes;
+    return Utf::utf16Length(text) > maxBytes;
 }
 
 // Rounds every non-integral number to hundredths, halves up, through nested objects.

@@ -247,7 +247,7 @@ bool fitsUnits(const std::string& text, int max) {
     const auto limit = static_cast<std::size_t>(max);
     // No UTF-8 text has more UTF-16 code units than bytes.
     if (text.size() <= limit) return true;
-    return utf::utf16Length(text) <= limit;
+    return Utf::utf16Length(text) <= limit;
 }
 
 bool plainText(const std::string& text) {

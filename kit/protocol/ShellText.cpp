@@ -125,7 +125,7 @@ std::string numbersMessage(std::string_view name, const std::map<std::string, do
 }
 
 bool isBlank(char32_t scalar) {
-    return scalar == U'\t' || unicode::generalCategory(scalar) == unicode::GeneralCategory::Zs;
+    return scalar == U'\t' || Unicode::generalCategory(scalar) == Unicode::GeneralCategory::Zs;
 }
 
 
@@ -420,19 +420,19 @@ std::string emote(std::optional<std::string_view> name) {
 std::optional<std::string> say(std::string_view text, Tone tone) {
     const std::string cleaned = SafeText::clean(text, kSpeechLimit);
     // Whole characters only, while the stage's count in UTF-16 code units stays within the limit.
-    const auto bounds = unicode::graphemeBounds(cleaned);
+    const auto bounds = Unicode::graphemeBounds(cleaned);
     std::size_t units = 0;
     std::size_t end = 0;
     for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
         const std::string_view cluster(cleaned.data() + bounds[i], bounds[i + 1] - bounds[i]);
-        units += utf::utf16Length(cluster);
+        units += Utf::utf16Length(cluster);
         if (units > static_cast<std::size_t>(kSpeechLimit)) break;
         end = bounds[i + 1];
     }
     const std::string_view cut(cleaned.data(), end);
 
     bool blank = true;
-    utf::forEachScalar(cut, [&](char32_t scalar, std::size_t, std::size_t) {
+    Utf::forEachScalar(cut, [&](char32_t scalar, std::size_t, std::size_t) {
         if (!isBlank(scalar)) blank = false;
     });
     if (blank) return std::nullopt;

@@ -69,7 +69,7 @@ std::optional<std::string> percentDecoded(std::string_view text) {
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;
     }
-    if (!utf::isValidUtf8(out)) return std::nullopt;
+    if (!Utf::isValidUtf8(out)) return std::nullopt;
     return out;
 }
 

@@ -19,7 +19,7 @@ std::vector<std::pair<std::string, const Value*>> entries(const Value& value) {
 std::vector<std::string> keys(const Value& value) {
     std::size_t count = 0;
     if (const std::string* text = value.string())
-        count = utf::utf16Length(*text);
+        count = Utf::utf16Length(*text);
     else if (const Value::Array* list = value.array())
         count = list->size();
     std::vector<std::string> out;

@@ -34,7 +34,7 @@ std::optional<TouchLimiter::Touch> TouchLimiter::add(std::string_view gesture, s
     const auto mapped = partnerGesture(gesture);
     const auto& zones = PartnerCatalog::ids().find("zones")->second;
     if (!mapped || std::find(zones.begin(), zones.end(), zone) == zones.end()) return std::nullopt;
-    if (lastSent_ && at < millis::plus(*lastSent_, windowMs)) {
+    if (lastSent_ && at < Millis::plus(*lastSent_, windowMs)) {
         if (pending_ && pending_->gesture == *mapped && pending_->zone == zone)
             pending_->count = std::min(pending_->count + 1, maxCount);
         else
@@ -47,7 +47,7 @@ std::optional<TouchLimiter::Touch> TouchLimiter::add(std::string_view gesture, s
 }
 
 std::optional<TouchLimiter::Touch> TouchLimiter::tick(std::int64_t at) {
-    if (!pending_ || !lastSent_ || at < millis::plus(*lastSent_, windowMs)) return std::nullopt;
+    if (!pending_ || !lastSent_ || at < Millis::plus(*lastSent_, windowMs)) return std::nullopt;
     auto out = std::move(pending_);
     pending_.reset();
     lastSent_ = at;
@@ -56,7 +56,7 @@ std::optional<TouchLimiter::Touch> TouchLimiter::tick(std::int64_t at) {
 
 std::optional<std::int64_t> TouchLimiter::nextWake() const {
     if (!pending_ || !lastSent_) return std::nullopt;
-    return millis::plus(*lastSent_, windowMs);
+    return Millis::plus(*lastSent_, windowMs);
 }
 
 } // namespace pelorix

@@ -13,8 +13,8 @@ namespace pelorix {
 
 namespace {
 
-using wireFields::integer;
-using wireFields::text;
+using WireFields::integer;
+using WireFields::text;
 
 // The number of the invitation an open phase or running game belongs to; none when off.
 const std::string* numberOf(const GameRoom::Phase& phase) {
@@ -112,12 +112,12 @@ std::pair<std::string, std::string> GameRoom::autoThrow(int r) {
 std::optional<std::int64_t> GameRoom::nextWake() const {
     if (const auto* asking = std::get_if<Asking>(&phase_)) return asking->untilMs;
     if (const auto* asked = std::get_if<Asked>(&phase_)) return asked->untilMs;
-    if (std::holds_alternative<ChoicePlay>(phase_)) return millis::plus(lastMs_, idleMs);
+    if (std::holds_alternative<ChoicePlay>(phase_)) return Millis::plus(lastMs_, idleMs);
     if (const auto* play = std::get_if<BallPlay>(&phase_)) {
         const Ball& ball = play->ball;
         if (std::holds_alternative<Ball::Here>(ball.place)) return ball.dueMs;
-        if (std::holds_alternative<Ball::Coming>(ball.place)) return millis::plus(ball.dueMs, lateMs + 1);
-        return millis::plus(lastMs_, idleMs);
+        if (std::holds_alternative<Ball::Coming>(ball.place)) return Millis::plus(ball.dueMs, lateMs + 1);
+        return Millis::plus(lastMs_, idleMs);
     }
     return std::nullopt;
 }
@@ -133,7 +133,7 @@ void GameRoom::sent(const Send& send, const std::string& n, std::int64_t at) {
     if (found == send.fields.end()) return;
     const auto* name = std::get_if<std::string>(&found->second);
     const auto game = name ? fromRaw<Game>(*name) : std::nullopt;
-    if (game) phase_ = Asking{n, *game, millis::plus(at, askMs)};
+    if (game) phase_ = Asking{n, *game, Millis::plus(at, askMs)};
 }
 
 void GameRoom::start(const std::string& n, Game game, Side side, std::int64_t at) {
@@ -142,7 +142,7 @@ void GameRoom::start(const std::string& n, Game game, Side side, std::int64_t at
     } else {
         Ball ball;
         ball.place = side == Side::lead ? Ball::Place{Ball::Here{}} : Ball::Place{Ball::There{}};
-        ball.dueMs = millis::plus(at, serveMs);
+        ball.dueMs = Millis::plus(at, serveMs);
         phase_ = BallPlay{n, side, ball};
     }
     lastMs_ = at;
@@ -200,7 +200,7 @@ GameRoom::Outputs GameRoom::ballDue(std::int64_t at) {
         // Only a rally past the limit refuses the throw: the game ends at the number reached.
         return stop(std::string(play->n), End::rallied(ball.rally()));
     }
-    if (std::holds_alternative<Ball::Coming>(ball.place) && at > millis::plus(ball.dueMs, lateMs)) return missed();
+    if (std::holds_alternative<Ball::Coming>(ball.place) && at > Millis::plus(ball.dueMs, lateMs)) return missed();
     return {};
 }
 
@@ -215,7 +215,7 @@ GameRoom::Outputs GameRoom::tick(std::int64_t at) {
         if (at >= asked->untilMs) phase_ = Off{};
         return {};
     }
-    if (playing() && millis::minus(at, lastMs_) >= idleMs) return stop(std::string(*numberOf(phase_)), End::of(End::Kind::cut));
+    if (playing() && Millis::minus(at, lastMs_) >= idleMs) return stop(std::string(*numberOf(phase_)), End::of(End::Kind::cut));
     return {};
 }
 
@@ -229,7 +229,7 @@ GameRoom::Outputs GameRoom::invited(const PartnerMessage& message, const std::st
         return {};
     }
     if (off) {
-        phase_ = Asked{n, *game, millis::plus(at, askMs)};
+        phase_ = Asked{n, *game, Millis::plus(at, askMs)};
         return {};
     }
     if (const auto* asking = std::get_if<Asking>(&phase_); asking && n != asking->n && n < asking->n) {
@@ -277,7 +277,7 @@ GameRoom::Outputs GameRoom::pick(std::string_view move, std::span<const std::uin
     auto* play = std::get_if<ChoicePlay>(&phase_);
     if (!play) return {};
     Choice& choice = play->choice;
-    if (choice.picked || salt.size() != saltBytes || !wireFields::listed("moves", move)) return {};
+    if (choice.picked || salt.size() != saltBytes || !WireFields::listed("moves", move)) return {};
     choice.picked = std::string(move);
     choice.salt.assign(salt.begin(), salt.end());
     lastMs_ = at;
@@ -362,7 +362,7 @@ GameRoom::Outputs GameRoom::throwReceived(const PartnerMessage& message, std::in
         *rally > maxRally)
         return {};
     ball.place = Ball::Coming{*speed, *height};
-    ball.dueMs = millis::plus(at, flightMs(*speed));
+    ball.dueMs = Millis::plus(at, flightMs(*speed));
     ball.next = static_cast<int>(*rally) + 1;
     lastMs_ = at;
     return {BallIn{*speed, *height}};
@@ -372,9 +372,9 @@ GameRoom::Outputs GameRoom::caught(std::int64_t at) {
     auto* play = std::get_if<BallPlay>(&phase_);
     if (!play || !std::holds_alternative<Ball::Coming>(play->ball.place)) return {};
     Ball& ball = play->ball;
-    if (at > millis::plus(ball.dueMs, lateMs)) return missed();
+    if (at > Millis::plus(ball.dueMs, lateMs)) return missed();
     ball.place = Ball::Here{};
-    ball.dueMs = millis::plus(at, holdMs);
+    ball.dueMs = Millis::plus(at, holdMs);
     lastMs_ = at;
     return {Caught{}};
 }

@@ -60,7 +60,7 @@ KeepsakeBox::Outcome KeepsakeBox::receive(std::string_view id, const PartnerMess
     if (std::any_of(items_.begin(), items_.end(), [&](const Keepsake& k) { return k.id == id; })) return Repeated{};
     seen_.push_back(key);
     keepLast(seen_, maxSeen);
-    if (*sent > millis::plus(nowSeconds, futureSeconds) || *sent < millis::minus(nowSeconds, maxAgeSeconds))
+    if (*sent > Millis::plus(nowSeconds, futureSeconds) || *sent < Millis::minus(nowSeconds, maxAgeSeconds))
         return Stale{};
 
     Keepsake keepsake;
@@ -182,7 +182,7 @@ const std::vector<std::string>& GiftCatalog::basics() {
 std::vector<std::string> GiftCatalog::offered(std::span<const std::string> extra) {
     std::vector<std::string> out;
     const auto offer = [&](const std::string& id) {
-        if (wireFields::listed("gifts", id) && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+        if (WireFields::listed("gifts", id) && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
     };
     for (const auto& id : basics())
         offer(id);

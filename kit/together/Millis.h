@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace pelorix::millis {
+namespace pelorix::Millis {
 
 inline std::int64_t plus(std::int64_t at, std::int64_t ms) {
     std::int64_t out = 0;
@@ -21,4 +21,4 @@ inline std::int64_t minus(std::int64_t later, std::int64_t earlier) {
     return out;
 }
 
-} // namespace pelorix::millis
+} // namespace pelorix::Millis

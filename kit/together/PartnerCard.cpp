@@ -46,10 +46,10 @@ Accent accentOfPartnerHex(const std::optional<std::string>& text) {
 std::map<std::string, JSONText::Value> PartnerCard::fields(std::string_view nickname, std::string_view petName,
                                                            std::string_view character, Accent accent,
                                                            std::string_view version) {
-    using wireFields::text;
+    using WireFields::text;
     return {{"nick", text(SafeText::clean(nickname, nameChars))},
             {"pet", text(SafeText::clean(petName, nameChars))},
-            {"char", text(wireFields::listed("characters", character) ? character : defaultCharacter)},
+            {"char", text(WireFields::listed("characters", character) ? character : defaultCharacter)},
             {"color", text(accentHex(accent))},
             {"app", text(plainVersion(version) ? version : noVersion)}};
 }

@@ -15,8 +15,8 @@ PresencePolicy::Decision PresencePolicy::decide(const PresenceInputs& inputs, st
         inputs.macAsleep)
         return Offline{};
     if (!inputs.petAsleep) return Connected{Status::here};
-    if (millis::minus(at, *asleepSince_) >= asleepLingerMs) return Offline{};
-    nextWake_ = millis::plus(*asleepSince_, asleepLingerMs);
+    if (Millis::minus(at, *asleepSince_) >= asleepLingerMs) return Offline{};
+    nextWake_ = Millis::plus(*asleepSince_, asleepLingerMs);
     return Connected{Status::asleep};
 }
 

@@ -10,8 +10,8 @@ namespace pelorix {
 
 namespace {
 
-using wireFields::integer;
-using wireFields::text;
+using WireFields::integer;
+using WireFields::text;
 
 TogetherMode::Send re(std::string t, const std::string& n) {
     return {std::move(t), {{"re", text(n)}}};
@@ -33,7 +33,7 @@ std::optional<std::int64_t> TogetherMode::nextWake() const {
     const auto consider = [&](std::int64_t at) { wake = wake ? std::min(*wake, at) : at; };
     if (const auto* asking = std::get_if<Asking>(&phase_)) consider(asking->untilMs);
     if (const auto* asked = std::get_if<Asked>(&phase_)) consider(asked->untilMs);
-    if (scene_) consider(scene_->started ? millis::plus(scene_->startMs, sceneMs) : scene_->startMs);
+    if (scene_) consider(scene_->started ? Millis::plus(scene_->startMs, sceneMs) : scene_->startMs);
     return wake;
 }
 
@@ -58,7 +58,7 @@ std::optional<TogetherMode::Send> TogetherMode::ask(bool partnerHere) const {
 }
 
 void TogetherMode::sent(std::string_view name, const std::string& n, std::int64_t at) {
-    if (name == "together.ask" && std::holds_alternative<Off>(phase_)) phase_ = Asking{n, millis::plus(at, askMs)};
+    if (name == "together.ask" && std::holds_alternative<Off>(phase_)) phase_ = Asking{n, Millis::plus(at, askMs)};
 }
 
 TogetherMode::Outputs TogetherMode::answer(bool accept, std::int64_t at) {
@@ -122,7 +122,7 @@ TogetherMode::Outputs TogetherMode::partnerGone(Note why) {
 }
 
 std::optional<TogetherMode::Send> TogetherMode::askScene(std::string_view name, std::int64_t seed) const {
-    if (!isOn() || settings_.paused || settings_.muted || scene_ || !wireFields::listed("scenes", name) || seed < 0 ||
+    if (!isOn() || settings_.paused || settings_.muted || scene_ || !WireFields::listed("scenes", name) || seed < 0 ||
         seed > maxSeed)
         return std::nullopt;
     return Send{"scene.ask", {{"scene", text(name)}, {"seed", integer(seed)}, {"delay", integer(sceneDelayMs)}}};
@@ -136,7 +136,7 @@ void TogetherMode::sentScene(const Send& send, const std::string& n, std::int64_
     const auto* nameText = std::get_if<std::string>(&name->second);
     const auto* seedValue = std::get_if<std::int64_t>(&seed->second);
     if (!nameText || !seedValue) return;
-    scene_ = Scene{*nameText, *seedValue, Role::lead, n, millis::plus(at, sceneDelayMs), false};
+    scene_ = Scene{*nameText, *seedValue, Role::lead, n, Millis::plus(at, sceneDelayMs), false};
 }
 
 TogetherMode::Outputs TogetherMode::request(const std::string& n, std::int64_t at) {
@@ -155,7 +155,7 @@ TogetherMode::Outputs TogetherMode::request(const std::string& n, std::int64_t a
         phase_ = On{};
         out = {re("together.ok", n), Started{}};
     } else {
-        phase_ = Asked{n, millis::plus(at, askMs)};
+        phase_ = Asked{n, Millis::plus(at, askMs)};
         out = {Note::asked};
     }
     return out;
@@ -178,12 +178,12 @@ TogetherMode::Outputs TogetherMode::sceneRequest(const PartnerMessage& message, 
         scene_.reset();
     }
     if (!scenes_.take(1, at)) return out;
-    const std::int64_t startMs = std::min(millis::plus(localAt, *delay), millis::plus(at, latestStartMs));
+    const std::int64_t startMs = std::min(Millis::plus(localAt, *delay), Millis::plus(at, latestStartMs));
     if (startMs >= at) {
         scene_ = Scene{*name, *seed, Role::follow, n, startMs, false};
         return {re("scene.ok", n)};
     }
-    const std::int64_t late = millis::minus(at, startMs);
+    const std::int64_t late = Millis::minus(at, startMs);
     if (late > lateJoinMs) return {re("scene.cancel", n), Note::sceneDeclined};
     scene_ = Scene{*name, *seed, Role::follow, n, startMs, true};
     return {re("scene.ok", n), Play{*name, *seed, Role::follow, late}};
@@ -281,12 +281,12 @@ TogetherMode::Outputs TogetherMode::tick(std::int64_t at) {
         out.emplace_back(Note::noAnswer);
     }
     if (scene_) {
-        if (at >= millis::plus(scene_->startMs, sceneMs)) {
+        if (at >= Millis::plus(scene_->startMs, sceneMs)) {
             dropScene(out);
         } else if (!scene_->started && at >= scene_->startMs) {
             scene_->started = true;
             out.emplace_back(Play{scene_->name, scene_->seed, scene_->role,
-                                  std::min(millis::minus(at, scene_->startMs), lateJoinMs)});
+                                  std::min(Millis::minus(at, scene_->startMs), lateJoinMs)});
         }
     }
     return out;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace pelorix::wireFields {
+namespace pelorix::WireFields {
 
 inline JSONText::Value text(std::string_view value) {
     return JSONText::Value{std::string(value)};
@@ -25,4 +25,4 @@ inline bool listed(std::string_view list, std::string_view id) {
     return found != lists.end() && std::find(found->second.begin(), found->second.end(), id) != found->second.end();
 }
 
-} // namespace pelorix::wireFields
+} // namespace pelorix::WireFields

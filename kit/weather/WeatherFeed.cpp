@@ -20,8 +20,8 @@ namespace {
 std::string upperFirst(const std::string& sentence) {
     if (sentence.empty()) return sentence;
     std::size_t length = 0;
-    (void)utf::decodeAt(sentence, 0, length);
-    return unicode::upper(std::string_view(sentence).substr(0, length)) + sentence.substr(length);
+    (void)Utf::decodeAt(sentence, 0, length);
+    return Unicode::upper(std::string_view(sentence).substr(0, length)) + sentence.substr(length);
 }
 
 } // namespace

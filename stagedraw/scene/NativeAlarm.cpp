@@ -11,17 +11,17 @@ namespace pelorix {
 
 namespace {
 
-primitives::Shape shapeOf(const AlarmParts::Part& part) {
+Primitives::Shape shapeOf(const AlarmParts::Part& part) {
     const double s0 = part.size.empty() ? 0 : part.size[0];
     const double s1 = part.size.size() >= 2 ? part.size[1] : s0;
     const double s2 = part.size.size() >= 3 ? part.size[2] : s0;
     switch (part.shape) {
-    case AlarmParts::Shape::cylinder: return primitives::cylinder(s0, s1, 24);
-    case AlarmParts::Shape::torus: return primitives::torus(s0, s1, 32, 8);
-    case AlarmParts::Shape::box: return primitives::box(s0, s1, s2);
+    case AlarmParts::Shape::cylinder: return Primitives::cylinder(s0, s1, 24);
+    case AlarmParts::Shape::torus: return Primitives::torus(s0, s1, 32, 8);
+    case AlarmParts::Shape::box: return Primitives::box(s0, s1, s2);
     case AlarmParts::Shape::sphere: break;
     }
-    return primitives::sphere(s0, 16);
+    return Primitives::sphere(s0, 16);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ NativeShapes::Bug NativeShapes::bug() {
     material->blend = draw::Material::Blend::alpha;
     material->writesDepth = false;
     auto node = std::make_unique<draw::Node>("bug");
-    node->geometry = std::make_shared<draw::Geometry>(draw::Geometry{primitives::plane(1, 1), material});
+    node->geometry = std::make_shared<draw::Geometry>(draw::Geometry{Primitives::plane(1, 1), material});
     out.made.node = std::move(node);
     out.made.materials = {material};
     return out;
@@ -89,7 +89,7 @@ std::optional<NativeShapes::Made> NativeShapes::picnic(std::string_view name) {
                                return PicnicLook::colour(0, u, v, c.a, c.b, c.repeat);
                            },
                            cloth.repeat, 1);
-        parts.push_back({primitives::plane(cloth.w, cloth.h), material,
+        parts.push_back({Primitives::plane(cloth.w, cloth.h), material,
                          Mat4f::translation({0, float(cloth.y), float(-PicnicLook::behind)})});
     } else if (name == "basket") {
         constexpr auto basket = PicnicLook::basket;
@@ -100,9 +100,9 @@ std::optional<NativeShapes::Made> NativeShapes::picnic(std::string_view name) {
                            },
                            basket.repeat, 25);
         const float z = float(-(PicnicLook::behind - PicnicLook::basketNearer));
-        parts.push_back({primitives::box(basket.w, basket.h, basket.d), material,
+        parts.push_back({Primitives::box(basket.w, basket.h, basket.d), material,
                          Mat4f::translation({0, float(basket.h / 2), z})});
-        parts.push_back({primitives::torus(handle.ring, handle.pipe, 32, 6), material,
+        parts.push_back({Primitives::torus(handle.ring, handle.pipe, 32, 6), material,
                          Mat4f::compose({0, float(handle.y), z}, Quatf{0.70710677f, 0, 0, 0.7071068f}, {1, 1, 1})});
     } else {
         return std::nullopt;

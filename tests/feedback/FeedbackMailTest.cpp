@@ -52,7 +52,7 @@ TEST(FeedbackMail, NoteIsCutToFourThousandCharactersKeepingClustersWhole) {
     const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
     const FeedbackMail mail(FeedbackTopic::other, std::string(3999, 'a') + family + "tail", std::nullopt, "P");
     EXPECT_EQ(mail.message, std::string(3999, 'a') + family);
-    EXPECT_EQ(unicode::graphemeCount(mail.message), 4000u);
+    EXPECT_EQ(Unicode::graphemeCount(mail.message), 4000u);
     // Trimming comes first: leading spaces do not count against the limit.
     EXPECT_EQ(FeedbackMail(FeedbackTopic::other, "   " + std::string(4000, 'b'), std::nullopt, "P").message.size(),
               4000u);
@@ -122,7 +122,7 @@ TEST(FeedbackDetails, SystemLineComesFromTheOsReleaseFile) {
              Case{"PRETTY_NAME=\"Evil\\\"\x1b[31m OS\"\n", "Evil\"[31m OS"},
          })
         EXPECT_EQ(FeedbackDetails::systemLine(c.file), c.line) << c.file;
-    EXPECT_EQ(unicode::graphemeCount(FeedbackDetails::systemLine("PRETTY_NAME=" + std::string(500, 'x'))), 80u);
+    EXPECT_EQ(Unicode::graphemeCount(FeedbackDetails::systemLine("PRETTY_NAME=" + std::string(500, 'x'))), 80u);
 }
 
 } // namespace

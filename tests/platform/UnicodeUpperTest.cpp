@@ -6,10 +6,10 @@ namespace pelorix {
 namespace {
 
 TEST(UnicodeUpper, FullCaseMappingWithoutLocale) {
-    EXPECT_EQ(unicode::upper("stra\u00DFe"), "STRASSE");
-    EXPECT_EQ(unicode::upper("\uFB01x"), "FIX");
-    EXPECT_EQ(unicode::upper("istanbul"), "ISTANBUL"); // never the Turkish dotted capital
-    EXPECT_EQ(unicode::upper("abc-12 z"), "ABC-12 Z");
+    EXPECT_EQ(Unicode::upper("stra\u00DFe"), "STRASSE");
+    EXPECT_EQ(Unicode::upper("\uFB01x"), "FIX");
+    EXPECT_EQ(Unicode::upper("istanbul"), "ISTANBUL"); // never the Turkish dotted capital
+    EXPECT_EQ(Unicode::upper("abc-12 z"), "ABC-12 Z");
 }
 
 } // namespace

@@ -18,7 +18,7 @@ TEST(PreyMeasure, PreyIdsKeepTheFileOrder) {
 }
 
 // Every triangle faces away from the shape's centre, as a closed convex shape's must.
-void expectOutward(const primitives::Shape& shape, std::size_t triangles) {
+void expectOutward(const Primitives::Shape& shape, std::size_t triangles) {
     const auto& p = shape->positions();
     const auto& idx = shape->indices();
     ASSERT_EQ(idx.size(), triangles * 3);
@@ -30,13 +30,13 @@ void expectOutward(const primitives::Shape& shape, std::size_t triangles) {
 }
 
 TEST(Primitives, ShapesFaceOutward) {
-    expectOutward(primitives::box(1, 2, 3), 12);
-    expectOutward(primitives::cylinder(0.5, 1, 24), 24 * 2 + 24 * 2);
-    expectOutward(primitives::sphere(0.5, 16), 16 * 2 * 8 - 2 * 16);
-    expectOutward(primitives::capsule(0.2, 0.7, 16, 6), 16 * 2 * 13 - 2 * 16);
-    EXPECT_EQ(primitives::plane(2, 1)->indices().size(), 6u);
-    EXPECT_FLOAT_EQ(primitives::box(1, 2, 3)->bounds().max.z, 1.5f);
-    EXPECT_EQ(primitives::torus(0.5, 0.04, 24, 6)->indices().size(), 24u * 6 * 2 * 3);
+    expectOutward(Primitives::box(1, 2, 3), 12);
+    expectOutward(Primitives::cylinder(0.5, 1, 24), 24 * 2 + 24 * 2);
+    expectOutward(Primitives::sphere(0.5, 16), 16 * 2 * 8 - 2 * 16);
+    expectOutward(Primitives::capsule(0.2, 0.7, 16, 6), 16 * 2 * 13 - 2 * 16);
+    EXPECT_EQ(Primitives::plane(2, 1)->indices().size(), 6u);
+    EXPECT_FLOAT_EQ(Primitives::box(1, 2, 3)->bounds().max.z, 1.5f);
+    EXPECT_EQ(Primitives::torus(0.5, 0.04, 24, 6)->indices().size(), 24u * 6 * 2 * 3);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ std::set<std::string>& checkedNames() {
 // Whether the text is one message the stage accepts: a JSON object whose "t" names a shell-to-stage
 // message, holding exactly its fields, each valid for its type, within the size limit.
 ::testing::AssertionResult acceptable(const std::string& text) {
-    if (utf::utf16Length(text) > BridgeCatalog::maxBytes)
+    if (Utf::utf16Length(text) > BridgeCatalog::maxBytes)
         return ::testing::AssertionFailure() << "too long: " << text;
     const json value = json::parse(text, nullptr, false);
     if (value.is_discarded() || !value.is_object())

@@ -161,7 +161,7 @@ void walk(std::string_view text, Each each) {
     bool first = true;
     while (at < text.size()) {
         std::size_t length = 1;
-        const char32_t code = utf::decodeAt(text, at, length);
+        const char32_t code = Utf::decodeAt(text, at, length);
         const bool attach = !first && (extends(code) || joined || (regional(code) && regionalRun % 2 == 1));
         if (!attach && !first) each(at);
         regionalRun = regional(code) ? (attach ? regionalRun + 1 : 1) : 0;
@@ -175,7 +175,7 @@ void walk(std::string_view text, Each each) {
 std::string cleanUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    utf::forEachScalar(text, [&](char32_t code, std::size_t, std::size_t) { utf::appendUtf8(out, code); });
+    Utf::forEachScalar(text, [&](char32_t code, std::size_t, std::size_t) { Utf::appendUtf8(out, code); });
     return out;
 }
 
@@ -207,7 +207,7 @@ bool canFinish(std::string_view text) {
     std::size_t at = 0;
     while (at < clean.size()) {
         std::size_t length = 1;
-        const char32_t code = utf::decodeAt(clean, at, length);
+        const char32_t code = Utf::decodeAt(clean, at, length);
         const bool blank = code == ' ' || (code >= 0x09 && code <= 0x0D) || code == 0x85 || code == 0xA0 ||
                            code == 0x1680 || (code >= 0x2000 && code <= 0x200A) || code == 0x2028 ||
                            code == 0x2029 || code == 0x202F || code == 0x205F || code == 0x3000;

@@ -284,7 +284,7 @@ std::vector<std::string> sentArgs(const std::optional<Together::SentNote>& note)
 }
 
 std::string limitedNote(std::string_view text) {
-    return unicode::firstGraphemes(text, noteLimit);
+    return Unicode::firstGraphemes(text, noteLimit);
 }
 
 bool Composer::waiting(const Together::Published& pub) const {

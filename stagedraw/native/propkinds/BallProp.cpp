@@ -32,7 +32,7 @@ class BallProp final : public PropKind {
             m->writesDepth = false;
             return m;
         };
-        const auto add = [&](const primitives::Shape& shape, const std::shared_ptr<draw::Material>& material,
+        const auto add = [&](const Primitives::Shape& shape, const std::shared_ptr<draw::Material>& material,
                              std::optional<Vec3d> turn) {
             for (const auto& [holder, m, order] :
                  {std::tuple{colourHolder, material, 2001}, std::tuple{maskHolder, mask, 2000}}) {
@@ -51,9 +51,9 @@ class BallProp final : public PropKind {
                 holder->addChild(std::move(wrapper));
             }
         };
-        add(primitives::sphere(0.5, 16), flat(Furniture::ballYarn), std::nullopt);
+        add(Primitives::sphere(0.5, 16), flat(Furniture::ballYarn), std::nullopt);
         const auto strand = flat(Furniture::ballStrand);
-        const auto ring = primitives::torus(0.5, 0.04, 24, 6);
+        const auto ring = Primitives::torus(0.5, 0.04, 24, 6);
         add(ring, strand, Vec3d{pi / 2, 0, 0.4});
         add(ring, strand, Vec3d{0.3, pi / 2, 0});
         return built;

@@ -16,7 +16,7 @@ class FieldProp final : public PropKind {
         const double h = prop.height;
         auto built = std::make_unique<BuiltProp>(kind, prop.model, h);
         const Numbers numbers = prop.numbers.value_or(Numbers{});
-        const auto blade = primitives::blade();
+        const auto blade = Primitives::blade();
         std::map<std::uint32_t, std::shared_ptr<draw::Material>> byGreen;
         for (const std::uint32_t green : HuntLook::greens) {
             auto m = lit(green);

@@ -91,7 +91,7 @@ class FurnitureProp final : public PropKind {
             pane->blend = draw::Material::Blend::alpha;
             // The screen's glass, dark while the screen is off; the picture's plane stands just before it.
             draw::Node* anchor = built->named["pelorix.screen"];
-            built->pane = anchor->addChild(shapeNode(primitives::plane(screen.w, screen.h), pane));
+            built->pane = anchor->addChild(shapeNode(Primitives::plane(screen.w, screen.h), pane));
             built->materials.push_back(pane);
             built->screen = std::make_shared<scene::NativeScreenNode>(screen.w, screen.h, Brain::system);
             built->screen->hang(*anchor)->setPosition({0, 0, 0.5f});
@@ -104,7 +104,7 @@ class FurnitureProp final : public PropKind {
             auto material = std::make_shared<draw::Material>();
             material->lighting = draw::Material::Lighting::lambert;
             material->diffuseImage = furnitureSignImage(kind == "bath");
-            auto node = shapeNode(primitives::plane(sign.w, sign.h), material,
+            auto node = shapeNode(Primitives::plane(sign.w, sign.h), material,
                                   {0, float(h + (1.2 * h - h) / 2), float(sign.z)});
             node->name = "sign";
             body->addChild(std::move(node));

@@ -42,7 +42,7 @@ std::shared_ptr<draw::Material> lit(std::uint32_t rgb) {
     return m;
 }
 
-std::unique_ptr<draw::Node> shapeNode(primitives::Shape shape, std::shared_ptr<draw::Material> material, Vec3f at) {
+std::unique_ptr<draw::Node> shapeNode(Primitives::Shape shape, std::shared_ptr<draw::Material> material, Vec3f at) {
     auto node = std::make_unique<draw::Node>();
     node->geometry = std::make_shared<draw::Geometry>(draw::Geometry{std::move(shape), std::move(material)});
     node->setPosition(at);

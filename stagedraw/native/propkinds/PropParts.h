@@ -22,7 +22,7 @@ Quatf euler(double x, double y, double z);
 float ratio(double height, double built);
 void walk(draw::Node& node, const std::function<void(draw::Node&)>& visit);
 std::shared_ptr<draw::Material> lit(std::uint32_t rgb);
-std::unique_ptr<draw::Node> shapeNode(primitives::Shape shape, std::shared_ptr<draw::Material> material,
+std::unique_ptr<draw::Node> shapeNode(Primitives::Shape shape, std::shared_ptr<draw::Material> material,
                                       Vec3f at = {0, 0, 0});
 // A loaded model's material as props show it: matte, or unlit for the glowing parts.
 std::shared_ptr<draw::Material> stageMaterial(const draw::Material& source);

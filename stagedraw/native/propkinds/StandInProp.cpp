@@ -17,12 +17,12 @@ class StandInProp final : public PropKind {
         const auto bodyMaterial = lit(StandIn::colour), eyeMaterial = lit(StandIn::eyeColour);
         auto turn = std::make_unique<draw::Node>("turn");
         turn->addChild(shapeNode(
-            primitives::capsule(StandIn::body.radius, StandIn::body.length + 2 * StandIn::body.radius, 16, 6),
+            Primitives::capsule(StandIn::body.radius, StandIn::body.length + 2 * StandIn::body.radius, 16, 6),
             bodyMaterial, {0, float(StandIn::body.y), 0}));
         turn->addChild(
-            shapeNode(primitives::sphere(StandIn::head.radius, 20), bodyMaterial, {0, float(StandIn::head.y), 0}));
+            shapeNode(Primitives::sphere(StandIn::head.radius, 20), bodyMaterial, {0, float(StandIn::head.y), 0}));
         for (const double side : {-1.0, 1.0})
-            turn->addChild(shapeNode(primitives::sphere(StandIn::eye.radius, 8), eyeMaterial,
+            turn->addChild(shapeNode(Primitives::sphere(StandIn::eye.radius, 8), eyeMaterial,
                                      {float(side * StandIn::eye.x), float(StandIn::eye.y), float(StandIn::eye.z)}));
         auto scale = std::make_unique<draw::Node>("scale");
         scale->setScale({float(h), float(h), float(h)});

@@ -393,7 +393,7 @@ TEST(TogetherScreens, NoteIsCutAtTheCharactersPeopleSee) {
     EXPECT_EQ(S::limitedNote(std::string(280, 'b')), std::string(280, 'b'));
     std::string flags;
     for (int i = 0; i < 300; ++i) flags += "🇫🇷";
-    EXPECT_EQ(unicode::graphemeCount(S::limitedNote(flags)), 280u);
+    EXPECT_EQ(Unicode::graphemeCount(S::limitedNote(flags)), 280u);
     EXPECT_EQ(S::limitedNote(flags).size(), 280u * 8u);
     S::Composer composer;
     composer.type("<b>hi</b> <a href='x'>there</a>");

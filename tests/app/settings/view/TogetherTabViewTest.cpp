@@ -174,14 +174,14 @@ TEST_F(TogetherTabView, TheNoteKeepsItsFirst280CharactersAndMarkupAsTyped) {
     const QString markup = QStringLiteral("<b>hi</b> <a href='https://example.org'>x</a>");
     field->setProperty("text", markup + QString(10000, QLatin1Char('a')));
     const QString kept = field->property("text").toString();
-    EXPECT_EQ(unicode::graphemeCount(kept.toStdString()), 280u);
+    EXPECT_EQ(Unicode::graphemeCount(kept.toStdString()), 280u);
     EXPECT_TRUE(kept.startsWith(markup));
     EXPECT_EQ(windows->settingsPage()->togetherNote(), kept);
     // Flags are one character each as people see them, though each is two code points.
     QString flags;
     for (int i = 0; i < 300; ++i) flags += QString::fromUtf8("🇫🇷");
     field->setProperty("text", flags);
-    EXPECT_EQ(unicode::graphemeCount(field->property("text").toString().toStdString()), 280u);
+    EXPECT_EQ(Unicode::graphemeCount(field->property("text").toString().toStdString()), 280u);
 }
 
 TEST_F(TogetherTabView, AGiftSentTwiceFastGoesOnceAndClearsTheNote) {
