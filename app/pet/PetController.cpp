@@ -67,7 +67,16 @@ PetController::Inside::Inside(const LaunchOptions& options, PetDesktop& desktop,
       sounds(desktop, session.link, options.mode == LaunchOptions::Mode::show),
       settings(desktop, stage, sounds, upkeep, state) {}
 
+std::unique_ptr<PetController> PetProbe::make(const LaunchOptions& options, double alpha, bool takesClicks,
+                                              PetDesktop& desktop, StageMaker& maker) {
+    return std::unique_ptr<PetController>(new PetController(options, alpha, takesClicks, desktop, maker));
+}
+
 PetHooks& PetProbe::hooks() { return pet_.in_->hooks; }
+PetSounds& PetProbe::sounds() { return pet_.in_->sounds; }
+const StageSession& PetProbe::session() const { return pet_.in_->session; }
+const PetUpkeep& PetProbe::upkeep() const { return pet_.in_->upkeep; }
+const StageHolder& PetProbe::stage() const { return pet_.in_->stage; }
 
 // ---- The steering the app model reads and sets ----
 
@@ -81,13 +90,6 @@ void PetController::releaseLoads() { in_->stage.releaseLoads(); }
 std::weak_ptr<Lifecycle::Panel> PetController::panel() { return panels_->watched(); }
 void PetController::playChirp(const std::string& name) { in_->sounds.play(name); }
 bool PetController::ready() const { return in_->session.ready(); }
-
-// ---- What the owner, the measurements and the tests read ----
-
-PetSounds& PetController::sounds() { return in_->sounds; }
-const StageSession& PetController::session() const { return in_->session; }
-const PetUpkeep& PetController::upkeep() const { return in_->upkeep; }
-const StageHolder& PetController::stage() const { return in_->stage; }
 
 PetController::~PetController() {
     *alive_ = false;

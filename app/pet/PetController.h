@@ -43,11 +43,7 @@ class StageUpShow;
 
 class PetController final : public PetControl {
   public:
-    using Counts = PetCounts;
-
-    PetController(const LaunchOptions& options, double alpha, bool takesClicks, PetDesktop& desktop,
-                  StageMaker& maker);
-    // The same, owning its desktop and stage maker.
+    // Owning its desktop and its stage maker.
     PetController(const LaunchOptions& options, double alpha, bool takesClicks, std::unique_ptr<PetDesktop> desktop,
                   std::unique_ptr<StageMaker> maker);
     ~PetController() override;
@@ -59,7 +55,6 @@ class PetController final : public PetControl {
     void discard() override;
     void restart() override;
     void loadStage() override;
-    void received(const StageMessage& message);
 
     // ---- The app model's steering ----
     std::string character() const override;
@@ -84,40 +79,27 @@ class PetController final : public PetControl {
     void releaseLoads() override;
     std::weak_ptr<Lifecycle::Panel> panel() override;
 
-    // ---- Sounds and voice ----
-    PetSounds& sounds();
-    // The stage-up show while it runs.
-    StageUpShow* stageShow() const { return stageShow_.get(); }
-
     // The Home window's cards: fill a need, play a game.
     void sendNeed(Need need) override;
     void playGame(SoloGame game) override;
     void playChirp(const std::string& name) override;
 
-    // ---- The pointer, the ball and placement ----
-    PetPointer& pointer() { return *pointer_; }
-    PetPanels& panels() { return *panels_; }
+  private:
+    // Measurements and tests make a controller over a desktop and a stage maker they keep, and read
+    // and steer its pieces, through PetProbe.
+    friend class PetProbe;
+    struct Inside;
 
-    // ---- The activity tick ----
+    // Over a desktop and a stage maker that outlive the controller.
+    PetController(const LaunchOptions& options, double alpha, bool takesClicks, PetDesktop& desktop,
+                  StageMaker& maker);
+
+    // Every stage message comes back here.
+    void received(const StageMessage& message);
+    // The activity tick's look at the stage.
     void checkStage();
     // The fun level to the ready stage, when it changed or `again`.
     void sendFun(bool again);
-
-    // ---- What the owner, the measurements and the tests read ----
-    CursorFeed& feed() { return *feed_; }
-    const StageSession& session() const;
-    PetState state() const { return state_; }
-    const Counts& counts() const { return counts_; }
-    const std::string& lastError() const { return lastError_; }
-    const PetUpkeep& upkeep() const;
-    const PetActivity& activity() const { return activity_; }
-    const StageHolder& stage() const;
-    const PetTimer* activityTimer() const { return activityTimer_.get(); }
-
-  private:
-    // Measurements and tests reach the controller's hooks through PetProbe.
-    friend class PetProbe;
-    struct Inside;
 
     std::weak_ptr<bool> weak() const { return alive_; }
     // The stage text rule: to the web host, then to the engine link, each when present.
@@ -178,7 +160,7 @@ class PetController final : public PetControl {
     std::unique_ptr<Inside> in_;
     double born_;
     std::unique_ptr<PetPointer> pointer_;
-    Counts counts_;
+    PetCounts counts_;
     std::string lastError_;
     std::unique_ptr<PetTimer> activityTimer_;
     std::unique_ptr<StageUpShow> stageShow_;

@@ -34,7 +34,7 @@ struct Pet {
         desktop.folder = folder.path;
     }
     PetController& make() {
-        pet = std::make_unique<PetController>(options, 1.0, true, desktop, maker);
+        pet = PetProbe::make(options, 1.0, true, desktop, maker);
         pet->onReady = [this] { heard.push_back("ready"); };
         pet->onState = [this](PetState s) { heard.push_back("state " + std::string(rawValue(s))); };
         return *pet;
@@ -49,8 +49,8 @@ struct Pet {
     // Starts and runs the handshake to a ready stage.
     void readyStage() {
         start();
-        pet->received(hello());
-        pet->received(readyMessage());
+        PetProbe(*pet).received(hello());
+        PetProbe(*pet).received(readyMessage());
     }
 };
 
@@ -58,9 +58,9 @@ TEST(PetControllerStart, NoDataFolderAnswersFalseAndShowsNothing) {
     Pet p;
     p.desktop.folder.reset();
     EXPECT_FALSE(p.start());
-    EXPECT_EQ(p.pet->lastError(), "no data folder");
-    EXPECT_FALSE(p.pet->panels().petPanel().visible());
-    EXPECT_EQ(p.pet->activityTimer(), nullptr);
+    EXPECT_EQ(PetProbe(*p.pet).lastError(), "no data folder");
+    EXPECT_FALSE(PetProbe(*p.pet).panels().petPanel().visible());
+    EXPECT_EQ(PetProbe(*p.pet).activityTimer(), nullptr);
 }
 
 TEST(PetControllerStart, TheEngineAsksTheReduceMotionSettingAsItStandsNow) {
@@ -77,34 +77,34 @@ TEST(PetControllerStart, TheEngineAsksTheReduceMotionSettingAsItStandsNow) {
 TEST(PetControllerStart, MakesTheNativeStageWithItsEngineAndShowsThePanels) {
     Pet p;
     ASSERT_TRUE(p.start());
-    EXPECT_NE(p.pet->stage().native(), nullptr);
-    ASSERT_NE(p.pet->stage().brain(), nullptr);
+    EXPECT_NE(PetProbe(*p.pet).stage().native(), nullptr);
+    ASSERT_NE(PetProbe(*p.pet).stage().brain(), nullptr);
     EXPECT_EQ(p.brain().loads, 1);
-    EXPECT_TRUE(p.pet->session().link.loadingSince().has_value());
-    EXPECT_TRUE(p.pet->panels().petPanel().visible());
-    EXPECT_TRUE(p.pet->panels().stagePanel().visible());
-    EXPECT_TRUE(p.pet->panels().petPanel().ignoresMouse());
-    ASSERT_NE(p.pet->activityTimer(), nullptr);
-    EXPECT_EQ(p.pet->activityTimer()->interval(), 1);
-    EXPECT_NE(p.pet->state(), PetState::hidden);
+    EXPECT_TRUE(PetProbe(*p.pet).session().link.loadingSince().has_value());
+    EXPECT_TRUE(PetProbe(*p.pet).panels().petPanel().visible());
+    EXPECT_TRUE(PetProbe(*p.pet).panels().stagePanel().visible());
+    EXPECT_TRUE(PetProbe(*p.pet).panels().petPanel().ignoresMouse());
+    ASSERT_NE(PetProbe(*p.pet).activityTimer(), nullptr);
+    EXPECT_EQ(PetProbe(*p.pet).activityTimer()->interval(), 1);
+    EXPECT_NE(PetProbe(*p.pet).state(), PetState::hidden);
 }
 
 TEST(PetControllerStart, TheNativeStageAloneLoadsTheModelWithoutAnEngine) {
     Pet p;
     p.options.stage = LaunchOptions::Stage::native;
     ASSERT_TRUE(p.start());
-    EXPECT_EQ(p.pet->stage().brain(), nullptr);
+    EXPECT_EQ(PetProbe(*p.pet).stage().brain(), nullptr);
     EXPECT_EQ(p.maker.lastNative->loads, 1);
     p.maker.lastNative->pending(DrawnStage::Loaded::failed);
-    EXPECT_EQ(p.pet->counts().errors, 1);
-    EXPECT_EQ(p.pet->lastError(), "native: unreadable");
+    EXPECT_EQ(PetProbe(*p.pet).counts().errors, 1);
+    EXPECT_EQ(PetProbe(*p.pet).lastError(), "native: unreadable");
 }
 
 TEST(PetControllerStart, WithoutAnyStageTheStartFails) {
     Pet p;
     p.maker.canDraw = false;
     EXPECT_FALSE(p.start());
-    EXPECT_EQ(p.pet->lastError(), "no stage");
+    EXPECT_EQ(PetProbe(*p.pet).lastError(), "no stage");
     EXPECT_EQ(p.maker.webAsks, 1);
 }
 
@@ -112,18 +112,18 @@ TEST(PetControllerStart, NoSceneShowsThePanelsAndRunsTheTimersWithoutAStage) {
     Pet p;
     p.options.scene = false;
     ASSERT_TRUE(p.start());
-    EXPECT_EQ(p.pet->stage().native(), nullptr);
-    EXPECT_TRUE(p.pet->panels().petPanel().visible());
-    EXPECT_NE(p.pet->activityTimer(), nullptr);
+    EXPECT_EQ(PetProbe(*p.pet).stage().native(), nullptr);
+    EXPECT_TRUE(PetProbe(*p.pet).panels().petPanel().visible());
+    EXPECT_NE(PetProbe(*p.pet).activityTimer(), nullptr);
     p.pet->loadStage();
-    EXPECT_FALSE(p.pet->stage().loadOwed);
+    EXPECT_FALSE(PetProbe(*p.pet).stage().loadOwed);
 }
 
 TEST(PetControllerSession, HelloReadyAndTheFirstStateReachTheControllerInOrder) {
     Pet p;
     ASSERT_TRUE(p.start());
     p.heard.clear();
-    p.pet->received(hello());
+    PetProbe(*p.pet).received(hello());
     const auto& sent = p.brain().sent;
     ASSERT_GE(sent.size(), 5u);
     EXPECT_EQ(sent[0].rfind("{\"t\":\"init\"", 0), 0u) << sent[0];
@@ -136,14 +136,14 @@ TEST(PetControllerSession, HelloReadyAndTheFirstStateReachTheControllerInOrder) 
     EXPECT_TRUE(p.brain().of("state").empty());
 
     p.brain().sent.clear();
-    p.pet->received(readyMessage());
-    EXPECT_FALSE(p.pet->session().link.loadingSince().has_value());
+    PetProbe(*p.pet).received(readyMessage());
+    EXPECT_FALSE(PetProbe(*p.pet).session().link.loadingSince().has_value());
     ASSERT_EQ(p.brain().of("state").size(), 1u);
     EXPECT_EQ(p.brain().of("fun").size(), 1u);
     ASSERT_FALSE(p.heard.empty());
     EXPECT_EQ(p.heard.front(), "ready");
-    EXPECT_EQ(p.pet->counts().hellos, 1);
-    EXPECT_EQ(p.pet->counts().readies, 1);
+    EXPECT_EQ(PetProbe(*p.pet).counts().hellos, 1);
+    EXPECT_EQ(PetProbe(*p.pet).counts().readies, 1);
 }
 
 TEST(PetControllerSession, AHelloResendsTheSettingsEvenWhenUnchanged) {
@@ -151,55 +151,55 @@ TEST(PetControllerSession, AHelloResendsTheSettingsEvenWhenUnchanged) {
     p.readyStage();
     p.pet->settings().setOutfit({"scarf"});
     p.brain().sent.clear();
-    p.pet->received(hello());
+    PetProbe(*p.pet).received(hello());
     EXPECT_EQ(p.brain().of("wander").size(), 1u);
     EXPECT_EQ(p.brain().of("pace").size(), 1u);
     EXPECT_EQ(p.brain().of("outfit").size(), 1u);
-    EXPECT_FALSE(p.pet->panels().pinned() == std::nullopt);
+    EXPECT_FALSE(PetProbe(*p.pet).panels().pinned() == std::nullopt);
 }
 
 TEST(PetControllerRecovery, TheThirdLossWithinAMinutePausesAndRestartResumes) {
     Pet p;
     p.readyStage();
-    p.pet->received({StageMessage::Lost{}});
-    p.pet->received({StageMessage::Lost{}});
-    EXPECT_EQ(p.pet->counts().reloads, 2);
+    PetProbe(*p.pet).received({StageMessage::Lost{}});
+    PetProbe(*p.pet).received({StageMessage::Lost{}});
+    EXPECT_EQ(PetProbe(*p.pet).counts().reloads, 2);
     EXPECT_FALSE(p.pet->stagePaused());
     p.heard.clear();
-    p.pet->received({StageMessage::Lost{}});
+    PetProbe(*p.pet).received({StageMessage::Lost{}});
     EXPECT_TRUE(p.pet->stagePaused());
-    EXPECT_EQ(p.pet->counts().reloads, 2);
-    EXPECT_EQ(p.pet->state(), PetState::hidden);
+    EXPECT_EQ(PetProbe(*p.pet).counts().reloads, 2);
+    EXPECT_EQ(PetProbe(*p.pet).state(), PetState::hidden);
     EXPECT_EQ(p.heard.back(), "state hidden");
     const int loads = p.brain().loads;
     p.pet->restart();
     EXPECT_FALSE(p.pet->stagePaused());
     EXPECT_EQ(p.brain().loads, loads + 1);
-    EXPECT_NE(p.pet->state(), PetState::hidden);
+    EXPECT_NE(PetProbe(*p.pet).state(), PetState::hidden);
 }
 
 TEST(PetControllerRecovery, FallingBackToTheWebStageCountsNoLossAgainstIt) {
     Pet p;
     p.maker.canWeb = true;
     p.readyStage();
-    p.pet->received({StageMessage::Lost{}});
-    p.pet->received({StageMessage::Lost{}});
-    p.pet->received({StageMessage::Error{"start", "no engine"}});
-    ASSERT_TRUE(p.pet->stage().fellBack());
-    EXPECT_EQ(p.pet->stage().native(), nullptr);
-    EXPECT_EQ(p.pet->stage().brain(), nullptr);
-    ASSERT_NE(p.pet->stage().web(), nullptr);
+    PetProbe(*p.pet).received({StageMessage::Lost{}});
+    PetProbe(*p.pet).received({StageMessage::Lost{}});
+    PetProbe(*p.pet).received({StageMessage::Error{"start", "no engine"}});
+    ASSERT_TRUE(PetProbe(*p.pet).stage().fellBack());
+    EXPECT_EQ(PetProbe(*p.pet).stage().native(), nullptr);
+    EXPECT_EQ(PetProbe(*p.pet).stage().brain(), nullptr);
+    ASSERT_NE(PetProbe(*p.pet).stage().web(), nullptr);
     EXPECT_EQ(p.maker.lastWeb->loads, 1);
     EXPECT_FALSE(p.pet->stagePaused());
     // The web stage starts its session; its first loss a minute later reloads it.
-    p.pet->received(hello());
-    p.pet->received(readyMessage());
+    PetProbe(*p.pet).received(hello());
+    PetProbe(*p.pet).received(readyMessage());
     p.desktop.advance(61);
-    p.pet->received({StageMessage::Lost{}});
+    PetProbe(*p.pet).received({StageMessage::Lost{}});
     EXPECT_FALSE(p.pet->stagePaused());
     EXPECT_EQ(p.maker.lastWeb->loads, 2);
     // A second start error from the web stage does not fall back again.
-    p.pet->received({StageMessage::Error{"start", "again"}});
+    PetProbe(*p.pet).received({StageMessage::Error{"start", "again"}});
     EXPECT_EQ(p.maker.webAsks, 1);
 }
 
@@ -208,12 +208,12 @@ TEST(PetControllerRecovery, AnEngineIdleTenSecondsWithoutReadyFallsBackToTheWebS
     p.maker.canWeb = true;
     ASSERT_TRUE(p.start());
     p.desktop.advance(9.5);
-    EXPECT_FALSE(p.pet->stage().fellBack());
+    EXPECT_FALSE(PetProbe(*p.pet).stage().fellBack());
     p.desktop.advance(1);
-    EXPECT_EQ(p.pet->counts().stalls, 1);
-    EXPECT_TRUE(p.pet->stage().fellBack());
-    EXPECT_EQ(p.pet->stage().native(), nullptr);
-    ASSERT_NE(p.pet->stage().web(), nullptr);
+    EXPECT_EQ(PetProbe(*p.pet).counts().stalls, 1);
+    EXPECT_TRUE(PetProbe(*p.pet).stage().fellBack());
+    EXPECT_EQ(PetProbe(*p.pet).stage().native(), nullptr);
+    ASSERT_NE(PetProbe(*p.pet).stage().web(), nullptr);
     EXPECT_EQ(p.maker.webAsks, 1);
 }
 
@@ -224,14 +224,14 @@ TEST(PetControllerRecovery, AnEngineStillStartingIsWaitedForHoweverLongItTakes) 
     // A loaded machine reads the character and builds the engine slowly.
     p.brain().busy = true;
     p.desktop.advance(300);
-    EXPECT_EQ(p.pet->counts().stalls, 0);
-    EXPECT_FALSE(p.pet->stage().fellBack());
+    EXPECT_EQ(PetProbe(*p.pet).counts().stalls, 0);
+    EXPECT_FALSE(PetProbe(*p.pet).stage().fellBack());
     // Built, the engine has its own ten seconds for the first frame.
     p.brain().busy = false;
     p.desktop.advance(9.5);
-    EXPECT_FALSE(p.pet->stage().fellBack());
+    EXPECT_FALSE(PetProbe(*p.pet).stage().fellBack());
     p.desktop.advance(1);
-    EXPECT_TRUE(p.pet->stage().fellBack());
+    EXPECT_TRUE(PetProbe(*p.pet).stage().fellBack());
 }
 
 TEST(PetControllerRecovery, AStageCheckHeldUpByABusyMachineCountsTwoIntervalsAtMost) {
@@ -241,12 +241,12 @@ TEST(PetControllerRecovery, AStageCheckHeldUpByABusyMachineCountsTwoIntervalsAtM
     // The main loop was held up for half a minute (a long first draw): the late check counts as 2 s.
     p.desktop.clock.uptime += 30;
     p.desktop.advance(0.01);
-    EXPECT_FALSE(p.pet->stage().fellBack());
-    EXPECT_DOUBLE_EQ(p.pet->session().wait.waited, 2);
+    EXPECT_FALSE(PetProbe(*p.pet).stage().fellBack());
+    EXPECT_DOUBLE_EQ(PetProbe(*p.pet).session().wait.waited, 2);
     p.desktop.advance(7.5);
-    EXPECT_FALSE(p.pet->stage().fellBack());
+    EXPECT_FALSE(PetProbe(*p.pet).stage().fellBack());
     p.desktop.advance(1);
-    EXPECT_TRUE(p.pet->stage().fellBack());
+    EXPECT_TRUE(PetProbe(*p.pet).stage().fellBack());
 }
 
 struct LogLines final : Log::Sink {
@@ -278,15 +278,15 @@ TEST(PetControllerRecovery, WithoutAnInstalledWebStageANativeStageThatCannotStar
         if (stall) {
             p.desktop.advance(10.5);
         } else {
-            p.pet->received(hello());
-            p.pet->received({StageMessage::Error{"start", "the stage's files"}});
+            PetProbe(*p.pet).received(hello());
+            PetProbe(*p.pet).received({StageMessage::Error{"start", "the stage's files"}});
         }
-        EXPECT_TRUE(p.pet->stage().stuck());
-        EXPECT_FALSE(p.pet->stage().fellBack());
+        EXPECT_TRUE(PetProbe(*p.pet).stage().stuck());
+        EXPECT_FALSE(PetProbe(*p.pet).stage().fellBack());
         EXPECT_EQ(p.maker.webAsks, 0);
-        EXPECT_EQ(p.pet->stage().web(), nullptr);
-        EXPECT_NE(p.pet->stage().native(), nullptr);
-        EXPECT_FALSE(p.pet->lastError().empty());
+        EXPECT_EQ(PetProbe(*p.pet).stage().web(), nullptr);
+        EXPECT_NE(PetProbe(*p.pet).stage().native(), nullptr);
+        EXPECT_FALSE(PetProbe(*p.pet).lastError().empty());
         EXPECT_EQ(failed, 1);
         EXPECT_EQ(log.count("the native stage could not start and the web stage is not installed"), 1u);
         // Said once: later checks leave it there.
@@ -312,7 +312,7 @@ TEST(PetControllerStart, AWebStageThatIsNotInstalledIsNeverMade) {
         p.maker.canWeb = true;
         p.maker.webThere = false;
         EXPECT_FALSE(p.start());
-        EXPECT_EQ(p.pet->lastError(), "no stage");
+        EXPECT_EQ(PetProbe(*p.pet).lastError(), "no stage");
         EXPECT_EQ(p.maker.webAsks, 0);
         EXPECT_EQ(log.count(c.line), 1u);
     }
@@ -326,14 +326,14 @@ TEST(PetControllerStart, AWebPageThatCannotStartSaysWhyInTheLog) {
     p.options.stage = LaunchOptions::Stage::web;
     p.maker.canWeb = true;
     ASSERT_TRUE(p.start());
-    ASSERT_NE(p.pet->stage().web(), nullptr);
-    p.pet->received({StageMessage::Error{"start", "no WebGL 2"}});
+    ASSERT_NE(PetProbe(*p.pet).stage().web(), nullptr);
+    PetProbe(*p.pet).received({StageMessage::Error{"start", "no WebGL 2"}});
     EXPECT_EQ(log.count(noWebGl), 1u);
-    p.pet->received({StageMessage::Error{"start", "the stage's files"}});
+    PetProbe(*p.pet).received({StageMessage::Error{"start", "the stage's files"}});
     EXPECT_EQ(log.count("the web stage's page could not start"), 1u);
     EXPECT_EQ(log.count(noWebGl), 1u);
     // Errors of a running page are the page's business and not a start's.
-    p.pet->received({StageMessage::Error{"frame", "no WebGL 2"}});
+    PetProbe(*p.pet).received({StageMessage::Error{"frame", "no WebGL 2"}});
     EXPECT_EQ(log.count(noWebGl), 1u);
     EXPECT_EQ(p.maker.webAsks, 1);
 }
@@ -344,53 +344,53 @@ TEST(PetControllerStart, AWebPageThatNeverAnswersItsLoadSaysSoInTheLog) {
     p.options.stage = LaunchOptions::Stage::web;
     p.maker.canWeb = true;
     ASSERT_TRUE(p.start());
-    ASSERT_NE(p.pet->stage().web(), nullptr);
+    ASSERT_NE(PetProbe(*p.pet).stage().web(), nullptr);
     EXPECT_EQ(log.count("the web stage's page did not answer its load in time"), 0u);
     p.desktop.advance(30);
     EXPECT_GE(log.count("the web stage's page did not answer its load in time"), 1u);
-    EXPECT_GE(p.pet->counts().stalls, 1);
+    EXPECT_GE(PetProbe(*p.pet).counts().stalls, 1);
 }
 
 TEST(PetControllerRecovery, OnlyTheRealRunFallsBack) {
     Pet p(LaunchOptions::Mode::hidden);
     p.maker.canWeb = true;
     p.readyStage();
-    p.pet->received({StageMessage::Error{"start", "no engine"}});
-    EXPECT_FALSE(p.pet->stage().fellBack());
-    EXPECT_NE(p.pet->stage().brain(), nullptr);
+    PetProbe(*p.pet).received({StageMessage::Error{"start", "no engine"}});
+    EXPECT_FALSE(PetProbe(*p.pet).stage().fellBack());
+    EXPECT_NE(PetProbe(*p.pet).stage().brain(), nullptr);
 }
 
 TEST(PetControllerCheck, AReleaseLostOutsideIsEndedByTheStageCheck) {
     Pet p;
     p.readyStage();
     auto& pet = *p.pet;
-    const WorldRect frame = pet.panels().petPanel().frame();
+    const WorldRect frame = PetProbe(pet).panels().petPanel().frame();
     p.desktop.pointer = {frame.x + frame.w / 2, frame.y + frame.h / 2};
-    pet.pointer().sample(p.desktop.pointer, p.desktop.clock.uptime);
-    const auto seq = pet.session().link.seq();
-    pet.received({StageMessage::Hit{true, "head", std::int64_t(seq)}});
-    ASSERT_TRUE(pet.pointer().decided());
+    PetProbe(pet).pointer().sample(p.desktop.pointer, p.desktop.clock.uptime);
+    const auto seq = PetProbe(pet).session().link.seq();
+    PetProbe(pet).received({StageMessage::Hit{true, "head", std::int64_t(seq)}});
+    ASSERT_TRUE(PetProbe(pet).pointer().decided());
     p.desktop.buttons = 1;
-    pet.pointer().button(true, 5, 5);
-    ASSERT_TRUE(pet.session().link.lease().pressed);
+    PetProbe(pet).pointer().button(true, 5, 5);
+    ASSERT_TRUE(PetProbe(pet).session().link.lease().pressed);
     p.desktop.buttons = 0;
     p.brain().sent.clear();
-    pet.checkStage();
-    EXPECT_EQ(pet.counts().pressesEnded, 1);
-    EXPECT_FALSE(pet.session().link.lease().pressed);
+    PetProbe(pet).checkStage();
+    EXPECT_EQ(PetProbe(pet).counts().pressesEnded, 1);
+    EXPECT_FALSE(PetProbe(pet).session().link.lease().pressed);
     ASSERT_EQ(p.brain().of("button").size(), 1u);
 }
 
 TEST(PetControllerTimer, RunsEverySecondWhileShownAndEveryMinuteWhileHidden) {
     Pet p;
     p.readyStage();
-    EXPECT_EQ(p.pet->activityTimer()->interval(), 1);
+    EXPECT_EQ(PetProbe(*p.pet).activityTimer()->interval(), 1);
     p.pet->show(false);
-    EXPECT_EQ(p.pet->state(), PetState::hidden);
-    EXPECT_EQ(p.pet->activityTimer()->interval(), 60);
-    const auto fires = p.pet->counts().timerFires;
+    EXPECT_EQ(PetProbe(*p.pet).state(), PetState::hidden);
+    EXPECT_EQ(PetProbe(*p.pet).activityTimer()->interval(), 60);
+    const auto fires = PetProbe(*p.pet).counts().timerFires;
     p.desktop.advance(120);
-    EXPECT_EQ(p.pet->counts().timerFires - fires, 2);
+    EXPECT_EQ(PetProbe(*p.pet).counts().timerFires - fires, 2);
 }
 
 TEST(PetControllerWatch, TheWatcherSeesThePanelShownAndHidden) {
@@ -415,10 +415,10 @@ TEST(PetControllerTeardown, DiscardStopsEverything) {
     p.pet->discard();
     EXPECT_TRUE(p.maker.nativeTornDown);
     EXPECT_TRUE(p.maker.brainTornDown);
-    EXPECT_EQ(p.pet->activityTimer(), nullptr);
-    EXPECT_FALSE(p.pet->panels().petPanel().visible());
-    EXPECT_EQ(p.pet->feed().rate(), CursorFeed::Rate::stopped());
-    EXPECT_FALSE(p.pet->feed().monitoring());
+    EXPECT_EQ(PetProbe(*p.pet).activityTimer(), nullptr);
+    EXPECT_FALSE(PetProbe(*p.pet).panels().petPanel().visible());
+    EXPECT_EQ(PetProbe(*p.pet).feed().rate(), CursorFeed::Rate::stopped());
+    EXPECT_FALSE(PetProbe(*p.pet).feed().monitoring());
     EXPECT_TRUE(p.desktop.timers.live.empty());
 }
 
@@ -435,17 +435,17 @@ struct WebPet : Pet {
 TEST(PetControllerWeb, TheWebChoiceMakesTheHostAtTheStagePanelsSizeAndRunsItsSession) {
     WebPet p;
     ASSERT_TRUE(p.start());
-    EXPECT_EQ(p.pet->stage().native(), nullptr);
-    EXPECT_EQ(p.pet->stage().brain(), nullptr);
-    ASSERT_NE(p.pet->stage().web(), nullptr);
+    EXPECT_EQ(PetProbe(*p.pet).stage().native(), nullptr);
+    EXPECT_EQ(PetProbe(*p.pet).stage().brain(), nullptr);
+    ASSERT_NE(PetProbe(*p.pet).stage().web(), nullptr);
     EXPECT_EQ(p.web().loads, 1);
-    EXPECT_TRUE(p.pet->session().link.loadingSince().has_value());
-    p.pet->received(hello());
+    EXPECT_TRUE(PetProbe(*p.pet).session().link.loadingSince().has_value());
+    PetProbe(*p.pet).received(hello());
     EXPECT_EQ(p.web().of("init").size(), 1u);
     EXPECT_EQ(p.web().of("placed").size(), 1u);
     p.heard.clear();
-    p.pet->received(readyMessage());
-    EXPECT_FALSE(p.pet->session().link.loadingSince().has_value());
+    PetProbe(*p.pet).received(readyMessage());
+    EXPECT_FALSE(PetProbe(*p.pet).session().link.loadingSince().has_value());
     EXPECT_EQ(p.heard.front(), "ready");
     EXPECT_EQ(p.web().of("state").size(), 1u);
 }
@@ -456,8 +456,8 @@ TEST(PetControllerWeb, APageThatNeverReportsReadyIsReloadedAfterTenSeconds) {
     p.desktop.advance(9.5);
     EXPECT_EQ(p.web().loads, 1);
     p.desktop.advance(1);
-    EXPECT_EQ(p.pet->counts().stalls, 1);
-    EXPECT_EQ(p.pet->counts().reloads, 1);
+    EXPECT_EQ(PetProbe(*p.pet).counts().stalls, 1);
+    EXPECT_EQ(PetProbe(*p.pet).counts().reloads, 1);
     EXPECT_EQ(p.web().loads, 2);
 }
 
@@ -465,26 +465,26 @@ TEST(PetControllerWeb, AStalledCallReloadsAndTheThirdLossInAMinutePauses) {
     WebPet p;
     p.readyStage();
     p.web().isFrozen = true;
-    p.pet->checkStage();
-    EXPECT_EQ(p.pet->counts().stalls, 1);
+    PetProbe(*p.pet).checkStage();
+    EXPECT_EQ(PetProbe(*p.pet).counts().stalls, 1);
     EXPECT_EQ(p.web().loads, 2);
     p.web().isFrozen = false;
-    p.pet->received(hello());
-    p.pet->received(readyMessage());
+    PetProbe(*p.pet).received(hello());
+    PetProbe(*p.pet).received(readyMessage());
     // The page process ends, then the stalled call again: the third loss within the minute.
     p.web().onTerminate();
-    EXPECT_EQ(p.pet->counts().terminated, 1);
+    EXPECT_EQ(PetProbe(*p.pet).counts().terminated, 1);
     EXPECT_EQ(p.web().loads, 3);
-    p.pet->received(hello());
-    p.pet->received(readyMessage());
+    PetProbe(*p.pet).received(hello());
+    PetProbe(*p.pet).received(readyMessage());
     p.web().isFrozen = true;
-    p.pet->checkStage();
+    PetProbe(*p.pet).checkStage();
     EXPECT_TRUE(p.pet->stagePaused());
     EXPECT_EQ(p.web().loads, 3);
-    EXPECT_EQ(p.pet->state(), PetState::hidden);
+    EXPECT_EQ(PetProbe(*p.pet).state(), PetState::hidden);
     // Paused, the frozen page is left alone; restarting reloads it.
-    p.pet->checkStage();
-    EXPECT_EQ(p.pet->counts().stalls, 2);
+    PetProbe(*p.pet).checkStage();
+    EXPECT_EQ(PetProbe(*p.pet).counts().stalls, 2);
     p.web().isFrozen = false;
     p.pet->restart();
     EXPECT_FALSE(p.pet->stagePaused());
@@ -495,7 +495,7 @@ TEST(PetControllerWeb, WithoutAWebHostTheStartFailsWithNoStage) {
     WebPet p;
     p.maker.canWeb = false;
     EXPECT_FALSE(p.start());
-    EXPECT_EQ(p.pet->lastError(), "no stage");
+    EXPECT_EQ(PetProbe(*p.pet).lastError(), "no stage");
     EXPECT_EQ(p.maker.lastNative, nullptr);
 }
 

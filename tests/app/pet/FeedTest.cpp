@@ -192,13 +192,14 @@ TEST(FeedOfThePet, ARestingPointerAwayFromThePetSendsNothing) {
     desktop.folder = folder.path;
     LaunchOptions options;
     options.feed = LaunchOptions::Feed::f2;
-    PetController pet(options, 1, true, desktop, maker);
+    const auto petOwner = PetProbe::make(options, 1, true, desktop, maker);
+    PetController& pet = *petOwner;
     pet.start([](bool) {});
-    pet.received({StageMessage::Hello{1, "r1"}});
-    pet.received({StageReady{}});
+    PetProbe(pet).received({StageMessage::Hello{1, "r1"}});
+    PetProbe(pet).received({StageReady{}});
     desktop.advance(5);
-    EXPECT_EQ(pet.counts().cursorSent, 0);
-    EXPECT_GE(pet.feed().counts().reads, 18);
+    EXPECT_EQ(PetProbe(pet).counts().cursorSent, 0);
+    EXPECT_GE(PetProbe(pet).feed().counts().reads, 18);
 }
 
 } // namespace

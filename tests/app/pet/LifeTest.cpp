@@ -33,7 +33,7 @@ struct Life {
         desktop.clock.wall = wall;
     }
     PetController& start(bool ready = true) {
-        pet = std::make_unique<PetController>(options, 1.0, true, desktop, maker);
+        pet = PetProbe::make(options, 1.0, true, desktop, maker);
         PetProbe(*pet).hooks().recordEvents = true;
         pet->onCare = [this](CareSource, const std::optional<std::string>& first, const std::string&) {
             cares.push_back(first.value_or(""));
@@ -41,8 +41,8 @@ struct Life {
         pet->onNeeds = [this](const Needs&) { ++needsTold; };
         pet->start([](bool) {});
         if (ready) {
-            pet->received({StageMessage::Hello{1, "r1"}});
-            pet->received({StageReady{}});
+            PetProbe(*pet).received({StageMessage::Hello{1, "r1"}});
+            PetProbe(*pet).received({StageReady{}});
         }
         return *pet;
     }
@@ -53,9 +53,9 @@ struct Life {
 TEST(PetLife, NeedsAndPetTimeAdvanceAndAreWrittenInTheRealRun) {
     Life l;
     auto& pet = l.start();
-    const double hunger = pet.upkeep().needs()[Need::hunger];
+    const double hunger = PetProbe(pet).upkeep().needs()[Need::hunger];
     l.desktop.advance(125);
-    EXPECT_LT(pet.upkeep().needs()[Need::hunger], hunger);
+    EXPECT_LT(PetProbe(pet).upkeep().needs()[Need::hunger], hunger);
     ASSERT_TRUE(l.has(NeedsFile::fileName));
     ASSERT_TRUE(l.has(TimeFile::fileName));
     const auto needs = NeedsFile::read(l.folder.path);
@@ -71,15 +71,15 @@ TEST(PetLife, NothingIsWrittenOutsideTheRealRun) {
     for (auto mode : {LaunchOptions::Mode::hidden, LaunchOptions::Mode::measure}) {
         Life l(mode);
         auto& pet = l.start();
-        const Needs before = pet.upkeep().needs();
+        const Needs before = PetProbe(pet).upkeep().needs();
         l.desktop.advance(125);
-        pet.received({StageMessage::Activity{NeedActivity::fridge, ActivityPhase::done}});
-        pet.received({StageMessage::Keep{{{"pets", 3}}}});
+        PetProbe(pet).received({StageMessage::Activity{NeedActivity::fridge, ActivityPhase::done}});
+        PetProbe(pet).received({StageMessage::Keep{{{"pets", 3}}}});
         pet.keepNeeds();
         pet.noteKindTouches(2);
-        EXPECT_EQ(pet.upkeep().needs(), before);
+        EXPECT_EQ(PetProbe(pet).upkeep().needs(), before);
         EXPECT_TRUE(fs::is_empty(l.folder.path)) << rawValue(mode);
-        EXPECT_NE(pet.state(), PetState::hidden);
+        EXPECT_NE(PetProbe(pet).state(), PetState::hidden);
         EXPECT_FALSE(l.brain().of("state").empty());
     }
 }
@@ -88,45 +88,45 @@ TEST(PetLife, AFridgeDoneInTheRealRunFillsHungerAndTellsTheCare) {
     Life l;
     auto& pet = l.start();
     l.desktop.advance(3600 * 3); // hunger drops
-    const double hunger = pet.upkeep().needs()[Need::hunger];
+    const double hunger = PetProbe(pet).upkeep().needs()[Need::hunger];
     ASSERT_LT(hunger, 1);
-    pet.received({StageMessage::Activity{NeedActivity::fridge, ActivityPhase::done}});
-    EXPECT_GT(pet.upkeep().needs()[Need::hunger], hunger);
-    EXPECT_EQ(NeedsFile::read(l.folder.path).value()[Need::hunger], pet.upkeep().needs()[Need::hunger]);
+    PetProbe(pet).received({StageMessage::Activity{NeedActivity::fridge, ActivityPhase::done}});
+    EXPECT_GT(PetProbe(pet).upkeep().needs()[Need::hunger], hunger);
+    EXPECT_EQ(NeedsFile::read(l.folder.path).value()[Need::hunger], PetProbe(pet).upkeep().needs()[Need::hunger]);
     ASSERT_EQ(l.cares.size(), 1u);
     EXPECT_EQ(l.cares[0], "activity.fridge");
-    EXPECT_EQ(pet.upkeep().time().total(DayCount::fridge), 1);
-    EXPECT_EQ(pet.upkeep().time().total(DayCount::needs), 1);
+    EXPECT_EQ(PetProbe(pet).upkeep().time().total(DayCount::fridge), 1);
+    EXPECT_EQ(PetProbe(pet).upkeep().time().total(DayCount::needs), 1);
 }
 
 TEST(PetLife, AKeepIsWrittenOnlyInTheRealRunAndRefusedAfterForgetting) {
     Life l;
     auto& pet = l.start();
-    pet.received({StageMessage::Keep{{{"pets", 3}}}});
-    EXPECT_EQ(pet.counts().keepWrites, 1);
+    PetProbe(pet).received({StageMessage::Keep{{{"pets", 3}}}});
+    EXPECT_EQ(PetProbe(pet).counts().keepWrites, 1);
     EXPECT_EQ(PetMemory::read(l.folder.path).value().at("pets"), 3);
     pet.forgetMemory();
-    pet.received({StageMessage::Keep{{{"pets", 4}}}});
-    EXPECT_EQ(pet.counts().keeps, 2);
-    EXPECT_EQ(pet.counts().keepWrites, 1);
-    EXPECT_FALSE(pet.upkeep().memory().has_value());
+    PetProbe(pet).received({StageMessage::Keep{{{"pets", 4}}}});
+    EXPECT_EQ(PetProbe(pet).counts().keeps, 2);
+    EXPECT_EQ(PetProbe(pet).counts().keepWrites, 1);
+    EXPECT_FALSE(PetProbe(pet).upkeep().memory().has_value());
 }
 
 TEST(PetLife, TheUserIdleForAMinutePutsThePetToSleepAndAnotherStateWakesIt) {
     Life l;
     auto& pet = l.start();
-    EXPECT_EQ(pet.state(), PetState::idle);
+    EXPECT_EQ(PetProbe(pet).state(), PetState::idle);
     l.desktop.idle = 61;
     l.desktop.advance(1.1);
-    EXPECT_EQ(pet.state(), PetState::asleepIdle);
-    EXPECT_EQ(pet.feed().rate(), CursorFeed::Rate::stopped());
+    EXPECT_EQ(PetProbe(pet).state(), PetState::asleepIdle);
+    EXPECT_EQ(PetProbe(pet).feed().rate(), CursorFeed::Rate::stopped());
     l.desktop.idle = 0;
     l.desktop.advance(1.1);
-    EXPECT_EQ(pet.state(), PetState::asleepPresent);
+    EXPECT_EQ(PetProbe(pet).state(), PetState::asleepPresent);
     // Asking for a need wakes the sleeping pet first.
     l.brain().sent.clear();
     pet.sendNeed(Need::hunger);
-    EXPECT_EQ(pet.state(), PetState::active);
+    EXPECT_EQ(PetProbe(pet).state(), PetState::active);
     EXPECT_EQ(l.brain().of("activity"), std::vector<std::string>{R"({"t":"activity","kind":"fridge"})"});
 }
 
@@ -135,21 +135,21 @@ TEST(PetLife, HiddenWithTheUserAwayTheReturnTwoHoursLaterIsTold) {
     auto& pet = l.start();
     pet.settings().setPersonAway(true);
     pet.show(false);
-    ASSERT_TRUE(pet.upkeep().leftAt().has_value());
+    ASSERT_TRUE(PetProbe(pet).upkeep().leftAt().has_value());
     l.desktop.clock.wall += 2 * 3600;
     pet.settings().setPersonAway(false);
     l.brain().sent.clear();
     pet.show(true);
     ASSERT_EQ(l.brain().of("away").size(), 1u);
     EXPECT_EQ(l.brain().of("away")[0], R"({"t":"away","since":"hours"})");
-    EXPECT_FALSE(pet.upkeep().pendingAway().has_value());
+    EXPECT_FALSE(PetProbe(pet).upkeep().pendingAway().has_value());
 }
 
 TEST(PetLife, HiddenWithTheUserPresentNothingIsTold) {
     Life l;
     auto& pet = l.start();
     pet.show(false);
-    EXPECT_FALSE(pet.upkeep().leftAt().has_value());
+    EXPECT_FALSE(PetProbe(pet).upkeep().leftAt().has_value());
     l.desktop.clock.wall += 2 * 3600;
     l.brain().sent.clear();
     pet.show(true);
@@ -160,9 +160,9 @@ TEST(PetLife, TheFunLevelIsSentRoundedAndOnlyOnChange) {
     Life l;
     auto& pet = l.start();
     l.brain().sent.clear();
-    pet.sendFun(false);
+    PetProbe(pet).sendFun(false);
     EXPECT_TRUE(l.brain().of("fun").empty());
-    pet.sendFun(true);
+    PetProbe(pet).sendFun(true);
     EXPECT_EQ(l.brain().of("fun").size(), 1u);
 }
 
@@ -173,11 +173,11 @@ TEST(PetLife, ATimeFileFromYesterdayDriftsTheNeedsAndWaitsToTellTheAbsence) {
     earlier.seen(l.desktop.clock.wall - 26 * 3600);
     ASSERT_TRUE(TimeFile::write(earlier, l.folder.path));
     auto& pet = l.start(false);
-    EXPECT_LT(pet.upkeep().needs()[Need::hunger], 1);
-    EXPECT_EQ(NeedsFile::read(l.folder.path).value(), pet.upkeep().needs());
-    ASSERT_TRUE(pet.upkeep().pendingAway().has_value());
-    pet.received({StageMessage::Hello{1, "r1"}});
-    pet.received({StageReady{}});
+    EXPECT_LT(PetProbe(pet).upkeep().needs()[Need::hunger], 1);
+    EXPECT_EQ(NeedsFile::read(l.folder.path).value(), PetProbe(pet).upkeep().needs());
+    ASSERT_TRUE(PetProbe(pet).upkeep().pendingAway().has_value());
+    PetProbe(pet).received({StageMessage::Hello{1, "r1"}});
+    PetProbe(pet).received({StageReady{}});
     EXPECT_EQ(l.brain().of("away").size(), 1u);
     EXPECT_FALSE(l.brain().of("say").empty());
 }
@@ -193,12 +193,12 @@ TEST(PetSettings, UnchangedSettingsSendNothingAndAReadyStageGrowsInPlace) {
     pet.settings().setWanders(false);
     EXPECT_EQ(l.brain().of("wander").size(), 1u);
     const int loads = l.brain().loads;
-    pet.resize(pet.session().link.petHeight());
+    pet.resize(PetProbe(pet).session().link.petHeight());
     EXPECT_EQ(l.brain().of("size").size(), 0u);
     pet.resize(180);
     EXPECT_EQ(l.brain().of("size").size(), 1u);
     EXPECT_EQ(l.brain().loads, loads);
-    EXPECT_EQ(pet.feed().petHeight, 180);
+    EXPECT_EQ(PetProbe(pet).feed().petHeight, 180);
 }
 
 TEST(PetSettings, RequestsWaitForAReadyShownStage) {
@@ -208,8 +208,8 @@ TEST(PetSettings, RequestsWaitForAReadyShownStage) {
     pet.playGame(SoloGame::fetch);
     EXPECT_TRUE(l.brain().of("activity").empty());
     EXPECT_TRUE(l.brain().of("game").empty());
-    pet.received({StageMessage::Hello{1, "r1"}});
-    pet.received({StageReady{}});
+    PetProbe(pet).received({StageMessage::Hello{1, "r1"}});
+    PetProbe(pet).received({StageReady{}});
     pet.playGame(SoloGame::fetch);
     EXPECT_EQ(l.brain().of("game").size(), 1u);
     pet.show(false);
@@ -221,30 +221,30 @@ TEST(PetSettings, OverFullScreenReachesBothPanels) {
     Life l;
     auto& pet = l.start();
     pet.overFullScreen(true);
-    EXPECT_TRUE(pet.panels().petPanel().overFullScreen());
-    EXPECT_TRUE(pet.panels().stagePanel().overFullScreen());
+    EXPECT_TRUE(PetProbe(pet).panels().petPanel().overFullScreen());
+    EXPECT_TRUE(PetProbe(pet).panels().stagePanel().overFullScreen());
     pet.overFullScreen(false);
-    EXPECT_FALSE(pet.panels().petPanel().overFullScreen());
+    EXPECT_FALSE(PetProbe(pet).panels().petPanel().overFullScreen());
 }
 
 TEST(PetMessagesOfTheStage, MotionsGestureTouchGameAndSpeak) {
     Life l(LaunchOptions::Mode::hidden);
     auto& pet = l.start();
-    pet.received({StageMessage::Motion{"stretch"}});
-    EXPECT_DOUBLE_EQ(pet.session().reactingUntil, l.desktop.clock.uptime + 1.5);
-    EXPECT_FALSE(pet.session().motionPlaying);
-    EXPECT_EQ(pet.state(), PetState::active);
-    pet.received({StageMessage::Motion{"dance"}});
-    EXPECT_TRUE(pet.session().motionPlaying);
-    pet.received({StageMessage::Motion{"doze"}});
-    EXPECT_FALSE(pet.session().motionPlaying);
-    pet.received({StageMessage::Game{SoloGame::copycat, ActivityPhase::done, 7}});
-    EXPECT_EQ(pet.session().gameScores.at("copycat"), 7);
+    PetProbe(pet).received({StageMessage::Motion{"stretch"}});
+    EXPECT_DOUBLE_EQ(PetProbe(pet).session().reactingUntil, l.desktop.clock.uptime + 1.5);
+    EXPECT_FALSE(PetProbe(pet).session().motionPlaying);
+    EXPECT_EQ(PetProbe(pet).state(), PetState::active);
+    PetProbe(pet).received({StageMessage::Motion{"dance"}});
+    EXPECT_TRUE(PetProbe(pet).session().motionPlaying);
+    PetProbe(pet).received({StageMessage::Motion{"doze"}});
+    EXPECT_FALSE(PetProbe(pet).session().motionPlaying);
+    PetProbe(pet).received({StageMessage::Game{SoloGame::copycat, ActivityPhase::done, 7}});
+    EXPECT_EQ(PetProbe(pet).session().gameScores.at("copycat"), 7);
     EXPECT_EQ(l.cares, std::vector<std::string>{"game.copycat"});
-    pet.received({StageMessage::Voice{"voice.en.hi", "none"}});
-    EXPECT_EQ(pet.counts().voices, 1);
-    EXPECT_EQ(pet.counts().sounds, 0);
-    pet.received({StageMessage::Speak{PetLine::busy}});
+    PetProbe(pet).received({StageMessage::Voice{"voice.en.hi", "none"}});
+    EXPECT_EQ(PetProbe(pet).counts().voices, 1);
+    EXPECT_EQ(PetProbe(pet).counts().sounds, 0);
+    PetProbe(pet).received({StageMessage::Speak{PetLine::busy}});
     ASSERT_EQ(l.brain().of("say").size(), 1u);
     EXPECT_NE(l.brain().of("say")[0].find("Busy!"), std::string::npos);
     EXPECT_NE(l.brain().of("say")[0].find("shout"), std::string::npos);
@@ -261,7 +261,7 @@ TEST(PetMessagesOfTheStage, TheBusyBubbleSpeaksTheUsersLanguage) {
     });
     Life l;
     auto& pet = l.start();
-    pet.received({StageMessage::Speak{PetLine::busy}});
+    PetProbe(pet).received({StageMessage::Speak{PetLine::busy}});
     PetWords::use(nullptr);
     ASSERT_EQ(l.brain().of("say").size(), 1u);
     EXPECT_NE(l.brain().of("say")[0].find("Besetzt!"), std::string::npos) << l.brain().of("say")[0];
@@ -274,11 +274,11 @@ TEST(PetMessagesOfTheStage, APokeRaisesAReactionAndActivatesThePet) {
     std::vector<std::string> gestures;
     pet.onGesture = [&](const std::string& g) { gestures.push_back(g); };
     l.desktop.clock.uptime += 5;
-    pet.received({StageMessage::Gesture{"poke"}});
-    pet.received({StageMessage::Motion{"boop"}});
+    PetProbe(pet).received({StageMessage::Gesture{"poke"}});
+    PetProbe(pet).received({StageMessage::Motion{"boop"}});
     EXPECT_EQ(gestures, std::vector<std::string>{"poke"});
-    EXPECT_EQ(pet.state(), PetState::active);
-    EXPECT_GT(pet.session().reactingUntil, l.desktop.clock.uptime);
+    EXPECT_EQ(PetProbe(pet).state(), PetState::active);
+    EXPECT_GT(PetProbe(pet).session().reactingUntil, l.desktop.clock.uptime);
 }
 
 TEST(PetWords, TheSentencesOfThePet) {

@@ -167,23 +167,25 @@ TEST(PetMark, TheMarkSitsOverTheFriendsPetAndFollowsIt) {
         made.push_back(m.get());
         return m;
     };
-    PetController pet(LaunchOptions{}, 1.0, true, desktop, maker);
+    const auto petOwner = PetProbe::make(LaunchOptions{}, 1.0, true, desktop, maker);
+    PetController& pet = *petOwner;
     pet.start([](bool) {});
-    pet.received({StageMessage::Hello{1, "r1"}});
-    pet.received({StageReady{}});
+    PetProbe(pet).received({StageMessage::Hello{1, "r1"}});
+    PetProbe(pet).received({StageReady{}});
     pet.markTogether(PartnerPresence::Shown::here, false, false);
     ASSERT_EQ(made.size(), 1u);
     // No friend's pet drawn: over the pet's own head, a pet's height above its feet.
     const auto overHead = [&pet] {
-        const WorldPlacement& p = pet.session().link.placement();
-        return WorldRect{std::round(p.feetX - 9), std::round(p.feetY - pet.session().link.petHeight() - 24), 18, 18};
+        const WorldPlacement& p = PetProbe(pet).session().link.placement();
+        return WorldRect{std::round(p.feetX - 9),
+                         std::round(p.feetY - PetProbe(pet).session().link.petHeight() - 24), 18, 18};
     };
-    const WorldRect before = pet.panels().petPanel().frame();
+    const WorldRect before = PetProbe(pet).panels().petPanel().frame();
     EXPECT_TRUE(made[0]->shown);
     EXPECT_EQ(made[0]->rect, overHead());
     EXPECT_GT(made[0]->rect.y, before.y + 4);
-    pet.received({StageWant{1500, 600, 100, 190, 200, 200, 1}});
-    const WorldRect after = pet.panels().petPanel().frame();
+    PetProbe(pet).received({StageWant{1500, 600, 100, 190, 200, 200, 1}});
+    const WorldRect after = PetProbe(pet).panels().petPanel().frame();
     ASSERT_FALSE(after == before);
     EXPECT_EQ(made[0]->rect, overHead());
     // The pet lies down where it stood: its drawn head is low, and the mark comes down with it by

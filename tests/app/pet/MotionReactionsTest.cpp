@@ -22,15 +22,16 @@ TEST(MotionReactions, ShortReactionsLastOneAndAHalfSeconds) {
         desktop.folder = folder.path;
         LaunchOptions options;
         options.mode = LaunchOptions::Mode::hidden;
-        PetController pet(options, 1.0, true, desktop, maker);
+        const auto petOwner = PetProbe::make(options, 1.0, true, desktop, maker);
+        PetController& pet = *petOwner;
         pet.start([](bool) {});
         desktop.clock.uptime += 3;
         const double now = desktop.clock.uptime;
-        pet.received({StageMessage::Motion{c.name}});
-        EXPECT_EQ(pet.session().motionPlaying, !c.brief);
-        EXPECT_DOUBLE_EQ(pet.session().reactingUntil, c.brief ? now + 1.5 : 0);
-        pet.received({StageMessage::Motion{"idle"}});
-        EXPECT_FALSE(pet.session().motionPlaying);
+        PetProbe(pet).received({StageMessage::Motion{c.name}});
+        EXPECT_EQ(PetProbe(pet).session().motionPlaying, !c.brief);
+        EXPECT_DOUBLE_EQ(PetProbe(pet).session().reactingUntil, c.brief ? now + 1.5 : 0);
+        PetProbe(pet).received({StageMessage::Motion{"idle"}});
+        EXPECT_FALSE(PetProbe(pet).session().motionPlaying);
     }
 }
 

@@ -20,13 +20,14 @@ TEST(QuietShow, InQuietHoursOnlyTheLaunchShowPlays) {
         desktop.folder = folder.path;
         LaunchOptions options;
         options.mode = LaunchOptions::Mode::show;
-        PetController pet(options, 1.0, true, desktop, maker);
+        const auto petOwner = PetProbe::make(options, 1.0, true, desktop, maker);
+        PetController& pet = *petOwner;
         pet.start([](bool) {});
-        pet.received({StageMessage::Hello{1, "r1"}});
-        pet.received({StageReady{}});
+        PetProbe(pet).received({StageMessage::Hello{1, "r1"}});
+        PetProbe(pet).received({StageReady{}});
         pet.settings().setQuietHours(c.quiet);
         pet.refreshDaytime(desktop.now());
-        ASSERT_TRUE(pet.state() == PetState::idle || pet.state() == PetState::active);
+        ASSERT_TRUE(PetProbe(pet).state() == PetState::idle || PetProbe(pet).state() == PetState::active);
         const bool quiet = c.quiet && c.quiet->mask != 0;
         EXPECT_EQ(pet.canShowStage(Moment::launch), c.launch) << quiet;
         EXPECT_EQ(pet.canShowStage(Moment::reached), c.reached) << quiet;

@@ -26,11 +26,11 @@ struct ShowRig {
     ShowRig() {
         options.mode = LaunchOptions::Mode::show;
         desktop.folder = folder.path;
-        pet = std::make_unique<PetController>(options, 1.0, true, desktop, maker);
+        pet = PetProbe::make(options, 1.0, true, desktop, maker);
         std::optional<bool> started;
         pet->start([&](bool s) { started = s; });
-        pet->received({StageMessage::Hello{1, "r1"}});
-        pet->received({StageReady{}});
+        PetProbe(*pet).received({StageMessage::Hello{1, "r1"}});
+        PetProbe(*pet).received({StageReady{}});
         brain().sent.clear();
     }
     FakeChannel& brain() { return *maker.lastBrain; }
@@ -54,7 +54,7 @@ const std::string arriveText = "{\"t\":\"levelup\",\"phase\":\"arrive\"}";
 TEST(StageUpShow, AFullShowWithASwapRunsItsTimeline) {
     ShowRig rig;
     rig.play(true);
-    ASSERT_TRUE(rig.pet->stageShow());
+    ASSERT_TRUE(PetProbe(*rig.pet).stageShow());
     EXPECT_EQ(rig.phases(), std::vector<std::string>{glowText});
     ASSERT_EQ(rig.drawn().emitters.size(), 1u); // the glow
     EXPECT_FALSE(rig.pet->canShowStage(StageShow::Moment::reached));
@@ -65,7 +65,7 @@ TEST(StageUpShow, AFullShowWithASwapRunsItsTimeline) {
     EXPECT_EQ(rig.swaps, 0);
     rig.desktop.advance(0.15); // 1.81
     EXPECT_EQ(rig.swaps, 1);
-    EXPECT_TRUE(rig.pet->stageShow()->awaiting());
+    EXPECT_TRUE(PetProbe(*rig.pet).stageShow()->awaiting());
     rig.desktop.advance(1.2); // 3.01: arrival without a ready
     EXPECT_EQ(rig.phases(), (std::vector<std::string>{glowText, arriveText}));
     rig.desktop.advance(0.1); // 3.11
@@ -82,7 +82,7 @@ TEST(StageUpShow, AFullShowWithASwapRunsItsTimeline) {
     EXPECT_FALSE(rig.drawn().closed);
     rig.desktop.advance(1.2); // 9.86
     EXPECT_TRUE(rig.drawn().closed);
-    EXPECT_EQ(rig.pet->stageShow(), nullptr);
+    EXPECT_EQ(PetProbe(*rig.pet).stageShow(), nullptr);
     EXPECT_EQ(rig.swaps, 1);
 }
 
@@ -91,9 +91,9 @@ TEST(StageUpShow, AStageReadyAfterTheSwapArrivesAtOnce) {
     rig.play(true);
     rig.desktop.advance(1.81);
     rig.desktop.advance(0.4);
-    rig.pet->received({StageReady{}});
+    PetProbe(*rig.pet).received({StageReady{}});
     EXPECT_EQ(rig.brain().of("levelup").back(), arriveText);
-    EXPECT_TRUE(rig.pet->stageShow()->arrived());
+    EXPECT_TRUE(PetProbe(*rig.pet).stageShow()->arrived());
     rig.desktop.advance(1.0); // past the swap wait
     EXPECT_EQ(rig.phases().size(), 2u);
     // The fade counts from the early arrival: the overlay closes 2.2 + 5.6 + 1.2 s after the start.
@@ -105,7 +105,7 @@ TEST(StageUpShow, HidingThePetMidGlowEndsTheShowAndStillSwaps) {
     ShowRig rig;
     int ends = 0;
     rig.play(true);
-    auto* show = rig.pet->stageShow();
+    auto* show = PetProbe(*rig.pet).stageShow();
     auto before = show->onEnd;
     show->onEnd = [&ends, before] {
         ++ends;
@@ -123,7 +123,7 @@ TEST(StageUpShow, HidingThePetMidGlowEndsTheShowAndStillSwaps) {
     EXPECT_TRUE(rig.drawn().rockets.empty());
     EXPECT_EQ(rig.applause(), 0u);
     EXPECT_EQ(rig.phases(), std::vector<std::string>{glowText});
-    EXPECT_EQ(rig.pet->stageShow(), nullptr);
+    EXPECT_EQ(PetProbe(*rig.pet).stageShow(), nullptr);
     // A second show while one runs swaps at once and draws nothing more.
     rig.pet->show(true);
     rig.play(false);
@@ -166,7 +166,7 @@ TEST(StageUpShow, ADesktopThatCannotDrawStillRunsTheShow) {
     rig.desktop.advance(10);
     EXPECT_EQ(rig.swaps, 1);
     EXPECT_EQ(rig.applause(), 1u);
-    EXPECT_EQ(rig.pet->stageShow(), nullptr);
+    EXPECT_EQ(PetProbe(*rig.pet).stageShow(), nullptr);
 }
 
 struct OverlayRig {

@@ -4,6 +4,7 @@
 // whose engine link records the texts it was sent.
 #include "pet/CursorFeed.h"
 #include "pet/PetController.h"
+#include "pet/PetProbe.h"
 #include "pet/PetDesktop.h"
 #include "pet/PetPanels.h"
 #include "pet/PetPointer.h"

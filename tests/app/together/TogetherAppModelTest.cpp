@@ -6,6 +6,7 @@
 #include "../pet/Support.h"
 #include "Fixture.h"
 #include "pet/PetController.h"
+#include "pet/PetProbe.h"
 #include "shell/AppModel.h"
 #include "together/TogetherRuntime.h"
 
@@ -57,7 +58,7 @@ struct Desk {
         services.folder = [this](const LaunchOptions&) -> std::optional<std::filesystem::path> { return data; };
         services.keys = [](const std::filesystem::path& at) { return std::make_unique<FileKeyStore>(at); };
         services.makePet = [this](const LaunchOptions& options, double alpha, bool takesClicks) {
-            auto made = std::make_unique<PetController>(options, alpha, takesClicks, desktop, maker);
+            auto made = PetProbe::make(options, alpha, takesClicks, desktop, maker);
             pet = made.get();
             return std::unique_ptr<PetControl>(std::move(made));
         };
@@ -90,8 +91,8 @@ struct Desk {
     // The pet's stage says it is there and ready, as after every load.
     void stageReady() {
         ASSERT_TRUE(pet);
-        pet->received({StageMessage::Hello{1, "r1"}});
-        pet->received({StageReady{}});
+        PetProbe(*pet).received({StageMessage::Hello{1, "r1"}});
+        PetProbe(*pet).received({StageReady{}});
     }
 
     Together& together() { return model->together()->controller(); }
@@ -102,8 +103,8 @@ struct Desk {
         return false;
     }
     std::optional<PetMark::Shown> markShown() const {
-        if (!pet || !pet->panels().mark()) return std::nullopt;
-        return pet->panels().mark()->shown;
+        if (!pet || !PetProbe(*pet).panels().mark()) return std::nullopt;
+        return PetProbe(*pet).panels().mark()->shown;
     }
 };
 
@@ -164,18 +165,18 @@ TEST_F(TogetherAppModel, ThePetShowsTheFriendsPresenceTheirFigureAndWhatTheyDidT
     for (Desk* desk : {a.get(), b.get()}) {
         ASSERT_TRUE(until([&] { return desk->markShown() == PetMark::Shown::here; }))
             << "the mark beside the pet does not show the friend";
-        EXPECT_FALSE(desk->pet->session().link.partnerShown);
+        EXPECT_FALSE(PetProbe(*desk->pet).session().link.partnerShown);
     }
     together();
     for (Desk* desk : {a.get(), b.get()}) {
         EXPECT_TRUE(desk->toldWith("partner", R"("on":true)")) << "the stage was not given the friend's pet";
-        EXPECT_TRUE(desk->pet->session().link.partnerShown) << "the pet was not told the friend is shown";
+        EXPECT_TRUE(PetProbe(*desk->pet).session().link.partnerShown) << "the pet was not told the friend is shown";
     }
 
     // A touch on the friend's figure, as the stage reports it, is felt on the friend's computer and
     // captioned with who did it.
     b->marks->captions.clear();
-    a->pet->received({StageTouch{"pet", "head"}});
+    PetProbe(*a->pet).received({StageTouch{"pet", "head"}});
     ASSERT_TRUE(until([&] { return b->toldWith("felt", R"("zone":"head")"); })) << "the touch never reached the friend";
     ASSERT_TRUE(until([&] { return !b->marks->captions.empty(); })) << "no caption of who touched the pet";
     EXPECT_EQ(b->marks->captions.back(), PetMark::caption("Ada", "pet"));
@@ -183,7 +184,7 @@ TEST_F(TogetherAppModel, ThePetShowsTheFriendsPresenceTheirFigureAndWhatTheyDidT
     // Together mode ends: the figure goes and the pet hears it.
     a->together().session().end();
     ASSERT_TRUE(until([&] { return !b->together().session().mode().isOn(); }));
-    for (Desk* desk : {a.get(), b.get()}) EXPECT_FALSE(desk->pet->session().link.partnerShown);
+    for (Desk* desk : {a.get(), b.get()}) EXPECT_FALSE(PetProbe(*desk->pet).session().link.partnerShown);
 }
 
 TEST_F(TogetherAppModel, DeleteEverythingForgetsThePairAndTheKeepsakes) {
@@ -201,7 +202,7 @@ TEST_F(TogetherAppModel, DeleteEverythingForgetsThePairAndTheKeepsakes) {
 TEST_F(TogetherAppModel, AScenePausedAfterRepeatedLossesLeavesTheFriendUntilItRunsAgain) {
     ASSERT_TRUE(until([&] { return b->together().published().partner == PartnerPresence::Shown::here; }));
     // The stage is lost three times within a minute: the scene pauses.
-    for (int i = 0; i < 3; ++i) a->pet->received({StageMessage::Lost{"gone"}});
+    for (int i = 0; i < 3; ++i) PetProbe(*a->pet).received({StageMessage::Lost{"gone"}});
     ASSERT_EQ(a->model->scene(), SceneState::pausedByStage);
     EXPECT_FALSE(a->together().link().client()) << "the link stayed open for a scene that does not run";
     ASSERT_TRUE(until([&] { return b->together().published().partner != PartnerPresence::Shown::here; }));

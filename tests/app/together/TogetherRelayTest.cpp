@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "TogetherWorld.h"
 #include "pet/PetController.h"
+#include "pet/PetProbe.h"
 #include "together/TogetherRuntime.h"
 
 #include <QDateTime>
@@ -47,10 +48,10 @@ struct Computer {
     explicit Computer(RelayOrigin::Endpoint relay) : endpoint(std::move(relay)) {
         options.mode = LaunchOptions::Mode::show;
         desktop.folder = folder.path;
-        pet = std::make_unique<PetController>(options, 1.0, true, desktop, maker);
+        pet = PetProbe::make(options, 1.0, true, desktop, maker);
         pet->start([](bool) {});
-        pet->received({StageMessage::Hello{1, "r1"}});
-        pet->received({StageReady{}});
+        PetProbe(*pet).received({StageMessage::Hello{1, "r1"}});
+        PetProbe(*pet).received({StageReady{}});
     }
 
     Together& together() { return runtime->controller(); }
@@ -123,8 +124,9 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     ASSERT_TRUE(until([&] { return a.together().published().paired && b.together().published().paired; }));
     ASSERT_TRUE(until([&] { return a.together().link().canSend() && b.together().link().canSend(); }));
     for (Computer* c : {&a, &b}) {
-        ASSERT_TRUE(c->pet->panels().mark());
-        EXPECT_EQ(c->pet->panels().mark()->shown, PetMark::Shown::here) << "the mark beside the pet shows the friend";
+        ASSERT_TRUE(PetProbe(*c->pet).panels().mark());
+        EXPECT_EQ(PetProbe(*c->pet).panels().mark()->shown, PetMark::Shown::here)
+            << "the mark beside the pet shows the friend";
     }
 
     // Together: each stage gets the partner's pet, and the greeting plays on both.
@@ -140,7 +142,7 @@ TEST(TogetherRelay, PairPlayGiveWhileAwayAndUnpairThroughTheRelayProgram) {
     ASSERT_TRUE(until([&] { return std::holds_alternative<GameRoom::Asked>(b.together().published().game); }));
     b.together().games().answer(true);
     ASSERT_TRUE(until([&] { return b.toldWith("duo", R"("what":"ballIn")"); }));
-    b.pet->received({StageMessage::Gesture{"poke"}});
+    PetProbe(*b.pet).received({StageMessage::Gesture{"poke"}});
     ASSERT_TRUE(until([&] { return a.toldWith("duo", R"("what":"ballIn")"); }));
     a.together().games().quit();
     ASSERT_TRUE(until([&] { return std::holds_alternative<GameRoom::Off>(b.together().published().game); }));

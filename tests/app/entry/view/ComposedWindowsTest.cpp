@@ -12,6 +12,7 @@
 #include "petlife/TimeFile.h"
 #include "shell/SystemCalendar.h"
 #include "pet/PetController.h"
+#include "pet/PetProbe.h"
 #include "pet/StageHolder.h"
 #include "pet/StageSession.h"
 #include "pet/qt/QtPetDesktop.h"
@@ -440,21 +441,30 @@ TEST_F(ComposedWindows, ThePetRestsWhileEitherPowerDaemonSavesPower) {
             auto* pet = dynamic_cast<PetController*>(c.model->pet());
             ASSERT_NE(pet, nullptr);
             // The rate the stage is shown at, and the one it would have in the pet's state and the power.
-            const auto rate = [&] { return pet->stage().native() ? pet->stage().native()->framesPerSecond() : -1; };
-            const auto rateWhile = [&](bool saving) { return NativeStagePlan::framesPerSecond(pet->state(), false, saving); };
-            const auto awake = [&] { return pet->state() == PetState::idle || pet->state() == PetState::active; };
-            ASSERT_TRUE(pumpUntil([&] { return pet->session().ready() && awake() && rate() == rateWhile(false); }, 30000))
-                << "state " << rawValue(pet->state()) << ", rate " << rate();
+            const auto rate = [&] {
+                return PetProbe(*pet).stage().native() ? PetProbe(*pet).stage().native()->framesPerSecond()
+                                                       : -1;
+            };
+            const auto rateWhile = [&](bool saving) {
+                return NativeStagePlan::framesPerSecond(PetProbe(*pet).state(), false, saving);
+            };
+            const auto awake = [&] {
+                return PetProbe(*pet).state() == PetState::idle || PetProbe(*pet).state() == PetState::active;
+            };
+            ASSERT_TRUE(pumpUntil(
+                [&] { return PetProbe(*pet).session().ready() && awake() && rate() == rateWhile(false); },
+                30000))
+                << "state " << rawValue(PetProbe(*pet).state()) << ", rate " << rate();
 
             // The watch the program made tells the pet at once, not at its next change of state.
             const std::shared_ptr<PowerMode> power = Weather::power();
             fake.change(daemon, QStringLiteral("power-saver"));
             ASSERT_TRUE(pumpUntil([&] { return power->lowPower(); }, 5000));
-            EXPECT_NE(rateWhile(true), rateWhile(false)) << "state " << rawValue(pet->state());
-            EXPECT_EQ(rate(), rateWhile(true)) << "state " << rawValue(pet->state());
+            EXPECT_NE(rateWhile(true), rateWhile(false)) << "state " << rawValue(PetProbe(*pet).state());
+            EXPECT_EQ(rate(), rateWhile(true)) << "state " << rawValue(PetProbe(*pet).state());
             fake.change(daemon, QStringLiteral("balanced"));
             ASSERT_TRUE(pumpUntil([&] { return !power->lowPower(); }, 5000));
-            EXPECT_EQ(rate(), rateWhile(false)) << "state " << rawValue(pet->state());
+            EXPECT_EQ(rate(), rateWhile(false)) << "state " << rawValue(PetProbe(*pet).state());
         }
         EXPECT_EQ(log.recorder->count("note|lifecycle|low power began"), 1u);
         EXPECT_EQ(log.recorder->count("note|lifecycle|low power ended"), 1u);

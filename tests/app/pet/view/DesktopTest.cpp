@@ -143,7 +143,7 @@ struct Desktop : ::testing::Test {
         pet->settings().setWanders(false);
         std::optional<bool> started;
         pet->start([&](bool s) { started = s; });
-        EXPECT_EQ(started, true) << pet->lastError();
+        EXPECT_EQ(started, true) << PetProbe(*pet).lastError();
         return *pet;
     }
     // A pet started, then held asleep with nobody there and the pointer away from it: the point of
@@ -152,23 +152,23 @@ struct Desktop : ::testing::Test {
     std::optional<WorldPoint> asleepAlone(const std::string& run) {
         auto& p = start(LaunchOptions::Mode::show, run);
         if (!waitFor([&] { return ready; }, 30)) {
-            ADD_FAILURE() << p.lastError();
+            ADD_FAILURE() << PetProbe(p).lastError();
             return std::nullopt;
         }
         pump(1.5);
         const auto standing = body();
         if (!standing) return std::nullopt;
         PetProbe(p).hooks().forcedState = PetState::asleepIdle;
-        if (!waitFor([&] { return p.state() == PetState::asleepIdle; }, 5)) return std::nullopt;
+        if (!waitFor([&] { return PetProbe(p).state() == PetState::asleepIdle; }, 5)) return std::nullopt;
         moveTo(40, 40);
         pump(2);
         return standing;
     }
     // A point on the pet's body, on the desktop.
     std::optional<WorldPoint> body() const {
-        const auto& r = pet->session().link.ready();
+        const auto& r = PetProbe(*pet).session().link.ready();
         if (!r) return std::nullopt;
-        const WorldRect f = const_cast<PetController&>(*pet).panels().petPanel().frame();
+        const WorldRect f = PetProbe(const_cast<PetController&>(*pet)).panels().petPanel().frame();
         return WorldPoint{f.x + r->body.x, f.y + r->body.y};
     }
     // Whether the pet's window takes clicks anywhere, by the input region the X server holds for it.
@@ -187,7 +187,7 @@ struct Desktop : ::testing::Test {
             const auto p = body();
             if (!p) return false;
             moveTo(p->x + tries, p->y + down);
-            if (waitFor([&] { return pet->pointer().decided(); }, 1.5)) return true;
+            if (waitFor([&] { return PetProbe(*pet).pointer().decided(); }, 1.5)) return true;
         }
         return false;
     }
@@ -195,7 +195,7 @@ struct Desktop : ::testing::Test {
 
 TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
     auto& p = start(LaunchOptions::Mode::show, "desktop-show");
-    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << PetProbe(p).lastError();
     // The handshake came in order: hello, then ready; the state followed the ready.
     ASSERT_GE(heard.size(), 2u);
     EXPECT_EQ(heard[0], "hello");
@@ -203,9 +203,9 @@ TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
     ASSERT_NE(readyAt, heard.end());
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "hello"), 1);
     // The stage was told the pet's state once it was ready.
-    EXPECT_EQ(p.counts().readies, 1);
-    EXPECT_NE(p.state(), PetState::hidden);
-    EXPECT_TRUE(p.panels().petPanel().ignoresMouse());
+    EXPECT_EQ(PetProbe(p).counts().readies, 1);
+    EXPECT_NE(PetProbe(p).state(), PetState::hidden);
+    EXPECT_TRUE(PetProbe(p).panels().petPanel().ignoresMouse());
     pump(1.5);
 
     // A click far from the pet, and one inside the pet's window but beside it, reach the window below.
@@ -213,10 +213,10 @@ TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
     pump(0.4);
     ASSERT_TRUE(xdotool({"click", "1"}));
     ASSERT_TRUE(waitFor([&] { return below->presses == 1; }, 10));
-    const WorldRect f = p.panels().petPanel().frame();
+    const WorldRect f = PetProbe(p).panels().petPanel().frame();
     moveTo(f.x + 3, f.y + 3);
     pump(0.6);
-    EXPECT_FALSE(p.pointer().decided());
+    EXPECT_FALSE(PetProbe(p).pointer().decided());
     ASSERT_TRUE(xdotool({"click", "1"}));
     ASSERT_TRUE(waitFor([&] { return below->presses == 2; }, 10));
 
@@ -227,7 +227,7 @@ TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
     int pressesBefore = below->presses;
     for (int attempt = 0; attempt < 3 && !poked(); ++attempt) {
         ASSERT_TRUE(hover()) << "the stage never confirmed the pet under the pointer";
-        EXPECT_FALSE(p.panels().petPanel().ignoresMouse());
+        EXPECT_FALSE(PetProbe(p).panels().petPanel().ignoresMouse());
         motions.clear();
         pressesBefore = below->presses;
         ASSERT_TRUE(xdotool({"click", "1"}));
@@ -237,17 +237,17 @@ TEST_F(Desktop, ThePetStartsTakesPokesAndLetsClicksThroughElsewhere) {
     // The poke's reaction plays, and the click that poked never reached the window below.
     EXPECT_TRUE(waitFor([&] { return !motions.empty(); }, 15));
     EXPECT_EQ(below->presses, pressesBefore);
-    EXPECT_EQ(p.state(), PetState::active);
+    EXPECT_EQ(PetProbe(p).state(), PetState::active);
 
     // Away from the pet, clicks pass again.
     moveTo(40, 40);
-    ASSERT_TRUE(waitFor([&] { return !p.pointer().decided(); }, 10));
-    EXPECT_TRUE(p.panels().petPanel().ignoresMouse());
+    ASSERT_TRUE(waitFor([&] { return !PetProbe(p).pointer().decided(); }, 10));
+    EXPECT_TRUE(PetProbe(p).panels().petPanel().ignoresMouse());
 }
 
 TEST_F(Desktop, APointerRestingOnThePetKeepsItClickableAfterThePetFallsAsleep) {
     auto& p = start(LaunchOptions::Mode::show, "desktop-rest");
-    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << PetProbe(p).lastError();
     pump(1.5);
     // The body point of the standing fox lies on the top edge of its back once it curls up to sleep:
     // a little under it, the pointer is over the pet standing and asleep.
@@ -261,7 +261,7 @@ TEST_F(Desktop, APointerRestingOnThePetKeepsItClickableAfterThePetFallsAsleep) {
         ASSERT_TRUE(now.has_value());
         ++samples;
         if (*now) ++taking;
-        if (p.state() == PetState::asleepIdle) ++asleep;
+        if (PetProbe(p).state() == PetState::asleepIdle) ++asleep;
     }
     std::printf("input region held in %d of %d samples of a resting pointer\n", taking, samples);
     ASSERT_EQ(asleep, 12) << "the pet never fell asleep";
@@ -272,7 +272,7 @@ TEST_F(Desktop, APointerRestingOnThePetKeepsItClickableAfterThePetFallsAsleep) {
     // A click there reaches the sleeping pet, not the window below, and wakes it.
     const int pressesBefore = below->presses;
     ASSERT_TRUE(xdotool({"click", "1"}));
-    EXPECT_TRUE(waitFor([&] { return !p.activity().asleep; }, 5));
+    EXPECT_TRUE(waitFor([&] { return !PetProbe(p).activity().asleep; }, 5));
     pump(0.5);
     EXPECT_EQ(below->presses, pressesBefore);
 }
@@ -353,13 +353,13 @@ TEST_F(Desktop, AClickAfterAWarpOntoTheSleepingPetReachesIt) {
 // record (the caps themselves are tested with a scripted clock).
 TEST_F(Desktop, CursorReadsFarAndNear) {
     auto& p = start(LaunchOptions::Mode::show, "desktop-reads");
-    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << PetProbe(p).lastError();
     const auto rate = [&](double seconds) {
-        const auto reads = p.feed().counts().reads;
+        const auto reads = PetProbe(p).feed().counts().reads;
         const auto began = std::chrono::steady_clock::now();
         pump(seconds);
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        return double(p.feed().counts().reads - reads) / took;
+        return double(PetProbe(p).feed().counts().reads - reads) / took;
     };
     moveTo(40, 40);
     pump(0.5);
@@ -371,7 +371,7 @@ TEST_F(Desktop, CursorReadsFarAndNear) {
     const double near = rate(3);
     std::printf("cursor reads a second: far %.1f, near %.1f (resting pointer)\n", far, near);
     // Moving the pointer over the pet: reads at the near pace, with fast moves let through.
-    const auto reads = p.feed().counts().reads;
+    const auto reads = PetProbe(p).feed().counts().reads;
     const auto began = std::chrono::steady_clock::now();
     for (int i = 0; i < 60; ++i) {
         moveTo(at->x + (i % 2 ? 15 : -15), at->y - 30);
@@ -379,15 +379,16 @@ TEST_F(Desktop, CursorReadsFarAndNear) {
     }
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf("cursor reads a second near the pet while it moves: %.1f; cursor texts sent: %lld\n",
-                double(p.feed().counts().reads - reads) / took, static_cast<long long>(p.counts().cursorSent));
+                double(PetProbe(p).feed().counts().reads - reads) / took,
+                static_cast<long long>(PetProbe(p).counts().cursorSent));
     EXPECT_GT(near, far);
 }
 
 TEST_F(Desktop, ADragLiftsThePetAndReleasingDropsIt) {
     auto& p = start(LaunchOptions::Mode::show, "desktop-drag");
-    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << PetProbe(p).lastError();
     pump(1.5);
-    const double footY = p.session().link.placement().feetY;
+    const double footY = PetProbe(p).session().link.placement().feetY;
     // On a loaded machine the pet may shift between the hover and the press, and that press rightly
     // falls through to the window below; the grab is tried again a few times.
     const auto dragged = [&] { return std::find(gestures.begin(), gestures.end(), "drag") != gestures.end(); };
@@ -411,36 +412,36 @@ TEST_F(Desktop, ADragLiftsThePetAndReleasingDropsIt) {
     ASSERT_TRUE(dragged());
     pump(0.5);
     // Carried: the pet's feet left the ground with the pointer.
-    EXPECT_LT(p.session().link.placement().feetY, footY - 60);
+    EXPECT_LT(PetProbe(p).session().link.placement().feetY, footY - 60);
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     EXPECT_TRUE(waitFor([&] {
         return std::find(gestures.begin(), gestures.end(), "drop") != gestures.end() ||
                std::find(gestures.begin(), gestures.end(), "throw") != gestures.end();
     }, 15));
     // It falls back to the bottom of the screen.
-    EXPECT_TRUE(waitFor([&] { return std::abs(p.session().link.placement().feetY - footY) < 8; }, 8));
+    EXPECT_TRUE(waitFor([&] { return std::abs(PetProbe(p).session().link.placement().feetY - footY) < 8; }, 8));
     EXPECT_EQ(below->presses, pressesBefore);
 }
 
 TEST_F(Desktop, TheRealRunKeepsItsNeedsAndTimeAndATrialWritesNothing) {
     auto& p = start(LaunchOptions::Mode::show, "desktop-files");
-    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << p.lastError();
-    ASSERT_TRUE(p.upkeep().folder());
-    const fs::path folder = *p.upkeep().folder();
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << PetProbe(p).lastError();
+    ASSERT_TRUE(PetProbe(p).upkeep().folder());
+    const fs::path folder = *PetProbe(p).upkeep().folder();
     EXPECT_TRUE(fs::exists(folder / TimeFile::fileName));
-    const double hunger = p.upkeep().needs()[Need::hunger];
+    const double hunger = PetProbe(p).upkeep().needs()[Need::hunger];
     ASSERT_TRUE(waitFor([&] { return fs::exists(folder / NeedsFile::fileName); }, 15));
-    EXPECT_LT(p.upkeep().needs()[Need::hunger], hunger);
-    EXPECT_GT(p.upkeep().time().total(DayCount::withFox), 5);
+    EXPECT_LT(PetProbe(p).upkeep().needs()[Need::hunger], hunger);
+    EXPECT_GT(PetProbe(p).upkeep().time().total(DayCount::withFox), 5);
     p.discard();
     pet.reset();
 
     auto& trial = start(LaunchOptions::Mode::hidden, "desktop-hidden");
-    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << trial.lastError();
+    ASSERT_TRUE(waitFor([&] { return ready; }, 30)) << PetProbe(trial).lastError();
     pump(12);
-    ASSERT_TRUE(trial.upkeep().folder());
-    EXPECT_FALSE(fs::exists(*trial.upkeep().folder() / NeedsFile::fileName));
-    EXPECT_FALSE(fs::exists(*trial.upkeep().folder() / TimeFile::fileName));
+    ASSERT_TRUE(PetProbe(trial).upkeep().folder());
+    EXPECT_FALSE(fs::exists(*PetProbe(trial).upkeep().folder() / NeedsFile::fileName));
+    EXPECT_FALSE(fs::exists(*PetProbe(trial).upkeep().folder() / TimeFile::fileName));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // script takes away), bad posts, a page that stops answering its calls, and the view that goes where
 // the page asks (the stage's own page keeps it on the pet window).
 #include "pet/PetController.h"
+#include "pet/PetProbe.h"
 #include "pet/PetPanels.h"
 #include "pet/PetPointer.h"
 #include "pet/StageHolder.h"
@@ -421,10 +422,10 @@ TEST(WebStageRegion, TheStagesViewTakesClicksOnlyWhereThePetIs) {
     pet.settings().setWanders(false);
     std::optional<bool> started;
     pet.start([&](bool s) { started = s; });
-    ASSERT_TRUE(waitFor([&] { return started.has_value(); })) << pet.lastError();
-    ASSERT_TRUE(*started) << pet.lastError();
-    ASSERT_TRUE(waitFor([&] { return ready; }, 60000)) << pet.lastError();
-    auto* host = dynamic_cast<WebStageHost*>(pet.stage().web());
+    ASSERT_TRUE(waitFor([&] { return started.has_value(); })) << PetProbe(pet).lastError();
+    ASSERT_TRUE(*started) << PetProbe(pet).lastError();
+    ASSERT_TRUE(waitFor([&] { return ready; }, 60000)) << PetProbe(pet).lastError();
+    auto* host = dynamic_cast<WebStageHost*>(PetProbe(pet).stage().web());
     ASSERT_NE(host, nullptr);
 
     // The stand-in page asks for no view of its own, so the view keeps its first size, larger than the
@@ -436,15 +437,15 @@ TEST(WebStageRegion, TheStagesViewTakesClicksOnlyWhereThePetIs) {
         return boxes && boxes->empty();
     };
     ASSERT_TRUE(waitFor([&] { return window() && window()->isExposed(); }));
-    EXPECT_GT(window()->width(), pet.panels().petPanel().frame().w);
+    EXPECT_GT(window()->width(), PetProbe(pet).panels().petPanel().frame().w);
     EXPECT_TRUE(waitFor(empty, 5000));
     EXPECT_EQ(desktop.windows()->host(), window());
 
     // Over the pet, where the stage answers a hit, it takes clicks within the pet window only.
-    const WorldRect frame = pet.panels().petPanel().frame();
-    const WorldRect body = pet.session().link.bodyBox();
+    const WorldRect frame = PetProbe(pet).panels().petPanel().frame();
+    const WorldRect body = PetProbe(pet).session().link.bodyBox();
     ASSERT_TRUE(pointerTo(frame.x + body.x + body.w / 2, frame.y + body.y + body.h / 2));
-    ASSERT_TRUE(waitFor([&] { return pet.pointer().decided(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return PetProbe(pet).pointer().decided(); }, 10000));
     const auto pets = [&] {
         QWindow* w = window();
         const auto boxes = w ? region(*w) : std::nullopt;
@@ -458,7 +459,7 @@ TEST(WebStageRegion, TheStagesViewTakesClicksOnlyWhereThePetIs) {
 
     // Away again, every click passes.
     ASSERT_TRUE(pointerTo(5, 5));
-    EXPECT_TRUE(waitFor([&] { return !pet.pointer().decided(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return !PetProbe(pet).pointer().decided(); }, 10000));
     EXPECT_TRUE(waitFor(empty, 5000));
     pet.discard();
 }
@@ -506,10 +507,10 @@ TEST(WebStageView, ThePetsViewHoldsThePetWindowAndGoesWithItWhenCarried) {
     pet.settings().setWanders(false);
     std::optional<bool> started;
     pet.start([&](bool s) { started = s; });
-    ASSERT_TRUE(waitFor([&] { return started.has_value(); })) << pet.lastError();
-    ASSERT_TRUE(*started) << pet.lastError();
-    ASSERT_TRUE(waitFor([&] { return ready; }, 90000)) << pet.lastError();
-    auto* host = dynamic_cast<WebStageHost*>(pet.stage().web());
+    ASSERT_TRUE(waitFor([&] { return started.has_value(); })) << PetProbe(pet).lastError();
+    ASSERT_TRUE(*started) << PetProbe(pet).lastError();
+    ASSERT_TRUE(waitFor([&] { return ready; }, 90000)) << PetProbe(pet).lastError();
+    auto* host = dynamic_cast<WebStageHost*>(PetProbe(pet).stage().web());
     ASSERT_NE(host, nullptr);
     const auto window = [&]() -> QWindow* { return host->view()->windowHandle(); };
 
@@ -518,14 +519,14 @@ TEST(WebStageView, ThePetsViewHoldsThePetWindowAndGoesWithItWhenCarried) {
         QWindow* w = window();
         if (!w || !w->isExposed()) return false;
         const QRect g = w->geometry();
-        const WorldRect f = pet.panels().petPanel().frame();
+        const WorldRect f = PetProbe(pet).panels().petPanel().frame();
         return g.x() <= f.x && g.y() <= f.y && g.x() + g.width() >= f.maxX() && g.y() + g.height() >= f.maxY() &&
                g.width() <= f.w + 3 && g.height() <= f.h + 3;
     };
     const auto drawnInside = [&] {
         QWindow* w = window();
         const auto box = w ? drawn(*w, 200) : std::nullopt;
-        const WorldRect f = pet.panels().petPanel().frame();
+        const WorldRect f = PetProbe(pet).panels().petPanel().frame();
         return box && box->x() >= f.x - 1 && box->y() >= f.y - 1 && box->right() <= f.maxX() + 1 &&
                box->bottom() <= f.maxY() + 1;
     };
@@ -533,18 +534,18 @@ TEST(WebStageView, ThePetsViewHoldsThePetWindowAndGoesWithItWhenCarried) {
     EXPECT_TRUE(waitFor(drawnInside, 20000));
 
     // Carried up by the pointer: the view goes with the pet window.
-    const WorldRect before = pet.panels().petPanel().frame();
-    const WorldRect body = pet.session().link.bodyBox();
+    const WorldRect before = PetProbe(pet).panels().petPanel().frame();
+    const WorldRect body = PetProbe(pet).session().link.bodyBox();
     const double x = before.x + body.x + body.w / 2, y = before.y + body.y + body.h / 2;
     ASSERT_TRUE(pointerTo(x, y));
-    ASSERT_TRUE(waitFor([&] { return pet.pointer().decided(); }, 10000))
+    ASSERT_TRUE(waitFor([&] { return PetProbe(pet).pointer().decided(); }, 10000))
         << "body " << body.x << "," << body.y << " " << body.w << "x" << body.h << " in " << before.x << "," << before.y;
     QProcess::execute("xdotool", {"mousedown", "1"});
     for (int i = 1; i <= 20; ++i) {
         pointerTo(x, y - 12 * i);
         waitFor([] { return false; }, 30);
     }
-    const bool lifted = waitFor([&] { return pet.panels().petPanel().frame().y < before.y - 100; }, 10000);
+    const bool lifted = waitFor([&] { return PetProbe(pet).panels().petPanel().frame().y < before.y - 100; }, 10000);
     EXPECT_TRUE(lifted);
     if (lifted) {
         EXPECT_TRUE(waitFor(holds, 5000));
