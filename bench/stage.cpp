@@ -1,9 +1,11 @@
 // One frame step of the engine with the test character, idle and walking, during fetch with the ball
 // in the air, during the bug chase and during a flight; and an hour of a stage replayed at 60 frames a
 // second through the replay tool's core.
+#include "activities/StageChores.h"
 #include "brain/Stage.h"
 #include "brain/StageFolder.h"
 #include "brain/StageReplay.h"
+#include "games/StageGames.h"
 
 #include <benchmark/benchmark.h>
 

@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setup.reducedMotion = in.ConsumeBool();
     auto stage = Stage::make(std::move(setup));
     if (!stage) std::abort();
-    stage->wantsTakenAtOnce = in.ConsumeBool();
+    stage->wantsTakenAtOnce(in.ConsumeBool());
     if (in.ConsumeBool()) stage->see(drawnPet());
     double t = 0;
     for (int i = 0; i < 200 && in.remaining_bytes() > 0; ++i) {

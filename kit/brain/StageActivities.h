@@ -1,13 +1,13 @@
 #pragma once
 // The activities' way into the stage (see activities/ActivityHost.h): the facts of everyday life and
 // speech they read. Only the stage's own files include this.
-#include "brain/Stage.h"
+#include "brain/StageInside.h"
 
 namespace pelorix::Brain {
 
-struct Stage::ActivityLink final : Activity::Host {
-    Stage& s;
-    explicit ActivityLink(Stage& stage) : s(stage) {}
+struct StageInside::ActivityLink final : Activity::Host {
+    StageInside& s;
+    explicit ActivityLink(StageInside& stage) : s(stage) {}
 
     bool lifeFree() const override {
         const auto& l = s.parts_.life;

@@ -2,7 +2,7 @@
 // frames: the frame rate, walking, the window as placed and drawn, the random walk and the stride.
 //
 // Later subsystems join the step at the places marked for them, in the order given there.
-#include "brain/Stage.h"
+#include "brain/StageInside.h"
 #include "brain/StageActivities.h"
 
 #include "brain/FramePolicy.h"
@@ -29,7 +29,7 @@ bool isMotion(std::string_view name) {
 
 } // namespace
 
-FrameDescription Stage::frame(double now, double refreshMs) {
+FrameDescription StageInside::frame(double now, double refreshMs) {
     using Step = StagePart::Step;
     using Share = StagePart::Share;
     // 1, 2. Time and growth.
@@ -85,20 +85,20 @@ FrameDescription Stage::frame(double now, double refreshMs) {
     return record;
 }
 
-double Stage::advance(double now) {
+double StageInside::advance(double now) {
     // A time that is no number counts as the engine clock, so the clock never takes it.
     if (!std::isfinite(now)) now = now_;
     double dt = 0;
     if (lastFrame_) {
         const double d = now - *lastFrame_;
-        dt = d > 0 ? std::min(d, longestStep) : 0;
+        dt = d > 0 ? std::min(d, Stage::longestStep) : 0;
     }
     lastFrame_ = now;
     if (now > now_) now_ = now;
     return dt;
 }
 
-std::optional<FrameDescription::Grow> Stage::growStep() {
+std::optional<FrameDescription::Grow> StageInside::growStep() {
     if (!grow_.active) return std::nullopt;
     std::optional<FrameDescription::Grow> ring;
     const auto g = grow_.at(now_);
@@ -108,7 +108,7 @@ std::optional<FrameDescription::Grow> Stage::growStep() {
     return ring;
 }
 
-void Stage::stepWalker(const StagePart::Tick& tick, double refreshMs) {
+void StageInside::stepWalker(const StagePart::Tick& tick, double refreshMs) {
     // Flight may start and steps here.
     walk(StagePart::Step::beforeWalker, tick);
     wander();
@@ -133,7 +133,7 @@ void Stage::stepWalker(const StagePart::Tick& tick, double refreshMs) {
     want();
 }
 
-std::optional<Weather::Frame> Stage::weatherStep(const StagePart::Tick& tick) {
+std::optional<Weather::Frame> StageInside::weatherStep(const StagePart::Tick& tick) {
     const double hour = hourOf(setup_.wall(), setup_.timeZone);
     const bool allowed = awake() && !lowPower_ && !thermal_;
     auto weather = weather_.step(now_, allowed, hour);
@@ -154,7 +154,7 @@ std::optional<Weather::Frame> Stage::weatherStep(const StagePart::Tick& tick) {
     return weather;
 }
 
-FrameDescription Stage::coreRecord(double dt, Point anchor, const std::optional<Placement::Drawn>& drawn) {
+FrameDescription StageInside::coreRecord(double dt, Point anchor, const std::optional<Placement::Drawn>& drawn) {
     auto [clip, motions] = body_.take();
     for (const auto& name : motions)
         if (isMotion(name)) queue(Bridge::StageMessage::Motion{name});
@@ -187,7 +187,7 @@ FrameDescription Stage::coreRecord(double dt, Point anchor, const std::optional<
     return record;
 }
 
-FrameDescription::Weather Stage::weatherRecord(const Weather::Frame& weather) const {
+FrameDescription::Weather StageInside::weatherRecord(const Weather::Frame& weather) const {
     FrameDescription::Weather w;
     w.effect = std::string(rawValue(weather.effect));
     w.level = weather.level;
@@ -203,7 +203,7 @@ FrameDescription::Weather Stage::weatherRecord(const Weather::Frame& weather) co
     return w;
 }
 
-double Stage::framesPerSecond() const {
+double StageInside::framesPerSecond() const {
     const double fps = FramePolicy::targetFps(state_, lowPower_, thermal_);
     // A level-up in progress draws like a growth (activities).
     const bool levelUp = std::any_of(order_.begin(), order_.end(), [](const StagePart* p) { return p->showsLevelUp(); });
@@ -211,16 +211,16 @@ double Stage::framesPerSecond() const {
     return fps;
 }
 
-bool Stage::walking() const { return walker_ && walker_->mode() == Placement::Walker::Mode::walk; }
+bool StageInside::walking() const { return walker_ && walker_->mode() == Placement::Walker::Mode::walk; }
 
-WorldRect Stage::heardPlaced() const {
+WorldRect StageInside::heardPlaced() const {
     if (asked_ && wantsTakenAtOnce && walker_ && asked_->w <= 1600.5 &&
         asked_->w <= walker_->display().frame.w + 0.5 && asked_->h <= walker_->display().frame.h + 0.5)
         return WorldRect{asked_->x, asked_->y, asked_->w, asked_->h};
     return windowRect_;
 }
 
-std::optional<Placement::Drawn> Stage::drawnNow() const {
+std::optional<Placement::Drawn> StageInside::drawnNow() const {
     if (!walker_) return std::nullopt;
     WorldRect placed = heardPlaced();
     if (!(placed.w > 0)) {
@@ -232,7 +232,7 @@ std::optional<Placement::Drawn> Stage::drawnNow() const {
     return Placement::drawnWindow(asked_, placed, WorldPoint{feet.x, feet.y});
 }
 
-std::optional<Stage::Point> Stage::drawnSize() const {
+std::optional<StageInside::Point> StageInside::drawnSize() const {
     if (!walker_) return std::nullopt;
     const WorldRect placed = heardPlaced();
     const Point s = placed.w > 0 ? Point{placed.w, placed.h} : lastSize_;
@@ -242,7 +242,7 @@ std::optional<Stage::Point> Stage::drawnSize() const {
     return std::nullopt;
 }
 
-void Stage::wander() {
+void StageInside::wander() {
     if (!wanders_ || !walker_ || mode_ != RunMode::show) return;
     if (!awake()) return;
     if (walker_->mode() != Placement::Walker::Mode::stand || body_.busy(false)) return;
@@ -252,14 +252,14 @@ void Stage::wander() {
         return;
     if (occupancy_.chore() || occupancy_.ladder() || occupancy_.game() || now_ < restUntil_) return;
     const double r1 = setup_.random();
-    restUntil_ = now_ + rest.min + (rest.max - rest.min) * r1;
+    restUntil_ = now_ + Stage::rest.min + (Stage::rest.max - Stage::rest.min) * r1;
     const double r2 = setup_.random();
     played(changeWalker(
         [&](Placement::Walker& w) { return w.walkTo(w.wanderTarget(r2), Placement::Walker::How::walk); },
         Keep::always));
 }
 
-std::optional<Placement::Stride> Stage::walkPace(double refreshMs) {
+std::optional<Placement::Stride> StageInside::walkPace(double refreshMs) {
     gait_.reset();
     walkCadence_.reset();
     if (!walker_ || walker_->mode() != Placement::Walker::Mode::walk) return std::nullopt;

@@ -1,5 +1,5 @@
 // The shell's messages, dispatched one at a time in arrival order. The clock never runs backwards.
-#include "brain/Stage.h"
+#include "brain/StageInside.h"
 #include "brain/StageActivities.h"
 
 #include "character/Zones.h"
@@ -9,7 +9,7 @@
 
 namespace pelorix::Brain {
 
-std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& message, double now) {
+std::optional<Bridge::StageMessage> StageInside::receive(const Bridge::ShellMessage& message, double now) {
     if (now > now_) now_ = now;
     using M = Bridge::ShellMessage;
     using Reply = std::optional<Bridge::StageMessage>;
@@ -85,7 +85,7 @@ std::optional<Bridge::StageMessage> Stage::receive(const Bridge::ShellMessage& m
     return reply;
 }
 
-void Stage::come(const Bridge::ShellMessage::Come& m) {
+void StageInside::come(const Bridge::ShellMessage::Come& m) {
     // A chore in its play step ignores calls, and any other chore ends; a call to a spot ends a game
     // too, and the pet runs there.
     const auto to = std::isfinite(m.x) ? std::optional<double>(m.x) : std::nullopt;
@@ -93,7 +93,7 @@ void Stage::come(const Bridge::ShellMessage::Come& m) {
         if (part->called(*this, *this, to)) return;
 }
 
-void Stage::placed(const Bridge::ShellMessage::Placed& m) {
+void StageInside::placed(const Bridge::ShellMessage::Placed& m) {
     if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(m.w) || !std::isfinite(m.h)) return;
     // Where the picture last seen was drawn: a picture already drawn in the new window needs no shift.
     const StageSight::Point drawn = sight_.window.value_or(StageSight::Point{windowRect_.x, windowRect_.y});
@@ -129,7 +129,7 @@ void Stage::placed(const Bridge::ShellMessage::Placed& m) {
     }
 }
 
-void Stage::dressed(const std::vector<std::string>& items) {
+void StageInside::dressed(const std::vector<std::string>& items) {
     const auto before = wornNow(outfit_);
     outfit_ = items;
     const auto after = wornNow(items);

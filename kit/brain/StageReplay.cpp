@@ -1,6 +1,7 @@
 #include "brain/StageReplay.h"
 
 #include "brain/StageFolder.h"
+#include "core/StageView.h"
 #include "life/Value.h"
 #include "platform/JSONText.h"
 #include "platform/NumberText.h"
@@ -79,7 +80,7 @@ void StageReplay::build(double at, std::string_view character) {
         if (!setup) emit(at, "problem", Reactions::jsonQuoted(setup.problem().text));
         return;
     }
-    stage->wantsTakenAtOnce = true;
+    stage->wantsTakenAtOnce(true);
     if (!options_.prey.empty()) stage->know(options_.prey);
     stage_ = std::move(stage);
     sight_ = ReplaySight::of(files_, character);

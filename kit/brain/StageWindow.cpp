@@ -1,6 +1,6 @@
 // The pointer, the button, the pet state, the walker's placement, the window the stage asks for and
 // size changes.
-#include "brain/Stage.h"
+#include "brain/StageInside.h"
 #include "brain/StageActivities.h"
 
 #include "brain/FramePolicy.h"
@@ -47,7 +47,7 @@ double treatRadius(const Gestures::Table& table) {
 
 } // namespace
 
-Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double at) {
+Bridge::StageMessage StageInside::cursor(double x, double y, std::int64_t seq, double at) {
     using Hit = Bridge::StageMessage::Hit;
     // A point that is no number is nowhere on the pet and must not reach the look or the recognizer.
     if (!initial_ || !std::isfinite(x) || !std::isfinite(y)) return Hit{false, "none", seq};
@@ -105,7 +105,7 @@ Bridge::StageMessage Stage::cursor(double x, double y, std::int64_t seq, double 
     return Hit{hit.inside, hit.zone, seq};
 }
 
-void Stage::button(bool down, double x, double y) {
+void StageInside::button(bool down, double x, double y) {
     if (!initial_) return;
     // A running game, a ladder climb and a chore take the button first.
     for (auto* part : order_)
@@ -125,7 +125,7 @@ void Stage::button(bool down, double x, double y) {
     petPressed_ = down;
 }
 
-void Stage::setState(std::optional<PetState> state, bool lowPower, bool thermal) {
+void StageInside::setState(std::optional<PetState> state, bool lowPower, bool thermal) {
     using Step = StagePart::Step;
     StagePart::Tick tick;
     tick.was = state_;
@@ -146,7 +146,7 @@ void Stage::setState(std::optional<PetState> state, bool lowPower, bool thermal)
     if (fps == 0) body_.update(0, true);
 }
 
-void Stage::placeWalker() {
+void StageInside::placeWalker() {
     if (!initial_ || displays_.empty()) return;
     if (walker_) {
         // A ladder climb and a game end here.
@@ -163,25 +163,25 @@ void Stage::placeWalker() {
     want();
 }
 
-std::optional<Stage::Point> Stage::feet() const {
+std::optional<StageInside::Point> StageInside::feet() const {
     if (!walker_) return std::nullopt;
     return Point{walker_->px, walker_->py};
 }
 
-Placement::Size Stage::ownShape() const {
+Placement::Size StageInside::ownShape() const {
     // A flight's window or a chore's narrow one takes the place of the size here (games, activities).
     for (const auto* part : order_)
         if (const auto shape = part->shape(*this)) return *shape;
     return size_;
 }
 
-std::optional<Stage::Point> Stage::partFeet() const {
+std::optional<StageInside::Point> StageInside::partFeet() const {
     for (const auto* part : order_)
         if (const auto feet = part->feet()) return feet;
     return std::nullopt;
 }
 
-void Stage::want() {
+void StageInside::want() {
     if (!walker_) return;
     const auto ladderFeet = partFeet();
     const double fx = hundredths(ladderFeet ? ladderFeet->x : walker_->px);
@@ -211,7 +211,7 @@ void Stage::want() {
     outbox_.push_back(typed);
 }
 
-void Stage::resize(double petHeight) {
+void StageInside::resize(double petHeight) {
     if (!initial_ || !(petHeight > 0) || !std::isfinite(petHeight)) return;
     // A hunt, a ladder climb or a game only hold the height here (activities, games).
     for (auto* part : order_)
@@ -235,19 +235,19 @@ void Stage::resize(double petHeight) {
     }
 }
 
-void Stage::settle() {
+void StageInside::settle() {
     sizeRing_.reset();
     size_ = windowFor(shownHeight_);
     if (walker_) walker_->resize(shownHeight_, std::max(size_.ax, size_.w - size_.ax));
     want();
 }
 
-Placement::Size Stage::windowFor(double petHeight) const {
+Placement::Size StageInside::windowFor(double petHeight) const {
     if (parts_.scenes.shown()) return Placement::pairSize(petHeight, parts_.scenes.side(), parts_.scenes.gap());
     return Placement::windowSize(petHeight, 1);
 }
 
-void Stage::partnerWindow() {
+void StageInside::partnerWindow() {
     // A running chore that laid out a hunt or shows a tall prop keeps its window.
     if (std::none_of(order_.begin(), order_.end(), [&](const StagePart* p) { return p->keepsWindow(*this); }))
         size_ = windowFor(shownHeight_);
@@ -256,11 +256,11 @@ void Stage::partnerWindow() {
     want();
 }
 
-void Stage::played(std::optional<Placement::Walker::Event> event) {
+void StageInside::played(std::optional<Placement::Walker::Event> event) {
     if (event) body_.motion(rawValue(*event));
 }
 
-void Stage::stopWalking() {
+void StageInside::stopWalking() {
     if (!walker_ || walker_->mode() != Placement::Walker::Mode::walk) return;
     walker_->stop();
     body_.walking = false;

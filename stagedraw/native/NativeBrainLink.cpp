@@ -1,5 +1,6 @@
 #include "native/NativeBrainLink.h"
 
+#include "brain/StageSetup.h"
 #include "native/PreyLookups.h"
 
 #include "native/StageFolderFiles.h"
@@ -175,7 +176,7 @@ void NativeBrainLink::begin(const ShellMessage::Init& init) {
                         fail("the character's slots");
                         return;
                     }
-                    engine->wantsTakenAtOnce = true;
+                    engine->wantsTakenAtOnce(true);
                     brain_ = std::move(engine);
                     settingUp_ = false;
                     if (hunts) measurePrey(brain_.get());

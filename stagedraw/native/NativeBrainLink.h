@@ -42,7 +42,7 @@ class NativeBrainLink {
     // How the link learns about other characters of the stage folder.
     struct Lookups {
         // A partner's clip lengths by slot; runs off the main thread.
-        std::function<std::optional<Brain::StageSetup::Clips>(const std::string&, const std::filesystem::path&)>
+        std::function<std::optional<Brain::Stage::Clips>(const std::string&, const std::filesystem::path&)>
             slotSeconds;
         // The prey characters of the folder (main thread), and the measures of one (off it).
         std::function<std::vector<std::string>(const std::filesystem::path&)> preyIds;

@@ -469,7 +469,7 @@ TEST(StageGames, ADebugFlightGrowsTheWindowFirstFliesAndLandsAndShrinksItAfter) 
     play.frames(8);
     const double ownWidth = Placement::windowSize(140, 1).w;
     ASSERT_EQ(play.stage->view().asked()->w, ownWidth);
-    const double flightWidth = play.stage->games().flightWindow(*play.stage).w;
+    const double flightWidth = play.stage->games().flightWindow(play.stage->view()).w;
     play.stage->receive(M::FlyNow{}, play.t);
     ASSERT_TRUE(play.stage->games().air.flight);
     // Crouched, still on the ground, and the window already grown.
@@ -592,11 +592,11 @@ TEST(StageRoom, AFadeShortensALifeAndAClearForgetsEveryKind) {
 
 TEST(StageRoom, OnlyListedKindsGrowTheRoomAndACountOfZeroRecordsNoLife) {
     RoomPlay play;
-    EXPECT_FALSE(play.room.burst(*play.stage, play.facts(), "crumbs", 3, {100, 20}));
+    EXPECT_FALSE(play.room.burst(play.stage->view(), play.facts(), "crumbs", 3, {100, 20}));
     EXPECT_FALSE(play.room.course.open());
     EXPECT_TRUE(play.room.liveUntil.empty());
     play.listed["sparkles"] = 8;
-    EXPECT_TRUE(play.room.burst(*play.stage, play.facts(), "sparkles", 0, {100, 20}));
+    EXPECT_TRUE(play.room.burst(play.stage->view(), play.facts(), "sparkles", 0, {100, 20}));
     EXPECT_TRUE(play.room.course.open());
     EXPECT_TRUE(play.room.liveUntil.empty());
 }
@@ -604,7 +604,7 @@ TEST(StageRoom, OnlyListedKindsGrowTheRoomAndACountOfZeroRecordsNoLife) {
 TEST(StageRoom, ThreeHeartsAddAPopAndTwoDoNot) {
     for (const double n : {2.0, 3.0}) {
         RoomPlay play;
-        play.room.burst(*play.stage, play.facts(), "hearts", n, {100, 20});
+        play.room.burst(play.stage->view(), play.facts(), "hearts", n, {100, 20});
         EXPECT_EQ(play.room.liveUntil.count("pop"), n >= 3 ? 1u : 0u);
     }
 }
@@ -612,7 +612,7 @@ TEST(StageRoom, ThreeHeartsAddAPopAndTwoDoNot) {
 TEST(StageRoom, UnderReducedMotionAShowerNeverOpensTheWholeDisplay) {
     for (const bool reduced : {false, true}) {
         RoomPlay play(reduced);
-        ASSERT_TRUE(play.room.burst(*play.stage, play.facts(), "shower", 20, {120, 0}));
+        ASSERT_TRUE(play.room.burst(play.stage->view(), play.facts(), "shower", 20, {120, 0}));
         const auto goal = play.room.course.goal();
         ASSERT_TRUE(goal);
         if (reduced) {
@@ -625,7 +625,7 @@ TEST(StageRoom, UnderReducedMotionAShowerNeverOpensTheWholeDisplay) {
 
 TEST(StageRoom, TheSwitchNeedsTheDebugFlag) {
     RoomPlay play;
-    EXPECT_FALSE(play.room.debugSwitch(*play.stage, false));
+    EXPECT_FALSE(play.room.debugSwitch(play.stage->view(), false));
     EXPECT_FALSE(play.room.off);
 }
 

@@ -1,8 +1,13 @@
 // Two pets on one stage: the partner pet arriving and leaving, the shipped scenes played to their
 // timelines, the ball, the parcel, touches on the partner, and what hostile or out-of-order messages do.
+#include "activities/StageChores.h"
 #include "brain/Stage.h"
 #include "brain/StageFolder.h"
+#include "core/StageView.h"
+#include "games/StageGames.h"
+#include "life/StageLife.h"
 #include "scenes/Cast.h"
+#include "scenes/StageScenes.h"
 #include "scenes/Timeline.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,16 @@
 #pragma once
-// A stage built from the test stage folder, driven by typed shell messages.
+// A stage built from the test stage folder, driven by typed shell messages, with the parts' headers
+// the tests read them by.
+#include "activities/StageChores.h"
 #include "brain/Stage.h"
 #include "brain/StageFolder.h"
+#include "brain/StageSetup.h"
+#include "core/StageView.h"
+#include "effects/StageRoom.h"
+#include "games/StageGames.h"
+#include "life/SpeechState.h"
+#include "life/StageLife.h"
+#include "scenes/StageScenes.h"
 
 #include <filesystem>
 #include <fstream>

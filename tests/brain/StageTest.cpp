@@ -112,7 +112,7 @@ TEST(Stage, FirstWantAfterInitAndWorldInEitherOrder) {
 
 TEST(Stage, AWantTheProtocolRefusesDoesNotCountAsAsked) {
     auto stage = stageFrom(goodFiles());
-    stage->wantsTakenAtOnce = true;
+    stage->wantsTakenAtOnce(true);
     stage->receive(init(), 0);
     // Feet on the ground of this display lie beyond the protocol's coordinates.
     stage->receive(world({display(90000, 90000, 50000, 50000)}), 0);

@@ -1,6 +1,7 @@
 // The in-process engine link on the shipped stage folder: the session's first texts, the waiting
 // rules for texts that arrive before the engine or behind a partner's lookup, and the setup's errors.
 #include "StageSupport.h"
+#include "brain/StageSetup.h"
 #include "native/NativeBrainLink.h"
 #include "platform/JSONText.h"
 

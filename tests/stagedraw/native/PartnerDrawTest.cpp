@@ -5,6 +5,7 @@
 #include "StageSupport.h"
 #include "native/NativeBrainLink.h"
 #include "platform/JSONText.h"
+#include "scenes/StageScenes.h"
 
 #include <algorithm>
 #include <cmath>
