@@ -1,5 +1,7 @@
 #include "gl/GlRenderer.h"
 
+#include "gl/CoarseMesh.h"
+
 #include "rig/PixelPick.h"
 
 #include <algorithm>
@@ -367,6 +369,11 @@ GlRenderer::Area grown(const GlRenderer::Area& a, int reach, int width, int heig
 // the edge, each at most 3 pixels off.
 constexpr int smoothReach = 4;
 
+// A shape whose triangles' edges are at most this many pixels long on the target is drawn from its
+// coarser copy on a software rasterizer, whose cubes are this many of its edges.
+constexpr float coarseBelowPixels = 2.5f;
+constexpr float coarseCubeEdges = 2.0f;
+
 // Texture units: 0 the bone palette, 1 the diffuse picture, 2 the emission picture.
 constexpr GLuint unitCount = 3;
 
@@ -557,6 +564,7 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::make(Context context) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     renderer->preferredSamples_ = samplesFor(name ? name : "", int(maxSamples));
+    renderer->software_ = software(name ? name : "");
     return renderer;
 }
 
@@ -656,6 +664,10 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(2, s.buffers);
     for (auto& [key, a] : arrays_)
         glDeleteVertexArrays(1, &a.vao);
+    for (auto& [key, c] : coarse_) {
+        glDeleteBuffers(7, c.buffers);
+        if (c.vao) glDeleteVertexArrays(1, &c.vao);
+    }
     for (auto& [key, t] : textures_)
         glDeleteTextures(1, &t.texture);
     if (palette_) glDeleteTextures(1, &palette_);
@@ -774,6 +786,15 @@ void GlRenderer::sweep() {
         if (it->second.joints.expired() || it->second.weights.expired()) {
             glDeleteBuffers(2, it->second.buffers);
             it = skins_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = coarse_.begin(); it != coarse_.end();) {
+        if (it->second.source.expired() || (it->first.second && it->second.joints.expired())) {
+            glDeleteBuffers(7, it->second.buffers);
+            if (it->second.vao) glDeleteVertexArrays(1, &it->second.vao);
+            it = coarse_.erase(it);
         } else {
             ++it;
         }
@@ -1126,7 +1147,8 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
         glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection_.columns[0].x);
     }
 
-    glBindVertexArray(vertexArray(source, skinner));
+    const Coarse* copy = software_ ? coarse(item, skinner) : nullptr;
+    glBindVertexArray(copy ? copy->vao : vertexArray(source, skinner));
     glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.world.columns[0].x);
     const std::array<float, 9> normals = normalMatrix(item.world);
     glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normals.data());
@@ -1172,7 +1194,71 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
     }
     // A mirroring transform turns the triangles' winding round.
     glFrontFace(mirrored(item.world, skinner ? &item.bones : nullptr) ? GL_CW : GL_CCW);
-    glDrawElements(GL_TRIANGLES, sourceBuffers(source).count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, copy ? copy->count : sourceBuffers(source).count, GL_UNSIGNED_INT, nullptr);
+}
+
+const GlRenderer::Coarse* GlRenderer::coarse(const draw::DrawList::Item& item, const draw::Skinner* skinner) {
+    const auto& source = item.node->geometry->source;
+    Coarse& c = coarse_[{source.get(), skinner ? skinner->joints.get() : nullptr}];
+    if (c.source.expired() || (skinner && c.weights.lock() != skinner->weights)) {
+        glDeleteBuffers(7, c.buffers);
+        if (c.vao) glDeleteVertexArrays(1, &c.vao);
+        c = Coarse{};
+        c.source = source;
+        if (skinner) c.joints = skinner->joints, c.weights = skinner->weights;
+    }
+    if (c.edge < 0) c.edge = CoarseMesh::typicalEdge(*source);
+    if (!(c.edge > 0)) return nullptr;
+    // Pixels a unit of the shape's own spans on the target, the most any of its transforms gives.
+    const auto pixelsPerUnit = [&](const Mat4f& m) {
+        const Mat4f toClip = viewProjection_ * m;
+        const float w = std::abs(toClip.columns[3].w);
+        if (!(w > 1e-6f)) return std::numeric_limits<float>::infinity();
+        float most = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const float x = toClip.columns[k].x * float(width_) / 2, y = toClip.columns[k].y * float(height_) / 2;
+            most = std::max(most, std::sqrt(x * x + y * y) / w);
+        }
+        return most;
+    };
+    float scale = 0;
+    if (skinner)
+        for (const Mat4f& b : item.bones)
+            scale = std::max(scale, pixelsPerUnit(b));
+    else
+        scale = pixelsPerUnit(item.world);
+    if (!(c.edge * scale <= coarseBelowPixels)) return nullptr;
+    if (!c.made) {
+        c.made = true;
+        const CoarseMesh mesh = CoarseMesh::of(*source, skinner ? skinner->joints.get() : nullptr,
+                                               skinner ? skinner->weights.get() : nullptr, c.edge * coarseCubeEdges);
+        c.worth = !mesh.indices.empty() && mesh.indices.size() * 3 < source->indices().size() * 2;
+        if (!c.worth) return nullptr;
+        glGenVertexArrays(1, &c.vao);
+        // Bound before the index buffer is made, which binds into the vertex array bound at the time.
+        glBindVertexArray(c.vao);
+        const auto floats = [&](GLuint location, std::size_t slot, const std::vector<float>& values, GLint size) {
+            if (values.empty()) return;
+            c.buffers[slot] = arrayBuffer(GL_ARRAY_BUFFER, values.data(), values.size() * 4);
+            glBindBuffer(GL_ARRAY_BUFFER, c.buffers[slot]);
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+        };
+        floats(0, 0, mesh.positions, 3);
+        floats(1, 1, mesh.normals, 3);
+        floats(2, 2, mesh.texcoords, 2);
+        floats(5, 4, mesh.colours, 3);
+        if (!mesh.joints.empty()) {
+            c.buffers[5] = arrayBuffer(GL_ARRAY_BUFFER, mesh.joints.data(), mesh.joints.size() * 2);
+            glBindBuffer(GL_ARRAY_BUFFER, c.buffers[5]);
+            glEnableVertexAttribArray(jointsAttribute);
+            glVertexAttribIPointer(jointsAttribute, 4, GL_UNSIGNED_SHORT, 0, nullptr);
+            floats(4, 6, mesh.weights, 4);
+        }
+        c.buffers[3] = arrayBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.data(), mesh.indices.size() * 4);
+        c.count = GLsizei(mesh.indices.size());
+    }
+    return c.worth ? &c : nullptr;
 }
 
 GLuint GlRenderer::resolved(int x, int y, int width, int height) {

@@ -142,6 +142,17 @@ class GlRenderer {
         std::weak_ptr<const void> source, joints, weights;
         GLuint vao = 0;
     };
+    // A shape's coarser copy (CoarseMesh), drawn in its place on a software rasterizer while the
+    // shape's own triangles are smaller than a pixel or so on the target. Made when first drawn that
+    // small; a copy that saves little is not drawn.
+    struct Coarse {
+        std::weak_ptr<const void> source, joints, weights;
+        float edge = -1; // the shape's triangles' size in its own units, once measured
+        bool made = false, worth = false;
+        GLuint buffers[7] = {0, 0, 0, 0, 0, 0, 0}; // positions, normals, texcoords, indices, colours, joints, weights
+        GLuint vao = 0;
+        GLsizei count = 0;
+    };
     struct Texture {
         std::weak_ptr<const void> owner;
         GLuint texture = 0;
@@ -180,6 +191,8 @@ class GlRenderer {
     // The area the frame's items can cover, from their boxes.
     Area itemsArea(const Mat4f& viewProjection);
     void draw(const draw::DrawList::Item& item, int paletteRow);
+    // The coarser copy to draw an item with, or null for its own triangles.
+    const Coarse* coarse(const draw::DrawList::Item& item, const draw::Skinner* skinner);
     // The framebuffer to read a rectangle (in GL's rows from the bottom) of the drawn pixels from.
     GLuint resolved(int x, int y, int width, int height);
     // Readies the smoothing pass (its draw call left to the caller) into a framebuffer, the frame's
@@ -213,6 +226,7 @@ class GlRenderer {
     Area drawn_{}, keptDrawn_{};
 
     int preferredSamples_ = 0;
+    bool software_ = false;
     int width_ = 0, height_ = 0, samples_ = 0, asked_ = 0;
     GLuint drawFramebuffer_ = 0, colorSamples_ = 0, depthSamples_ = 0;
     GLuint colorCopy_ = 0; // without samples: the drawn pixels as the smoothing pass reads them
@@ -232,6 +246,7 @@ class GlRenderer {
     std::map<const void*, SkinBuffers> skins_;
     std::map<std::pair<const void*, const void*>, VertexArray> arrays_;
     std::map<std::pair<const void*, const void*>, SkinBounds> skinBounds_;
+    std::map<std::pair<const void*, const void*>, Coarse> coarse_;
     std::map<const void*, Texture> textures_;
 };
 
