@@ -50,6 +50,94 @@ struct TripleHash {
     }
 };
 
+// The triangles in an order that reuses the vertices just shaded, and the vertices numbered in the
+// order the triangles first use them: the order that keeps a small vertex cache busy (scored by a
+// vertex's place in a cache of 32 and how few triangles still want it).
+void orderForCache(CoarseMesh& m) {
+    const std::size_t vertices = m.positions.size() / 3, triangles = m.indices.size() / 3;
+    if (triangles == 0) return;
+    constexpr int cacheSize = 32;
+    std::vector<std::vector<std::uint32_t>> uses(vertices);
+    for (std::size_t t = 0; t < triangles; ++t)
+        for (std::size_t k = 0; k < 3; ++k)
+            uses[m.indices[3 * t + k]].push_back(std::uint32_t(t));
+    std::vector<int> place(vertices, -1);
+    std::vector<float> score(vertices);
+    const auto scoreOf = [&](std::size_t v) {
+        if (uses[v].empty()) return -1.0f;
+        float s = 0;
+        if (place[v] >= 0)
+            s = place[v] < 3 ? 0.75f : std::pow(1 - float(place[v] - 3) / float(cacheSize - 3), 1.5f);
+        return s + 2.0f / std::sqrt(float(uses[v].size()));
+    };
+    for (std::size_t v = 0; v < vertices; ++v)
+        score[v] = scoreOf(v);
+    std::vector<char> done(triangles, 0);
+    const auto triangleScore = [&](std::size_t t) {
+        return score[m.indices[3 * t]] + score[m.indices[3 * t + 1]] + score[m.indices[3 * t + 2]];
+    };
+    std::vector<std::uint32_t> cache, order;
+    order.reserve(triangles);
+    std::size_t next = 0; // where to look for a triangle when none in the cache is left
+    while (order.size() < triangles) {
+        std::size_t best = triangles;
+        float bestScore = -1;
+        for (const std::uint32_t v : cache)
+            for (const std::uint32_t t : uses[v])
+                if (const float s = triangleScore(t); s > bestScore) bestScore = s, best = t;
+        if (best == triangles) {
+            while (done[next])
+                ++next;
+            best = next;
+        }
+        done[best] = 1;
+        order.push_back(std::uint32_t(best));
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t v = m.indices[3 * best + k];
+            auto& u = uses[v];
+            u.erase(std::find(u.begin(), u.end(), std::uint32_t(best)));
+            cache.erase(std::remove(cache.begin(), cache.end(), v), cache.end());
+            cache.insert(cache.begin(), v);
+        }
+        if (cache.size() > std::size_t(cacheSize)) {
+            for (std::size_t i = std::size_t(cacheSize); i < cache.size(); ++i)
+                place[cache[i]] = -1, score[cache[i]] = scoreOf(cache[i]);
+            cache.resize(std::size_t(cacheSize));
+        }
+        for (std::size_t i = 0; i < cache.size(); ++i)
+            place[cache[i]] = int(i), score[cache[i]] = scoreOf(cache[i]);
+    }
+    // Renumbered by first use.
+    std::vector<std::uint32_t> number(vertices, std::numeric_limits<std::uint32_t>::max()), indices;
+    indices.reserve(m.indices.size());
+    std::uint32_t count = 0;
+    std::vector<std::uint32_t> from;
+    from.reserve(vertices);
+    for (const std::uint32_t t : order)
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::uint32_t& n = number[m.indices[3 * t + k]];
+            if (n == std::numeric_limits<std::uint32_t>::max())
+                n = count++, from.push_back(m.indices[3 * t + k]);
+            indices.push_back(n);
+        }
+    const auto reorder = [&](auto& values, std::size_t per) {
+        if (values.empty()) return;
+        std::remove_reference_t<decltype(values)> out;
+        out.reserve(from.size() * per);
+        for (const std::uint32_t v : from)
+            out.insert(out.end(), values.begin() + std::ptrdiff_t(v * per),
+                       values.begin() + std::ptrdiff_t(v * per + per));
+        values = std::move(out);
+    };
+    reorder(m.positions, 3);
+    reorder(m.normals, 3);
+    reorder(m.texcoords, 2);
+    reorder(m.colours, 3);
+    reorder(m.joints, 4);
+    reorder(m.weights, 4);
+    m.indices = std::move(indices);
+}
+
 } // namespace
 
 float CoarseMesh::typicalEdge(const draw::GeometrySource& source) {
@@ -231,6 +319,7 @@ CoarseMesh CoarseMesh::of(const draw::GeometrySource& source, const std::vector<
         ++drawn;
         out.indices.insert(out.indices.end(), {vertex(idx[t]), vertex(idx[t + 1]), vertex(idx[t + 2])});
     }
+    orderForCache(out);
     return out;
 }
 

@@ -9,7 +9,8 @@
 // border written once per colour) always fall together, so borders open no cracks; the pieces the
 // mesh is made of (a limb meshed apart from the body) are gathered apart, and so are a cube's
 // vertices facing opposite ways (the two sides of an ear), so thin parts keep both their sides.
-// Each vertex keeps its own texture coordinates and colour.
+// Each vertex keeps its own texture coordinates and colour. The copy's triangles come in an order
+// that reuses the vertices a small vertex cache holds.
 #include "draw/GeometrySource.h"
 
 #include <cstdint>
