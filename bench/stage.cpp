@@ -154,12 +154,12 @@ void frameDuring(benchmark::State& state, const std::string& kind, bool fridgeHu
     double t = 10;
     const auto running = [&] {
         const auto& c = stage->chores();
-        return kind == "ladder" ? c.ladder && c.ladder->step == Activity::LadderRun::Step::play
-                                : c.chore && c.chore->step == Activity::ChoreRun::Step::play;
+        return kind == "ladder" ? c.ladder.run && c.ladder.run->step == Activity::LadderRun::Step::play
+                                : c.chores.run && c.chores.run->step == Activity::ChoreRun::Step::play;
     };
     const auto start = [&] {
         for (int tries = 0; tries < 4000 && !running(); ++tries) {
-            if (!stage->chores().chore && !stage->chores().ladder) {
+            if (!stage->chores().chores.run && !stage->chores().ladder.run) {
                 if (kind == "ladder")
                     stage->receive(M::Ladder{}, t);
                 else

@@ -1,6 +1,7 @@
 // A running chore frame by frame: the walk to the spot, the scene's frame carried into the body and the
 // placement, the scene's named moments, the prop in the frame record, presses on the prop or the pet,
-// the line on a long way and the celebration shower.
+// and the line on a long way.
+#include "activities/Chores.h"
 #include "activities/StageChores.h"
 #include "character/Body.h"
 #include "life/SpeechLines.h"
@@ -17,69 +18,64 @@ double flag(bool b) { return b ? 1 : 0; }
 
 } // namespace
 
-void StageChores::frameAfterWalker(const View& v, Orders& o, Host& h, double dt) {
-    choreFrame(v, o, h, dt);
-    ladderFrame(v, o, h, dt);
-}
-
-void StageChores::choreFrame(const View& v, Orders& o, Host& h, double dt) {
+void Chores::frame(const View& v, Orders& o, Host& h, double dt) {
     const double now = v.now();
-    if (chores.queued && now >= chores.poll) {
-        chores.poll = now + 0.2;
-        choreLater(v, o, h);
+    if (state.queued && now >= state.poll) {
+        state.poll = now + 0.2;
+        later(v, o, h);
     }
     const auto& walker = v.walker();
-    if (!chore || !walker) return;
+    if (!run || !walker) return;
     using Mode = Placement::Walker::Mode;
     const auto mode = walker->mode();
-    if (chore->hunt) {
-        if (chore->step == ChoreRun::Step::play) {
-            huntFrame(v, o, h);
+    if (crew_.hunting.run) {
+        if (run->step == ChoreRun::Step::play) {
+            crew_.hunting.frame(v, o, h);
         } else if (mode != Mode::stand) {
-            endChore(v, o, h, "declined");
+            end(v, o, h, "declined");
         } else if (h.lifeFree() && !h.sulking()) {
-            beginHunt(v, o, h);
+            crew_.hunting.begin(v, o, h);
         }
         return;
     }
-    if (chore->step == ChoreRun::Step::go) {
-        if (chore->nap) {
-            if (mode != Mode::stand) endChore(v, o, h, "declined");
+    if (run->step == ChoreRun::Step::go) {
+        if (run->nap) {
+            if (mode != Mode::stand) end(v, o, h, "declined");
             return;
         }
         if (mode == Mode::walk) {
             // A spot the walk never reaches would hold the pet in this step for good.
-            if (now - chore->setOff > walkTimeout) {
+            if (now - run->setOff > walkTimeout) {
                 o.apply(Order::Stop{});
                 o.apply(Order::Motion{"idle"});
-                endChore(v, o, h, "declined");
+                end(v, o, h, "declined");
                 return;
             }
             wayLine(o, h);
         } else if (mode == Mode::stand) {
-            if (std::abs(walker->px - chore->spot) > 2) {
-                endChore(v, o, h, "declined");
-            } else if (h.lifeFree() && !h.sulking() && chore->ready) {
-                beginChore(v, o, h);
+            if (std::abs(walker->px - run->spot) > 2) {
+                end(v, o, h, "declined");
+            } else if (h.lifeFree() && !h.sulking() && run->ready) {
+                begin(v, o, h);
             }
         } else {
-            endChore(v, o, h, "declined");
+            end(v, o, h, "declined");
         }
         return;
     }
     playStep(v, o, h, dt);
 }
 
-void StageChores::playStep(const View& v, Orders& o, Host& h, double dt) {
-    if (!chore->prop || !chore->play) return;
+void Chores::playStep(const View& v, Orders& o, Host& h, double dt) {
+    if (!run->prop || !run->play) return;
     const double H = v.shownHeight();
-    auto stepped = chore->play->step(v.now());
-    for (const auto& s : stepped.sounds) sound(o, s);
+    auto stepped = run->play->step(v.now());
+    for (const auto& s : stepped.sounds) playSound(o, s);
     const auto feet = feetPoint(v);
     const auto shift = h.feetShift();
     const double fx = feet.x + shift.x;
     const Pet& pet = stepped.frame.pet;
-    auto& r = *chore;
+    auto& r = *run;
     r.frame = stepped.frame;
     r.phase = stepped.frame.phase;
     r.shaking = stepped.frame.shake > 0;
@@ -120,15 +116,15 @@ void StageChores::playStep(const View& v, Orders& o, Host& h, double dt) {
         o.apply(Order::Motion{r.walking ? "walk" : "idle"});
     }
     for (const auto& m : stepped.moments) moment(v, o, h, m);
-    if (stepped.frame.done && chore) endChore(v, o, h, "done");
+    if (stepped.frame.done && run) end(v, o, h, "done");
 }
 
-void StageChores::moment(const View& v, Orders& o, Host& h, std::string_view name) {
+void Chores::moment(const View& v, Orders& o, Host& h, std::string_view name) {
     const bool r = v.reducedMotion();
     const double H = v.shownHeight();
     Point A;
-    if (chore && chore->drawn) {
-        A = *chore->drawn;
+    if (run && run->drawn) {
+        A = *run->drawn;
     } else {
         const auto f = feetPoint(v);
         const auto s = h.feetShift();
@@ -139,7 +135,7 @@ void StageChores::moment(const View& v, Orders& o, Host& h, std::string_view nam
         o.apply(Order::Pose{std::string(kind), amount, seconds});
     };
     const auto spray = [&](double n) {
-        if (chore) chore->spray = n;
+        if (run) run->spray = n;
     };
     using Numbers = FrameDescription::Numbers;
     if (name == "crumbs") {
@@ -148,31 +144,31 @@ void StageChores::moment(const View& v, Orders& o, Host& h, std::string_view nam
         pose("munch", r ? 0.4 : 1, 1.4);
     } else if (name == "glad") {
         burst("hearts", r ? 1 : 7);
-        sound(o, "happy");
+        playSound(o, "happy");
     } else if (name == "zzz") {
         burst("sleep", 1);
     } else if (name == "yawn") {
         pose("yawn", 0.8, 1.4);
-        sound(o, "sleepy");
+        playSound(o, "sleepy");
     } else if (name == "stretch") {
         pose("stretch", r ? 0.35 : 0.8, 1.2);
     } else if (name == "splash") {
         if (!r) pose("squash", 0.6, 0.5);
         spray(r ? 6 : 18);
-        sound(o, "surprise");
+        playSound(o, "surprise");
     } else if (name == "faceup") {
         pose("yawn", r ? 0.3 : 0.7, 2.2);
     } else if (name == "glee") {
         if (!r) pose("hop", 0.5, 0.9);
         spray(r ? 6 : 24);
-        sound(o, "happy");
+        playSound(o, "happy");
     } else if (name == "shakeoff") {
         if (!r) pose("hop", 0.35, 0.6);
         spray(r ? 8 : 46);
     } else if (name == "laugh") {
         if (!r) pose("hop", 0.35, 0.45);
         burst("sparkles", r ? 1 : 3);
-        sound(o, "happy");
+        playSound(o, "happy");
     } else if (name == "puff") {
         const double n = r ? 1 : 2;
         o.apply(Order::Effect{FrameDescription::Effect{"puff", A.x - 0.12 * H, A.y - 0.5 * H, Numbers{{"count", n}}}});
@@ -185,18 +181,18 @@ void StageChores::moment(const View& v, Orders& o, Host& h, std::string_view nam
     }
 }
 
-void StageChores::wayLine(Orders& o, Host& h) {
-    if (!chore || !h.speechQuiet() || chore->way > 1) return;
-    ++chore->way;
+void Chores::wayLine(Orders& o, Host& h) {
+    if (!run || !h.speechQuiet() || run->way > 1) return;
+    ++run->way;
     o.apply(Order::LineSoon{std::string(Speech::LINES::way)});
 }
 
-void StageChores::props(const View& v, Host& h, std::vector<FrameDescription::Prop>& out) const {
-    if (chore) {
-        if (chore->hunt) {
-            huntProps(v, h, out);
-        } else if (chore->prop && chore->frame) {
-            const auto& f = *chore->frame;
+void Chores::props(const View& v, Host& h, std::vector<FrameDescription::Prop>& out) const {
+    if (run) {
+        if (crew_.hunting.run) {
+            crew_.hunting.props(v, h, out);
+        } else if (run->prop && run->frame) {
+            const auto& f = *run->frame;
             const auto& pet = f.pet;
             FrameDescription::Numbers n{
                 {"fade", f.prop},
@@ -210,11 +206,11 @@ void StageChores::props(const View& v, Host& h, std::vector<FrameDescription::Pr
                 {"wet", f.wet},
                 {"water.head", f.water ? f.water->head : -1},
                 {"water.tail", f.water ? f.water->tail : -1},
-                {"channel", chore->channel},
-                {"spray", chore->spray},
+                {"channel", run->channel},
+                {"spray", run->spray},
                 {"pet.shown", flag(pet.shown)},
-                {"pet.turned", chore->turned},
-                {"pet.laid", chore->laid},
+                {"pet.turned", run->turned},
+                {"pet.laid", run->laid},
                 {"pet.lie", pet.lie},
                 {"pet.lieSelf", flag(pet.lieSelf)},
                 {"pet.edge", pet.edge},
@@ -222,94 +218,67 @@ void StageChores::props(const View& v, Host& h, std::vector<FrameDescription::Pr
                 {"pet.scale", pet.scale},
                 {"pet.before", pet.before ? 0.4 : 0},
                 {"pet.step", pet.step},
-                {"tall", flag(chore->prop->tall)},
+                {"tall", flag(run->prop->tall)},
             };
-            out.emplace_back("chore", chore->scene, chore->at.x, chore->at.y, 0, v.shownHeight(), f.phase,
-                             chore->scene, std::move(n));
+            out.emplace_back("chore", run->scene, run->at.x, run->at.y, 0, v.shownHeight(), f.phase,
+                             run->scene, std::move(n));
         }
     }
-    ladderProps(v, out);
 }
 
-bool StageChores::choreOnPet(Host& h, double x, double y) const {
-    if (chore && chore->step == ChoreRun::Step::play && chore->frame && !chore->frame->pet.shown) return false;
+bool Chores::onPet(Host& h, double x, double y) const {
+    if (run && run->step == ChoreRun::Step::play && run->frame && !run->frame->pet.shown) return false;
     return h.pick(x, y);
 }
 
-bool StageChores::onProp(const View& v, Host& h, double x, double y) const {
-    if (!chore) return false;
-    if (chore->hunt && chore->step == ChoreRun::Step::play) return h.pick(x, y);
-    if (chore->prop && chore->shown > 0) {
+bool Chores::onProp(const View& v, Host& h, double x, double y) const {
+    if (!run) return false;
+    if (crew_.hunting.run && run->step == ChoreRun::Step::play) return h.pick(x, y);
+    if (run->prop && run->shown > 0) {
         const double H = v.shownHeight();
         const auto f = feetPoint(v);
-        const auto& p = *chore->prop;
+        const auto& p = *run->prop;
         if (std::abs(x - f.x - p.x * H) <= p.w * H * 0.5 && f.y - p.h * H <= y && y <= f.y)
             return !p.drawn || h.pick(x, y);
     }
-    return choreOnPet(h, x, y);
+    return onPet(h, x, y);
 }
 
-bool StageChores::button(const View& v, Orders& o, Host& h, bool down, double x, double y) {
-    if (ladder && ladder->step == LadderRun::Step::play) {
-        if (down) ladderClick(v, o, h, x, y);
-        return true;
-    }
-    if (!chore) return false;
-    const bool playing = chore->step == ChoreRun::Step::play;
-    const bool held = chore->nap && playing && chore->play && chore->play->holding();
-    const bool onBody = down && held && choreOnPet(h, x, y);
+bool Chores::button(const View& v, Orders& o, Host& h, bool down, double x, double y) {
+    if (!run) return false;
+    const bool playing = run->step == ChoreRun::Step::play;
+    const bool held = run->nap && playing && run->play && run->play->holding();
+    const bool onBody = down && held && onPet(h, x, y);
     const auto route = Nap::pressRoute(down ? Nap::PressKind::down : Nap::PressKind::up, playing, held, onBody,
                                        h.petPressed());
     if (route == Nap::PressTarget::pet) return false;
     if (!down || !std::isfinite(x) || !std::isfinite(y)) return true;
     const double now = v.now();
     const bool prop = onProp(v, h, x, y);
-    if ((prop || choreOnPet(h, x, y)) && chore->play && chore->play->rouse(now)) {
+    if ((prop || onPet(h, x, y)) && run->play && run->play->rouse(now)) {
         o.apply(Order::Line{std::string(Speech::LINES::woken), false});
-        sound(o, "grumble");
+        playSound(o, "grumble");
         return true;
     }
-    if (prop && chore->play) {
-        const auto answer = chore->play->poke(now);
+    if (prop && run->play) {
+        const auto answer = run->play->poke(now);
         if (answer == "busy")
             o.apply(Order::Message{Bridge::StageMessage(StageSpeak{PetLine::busy})});
         else if (answer == "grumble")
-            sound(o, "grumble");
+            playSound(o, "grumble");
         else if (answer == "channel")
-            chore->channel += 1;
+            run->channel += 1;
     }
     return true;
 }
 
-std::optional<bool> StageChores::cursor(const View& v, Orders& o, Host& h, double x, double y, double at) {
-    if (ladder && ladder->step == LadderRun::Step::play) {
-        const bool on = h.pick(x, y);
-        ladderSwipe(v, o, x, at, on);
-        return on;
-    }
-    if (chore && chore->step == ChoreRun::Step::play) {
-        const bool held = chore->nap && chore->play && chore->play->holding();
+std::optional<bool> Chores::cursor(const View& v, Host& h, double x, double y) {
+    if (run && run->step == ChoreRun::Step::play) {
+        const bool held = run->nap && run->play && run->play->holding();
         if (!held) return onProp(v, h, x, y);
     }
     return std::nullopt;
 }
 
-bool StageChores::cursorOnNapProp(const View& v, Host& h, double x, double y) const {
-    if (!chore || !chore->nap || chore->step != ChoreRun::Step::play || !chore->play || !chore->play->holding())
-        return false;
-    return onProp(v, h, x, y);
-}
-
-void StageChores::shower(const View& v, Orders& o, Host& h, std::string_view kind) {
-    if (!v.initial() || v.state() == PetState::hidden) return;
-    const bool r = v.reducedMotion();
-    const bool petals = kind == "petals";
-    const double n = r ? 3 : h.lowPower() ? 20 : petals ? 64 : 85;
-    o.apply(Order::Burst{petals ? "petals" : "shower", n});
-    if (petals)
-        o.apply(Order::Burst{"hearts", r ? 1.0 : 8.0});
-    else
-        o.apply(Order::Burst{"confetti", r ? 1.0 : 30.0});
-}
 
 } // namespace pelorix::Brain::Activity

@@ -1,12 +1,31 @@
-// Chores and naps, with the ladder, as one of the stage's parts: the shell's "activity", "ladder",
-// "shower" and the level-up; the pointer and the button first, and a point off the pet on a nap's
-// prop; the state (naps follow sleep); the frame step after speech, after the walker and at the
-// anchor; the props and the level-up ring in the record; what the running chore shows.
+// The activities as one of the stage's parts: each step goes to the job it concerns, the ladder
+// game first where the pointer and the button are concerned, then the chores.
 #include "activities/StageChores.h"
 
 #include <variant>
 
 namespace pelorix::Brain::Activity {
+
+void sendActivity(Orders& o, std::string_view kind, std::string_view phase) {
+    const auto k = fromRaw<NeedActivity>(kind);
+    const auto p = fromRaw<ActivityPhase>(phase);
+    if (!k || !p) return;
+    o.apply(Order::Message{Bridge::StageMessage(StageActivity{*k, *p})});
+}
+
+void playSound(Orders& o, std::string_view name) { o.apply(Order::Sound{std::string(name)}); }
+
+void occupy(Orders& o, Occupant by) { o.apply(Order::Occupy{by}); }
+
+void release(const StageView& v, Orders& o) {
+    for (const auto by : {Occupant::chore, Occupant::nap, Occupant::ladder})
+        if (v.occupancy().has(by)) o.apply(Order::Occupy{by, false});
+}
+
+plane::Point feetPoint(const StageView& v) {
+    if (const auto d = v.drawnNow()) return {d->ax, d->ay};
+    return {v.size().ax, v.size().ay};
+}
 
 void StageChores::receive(const View& v, Orders& o, const Bridge::ShellMessage& message, Reply& reply) {
     if (!host_) return;
@@ -17,17 +36,17 @@ void StageChores::receive(const View& v, Orders& o, const Bridge::ShellMessage& 
                        // A kind the catalogue does not know could not be answered.
                        const auto kind = fromRaw<NeedActivity>(m.kind);
                        if (!kind) return;
-                       const auto phase = fromRaw<ActivityPhase>(activity(v, o, h, m.kind));
+                       const auto phase = fromRaw<ActivityPhase>(chores.activity(v, o, h, m.kind));
                        reply = Bridge::StageMessage(StageActivity{*kind, phase.value_or(ActivityPhase::declined)});
                    },
                    // The activities show the level-up; everyday life celebrates its arrival.
                    [&](const M::Levelup& m) { levelShow_.start(v, m.phase, h.lowPower()); },
                    [&](const M::Shower& m) { shower(v, o, h, m.kind); },
-                   [&](const M::Ladder&) { ladderAsked(v, o, h); },
+                   [&](const M::Ladder&) { ladder.asked(v, o, h); },
                    // A ladder climb ends when a partner arrives: the window is about to hold two pets.
                    [&](const M::Partner& m) {
                        if (!m.on || !v.walker()) return;
-                       endLadder(v, o, h, false);
+                       ladder.end(v, o, h, false);
                    },
                    [](const auto&) {},
                },
@@ -36,16 +55,29 @@ void StageChores::receive(const View& v, Orders& o, const Bridge::ShellMessage& 
 
 std::optional<StagePart::Hit> StageChores::claimCursor(const View& v, Orders& o, double x, double y, double at) {
     if (!host_) return std::nullopt;
-    if (const auto on = cursor(v, o, *host_, x, y, at)) return Hit{*on, "none", 0};
+    auto& h = *host_;
+    std::optional<bool> on;
+    if (ladder.playing()) {
+        on = h.pick(x, y);
+        ladder.swipe(v, o, x, at, *on);
+    } else {
+        on = chores.cursor(v, h, x, y);
+    }
+    if (on) return Hit{*on, "none", 0};
     return std::nullopt;
 }
 
 bool StageChores::claimButton(const View& v, Orders& o, bool down, double x, double y) {
-    return host_ && button(v, o, *host_, down, x, y);
+    if (!host_) return false;
+    if (ladder.playing()) {
+        if (down) ladder.click(v, o, *host_, x, y);
+        return true;
+    }
+    return chores.button(v, o, *host_, down, x, y);
 }
 
 bool StageChores::claimOffPet(const View& v, double x, double y) {
-    return host_ && cursorOnNapProp(v, *host_, x, y);
+    return host_ && naps.onProp(v, *host_, x, y);
 }
 
 void StageChores::step(const View& v, Orders& o, Step step, const Tick& tick) {
@@ -53,19 +85,23 @@ void StageChores::step(const View& v, Orders& o, Step step, const Tick& tick) {
     auto& h = *host_;
     switch (step) {
     case Step::live:
-        frameAfterSpeech(v, o, h);
+        ladder.clockFrame(v, o, h);
+        chores.sizeAfter(v, o);
         break;
     case Step::afterWalker:
-        if (v.walker()) frameAfterWalker(v, o, h, tick.dt);
+        if (v.walker()) {
+            chores.frame(v, o, h, tick.dt);
+            ladder.frame(v, o, h, tick.dt);
+        }
         break;
     case Step::anchor:
-        onFloor(v, h, tick.anchorY);
+        ladder.onFloor(v, h, tick.anchorY);
         break;
     case Step::stateHeard:
-        state(v, o, h, tick.was);
+        chores.stateHeard(v, o, h, tick.was);
         break;
     case Step::stateSleep:
-        sleepFollows(v, o, h, tick.drawing);
+        naps.follow(v, o, h, tick.drawing);
         break;
     default:
         break;
@@ -73,29 +109,59 @@ void StageChores::step(const View& v, Orders& o, Step step, const Tick& tick) {
 }
 
 bool StageChores::called(const View& v, Orders& o, std::optional<double>) {
-    return host_ && come(v, o, *host_);
+    return host_ && chores.come(v, o, *host_);
 }
 
 void StageChores::letGo(const View& v, Orders& o) {
-    if (host_) endLadder(v, o, *host_, false);
+    if (host_) ladder.end(v, o, *host_, false);
 }
 
 void StageChores::yieldToScene(const View& v, Orders& o) {
-    if (host_) endChore(v, o, *host_, "declined");
+    if (host_) chores.end(v, o, *host_, "declined");
 }
 
 void StageChores::record(const View& v, Share share, FrameDescription& record) {
     // The ladder's floor line, which the feet stand on while it shows.
-    if (share == Share::place) record.place.floor = ladders.floor;
-    if (share == Share::props && host_) props(v, *host_, record.props);
+    if (share == Share::place) record.place.floor = ladder.state.floor;
+    if (share == Share::props && host_) {
+        chores.props(v, *host_, record.props);
+        ladder.props(v, record.props);
+    }
     if (share == Share::levelup) record.levelup = levelShow_.record(v.now());
 }
 
 void StageChores::show(const View&, StageFacts& facts) const {
-    facts.petHidden = hidesPet();
-    facts.lift = lift();
-    facts.propHeight = shownPropHeight();
-    facts.ladderToward = ladderToward();
+    facts.petHidden = chores.hidesPet();
+    facts.lift = chores.lift();
+    facts.propHeight = chores.shownPropHeight();
+    facts.ladderToward = ladder.toward();
+}
+
+StagePart::Stillness StageChores::stillness(const View&) const {
+    const auto& chore = chores.run;
+    if (ladder.run) return {false, false};
+    if (!chore) return {true, false};
+    if (chore->phase == "inside" && !chore->shaking) return {true, true};
+    if (chore->nap && chore->step == ChoreRun::Step::play && chore->play && chore->play->holding())
+        return {!chore->shaking, false};
+    return {false, false};
+}
+
+std::optional<Placement::Size> StageChores::wantShape(const View& v) const {
+    if (const auto hunt = hunting.shape(v)) return hunt;
+    return ladder.shape(v);
+}
+
+void StageChores::shower(const View& v, Orders& o, Host& h, std::string_view kind) {
+    if (!v.initial() || v.state() == PetState::hidden) return;
+    const bool r = v.reducedMotion();
+    const bool petals = kind == "petals";
+    const double n = r ? 3 : h.lowPower() ? 20 : petals ? 64 : 85;
+    o.apply(Order::Burst{petals ? "petals" : "shower", n});
+    if (petals)
+        o.apply(Order::Burst{"hearts", r ? 1.0 : 8.0});
+    else
+        o.apply(Order::Burst{"confetti", r ? 1.0 : 30.0});
 }
 
 } // namespace pelorix::Brain::Activity

@@ -1,6 +1,7 @@
 // Naps: a character with a den or a cave plays it while it sleeps, holding in the scene's sleep until
 // it wakes; and the small rules the sleep's drawing shares.
 #include "activities/Activity.h"
+#include "activities/Naps.h"
 #include "activities/StageChores.h"
 #include "character/Body.h"
 
@@ -27,22 +28,24 @@ Nap::PressTarget Nap::pressRoute(PressKind kind, bool playing, bool held, bool o
     return held || pressed ? PressTarget::pet : PressTarget::prop;
 }
 
-void StageChores::sleepFollows(const View& v, Orders& o, Host& h, bool drawing) {
+void Naps::follow(const View& v, Orders& o, Host& h, bool drawing) {
+    auto& chore = crew_.chores.run;
     const bool asleep = asleepNow(v.state());
     if (asleep) {
-        endLadder(v, o, h, false);
+        crew_.ladder.end(v, o, h, false);
         const auto& setup = h.chores();
         if (!(chore && chore->nap) && !napScene(setup.rig, OwnScenes(setup.scenes.begin(), setup.scenes.end())).empty()) {
-            endChore(v, o, h, "declined");
-            startNap(v, o, h, drawing);
+            crew_.chores.end(v, o, h, "declined");
+            start(v, o, h, drawing);
         }
     }
-    if (chore && chore->nap && !asleep) wakeNap(v, o, h);
+    if (chore && chore->nap && !asleep) wake(v, o, h);
     if (asleep || !(chore && chore->nap)) o.apply(Order::Asleep{asleep, drawing});
-    napBegin(v, o, h);
+    begin(v, o, h);
 }
 
-void StageChores::startNap(const View& v, Orders& o, Host& h, bool drawing) {
+void Naps::start(const View& v, Orders& o, Host& h, bool drawing) {
+    auto& chore = crew_.chores.run;
     const auto& setup = h.chores();
     const auto scene = napScene(setup.rig, OwnScenes(setup.scenes.begin(), setup.scenes.end()));
     const auto& walker = v.walker();
@@ -61,20 +64,22 @@ void StageChores::startNap(const View& v, Orders& o, Host& h, bool drawing) {
     run.deep = !drawing;
     run.setOff = v.now();
     chore = std::move(run);
-    occupy(v, o, Occupant::nap);
+    occupy(o, Occupant::nap);
 }
 
-void StageChores::napBegin(const View& v, Orders& o, Host& h) {
+void Naps::begin(const View& v, Orders& o, Host& h) {
+    auto& chore = crew_.chores.run;
     if (!chore || !chore->nap || chore->step != ChoreRun::Step::go || chore->ready) return;
     chore->ready = true;
-    beginChore(v, o, h);
+    crew_.chores.begin(v, o, h);
     if (h.framesPerSecond() == 0 && v.state() != PetState::hidden) o.apply(Order::Snap{});
 }
 
-void StageChores::wakeNap(const View& v, Orders& o, Host& h) {
+void Naps::wake(const View& v, Orders& o, Host& h) {
+    auto& chore = crew_.chores.run;
     if (!chore || !chore->nap) return;
     if (!chore->play) {
-        endChore(v, o, h, "declined");
+        crew_.chores.end(v, o, h, "declined");
         return;
     }
     if (!chore->play->holding()) return;
@@ -83,13 +88,11 @@ void StageChores::wakeNap(const View& v, Orders& o, Host& h) {
     chore->play->wake(v.now());
 }
 
-StagePart::Stillness StageChores::stillness(const View&) const {
-    if (ladder) return {false, false};
-    if (!chore) return {true, false};
-    if (chore->phase == "inside" && !chore->shaking) return {true, true};
-    if (chore->nap && chore->step == ChoreRun::Step::play && chore->play && chore->play->holding())
-        return {!chore->shaking, false};
-    return {false, false};
+bool Naps::onProp(const View& v, Host& h, double x, double y) const {
+    const auto& chore = crew_.chores.run;
+    if (!chore || !chore->nap || chore->step != ChoreRun::Step::play || !chore->play || !chore->play->holding())
+        return false;
+    return crew_.chores.onProp(v, h, x, y);
 }
 
 } // namespace pelorix::Brain::Activity

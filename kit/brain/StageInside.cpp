@@ -86,7 +86,7 @@ StageRoom::Facts StageInside::roomFacts() const {
     facts.lowPower = lowPower_;
     facts.flying = parts_.games.air.flight.has_value();
     // A hunt lays out its own wide window, which the room must not take over.
-    facts.hunt = parts_.chores.chore && parts_.chores.chore->hunt;
+    facts.hunt = parts_.chores.chores.run && parts_.chores.hunting.run;
     return facts;
 }
 
@@ -102,7 +102,7 @@ GameFacts StageInside::gameFacts() {
     facts.mouth = sight_.mouth;
     facts.pick = sight_.pick;
     auto& life = parts_.life;
-    const auto& chores = parts_.chores.chores;
+    const auto& chores = parts_.chores.chores.state;
     facts.busy = life.running || life.calling || occupancy_.scene() || life.pressHeld() || weather_.active() ||
                  grow_.active || chores.shrink.has_value() || chores.heldSize != 0;
     facts.choreQueued = chores.queued.has_value();

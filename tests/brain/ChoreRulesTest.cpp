@@ -28,9 +28,9 @@ void stopShortOfTheSpot(ChoreStage& s, double off, double& spot) {
     s.frames(7);
     ASSERT_EQ(s.ask("toilet"), "started");
     s.frames(0.2);
-    ASSERT_TRUE(s.chores().chore);
-    ASSERT_EQ(s.chores().chore->step, ChoreStep::go);
-    spot = s.chores().chore->spot;
+    ASSERT_TRUE(s.chores().chores.run);
+    ASSERT_EQ(s.chores().chores.run->step, ChoreStep::go);
+    spot = s.chores().chores.run->spot;
     s.send(M::Walk{spot + off});
 }
 
@@ -46,12 +46,12 @@ TEST(ChoreRules, AStopWithinTwoPointsOfTheSpotBeginsTheScene) {
         stopShortOfTheSpot(s, c.off, spot);
         const bool settled = s.until(
             [&] {
-                return !s.chores().chore || s.chores().chore->step == ChoreStep::play;
+                return !s.chores().chores.run || s.chores().chores.run->step == ChoreStep::play;
             },
             30);
         ASSERT_TRUE(settled);
         EXPECT_NEAR(s.stage->view().walker()->px - spot, c.off, 1e-6);
-        EXPECT_EQ(bool(s.chores().chore), c.begins);
+        EXPECT_EQ(bool(s.chores().chores.run), c.begins);
         EXPECT_EQ(s.activityPhases("toilet"), c.begins ? std::vector<std::string>{}
                                                         : std::vector<std::string>{"declined"});
     }
@@ -61,7 +61,7 @@ TEST(ChoreRules, ThePetTurnsTowardItsAngleByTheSameShareEachFrame) {
     ChoreStage s;
     ASSERT_EQ(s.ask("tv"), "started");
     std::vector<double> turned;
-    for (int i = 0; i < 30 * 40 && s.chores().chore; ++i)
+    for (int i = 0; i < 30 * 40 && s.chores().chores.run; ++i)
         if (const auto t = choreNumber(s.frame(), "pet.turned")) turned.push_back(*t);
     ASSERT_GT(turned.size(), 30u);
     // Toward a steady angle every frame of 1/30 s closes e^(−12/30) of the gap.
@@ -84,7 +84,7 @@ TEST(ChoreRules, EachMomentUnderTheFallsThrowsItsOwnSprayForOneFrame) {
         ChoreStage s(withScenes(R"({"bath": "falls"})"), {display(0, 0, 1440, 900)}, reduced);
         ASSERT_EQ(s.ask("bath"), "started");
         std::vector<double> sprays;
-        for (int i = 0; i < 30 * 60 && s.chores().chore; ++i)
+        for (int i = 0; i < 30 * 60 && s.chores().chores.run; ++i)
             if (const auto v = choreNumber(s.frame(), "spray"); v && *v != 0) sprays.push_back(*v);
         // splash, glee and shake-off.
         EXPECT_EQ(sprays, reduced ? (std::vector<double>{6, 6, 8}) : (std::vector<double>{18, 24, 46}));

@@ -46,18 +46,18 @@ TEST(LadderRules, ATelevisionNotTurnedIntoAGameMakesTheNextOneAGame) {
         ClockStage s(seed);
         ASSERT_TRUE(s.stage);
         ASSERT_EQ(s.ask("tv"), "started");
-        if (s.chores().ladder) {
-            EXPECT_EQ(s.chores().ladders.lastFun, "ladder");
+        if (s.chores().ladder.run) {
+            EXPECT_EQ(s.chores().ladder.state.lastFun, "ladder");
             continue;
         }
         ++stayed;
-        ASSERT_TRUE(s.chores().chore);
-        EXPECT_EQ(s.chores().ladders.lastFun, "tv");
+        ASSERT_TRUE(s.chores().chores.run);
+        EXPECT_EQ(s.chores().ladder.state.lastFun, "tv");
         s.send(M::Come{300, 0});
         s.frames(7);
         EXPECT_EQ(s.ask("tv"), "started");
-        EXPECT_TRUE(s.chores().ladder);
-        EXPECT_EQ(s.chores().ladders.lastFun, "ladder");
+        EXPECT_TRUE(s.chores().ladder.run);
+        EXPECT_EQ(s.chores().ladder.state.lastFun, "ladder");
     }
     EXPECT_GT(stayed, 0) << "no seed left the first television alone";
 }
@@ -65,13 +65,13 @@ TEST(LadderRules, ATelevisionNotTurnedIntoAGameMakesTheNextOneAGame) {
 TEST(LadderRules, AWalkThatTimesOutLeavesThePetStandingStill) {
     ClockStage s;
     s.send(M::Ladder{});
-    ASSERT_TRUE(s.chores().ladder);
+    ASSERT_TRUE(s.chores().ladder.run);
     double to = 100;
     s.send(M::Walk{to});
     bool ended = false;
     while (s.t < Activity::walkTimeout + 10) {
         s.frame();
-        if (!s.chores().ladder) {
+        if (!s.chores().ladder.run) {
             ended = true;
             break;
         }

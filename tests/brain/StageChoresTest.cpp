@@ -13,7 +13,7 @@ using namespace testing;
 using M = Bridge::ShellMessage;
 using Run = Activity::ChoreRun;
 
-bool playing(const ChoreStage& s) { return s.chores().chore && s.chores().chore->step == Run::Step::play; }
+bool playing(const ChoreStage& s) { return s.chores().chores.run && s.chores().chores.run->step == Run::Step::play; }
 
 TEST(StageChores, EachChoreWalksToItsPropPlaysItsWholeSceneAndReportsDone) {
     for (const std::string kind : {"toilet", "fridge", "bed", "bench", "tv", "bath"}) {
@@ -24,9 +24,9 @@ TEST(StageChores, EachChoreWalksToItsPropPlaysItsWholeSceneAndReportsDone) {
         EXPECT_TRUE(s.saidLine(kind + ".go"));
         ASSERT_TRUE(s.until([&] { return playing(s); }, 30));
         const double began = s.t;
-        const double total = s.chores().chore->play->total();
-        EXPECT_NEAR(std::abs(s.stage->view().walker()->px - s.chores().chore->spot), 0, 2);
-        ASSERT_TRUE(s.until([&] { return !s.chores().chore; }, total + 5));
+        const double total = s.chores().chores.run->play->total();
+        EXPECT_NEAR(std::abs(s.stage->view().walker()->px - s.chores().chores.run->spot), 0, 2);
+        ASSERT_TRUE(s.until([&] { return !s.chores().chores.run; }, total + 5));
         // The scene ends on the first frame at or after its whole length.
         EXPECT_NEAR(s.t - began, total, 1.0 / 30 + 1e-9);
         EXPECT_EQ(s.activityPhases(kind), std::vector<std::string>{"done"});
@@ -44,7 +44,7 @@ TEST(StageChores, TheToiletFlushesOutOfSightAndItsPropIsInTheRecord) {
     bool gone = false;
     bool unseenHold = false;
     bool propShown = false;
-    while (s.chores().chore && s.t < 200) {
+    while (s.chores().chores.run && s.t < 200) {
         const auto record = s.frame();
         if (s.stage->view().facts().petHidden) {
             gone = true;
@@ -69,19 +69,19 @@ TEST(StageChores, APokeOnTheSleepingBedGrumblesAndTheTvChangesChannel) {
     sight.pick = [](double, double) { return true; };
     s.stage->see(sight);
     ASSERT_EQ(s.ask("bed"), "started");
-    ASSERT_TRUE(s.until([&] { return s.chores().chore && s.chores().chore->phase == "sleep"; }, 40));
+    ASSERT_TRUE(s.until([&] { return s.chores().chores.run && s.chores().chores.run->phase == "sleep"; }, 40));
     const auto feet = *s.stage->view().drawnNow();
     s.send(M::Button{true, feet.ax, feet.ay - 10});
     s.send(M::Button{false, feet.ax, feet.ay - 10});
     EXPECT_EQ(s.sounds().back(), "grumble");
     EXPECT_TRUE(s.saidLine("wake"));
     s.frame();
-    EXPECT_EQ(s.chores().chore->phase, "wake");
+    EXPECT_EQ(s.chores().chores.run->phase, "wake");
 
     ChoreStage tv;
     tv.stage->see(sight);
     ASSERT_EQ(tv.ask("tv"), "started");
-    ASSERT_TRUE(tv.until([&] { return tv.chores().chore && tv.chores().chore->phase == "watch"; }, 40));
+    ASSERT_TRUE(tv.until([&] { return tv.chores().chores.run && tv.chores().chores.run->phase == "watch"; }, 40));
     const auto at = *tv.stage->view().drawnNow();
     const double x = at.ax + 0.6 * tv.stage->view().shownHeight();
     tv.send(M::Button{true, x, at.ay - 10});
@@ -106,10 +106,10 @@ TEST(StageChores, AnswersInEveryPetState) {
         s.send(state("idle"));
         s.frames(10);
         s.out.clear();
-        if (!s.chores().chore) {
+        if (!s.chores().chores.run) {
             EXPECT_EQ(s.ask("fridge"), "started");
         }
-        EXPECT_TRUE(s.chores().chore);
+        EXPECT_TRUE(s.chores().chores.run);
     }
 }
 
@@ -120,16 +120,16 @@ TEST(StageChores, AShortHideResumesTheSceneAndALongOneDeclinesIt) {
         ASSERT_EQ(s.ask("bench"), "started");
         ASSERT_TRUE(s.until([&] { return playing(s); }, 30));
         s.frames(2);
-        const double start = s.chores().chore->play->start();
+        const double start = s.chores().chores.run->play->start();
         s.send(state("hidden"));
         s.t += hidden;
         s.send(state("idle"));
         if (hidden < 120) {
-            ASSERT_TRUE(s.chores().chore);
-            EXPECT_NEAR(s.chores().chore->play->start(), start + hidden, 1e-9);
+            ASSERT_TRUE(s.chores().chores.run);
+            EXPECT_NEAR(s.chores().chores.run->play->start(), start + hidden, 1e-9);
             EXPECT_TRUE(s.activityPhases("bench").empty());
         } else {
-            EXPECT_FALSE(s.chores().chore);
+            EXPECT_FALSE(s.chores().chores.run);
             EXPECT_EQ(s.activityPhases("bench"), std::vector<std::string>{"declined"});
         }
     }
@@ -143,12 +143,12 @@ TEST(StageChores, RequestsDuringAChoreQueueOrDecline) {
     // Another kind waits ("after") and says so; a third replaces it and declines it first.
     EXPECT_EQ(s.ask("fridge"), "started");
     EXPECT_TRUE(s.saidLine("need.after"));
-    ASSERT_TRUE(s.chores().chores.queued);
+    ASSERT_TRUE(s.chores().chores.state.queued);
     EXPECT_EQ(s.ask("tv"), "started");
     EXPECT_EQ(s.activityPhases("fridge"), std::vector<std::string>{"declined"});
-    EXPECT_EQ(s.chores().chores.queued->kind, "tv");
+    EXPECT_EQ(s.chores().chores.state.queued->kind, "tv");
     // When the bench ends, the queued request starts without a further message.
-    ASSERT_TRUE(s.until([&] { return s.chores().chore && s.chores().chore->kind == "tv"; }, 40));
+    ASSERT_TRUE(s.until([&] { return s.chores().chores.run && s.chores().chores.run->kind == "tv"; }, 40));
     EXPECT_TRUE(s.activityPhases("tv").empty());
 }
 
@@ -159,10 +159,10 @@ TEST(StageChores, ARequestDuringAGameWaitsForTheGameUpToTenMinutes) {
     EXPECT_TRUE(s.saidLine("need.after"));
     // Past the two minutes a nap would allow, the request still waits for the game.
     s.frames(300);
-    EXPECT_TRUE(s.chores().chores.queued);
+    EXPECT_TRUE(s.chores().chores.state.queued);
     EXPECT_TRUE(s.activityPhases("bench").empty());
     s.frames(301);
-    EXPECT_FALSE(s.chores().chores.queued);
+    EXPECT_FALSE(s.chores().chores.state.queued);
     EXPECT_EQ(s.activityPhases("bench"), std::vector<std::string>{"declined"});
 }
 
@@ -173,7 +173,7 @@ TEST(StageChores, ARequestRightAfterWakingWaitsLongerAndSaysSo) {
     s.send(state("idle"));
     s.t += 0.5;
     ASSERT_EQ(s.ask("bench"), "started");
-    EXPECT_TRUE(s.saidLine("need.after") || s.saidLine("need.woken") || s.chores().chore);
+    EXPECT_TRUE(s.saidLine("need.after") || s.saidLine("need.woken") || s.chores().chores.run);
 }
 
 // Away from the middle, the pet walks to the nearer end of its span for a prop.
@@ -188,10 +188,10 @@ TEST(StageChores, ACallOnTheWayDeclinesAndACallDuringTheSceneIsIgnored) {
     offCentre(s);
     ASSERT_EQ(s.ask("toilet"), "started");
     s.frames(0.2);
-    ASSERT_TRUE(s.chores().chore);
-    ASSERT_EQ(s.chores().chore->step, Run::Step::go);
+    ASSERT_TRUE(s.chores().chores.run);
+    ASSERT_EQ(s.chores().chores.run->step, Run::Step::go);
     s.send(M::Come{300, 0});
-    EXPECT_FALSE(s.chores().chore);
+    EXPECT_FALSE(s.chores().chores.run);
     EXPECT_EQ(s.activityPhases("toilet"), std::vector<std::string>{"declined"});
     EXPECT_TRUE(s.stage->view().occupancy().free());
 
@@ -215,7 +215,7 @@ TEST(StageChores, AWalkThatNeverArrivesEndsTheRun) {
                 to = to < 700 ? 1300 : 100;
                 s.send(M::Walk{to});
             }
-            return !s.chores().chore;
+            return !s.chores().chores.run;
         },
         Activity::walkTimeout + 5);
     EXPECT_TRUE(ended);
@@ -319,11 +319,11 @@ TEST(StageChores, BadInputLeavesNothingStuck) {
         // Once awake and left alone, a later request is answered and runs.
         s.send(state("idle"));
         s.send(M::Come{700, 0});
-        s.until([&] { return !s.chores().chore && !s.chores().ladder; }, 400);
+        s.until([&] { return !s.chores().chores.run && !s.chores().ladder.run; }, 400);
         s.frames(7);
         s.out.clear();
         EXPECT_EQ(s.ask("toilet"), "started");
-        EXPECT_TRUE(s.chores().chore || s.chores().chores.queued);
+        EXPECT_TRUE(s.chores().chores.run || s.chores().chores.state.queued);
     }
 }
 

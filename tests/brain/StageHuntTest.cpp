@@ -27,15 +27,15 @@ TEST(StageHunt, TheHuntIsLaidOutRunToItsGoalsAndEndsWithTheCatch) {
     const double px = s.stage->view().walker()->px;
     ASSERT_EQ(s.ask("fridge"), "started");
     EXPECT_TRUE(s.saidLine("hunt"));
-    ASSERT_TRUE(s.chores().chore && s.chores().chore->hunt);
+    ASSERT_TRUE(s.chores().chores.run && s.chores().hunting.run);
     const auto& d = s.stage->view().walker()->display();
     // More room on the right: the hunt runs that way, as far as the room allows.
-    EXPECT_EQ(s.chores().chore->hunt->side, 1);
+    EXPECT_EQ(s.chores().hunting.run->side, 1);
     const double ax = Placement::windowSize(140, 1).ax;
-    EXPECT_DOUBLE_EQ(s.chores().chore->hunt->room, std::min({d.visible.x + d.visible.w - px, 1600 - ax, d.frame.w - ax}));
+    EXPECT_DOUBLE_EQ(s.chores().hunting.run->room, std::min({d.visible.x + d.visible.w - px, 1600 - ax, d.frame.w - ax}));
     s.frame();
-    ASSERT_EQ(s.chores().chore->step, Run::Step::play);
-    const auto& hunt = *s.chores().chore->hunt;
+    ASSERT_EQ(s.chores().chores.run->step, Run::Step::play);
+    const auto& hunt = *s.chores().hunting.run;
     const auto layout = Hunt::layout(hunt.room, 140, 0.45 * 140, 0.4 * 0.5 * 140);
     ASSERT_TRUE(layout);
     EXPECT_EQ(*hunt.layout, *layout);
@@ -45,7 +45,7 @@ TEST(StageHunt, TheHuntIsLaidOutRunToItsGoalsAndEndsWithTheCatch) {
     // The pet is sent to the stalk, the chase and the eating place, each once.
     std::vector<double> targets;
     bool props = false;
-    while (s.chores().chore && s.t < 200) {
+    while (s.chores().chores.run && s.t < 200) {
         const auto record = s.frame();
         const auto& w = *s.stage->view().walker();
         if (w.target && (targets.empty() || targets.back() != *w.target)) targets.push_back(*w.target);
@@ -70,11 +70,11 @@ TEST(StageHunt, ASizeChangeDuringTheHuntIsAppliedAfterItThenNoLongerHeld) {
     ASSERT_EQ(s.ask("fridge"), "started");
     s.frames(0.5);
     s.send(M::Size{180});
-    EXPECT_EQ(s.chores().chores.heldSize, 180);
+    EXPECT_EQ(s.chores().chores.state.heldSize, 180);
     EXPECT_EQ(s.stage->view().shownHeight(), 140);
-    ASSERT_TRUE(s.until([&] { return !s.chores().chore; }, 200));
+    ASSERT_TRUE(s.until([&] { return !s.chores().chores.run; }, 200));
     s.frames(2);
-    EXPECT_EQ(s.chores().chores.heldSize, 0);
+    EXPECT_EQ(s.chores().chores.state.heldSize, 0);
     EXPECT_EQ(s.stage->view().shownHeight(), 180);
     // Never again: a later frame does not apply it once more.
     s.frames(1);
@@ -84,9 +84,9 @@ TEST(StageHunt, ASizeChangeDuringTheHuntIsAppliedAfterItThenNoLongerHeld) {
 TEST(StageHunt, WithoutPreyTheKindPlaysItsOwnScene) {
     ChoreStage s(withScenes(R"({"fridge": "hunt"})"));
     ASSERT_EQ(s.ask("fridge"), "started");
-    ASSERT_TRUE(s.chores().chore);
-    EXPECT_FALSE(s.chores().chore->hunt);
-    EXPECT_EQ(s.chores().chore->scene, "fridge");
+    ASSERT_TRUE(s.chores().chores.run);
+    EXPECT_FALSE(s.chores().hunting.run);
+    EXPECT_EQ(s.chores().chores.run->scene, "fridge");
 }
 
 TEST(StageHunt, PreyMomentsCountByFirePowerAndMotion) {
@@ -96,7 +96,7 @@ TEST(StageHunt, PreyMomentsCountByFirePowerAndMotion) {
         s.stage->know({sheep()});
         ASSERT_EQ(s.ask("fridge"), "started");
         std::map<std::string, double> counts;
-        while (s.chores().chore && s.t < 200) {
+        while (s.chores().chores.run && s.t < 200) {
             for (const auto& e : s.frame().effects)
                 if (e.numbers.count("count")) counts[e.kind] = std::max(counts[e.kind], e.numbers.at("count"));
         }

@@ -32,15 +32,15 @@ struct LadderStage : ChoreStage {
         sight.pick = [](double, double) { return true; };
         stage->see(sight);
     }
-    bool climbing() const { return chores().ladder && chores().ladder->step == Step::play; }
+    bool climbing() const { return chores().ladder.run && chores().ladder.run->step == Step::play; }
 };
 
 TEST(StageLadder, AskedTheGameWalksUnderTheClockClimbsAndEnds) {
     LadderStage s;
     s.send(M::Ladder{});
-    ASSERT_TRUE(s.chores().ladder);
+    ASSERT_TRUE(s.chores().ladder.run);
     EXPECT_TRUE(s.stage->view().occupancy().ladder());
-    const auto spot = s.chores().ladder->spot;
+    const auto spot = s.chores().ladder.run->spot;
     // The clock is on the right: the game is played there, and the climb rises to the menu bar.
     const Ladder::Display d{0, 0, 1440, 900, 0, 25, 1440, 815, "right"};
     EXPECT_EQ(spot, *Ladder::spot(d, 140, Placement::windowSize(140, 1).ax));
@@ -48,19 +48,19 @@ TEST(StageLadder, AskedTheGameWalksUnderTheClockClimbsAndEnds) {
     ASSERT_TRUE(s.until([&] { return s.climbing(); }, 40));
     EXPECT_NEAR(s.stage->view().walker()->px, spot.x, 2);
     EXPECT_EQ(s.stage->view().size(), Placement::columnSize(140, s.stage->view().walker()->display(), Placement::windowSize(140, 1).ax));
-    const auto& timeline = *s.chores().ladder->timeline;
+    const auto& timeline = *s.chores().ladder.run->timeline;
     EXPECT_DOUBLE_EQ(timeline.rise(), spot.rise);
     EXPECT_DOUBLE_EQ(timeline.speed(), Ladder::climbSpeed(spot.rise));
     // The prop comes with the first playing frame after the climb began; its top is the menu bar's middle.
     bool prop = false;
     double highest = spot.ground;
-    while (s.chores().ladder && s.t < 400) {
+    while (s.chores().ladder.run && s.t < 400) {
         const auto record = s.frame();
-        if (s.chores().ladder && s.chores().ladder->feet) highest = std::min(highest, s.chores().ladder->feet->y);
+        if (s.chores().ladder.run && s.chores().ladder.run->feet) highest = std::min(highest, s.chores().ladder.run->feet->y);
         for (const auto& p : record.props)
             if (p.id == "ladder") {
                 prop = true;
-                const auto& laid = *s.chores().ladder->laid;
+                const auto& laid = *s.chores().ladder.run->laid;
                 EXPECT_DOUBLE_EQ(p.numbers->at("top"), laid.top);
                 EXPECT_DOUBLE_EQ(p.numbers->at("rung"), 0.2 * 140);
             }
@@ -68,7 +68,7 @@ TEST(StageLadder, AskedTheGameWalksUnderTheClockClimbsAndEnds) {
     EXPECT_TRUE(prop);
     // The pet climbed its whole rise.
     EXPECT_NEAR(spot.ground - highest, spot.rise * 140, 1);
-    EXPECT_FALSE(s.chores().ladder);
+    EXPECT_FALSE(s.chores().ladder.run);
     EXPECT_TRUE(s.stage->view().occupancy().free());
     EXPECT_EQ(s.stage->view().size(), Placement::windowSize(140, 1));
     EXPECT_TRUE(s.saidLine("ladder.start"));
@@ -77,11 +77,11 @@ TEST(StageLadder, AskedTheGameWalksUnderTheClockClimbsAndEnds) {
 TEST(StageLadder, PushesStrainOrKnockThePetOff) {
     LadderStage s;
     s.send(M::Ladder{});
-    ASSERT_TRUE(s.until([&] { return s.climbing() && s.chores().ladder->timeline->climbing(s.t); }, 60));
+    ASSERT_TRUE(s.until([&] { return s.climbing() && s.chores().ladder.run->timeline->climbing(s.t); }, 60));
     s.frame();
-    s.stage->seeLadderHips(s.chores().ladder->drawn);
+    s.stage->seeLadderHips(s.chores().ladder.run->drawn);
     const auto at = *s.stage->view().drawnNow();
-    const double hips = *s.chores().ladder->drawn;
+    const double hips = *s.chores().ladder.run->drawn;
     s.out.clear();
     s.send(M::Button{true, hips - 20, at.ay - 40});
     s.send(M::Button{false, hips - 20, at.ay - 40});
@@ -92,7 +92,7 @@ TEST(StageLadder, PushesStrainOrKnockThePetOff) {
     EXPECT_EQ(s.sounds().size(), 1u);
     s.send(M::Button{true, hips + 20, at.ay - 40});
     EXPECT_EQ(s.sounds().back(), "surprise");
-    EXPECT_TRUE(s.chores().ladder->timeline->kicked());
+    EXPECT_TRUE(s.chores().ladder.run->timeline->kicked());
 }
 
 TEST(StageLadder, TheGameInPlaceOfTheTelevisionReportsAsTheTelevision) {
@@ -100,28 +100,28 @@ TEST(StageLadder, TheGameInPlaceOfTheTelevisionReportsAsTheTelevision) {
     // Either the first "tv" starts the game, or it leaves "tv" as the last fun and the second one does.
     std::string first = s.ask("tv");
     ASSERT_EQ(first, "started");
-    if (!s.chores().ladder) {
-        ASSERT_TRUE(s.chores().chore);
+    if (!s.chores().ladder.run) {
+        ASSERT_TRUE(s.chores().chores.run);
         s.send(M::Come{300, 0});
         s.frames(7);
         EXPECT_EQ(s.ask("tv"), "started");
     }
-    ASSERT_TRUE(s.chores().ladder);
-    EXPECT_TRUE(s.chores().ladder->fun);
+    ASSERT_TRUE(s.chores().ladder.run);
+    EXPECT_TRUE(s.chores().ladder.run->fun);
     // The television asked for again while the game plays for it is declined.
     EXPECT_EQ(s.ask("tv"), "declined");
     s.out.clear();
     // Carried away on its way, the game ends and the television is declined.
     s.send(state("asleepPresent"));
-    EXPECT_FALSE(s.chores().ladder);
+    EXPECT_FALSE(s.chores().ladder.run);
     EXPECT_EQ(s.activityPhases("tv"), std::vector<std::string>{"declined"});
 }
 
 TEST(StageLadder, WithoutTheLadderModelTheGameEndsAtTheSpot) {
     LadderStage s(goodFiles());
     s.send(M::Ladder{});
-    ASSERT_TRUE(s.chores().ladder);
-    ASSERT_TRUE(s.until([&] { return !s.chores().ladder; }, 60));
+    ASSERT_TRUE(s.chores().ladder.run);
+    ASSERT_TRUE(s.until([&] { return !s.chores().ladder.run; }, 60));
     EXPECT_TRUE(s.stage->view().occupancy().free());
     // A later activity is answered.
     s.frames(7);
@@ -131,7 +131,7 @@ TEST(StageLadder, WithoutTheLadderModelTheGameEndsAtTheSpot) {
 TEST(StageLadder, AWalkThatNeverReachesTheSpotGivesUp) {
     LadderStage s;
     s.send(M::Ladder{});
-    ASSERT_TRUE(s.chores().ladder);
+    ASSERT_TRUE(s.chores().ladder.run);
     // Something keeps sending the pet elsewhere: the game ends after its time-out, never climbed.
     double to = 100;
     s.send(M::Walk{to});
@@ -143,7 +143,7 @@ TEST(StageLadder, AWalkThatNeverReachesTheSpotGivesUp) {
                 to = to < 700 ? 1300 : 100;
                 s.send(M::Walk{to});
             }
-            return !s.chores().ladder;
+            return !s.chores().ladder.run;
         },
         Activity::walkTimeout + 5);
     EXPECT_TRUE(ended);
@@ -157,7 +157,7 @@ TEST(StageLadder, AWalkThatNeverReachesTheSpotGivesUp) {
 TEST(StageLadder, NoClockSideNoGame) {
     ChoreStage s(withLadder());
     s.send(M::Ladder{});
-    EXPECT_FALSE(s.chores().ladder);
+    EXPECT_FALSE(s.chores().ladder.run);
 }
 
 } // namespace

@@ -12,26 +12,26 @@ using Run = Activity::ChoreRun;
 const auto caveFiles = [] { return withScenes(R"({"bed": "cave", "bench": "hoard"})"); };
 
 bool held(const ChoreStage& s) {
-    const auto& c = s.chores().chore;
+    const auto& c = s.chores().chores.run;
     return c && c->nap && c->step == Run::Step::play && c->play->holding();
 }
 
 TEST(StageNaps, ASleepingPetNapsInItsCaveAndPlaysTheRestWhenItWakes) {
     ChoreStage s(caveFiles());
     s.send(state("asleepPresent"));
-    ASSERT_TRUE(s.chores().chore);
-    EXPECT_TRUE(s.chores().chore->nap);
-    EXPECT_EQ(s.chores().chore->scene, "cave");
+    ASSERT_TRUE(s.chores().chores.run);
+    EXPECT_TRUE(s.chores().chores.run->nap);
+    EXPECT_EQ(s.chores().chores.run->scene, "cave");
     EXPECT_TRUE(s.stage->view().occupancy().nap());
     EXPECT_TRUE(s.stage->life().asleep);
     EXPECT_TRUE(held(s));
-    ASSERT_TRUE(s.until([&] { return s.chores().chore->phase == "sleep"; }, 10));
+    ASSERT_TRUE(s.until([&] { return s.chores().chores.run->phase == "sleep"; }, 10));
     s.frames(60);
     EXPECT_TRUE(held(s));
     s.send(state("idle"));
     s.frame();
-    EXPECT_EQ(s.chores().chore->phase, "wake");
-    ASSERT_TRUE(s.until([&] { return !s.chores().chore; }, 10));
+    EXPECT_EQ(s.chores().chores.run->phase, "wake");
+    ASSERT_TRUE(s.until([&] { return !s.chores().chores.run; }, 10));
     EXPECT_FALSE(s.stage->life().asleep);
     EXPECT_TRUE(s.stage->view().occupancy().free());
     // A nap is never reported to the shell.
@@ -41,11 +41,11 @@ TEST(StageNaps, ASleepingPetNapsInItsCaveAndPlaysTheRestWhenItWakes) {
 TEST(StageNaps, ANapBegunWithoutDrawingStartsAsleep) {
     ChoreStage s(caveFiles());
     s.send(state("asleepIdle"));
-    ASSERT_TRUE(s.chores().chore);
-    EXPECT_TRUE(s.chores().chore->deep);
-    EXPECT_EQ(s.chores().chore->step, Run::Step::play);
+    ASSERT_TRUE(s.chores().chores.run);
+    EXPECT_TRUE(s.chores().chores.run->deep);
+    EXPECT_EQ(s.chores().chores.run->step, Run::Step::play);
     s.frame();
-    EXPECT_EQ(s.chores().chore->phase, "sleep");
+    EXPECT_EQ(s.chores().chores.run->phase, "sleep");
 }
 
 TEST(StageNaps, SleepDeclinesARunningChoreAndNoNapWithoutACave) {
@@ -54,12 +54,12 @@ TEST(StageNaps, SleepDeclinesARunningChoreAndNoNapWithoutACave) {
     s.frames(1);
     s.send(state("asleepPresent"));
     EXPECT_EQ(s.activityPhases("bench"), std::vector<std::string>{"declined"});
-    ASSERT_TRUE(s.chores().chore);
-    EXPECT_TRUE(s.chores().chore->nap);
+    ASSERT_TRUE(s.chores().chores.run);
+    EXPECT_TRUE(s.chores().chores.run->nap);
 
     ChoreStage fox;
     fox.send(state("asleepPresent"));
-    EXPECT_FALSE(fox.chores().chore);
+    EXPECT_FALSE(fox.chores().chores.run);
     EXPECT_TRUE(fox.stage->life().asleep);
     fox.send(state("idle"));
     EXPECT_FALSE(fox.stage->life().asleep);

@@ -20,7 +20,7 @@ TEST(StageScenesChore, APartnerArrivingLeavesATallPropsWindowAlone) {
         ASSERT_TRUE(s.stage);
         ASSERT_EQ(s.ask(c.kind), "started");
         ASSERT_TRUE(s.until(
-            [&] { return s.chores().chore && s.chores().chore->step == Activity::ChoreRun::Step::play; }, 60));
+            [&] { return s.chores().chores.run && s.chores().chores.run->step == Activity::ChoreRun::Step::play; }, 60));
         const auto during = s.stage->view().size();
         EXPECT_EQ(during == Placement::tallSize(140), c.tall);
         s.send(Bridge::ShellMessage::Partner{true, "fox", false});

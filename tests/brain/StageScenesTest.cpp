@@ -238,7 +238,7 @@ TEST(StageScenes, AnActivityAskedDuringASceneWaitsAndNeverTakesThePet) {
     // While the scene plays the request waits; the scene ends on its own time, not the chore's.
     const double asked = pair.t;
     while (pair.stage->view().occupancy().scene() && pair.t - asked < 30) {
-        ASSERT_FALSE(pair.stage->chores().chore) << "at " << pair.t;
+        ASSERT_FALSE(pair.stage->chores().chores.run) << "at " << pair.t;
         ASSERT_FALSE(pair.stage->view().occupancy().chore());
         pair.frames(0.02);
     }
@@ -301,7 +301,7 @@ TEST(StageScenes, ASceneEndsTheRunningGameChoreOrLadder) {
         {"game", [](ScenePair& p) { p.send(M::Game{"fetch"}); },
          [](const Stage& s) { return s.games().game.has_value(); }},
         {"chore", [](ScenePair& p) { p.send(M::Activity{"toilet"}); },
-         [](const Stage& s) { return s.chores().chore.has_value(); }},
+         [](const Stage& s) { return s.chores().chores.run.has_value(); }},
     };
     for (const auto& c : cases) {
         ScenePair pair(false, 400, DisplayClock::right);
@@ -334,7 +334,7 @@ TEST(StageScenes, ASceneEndsTheRunningGameChoreOrLadder) {
     pair.frames(0.2);
     pair.send(M::Ladder{});
     pair.frames(2);
-    EXPECT_FALSE(pair.stage->chores().ladder);
+    EXPECT_FALSE(pair.stage->chores().ladder.run);
     EXPECT_FALSE(pair.stage->view().occupancy().ladder());
 }
 
@@ -342,9 +342,9 @@ TEST(StageScenes, APartnerArrivingPutsTheLadderAway) {
     ScenePair pair(false, 400, DisplayClock::right);
     pair.send(M::Ladder{});
     pair.frames(0.1);
-    ASSERT_TRUE(pair.stage->chores().ladder);
+    ASSERT_TRUE(pair.stage->chores().ladder.run);
     pair.send(M::Partner{true, "fox", true});
-    EXPECT_FALSE(pair.stage->chores().ladder);
+    EXPECT_FALSE(pair.stage->chores().ladder.run);
     EXPECT_EQ(pair.stage->view().size(), Placement::pairSize(140, 1, pair.stage->scenes().gap()));
 }
 

@@ -1,6 +1,7 @@
 // The hunt on the stage: a prey is picked and the room beside the pet checked, the hunt laid out and
 // its window widened over the ground, the timeline stepped with the pet sent to its goals, the prey's
 // moments drawn as effects, and the grass and the prey handed to the renderer.
+#include "activities/Hunting.h"
 #include "activities/StageChores.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ double signOf(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 } // namespace
 
-bool StageChores::startHunt(const View& v, Orders& o, Host& h, std::string_view kind) {
+bool Hunting::start(const View& v, Orders& o, Host& h, std::string_view kind) {
     const auto& walker = v.walker();
     const auto& list = h.chores().prey.empty() ? h.preyKnown() : h.chores().prey;
     if (!walker || list.empty()) return false;
@@ -38,30 +39,31 @@ bool StageChores::startHunt(const View& v, Orders& o, Host& h, std::string_view 
     const double r = h.random() ? h.random()() : 0;
     const double n = static_cast<double>(list.size());
     const auto index = static_cast<std::size_t>(std::clamp(std::floor(n * r), 0.0, n - 1));
-    ChoreRun run;
-    run.kind = std::string(kind);
-    run.scene = "hunt";
-    run.spot = px;
-    run.setOff = v.now();
+    ChoreRun chore;
+    chore.kind = std::string(kind);
+    chore.scene = "hunt";
+    chore.spot = px;
+    chore.setOff = v.now();
     HuntRun hunt;
     hunt.side = side;
     hunt.room = room;
     hunt.prey = list[index];
-    run.hunt = std::move(hunt);
-    chore = std::move(run);
-    occupy(v, o, Occupant::chore);
+    run = std::move(hunt);
+    crew_.chores.run = std::move(chore);
+    occupy(o, Occupant::chore);
     return true;
 }
 
-void StageChores::beginHunt(const View& v, Orders& o, Host& h) {
+void Hunting::begin(const View& v, Orders& o, Host& h) {
     const auto& walker = v.walker();
-    if (!chore || !chore->hunt || !walker) return;
-    auto& hunt = *chore->hunt;
+    auto& chore = crew_.chores.run;
+    if (!chore || !run || !walker) return;
+    auto& hunt = *run;
     const double H = v.shownHeight();
     const double half = hunt.prey.half * 0.5 * H;
     const auto layout = Hunt::layout(hunt.room, H, mouthAhead * H, half);
     if (!layout) {
-        endChore(v, o, h, "declined");
+        crew_.chores.end(v, o, h, "declined");
         return;
     }
     const double preySpeed = hunt.prey.run > 0 ? hunt.prey.run * 0.5 * H : H;
@@ -86,19 +88,20 @@ void StageChores::beginHunt(const View& v, Orders& o, Host& h) {
     hunt.layout = layout;
     hunt.left = hunt.side > 0 ? x0 : x0 + w0 - W;
     chore->step = ChoreRun::Step::play;
-    chores.shrink.reset();
+    crew_.chores.state.shrink.reset();
     o.apply(Order::CloseRoom{});
     o.apply(Order::Resend{});
     o.apply(Order::Window{});
     o.apply(Order::Turn{signOf(hunt.side)});
 }
 
-void StageChores::huntFrame(const View& v, Orders& o, Host& h) {
+void Hunting::frame(const View& v, Orders& o, Host& h) {
     const auto& walker = v.walker();
-    if (!chore || !chore->hunt || !chore->hunt->layout || !chore->hunt->timeline || !v.asked() || !walker) return;
-    auto& hunt = *chore->hunt;
+    auto& chore = crew_.chores.run;
+    if (!chore || !run || !run->layout || !run->timeline || !v.asked() || !walker) return;
+    auto& hunt = *run;
     const auto stepped = hunt.timeline->step(v.now());
-    for (const auto& s : stepped.sounds) sound(o, s);
+    for (const auto& s : stepped.sounds) playSound(o, s);
     const auto& f = stepped.frame;
     chore->phase = f.phase;
     chore->shown = f.prey.shown;
@@ -115,29 +118,29 @@ void StageChores::huntFrame(const View& v, Orders& o, Host& h) {
         x0 = d->x;
         y0 = d->ay;
     }
-    if (!chore || !chore->hunt) return;
-    auto& run = *chore->hunt;
-    run.origin = {spot - x0, y0};
-    run.preyAt = {run.origin.x + side * f.prey.x, y0};
-    run.frame = f;
+    if (!chore || !run) return;
+    auto& seen = *run;
+    seen.origin = {spot - x0, y0};
+    seen.preyAt = {seen.origin.x + side * f.prey.x, y0};
+    seen.frame = f;
     const bool calm = v.reducedMotion();
     for (const auto& m : stepped.moments) {
         if (m == "bite") {
-            moment(v, o, h, "bite");
-            moment(v, o, h, "crumbs");
+            crew_.chores.moment(v, o, h, "bite");
+            crew_.chores.moment(v, o, h, "crumbs");
             preyMoment(v, o, h, "bite", calm);
         } else if (m == "glad") {
-            moment(v, o, h, "glad");
+            crew_.chores.moment(v, o, h, "glad");
         } else {
             preyMoment(v, o, h, m, calm);
         }
     }
-    if (f.done && chore) endChore(v, o, h, "done");
+    if (f.done && chore) crew_.chores.end(v, o, h, "done");
 }
 
-void StageChores::huntProps(const View& v, Host& h, std::vector<FrameDescription::Prop>& out) const {
-    if (!chore || !chore->hunt || !chore->hunt->layout || !chore->hunt->frame) return;
-    const auto& hunt = *chore->hunt;
+void Hunting::props(const View& v, Host& h, std::vector<FrameDescription::Prop>& out) const {
+    if (!crew_.chores.run || !run || !run->layout || !run->frame) return;
+    const auto& hunt = *run;
     const auto& f = *hunt.frame;
     const double H = v.shownHeight();
     FrameDescription::Numbers grass{{"grass", f.grass},
@@ -161,9 +164,9 @@ void StageChores::huntProps(const View& v, Host& h, std::vector<FrameDescription
                      std::move(prey));
 }
 
-void StageChores::preyMoment(const View& v, Orders& o, Host& h, std::string_view name, bool calm) {
-    if (!chore || !chore->hunt || !chore->hunt->frame) return;
-    const auto& hunt = *chore->hunt;
+void Hunting::preyMoment(const View& v, Orders& o, Host& h, std::string_view name, bool calm) {
+    if (!crew_.chores.run || !run || !run->frame) return;
+    const auto& hunt = *run;
     const auto& p = hunt.frame->prey;
     const double H = v.shownHeight();
     const double d = (1 - 0.35 * p.eaten) * 0.5 * H;
@@ -187,17 +190,12 @@ void StageChores::preyMoment(const View& v, Orders& o, Host& h, std::string_view
     }
 }
 
-std::optional<Placement::Size> StageChores::wantShape(const View& v) const {
+std::optional<Placement::Size> Hunting::shape(const View& v) const {
     const auto& walker = v.walker();
     if (!walker) return std::nullopt;
     const auto& size = v.size();
-    if (chore && chore->hunt && chore->hunt->layout)
-        return Placement::Size{size.w, size.h, walker->px - chore->hunt->left, size.ay};
-    if (ladder && ladder->column) {
-        const auto feet = ladder->feet.value_or(Point{walker->px, walker->py});
-        return Placement::Size{size.w, size.h, feet.x - (ladder->centre - 0.5 * size.w),
-                               feet.y - walker->display().frame.y};
-    }
+    if (crew_.chores.run && run && run->layout)
+        return Placement::Size{size.w, size.h, walker->px - run->left, size.ay};
     return std::nullopt;
 }
 
