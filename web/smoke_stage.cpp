@@ -2,6 +2,7 @@
 // it takes "init" and "world", asks for its window and steps frames.
 #include "brain/Stage.h"
 #include "brain/StageFolder.h"
+#include "core/StageView.h"
 #include "Smoke.h"
 #include "SmokeStageFiles.h"
 

@@ -2,6 +2,7 @@
 // told to the shell; a press pulled away lifts the pet, and a release held still drops it.
 #include "brain/Stage.h"
 #include "brain/StageFolder.h"
+#include "core/StageView.h"
 #include "Smoke.h"
 #include "SmokeStageFiles.h"
 
