@@ -11,6 +11,7 @@
 #include "desktop/HeadlessSurface.h"
 #include "gl/GlRenderer.h"
 #include "gl/GlRenderer.h"
+#include "native/FrameHold.h"
 #include "native/NativeBrainLink.h"
 #include "native/NativeStage.h"
 #include "native/StageTasks.h"

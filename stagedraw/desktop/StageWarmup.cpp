@@ -1,5 +1,6 @@
 #include "desktop/StageWarmup.h"
 
+#include "core/FrameDescription.h"
 #include "desktop/HeadlessSurface.h"
 #include "native/NativeStage.h"
 #include "native/StageTasks.h"

@@ -5,6 +5,7 @@
 #include "core/FrameDescription.h"
 #include "draw/NativeScene.h"
 #include "model/GLTFModel.h"
+#include "native/MayHold.h"
 #include "rig/SkinSamples.h"
 #include "scene/StageGeometry.h"
 
@@ -16,12 +17,10 @@
 
 namespace pelorix::native {
 
-// The engine's leave to hold unchanged frames, and whether the pet is out of sight.
-struct MayHold {
-    bool allowed = true;
-    bool unseen = false;
-    friend bool operator==(const MayHold&, const MayHold&) = default;
-};
+// What a frame that is not held draws: only what lies over the scene (the effects, drawn again over
+// the kept picture of the scene last drawn), or everything. Outside the class, so that the stage's
+// face can name it without this header.
+enum class Redraw { nothing, overlays, everything };
 
 class FrameHold {
   public:
@@ -55,9 +54,7 @@ class FrameHold {
     bool holds(MayHold may, Size size, double scale, const std::function<bool()>& movesByItself, bool partsMoving,
                const GLTFModel* model, const NativeScene* built, bool asleep = false) const;
 
-    // What a frame that is not held draws: only what lies over the scene (the effects, drawn again
-    // over the kept picture of the scene last drawn), or everything.
-    enum class Redraw { nothing, overlays, everything };
+    using Redraw = native::Redraw;
     struct Moving {
         // A prop moves by itself (a screen that is on, running water): the scene changes.
         std::function<bool()> props;

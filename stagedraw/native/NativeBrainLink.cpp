@@ -1,7 +1,14 @@
 #include "native/NativeBrainLink.h"
 
 #include "brain/StageSetup.h"
+#include "native/BodyMotion.h"
+#include "native/BodyRig.h"
+#include "native/FrameHold.h"
+#include "native/PartnerSight.h"
 #include "native/PreyLookups.h"
+#include "native/StageCharacter.h"
+#include "native/StageSurface.h"
+#include "native/ViewFraming.h"
 
 #include "native/StageFolderFiles.h"
 #include "platform/JSONText.h"
@@ -154,7 +161,7 @@ void NativeBrainLink::begin(const ShellMessage::Init& init) {
                         fail(SafeText::clean(stage_.character().error(), 200));
                         return;
                     }
-                    const NativeStage::SlotClips clips = stage_.character().slotClips();
+                    const native::StageCharacter::SlotClips clips = stage_.character().slotClips();
                     auto setup = Brain::StageSetup::shipped(native::stageFiles(root_), character, clips.seconds,
                                                             clips.names, clips.lists, language_,
                                                             reducedMotion && reducedMotion(), random);

@@ -1,4 +1,4 @@
-#include "native/NativeStage.h"
+#include "native/NativeStageParts.h"
 
 #include "gl/GlRenderer.h"
 
@@ -19,26 +19,25 @@ bool usable(NativeStage::Size s) {
 } // namespace
 
 NativeStage::NativeStage(Size size, double scale, native::StageTasks& tasks, Clock clock)
-    : tasks_(tasks), clock_(std::move(clock)), alarmClock_(std::make_unique<NativeAlarm>()),
-      nodes_(std::move(alarmClock_->owned)) {
-    propsHolder_ = std::make_unique<NativeProps>(nodes_.props(), tasks_);
+    : tasks_(tasks), clock_(std::move(clock)), parts_(std::make_unique<Parts>()) {
+    parts_->propsHolder = std::make_unique<NativeProps>(parts_->nodes.props(), tasks_);
     {
         std::weak_ptr<const bool> alive = alive_;
-        propsHolder_->changed = [this, alive] {
-            if (!alive.lock() || !character_.root()) return;
-            propsHolder_->show(propsHolder_->asked(), size_.height, now(), *character_.root());
+        parts_->propsHolder->changed = [this, alive] {
+            if (!alive.lock() || !parts_->character.root()) return;
+            parts_->propsHolder->show(parts_->propsHolder->asked(), size_.height, now(), *parts_->character.root());
             drawSoon();
         };
-        propsHolder_->petPoints = [this, alive]() -> std::optional<NativeProps::PetPoints> {
-            const auto& rig = body_.bones();
-            const NativeScene* built = character_.scene();
+        parts_->propsHolder->petPoints = [this, alive]() -> std::optional<NativeProps::PetPoints> {
+            const auto& rig = parts_->body.bones();
+            const NativeScene* built = parts_->character.scene();
             if (!alive.lock() || !built || !rig || rig->head >= built->nodes.size() || rig->hips >= built->nodes.size())
                 return std::nullopt;
             const Vec3f head = built->nodes[rig->head]->worldTransform().position();
             const Vec3f hips = built->nodes[rig->hips]->worldTransform().position();
             return NativeProps::PetPoints{{double(head.x), double(head.y)}, {double(hips.x), double(hips.y)}};
         };
-        outfits_.changed = [this, alive] {
+        parts_->outfits.changed = [this, alive] {
             if (!alive.lock()) return;
             dressWear();
             drawSoon();
@@ -52,10 +51,30 @@ NativeStage::~NativeStage() {
     if (surface_) surface_->dropLink();
 }
 
+// ---- The pieces ----
+
+native::StageSurface* NativeStage::surface() const { return surface_.get(); }
+const native::EffectsFeed& NativeStage::effectsFeed() const { return parts_->effectsFeed; }
+const native::ViewFraming& NativeStage::framing() const { return parts_->framing; }
+void NativeStage::setPage(std::optional<WorldRect> page) { parts_->framing.setPage(page); }
+NativeStage::PartnerSight NativeStage::partnerSight() const {
+    return parts_->propsHolder ? PartnerSight::of(*parts_->propsHolder, size_.height) : PartnerSight{};
+}
+NativeProps& NativeStage::propsHolder() const { return *parts_->propsHolder; }
+native::StageNodes& NativeStage::nodes() { return parts_->nodes; }
+const native::StageNodes& NativeStage::nodes() const { return parts_->nodes; }
+const native::StageCharacter& NativeStage::character() const { return parts_->character; }
+const native::BodyMotion& NativeStage::motion() const { return parts_->motion; }
+const native::FrameHold& NativeStage::frames() const { return parts_->hold; }
+const native::BodyRig& NativeStage::body() const { return parts_->body; }
+const native::Face& NativeStage::face() const { return parts_->face; }
+const native::Fire& NativeStage::fire() const { return parts_->fire; }
+const native::Outfits& NativeStage::outfits() const { return parts_->outfits; }
+
 void NativeStage::setSurface(std::unique_ptr<native::StageSurface> surface) {
     if (surface_) surface_->dropLink();
     surface_ = std::move(surface);
-    hold_.targetLost();
+    parts_->hold.targetLost();
     if (!surface_) return;
     std::weak_ptr<const bool> alive = alive_;
     surface_->resized = [this, alive] {
@@ -75,16 +94,16 @@ void NativeStage::resize(Size s, double k) {
     size_ = s;
     scale_ = k;
     // A pick must not read a frame of the old size.
-    hold_.targetRendered();
-    nodes_.frameWindow(s);
-    framing_.resized(s);
+    parts_->hold.targetRendered();
+    parts_->nodes.frameWindow(s);
+    parts_->framing.resized(s);
 }
 
 double NativeStage::pixelScale() const {
     const double k = std::isfinite(scale_) && scale_ > 0 ? scale_ : 1;
     int most = largestSide;
     if (surface_ && surface_->largestSide() > 0) most = std::min(most, surface_->largestSide());
-    const Laid& laid = framing_.laid();
+    const Laid& laid = parts_->framing.laid();
     const double w = std::max(laid.size.width, size_.width), h = std::max(laid.size.height, size_.height);
     if (!(w > 0) || !(h > 0)) return 0;
     return std::min({k, (most - 1) / w, (most - 1) / h, std::sqrt(largestArea / (w * h))});
@@ -97,7 +116,7 @@ native::PixelSize NativeStage::framePixels() const {
 
 native::PixelSize NativeStage::viewPixels() const {
     const double k = pixelScale();
-    return {int(framing_.laid().size.width * k), int(framing_.laid().size.height * k)};
+    return {int(parts_->framing.laid().size.width * k), int(parts_->framing.laid().size.height * k)};
 }
 
 // ---- The frame timer ----
@@ -173,31 +192,31 @@ void NativeStage::step(double t) {
     const double dt = lastFrame_ ? t - *lastFrame_ : 0;
     lastFrame_ = t;
     // A paused stage jumps to its targets instead of easing toward them.
-    if (framesPerSecond_ == 0) motion_.settling = true;
+    if (framesPerSecond_ == 0) parts_->motion.settling = true;
     advance(std::clamp(std::isfinite(dt) ? dt : 0.0, 0.0, 0.1));
 }
 
 void NativeStage::draw(double t) {
-    if (!character_.built() || tornDown_) return;
+    if (!parts_->character.built() || tornDown_) return;
     if (!std::isfinite(t)) t = lastFrame_.value_or(0);
     const double at = lastFrame_ && *lastFrame_ >= t ? *lastFrame_ : t;
     if (onFrame) onFrame(at);
-    if (!character_.built() || tornDown_) return;
+    if (!parts_->character.built() || tornDown_) return;
     step(at);
 
-    const std::optional<Rect> window = framing_.windowRect(size_);
+    const std::optional<Rect> window = parts_->framing.windowRect(size_);
     const native::FrameHold::Redraw again =
-        framing_.viewLaid() && !repaintOwed_ ? redraw() : native::FrameHold::Redraw::everything;
+        parts_->framing.viewLaid() && !repaintOwed_ ? redraw() : native::FrameHold::Redraw::everything;
     if (again == native::FrameHold::Redraw::nothing) {
-        hold_.countHeld();
+        parts_->hold.countHeld();
         paceHeld(true);
         if (window)
-            if (const auto frame = framing_.follow(*window)) moveView(*frame);
+            if (const auto frame = parts_->framing.follow(*window)) moveView(*frame);
         if (onDrawn) onDrawn();
         return;
     }
 
-    const Laid before = framing_.laid();
+    const Laid before = parts_->framing.laid();
     gl::GlRenderer* renderer = surface_ ? surface_->begin() : nullptr;
     // Only the effects changed: they are drawn over the scene as last drawn, kept by the renderer, and
     // the view stays where that scene was laid (it follows the pet as a held frame does).
@@ -207,12 +226,12 @@ void NativeStage::draw(double t) {
     std::optional<Rect> frame;
     if (sceneKept) {
         if (window)
-            if (const auto followed = framing_.follow(*window)) moveView(*followed);
+            if (const auto followed = parts_->framing.follow(*window)) moveView(*followed);
     } else if (window) {
         frame = viewFrame(*window, at);
     }
     if (!renderer) {
-        framing_.setLaid(before);
+        parts_->framing.setLaid(before);
         return;
     }
     if (!sceneKept) {
@@ -220,29 +239,29 @@ void NativeStage::draw(double t) {
         // A frame that only redraws its effects starts from this scene; a stage without effects never
         // does. Beside a sleeping pet such frames are most of them: the scene is kept as shown, so that
         // they are not smoothed again.
-        if (effectsFeed_.layer()) renderer->keepScene(lyingAsleep());
+        if (parts_->effectsFeed.layer()) renderer->keepScene(lyingAsleep());
     } else {
-        hold_.targetRendered();
+        parts_->hold.targetRendered();
     }
 
     const double k = pixelScale();
     const native::PixelSize view = viewPixels();
     const native::PixelSize area = framePixels();
-    const Point inView = framing_.laid().inView;
+    const Point inView = parts_->framing.laid().inView;
     const native::PixelPoint origin{int(std::lround(inView.x * k)), int(std::lround(inView.y * k))};
-    if (effectsFeed_.layer()) effectsFeed_.layer()->drawOverlays(*renderer, origin, area);
-    const std::optional<Rect> moveTo = frame && framing_.view() != *frame ? frame : std::nullopt;
+    if (parts_->effectsFeed.layer()) parts_->effectsFeed.layer()->drawOverlays(*renderer, origin, area);
+    const std::optional<Rect> moveTo = frame && parts_->framing.view() != *frame ? frame : std::nullopt;
     const native::PixelPoint lowerLeft{std::max(0, origin.x), std::max(0, view.height - origin.y - area.height)};
-    if (!surface_->present(*renderer, moveTo ? std::optional(framing_.toWorld(*moveTo, size_.height)) : std::nullopt, view, lowerLeft)) {
-        framing_.setLaid(before);
+    if (!surface_->present(*renderer, moveTo ? std::optional(parts_->framing.toWorld(*moveTo, size_.height)) : std::nullopt, view, lowerLeft)) {
+        parts_->framing.setLaid(before);
         // The kept scene must be the one last shown: the skin's motion is measured from it.
         renderer->forgetScene();
         return;
     }
-    if (moveTo) framing_.setView(*moveTo);
+    if (moveTo) parts_->framing.setView(*moveTo);
     repaintOwed_ = false;
 
-    hold_.countDrawn(at, !sceneKept, effectsFeed_.layer() && effectsFeed_.layer()->moving());
+    parts_->hold.countDrawn(at, !sceneKept, parts_->effectsFeed.layer() && parts_->effectsFeed.layer()->moving());
     // The skin's motion is measured from the scene shown, which a frame of effects alone leaves as it was.
     if (!sceneKept) {
         mark();
@@ -259,41 +278,41 @@ bool NativeStage::encode(gl::GlRenderer& renderer, double t) {
     const native::PixelSize px = framePixels();
     if (px.width < 1 || px.height < 1) return false;
     if (!renderer.resize(px.width, px.height)) return false;
-    renderer.render(nodes_.scene(), nodes_.camera());
+    renderer.render(parts_->nodes.scene(), parts_->nodes.camera());
     // The waterfalls' water goes into the same frame, against the scene's depth.
-    propsHolder_->drawWater(renderer);
+    parts_->propsHolder->drawWater(renderer);
     // The renderer's target now holds this rendering, not the last presented frame.
-    hold_.targetRendered();
+    parts_->hold.targetRendered();
     return true;
 }
 
 bool NativeStage::lyingAsleep() const {
     // One still falling asleep or waking moves fast enough to be drawn every frame anyway.
-    return (state_ == PetState::asleepPresent || state_ == PetState::asleepIdle) && character_.player() &&
-           character_.player()->asleep();
+    return (state_ == PetState::asleepPresent || state_ == PetState::asleepIdle) && parts_->character.player() &&
+           parts_->character.player()->asleep();
 }
 
-native::FrameHold::Redraw NativeStage::redraw() const {
+native::Redraw NativeStage::redraw() const {
     if (!brainDriven) return native::FrameHold::Redraw::everything;
     const bool asleep = lyingAsleep();
     native::FrameHold::Moving moving;
-    moving.props = [this] { return propsHolder_->animated(); };
+    moving.props = [this] { return parts_->propsHolder->animated(); };
     moving.effects = [this, asleep] {
-        const native::EffectsLayer* layer = effectsFeed_.layer();
+        const native::EffectsLayer* layer = parts_->effectsFeed.layer();
         if (!layer) return false;
         // Effects that ended, or came to rest (a speech bubble fully shown), are drawn once more as they
         // are now; moving ones at the sleeping rate beside a sleeping pet.
-        if (!layer->moving()) return hold_.effectsShown();
-        return !hold_.effectsWait(asleep, lastFrame_.value_or(0));
+        if (!layer->moving()) return parts_->hold.effectsShown();
+        return !parts_->hold.effectsWait(asleep, lastFrame_.value_or(0));
     };
-    moving.parts = face_.lidsMoving() || outfits_.moving();
-    return hold_.redraw(mayHold, size_, scale_, moving, character_.model(), character_.scene(), asleep);
+    moving.parts = parts_->face.lidsMoving() || parts_->outfits.moving();
+    return parts_->hold.redraw(mayHold, size_, scale_, moving, parts_->character.model(), parts_->character.scene(), asleep);
 }
 
 void NativeStage::teardown() {
     tornDown_ = true;
     if (surface_) surface_->dropLink();
-    character_.stop();
+    parts_->character.stop();
     surface_.reset();
 }
 

@@ -13,51 +13,66 @@
 // them, y downward from its top.
 //
 // Everything here is main-thread state; the slow steps of a load run through the tasks' background.
-#include "character/Zones.h"
-#include "draw/NativeScene.h"
-#include "draw/Node.h"
-#include "core/FrameDescription.h"
+//
+// This is the face its users include: the pieces live behind it (NativeStageParts.h, for the stage's
+// own files), and a user that reads a piece includes that piece's header.
 #include "model/ClipMixer.h"
-#include "model/GLTFModel.h"
-#include "native/BodyCues.h"
-#include "native/BodyMotion.h"
-#include "native/BodyPose.h"
-#include "native/BodyRig.h"
-#include "native/EffectsFeed.h"
-#include "native/Face.h"
-#include "native/Fire.h"
-#include "native/FrameHold.h"
-#include "native/NativeProps.h"
-#include "native/PartnerSight.h"
-#include "native/StageCharacter.h"
-#include "native/StageLayers.h"
-#include "native/StageNodes.h"
-#include "native/StageSurface.h"
-#include "native/OpenedModel.h"
-#include "native/Outfits.h"
+#include "native/MayHold.h"
 #include "native/StageTasks.h"
-#include "native/ViewFraming.h"
 #include "petlife/PetState.h"
 #include "protocol/World.h"
-#include "rig/CharacterRig.h"
-#include "rig/CharacterSlots.h"
-#include "rig/ClipPlayer.h"
-#include "rig/Procedural.h"
-#include "scene/NativeAlarm.h"
 #include "scene/StageGeometry.h"
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 #include <vector>
+
+namespace pelorix {
+struct CharacterRig;
+struct CharacterSlots;
+class ClipPlayer;
+struct FrameDescription;
+class NativeProps;
+struct OpenedModel;
+} // namespace pelorix
+
+namespace pelorix::Brain::Zones {
+struct FlatZone;
+} // namespace pelorix::Brain::Zones
+
+namespace pelorix::Procedural {
+struct LayerInput;
+} // namespace pelorix::Procedural
+
+namespace pelorix::gl {
+class GlRenderer;
+} // namespace pelorix::gl
+
+namespace pelorix::native {
+class BodyRig;
+struct BodyMotion;
+struct BodyPose;
+struct ChoreBody;
+class EffectsFeed;
+class EffectsLayer;
+class Face;
+class Fire;
+class FrameHold;
+struct Laid;
+class Outfits;
+struct PartnerSight;
+enum class Redraw;
+class StageCharacter;
+class StageNodes;
+class StageSurface;
+class ViewFraming;
+class WornItems;
+} // namespace pelorix::native
 
 namespace pelorix {
 
@@ -78,7 +93,6 @@ class NativeStage {
     using ChoreBody = native::ChoreBody;
     // What the model task hands back.
     using Opened = OpenedModel;
-    using SlotClips = native::StageCharacter::SlotClips;
     // The body offsets of the frame's named pose.
     using BodyPose = native::BodyPose;
     // The pixels of the drawn window area: premultiplied RGBA, rows from the top.
@@ -105,7 +119,7 @@ class NativeStage {
 
     // ---- The frame loop ----
     void setSurface(std::unique_ptr<native::StageSurface> surface);
-    native::StageSurface* surface() const { return surface_.get(); }
+    native::StageSurface* surface() const;
     // (Re)makes the frame timer; only when the surface is in a window.
     void makeLink();
     // Below 1 pauses the timer and draws only on demand.
@@ -141,24 +155,22 @@ class NativeStage {
     // ---- Effects and worn items ----
     void setEffects(std::unique_ptr<native::EffectsLayer> effects);
     // The effects layer and the frame it takes next.
-    const native::EffectsFeed& effectsFeed() const { return effectsFeed_; }
+    const native::EffectsFeed& effectsFeed() const;
     void setWear(std::unique_ptr<native::WornItems> wear);
 
     // ---- Framing and placement ----
     // Where the drawn view lies on the page, the window's corner and its place inside the view.
-    const native::ViewFraming& framing() const { return framing_; }
+    const native::ViewFraming& framing() const;
     Rect viewFrame(const Rect& window, double t);
     void moveView(const Rect& frame);
     void place(const WorldPlacement& placement);
     void aim(Point cursor);
-    void setPage(std::optional<WorldRect> page) { framing_.setPage(page); }
+    void setPage(std::optional<WorldRect> page);
 
     // ---- The partner beside the pet ----
     // Where the partner pet was drawn in the last frame; empty while no partner is drawn.
     using PartnerSight = native::PartnerSight;
-    PartnerSight partnerSight() const {
-        return propsHolder_ ? PartnerSight::of(*propsHolder_, size_.height) : PartnerSight{};
-    }
+    PartnerSight partnerSight() const;
 
     // ---- Picking ----
     bool pick(double x, double y);
@@ -177,34 +189,35 @@ class NativeStage {
 
     // ---- What the owner and the tests read ----
     double now() const { return clock_ ? clock_() : 0; }
-    NativeProps& propsHolder() const { return *propsHolder_; }
+    NativeProps& propsHolder() const;
     Size size() const { return size_; }
     double scale() const { return scale_; }
     int framesPerSecond() const { return framesPerSecond_; }
     // The pieces: the scene graph, the loaded character, the body's motion, the frames drawn and held,
     // the body's rig, face and fire, and what it wears.
-    native::StageNodes& nodes() { return nodes_; }
-    const native::StageNodes& nodes() const { return nodes_; }
-    const native::StageCharacter& character() const { return character_; }
-    const native::BodyMotion& motion() const { return motion_; }
-    const native::FrameHold& frames() const { return hold_; }
-    const native::BodyRig& body() const { return body_; }
-    const native::Face& face() const { return face_; }
-    const native::Fire& fire() const { return fire_; }
-    const native::Outfits& outfits() const { return outfits_; }
+    native::StageNodes& nodes();
+    const native::StageNodes& nodes() const;
+    const native::StageCharacter& character() const;
+    const native::BodyMotion& motion() const;
+    const native::FrameHold& frames() const;
+    const native::BodyRig& body() const;
+    const native::Face& face() const;
+    const native::Fire& fire() const;
+    const native::Outfits& outfits() const;
     PetState state() const { return state_; }
     bool stepped() const { return stepped_; }
     std::optional<double> lastFrame() const { return lastFrame_; }
     // What the next frame must draw again: nothing, the effects over the kept scene, or everything.
-    native::FrameHold::Redraw redraw() const;
+    native::Redraw redraw() const;
     // The body lies asleep (not still falling asleep or waking): it is drawn in the sleeping step.
     bool lyingAsleep() const;
 
   private:
+    // The pieces (NativeStageParts.h).
+    struct Parts;
+
     // Loading, placement and effects.
     void fitModel();
-    // Where worn items sit on the loaded body.
-    native::Outfits::Body wornBody() const;
     void placeBody();
     void restAfterFall(double dt, bool snap);
     std::optional<float> lowestInSquash() const;
@@ -224,7 +237,6 @@ class NativeStage {
     // The pixels of the drawn view at pixelScale().
     native::PixelSize viewPixels() const;
     void mark();
-    std::vector<Vec3f> samplePoints() const;
 
     // Loading.
     bool build(Opened opened, const CharacterSlots& slots, const CharacterRig& rig);
@@ -257,8 +269,9 @@ class NativeStage {
 
     // Drawing machinery.
     std::unique_ptr<native::StageSurface> surface_;
-    std::unique_ptr<NativeAlarm> alarmClock_;
-    native::StageNodes nodes_;
+    // The scene graph, the framing, the frame hold, the character with its rig, face, fire and
+    // wardrobe, the motion and the effects: made after the surface and gone before it.
+    std::unique_ptr<Parts> parts_;
     int framesPerSecond_ = 0;
     // A sleeping pet holds nearly every frame of its rate, and an awake one standing still as many:
     // after a few held in a row the timer ticks only as often as what moves beside a sleeping pet is
@@ -274,23 +287,7 @@ class NativeStage {
     std::optional<double> lastFrame_;
     Size size_{0, 0};
     double scale_ = 2;
-    native::ViewFraming framing_;
     bool tornDown_ = false;
-
-    // Frame hold and picking.
-    native::FrameHold hold_;
-
-    // Character, rig, face, fire, wardrobe.
-    std::unique_ptr<NativeProps> propsHolder_;
-    native::StageCharacter character_;
-    native::BodyRig body_;
-    native::Face face_;
-    native::Fire fire_;
-    native::Outfits outfits_;
-
-    // Motion and effects.
-    native::BodyMotion motion_;
-    native::EffectsFeed effectsFeed_;
     PetState state_ = PetState::hidden;
     bool stepped_ = false;
 };

@@ -1,4 +1,4 @@
-#include "native/NativeStage.h"
+#include "native/NativeStageParts.h"
 
 #include "native/propkinds/PropParts.h"
 #include "platform/Numeric.h"
@@ -29,43 +29,43 @@ double bounded(double v) {
 } // namespace
 
 void NativeStage::apply(const FrameDescription& d) {
-    if (!character_.player()) return;
-    hold_.applied(d);
+    if (!parts_->character.player()) return;
+    parts_->hold.applied(d);
     applyPlace(d);
-    motion_.cues = native::BodyCues::read(d, !body_.bellyBones().empty());
+    parts_->motion.cues = native::BodyCues::read(d, !parts_->body.bellyBones().empty());
     scrubClimb(d);
     applyMotion(d);
     applyClip(d);
-    if (d.look) motion_.lookAt(finiteOr(d.look->yaw, 0), finiteOr(d.look->pitch, 0));
+    if (d.look) parts_->motion.lookAt(finiteOr(d.look->yaw, 0), finiteOr(d.look->pitch, 0));
     applyBody(d);
     applyOutfits(d);
     applyProps(d);
-    effectsFeed_.queue(d);
+    parts_->effectsFeed.queue(d);
 }
 
 // The window's corner and size, the pet's facing and feet, and the named pose's offsets.
 void NativeStage::applyPlace(const FrameDescription& d) {
     if (d.place.windowX && d.place.windowY && std::isfinite(*d.place.windowX) && std::isfinite(*d.place.windowY))
-        framing_.setCorner(Point{*d.place.windowX, *d.place.windowY});
+        parts_->framing.setCorner(Point{*d.place.windowX, *d.place.windowY});
     if (d.place.windowW && d.place.windowH && *d.place.windowW > 0 && *d.place.windowH > 0)
         resize({*d.place.windowW, *d.place.windowH}, scale_);
-    motion_.facing = int(std::clamp<std::int64_t>(d.place.facing, -1, 1));
+    parts_->motion.facing = int(std::clamp<std::int64_t>(d.place.facing, -1, 1));
 
     const double feetX = bounded(d.place.feetX), feetY = size_.height - bounded(d.place.feetY);
-    motion_.feetAt = {float(feetX), float(feetY)};
-    nodes_.feet().setPosition({motion_.feetAt[0], motion_.feetAt[1], 0});
-    motion_.poses = d.poses;
+    parts_->motion.feetAt = {float(feetX), float(feetY)};
+    parts_->nodes.feet().setPosition({parts_->motion.feetAt[0], parts_->motion.feetAt[1], 0});
+    parts_->motion.poses = d.poses;
 }
 
 // The climbing clip, scrubbed by the ladder's climb.
 void NativeStage::scrubClimb(const FrameDescription& d) {
     const FrameDescription::Prop* ladder = firstOfKind(d.props, "ladder");
     if (!ladder || !ladder->numbers) return;
-    ClipPlayer& p = *character_.player();
+    ClipPlayer& p = *parts_->character.player();
     const Numbers& n = *ladder->numbers;
     const auto climb = number(n, "climb"), into = number(n, "into");
     if (climb && into && p.playing() == "climb" && p.current()) {
-        if (const ClimbLoop* loop = body_.climbLoop(p.current()->clip.name)) {
+        if (const ClimbLoop* loop = parts_->body.climbLoop(p.current()->clip.name)) {
             const double from = loop->from, to = loop->to;
             const double t = *into < 1 ? std::max(*into, 0.0) * from : from + (to - from) * clamp01(finiteOr(*climb, 0));
             if (std::isfinite(t)) p.current()->time = t;
@@ -75,7 +75,7 @@ void NativeStage::scrubClimb(const FrameDescription& d) {
 
 // The rest, sleep, gait, holding and flight the frame asks of the clip player.
 void NativeStage::applyMotion(const FrameDescription& d) {
-    ClipPlayer& p = *character_.player();
+    ClipPlayer& p = *parts_->character.player();
     switch (d.rest.which()) {
     case FrameDescription::Rest::Case::slot:
         p.rest(d.rest.name());
@@ -103,7 +103,7 @@ void NativeStage::applyMotion(const FrameDescription& d) {
     if (held != p.holding()) p.hold(held);
     if (p.idle()) p.idle()->timeScale = finiteOr(d.idleRate.value_or(1), 1);
 
-    if (character_.characterSlots() && character_.characterSlots()->slots.count("fly")) {
+    if (parts_->character.characterSlots() && parts_->character.characterSlots()->slots.count("fly")) {
         if (!d.air || !(d.air->amount > 0.5)) {
             if (p.playing() == "fly") {
                 p.play("home", 0.3);
@@ -118,7 +118,7 @@ void NativeStage::applyMotion(const FrameDescription& d) {
 // The clip the frame asks for.
 void NativeStage::applyClip(const FrameDescription& d) {
     if (!d.clip) return;
-    ClipPlayer& p = *character_.player();
+    ClipPlayer& p = *parts_->character.player();
     const auto& c = *d.clip;
     const std::optional<int> variant =
         c.variant ? std::optional<int>(int(std::clamp<std::int64_t>(*c.variant, 0, std::numeric_limits<int>::max())))
@@ -143,30 +143,30 @@ void NativeStage::applyClip(const FrameDescription& d) {
 
 // Whether the body is shown, its lids and jaw, and the pet's height.
 void NativeStage::applyBody(const FrameDescription& d) {
-    if (NativeScene* built = character_.scene(); built && built->root) built->root->hidden = !motion_.cues.shown;
-    face_.ask(d, motion_.cues.eyesShut);
+    if (NativeScene* built = parts_->character.scene(); built && built->root) built->root->hidden = !parts_->motion.cues.shown;
+    parts_->face.ask(d, parts_->motion.cues.eyesShut);
 
     if (std::isfinite(d.place.height) && d.place.height > 0 && d.place.height <= tallestPet &&
-        d.place.height != character_.height()) {
-        character_.setHeight(d.place.height);
+        d.place.height != parts_->character.height()) {
+        parts_->character.setHeight(d.place.height);
         fitModel();
     }
 }
 
 // The model's own outfit parts and the worn items the frame asks for.
-void NativeStage::applyOutfits(const FrameDescription& d) { outfits_.apply(d, wornBody()); }
+void NativeStage::applyOutfits(const FrameDescription& d) { parts_->outfits.apply(d, parts_->wornBody()); }
 
 // The props beside the pet, the items it wears, and the fire's target: the shown prey's hips, which
 // only the props holder knows.
 void NativeStage::applyProps(const FrameDescription& d) {
-    if (character_.root()) {
-        propsHolder_->partner = d.partner;
-        propsHolder_->show(d.props, size_.height, now(), *character_.root());
+    if (parts_->character.root()) {
+        parts_->propsHolder->partner = d.partner;
+        parts_->propsHolder->show(d.props, size_.height, now(), *parts_->character.root());
     }
     dressWear();
 
     const FrameDescription::Prop* field = firstOfKind(d.props, "field");
-    fire_.aim(field, field ? propsHolder_->preyHips() : std::nullopt);
+    parts_->fire.aim(field, field ? parts_->propsHolder->preyHips() : std::nullopt);
 }
 
 void NativeStage::show(PetState state, bool stepped) {
@@ -174,26 +174,26 @@ void NativeStage::show(PetState state, bool stepped) {
     stepped_ = stepped;
     const int rate = NativeStagePlan::framesPerSecond(state, false, stepped);
     setRate(rate);
-    if (brainDriven || !character_.player() || state == PetState::hidden) return;
-    ClipPlayer& p = *character_.player();
+    if (brainDriven || !parts_->character.player() || state == PetState::hidden) return;
+    ClipPlayer& p = *parts_->character.player();
     const bool asleep = state == PetState::asleepIdle || state == PetState::asleepPresent;
     if (asleep != p.asleep()) p.sleep(asleep, asleep && rate == 0 ? 0 : 0.3);
     if (p.walking()) p.motion("idle");
     if (rate == 0) drawSoon();
 }
 
-native::Outfits::Body NativeStage::wornBody() const {
-    native::Outfits::Body body;
-    const ClipPlayer* player = character_.player();
-    body.model = character_.model();
-    body.idle = player && player->idle() ? &player->idle()->clip : nullptr;
-    body.posed = player != nullptr;
-    body.petHeight = character_.height();
-    body.scale = body_.modelHeight() > 0 ? character_.height() / body_.modelHeight() : 1;
-    body.shift = body_.fitCenter() * -body.scale;
-    body.character = character_.id();
-    body.points = &body_.points();
-    return body;
+native::Outfits::Body NativeStage::Parts::wornBody() const {
+    native::Outfits::Body worn;
+    const ClipPlayer* player = character.player();
+    worn.model = character.model();
+    worn.idle = player && player->idle() ? &player->idle()->clip : nullptr;
+    worn.posed = player != nullptr;
+    worn.petHeight = character.height();
+    worn.scale = body.modelHeight() > 0 ? character.height() / body.modelHeight() : 1;
+    worn.shift = body.fitCenter() * -worn.scale;
+    worn.character = character.id();
+    worn.points = &body.points();
+    return worn;
 }
 
 } // namespace pelorix

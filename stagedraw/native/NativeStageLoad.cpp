@@ -1,4 +1,4 @@
-#include "native/NativeStage.h"
+#include "native/NativeStageParts.h"
 
 #include "gl/PngCodec.h"
 #include "native/StageFolderFiles.h"
@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 
 void NativeStage::load(const std::string& character, double petHeight, const fs::path& root,
                        std::function<void(Loaded)> done) {
-    const int generation = character_.begin();
+    const int generation = parts_->character.begin();
     const auto fail = [&](std::string why) {
-        character_.fail(std::move(why));
+        parts_->character.fail(std::move(why));
         if (done) done(Loaded::failed);
     };
     // The id becomes a file name: nothing but the id's own letters may reach the path.
@@ -54,27 +54,27 @@ void NativeStage::load(const std::string& character, double petHeight, const fs:
                       rig = std::move(rig), characterFile = std::move(characterFile),
                       manifest = std::move(manifest), done = std::move(done), this]() mutable {
             if (!alive.lock()) return;
-            if (!character_.latest(generation)) {
+            if (!parts_->character.latest(generation)) {
                 if (done) done(Loaded::superseded);
                 return;
             }
             if (const auto* failure = std::get_if<std::string>(&work->result)) {
-                character_.fail("model: " + *failure);
+                parts_->character.fail("model: " + *failure);
                 if (done) done(Loaded::failed);
                 return;
             }
             if (!build(std::move(std::get<Opened>(work->result)), slots, rig)) {
-                character_.fail("no idle clip or a bone of the rig missing");
+                parts_->character.fail("no idle clip or a bone of the rig missing");
                 if (done) done(Loaded::failed);
                 return;
             }
-            character_.settle(character, slots, root, native::readZones(characterFile, root));
-            character_.setHeight(petHeight);
+            parts_->character.settle(character, slots, root, native::readZones(characterFile, root));
+            parts_->character.setHeight(petHeight);
             readFire(characterFile, manifest, slots);
-            outfits_.read(manifest, root);
+            parts_->outfits.read(manifest, root);
             fitModel();
             show(state_, stepped_);
-            motion_.settling = true;
+            parts_->motion.settling = true;
             advance(0);
             if (done) done(Loaded::loaded);
         });
@@ -93,38 +93,38 @@ bool NativeStage::build(Opened opened, const CharacterSlots& slots, const Charac
         opened.wings ? std::optional(sceneWings(*opened.wings)) : std::nullopt;
     const std::optional<NativeScene::Jaw> jawJoint = opened.jaw ? std::optional(sceneJaw(*opened.jaw)) : std::nullopt;
     NativeScene scene(model, wings ? &*wings : nullptr, jawJoint ? &*jawJoint : nullptr, gl::PngCodec::decode);
-    nodes_.fit().addChild(std::move(scene.ownedRoot));
+    parts_->nodes.fit().addChild(std::move(scene.ownedRoot));
 
-    const int tuckLoad = body_.load(opened, characterRig, *trunk, slots, *player);
+    const int tuckLoad = parts_->body.load(opened, characterRig, *trunk, slots, *player);
     if (opened.wings) {
         std::optional<std::string> idleName = slots.clip("idle");
         if (!idleName) idleName = slots.clip("happy");
         startTuck(opened, tuckLoad, idleName);
     }
-    face_.load(slots, model, scene);
-    hold_.loaded(model);
-    motion_.sinkBase.reset();
-    outfits_.collect(model, scene);
-    outfits_.rehang();
+    parts_->face.load(slots, model, scene);
+    parts_->hold.loaded(model);
+    parts_->motion.sinkBase.reset();
+    parts_->outfits.collect(model, scene);
+    parts_->outfits.rehang();
 
     std::weak_ptr<const bool> alive = alive_;
     player->turnBack = [this, alive](const ClipMixer::ActionRef& action) {
         return alive.lock() && action ? turnBackFade(*action) : 0.3;
     };
-    character_.hold(std::move(scene), opened.model, std::move(player));
+    parts_->character.hold(std::move(scene), opened.model, std::move(player));
     restartMotion();
     return true;
 }
 
 void NativeStage::dropBuilt() {
     // Worn items hang on the model's nodes: they come off before the model goes.
-    outfits_.undress();
-    character_.drop();
-    body_.drop();
+    parts_->outfits.undress();
+    parts_->character.drop();
+    parts_->body.drop();
 }
 
 void NativeStage::restartMotion() {
-    motion_.restart();
+    parts_->motion.restart();
     lastFrame_.reset();
 }
 
@@ -138,25 +138,25 @@ void NativeStage::startTuck(const Opened& opened, int tuckLoad, std::optional<st
         const GLTFModel::Clip* clip = idle ? model->clip(*idle) : nullptr;
         auto fitted = std::make_shared<std::optional<Procedural::WingPose>>(WingRig::fitTuck(*model, *wings, clip));
         tasks.toMain([alive, fitted, tuckLoad, this] {
-            if (alive.lock()) body_.tucked(tuckLoad, *fitted);
+            if (alive.lock()) parts_->body.tucked(tuckLoad, *fitted);
         });
     });
 }
 
 void NativeStage::fitModel() {
-    const double petHeight = character_.height();
-    const double s = body_.modelHeight() > 0 ? petHeight / body_.modelHeight() : 1;
-    nodes_.fit().setScale({float(s), float(s), float(s)});
-    nodes_.fit().setPosition((body_.fitCenter() * -s).as<float>());
-    ClipPlayer* player = character_.player();
+    const double petHeight = parts_->character.height();
+    const double s = parts_->body.modelHeight() > 0 ? petHeight / parts_->body.modelHeight() : 1;
+    parts_->nodes.fit().setScale({float(s), float(s), float(s)});
+    parts_->nodes.fit().setPosition((parts_->body.fitCenter() * -s).as<float>());
+    ClipPlayer* player = parts_->character.player();
     if (!player) return;
     for (const char* slot : {"walk", "run"}) {
         const auto action = player->action(slot);
         if (!action) continue;
         std::optional<double> pace;
-        if (const auto& rig = body_.bones())
+        if (const auto& rig = parts_->body.bones())
             if (const auto p = rig->paces.find(slot); p != rig->paces.end()) pace = p->second;
-        action->timeScale = Procedural::strideRate(pace, s * body_.hipsAtLoad(), petHeight * 70 / 140);
+        action->timeScale = Procedural::strideRate(pace, s * parts_->body.hipsAtLoad(), petHeight * 70 / 140);
     }
 }
 

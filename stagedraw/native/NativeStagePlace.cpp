@@ -1,4 +1,4 @@
-#include "native/NativeStage.h"
+#include "native/NativeStageParts.h"
 
 #include "native/PoseJoints.h"
 #include "props/AlarmParts.h"
@@ -17,18 +17,18 @@ Quatf about(Vec3f axis, double angle) { return Quatf::axisAngle(axis, float(angl
 } // namespace
 
 void NativeStage::placeBody() {
-    const native::BodyCues& cues = motion_.cues;
-    const double petHeight = character_.height();
-    const NativeScene* built = character_.scene();
-    draw::Node& feet = nodes_.feet();
-    draw::Node& squash = nodes_.squash();
-    Vec3f position{motion_.feetAt[0], motion_.feetAt[1], 0};
+    const native::BodyCues& cues = parts_->motion.cues;
+    const double petHeight = parts_->character.height();
+    const NativeScene* built = parts_->character.scene();
+    draw::Node& feet = parts_->nodes.feet();
+    draw::Node& squash = parts_->nodes.squash();
+    Vec3f position{parts_->motion.feetAt[0], parts_->motion.feetAt[1], 0};
     double s = 1, turned = 0, laid = 0;
     if (cues.chore) {
         s = cues.chore->scale;
         turned = cues.chore->turned;
         laid = cues.chore->laid;
-        const auto& rig = body_.bones();
+        const auto& rig = parts_->body.bones();
         if (laid > 0 && built && rig && rig->hips < built->nodes.size()) {
             // While the body turns onto its side about the feet point, its hips slide from where they
             // stand to a little above that point.
@@ -40,17 +40,17 @@ void NativeStage::placeBody() {
         }
         // Before a prop the pet stands nearer the viewer than the prop's front.
         if (cues.chore->before > 0)
-            position.z = float(cues.chore->before * petHeight + (propsHolder_ ? propsHolder_->nearest() : 0.0));
+            position.z = float(cues.chore->before * petHeight + (parts_->propsHolder ? parts_->propsHolder->nearest() : 0.0));
     }
     feet.setPosition(position);
     feet.setScale({float(s), float(s), float(s)});
 
     const bool onLadder = cues.ladderTip != 0 || cues.ladderTurn != 0;
-    double r = onLadder ? cues.ladderTip : laid > 0 ? laid * std::numbers::pi / 2 : motion_.poses.spin.value_or(0);
+    double r = onLadder ? cues.ladderTip : laid > 0 ? laid * std::numbers::pi / 2 : parts_->motion.poses.spin.value_or(0);
     if (!std::isfinite(r)) r = 0;
     feet.setOrientation(about({0, 0, 1}, r) * about({0, 1, 0}, turned + cues.ladderTurn));
 
-    std::optional<float>& sinkBase = motion_.sinkBase;
+    std::optional<float>& sinkBase = parts_->motion.sinkBase;
     if ((cues.belly > 0 || cues.edging > 0) && sinkBase) {
         if (const auto low = lowestInSquash()) {
             Vec3f at = squash.position();
@@ -71,8 +71,8 @@ void NativeStage::placeBody() {
         feet.setPosition(at);
     }
 
-    if (cues.floorLine && hold_.samples() && character_.model() && built) {
-        const std::vector<Vec3f> points = samplePoints();
+    if (cues.floorLine && parts_->hold.samples() && parts_->character.model() && built) {
+        const std::vector<Vec3f> points = parts_->samplePoints();
         if (!points.empty()) {
             float low = points.front().y;
             for (const Vec3f& p : points)
@@ -88,21 +88,21 @@ void NativeStage::placeBody() {
 }
 
 void NativeStage::restAfterFall(double dt, bool snap) {
-    if (!character_.player()) return;
-    const auto& rig = body_.bones();
-    const NativeScene* built = character_.scene();
-    const draw::Node* hips = built && rig && hold_.samples() && character_.model() && rig->hips < built->nodes.size()
+    if (!parts_->character.player()) return;
+    const auto& rig = parts_->body.bones();
+    const NativeScene* built = parts_->character.scene();
+    const draw::Node* hips = built && rig && parts_->hold.samples() && parts_->character.model() && rig->hips < built->nodes.size()
                                  ? built->nodes[rig->hips]
                                  : nullptr;
-    body_.restAfterFall(*character_.player(), nodes_.squash(), hips, [this] { return samplePoints(); },
-                        character_.height(), dt, snap);
+    parts_->body.restAfterFall(*parts_->character.player(), parts_->nodes.squash(), hips, [this] { return parts_->samplePoints(); },
+                        parts_->character.height(), dt, snap);
 }
 
 std::optional<float> NativeStage::lowestInSquash() const {
-    if (!hold_.samples() || !character_.model() || !character_.built()) return std::nullopt;
-    const std::vector<Vec3f> points = samplePoints();
+    if (!parts_->hold.samples() || !parts_->character.model() || !parts_->character.built()) return std::nullopt;
+    const std::vector<Vec3f> points = parts_->samplePoints();
     if (points.empty()) return std::nullopt;
-    const Mat4f into = nodes_.squash().worldTransform().inverse();
+    const Mat4f into = parts_->nodes.squash().worldTransform().inverse();
     float low = std::numeric_limits<float>::infinity();
     for (const Vec3f& p : points)
         low = std::min(low, into.transformPoint(p).y);
@@ -112,13 +112,13 @@ std::optional<float> NativeStage::lowestInSquash() const {
 void NativeStage::placeAlarm() {
     std::optional<Vec3d> paw;
     if (const auto world = boneWorld(AlarmParts::bone)) paw = Vec3d{(*world)[12], (*world)[13], (*world)[14]};
-    alarmClock_->place(paw, motion_.cues.alarmShare, character_.height());
+    parts_->alarmClock->place(paw, parts_->motion.cues.alarmShare, parts_->character.height());
 }
 
 double NativeStage::turnBackFade(const ClipMixer::Action& action) const {
-    const auto& rig = body_.bones();
-    if (!rig || !character_.model() || !character_.player()) return 0.3;
-    const GLTFModel& model = *character_.model();
+    const auto& rig = parts_->body.bones();
+    if (!rig || !parts_->character.model() || !parts_->character.player()) return 0.3;
+    const GLTFModel& model = *parts_->character.model();
     const GLTFModel::Channel* channel = nullptr;
     for (const GLTFModel::Channel& c : action.clip.channels)
         if (c.node == rig->hips && c.path == GLTFModel::Path::rotation && c.values.size() >= 4) {
@@ -126,7 +126,7 @@ double NativeStage::turnBackFade(const ClipMixer::Action& action) const {
             break;
         }
     if (!channel) return 0.3;
-    const ClipMixer::Pose& pose = character_.player()->mixer().pose();
+    const ClipMixer::Pose& pose = parts_->character.player()->mixer().pose();
     if (rig->hips >= pose.rotation.size()) return 0.3;
     // The model-space turn of the hips' parent under the last pose.
     Quatd parent;
@@ -140,8 +140,8 @@ double NativeStage::turnBackFade(const ClipMixer::Action& action) const {
 }
 
 std::optional<std::vector<double>> NativeStage::boneWorld(std::string_view bone) const {
-    const GLTFModel* model = character_.model();
-    const NativeScene* built = character_.scene();
+    const GLTFModel* model = parts_->character.model();
+    const NativeScene* built = parts_->character.scene();
     if (!model || !built) return std::nullopt;
     const auto index = model->node(bone);
     if (!index || *index >= built->nodes.size()) return std::nullopt;
@@ -149,16 +149,16 @@ std::optional<std::vector<double>> NativeStage::boneWorld(std::string_view bone)
 }
 
 std::optional<NativeStage::Point> NativeStage::windowPoint(std::string_view rigPoint) const {
-    const auto bone = body_.points().find(std::string(rigPoint));
-    if (bone == body_.points().end()) return std::nullopt;
+    const auto bone = parts_->body.points().find(std::string(rigPoint));
+    if (bone == parts_->body.points().end()) return std::nullopt;
     const auto world = boneWorld(bone->second);
     if (!world) return std::nullopt;
     return Point{(*world)[12], size_.height - (*world)[13]};
 }
 
 std::optional<double> NativeStage::climbRise() const {
-    if (!character_.characterSlots()) return std::nullopt;
-    return body_.climbRise(*character_.characterSlots());
+    if (!parts_->character.characterSlots()) return std::nullopt;
+    return parts_->body.climbRise(*parts_->character.characterSlots());
 }
 
 } // namespace pelorix

@@ -1,35 +1,35 @@
-#include "native/NativeStage.h"
+#include "native/NativeStageParts.h"
 
 namespace pelorix {
 
 void NativeStage::readFire(std::string_view characterFile, std::string_view manifest, const CharacterSlots& slots) {
-    fire_.clear();
-    const GLTFModel* model = character_.model();
-    const NativeScene* built = character_.scene();
+    parts_->fire.clear();
+    const GLTFModel* model = parts_->character.model();
+    const NativeScene* built = parts_->character.scene();
     if (!model || !built) return;
     auto read = Brain::Slots::readCharacter(characterFile, manifest);
     const Brain::Slots::Character* character = read ? &*read : nullptr;
-    body_.readLimbs(character, slots, *model, character_.player());
-    fire_.read(character, body_.winged(), character_.zones(), slots, *model, *built);
+    parts_->body.readLimbs(character, slots, *model, parts_->character.player());
+    parts_->fire.read(character, parts_->body.winged(), parts_->character.zones(), slots, *model, *built);
 }
 
 void NativeStage::dressWear() {
-    if (!character_.root() || !character_.model() || !character_.built() || !outfits_.wear()) return;
+    if (!parts_->character.root() || !parts_->character.model() || !parts_->character.built() || !parts_->outfits.wear()) return;
     const auto mount = [this](std::string_view point) -> draw::Node* {
-        const GLTFModel* model = character_.model();
-        const NativeScene* built = character_.scene();
+        const GLTFModel* model = parts_->character.model();
+        const NativeScene* built = parts_->character.scene();
         if (!model || !built) return nullptr;
-        const auto bone = body_.points().find(std::string(point));
-        if (bone == body_.points().end()) return nullptr;
+        const auto bone = parts_->body.points().find(std::string(point));
+        if (bone == parts_->body.points().end()) return nullptr;
         const auto index = model->node(bone->second);
         return index && *index < built->nodes.size() ? built->nodes[*index] : nullptr;
     };
-    outfits_.dress(mount, *character_.root(), motion_.clock);
+    parts_->outfits.dress(mount, *parts_->character.root(), parts_->motion.clock);
 }
 
 void NativeStage::setWear(std::unique_ptr<native::WornItems> wear) {
-    outfits_.setWear(std::move(wear), propsHolder_ ? &propsHolder_->modelCache() : nullptr);
-    if (outfits_.wear()) dressWear();
+    parts_->outfits.setWear(std::move(wear), parts_->propsHolder ? &parts_->propsHolder->modelCache() : nullptr);
+    if (parts_->outfits.wear()) dressWear();
 }
 
 } // namespace pelorix

@@ -8,6 +8,7 @@
 // until closed); --shot writes the last drawn frame as a PNG picture when it ends.
 #include "gl/PngCodec.h"
 #include "native/NativeBrainLink.h"
+#include "native/NativeProps.h"
 #include "native/NativeStage.h"
 #include "native/NativeWear.h"
 #include "platform/JSONText.h"

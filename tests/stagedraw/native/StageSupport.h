@@ -1,10 +1,26 @@
 #pragma once
 // What the native stage's tests share: the shipped stage folder, a stage on a hand-driven task queue
-// and clock, and an off-screen surface to draw into.
+// and clock, and an off-screen surface to draw into, with the stage's pieces the tests read.
+#include "core/FrameDescription.h"
 #include "desktop/HeadlessSurface.h"
+#include "draw/Node.h"
 #include "gl/PngCodec.h"
+#include "native/BodyMotion.h"
+#include "native/BodyPose.h"
+#include "native/BodyRig.h"
+#include "native/EffectsFeed.h"
+#include "native/Face.h"
+#include "native/Fire.h"
+#include "native/FrameHold.h"
+#include "native/NativeProps.h"
 #include "native/NativeStage.h"
+#include "native/Outfits.h"
+#include "native/PartnerSight.h"
+#include "native/StageCharacter.h"
+#include "native/StageLayers.h"
+#include "native/StageNodes.h"
 #include "native/StageTasks.h"
+#include "native/ViewFraming.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,14 @@
+#pragma once
+// The engine's leave to hold unchanged frames, apart from the frame hold itself: the stage's face
+// and the engine link carry it without the hold's machinery.
+
+namespace pelorix::native {
+
+// The engine's leave to hold unchanged frames, and whether the pet is out of sight.
+struct MayHold {
+    bool allowed = true;
+    bool unseen = false;
+    friend bool operator==(const MayHold&, const MayHold&) = default;
+};
+
+} // namespace pelorix::native
