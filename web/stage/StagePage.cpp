@@ -4,6 +4,7 @@
 // before this runs.
 #include "life/SpeechLines.h"
 #include "native/NativeBrainLink.h"
+#include "native/NativeProps.h"
 #include "native/NativeStage.h"
 #include "native/NativeWear.h"
 #include "petlife/PetState.h"

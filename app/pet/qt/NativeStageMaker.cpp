@@ -1,8 +1,12 @@
 #include "pet/qt/NativeStageMaker.h"
 
+#include "native/EffectsFeed.h"
 #include "native/NativeBrainLink.h"
+#include "native/NativeProps.h"
 #include "native/NativeStage.h"
 #include "native/NativeWear.h"
+#include "native/PartnerSight.h"
+#include "native/StageCharacter.h"
 #include "pet/qt/DesktopLookWatch.h"
 #include "pet/qt/QtPetDesktop.h"
 #include "pet/qt/WebStageHost.h"
