@@ -2,6 +2,7 @@
 
 #include "home/MenuPanel.h"
 #include "shell/AppModel.h"
+#include "together/GiftsAndLetters.h"
 #include "together/views/HomeTogether.h"
 #include "platform/locale/ShownCase.h"
 

@@ -12,6 +12,7 @@
 #include "shell/Updates.h"
 #include "shell/WorkArea.h"
 #include "storage/Log.h"
+#include "together/GiftsAndLetters.h"
 #include "together/TogetherRuntime.h"
 #include "together/views/TogetherBridge.h"
 

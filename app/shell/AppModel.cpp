@@ -3,7 +3,9 @@
 #include "shell/Updates.h"
 #include "storage/DataFolder.h"
 #include "storage/Log.h"
+#include "together/TogetherLink.h"
 #include "together/TogetherRuntime.h"
+#include "together/TogetherSession.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -3,7 +3,9 @@
 #include "protocol/ShellText.h"
 #include "shell/AppModel.h"
 #include "storage/Log.h"
+#include "together/PartnerFigure.h"
 #include "together/TogetherRuntime.h"
+#include "together/TogetherSession.h"
 
 #include <QPointer>
 

@@ -10,6 +10,7 @@
 #include "together/Keepsakes.h"
 #include "together/Outbox.h"
 #include "together/TogetherCore.h"
+#include "together/TogetherShown.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,18 +26,7 @@ class TogetherLink;
 
 class GiftsAndLetters {
   public:
-    // What became of the last gift or letter the user sent.
-    struct SentNote {
-        enum class Kind { delivered, later, full, notMade };
-        Kind kind = Kind::notMade;
-        std::optional<Keepsake::Kind> item{}; // delivered: a gift or a letter
-        // delivered: the friend was connected to the relay, which hands it over at once.
-        bool reachesNow = false;
-        // later: when it is tried again on this connection (whole seconds since 1970); none when it
-        // waits for the next connection.
-        std::optional<std::int64_t> retryAt{};
-        friend bool operator==(const SentNote&, const SentNote&) = default;
-    };
+    using SentNote = pelorix::SentNote;
 
     GiftsAndLetters(TogetherCore& core, TogetherLink& link) : core_(core), link_(link) {}
     GiftsAndLetters(const GiftsAndLetters&) = delete;

@@ -1,5 +1,16 @@
 #include "together/Together.h"
 
+#include "pairing/PairStore.h"
+#include "pairing/PartnerMessage.h"
+#include "pairing/UnpairNotices.h"
+#include "storage/Log.h"
+#include "together/GiftsAndLetters.h"
+#include "together/PartnerFigure.h"
+#include "together/TogetherGames.h"
+#include "together/TogetherLink.h"
+#include "together/TogetherPairing.h"
+#include "together/TogetherSession.h"
+
 #include <algorithm>
 
 namespace pelorix {
@@ -10,9 +21,33 @@ constexpr std::int64_t shortestDelayMs = 50;
 
 } // namespace
 
-Together::Together(TogetherHost& host) : host_(host) { pub_ = compose(); }
+// The pieces hold one another by reference: each is only used once all are made.
+struct Together::Pieces {
+    explicit Pieces(TogetherCore& core)
+        : link{core, session, gifts}, pairing{core}, games{core, link, session}, session{core, link, figure, games},
+          gifts{core, link}, figure{core, session} {}
+
+    NoticeSender noticeSender;
+    TogetherLink link;
+    TogetherPairing pairing;
+    TogetherGames games;
+    TogetherSession session;
+    GiftsAndLetters gifts;
+    PartnerFigure figure;
+};
+
+Together::Together(TogetherHost& host) : host_(host), pieces_(std::make_unique<Pieces>(static_cast<TogetherCore&>(*this))) { pub_ = compose(); }
 
 Together::~Together() { *alive_ = false; }
+
+TogetherLink& Together::link() { return pieces_->link; }
+TogetherPairing& Together::pairing() { return pieces_->pairing; }
+TogetherSession& Together::session() { return pieces_->session; }
+TogetherGames& Together::games() { return pieces_->games; }
+GiftsAndLetters& Together::gifts() { return pieces_->gifts; }
+PartnerFigure& Together::figure() { return pieces_->figure; }
+const NoticeSender& Together::noticeSender() const { return pieces_->noticeSender; }
+void Together::noticesSoon(std::int64_t now) { pieces_->noticeSender.soon(now); }
 
 // ---------------------------------------------------------------------------------------------
 // State and lifecycle
@@ -23,7 +58,7 @@ void Together::attach(std::filesystem::path folder, const SecretStore* keys) {
     keys_ = keys;
     paired_ = pairFileSays();
     noticesWaiting_ = static_cast<int>(NoticeFile::load(*folder_).size());
-    gifts_.load(*folder_);
+    pieces_->gifts.load(*folder_);
 }
 
 const Together::Published& Together::published() const {
@@ -34,27 +69,27 @@ const Together::Published& Together::published() const {
 
 Together::Published Together::compose() const {
     Published shown;
-    shown.pairing = pairing_.shown();
+    shown.pairing = pieces_->pairing.shown();
     shown.paired = paired_;
-    shown.partner = link_.partner();
-    shown.pairArmed = pairing_.armed();
-    shown.interference = pairing_.interference();
+    shown.partner = pieces_->link.partner();
+    shown.pairArmed = pieces_->pairing.armed();
+    shown.interference = pieces_->pairing.interference();
     shown.untold = untold_;
     shown.noticesWaiting = noticesWaiting_;
     shown.needsUpdate = needsUpdate_;
-    shown.phase = session_.phase();
-    shown.card = figure_.card();
-    shown.note = session_.note();
-    shown.sceneOn = session_.sceneOn();
-    shown.keepsakes = KeepsakesShown::of(gifts_.keepsakes());
-    shown.outbox = OutboxShown::of(gifts_.outbox());
-    shown.canPost = gifts_.canPost();
-    shown.petAsleep = link_.petAsleep();
-    shown.sentNote = gifts_.sentNote();
-    shown.game = games_.game();
-    shown.lastRound = games_.lastRound();
-    shown.gameEnd = games_.gameEnd();
-    shown.mark = Mark{.shown = link_.markShown(), .waiting = pairing_.waiting(), .askedNow = session_.askedNow()};
+    shown.phase = pieces_->session.phase();
+    shown.card = pieces_->figure.card();
+    shown.note = pieces_->session.note();
+    shown.sceneOn = pieces_->session.sceneOn();
+    shown.keepsakes = KeepsakesShown::of(pieces_->gifts.keepsakes());
+    shown.outbox = OutboxShown::of(pieces_->gifts.outbox());
+    shown.canPost = pieces_->gifts.canPost();
+    shown.petAsleep = pieces_->link.petAsleep();
+    shown.sentNote = pieces_->gifts.sentNote();
+    shown.game = pieces_->games.game();
+    shown.lastRound = pieces_->games.lastRound();
+    shown.gameEnd = pieces_->games.gameEnd();
+    shown.mark = Mark{.shown = pieces_->link.markShown(), .waiting = pieces_->pairing.waiting(), .askedNow = pieces_->session.askedNow()};
     return shown;
 }
 
@@ -110,12 +145,12 @@ void Together::schedule() {
     const auto consider = [&](std::optional<std::int64_t> at) {
         if (at && (!earliest || *at < *earliest)) earliest = at;
     };
-    consider(link_.nextWake());
-    consider(session_.nextWake());
-    consider(games_.nextWake());
-    consider(gifts_.nextWake());
-    if (noticesWaiting_ >= 1 && relay() && !noticeSender_.stopped() && !sendingNotice_)
-        consider(noticeSender_.nextAt());
+    consider(pieces_->link.nextWake());
+    consider(pieces_->session.nextWake());
+    consider(pieces_->games.nextWake());
+    consider(pieces_->gifts.nextWake());
+    if (noticesWaiting_ >= 1 && relay() && !pieces_->noticeSender.stopped() && !sendingNotice_)
+        consider(pieces_->noticeSender.nextAt());
     if (!earliest) {
         armedDelay_.reset();
     } else {
@@ -127,26 +162,26 @@ void Together::schedule() {
 void Together::tick() {
     Batch batch(*this);
     const std::int64_t now = host_.now();
-    link_.tick(now);
-    session_.tick(now);
-    games_.tick(now);
-    session_.tickTouches(now);
-    gifts_.tick(now);
+    pieces_->link.tick(now);
+    pieces_->session.tick(now);
+    pieces_->games.tick(now);
+    pieces_->session.tickTouches(now);
+    pieces_->gifts.tick(now);
     refresh();
 }
 
 void Together::deleted() {
     Batch batch(*this);
     const std::int64_t now = host_.now();
-    session_.end();
-    figure_.forget();
-    link_.disconnect();
-    pairing_.forget();
+    pieces_->session.end();
+    pieces_->figure.forget();
+    pieces_->link.disconnect();
+    pieces_->pairing.forget();
     paired_ = pairFileSays();
-    gifts_.clear();
-    link_.forgetPresence();
-    link_.showPartner();
-    noticeSender_.soon(now);
+    pieces_->gifts.clear();
+    pieces_->link.forgetPresence();
+    pieces_->link.showPartner();
+    pieces_->noticeSender.soon(now);
     refresh();
 }
 
@@ -155,22 +190,22 @@ void Together::deleted() {
 
 void Together::refresh() {
     Batch batch(*this);
-    link_.follow(host_.now());
+    pieces_->link.follow(host_.now());
     sendNotices();
     schedule();
 }
 
 void Together::partnerEnded() {
-    link_.close();
+    pieces_->link.close();
     if (folder_) {
         if (!EndPairing::partnerEnded(*folder_).ok())
             Log::problem(Log::Category::storage, "the pairing file was not deleted");
         paired_ = pairFileSays();
     }
-    link_.forgetPresence();
-    link_.showPartner();
-    figure_.forget();
-    gifts_.dropOutbox();
+    pieces_->link.forgetPresence();
+    pieces_->link.showPartner();
+    pieces_->figure.forget();
+    pieces_->gifts.dropOutbox();
     Log::note(Log::Category::together, "the partner ended the pairing");
 }
 
@@ -178,7 +213,7 @@ void Together::sendNotices() {
     if (!folder_) return;
     noticesWaiting_ = static_cast<int>(NoticeFile::load(*folder_).size());
     const std::int64_t now = host_.now();
-    if (!relay() || sendingNotice_ || noticesWaiting_ < 1 || !noticeSender_.due(now)) return;
+    if (!relay() || sendingNotice_ || noticesWaiting_ < 1 || !pieces_->noticeSender.due(now)) return;
     const auto notices = NoticeFile::load(*folder_);
     if (notices.empty()) return;
     const UnpairNotice notice = notices.front();
@@ -197,7 +232,7 @@ void Together::noticeAnswered(const UnpairNotice& sent, const TogetherHost::Answ
     Batch batch(*this);
     sendingNotice_ = false;
     const std::int64_t now = host_.now();
-    switch (noticeSender_.answered(answer.status, answer.retrySeconds, host_.random(), now)) {
+    switch (pieces_->noticeSender.answered(answer.status, answer.retrySeconds, host_.random(), now)) {
     case NoticeSender::Answer::done:
         if (folder_) {
             auto notices = NoticeFile::load(*folder_);
@@ -220,8 +255,8 @@ void Together::noticeAnswered(const UnpairNotice& sent, const TogetherHost::Answ
 void Together::unpair() {
     Batch batch(*this);
     if (!folder_ || !keys_) return;
-    session_.end();
-    link_.disconnect();
+    pieces_->session.end();
+    pieces_->link.disconnect();
     const std::int64_t seconds = host_.wallSeconds();
     const auto ended = EndPairing::unpair(*folder_, *keys_, seconds);
     if (ended.ok()) {
@@ -233,12 +268,12 @@ void Together::unpair() {
         Log::problem(Log::Category::storage, "the pairing file was not deleted");
     }
     paired_ = pairFileSays();
-    link_.forgetPresence();
-    link_.showPartner();
-    figure_.forget();
-    gifts_.dropOutbox();
-    gifts_.forgetSentNote();
-    noticeSender_.soon(host_.now());
+    pieces_->link.forgetPresence();
+    pieces_->link.showPartner();
+    pieces_->figure.forget();
+    pieces_->gifts.dropOutbox();
+    pieces_->gifts.forgetSentNote();
+    pieces_->noticeSender.soon(host_.now());
     Log::note(Log::Category::together, "unpaired on this computer");
     refresh();
 }
@@ -249,8 +284,8 @@ void Together::unpair() {
 void Together::pairSaved() {
     paired_ = true;
     untold_ = false;
-    link_.forgetPresence();
-    gifts_.newPair();
+    pieces_->link.forgetPresence();
+    pieces_->gifts.newPair();
     Log::note(Log::Category::together, "paired");
     refresh();
 }
@@ -260,9 +295,9 @@ void Together::pairSaved() {
 
 void Together::stageReady() {
     Batch batch(*this);
-    figure_.showAgain();
-    gifts_.showCarried();
-    games_.showBall();
+    pieces_->figure.showAgain();
+    pieces_->gifts.showCarried();
+    pieces_->games.showBall();
 }
 
 void Together::toStage(const std::optional<std::string>& text) {
@@ -290,10 +325,10 @@ void Together::turnMultiplayer(bool on) {
 
 void Together::petTouched(const std::string& gesture) {
     Batch batch(*this);
-    if (gesture == "poke" && games_.caught()) return;
+    if (gesture == "poke" && pieces_->games.caught()) return;
     static const std::vector<std::string> opening = {"poke", "pet", "scratch", "tickle"};
     if (std::find(opening.begin(), opening.end(), gesture) == opening.end()) return;
-    gifts_.openCarried();
+    pieces_->gifts.openCarried();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,14 +337,14 @@ void Together::petTouched(const std::string& gesture) {
 void Together::received(const PartnerMessage& message, std::int64_t now) {
     const std::string& t = message.t();
     if (t == "card") {
-        figure_.read(message);
+        pieces_->figure.read(message);
         return;
     }
     if (t.starts_with("game.") || t.starts_with("choice.") || t.starts_with("ball.")) {
-        if (session_.mode().isOn()) games_.received(message, now);
+        if (pieces_->session.mode().isOn()) pieces_->games.received(message, now);
         return;
     }
-    session_.received(message, now);
+    pieces_->session.received(message, now);
 }
 
 } // namespace pelorix

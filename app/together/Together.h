@@ -14,28 +14,20 @@
 // told to the screens once, with the rest.
 //
 // Main-thread only. Every callback it hands out (HTTP answers) holds it weakly through `alive_`.
-#include "pairing/Identity.h"
-#include "pairing/PairStore.h"
+//
+// The pieces live behind the controller (Together.cpp); a user that reaches one includes its header.
 #include "pairing/PairingWindow.h"
-#include "pairing/RelayClient.h"
-#include "pairing/UnpairNotices.h"
-#include "protocol/ShellText.h"
+#include "platform/RawEnum.h"
 #include "storage/KeyStore.h"
-#include "storage/Log.h"
 #include "storage/Profile.h"
 #include "together/GameRoom.h"
-#include "together/GiftsAndLetters.h"
 #include "together/Keepsakes.h"
 #include "together/Outbox.h"
 #include "together/PartnerCard.h"
-#include "together/PartnerFigure.h"
 #include "together/Presence.h"
 #include "together/TogetherCore.h"
-#include "together/TogetherGames.h"
-#include "together/TogetherLink.h"
 #include "together/TogetherMode.h"
-#include "together/TogetherPairing.h"
-#include "together/TogetherSession.h"
+#include "together/TogetherShown.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -48,13 +40,22 @@
 
 namespace pelorix {
 
+class GiftsAndLetters;
+class NoticeSender;
+class PartnerFigure;
+class TogetherGames;
+class TogetherLink;
+class TogetherPairing;
+class TogetherSession;
+struct UnpairNotice;
+
 class Together : private TogetherCore {
   public:
-    using InviteShown = TogetherPairing::InviteShown;
-    using ComparingShown = TogetherPairing::ComparingShown;
-    using EndedShown = TogetherPairing::EndedShown;
-    using Pairing = TogetherPairing::Shown;
-    using SentNote = GiftsAndLetters::SentNote;
+    using InviteShown = pelorix::InviteShown;
+    using ComparingShown = pelorix::ComparingShown;
+    using EndedShown = pelorix::EndedShown;
+    using Pairing = PairingShown;
+    using SentNote = pelorix::SentNote;
 
     // What the screens show of the outbox and of the keepsake box; the boxes themselves stay with
     // the gifts piece, which alone changes and saves them.
@@ -141,35 +142,38 @@ class Together : private TogetherCore {
     void tick();
 
     // ---- Presence and the link ----
-    TogetherLink& link() { return link_; }
+    TogetherLink& link();
 
     // ---- Pairing ----
-    TogetherPairing& pairing() { return pairing_; }
+    TogetherPairing& pairing();
     void unpair();
 
     // ---- Together mode ----
-    TogetherSession& session() { return session_; }
+    TogetherSession& session();
     // The stage was made again: the friend's figure, the carried keepsake and the ball come back.
     void stageReady();
 
     // ---- Games ----
-    TogetherGames& games() { return games_; }
+    TogetherGames& games();
 
     // The user touched the own pet: it may catch the friend's ball or open a carried keepsake.
     void petTouched(const std::string& gesture);
 
     // ---- Gifts and letters ----
-    GiftsAndLetters& gifts() { return gifts_; }
+    GiftsAndLetters& gifts();
 
     // ---- The friend's pet beside one's own ----
-    PartnerFigure& figure() { return figure_; }
+    PartnerFigure& figure();
 
     // For tests and diagnostics.
-    const NoticeSender& noticeSender() const { return noticeSender_; }
+    const NoticeSender& noticeSender() const;
     std::optional<std::int64_t> armedDelay() const { return armedDelay_; }
     const std::optional<std::filesystem::path>& folder() const override { return folder_; }
 
   private:
+    // The pieces and the unpair notices' sender (Together.cpp).
+    struct Pieces;
+
     // ---- What the pieces are handed (TogetherCore) ----
     TogetherHost& host() override { return host_; }
     const SecretStore* keys() const override { return keys_; }
@@ -180,7 +184,7 @@ class Together : private TogetherCore {
     void mustUpdate() override { needsUpdate_ = true; }
     void schedule() override;
     void refresh() override;
-    void noticesSoon(std::int64_t now) override { noticeSender_.soon(now); }
+    void noticesSoon(std::int64_t now) override;
     // A new pair was saved: the link to the new friend opens.
     void pairSaved() override;
     void partnerEnded() override;
@@ -212,20 +216,13 @@ class Together : private TogetherCore {
     bool untold_ = false;
     int noticesWaiting_ = 0;
     bool needsUpdate_ = false;
-    NoticeSender noticeSender_;
     bool sendingNotice_ = false;
     bool started_ = false;
     bool pairFileUnreadable_ = false;
     std::optional<std::int64_t> armedDelay_;
     std::vector<std::weak_ptr<const std::function<void()>>> listeners_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    // The pieces hold one another by reference: each is only used once all are made.
-    TogetherLink link_{*this, session_, gifts_};
-    TogetherPairing pairing_{*this};
-    TogetherGames games_{*this, link_, session_};
-    TogetherSession session_{*this, link_, figure_, games_};
-    GiftsAndLetters gifts_{*this, link_};
-    PartnerFigure figure_{*this, session_};
+    std::unique_ptr<Pieces> pieces_;
     // What the screens read, as of the last outermost operation's end (and made again when read
     // during one); `before_` is what they read when the outermost one began.
     mutable Published pub_;

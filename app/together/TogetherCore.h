@@ -4,9 +4,6 @@
 // the need to update), the app model's callbacks, the one timer, and the batch every operation is
 // told to the screens in. Each piece keeps its own state and is handed this and the pieces it works
 // with; none reaches into the controller's fields.
-#include "pairing/Identity.h"
-#include "pairing/PartnerMessage.h"
-#include "pairing/RelayClient.h"
 #include "storage/KeyStore.h"
 #include "together/PartnerCard.h"
 
@@ -19,6 +16,9 @@
 #include <vector>
 
 namespace pelorix {
+
+class PartnerMessage;
+class RelayTransport;
 
 // What the controller needs of its surroundings.
 class TogetherHost {

@@ -11,6 +11,7 @@
 #include "pairing/PairStore.h"
 #include "pairing/PairingWindow.h"
 #include "together/TogetherCore.h"
+#include "together/TogetherShown.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,20 +23,10 @@ namespace pelorix {
 
 class TogetherPairing {
   public:
-    struct InviteShown {
-        std::string code;
-        friend bool operator==(const InviteShown&, const InviteShown&) = default;
-    };
-    struct ComparingShown {
-        std::vector<std::string> pictures;
-        friend bool operator==(const ComparingShown&, const ComparingShown&) = default;
-    };
-    struct EndedShown {
-        PairingWindow::Ending ending = PairingWindow::Ending::failed;
-        friend bool operator==(const EndedShown&, const EndedShown&) = default;
-    };
-    using Shown = std::variant<InviteShown, ComparingShown, EndedShown, PairingWindow::Idle, PairingWindow::Working,
-                               PairingWindow::Confirmed, PairingWindow::Paired>;
+    using InviteShown = pelorix::InviteShown;
+    using ComparingShown = pelorix::ComparingShown;
+    using EndedShown = pelorix::EndedShown;
+    using Shown = PairingShown;
 
     explicit TogetherPairing(TogetherCore& core) : core_(core) {}
     TogetherPairing(const TogetherPairing&) = delete;

@@ -1,6 +1,8 @@
 #include "together/TogetherRuntime.h"
 
 #include "pairing/Crypto.h"
+#include "together/TogetherLink.h"
+#include "together/TogetherPairing.h"
 
 #include <QDateTime>
 

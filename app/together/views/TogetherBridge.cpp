@@ -1,6 +1,8 @@
 #include "together/views/TogetherBridge.h"
 
 #include "platform/RawEnum.h"
+#include "together/TogetherGames.h"
+#include "together/TogetherSession.h"
 
 #include <QElapsedTimer>
 #include <QVariantList>

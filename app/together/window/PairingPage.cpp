@@ -5,6 +5,7 @@
 #include "platform/quick/QuickView.h"
 #include "platform/quick/SymbolImages.h"
 #include "storage/Log.h"
+#include "together/TogetherPairing.h"
 #include "together/views/TogetherScreens.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,8 @@
 // store, and wires it to the pet: stage texts go to the current pet, the pet's gestures and its
 // ready stage reach the controller, settings reach its mode.
 #include "Support.h"
+#include "protocol/ShellText.h"
+#include "together/TogetherSession.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,11 @@
 #include "pet/PetController.h"
 #include "pet/PetProbe.h"
 #include "shell/AppModel.h"
+#include "together/GiftsAndLetters.h"
+#include "together/TogetherLink.h"
+#include "together/TogetherPairing.h"
 #include "together/TogetherRuntime.h"
+#include "together/TogetherSession.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

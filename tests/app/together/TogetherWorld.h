@@ -6,7 +6,13 @@
 #include "../../storage/TempFolder.h"
 #include "pairing/Crypto.h"
 #include "pairing/WireBytes.h"
+#include "together/GiftsAndLetters.h"
+#include "together/PartnerFigure.h"
 #include "together/Together.h"
+#include "together/TogetherGames.h"
+#include "together/TogetherLink.h"
+#include "together/TogetherPairing.h"
+#include "together/TogetherSession.h"
 
 #include <gtest/gtest.h>
 
