@@ -14,6 +14,7 @@
 #include "brain/Stage.h"
 #include "native/NativeStage.h"
 #include "native/StageTasks.h"
+#include "protocol/Brain.h"
 #include "protocol/Bridge.h"
 #include "protocol/StageInbox.h"
 #include "protocol/StageMessage.h"
