@@ -24,8 +24,8 @@ constexpr std::int64_t shortestDelayMs = 50;
 // The pieces hold one another by reference: each is only used once all are made.
 struct Together::Pieces {
     explicit Pieces(TogetherCore& core)
-        : link{core, session, gifts}, pairing{core}, games{core, link, session}, session{core, link, figure, games},
-          gifts{core, link}, figure{core, session} {}
+        : link{core, session, gifts}, pairing{core}, games{core, link, session},
+          session{core, link, figure, games}, gifts{core, link}, figure{core, session} {}
 
     NoticeSender noticeSender;
     TogetherLink link;
@@ -36,7 +36,10 @@ struct Together::Pieces {
     PartnerFigure figure;
 };
 
-Together::Together(TogetherHost& host) : host_(host), pieces_(std::make_unique<Pieces>(static_cast<TogetherCore&>(*this))) { pub_ = compose(); }
+Together::Together(TogetherHost& host)
+    : host_(host), pieces_(std::make_unique<Pieces>(static_cast<TogetherCore&>(*this))) {
+    pub_ = compose();
+}
 
 Together::~Together() { *alive_ = false; }
 
@@ -89,7 +92,9 @@ Together::Published Together::compose() const {
     shown.game = pieces_->games.game();
     shown.lastRound = pieces_->games.lastRound();
     shown.gameEnd = pieces_->games.gameEnd();
-    shown.mark = Mark{.shown = pieces_->link.markShown(), .waiting = pieces_->pairing.waiting(), .askedNow = pieces_->session.askedNow()};
+    shown.mark = Mark{.shown = pieces_->link.markShown(),
+                      .waiting = pieces_->pairing.waiting(),
+                      .askedNow = pieces_->session.askedNow()};
     return shown;
 }
 

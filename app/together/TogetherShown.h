@@ -26,8 +26,8 @@ struct EndedShown {
     PairingWindow::Ending ending = PairingWindow::Ending::failed;
     friend bool operator==(const EndedShown&, const EndedShown&) = default;
 };
-using PairingShown = std::variant<InviteShown, ComparingShown, EndedShown, PairingWindow::Idle, PairingWindow::Working,
-                                  PairingWindow::Confirmed, PairingWindow::Paired>;
+using PairingShown = std::variant<InviteShown, ComparingShown, EndedShown, PairingWindow::Idle,
+                                  PairingWindow::Working, PairingWindow::Confirmed, PairingWindow::Paired>;
 
 // What became of the last gift or letter the user sent.
 struct SentNote {

@@ -25,7 +25,8 @@ NativeStage::NativeStage(Size size, double scale, native::StageTasks& tasks, Clo
         std::weak_ptr<const bool> alive = alive_;
         parts_->propsHolder->changed = [this, alive] {
             if (!alive.lock() || !parts_->character.root()) return;
-            parts_->propsHolder->show(parts_->propsHolder->asked(), size_.height, now(), *parts_->character.root());
+            parts_->propsHolder->show(parts_->propsHolder->asked(), size_.height, now(),
+                                      *parts_->character.root());
             drawSoon();
         };
         parts_->propsHolder->petPoints = [this, alive]() -> std::optional<NativeProps::PetPoints> {
@@ -252,7 +253,9 @@ void NativeStage::draw(double t) {
     if (parts_->effectsFeed.layer()) parts_->effectsFeed.layer()->drawOverlays(*renderer, origin, area);
     const std::optional<Rect> moveTo = frame && parts_->framing.view() != *frame ? frame : std::nullopt;
     const native::PixelPoint lowerLeft{std::max(0, origin.x), std::max(0, view.height - origin.y - area.height)};
-    if (!surface_->present(*renderer, moveTo ? std::optional(parts_->framing.toWorld(*moveTo, size_.height)) : std::nullopt, view, lowerLeft)) {
+    if (!surface_->present(
+            *renderer, moveTo ? std::optional(parts_->framing.toWorld(*moveTo, size_.height)) : std::nullopt,
+            view, lowerLeft)) {
         parts_->framing.setLaid(before);
         // The kept scene must be the one last shown: the skin's motion is measured from it.
         renderer->forgetScene();
@@ -261,7 +264,8 @@ void NativeStage::draw(double t) {
     if (moveTo) parts_->framing.setView(*moveTo);
     repaintOwed_ = false;
 
-    parts_->hold.countDrawn(at, !sceneKept, parts_->effectsFeed.layer() && parts_->effectsFeed.layer()->moving());
+    parts_->hold.countDrawn(at, !sceneKept,
+                            parts_->effectsFeed.layer() && parts_->effectsFeed.layer()->moving());
     // The skin's motion is measured from the scene shown, which a frame of effects alone leaves as it was.
     if (!sceneKept) {
         mark();
@@ -288,8 +292,8 @@ bool NativeStage::encode(gl::GlRenderer& renderer, double t) {
 
 bool NativeStage::lyingAsleep() const {
     // One still falling asleep or waking moves fast enough to be drawn every frame anyway.
-    return (state_ == PetState::asleepPresent || state_ == PetState::asleepIdle) && parts_->character.player() &&
-           parts_->character.player()->asleep();
+    return (state_ == PetState::asleepPresent || state_ == PetState::asleepIdle) &&
+           parts_->character.player() && parts_->character.player()->asleep();
 }
 
 native::Redraw NativeStage::redraw() const {
@@ -306,7 +310,8 @@ native::Redraw NativeStage::redraw() const {
         return !parts_->hold.effectsWait(asleep, lastFrame_.value_or(0));
     };
     moving.parts = parts_->face.lidsMoving() || parts_->outfits.moving();
-    return parts_->hold.redraw(mayHold, size_, scale_, moving, parts_->character.model(), parts_->character.scene(), asleep);
+    return parts_->hold.redraw(mayHold, size_, scale_, moving, parts_->character.model(),
+                               parts_->character.scene(), asleep);
 }
 
 void NativeStage::teardown() {

@@ -16,7 +16,9 @@ constexpr double pi = std::numbers::pi;
 } // namespace
 
 void NativeStage::advance(double dt) {
-    if (!parts_->character.player() || !parts_->character.built() || !parts_->character.model() || !parts_->body.bones()) return;
+    if (!parts_->character.player() || !parts_->character.built() || !parts_->character.model() ||
+        !parts_->body.bones())
+        return;
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     ClipPlayer& p = *parts_->character.player();
     NativeScene& built = *parts_->character.scene();
@@ -94,7 +96,8 @@ void NativeStage::turnBody(double dt, bool snap, const BodyPose& bp) {
     const double sway = cues.carried ? 0.07 * std::sin(2 * pi * 1.1 * parts_->motion.clock) : 0;
     draw::Node& squash = parts_->nodes.squash();
     squash.setPosition({float(bp.sway), float(bp.lift), 0});
-    squash.setOrientation(Quatf::axisAngle({0, 0, 1}, float(finiteOr(bp.shake + parts_->motion.poses.roll + sway, 0))));
+    squash.setOrientation(
+        Quatf::axisAngle({0, 0, 1}, float(finiteOr(bp.shake + parts_->motion.poses.roll + sway, 0))));
     restAfterFall(dt, snap);
     const float across = float(1 / std::sqrt(bp.squash));
     squash.setScale({across, float(bp.squash), across});

@@ -143,7 +143,8 @@ void NativeStage::applyClip(const FrameDescription& d) {
 
 // Whether the body is shown, its lids and jaw, and the pet's height.
 void NativeStage::applyBody(const FrameDescription& d) {
-    if (NativeScene* built = parts_->character.scene(); built && built->root) built->root->hidden = !parts_->motion.cues.shown;
+    if (NativeScene* built = parts_->character.scene(); built && built->root)
+        built->root->hidden = !parts_->motion.cues.shown;
     parts_->face.ask(d, parts_->motion.cues.eyesShut);
 
     if (std::isfinite(d.place.height) && d.place.height > 0 && d.place.height <= tallestPet &&

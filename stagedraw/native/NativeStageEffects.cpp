@@ -15,8 +15,9 @@ void NativeStage::takeEffects(double, bool snap) {
     FrameDescription e = std::move(*taken);
 
     if (parts_->character.built() && parts_->body.bones())
-        parts_->fire.puff(e, *parts_->character.scene(), parts_->body.bones()->head, parts_->body.bones()->hips, parts_->motion.sleeping, parts_->motion.clock, snap,
-                   size_.height);
+        parts_->fire.puff(e, *parts_->character.scene(), parts_->body.bones()->head,
+                          parts_->body.bones()->hips, parts_->motion.sleeping, parts_->motion.clock, snap,
+                          size_.height);
 
     e.parcel = native::EffectsFeed::parcelOf(e);
     if (!parts_->effectsFeed.layer()) return;

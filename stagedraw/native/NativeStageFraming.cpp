@@ -5,7 +5,9 @@
 
 namespace pelorix {
 
-NativeStage::Rect NativeStage::viewFrame(const Rect& w, double t) { return parts_->framing.frame(w, t, scale_); }
+NativeStage::Rect NativeStage::viewFrame(const Rect& w, double t) {
+    return parts_->framing.frame(w, t, scale_);
+}
 
 void NativeStage::moveView(const Rect& frame) {
     parts_->framing.setView(frame);
@@ -33,8 +35,9 @@ void NativeStage::aim(Point cursor) {
     if (built && rig && player && !player->asleep() && rig->head < built->nodes.size() &&
         std::isfinite(cursor.x) && std::isfinite(cursor.y)) {
         const Vec3f head = built->nodes[rig->head]->worldTransform().position();
-        const auto [yaw, pitch] = Procedural::lookTarget({double(head.x), size_.height - double(head.y)},
-                                                         {cursor.x, cursor.y}, 2 * parts_->character.height());
+        const auto [yaw, pitch] =
+            Procedural::lookTarget({double(head.x), size_.height - double(head.y)}, {cursor.x, cursor.y},
+                                   2 * parts_->character.height());
         parts_->motion.lookAt(std::isfinite(yaw) ? yaw : 0, std::isfinite(pitch) ? pitch : 0);
     } else {
         parts_->motion.lookAt(0, 0);

@@ -4,7 +4,9 @@
 
 namespace pelorix {
 
-std::vector<Vec3f> NativeStage::Parts::samplePoints() const { return hold.points(character.model(), character.scene()); }
+std::vector<Vec3f> NativeStage::Parts::samplePoints() const {
+    return hold.points(character.model(), character.scene());
+}
 
 void NativeStage::mark() {
     if (brainDriven) parts_->hold.mark(parts_->character.model(), parts_->character.scene(), size_);
@@ -27,12 +29,15 @@ bool NativeStage::pick(double x, double y) {
 
 std::vector<Brain::Zones::FlatZone> NativeStage::ownZones() const {
     if (!parts_->character.zones()) return {};
-    const auto placed =
-        Brain::Zones::placeZones(*parts_->character.zones(), [this](const std::string& bone) { return boneWorld(bone); });
+    const auto placed = Brain::Zones::placeZones(*parts_->character.zones(),
+                                                 [this](const std::string& bone) { return boneWorld(bone); });
     const double height = size_.height;
     return Brain::Zones::flatten(
-        placed, [height](const Brain::Zones::Vec3& p) { return Brain::Zones::WindowPoint{p.x, height - p.y}; }, 1,
-        parts_->character.height() * 0.05);
+        placed,
+        [height](const Brain::Zones::Vec3& p) {
+            return Brain::Zones::WindowPoint{p.x, height - p.y};
+        },
+        1, parts_->character.height() * 0.05);
 }
 
 std::optional<NativeStage::Pixels> NativeStage::readBack(double t) {

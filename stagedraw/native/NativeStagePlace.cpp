@@ -40,13 +40,16 @@ void NativeStage::placeBody() {
         }
         // Before a prop the pet stands nearer the viewer than the prop's front.
         if (cues.chore->before > 0)
-            position.z = float(cues.chore->before * petHeight + (parts_->propsHolder ? parts_->propsHolder->nearest() : 0.0));
+            position.z = float(cues.chore->before * petHeight +
+                               (parts_->propsHolder ? parts_->propsHolder->nearest() : 0.0));
     }
     feet.setPosition(position);
     feet.setScale({float(s), float(s), float(s)});
 
     const bool onLadder = cues.ladderTip != 0 || cues.ladderTurn != 0;
-    double r = onLadder ? cues.ladderTip : laid > 0 ? laid * std::numbers::pi / 2 : parts_->motion.poses.spin.value_or(0);
+    double r = onLadder   ? cues.ladderTip
+               : laid > 0 ? laid * std::numbers::pi / 2
+                          : parts_->motion.poses.spin.value_or(0);
     if (!std::isfinite(r)) r = 0;
     feet.setOrientation(about({0, 0, 1}, r) * about({0, 1, 0}, turned + cues.ladderTurn));
 
@@ -91,15 +94,18 @@ void NativeStage::restAfterFall(double dt, bool snap) {
     if (!parts_->character.player()) return;
     const auto& rig = parts_->body.bones();
     const NativeScene* built = parts_->character.scene();
-    const draw::Node* hips = built && rig && parts_->hold.samples() && parts_->character.model() && rig->hips < built->nodes.size()
-                                 ? built->nodes[rig->hips]
-                                 : nullptr;
-    parts_->body.restAfterFall(*parts_->character.player(), parts_->nodes.squash(), hips, [this] { return parts_->samplePoints(); },
-                        parts_->character.height(), dt, snap);
+    const draw::Node* hips =
+        built && rig && parts_->hold.samples() && parts_->character.model() && rig->hips < built->nodes.size()
+            ? built->nodes[rig->hips]
+            : nullptr;
+    parts_->body.restAfterFall(
+        *parts_->character.player(), parts_->nodes.squash(), hips, [this] { return parts_->samplePoints(); },
+        parts_->character.height(), dt, snap);
 }
 
 std::optional<float> NativeStage::lowestInSquash() const {
-    if (!parts_->hold.samples() || !parts_->character.model() || !parts_->character.built()) return std::nullopt;
+    if (!parts_->hold.samples() || !parts_->character.model() || !parts_->character.built())
+        return std::nullopt;
     const std::vector<Vec3f> points = parts_->samplePoints();
     if (points.empty()) return std::nullopt;
     const Mat4f into = parts_->nodes.squash().worldTransform().inverse();

@@ -14,7 +14,9 @@ void NativeStage::readFire(std::string_view characterFile, std::string_view mani
 }
 
 void NativeStage::dressWear() {
-    if (!parts_->character.root() || !parts_->character.model() || !parts_->character.built() || !parts_->outfits.wear()) return;
+    if (!parts_->character.root() || !parts_->character.model() || !parts_->character.built() ||
+        !parts_->outfits.wear())
+        return;
     const auto mount = [this](std::string_view point) -> draw::Node* {
         const GLTFModel* model = parts_->character.model();
         const NativeScene* built = parts_->character.scene();
@@ -28,7 +30,8 @@ void NativeStage::dressWear() {
 }
 
 void NativeStage::setWear(std::unique_ptr<native::WornItems> wear) {
-    parts_->outfits.setWear(std::move(wear), parts_->propsHolder ? &parts_->propsHolder->modelCache() : nullptr);
+    parts_->outfits.setWear(std::move(wear),
+                            parts_->propsHolder ? &parts_->propsHolder->modelCache() : nullptr);
     if (parts_->outfits.wear()) dressWear();
 }
 
