@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again += '=';
         if (const auto cap = pelorix::UsageCatalog::max(entry.name)) {
             require(entry.value.empty() && entry.amount >= 1 && entry.amount <= *cap);
-            pelorix::platform::appendInteger(again, entry.amount);
+            pelorix::NumberText::appendInteger(again, entry.amount);
         } else {
             again += entry.value;
         }

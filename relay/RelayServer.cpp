@@ -108,7 +108,7 @@ QByteArray errorBody(const char* code) { return QByteArray("{\"error\":\"") + co
 // Lines between processes: fields apart by one space, bytes and texts in base64.
 std::string field(const QByteArray& bytes) { return bytes.toBase64().toStdString(); }
 std::string field(const std::string& text) { return field(QByteArray::fromStdString(text)); }
-std::string field(std::uint64_t number) { return platform::integerText(static_cast<std::int64_t>(number)); }
+std::string field(std::uint64_t number) { return NumberText::integerText(static_cast<std::int64_t>(number)); }
 QByteArray unfield(std::string_view text) {
     return QByteArray::fromBase64(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -189,9 +189,9 @@ RelayServer::RelayServer(RelayCore& core, QSslCertificate certificate, QSslKey k
         heldLoggedAt_.removeIf([at](const auto& entry) { return at - entry.value() >= 60000; });
         if (++ticks_ % statsEveryTicks == 0)
             std::fprintf(stderr, "pelorix-relay: %s sockets, %s rooms, %s pairs on the link\n",
-                         platform::integerText(static_cast<std::int64_t>(core_.connections())).c_str(),
-                         platform::integerText(static_cast<std::int64_t>(core_.rooms())).c_str(),
-                         platform::integerText(static_cast<std::int64_t>(core_.livePairs())).c_str());
+                         NumberText::integerText(static_cast<std::int64_t>(core_.connections())).c_str(),
+                         NumberText::integerText(static_cast<std::int64_t>(core_.rooms())).c_str(),
+                         NumberText::integerText(static_cast<std::int64_t>(core_.livePairs())).c_str());
     });
 }
 
@@ -321,7 +321,7 @@ void RelayServer::watchTaken(QSslSocket* transport) {
     if (QWebSocket* socket = open_.value(id)) {
         if (queued(id, socket) <= queueLimit) return;
         log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
-            ": flooding; it took nothing of " + platform::integerText(queueLimit / 1024) + " KiB waiting for it");
+            ": flooding; it took nothing of " + NumberText::integerText(queueLimit / 1024) + " KiB waiting for it");
         return endSocket(id, RelayCore::closeCodeOf("flooding"), QStringLiteral("flooding"));
     }
     // Ended here and still sending without taking anything: not waited for.
@@ -365,7 +365,7 @@ void RelayServer::overflow(Connection id) {
     QWebSocket* socket = open_.value(id);
     if (!socket) return;
     log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
-        ": it took nothing of " + platform::integerText(queueLimit / 1024) + " KiB waiting for it");
+        ": it took nothing of " + NumberText::integerText(queueLimit / 1024) + " KiB waiting for it");
     endSocket(id, 1013, QStringLiteral("backlog")); // try again later
 }
 
@@ -381,8 +381,8 @@ void RelayServer::holdBack(const QString& address) {
     if (at - heldLoggedAt_.value(address, 0) < 60000) return;
     heldLoggedAt_.insert(address, at);
     log("held back connections from " + address.toStdString() + ": " +
-        platform::integerText(shakingByAddress_.value(address)) + " are in their TLS handshake, " +
-        platform::integerText(queuedByAddress_.value(address)) + " wait");
+        NumberText::integerText(shakingByAddress_.value(address)) + " are in their TLS handshake, " +
+        NumberText::integerText(queuedByAddress_.value(address)) + " wait");
 }
 
 void RelayServer::accept(qintptr descriptor) {
@@ -407,7 +407,7 @@ void RelayServer::accept(qintptr descriptor) {
         const std::int64_t at = now();
         if (at - loggedAt_.value(address, 0) >= 60000) {
             loggedAt_.insert(address, at);
-            log("refused connections from " + key + ": " + platform::integerText(fromThere) +
+            log("refused connections from " + key + ": " + NumberText::integerText(fromThere) +
                 " are still in their handshake or request");
         }
         ::close(static_cast<int>(descriptor));
@@ -1085,7 +1085,7 @@ void RelayServer::join(Mesh* mesh, PostgresStore& store, std::unique_ptr<Postgre
     mesh_->presumedGone = [this](std::int64_t silentMs) {
         // The pairs may live elsewhere by now: serving their old sockets here would keep members
         // from their partners. They come back and are placed where their pairs live.
-        crossLost({}, "said nothing to the other relay processes for " + platform::integerText(silentMs) +
+        crossLost({}, "said nothing to the other relay processes for " + NumberText::integerText(silentMs) +
                           " ms, so they may have counted it gone");
     };
     beats_.setInterval(static_cast<int>(PostgresStore::beatEveryMs));
@@ -1237,7 +1237,7 @@ void RelayServer::crossed(const std::string& from, std::string_view line) {
     else return;
     if (queued(id, socket) > queueLimit) {
         log("closed a socket from " + RelayCore::addressKey(socket->peerAddress().toString().toStdString()) +
-            ": it took nothing of " + platform::integerText(queueLimit / 1024) + " KiB waiting for it");
+            ": it took nothing of " + NumberText::integerText(queueLimit / 1024) + " KiB waiting for it");
         mesh_->send(from, "C " + field(*number));
         proxied_.erase(home);
         closeLocal(id, 1013, QStringLiteral("backlog"));
@@ -1281,7 +1281,7 @@ void RelayServer::crossLost(const std::string& node, const std::string& why) {
             closeLocal(id, 1013, QStringLiteral("unavailable"));
         }
     } else if (!ended.empty() || !gone.empty()) {
-        log("a relay process is gone: closed " + platform::integerText(static_cast<std::int64_t>(ended.size() + gone.size())) +
+        log("a relay process is gone: closed " + NumberText::integerText(static_cast<std::int64_t>(ended.size() + gone.size())) +
             " sockets that went through it");
     }
 }

@@ -127,8 +127,8 @@ std::string spread(std::vector<qint64>& ns, double scale, const char* unit) {
         return double(ns[std::clamp<std::size_t>(rank, 1, ns.size()) - 1]) / scale;
     };
     const std::string after = std::string(" ") + unit;
-    return "p50 " + platform::fixedDecimals(at(0.5), 2) + after + ", p99 " + platform::fixedDecimals(at(0.99), 2) +
-           after + ", max " + platform::fixedDecimals(at(1.0), 2) + after;
+    return "p50 " + NumberText::fixedDecimals(at(0.5), 2) + after + ", p99 " + NumberText::fixedDecimals(at(0.99), 2) +
+           after + ", max " + NumberText::fixedDecimals(at(1.0), 2) + after;
 }
 
 struct Result {
@@ -651,8 +651,8 @@ class Runner {
     void paired(int held) {
         held_ += held;
         if (++pairedThreads_ < o_.threads) return;
-        line("pairs held: " + platform::integerText(held_) + " of " + platform::integerText(o_.pairs) + " (paired in " +
-             platform::fixedDecimals(double(clock_.elapsed()) / 1000.0, 1) + " s)");
+        line("pairs held: " + NumberText::integerText(held_) + " of " + NumberText::integerText(o_.pairs) + " (paired in " +
+             NumberText::fixedDecimals(double(clock_.elapsed()) / 1000.0, 1) + " s)");
         std::fflush(stdout);
         if (o_.pid) before_ = processUse(*o_.pid);
         if (o_.pidB) beforeB_ = processUse(*o_.pidB);
@@ -672,8 +672,8 @@ class Runner {
         away_ += r.away;
         undelivered_.insert(undelivered_.end(), r.undelivered.begin(), r.undelivered.end());
         if (++endedThreads_ < o_.threads) return;
-        line("when the exchange ended: members away " + platform::integerText(away_) +
-             ", acknowledged posts not delivered yet " + platform::integerText(static_cast<std::int64_t>(undelivered_.size())));
+        line("when the exchange ended: members away " + NumberText::integerText(away_) +
+             ", acknowledged posts not delivered yet " + NumberText::integerText(static_cast<std::int64_t>(undelivered_.size())));
         if (!o_.undelivered.isEmpty()) {
             // Whole or not at all: whoever waits for the file reads it as soon as it is there.
             const QString part = o_.undelivered + QStringLiteral(".part");
@@ -739,41 +739,41 @@ class Runner {
     void report() {
         Result& t = total_;
         const double seconds = runSeconds_ > 0 ? runSeconds_ : double(o_.seconds);
-        const auto n = [](std::uint64_t v) { return platform::integerText(static_cast<std::int64_t>(v)); };
+        const auto n = [](std::uint64_t v) { return NumberText::integerText(static_cast<std::int64_t>(v)); };
         line("frames: sent " + n(t.sent) + ", received " + n(t.received) + ", lost " + n(t.sent - t.received) +
-             ", out of order " + n(t.disorder) + ", " + platform::fixedDecimals(double(t.received) / seconds, 0) +
+             ", out of order " + n(t.disorder) + ", " + NumberText::fixedDecimals(double(t.received) / seconds, 0) +
              " per second");
         line("forwarding latency: " + spread(t.latencies, 1e6, "ms"));
         line("items: posted " + n(t.posts) + ", acknowledged " + n(t.acknowledged) + ", delivered " + n(t.delivered) +
              ", missing " + n(t.missing) + ", delivered again " + n(t.again));
-        line("errors from the relay: " + platform::integerText(t.errors) + ", sockets dropped: " +
-             platform::integerText(t.dropped));
+        line("errors from the relay: " + NumberText::integerText(t.errors) + ", sockets dropped: " +
+             NumberText::integerText(t.dropped));
         if (o_.reconnect) {
-            line("reconnections: " + platform::integerText(t.reconnects) + ", members admitted again: " +
-                 platform::integerText(t.resumed));
-            line("frames flowing again, for " + platform::integerText(static_cast<std::int64_t>(t.flowAfterBack.size())) +
+            line("reconnections: " + NumberText::integerText(t.reconnects) + ", members admitted again: " +
+                 NumberText::integerText(t.resumed));
+            line("frames flowing again, for " + NumberText::integerText(static_cast<std::int64_t>(t.flowAfterBack.size())) +
                  " members lost: after the member was admitted again " + spread(t.flowAfterBack, 1e9, "s") +
                  "; after both members of its pair were admitted " + spread(t.flowAfterBoth, 1e9, "s") +
                  "; after its socket was lost " + spread(t.flowAfterLoss, 1e9, "s") + "; never " +
-                 platform::integerText(t.neverFlowed) + " (by the exchange's end)");
-            line("brought back after the exchange: " + platform::integerText(t.back) + " of " + platform::integerText(away_) +
-                 " members away, the last admitted " + platform::fixedDecimals(double(t.lastBackNs) / 1e9, 1) +
-                 " s after they began to come back; still away " + platform::integerText(t.away) +
+                 NumberText::integerText(t.neverFlowed) + " (by the exchange's end)");
+            line("brought back after the exchange: " + NumberText::integerText(t.back) + " of " + NumberText::integerText(away_) +
+                 " members away, the last admitted " + NumberText::fixedDecimals(double(t.lastBackNs) / 1e9, 1) +
+                 " s after they began to come back; still away " + NumberText::integerText(t.away) +
                  "; of the acknowledged posts not delivered when the exchange ended, delivered since " +
                  n(t.lateDelivered) + " of " + n(undelivered_.size()));
         }
         const auto use = [&](const char* name, const std::optional<ProcessUse>& before, const std::optional<ProcessUse>& after) {
             if (!before || !after) return;
             const double cpu = double(after->ticks - before->ticks) / double(sysconf(_SC_CLK_TCK)) / seconds * 100.0;
-            line(std::string(name) + ": rss " + platform::fixedDecimals(double(after->rssKiB) / 1024.0, 1) + " MiB, cpu " +
-                 platform::fixedDecimals(cpu, 0) + " % of one core");
+            line(std::string(name) + ": rss " + NumberText::fixedDecimals(double(after->rssKiB) / 1024.0, 1) + " MiB, cpu " +
+                 NumberText::fixedDecimals(cpu, 0) + " % of one core");
             const long long runs = after->loopRuns - before->loopRuns;
             const double waited = double(after->loopWaitedNs - before->loopWaitedNs);
             if (runs > 0)
-                line("  its event loop waited for a processor " + platform::fixedDecimals(waited / 1e6, 0) + " ms in all (" +
-                     platform::fixedDecimals(waited / 1e9 / seconds * 100.0, 1) + " % of the run), " +
-                     platform::fixedDecimals(waited / double(runs) / 1e6, 2) + " ms on average each of the " +
-                     platform::integerText(runs) + " times it was given one");
+                line("  its event loop waited for a processor " + NumberText::fixedDecimals(waited / 1e6, 0) + " ms in all (" +
+                     NumberText::fixedDecimals(waited / 1e9 / seconds * 100.0, 1) + " % of the run), " +
+                     NumberText::fixedDecimals(waited / double(runs) / 1e6, 2) + " ms on average each of the " +
+                     NumberText::integerText(runs) + " times it was given one");
         };
         use("relay process", before_, after_);
         use("second relay process", beforeB_, afterB_);

@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
     }
     if (!server.listen(address, static_cast<quint16>(port)))
         return fail(QStringLiteral("cannot listen: %1").arg(server.errorString()));
-    const std::string where = address.toString().toStdString() + ":" + pelorix::platform::integerText(server.port());
+    const std::string where = address.toString().toStdString() + ":" + pelorix::NumberText::integerText(server.port());
     std::printf("pelorix-relay listening on %s\n", where.c_str());
     std::fflush(stdout);
     std::fprintf(stderr, "pelorix-relay: listening on %s\n", where.c_str());

@@ -16,13 +16,13 @@ namespace {
 
 void appendTwo(std::string& out, int n) {
     if (n < 10) out += '0';
-    pelorix::platform::appendInteger(out, n);
+    pelorix::NumberText::appendInteger(out, n);
 }
 
 std::string dayText(std::int64_t day) {
-    const auto date = pelorix::civil::civilFromDays(day);
+    const auto date = pelorix::Civil::civilFromDays(day);
     std::string out;
-    pelorix::platform::appendInteger(out, date.year);
+    pelorix::NumberText::appendInteger(out, date.year);
     out += '-';
     appendTwo(out, date.month);
     out += '-';
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pelorix-usage-report: the store holds no install numbers\n");
             return 1;
         }
-        std::printf("%s\n", pelorix::platform::integerText(*count).c_str());
+        std::printf("%s\n", pelorix::NumberText::integerText(*count).c_str());
         return 0;
     }
     const auto totals = store->totals();
@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
     for (const auto& line : *totals) {
         std::string text = dayText(line.day);
         text.append(",").append(line.name).append(",").append(line.value).append(",");
-        pelorix::platform::appendInteger(text, line.reports);
+        pelorix::NumberText::appendInteger(text, line.reports);
         text += ',';
-        pelorix::platform::appendInteger(text, line.total);
+        pelorix::NumberText::appendInteger(text, line.total);
         std::printf("%s\n", text.c_str());
     }
     return 0;

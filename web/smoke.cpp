@@ -49,11 +49,11 @@ namespace {
 void foundations() {
     using namespace pelorix;
     using smoke::check;
-    check("number-format", platform::formatNumber(0.1 + 0.2) == "0.30000000000000004" &&
-                               platform::formatNumber(1e21) == "1e+21" &&
-                               platform::formatNumber(-0.0) == "0" &&
-                               platform::formatNumber(1.5e-7) == "1.5e-7");
-    check("number-parse", platform::parseNumber("-12.5e1") == -125.0 && !platform::parseNumber("1,5"));
+    check("number-format", NumberText::formatNumber(0.1 + 0.2) == "0.30000000000000004" &&
+                               NumberText::formatNumber(1e21) == "1e+21" &&
+                               NumberText::formatNumber(-0.0) == "0" &&
+                               NumberText::formatNumber(1.5e-7) == "1.5e-7");
+    check("number-parse", NumberText::parseNumber("-12.5e1") == -125.0 && !NumberText::parseNumber("1,5"));
     check("graphemes", Unicode::graphemeCount("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"
                                               "e\xCC\x81"
                                               "a") == 3);

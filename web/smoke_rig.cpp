@@ -12,8 +12,8 @@ namespace pelorix::smoke {
 namespace {
 
 void rig() {
-    check("rig fixed decimals", platform::fixedDecimals(-0.5, 6) == "-0.500000" &&
-                                    platform::fixedDecimals(1.0 / 3, 6) == "0.333333");
+    check("rig fixed decimals", NumberText::fixedDecimals(-0.5, 6) == "-0.500000" &&
+                                    NumberText::fixedDecimals(1.0 / 3, 6) == "0.333333");
     check("rig six-decimal ties", Jaw::toFixed6(0.0000125) == "0.000013" && Jaw::toFixed6(0.0000005) == "0.000001");
     const GLTFModel::Channel third{0, GLTFModel::Path::translation, false, {0, 3}, {0, 0, 0, 1, 0, 0}};
     check("rig single-precision samples",

@@ -197,7 +197,7 @@ void PetUpkeep::forgetTime(double date) {
 std::string PetUpkeep::words(const AwayStory& story) {
     using Kind = AwayStory::Gone::Kind;
     using PetWords::said;
-    const std::string n = platform::formatNumber(double(story.gone.count));
+    const std::string n = NumberText::formatNumber(double(story.gone.count));
     std::string text;
     switch (story.gone.kind) {
     case Kind::days: text = said("%1 days without you! Welcome back.", {n}); break;
@@ -228,10 +228,10 @@ std::string PetUpkeep::words(const Occasion& occasion) {
     using PetWords::said;
     if (const auto* birthday = std::get_if<Occasion::Birthday>(&occasion.value)) {
         if (birthday->years == 1) return said("It's my birthday! One year with you today.");
-        return said("It's my birthday! %1 years with you today.", {platform::formatNumber(double(birthday->years))});
+        return said("It's my birthday! %1 years with you today.", {NumberText::formatNumber(double(birthday->years))});
     }
     const auto& milestone = std::get<Occasion::Milestone>(occasion.value);
-    return said("Day %1 together! Thank you for having me.", {platform::formatNumber(double(milestone.days))});
+    return said("Day %1 together! Thank you for having me.", {NumberText::formatNumber(double(milestone.days))});
 }
 
 } // namespace pelorix

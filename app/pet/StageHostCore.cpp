@@ -124,7 +124,7 @@ std::string userScript(std::string_view channelLibrary) {
 
 std::string receiveCall(std::uint64_t call, std::string_view text) {
     std::string script = "globalThis.pelorixCall(";
-    script += platform::integerText(static_cast<std::int64_t>(call));
+    script += NumberText::integerText(static_cast<std::int64_t>(call));
     script += ", ";
     JSONText::appendQuoted(script, text, JSONText::ControlEscapes::hex);
     script += "), undefined;";
@@ -138,11 +138,11 @@ std::string motionCall(bool reduced) {
 
 std::string viewCall(std::uint64_t ask, const WorldPoint& origin) {
     std::string script = "globalThis.pelorixViewAt = [";
-    script += platform::integerText(static_cast<std::int64_t>(ask));
+    script += NumberText::integerText(static_cast<std::int64_t>(ask));
     script += ", ";
-    script += platform::formatNumber(origin.x);
+    script += NumberText::formatNumber(origin.x);
     script += ", ";
-    script += platform::formatNumber(origin.y);
+    script += NumberText::formatNumber(origin.y);
     script += "], undefined;";
     return script;
 }

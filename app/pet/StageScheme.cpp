@@ -69,7 +69,7 @@ std::string_view StageScheme::mimeType(std::string_view path) {
 
 std::vector<StageScheme::Header> StageScheme::headers(std::string_view path, std::uint64_t length) {
     return {{"Content-Type", std::string(mimeType(path))},
-            {"Content-Length", platform::integerText(static_cast<std::int64_t>(length))},
+            {"Content-Length", NumberText::integerText(static_cast<std::int64_t>(length))},
             {"Content-Security-Policy", std::string(contentSecurityPolicy)},
             {"X-Content-Type-Options", "nosniff"},
             {"Cache-Control", "no-store"}};

@@ -21,7 +21,7 @@ namespace pelorix::Brain::Activity {
 
 class Host {
   public:
-    using Point = plane::Point;
+    using Point = Plane::Point;
 
     // Everyday life neither runs, is called, carries, holds a press nor is staged.
     virtual bool lifeFree() const = 0;

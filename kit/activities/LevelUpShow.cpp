@@ -8,7 +8,7 @@ void LevelUpShow::start(const StageView& v, std::string_view phase, bool lowPowe
     if (!p) return;
     levelup_.start(*p, v.now());
     const double H = v.shownHeight();
-    ring_ = *p == LevelUp::Phase::glow ? plane::Point{0.98 * H, H} : plane::Point{H, 0.98 * H};
+    ring_ = *p == LevelUp::Phase::glow ? Plane::Point{0.98 * H, H} : Plane::Point{H, 0.98 * H};
 }
 
 std::optional<FrameDescription::Grow> LevelUpShow::record(double now) {

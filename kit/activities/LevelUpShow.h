@@ -22,7 +22,7 @@ class LevelUpShow {
 
   private:
     LevelUp levelup_;
-    std::optional<plane::Point> ring_;
+    std::optional<Plane::Point> ring_;
 };
 
 } // namespace pelorix::Brain::Activity

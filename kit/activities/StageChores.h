@@ -35,11 +35,11 @@ void occupy(Orders& o, Occupant by);
 // Lets go of the pet as a chore, a nap or a ladder climb, whichever holds it.
 void release(const StageView& v, Orders& o);
 // Where the pet's feet are drawn in the window.
-plane::Point feetPoint(const StageView& v);
+Plane::Point feetPoint(const StageView& v);
 
 struct StageChores final : StagePart {
     using View = StageView;
-    using Point = plane::Point;
+    using Point = Plane::Point;
 
     StageChores() = default;
     // The jobs reach one another through the part that holds them.

@@ -50,7 +50,7 @@ class Stage final {
     using Life = StageLife;
     using Sight = StageSight;
     using Prey = Activity::ChoreSetup::Prey;
-    using Point = plane::Point;
+    using Point = Plane::Point;
     using Chores = Activity::StageChores;
     // A partner's clip lengths by slot, as the setup holds its own (StageSetup::Clips).
     using Clips = std::map<std::string, std::vector<double>, std::less<>>;

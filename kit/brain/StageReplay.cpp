@@ -18,7 +18,7 @@ StageReplay::StageReplay(StageSetup::Files stage, Options options, Out out)
 
 void StageReplay::emit(double at, std::string_view key, std::string_view json) {
     std::string line = "{\"at\":";
-    platform::appendNumber(line, std::floor(at * 1e6 + 0.5) / 1e6);
+    NumberText::appendNumber(line, std::floor(at * 1e6 + 0.5) / 1e6);
     line += ",\"";
     line += key;
     line += "\":";

@@ -12,7 +12,7 @@
 namespace pelorix::Brain {
 
 struct StageSight {
-    using Point = plane::Point;
+    using Point = Plane::Point;
     std::vector<Zones::FlatZone> zones;
     std::optional<Point> head;
     std::optional<Point> mouth;

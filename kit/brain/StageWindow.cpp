@@ -199,7 +199,7 @@ void StageInside::want() {
     std::string key;
     for (const double v : {message.ax, message.ay, static_cast<double>(message.facing), message.h, message.w,
                            message.x, message.y}) {
-        platform::appendNumber(key, v);
+        NumberText::appendNumber(key, v);
         key += ',';
     }
     if (key == lastWant_) return;

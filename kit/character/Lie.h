@@ -25,7 +25,7 @@ struct Stretch {
     double to;
 };
 
-using Point = plane::Point;
+using Point = Plane::Point;
 
 // Bone name (without the rig's prefix) to pitch, in the order of the belly table.
 using Pose = std::vector<std::pair<std::string, double>>;

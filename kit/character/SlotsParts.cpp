@@ -116,7 +116,7 @@ std::string text(const Json* value) {
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float:
-        return platform::formatNumber(value->get<double>());
+        return NumberText::formatNumber(value->get<double>());
     default: {
         std::string out;
         describe(*value, out, 0);

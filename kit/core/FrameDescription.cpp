@@ -35,7 +35,7 @@ class Writer {
 
     void value(double v) {
         if (!std::isfinite(v)) {
-            failAt("has no JSON form: " + platform::formatNumber(v));
+            failAt("has no JSON form: " + NumberText::formatNumber(v));
             out_ += "null";
             return;
         }
@@ -44,9 +44,9 @@ class Writer {
             value(static_cast<std::int64_t>(v));
             return;
         }
-        platform::appendNumber(out_, v);
+        NumberText::appendNumber(out_, v);
     }
-    void value(std::int64_t v) { platform::appendInteger(out_, v); }
+    void value(std::int64_t v) { NumberText::appendInteger(out_, v); }
     void value(bool v) { out_ += v ? "true" : "false"; }
     void value(const std::string& v) { text(v); }
     void value(FD::ClipRequest::Kind v) {

@@ -24,7 +24,7 @@ namespace pelorix {
 
 // Texts of the frame record are equal when they are the same characters under canonical
 // equivalence; byte-equal texts answer at once. Other values compare with their own ==.
-namespace frameText {
+namespace FrameText {
 inline bool same(const std::string& a, const std::string& b) { return Unicode::canonicallyEqual(a, b); }
 template <class T> bool same(const T& a, const T& b) { return a == b; }
 template <class T> bool same(const std::optional<T>& a, const std::optional<T>& b);
@@ -54,11 +54,11 @@ template <class V> bool same(const std::map<std::string, V>& a, const std::map<s
     }
     return true;
 }
-} // namespace frameText
+} // namespace FrameText
 
 // Each record of the frame lists its fields once, in declaration order with their JSON names, in a
 // static fields(); its equality, the writer and the reader all walk that one list.
-namespace frameFields {
+namespace FrameFields {
 template <class C, class T> struct Field {
     std::string_view name;
     T C::*member;
@@ -68,10 +68,10 @@ template <class C, class T> constexpr Field<C, T> field(std::string_view name, T
 }
 template <class C> bool equal(const C& a, const C& b) {
     return std::apply(
-        [&](const auto&... f) { return (frameText::same(a.*(f.member), b.*(f.member)) && ...); },
+        [&](const auto&... f) { return (FrameText::same(a.*(f.member), b.*(f.member)) && ...); },
         C::fields());
 }
-} // namespace frameFields
+} // namespace FrameFields
 
 struct FrameDescription {
     using Numbers = std::map<std::string, double>;
@@ -95,14 +95,14 @@ struct FrameDescription {
             : feetX(feetXIn), feetY(feetYIn), facing(facingIn), height(heightIn), walking(walkingIn),
               windowX(windowXIn), windowY(windowYIn) {}
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{field("feetX", &Place::feetX),     field("feetY", &Place::feetY),
                               field("facing", &Place::facing),   field("height", &Place::height),
                               field("walking", &Place::walking), field("windowX", &Place::windowX),
                               field("windowY", &Place::windowY), field("windowW", &Place::windowW),
                               field("windowH", &Place::windowH), field("floor", &Place::floor)};
         }
-        friend bool operator==(const Place& a, const Place& b) { return frameFields::equal(a, b); }
+        friend bool operator==(const Place& a, const Place& b) { return FrameFields::equal(a, b); }
     };
 
     // A clip the renderer is to start in this frame.
@@ -124,14 +124,14 @@ struct FrameDescription {
             : kind(kindIn), name(std::move(nameIn)), then(std::move(thenIn)), rate(rateIn), fade(fadeIn),
               from(fromIn), variant(variantIn) {}
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{field("kind", &ClipRequest::kind),      field("name", &ClipRequest::name),
                               field("then", &ClipRequest::then),      field("rate", &ClipRequest::rate),
                               field("fade", &ClipRequest::fade),      field("from", &ClipRequest::from),
                               field("variant", &ClipRequest::variant)};
         }
         friend bool operator==(const ClipRequest& a, const ClipRequest& b) {
-            return frameFields::equal(a, b);
+            return FrameFields::equal(a, b);
         }
     };
 
@@ -152,7 +152,7 @@ struct FrameDescription {
 
         friend bool operator==(const Rest& a, const Rest& b) {
             if (a.which_ != b.which_) return false;
-            return (a.which_ != Case::slot && a.which_ != Case::den) || frameText::same(a.name_, b.name_);
+            return (a.which_ != Case::slot && a.which_ != Case::den) || FrameText::same(a.name_, b.name_);
         }
 
       private:
@@ -167,10 +167,10 @@ struct FrameDescription {
         Look() = default;
         Look(double yawIn, double pitchIn) : yaw(yawIn), pitch(pitchIn) {}
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{field("yaw", &Look::yaw), field("pitch", &Look::pitch)};
         }
-        friend bool operator==(const Look& a, const Look& b) { return frameFields::equal(a, b); }
+        friend bool operator==(const Look& a, const Look& b) { return FrameFields::equal(a, b); }
     };
 
     // Procedural pose amounts laid over the clips.
@@ -193,7 +193,7 @@ struct FrameDescription {
         std::optional<double> poseSeconds;
         std::optional<double> spin;
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{field("chestPitch", &Poses::chestPitch),
                               field("headPitch", &Poses::headPitch),
                               field("headRoll", &Poses::headRoll),
@@ -212,7 +212,7 @@ struct FrameDescription {
                               field("poseSeconds", &Poses::poseSeconds),
                               field("spin", &Poses::spin)};
         }
-        friend bool operator==(const Poses& a, const Poses& b) { return frameFields::equal(a, b); }
+        friend bool operator==(const Poses& a, const Poses& b) { return FrameFields::equal(a, b); }
     };
 
     // A worn item to mount on a bone; `fit` is a 4×4 matrix, column after column.
@@ -228,11 +228,11 @@ struct FrameDescription {
         // The renderer mounts an item only when its fit holds exactly 16 finite numbers.
         bool mountable() const;
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{field("item", &Wear::item), field("model", &Wear::model),
                               field("mount", &Wear::mount), field("fit", &Wear::fit)};
         }
-        friend bool operator==(const Wear& a, const Wear& b) { return frameFields::equal(a, b); }
+        friend bool operator==(const Wear& a, const Wear& b) { return FrameFields::equal(a, b); }
     };
 
     struct Effect {
@@ -244,11 +244,11 @@ struct FrameDescription {
         Effect(std::string kindIn, double xIn, double yIn, Numbers numbersIn = {})
             : kind(std::move(kindIn)), x(xIn), y(yIn), numbers(std::move(numbersIn)) {}
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{field("kind", &Effect::kind), field("x", &Effect::x), field("y", &Effect::y),
                               field("numbers", &Effect::numbers)};
         }
-        friend bool operator==(const Effect& a, const Effect& b) { return frameFields::equal(a, b); }
+        friend bool operator==(const Effect& a, const Effect& b) { return FrameFields::equal(a, b); }
     };
 
     struct Prop {
@@ -269,13 +269,13 @@ struct FrameDescription {
             : id(std::move(idIn)), model(std::move(modelIn)), x(xIn), y(yIn), yaw(yawIn), height(heightIn),
               clip(std::move(clipIn)), kind(std::move(kindIn)), numbers(std::move(numbersIn)) {}
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{
                 field("id", &Prop::id),     field("model", &Prop::model), field("x", &Prop::x),
                 field("y", &Prop::y),       field("yaw", &Prop::yaw),     field("height", &Prop::height),
                 field("clip", &Prop::clip), field("kind", &Prop::kind),   field("numbers", &Prop::numbers)};
         }
-        friend bool operator==(const Prop& a, const Prop& b) { return frameFields::equal(a, b); }
+        friend bool operator==(const Prop& a, const Prop& b) { return FrameFields::equal(a, b); }
     };
 
     struct Weather {
@@ -293,7 +293,7 @@ struct FrameDescription {
             : effect(std::move(effectIn)), level(levelIn), strength(strengthIn), catchSeconds(catchSecondsIn),
               catchLength(catchLengthIn), mouthX(mouthXIn), mouthY(mouthYIn) {}
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{field("effect", &Weather::effect),
                               field("level", &Weather::level),
                               field("strength", &Weather::strength),
@@ -302,7 +302,7 @@ struct FrameDescription {
                               field("mouthX", &Weather::mouthX),
                               field("mouthY", &Weather::mouthY)};
         }
-        friend bool operator==(const Weather& a, const Weather& b) { return frameFields::equal(a, b); }
+        friend bool operator==(const Weather& a, const Weather& b) { return FrameFields::equal(a, b); }
     };
 
     // A ring of sparkles marking a change of size (growth and level-up).
@@ -313,11 +313,11 @@ struct FrameDescription {
         Grow() = default;
         Grow(double fromIn, double toIn, double progressIn) : from(fromIn), to(toIn), progress(progressIn) {}
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{field("from", &Grow::from), field("to", &Grow::to),
                               field("progress", &Grow::progress)};
         }
-        friend bool operator==(const Grow& a, const Grow& b) { return frameFields::equal(a, b); }
+        friend bool operator==(const Grow& a, const Grow& b) { return FrameFields::equal(a, b); }
     };
 
     struct Smoke {
@@ -329,13 +329,13 @@ struct FrameDescription {
         double snoutY = 0;
         double snoutZ = 0;
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{field("out", &Smoke::out),       field("noseX", &Smoke::noseX),
                               field("noseY", &Smoke::noseY),   field("noseZ", &Smoke::noseZ),
                               field("snoutX", &Smoke::snoutX), field("snoutY", &Smoke::snoutY),
                               field("snoutZ", &Smoke::snoutZ)};
         }
-        friend bool operator==(const Smoke& a, const Smoke& b) { return frameFields::equal(a, b); }
+        friend bool operator==(const Smoke& a, const Smoke& b) { return FrameFields::equal(a, b); }
     };
 
     struct Bubble {
@@ -353,13 +353,13 @@ struct FrameDescription {
             : text(std::move(textIn)), shout(shoutIn), again(againIn), x(xIn), top(topIn), ceiling(ceilingIn),
               beside(besideIn), away(awayIn) {}
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{field("text", &Bubble::text),     field("shout", &Bubble::shout),
                               field("again", &Bubble::again),   field("x", &Bubble::x),
                               field("top", &Bubble::top),       field("ceiling", &Bubble::ceiling),
                               field("beside", &Bubble::beside), field("away", &Bubble::away)};
         }
-        friend bool operator==(const Bubble& a, const Bubble& b) { return frameFields::equal(a, b); }
+        friend bool operator==(const Bubble& a, const Bubble& b) { return FrameFields::equal(a, b); }
     };
 
     // The second pet in the scene.
@@ -382,14 +382,14 @@ struct FrameDescription {
               clip(std::move(clipIn)), rest(std::move(restIn)), look(lookIn), poses(std::move(posesIn)),
               jaw(jawIn), outfits(std::move(outfitsIn)), shown(shownIn) {}
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{field("character", &Partner::character), field("standIn", &Partner::standIn),
                               field("place", &Partner::place),         field("clip", &Partner::clip),
                               field("rest", &Partner::rest),           field("look", &Partner::look),
                               field("poses", &Partner::poses),         field("jaw", &Partner::jaw),
                               field("outfits", &Partner::outfits),     field("shown", &Partner::shown)};
         }
-        friend bool operator==(const Partner& a, const Partner& b) { return frameFields::equal(a, b); }
+        friend bool operator==(const Partner& a, const Partner& b) { return FrameFields::equal(a, b); }
     };
 
     // Flight: how airborne the pet is, and its wing drive (all four present or none).
@@ -406,12 +406,12 @@ struct FrameDescription {
                      std::optional<double> phaseIn = std::nullopt)
             : amount(amountIn), open(openIn), raise(raiseIn), beat(beatIn), phase(phaseIn) {}
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{field("amount", &Air::amount), field("open", &Air::open),
                               field("raise", &Air::raise), field("beat", &Air::beat),
                               field("phase", &Air::phase)};
         }
-        friend bool operator==(const Air& a, const Air& b) { return frameFields::equal(a, b); }
+        friend bool operator==(const Air& a, const Air& b) { return FrameFields::equal(a, b); }
     };
 
     struct Flame {
@@ -426,14 +426,14 @@ struct FrameDescription {
         double reach = 0;
         bool snap = false;
         static constexpr auto fields() {
-            using frameFields::field;
+            using FrameFields::field;
             return std::tuple{field("on", &Flame::on),         field("power", &Flame::power),
                               field("mouthX", &Flame::mouthX), field("mouthY", &Flame::mouthY),
                               field("mouthZ", &Flame::mouthZ), field("snoutX", &Flame::snoutX),
                               field("snoutY", &Flame::snoutY), field("snoutZ", &Flame::snoutZ),
                               field("reach", &Flame::reach),   field("snap", &Flame::snap)};
         }
-        friend bool operator==(const Flame& a, const Flame& b) { return frameFields::equal(a, b); }
+        friend bool operator==(const Flame& a, const Flame& b) { return FrameFields::equal(a, b); }
     };
 
     // Why a text could not be read back as a record: the kind of fault, the path of keys from the
@@ -489,7 +489,7 @@ struct FrameDescription {
     // (NaN is never equal, 0 equals -0); texts, here and in every nested value, are equal when they
     // are the same characters under canonical equivalence, however they were composed.
     static constexpr auto fields() {
-        using frameFields::field;
+        using FrameFields::field;
         return std::tuple{
             field("time", &FrameDescription::time),         field("dt", &FrameDescription::dt),
             field("place", &FrameDescription::place),       field("clip", &FrameDescription::clip),
@@ -507,7 +507,7 @@ struct FrameDescription {
             field("idleRate", &FrameDescription::idleRate), field("gait", &FrameDescription::gait)};
     }
     friend bool operator==(const FrameDescription& a, const FrameDescription& b) {
-        return frameFields::equal(a, b);
+        return FrameFields::equal(a, b);
     }
 };
 

@@ -35,7 +35,7 @@ template <class... Fn> StageCases(Fn...) -> StageCases<Fn...>;
 
 class StagePart {
   public:
-    using Point = plane::Point;
+    using Point = Plane::Point;
     using Reply = std::optional<Bridge::StageMessage>;
     using Hit = Bridge::StageMessage::Hit;
 

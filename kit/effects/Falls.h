@@ -9,7 +9,7 @@
 
 namespace pelorix::Brain::Falls {
 
-using Point = plane::Point;
+using Point = Plane::Point;
 
 struct Lip {
     double left, right, under, top;

@@ -21,7 +21,7 @@ namespace pelorix {
 
 class NativeBubble {
   public:
-    using Size = plane::Size;
+    using Size = Plane::Size;
     struct Measured {
         Size drawn;  // the box
         Size placed; // the box in whole points

@@ -27,7 +27,7 @@ struct Limits {
 // The engine's limits.
 inline constexpr Limits room{};
 
-using Rect = plane::Rect;
+using Rect = Plane::Rect;
 
 // How far a burst reaches from its birth point, points; side counts left and right alike.
 struct Span {

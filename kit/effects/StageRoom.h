@@ -22,7 +22,7 @@
 namespace pelorix::Brain {
 
 struct StageRoom final : StagePart {
-    using Point = plane::Point;
+    using Point = Plane::Point;
     // How a particle kind moves, how long its births are spread (sky kinds), how many firework
     // centres it has, and the kind that bursts along with three or more of it.
     struct Kind {

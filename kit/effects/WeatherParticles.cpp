@@ -140,15 +140,15 @@ std::optional<std::string> WeatherParticles::Scene::json() const {
     std::string out = "{\"effect\":";
     JSONText::appendString(out, rawValue(effect));
     out += ",\"level\":";
-    platform::appendNumber(out, level);
+    NumberText::appendNumber(out, level);
     out += ",\"strength\":";
-    platform::appendNumber(out, strength);
+    NumberText::appendNumber(out, strength);
     if (catchSeconds) {
         out += ",\"catchSeconds\":";
-        platform::appendNumber(out, *catchSeconds);
+        NumberText::appendNumber(out, *catchSeconds);
     }
     out += ",\"catchLength\":";
-    platform::appendNumber(out, catchLength);
+    NumberText::appendNumber(out, catchLength);
     out += "}";
     return out;
 }

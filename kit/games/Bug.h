@@ -56,7 +56,7 @@ struct Room {
 };
 
 struct Fly {
-    using Point = plane::Point;
+    using Point = Plane::Point;
     static constexpr double never = -std::numeric_limits<double>::infinity();
 
     double x = 0, y = 0;

@@ -74,7 +74,7 @@ struct Out {
     friend bool operator==(const Out&, const Out&) = default;
 };
 
-using Point = plane::Point;
+using Point = Plane::Point;
 
 struct Flyer {
     double x = 0;

@@ -40,7 +40,7 @@ namespace pelorix::Brain {
 
 // What the games need of the stage beyond its view, gathered by the stage at each hook.
 struct GameFacts {
-    using Point = plane::Point;
+    using Point = Plane::Point;
     // What the last drawn frame showed, in window points: the head, the mouth, and whether a drawn
     // pixel of the pet lies under a point.
     std::optional<Point> head;
@@ -81,7 +81,7 @@ class GameFactsSource {
 };
 
 struct StageGames final : StagePart {
-    using Point = plane::Point;
+    using Point = Plane::Point;
     using Game = SoloGame;
 
     // The ball left lying after a game, and the area it rolls in.

@@ -45,7 +45,7 @@ class Recognizer {
         std::vector<std::string> ends;   // zones in which it may end
         friend bool operator==(const Armed&, const Armed&) = default;
     };
-    using Point = plane::Point;
+    using Point = Plane::Point;
 
     explicit Recognizer(Table scaled);
 

@@ -17,7 +17,7 @@ double dayOf(double moment, const TimeZone& timeZone) {
     double offset = timeZone ? timeZone(moment) : 0;
     if (!std::isfinite(offset) || std::fabs(offset) > 86400) offset = 0;
     const auto days = static_cast<std::int64_t>(std::floor((moment + offset) / 86400));
-    const civil::Date date = civil::civilFromDays(days);
+    const Civil::Date date = Civil::civilFromDays(days);
     return static_cast<double>(date.year) * 10000 + date.month * 100 + date.day;
 }
 

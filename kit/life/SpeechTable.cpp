@@ -81,12 +81,12 @@ Result<Table, ReadError> readSpeech(const File& file) {
         const std::string who = entry.who.value_or("both");
         if (who != "both" && who != "fox" && who != "dragon") return refuse(prefix + "who is " + who);
         const double chance = entry.chance.value_or(1);
-        if (!(chance > 0 && chance <= 1)) return refuse(prefix + "chance " + platform::formatNumber(chance));
+        if (!(chance > 0 && chance <= 1)) return refuse(prefix + "chance " + NumberText::formatNumber(chance));
         for (const std::string_view language : languages) {
             const std::string lang(language);
             auto lines = entry.lines.find(language);
             if (lines == entry.lines.end() || lines->second.size() < static_cast<std::size_t>(SPEECH::least))
-                return refuse(prefix + "fewer than " + platform::formatNumber(SPEECH::least) + " lines in " + lang);
+                return refuse(prefix + "fewer than " + NumberText::formatNumber(SPEECH::least) + " lines in " + lang);
             std::vector<std::string_view> sorted(lines->second.begin(), lines->second.end());
             std::sort(sorted.begin(), sorted.end());
             if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
@@ -94,7 +94,7 @@ Result<Table, ReadError> readSpeech(const File& file) {
             for (const std::string& line : lines->second) {
                 if (jsTrimmed(line).empty()) return refuse(prefix + "an empty line in " + lang);
                 if (scalarCount(line) > static_cast<std::size_t>(SPEECH::chars))
-                    return refuse(prefix + quoted(line) + " is longer than " + platform::formatNumber(SPEECH::chars));
+                    return refuse(prefix + quoted(line) + " is longer than " + NumberText::formatNumber(SPEECH::chars));
                 if (hasDash(line)) return refuse(prefix + quoted(line) + " has a dash");
             }
         }

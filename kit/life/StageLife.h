@@ -60,7 +60,7 @@ struct StageLife final : StagePart {
         double every = 8;
         double next = -std::numeric_limits<double>::infinity();
     };
-    using Point = plane::Point;
+    using Point = Plane::Point;
 
     // Particle kinds whose counts grow with affection.
     static constexpr std::array<std::string_view, 5> joyful{"hearts", "sparkles", "notes", "confetti", "love"};

@@ -26,7 +26,7 @@ constexpr double besideShare = 0.18;
 // heights.
 constexpr double lowered = 0.2;
 
-using Point = plane::Point;
+using Point = Plane::Point;
 
 double finiteOr0(double x) {
     return std::isfinite(x) ? x : 0;

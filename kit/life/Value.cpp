@@ -120,7 +120,7 @@ double readDecimal(std::string_view text) {
         canonical += 'e';
         canonical += std::to_string(exponent);
     }
-    return platform::readCheckedDecimal(canonical).value_or(positiveInfinity);
+    return NumberText::readCheckedDecimal(canonical).value_or(positiveInfinity);
 }
 
 // Written into a value the caller owns: GCC 12 takes the payload of a returned optional value for
@@ -174,7 +174,7 @@ void appendText(std::string& out, const Value& value) {
         out += *value.boolean() ? "true" : "false";
         return;
     case Value::Kind::number:
-        platform::appendScriptNumber(out, *value.number());
+        NumberText::appendScriptNumber(out, *value.number());
         return;
     case Value::Kind::string:
         out += *value.string();
@@ -204,7 +204,7 @@ void appendJson(std::string& out, const Value& value, JSONText::ControlEscapes c
     case Value::Kind::number: {
         const double n = *value.number();
         if (std::isfinite(n))
-            platform::appendScriptNumber(out, n);
+            NumberText::appendScriptNumber(out, n);
         else
             out += "null";
         return;
@@ -366,7 +366,7 @@ std::size_t Value::hash() const {
 }
 
 double coerceText(std::string_view text) {
-    std::string_view t = platform::scriptTrim(text);
+    std::string_view t = ScriptSpace::scriptTrim(text);
     if (t.empty()) return 0;
     bool negative = false;
     if (t.front() == '+' || t.front() == '-') {

@@ -77,7 +77,7 @@ class Value {
 // A number as the scripts print it, except that a whole number below 1e21 shows every digit of the
 // double's exact value.
 inline std::string jsNumberText(double x) {
-    return platform::scriptNumber(x);
+    return NumberText::scriptNumber(x);
 }
 // A text as a JSON string literal: control characters other than tab, line feed and carriage return
 // (backspace and form feed too) as \u00XX, everything else (non-ASCII included) as itself.

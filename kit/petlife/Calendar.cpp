@@ -17,12 +17,12 @@ constexpr double firstMoment = -62135596800.0;
 constexpr double endMoment = 253402300800.0;
 
 std::int64_t dayNumber(const LocalTime& time) {
-    return civil::daysFromCivil(time.year, time.month, time.day);
+    return Civil::daysFromCivil(time.year, time.month, time.day);
 }
 
 bool validDate(std::int64_t year, int month, int day) {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= civil::daysInMonth(year, month);
+           day <= Civil::daysInMonth(year, month);
 }
 
 void appendPadded(std::string& out, std::int64_t value, int width) {
@@ -39,7 +39,7 @@ void appendPadded(std::string& out, std::int64_t value, int width) {
 
 std::optional<double> UserCalendar::startOfDay(int year, int month, int day) const {
     if (!validDate(year, month, day)) return std::nullopt;
-    const std::int64_t target = civil::daysFromCivil(year, month, day);
+    const std::int64_t target = Civil::daysFromCivil(year, month, day);
     const std::int64_t midnight = target * secondsPerDay;
     // Whether a moment already lies in the day or after it; local time only moves forward across a
     // day boundary, so the first such moment is the day's start.
@@ -80,9 +80,9 @@ std::optional<LocalTime> OffsetCalendar::local(double moment) const {
         return std::nullopt;
     const int offset = offsetAt(moment);
     const std::int64_t seconds = static_cast<std::int64_t>(std::floor(moment)) + offset;
-    const std::int64_t days = civil::floorDiv(seconds, secondsPerDay);
+    const std::int64_t days = Civil::floorDiv(seconds, secondsPerDay);
     const std::int64_t within = seconds - days * secondsPerDay;
-    const civil::Date date = civil::civilFromDays(days);
+    const Civil::Date date = Civil::civilFromDays(days);
     if (date.year < 1 || date.year > 9999) return std::nullopt;
     LocalTime time;
     time.year = static_cast<int>(date.year);
@@ -187,7 +187,7 @@ std::optional<HourSet> HourSet::fromJson(const nlohmann::json& value) {
 DayKind dayKind(double moment, const UserCalendar& calendar) {
     const auto time = calendar.local(moment);
     if (!time) return DayKind::weekday;
-    return calendar.isWeekend(civil::isoWeekday(dayNumber(*time))) ? DayKind::weekend : DayKind::weekday;
+    return calendar.isWeekend(Civil::isoWeekday(dayNumber(*time))) ? DayKind::weekend : DayKind::weekday;
 }
 
 Season season(int month, Hemisphere hemisphere) {
@@ -307,7 +307,7 @@ bool isMonthKey(std::string_view text) {
     return true;
 }
 
-std::optional<civil::Date> parse(std::string_view text) {
+std::optional<Civil::Date> parse(std::string_view text) {
     if (!isDayKey(text)) return std::nullopt;
     auto number = [&](std::size_t at, std::size_t length) {
         int value = 0;
@@ -319,7 +319,7 @@ std::optional<civil::Date> parse(std::string_view text) {
     const int month = number(5, 2);
     const int day = number(8, 2);
     if (!validDate(year, month, day)) return std::nullopt;
-    return civil::Date{year, month, day};
+    return Civil::Date{year, month, day};
 }
 
 std::optional<double> date(std::string_view text, const UserCalendar& calendar) {
@@ -338,7 +338,7 @@ std::int64_t daysBetween(double from, double to, const UserCalendar& calendar) {
 std::string shifted(double moment, std::int64_t days, const UserCalendar& calendar) {
     const auto time = calendar.local(moment);
     if (!time) return {};
-    const civil::Date date = civil::civilFromDays(dayNumber(*time) + days);
+    const Civil::Date date = Civil::civilFromDays(dayNumber(*time) + days);
     if (date.year < 1 || date.year > 9999) return {};
     return key(date.year, date.month, date.day);
 }

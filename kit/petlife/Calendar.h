@@ -166,7 +166,7 @@ struct Occasion {
     // The occasion of a moment's day, counted from the day key of the pet's first day.
     static std::optional<Occasion> on(double moment, std::optional<std::string_view> since,
                                       const UserCalendar& calendar);
-    static bool isLeap(std::int64_t year) { return civil::isLeap(year); }
+    static bool isLeap(std::int64_t year) { return Civil::isLeap(year); }
 };
 
 // Day keys ("2026-03-07") and month keys ("2026-03"): byte order is the order of the days.
@@ -179,7 +179,7 @@ bool isDayKey(std::string_view text);
 // Exactly seven bytes: four ASCII digits, "-", two digits.
 bool isMonthKey(std::string_view text);
 // The year, month and day of a well-shaped key that names a real date.
-std::optional<civil::Date> parse(std::string_view key);
+std::optional<Civil::Date> parse(std::string_view key);
 // The first moment of a key's day; absent for a text that is not a key or a date the calendar
 // cannot make.
 std::optional<double> date(std::string_view key, const UserCalendar& calendar);

@@ -13,7 +13,7 @@ const DiaryLineText& diaryLineText(DiaryLine line) {
 namespace DiaryWords {
 
 std::string fill(std::string_view text, std::int64_t count) {
-    const std::string number = platform::integerText(count);
+    const std::string number = NumberText::integerText(count);
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'n') {

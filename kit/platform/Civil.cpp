@@ -2,7 +2,7 @@
 
 namespace pelorix {
 
-namespace civil {
+namespace Civil {
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
@@ -47,6 +47,6 @@ int isoWeekday(std::int64_t days) {
     return static_cast<int>(((days % 7) + 7 + 3) % 7) + 1;
 }
 
-} // namespace civil
+} // namespace Civil
 
 } // namespace pelorix

@@ -5,7 +5,7 @@
 
 namespace pelorix {
 
-namespace civil {
+namespace Civil {
 // a / b rounded towards minus infinity (b > 0).
 std::int64_t floorDiv(std::int64_t a, std::int64_t b);
 // Days from 1970-01-01 to the date (negative before it). The month and day must be in range.
@@ -20,6 +20,6 @@ Date civilFromDays(std::int64_t days);
 bool isLeap(std::int64_t year);
 int daysInMonth(std::int64_t year, int month); // 0 for a month outside 1 to 12
 int isoWeekday(std::int64_t days);             // 1 Monday ... 7 Sunday
-} // namespace civil
+} // namespace Civil
 
 } // namespace pelorix

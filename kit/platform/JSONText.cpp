@@ -95,15 +95,15 @@ bool append(std::string& out, const nlohmann::json& value, IllFormed texts, std:
         out += value.get_ref<const bool&>() ? "true" : "false";
         return true;
     case Type::number_integer:
-        platform::appendInteger(out, value.get_ref<const std::int64_t&>());
+        NumberText::appendInteger(out, value.get_ref<const std::int64_t&>());
         return true;
     case Type::number_unsigned:
-        platform::appendUnsigned(out, value.get_ref<const std::uint64_t&>());
+        NumberText::appendUnsigned(out, value.get_ref<const std::uint64_t&>());
         return true;
     case Type::number_float: {
         const double number = value.get_ref<const double&>();
         if (!std::isfinite(number)) return false;
-        platform::appendNumber(out, number);
+        NumberText::appendNumber(out, number);
         return true;
     }
     case Type::string:
@@ -329,7 +329,7 @@ void appendValue(std::string& out, const Value& value) {
     if (const auto* text = std::get_if<std::string>(&value)) {
         out += quote(*text);
     } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
-        platform::appendInteger(out, *number);
+        NumberText::appendInteger(out, *number);
     } else if (const auto* flag = std::get_if<bool>(&value)) {
         out += *flag ? "true" : "false";
     } else {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace pelorix::platform {
+namespace pelorix::NumberText {
 
 void appendNumber(std::string& out, double value) {
     if (std::isnan(value)) {
@@ -122,4 +122,4 @@ std::optional<double> parseNumber(std::string_view text) {
     return readCheckedDecimal(text);
 }
 
-} // namespace pelorix::platform
+} // namespace pelorix::NumberText

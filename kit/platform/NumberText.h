@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pelorix::platform {
+namespace pelorix::NumberText {
 
 // Shortest text that reads back to the same double, in the script language's Number-to-text form:
 // "1", "0.5", "-2.25", "1e+21", "1.5e-7", "NaN", "Infinity"; negative zero gives "0".
@@ -41,4 +41,4 @@ std::string fixedDecimals(double value, int decimals);
 // Reads a text that already matched the grammar above; absent when out of range.
 std::optional<double> readCheckedDecimal(std::string_view text);
 
-} // namespace pelorix::platform
+} // namespace pelorix::NumberText

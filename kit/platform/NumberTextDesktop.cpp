@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
-namespace pelorix::platform {
+namespace pelorix::NumberText {
 
 ShortestDigits shortestDigits(double positiveFinite) {
     char buffer[64];
@@ -47,4 +47,4 @@ std::optional<double> readCheckedDecimal(std::string_view text) {
     return value;
 }
 
-} // namespace pelorix::platform
+} // namespace pelorix::NumberText

@@ -6,7 +6,7 @@
 
 // Emscripten's libc++ has no floating-point to_chars/from_chars. Its C library never switches
 // locale, so printf and strtod are exact and locale-free here.
-namespace pelorix::platform {
+namespace pelorix::NumberText {
 
 ShortestDigits shortestDigits(double positiveFinite) {
     char buffer[64];
@@ -39,4 +39,4 @@ std::optional<double> readCheckedDecimal(std::string_view text) {
     return value;
 }
 
-} // namespace pelorix::platform
+} // namespace pelorix::NumberText

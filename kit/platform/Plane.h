@@ -4,7 +4,7 @@
 // meaning of their own (the world's, a screen's, a message's) keep types of their own, so that one
 // cannot be handed where the other is meant. They live in a namespace of their own, so that a
 // `using namespace pelorix` never meets them where a subsystem has a Size or a Point of its own.
-namespace pelorix::plane {
+namespace pelorix::Plane {
 
 struct Point {
     double x = 0, y = 0;
@@ -22,4 +22,4 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-} // namespace pelorix::plane
+} // namespace pelorix::Plane

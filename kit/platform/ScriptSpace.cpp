@@ -2,7 +2,7 @@
 
 #include "platform/Utf.h"
 
-namespace pelorix::platform {
+namespace pelorix::ScriptSpace {
 
 bool isScriptSpace(char32_t scalar) {
     return (scalar >= 0x09 && scalar <= 0x0D) || scalar == 0x20 || scalar == 0xA0 || scalar == 0x1680 ||
@@ -22,4 +22,4 @@ std::string_view scriptTrim(std::string_view utf8) {
     return utf8.substr(begin, end - begin);
 }
 
-} // namespace pelorix::platform
+} // namespace pelorix::ScriptSpace

@@ -3,11 +3,11 @@
 // white-space and line-terminator characters of the script language, U+FEFF included.
 #include <string_view>
 
-namespace pelorix::platform {
+namespace pelorix::ScriptSpace {
 
 bool isScriptSpace(char32_t scalar);
 
 // The text without script white space at either end (a view into the same bytes).
 std::string_view scriptTrim(std::string_view utf8);
 
-} // namespace pelorix::platform
+} // namespace pelorix::ScriptSpace

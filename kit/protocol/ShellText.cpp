@@ -91,7 +91,7 @@ std::string integer(std::string_view name, std::string_view field, std::int64_t 
     out += R"(",")";
     out += field;
     out += R"(":)";
-    platform::appendInteger(out, value);
+    NumberText::appendInteger(out, value);
     out += '}';
     return out;
 }
@@ -108,7 +108,7 @@ std::string report(const std::map<std::string, double>& numbers) {
         out += '"';
         out += key;
         out += R"(":)";
-        platform::appendNumber(out, roundTo(std::clamp(value, -kReportLimit, kReportLimit), 1000));
+        NumberText::appendNumber(out, roundTo(std::clamp(value, -kReportLimit, kReportLimit), 1000));
         ++written;
     }
     out += '}';
@@ -138,13 +138,13 @@ void appendSize(std::string& out, double value) {
 std::string number(double value) {
     if (!std::isfinite(value)) return "0";
     const double rounded = roundTo(std::clamp(value, -kCoordLimit, kCoordLimit), 100);
-    return platform::formatNumber(rounded); // whole values come out without a fraction, -0 as "0"
+    return NumberText::formatNumber(rounded); // whole values come out without a fraction, -0 as "0"
 }
 
 std::string initial(RunMode mode, bool debug, double petHeight, double x, double y, std::int64_t facing,
                     std::string_view character) {
     std::string out = R"({"t":"init","v":)";
-    platform::appendInteger(out, BridgeCatalog::version);
+    NumberText::appendInteger(out, BridgeCatalog::version);
     out += R"(,"mode":")";
     out += nameOf(mode);
     out += R"(","debug":)";
@@ -158,7 +158,7 @@ std::string initial(RunMode mode, bool debug, double petHeight, double x, double
     out += R"(,"y":)";
     appendNum(out, y);
     out += R"(,"facing":)";
-    platform::appendInteger(out, facing >= 1 ? 1 : facing < 0 ? -1 : 0);
+    NumberText::appendInteger(out, facing >= 1 ? 1 : facing < 0 ? -1 : 0);
     out += '}';
     return out;
 }
@@ -169,7 +169,7 @@ std::optional<std::string> world(std::span<const WorldDisplay> displays) {
     for (const WorldDisplay& d : World::cleaned(displays)) {
         if (written > 0) out += ',';
         out += R"({"id":)";
-        platform::appendUnsigned(out, static_cast<std::uint32_t>(d.id));
+        NumberText::appendUnsigned(out, static_cast<std::uint32_t>(d.id));
         out += R"(,"x":)";
         appendNum(out, d.frame.x);
         out += R"(,"y":)";
@@ -232,14 +232,14 @@ std::string cursor(double x, double y, std::uint64_t seq, double at) {
     out += R"(,"y":)";
     appendNum(out, y);
     out += R"(,"seq":)";
-    platform::appendUnsigned(out, std::min(seq, kLargestExact));
+    NumberText::appendUnsigned(out, std::min(seq, kLargestExact));
     out += R"(,"at":)";
     if (!std::isfinite(at)) {
         out += '0';
     } else {
         const double stamp = roundTo(std::clamp(at, 0.0, kClockMax), 10000);
         const std::size_t start = out.size();
-        platform::appendNumber(out, stamp);
+        NumberText::appendNumber(out, stamp);
         // A whole time stamp keeps one fractional digit, as the stage's clock values always have.
         if (out.find('.', start) == std::string::npos) out += ".0";
     }
@@ -273,7 +273,7 @@ std::string weather(WeatherKind kind, std::int64_t level) {
     std::string out = R"({"t":"weather","kind":")";
     out += nameOf(kind);
     out += R"(","level":)";
-    platform::appendInteger(out, std::clamp<std::int64_t>(level, 0, weatherMaxLevel));
+    NumberText::appendInteger(out, std::clamp<std::int64_t>(level, 0, weatherMaxLevel));
     out += '}';
     return out;
 }
@@ -382,7 +382,7 @@ std::string duo(Duo what, std::int64_t ms, std::string_view height, std::string_
     std::string out = R"({"t":"duo","what":")";
     out += nameOf(what);
     out += R"(","ms":)";
-    platform::appendInteger(out, std::clamp<std::int64_t>(ms, 0, 3000));
+    NumberText::appendInteger(out, std::clamp<std::int64_t>(ms, 0, 3000));
     out += R"(,"height":")";
     out += height == "low" || height == "mid" || height == "high" ? height : std::string_view("mid");
     out += R"(","outcome":")";
@@ -401,7 +401,7 @@ std::string levelup(LevelPhase phase) {
 std::string fun(double level) {
     const double bounded = std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 1.0;
     std::string out = R"({"t":"fun","level":)";
-    platform::appendNumber(out, roundTo(bounded, 100));
+    NumberText::appendNumber(out, roundTo(bounded, 100));
     out += '}';
     return out;
 }
@@ -469,11 +469,11 @@ std::optional<std::string> scene(std::string_view name, std::int64_t seed, std::
     std::string out = R"({"t":"scene","name":")";
     out += name;
     out += R"(","seed":)";
-    platform::appendInteger(out, seed);
+    NumberText::appendInteger(out, seed);
     out += R"(,"role":")";
     out += role;
     out += R"(","into":)";
-    platform::appendInteger(out, std::clamp<std::int64_t>(into, 0, 2000));
+    NumberText::appendInteger(out, std::clamp<std::int64_t>(into, 0, 2000));
     out += '}';
     return out;
 }
@@ -485,7 +485,7 @@ std::optional<std::string> felt(std::string_view gesture, std::string_view zone,
     out += R"(","zone":")";
     out += zone;
     out += R"(","count":)";
-    platform::appendInteger(out, std::clamp<std::int64_t>(count, 1, 5));
+    NumberText::appendInteger(out, std::clamp<std::int64_t>(count, 1, 5));
     out += '}';
     return out;
 }

@@ -78,10 +78,10 @@ double Jaw::share(Vec3d p, Vec3d hinge, Vec3d lip, Vec3d axis) {
 std::string Jaw::toFixed6(double x) {
     if (x == 0) return "0.000000";
     const double t = std::fabs(x) * 1e6;
-    if (!(std::fabs(t - std::floor(t) - 0.5) <= 1e-6)) return platform::fixedDecimals(x, 6);
-    const std::string text = platform::fixedDecimals(std::fabs(x), 20);
+    if (!(std::fabs(t - std::floor(t) - 0.5) <= 1e-6)) return NumberText::fixedDecimals(x, 6);
+    const std::string text = NumberText::fixedDecimals(std::fabs(x), 20);
     const std::size_t point = text.find('.');
-    if (point == std::string::npos || text.size() < point + 8) return platform::fixedDecimals(x, 6);
+    if (point == std::string::npos || text.size() < point + 8) return NumberText::fixedDecimals(x, 6);
     std::string digits = text.substr(0, point) + text.substr(point + 1, 6);
     std::size_t whole = point;
     if (text[point + 7] >= '5') {

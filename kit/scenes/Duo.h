@@ -11,7 +11,7 @@
 
 namespace pelorix::Brain::Duo {
 
-using Point = plane::Point;
+using Point = Plane::Point;
 
 // One event of the game as the shell tells it.
 struct Message {

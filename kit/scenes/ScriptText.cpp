@@ -14,7 +14,7 @@ std::string toFixed2(double x) {
     const double d = 100 * a;
     // A decimal half that the double holds exactly would round to even; the script rounds it up.
     if (d - std::floor(d) == 0.5 && (std::floor(d) + 0.5) / 100 == a) x = std::copysign(std::ceil(d) / 100, x);
-    return platform::fixedDecimals(x, 2);
+    return NumberText::fixedDecimals(x, 2);
 }
 
 } // namespace pelorix::Brain::Scenes

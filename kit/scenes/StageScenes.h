@@ -41,7 +41,7 @@ namespace pelorix::Brain {
 // part keeps them.
 namespace Visit {
 
-using Point = plane::Point;
+using Point = Plane::Point;
 inline constexpr double never = -std::numeric_limits<double>::infinity();
 
 // The look of a visitor shown as the placeholder figure.
@@ -132,7 +132,7 @@ struct FriendRun {
 } // namespace Visit
 
 struct StageScenes final : StagePart {
-    using Point = plane::Point;
+    using Point = Plane::Point;
     static constexpr double never = -std::numeric_limits<double>::infinity();
 
     // Seconds the own pet takes to slide home after a scene; the pets' gap without a scenes file.

@@ -41,7 +41,7 @@ void LaunchGuard::finish() const {
 
 void LaunchGuard::write(std::int64_t count) const {
     count = std::clamp<std::int64_t>(count, 0, largest);
-    const std::string text = "{\"unfinished\":" + platform::integerText(count) + "}";
+    const std::string text = "{\"unfinished\":" + NumberText::integerText(count) + "}";
     std::error_code ignored;
     std::filesystem::create_directories(folder_, ignored);
     // A guard that cannot write never pauses the scene; nothing to report. A file it cannot read

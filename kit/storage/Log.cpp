@@ -51,7 +51,7 @@ std::string text(const Line& line) {
     std::string out(line.message);
     if (line.count) {
         out += ' ';
-        platform::appendInteger(out, *line.count);
+        NumberText::appendInteger(out, *line.count);
     }
     return out;
 }

@@ -70,7 +70,7 @@ std::string GameRoom::commitment(std::string_view game, int turn, Side side, std
                                  std::span<const std::uint8_t> salt) {
     std::string fields(game);
     fields += '\0';
-    platform::appendInteger(fields, turn);
+    NumberText::appendInteger(fields, turn);
     fields += '\0';
     fields += rawValue(side);
     fields += '\0';

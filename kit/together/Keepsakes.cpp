@@ -54,7 +54,7 @@ KeepsakeBox::Outcome KeepsakeBox::receive(std::string_view id, const PartnerMess
     const auto kind = fromRaw<Keepsake::Kind>(message.t());
     const auto sent = message.integer("sent");
     // An id the file could not hold again would lose the keepsake on the next launch.
-    if (!kind || !sent || !storedFile::isItemId(id)) return NotKept{};
+    if (!kind || !sent || !StoredFile::isItemId(id)) return NotKept{};
     const std::string key = WireBytes::hex(ephemeral);
     if (std::find(seen_.begin(), seen_.end(), key) != seen_.end()) return Repeated{};
     if (std::any_of(items_.begin(), items_.end(), [&](const Keepsake& k) { return k.id == id; })) return Repeated{};
@@ -151,7 +151,7 @@ Result<KeepsakeBox, StoredFileError> KeepsakeBox::decode(std::string_view text) 
     keepLast(read, maxKept);
     keepLast(box.seen_, maxSeen);
     for (auto& keepsake : read) {
-        if (!storedFile::isItemId(keepsake.id)) continue;
+        if (!StoredFile::isItemId(keepsake.id)) continue;
         if (keepsake.item && !isGiftId(*keepsake.item)) keepsake.item.reset();
         keepsake.note = box.muted_ ? std::string() : SafeText::clean(keepsake.note, noteChars);
         box.items_.push_back(std::move(keepsake));

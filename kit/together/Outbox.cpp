@@ -16,7 +16,7 @@ namespace {
 // Whether the text is a post this client may send on the pair socket and the relay will report
 // back under this id.
 bool isPostFor(std::string_view id, std::string_view text) {
-    if (!storedFile::isItemId(id)) return false;
+    if (!StoredFile::isItemId(id)) return false;
     const auto message = RelayMessage::decode(text, RelayCatalog::Sender::client, RelayCatalog::Channel::pair);
     if (!message || message->t() != "post") return false;
     const auto item = message->bytes("item");

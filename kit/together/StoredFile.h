@@ -25,7 +25,7 @@ struct StoredFileError {
     }
 };
 
-namespace storedFile {
+namespace StoredFile {
 
 // 32 lowercase hexadecimal digits: the text of a 16-byte item id.
 inline bool isItemId(std::string_view text) {
@@ -35,7 +35,7 @@ inline bool isItemId(std::string_view text) {
     return true;
 }
 
-} // namespace storedFile
+} // namespace StoredFile
 
 } // namespace pelorix
 

@@ -18,7 +18,7 @@ const std::vector<std::string>& boolValues() {
 const std::vector<std::string>& hours() {
     static const std::vector<std::string> values = [] {
         std::vector<std::string> made;
-        for (int hour = 0; hour < 24; ++hour) made.push_back(platform::integerText(hour));
+        for (int hour = 0; hour < 24; ++hour) made.push_back(NumberText::integerText(hour));
         made.emplace_back("none");
         return made;
     }();

@@ -40,13 +40,13 @@ int volumeStep(double volume) {
 std::string firstHour(const HourSet& hours) {
     const auto runs = hours.ranges();
     if (runs.empty()) return "none";
-    return platform::integerText(runs.front().start);
+    return NumberText::integerText(runs.front().start);
 }
 
 std::map<std::string, std::string> settings(const Profile& p, const UsageWardrobe& wardrobe) {
     std::map<std::string, std::string> raw{
         {"sound", flag(p.sound)},
-        {"vol", platform::integerText(volumeStep(p.volume))},
+        {"vol", NumberText::integerText(volumeStep(p.volume))},
         {"size", std::string(rawValue(p.size))},
         {"pace", std::string(rawValue(p.walkPace))},
         {"accent", std::string(rawValue(p.accent))},
@@ -87,13 +87,13 @@ std::optional<std::string> text(const Profile& profile, const UsageWardrobe& war
     std::map<std::string, std::string> values = settings(profile, wardrobe);
     values["ver"] = context.version;
     values["chan"] = std::string(rawValue(context.channel));
-    values["os"] = UsageCatalog::choice("os", platform::integerText(context.osMajor)).value_or("other");
+    values["os"] = UsageCatalog::choice("os", NumberText::integerText(context.osMajor)).value_or("other");
     values["lang"] = UsageCatalog::choice("lang", context.language).value_or("other");
     values["paired"] = flag(context.paired);
     values["age"] = ageBucket(context.ageDays);
     values["inst"] = flag(install);
     for (const auto& [name, count] : counts.reported())
-        if (count >= 1) values[name] = platform::integerText(count);
+        if (count >= 1) values[name] = NumberText::integerText(count);
 
     std::string out;
     for (const auto& field : UsageCatalog::fields()) {

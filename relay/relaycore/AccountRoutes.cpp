@@ -64,7 +64,7 @@ std::optional<std::vector<Account>> AccountRoutes::readAccounts(std::string_view
     std::vector<Account> accounts;
     std::set<std::string> names;
     for (const auto& item : json["accounts"]) {
-        const std::string at = "account " + platform::integerText(static_cast<std::int64_t>(accounts.size() + 1)) + ": ";
+        const std::string at = "account " + NumberText::integerText(static_cast<std::int64_t>(accounts.size() + 1)) + ": ";
         if (!item.is_object()) {
             error = at + "not an object";
             return std::nullopt;

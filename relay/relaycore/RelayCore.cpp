@@ -447,7 +447,7 @@ HttpAnswer RelayCore::redeemed(const Counted& counted, const std::string& code, 
         count("af:" + address, limits.addressFailedRedeemsPerHour, 3600, now);
         if (count("af:" + address, limits.addressFailedRedeemsPerHour, 3600, now, false))
             log("blocked redemptions from " + address + " until the hour ends: " +
-                platform::integerText(limits.addressFailedRedeemsPerHour) + " codes that were not there");
+                NumberText::integerText(limits.addressFailedRedeemsPerHour) + " codes that were not there");
         return httpError("invite_unavailable");
     }
     // A code is good for one redemption.

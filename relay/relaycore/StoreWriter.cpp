@@ -106,8 +106,8 @@ void StoreWriter::write(const std::vector<Write>& batch) {
     const auto failed = std::count_if(outcomes.begin(), outcomes.end(),
                                       [](const Written& w) { return w.outcome == RelayStore::Added::failed; });
     if (failed > 0 && log_)
-        log_("the store failed " + platform::integerText(failed) + " of " +
-             platform::integerText(static_cast<std::int64_t>(outcomes.size())) + " writes (" + store_.lastError() + ")");
+        log_("the store failed " + NumberText::integerText(failed) + " of " +
+             NumberText::integerText(static_cast<std::int64_t>(outcomes.size())) + " writes (" + store_.lastError() + ")");
     done_(std::move(outcomes));
 }
 

@@ -106,7 +106,7 @@ HttpAnswer UsageRoutes::http(std::string_view path, std::string_view body, const
         return routeError("rate_limited", "global_usage", wait);
     }
     // Whatever a day's first request is, what has been kept too long goes first.
-    if (const std::int64_t day = civil::floorDiv(now, msPerDay); day != prunedDay_) {
+    if (const std::int64_t day = Civil::floorDiv(now, msPerDay); day != prunedDay_) {
         if (!store_.prune(day - UsageCatalog::keepDaysTotals + 1, day - UsageCatalog::keepDaysInstalls + 1))
             return routeError("unavailable", std::nullopt, 60);
         prunedDay_ = day;
@@ -134,7 +134,7 @@ HttpAnswer UsageRoutes::http(std::string_view path, std::string_view body, const
 HttpAnswer UsageRoutes::report(std::string_view text, const std::optional<std::string>& install, std::int64_t now) {
     auto entries = UsageRoutes::entries(text, install.has_value());
     if (!entries) return routeError("bad_request");
-    const std::int64_t day = civil::floorDiv(now, msPerDay);
+    const std::int64_t day = Civil::floorDiv(now, msPerDay);
     // The day's versions are bounded: one past the limit is counted as "other".
     const auto versions = store_.versions(day);
     if (!versions) return routeError("unavailable", std::nullopt, 60);

@@ -34,9 +34,9 @@ std::optional<std::int64_t> localTime(std::string_view text, std::int64_t offset
         !digits(text, 14, 2, m))
         return std::nullopt;
     if (text.size() == 19 && (text[16] != ':' || !digits(text, 17, 2, s))) return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > civil::daysInMonth(year, month) || h > 23 || m > 59 || s > 59)
+    if (month < 1 || month > 12 || day < 1 || day > Civil::daysInMonth(year, month) || h > 23 || m > 59 || s > 59)
         return std::nullopt;
-    return civil::daysFromCivil(year, month, day) * dayLength + h * hour + m * 60 + s - offset;
+    return Civil::daysFromCivil(year, month, day) * dayLength + h * hour + m * 60 + s - offset;
 }
 
 // A temperature in tenths of a degree, rounded half away from zero; absent beyond what the route

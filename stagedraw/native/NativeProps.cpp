@@ -16,7 +16,7 @@ namespace pelorix {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::formatNumber;
+using NumberText::formatNumber;
 
 using Numbers = FrameDescription::Numbers;
 using propkinds::number;

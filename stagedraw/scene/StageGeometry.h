@@ -8,8 +8,8 @@
 
 namespace pelorix::native {
 
-using Size = plane::Size;
-using Point = plane::Point;
+using Size = Plane::Size;
+using Point = Plane::Point;
 
 struct Rect {
     double x = 0;

@@ -11,19 +11,19 @@ using pelorix::testing::at;
 using pelorix::testing::utc;
 
 TEST(Calendar, CivilArithmetic) {
-    EXPECT_EQ(civil::daysFromCivil(1970, 1, 1), 0);
-    EXPECT_EQ(civil::daysFromCivil(2000, 3, 1), 11017);
-    EXPECT_EQ(civil::civilFromDays(-1), (civil::Date{1969, 12, 31}));
+    EXPECT_EQ(Civil::daysFromCivil(1970, 1, 1), 0);
+    EXPECT_EQ(Civil::daysFromCivil(2000, 3, 1), 11017);
+    EXPECT_EQ(Civil::civilFromDays(-1), (Civil::Date{1969, 12, 31}));
     for (std::int64_t d = -800000; d < 3000000; d += 997) {
-        const auto date = civil::civilFromDays(d);
-        EXPECT_EQ(civil::daysFromCivil(date.year, date.month, date.day), d);
+        const auto date = Civil::civilFromDays(d);
+        EXPECT_EQ(Civil::daysFromCivil(date.year, date.month, date.day), d);
     }
-    EXPECT_TRUE(civil::isLeap(2000));
-    EXPECT_FALSE(civil::isLeap(1900));
-    EXPECT_TRUE(civil::isLeap(2024));
-    EXPECT_EQ(civil::daysInMonth(2025, 2), 28);
-    EXPECT_EQ(civil::daysInMonth(2028, 2), 29);
-    EXPECT_EQ(civil::isoWeekday(civil::daysFromCivil(2026, 3, 7)), 6); // a Saturday
+    EXPECT_TRUE(Civil::isLeap(2000));
+    EXPECT_FALSE(Civil::isLeap(1900));
+    EXPECT_TRUE(Civil::isLeap(2024));
+    EXPECT_EQ(Civil::daysInMonth(2025, 2), 28);
+    EXPECT_EQ(Civil::daysInMonth(2028, 2), 29);
+    EXPECT_EQ(Civil::isoWeekday(Civil::daysFromCivil(2026, 3, 7)), 6); // a Saturday
 }
 
 TEST(Calendar, OffsetCalendarPlacesMoments) {

@@ -5,7 +5,7 @@
 namespace pelorix::testing {
 
 inline double at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int offset = 0) {
-    return static_cast<double>(civil::daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 +
+    return static_cast<double>(Civil::daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 +
                                second - offset);
 }
 

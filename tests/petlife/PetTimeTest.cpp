@@ -87,9 +87,9 @@ TEST(PetTime, FoldingKeepsMonthLimits) {
 
 TEST(PetTime, TooManyDaysFoldTheOldest) {
     PetTime time;
-    const auto first = civil::daysFromCivil(2026, 1, 1);
+    const auto first = Civil::daysFromCivil(2026, 1, 1);
     for (int i = 0; i < 805; ++i) {
-        const auto date = civil::civilFromDays(first + i);
+        const auto date = Civil::civilFromDays(first + i);
         time.days[DayKeys::key(date.year, date.month, date.day)] = {{"tv", 1}};
     }
     time.count(DayCount::tv, 1, at(2026, 1, 1, 12), utc);

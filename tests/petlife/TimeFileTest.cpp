@@ -120,9 +120,9 @@ TEST(TimeFile, TolerantWhereTheFormatAllows) {
 
 TEST(TimeFile, EntryLimits) {
     std::string days;
-    const auto first = civil::daysFromCivil(2024, 1, 1);
+    const auto first = Civil::daysFromCivil(2024, 1, 1);
     for (int i = 0; i < 801; ++i) {
-        const auto date = civil::civilFromDays(first + i);
+        const auto date = Civil::civilFromDays(first + i);
         if (i) days += ',';
         days += '"' + DayKeys::key(date.year, date.month, date.day) + R"(":{})";
     }
@@ -159,9 +159,9 @@ TEST(TimeFile, DeepNestingIsRefusedWithoutHarm) {
 
 TEST(TimeFile, ATooLargeRecordIsShrunkOnlyInTheFile) {
     PetTime time;
-    const auto first = civil::daysFromCivil(2024, 1, 1);
+    const auto first = Civil::daysFromCivil(2024, 1, 1);
     for (int i = 0; i < 800; ++i) {
-        const auto date = civil::civilFromDays(first + i);
+        const auto date = Civil::civilFromDays(first + i);
         auto& counts = time.days[DayKeys::key(date.year, date.month, date.day)];
         for (int n = 0; n < 16; ++n)
             counts[std::string(37, 'n') + std::to_string(100 + n)] = 1000000;

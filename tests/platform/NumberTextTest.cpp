@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-using pelorix::platform::formatNumber;
-using pelorix::platform::parseNumber;
-using pelorix::platform::scriptNumber;
+using pelorix::NumberText::formatNumber;
+using pelorix::NumberText::parseNumber;
+using pelorix::NumberText::scriptNumber;
 
 namespace {
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -104,11 +104,11 @@ TEST(ScriptNumberText, WritesNumbersAsTheScriptsPrintThem) {
 }
 
 TEST(NumberText, IntegersAreTheirDecimalDigits) {
-    using pelorix::platform::integerText;
+    using pelorix::NumberText::integerText;
     EXPECT_EQ(integerText(0), "0");
     EXPECT_EQ(integerText(-42), "-42");
     EXPECT_EQ(integerText(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
     std::string out = "n=";
-    pelorix::platform::appendUnsigned(out, std::numeric_limits<std::uint64_t>::max());
+    pelorix::NumberText::appendUnsigned(out, std::numeric_limits<std::uint64_t>::max());
     EXPECT_EQ(out, "n=18446744073709551615");
 }

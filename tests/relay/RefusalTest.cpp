@@ -381,7 +381,7 @@ TEST(RelayRoutes, InviteAndRedeemRefusals) {
     const Identity id = Identity::generate();
     const auto status = [&](const std::string& route, const std::string& body) {
         const auto answer = h.post(route, body);
-        return platform::integerText(answer.status) + " " + answer.body;
+        return NumberText::integerText(answer.status) + " " + answer.body;
     };
     const std::string fresh = h.inviteBody(id);
     EXPECT_EQ(status("invite", fresh).substr(0, 3), "200");
@@ -396,7 +396,7 @@ TEST(RelayRoutes, InviteAndRedeemRefusals) {
 
     // Guessing codes: ten wrong guesses from one address, then the address is blocked for the hour.
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(status("redeem", CoreHarness::redeemBody("0000000" + platform::integerText(i))),
+        EXPECT_EQ(status("redeem", CoreHarness::redeemBody("0000000" + NumberText::integerText(i))),
                   "404 {\"error\":\"invite_unavailable\"}");
     const auto blocked = h.post("redeem", CoreHarness::redeemBody("00000000"));
     EXPECT_EQ(blocked.status, 429);
@@ -467,7 +467,7 @@ TEST(RelayRoutes, RequestsUnderWayTogetherKeepToTheLimits) {
         for (int i = 0; i < 3; ++i) {
             const auto answer = h.post(c.route, std::string(c.route) == "invite"
                                                     ? h.inviteBody(Identity::generate())
-                                                    : CoreHarness::redeemBody("0000000" + platform::integerText(i)));
+                                                    : CoreHarness::redeemBody("0000000" + NumberText::integerText(i)));
             ASSERT_TRUE(answer.later) << c.name;
             tickets.push_back(*answer.later);
         }
@@ -480,7 +480,7 @@ TEST(RelayRoutes, RequestsUnderWayTogetherKeepToTheLimits) {
                 got.push_back("unanswered");
                 continue;
             }
-            std::string said = platform::integerText(answer->second.status);
+            std::string said = NumberText::integerText(answer->second.status);
             if (answer->second.status != 200) {
                 const std::size_t limit = answer->second.body.find("\"limit\":\"");
                 const std::size_t error = answer->second.body.find("\"error\":\"") + 9;
@@ -568,7 +568,7 @@ TEST(RelayRoutes, AnInvitesSignatureStaysSpentWhileItsTimeIsStillTaken) {
 TEST(RelayRoutes, AddressesAreCountedPerSlash64ForIPv6) {
     CoreHarness h;
     for (int i = 0; i < 20; ++i)
-        ASSERT_EQ(h.post("invite", h.inviteBody(Identity::generate()), "2001:db8:1:2::" + platform::integerText(i + 1)).status,
+        ASSERT_EQ(h.post("invite", h.inviteBody(Identity::generate()), "2001:db8:1:2::" + NumberText::integerText(i + 1)).status,
                   200);
     // Another host of the same /64, even written in full: the same address for the limits.
     const auto refused = h.post("invite", h.inviteBody(Identity::generate()), "2001:0db8:0001:0002:ffff:0:0:9");
@@ -652,7 +652,7 @@ TEST(RelayLimits, SocketsPerAddressAndDailyItemsPerMemberAreCounted) {
          [&](CoreHarness& h, int key) {
              const Connection c = h.open(RelayCatalog::pairPath(pair), key == 0 ? "192.0.2.1" : "192.0.2.2");
              auto kinds = h.kinds(c);
-             if (h.closedWith.contains(c)) kinds.push_back("closed:" + platform::integerText(h.closedWith[c]));
+             if (h.closedWith.contains(c)) kinds.push_back("closed:" + NumberText::integerText(h.closedWith[c]));
              h.close(c);
              return kinds;
          }},
@@ -716,7 +716,7 @@ Strings toldWithRetry(CoreHarness& h, Connection c) {
             continue;
         }
         got.push_back("error:" + *m->string("code"));
-        if (const auto retry = m->integer("retry")) got.push_back("retry:" + platform::integerText(*retry));
+        if (const auto retry = m->integer("retry")) got.push_back("retry:" + NumberText::integerText(*retry));
     }
     return got;
 }
@@ -740,7 +740,7 @@ TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
              h.store.failing = true;
              h.text(c, authText(ids[0], pair, nonce));
              auto kinds = toldWithRetry(h, c);
-             kinds.push_back(platform::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
+             kinds.push_back(NumberText::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
              return kinds;
          },
          true},
@@ -751,7 +751,7 @@ TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
              h.store.failing = true;
              h.text(c, RelayMessage::make("post", {{"item", Crypto::randomBytes(120)}})->text());
              auto kinds = toldWithRetry(h, c);
-             kinds.push_back(platform::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
+             kinds.push_back(NumberText::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
              return kinds;
          },
          false},
@@ -762,7 +762,7 @@ TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
              h.store.failing = true;
              h.text(c, unpairText);
              auto kinds = toldWithRetry(h, c);
-             kinds.push_back(platform::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
+             kinds.push_back(NumberText::integerText(h.closedWith.contains(c) ? h.closedWith[c] : 0));
              return kinds;
          },
          false},
@@ -774,8 +774,8 @@ TEST_F(KnownPair, AFailingStoreAnswersUnavailableAndIsLogged) {
                                                              {"at", at}, {"sig", *ids[0].sign(Wire::unpairLayout(pair, at))}}));
              const auto error = RelayMessage::error(answer.body);
              return Strings{error ? "error:" + *error->string("code") : answer.body,
-                            "retry:" + platform::integerText(answer.retrySeconds.value_or(0)),
-                            platform::integerText(answer.status)};
+                            "retry:" + NumberText::integerText(answer.retrySeconds.value_or(0)),
+                            NumberText::integerText(answer.status)};
          },
          false},
     };
@@ -920,7 +920,7 @@ TEST(RelayLog, BlocksAndRefusalsAreLoggedOnceAMinuteWithoutCodes) {
     CoreHarness h;
     std::vector<std::string> codes;
     for (int i = 0; i < 10; ++i) {
-        codes.push_back("0000000" + platform::integerText(i));
+        codes.push_back("0000000" + NumberText::integerText(i));
         h.post("redeem", CoreHarness::redeemBody(codes.back()));
     }
     ASSERT_EQ(h.logged.size(), 1u);

@@ -22,7 +22,7 @@ using test::FailingVfs;
 
 struct StoreUnderFaults : ::testing::Test {
     std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("relay-faults-" + platform::integerText(::getpid()) + "-" +
+                                 ("relay-faults-" + NumberText::integerText(::getpid()) + "-" +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite");
     void remove() {
         for (const char* end : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path.string() + end);
@@ -57,10 +57,10 @@ std::set<std::string> round(SqliteStore& store) {
             outcomes.insert(outcomes.end(), written.begin(), written.end());
         });
         for (std::uint64_t ticket = 1; ticket <= 3; ++ticket)
-            writer.submit(Write{Write::Kind::addItem, ticket, faultedPair, 1, item("batch-" + platform::integerText(ticket)), 0, {}, {}});
+            writer.submit(Write{Write::Kind::addItem, ticket, faultedPair, 1, item("batch-" + NumberText::integerText(ticket)), 0, {}, {}});
     }
     for (const Written& written : outcomes)
-        if (written.outcome == RelayStore::Added::added) kept.insert("batch-" + platform::integerText(written.ticket));
+        if (written.outcome == RelayStore::Added::added) kept.insert("batch-" + NumberText::integerText(written.ticket));
     return kept;
 }
 
@@ -70,7 +70,7 @@ TEST_F(StoreUnderFaults, WhateverWriteFailsNoAcknowledgedPostIsLostAndTheStoreGo
         const char* how = mode == FailingVfs::Mode::once ? "alone" : "for good";
         for (int at = 1;; ++at) {
             ASSERT_LT(at, 500) << "a round that never ends";
-            SCOPED_TRACE("write " + platform::integerText(at) + " failing " + how);
+            SCOPED_TRACE("write " + NumberText::integerText(at) + " failing " + how);
             remove();
             auto store = open();
             ASSERT_TRUE(store);

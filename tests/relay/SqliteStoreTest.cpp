@@ -30,7 +30,7 @@ namespace {
 
 struct StoreFile : ::testing::Test {
     std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("relay-store-" + platform::integerText(::getpid()) + "-" +
+                                 ("relay-store-" + NumberText::integerText(::getpid()) + "-" +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite");
     void TearDown() override {
         for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + end);
@@ -52,7 +52,7 @@ std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
 
 struct AnyStore : ::testing::TestWithParam<Kind> {
     std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("relay-store-" + platform::integerText(::getpid()) + "-" +
+                                 ("relay-store-" + NumberText::integerText(::getpid()) + "-" +
                                   std::to_string(std::hash<std::string>()(
                                       ::testing::UnitTest::GetInstance()->current_test_info()->name())) +
                                   ".sqlite");
@@ -126,7 +126,7 @@ TEST_F(StoreFile, ACommitOnAFullDiskReportsTheCommitsOwnError) {
     ASSERT_TRUE(store->addPair(std::string(32, 'a'), Bytes(32, 1), Bytes(32, 2)));
     ASSERT_TRUE(store->begin());
     for (int i = 0; i < 100; ++i) {
-        const std::string id = platform::integerText(1000 + i) + std::string(28, 'b');
+        const std::string id = NumberText::integerText(1000 + i) + std::string(28, 'b');
         ASSERT_EQ(store->addItem(std::string(32, 'a'), 1, {id, Bytes(1500, static_cast<std::uint8_t>(i))}),
                   RelayStore::Added::added);
     }
@@ -177,7 +177,7 @@ TEST_F(StoreFile, ADamagedFileIsRefusedAtOpening) {
         ASSERT_TRUE(store);
         ASSERT_TRUE(store->addPair("p1", Bytes(32, 1), Bytes(32, 2)));
         for (int i = 0; i < 300; ++i)
-            ASSERT_EQ(store->addItem("p1", 1, {"item" + platform::integerText(i), Bytes(900, static_cast<std::uint8_t>(i))}),
+            ASSERT_EQ(store->addItem("p1", 1, {"item" + NumberText::integerText(i), Bytes(900, static_cast<std::uint8_t>(i))}),
                       RelayStore::Added::added);
     }
     const auto size = std::filesystem::file_size(path);
@@ -318,7 +318,7 @@ TEST(StoreWriter, WritesThatWaitTogetherShareOneTransaction) {
         for (int i = 0; i < 200 && store.waiting.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_EQ(store.waiting.load(), 1);
         // Nothing is reported while the first transaction is being made.
-        for (std::uint64_t t = 2; t <= 11; ++t) writer.submit(itemWrite(t, t == 11 ? "a" : "id" + platform::integerText(t)));
+        for (std::uint64_t t = 2; t <= 11; ++t) writer.submit(itemWrite(t, t == 11 ? "a" : "id" + NumberText::integerText(t)));
         EXPECT_TRUE(reports.got.empty());
         store.release();
         ASSERT_TRUE(reports.waitFor(11));
@@ -363,14 +363,14 @@ TEST(StoreWriter, AViewFollowsTheWritesBeforeIt) {
             store,
             [&](std::vector<Written> outcomes) {
                 std::lock_guard lock(mutex);
-                for (const auto& written : outcomes) told.push_back("w" + platform::integerText(static_cast<std::int64_t>(written.ticket)));
+                for (const auto& written : outcomes) told.push_back("w" + NumberText::integerText(static_cast<std::int64_t>(written.ticket)));
                 wake.notify_all();
             },
             {},
             [&](std::vector<Viewed> done) {
                 std::lock_guard lock(mutex);
                 for (auto& view : done) {
-                    told.push_back("v" + platform::integerText(static_cast<std::int64_t>(view.ticket)));
+                    told.push_back("v" + NumberText::integerText(static_cast<std::int64_t>(view.ticket)));
                     views.push_back(std::move(view));
                 }
                 wake.notify_all();
@@ -403,7 +403,7 @@ TEST(StoreWriter, AViewFollowsTheWritesBeforeIt) {
         std::vector<std::string> ids;
         for (const auto& item : view.view.items[1].value) ids.push_back(item.id);
         // What a view shows is exactly what was written when it was read.
-        const bool sawSecond = at("w2") < at("v" + platform::integerText(static_cast<std::int64_t>(view.ticket)));
+        const bool sawSecond = at("w2") < at("v" + NumberText::integerText(static_cast<std::int64_t>(view.ticket)));
         const std::vector<std::string> expected = sawSecond ? std::vector<std::string>{"a", "b"} : std::vector<std::string>{"a"};
         EXPECT_EQ(ids, expected) << view.ticket;
     }

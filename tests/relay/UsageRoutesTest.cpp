@@ -42,7 +42,7 @@ std::string body(const std::string& text, bool install = false) {
 
 struct UsageRoutesTest : ::testing::Test {
     std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("usage-store-" + platform::integerText(::getpid()) + "-" +
+                                 ("usage-store-" + NumberText::integerText(::getpid()) + "-" +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite");
     std::unique_ptr<UsageSqlite> store;
     void SetUp() override {
@@ -61,8 +61,8 @@ struct UsageRoutesTest : ::testing::Test {
         const auto all = store->totals();
         for (const auto& t : all.value_or(std::vector<UsageTotal>{}))
             if (t.day == at / day)
-                out.push_back(t.name + "=" + t.value + ":" + platform::integerText(t.reports) + ":" +
-                              platform::integerText(t.total));
+                out.push_back(t.name + "=" + t.value + ":" + NumberText::integerText(t.reports) + ":" +
+                              NumberText::integerText(t.total));
         return out;
     }
     bool has(const std::string& line, std::int64_t at = today) {
@@ -172,7 +172,7 @@ TEST_F(UsageRoutesTest, InstallNumbersAtMost90DaysTotals180) {
 TEST_F(UsageRoutesTest, VersionsADayAreBounded) {
     UsageRoutes routes(*store);
     for (int v = 0; v < 26; ++v)
-        ASSERT_EQ(routes.http("/v1/usage", body(report(false, "1." + platform::integerText(v))), "a", today).status, 200);
+        ASSERT_EQ(routes.http("/v1/usage", body(report(false, "1." + NumberText::integerText(v))), "a", today).status, 200);
     EXPECT_TRUE(has("ver=1.23:1:1"));
     EXPECT_FALSE(has("ver=1.24:1:1"));
     EXPECT_TRUE(has("ver=other:2:2"));

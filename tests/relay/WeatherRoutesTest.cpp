@@ -30,11 +30,11 @@ std::string forecastText(std::int64_t start, const std::vector<int>& codes) {
     std::string times, weather, air, felt;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const std::string comma = i ? "," : "";
-        times += comma + platform::integerText(start + static_cast<std::int64_t>(i) * 3600);
-        weather += comma + platform::integerText(codes[i]);
+        times += comma + NumberText::integerText(start + static_cast<std::int64_t>(i) * 3600);
+        weather += comma + NumberText::integerText(codes[i]);
         const auto tenths = static_cast<std::int64_t>(i) * 5;
-        air += comma + platform::integerText(10 + tenths / 10) + "." + platform::integerText(tenths % 10);
-        felt += comma + platform::integerText(8 + tenths / 10) + "." + platform::integerText(tenths % 10);
+        air += comma + NumberText::integerText(10 + tenths / 10) + "." + NumberText::integerText(tenths % 10);
+        felt += comma + NumberText::integerText(8 + tenths / 10) + "." + NumberText::integerText(tenths % 10);
     }
     return R"({"hourly":{"time":[)" + times + R"(],"weather_code":[)" + weather + R"(],"temperature_2m":[)" + air +
            R"(],"apparent_temperature":[)" + felt + "]}}";
@@ -183,7 +183,7 @@ TEST(WeatherRoutes, AnswersTheHourAndRefusesAsTheOtherRoutesDo) {
 }
 
 TEST(ForecastFile, TheLastFileOfAFolderCountsAndABadOneLeavesTheLastGood) {
-    const auto folder = std::filesystem::temp_directory_path() / ("forecast-" + platform::integerText(::getpid()));
+    const auto folder = std::filesystem::temp_directory_path() / ("forecast-" + NumberText::integerText(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const auto write = [&](const std::string& name, const std::string& text) {

@@ -39,7 +39,7 @@ constexpr const char* usage = "usage: petstage STAGE_FOLDER [--character ID] [--
                               "[--walk X] [--sleep-at N] [--shot FILE.png]\n";
 
 std::optional<double> number(const char* text) {
-    const auto n = platform::parseNumber(text);
+    const auto n = NumberText::parseNumber(text);
     if (!n || !std::isfinite(*n)) return std::nullopt;
     return n;
 }

@@ -69,7 +69,7 @@ void fault(Report& report, std::string line) {
 }
 
 std::string counted(std::size_t n, const char* one, const char* many) {
-    return platform::integerText(static_cast<std::int64_t>(n)) + " " + (n == 1 ? one : many);
+    return NumberText::integerText(static_cast<std::int64_t>(n)) + " " + (n == 1 ? one : many);
 }
 
 bool registerDataCheck(int order, const char* name, DataCheck check) {
@@ -140,7 +140,7 @@ void checkOutfits(Report& report, const fs::path& folder) {
         for (std::size_t i = 0; i < outfits->size(); ++i) {
             const Json& entry = (*outfits)[i];
             if (i >= Brain::Wardrobe::maxItems) {
-                skip("outfits entries after the " + platform::integerText(Brain::Wardrobe::maxItems) +
+                skip("outfits entries after the " + NumberText::integerText(Brain::Wardrobe::maxItems) +
                      "th are not read");
                 break;
             }
@@ -148,7 +148,7 @@ void checkOutfits(Report& report, const fs::path& folder) {
                         text(entry, "slot") == items[next].slot &&
                         text(entry, "point") == rawValue(items[next].point);
             if (!kept) {
-                skip("outfits entry " + platform::integerText(static_cast<std::int64_t>(i + 1)) +
+                skip("outfits entry " + NumberText::integerText(static_cast<std::int64_t>(i + 1)) +
                      " is skipped");
                 continue;
             }
@@ -169,7 +169,7 @@ void checkOutfits(Report& report, const fs::path& folder) {
         for (std::size_t i = 0; i < packs->size(); ++i) {
             const Json& entry = (*packs)[i];
             if (i >= Brain::Wardrobe::maxPacks) {
-                skip("packs entries after the " + platform::integerText(Brain::Wardrobe::maxPacks) +
+                skip("packs entries after the " + NumberText::integerText(Brain::Wardrobe::maxPacks) +
                      "th are not read");
                 break;
             }
@@ -189,7 +189,7 @@ void checkOutfits(Report& report, const fs::path& folder) {
             if (kept)
                 ++next;
             else
-                skip("packs entry " + platform::integerText(static_cast<std::int64_t>(i + 1)) +
+                skip("packs entry " + NumberText::integerText(static_cast<std::int64_t>(i + 1)) +
                      " is skipped");
         }
     }

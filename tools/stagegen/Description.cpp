@@ -90,7 +90,7 @@ Curve readCurve(const Json& value, const std::string& place, double seconds) {
             const double t = number(value[i][0], at), v = number(value[i][1], at);
             if (!(t > last)) refuse(at, "comes no later than the key before it");
             if (t > seconds + 1e-9)
-                refuse(at, "lies after the clip's end at " + platform::formatNumber(seconds) + " s");
+                refuse(at, "lies after the clip's end at " + NumberText::formatNumber(seconds) + " s");
             last = t;
             curve.keys.push_back({t, v});
         }
@@ -120,11 +120,11 @@ Clip readClip(const Json& value, const std::string& place, const Character& who)
     clip.seconds = number(need(value, "seconds", at), at + ".seconds");
     auto [least, most] = secondsAllowed(clip.name);
     if (clip.seconds > most + 1e-9)
-        refuse(at, platform::formatNumber(clip.seconds) + " s is longer than its slot allows (" +
-                       platform::formatNumber(most) + " s)");
+        refuse(at, NumberText::formatNumber(clip.seconds) + " s is longer than its slot allows (" +
+                       NumberText::formatNumber(most) + " s)");
     if (clip.seconds < least - 1e-9)
-        refuse(at, platform::formatNumber(clip.seconds) + " s is shorter than its slot needs (" +
-                       platform::formatNumber(least) + " s)");
+        refuse(at, NumberText::formatNumber(clip.seconds) + " s is shorter than its slot needs (" +
+                       NumberText::formatNumber(least) + " s)");
     clip.loop = flag(value, "loop", at);
     clip.freePose = flag(value, "freePose", at);
     clip.group = text(need(value, "group", at), at + ".group");

@@ -12,7 +12,7 @@ namespace pelorix::stagegen {
 namespace {
 
 std::string decimals(double v, int places) {
-    return platform::fixedDecimals(v, places);
+    return NumberText::fixedDecimals(v, places);
 }
 
 // The world matrix of every node in the rest pose.

@@ -70,8 +70,8 @@ std::vector<std::string> sinkingClips(const pelorix::GLTFModel& model, double he
             }
         }
         if (deepest > floorSlack)
-            out.push_back(clip.name + " sinks " + pelorix::platform::fixedDecimals(deepest, 3) + " pet heights below the floor at " +
-                          pelorix::platform::fixedDecimals(when, 2) + " s");
+            out.push_back(clip.name + " sinks " + pelorix::NumberText::fixedDecimals(deepest, 3) + " pet heights below the floor at " +
+                          pelorix::NumberText::fixedDecimals(when, 2) + " s");
     }
     return out;
 }
@@ -192,10 +192,10 @@ std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, std::si
                 }
             }
             if (best / height < waveRise)
-                out.push_back(std::string(name) + " raises its paw only " + pelorix::platform::fixedDecimals(best / height, 3) +
+                out.push_back(std::string(name) + " raises its paw only " + pelorix::NumberText::fixedDecimals(best / height, 3) +
                               " pet heights above the eyes");
             else if (bestShown < pawShown)
-                out.push_back(std::string(name) + " shows at most " + pelorix::platform::fixedDecimals(100 * bestShown, 0) +
+                out.push_back(std::string(name) + " shows at most " + pelorix::NumberText::fixedDecimals(100 * bestShown, 0) +
                               " % of its raised paw from the front");
         }
     if (const auto* clip = model.clip("clap")) {
@@ -206,7 +206,7 @@ std::vector<std::string> unreadGestures(const pelorix::GLTFModel& model, std::si
             closest = std::min(closest, std::sqrt(double(dot(d, d))));
         }
         if (closest / height > clapReach)
-            out.push_back("clap keeps its paws " + pelorix::platform::fixedDecimals(closest / height, 3) +
+            out.push_back("clap keeps its paws " + pelorix::NumberText::fixedDecimals(closest / height, 3) +
                           " pet heights apart");
     }
     return out;
@@ -254,8 +254,8 @@ std::vector<std::string> unreadSleep(const pelorix::GLTFModel& model, std::size_
         }
     }
     if (worst >= 0)
-        out.push_back("sleep holds its head " + pelorix::platform::fixedDecimals(worst / height, 3) +
-                      " pet heights above its back at " + pelorix::platform::fixedDecimals(when, 2) + " s");
+        out.push_back("sleep holds its head " + pelorix::NumberText::fixedDecimals(worst / height, 3) +
+                      " pet heights above its back at " + pelorix::NumberText::fixedDecimals(when, 2) + " s");
     return out;
 }
 
@@ -292,7 +292,7 @@ std::vector<std::string> unreadHold(const std::string& folder, const std::string
     const double standing = drop(model.clip("idle"), 0), held = drop(clip, clip->length / 2);
     if (standing > 0 && held < hangingShare * standing)
         out.push_back(name + ", played when the pet is picked up, folds its legs to " +
-                      pelorix::platform::fixedDecimals(100 * held / standing, 0) + " % of their standing drop");
+                      pelorix::NumberText::fixedDecimals(100 * held / standing, 0) + " % of their standing drop");
     return out;
 }
 
@@ -331,7 +331,7 @@ Stretch greatestStretch(const pelorix::GLTFModel& model, std::size_t body) {
                 const double grown = double(length(posed[edges[e].first] - posed[edges[e].second])) / idle[e];
                 if (grown > out.factor) {
                     out.factor = grown;
-                    out.where = clip.name + " at " + pelorix::platform::fixedDecimals(t, 2) + " s";
+                    out.where = clip.name + " at " + pelorix::NumberText::fixedDecimals(t, 2) + " s";
                 }
             }
         }
@@ -419,7 +419,7 @@ bool checkCharacter(const std::string& folder, const std::string& id, const nloh
         fail("its clip " + why);
     const Stretch stretch = greatestStretch(*model, body);
     if (stretch.factor > stretchLimit)
-        fail("its skin stretches " + pelorix::platform::fixedDecimals(stretch.factor, 2) + " times in " + stretch.where);
+        fail("its skin stretches " + pelorix::NumberText::fixedDecimals(stretch.factor, 2) + " times in " + stretch.where);
     if (!sinking.empty() || !unread.empty() || stretch.factor > stretchLimit) return false;
     std::printf("%s: ok (%s, %zu clips, height %.3f, stretch %.2f in %s)\n", where.c_str(), id.c_str(),
                 model->clips().size(), double(bounds->max.y - bounds->min.y), stretch.factor, stretch.where.c_str());
@@ -517,7 +517,7 @@ bool checkWear(const std::string& folder, const nlohmann::json& manifest) {
                                                                 triple(fit.value()["at"]), triple(fit.value()["turn"]),
                                                                 fit.value().value("size", 0.0));
                     const std::string on = "on " + fit.key() + ": ";
-                    using pelorix::platform::fixedDecimals;
+                    using pelorix::NumberText::fixedDecimals;
                     ++pets;
                     deepest = std::max(deepest, seat.sunk);
                     if (seat.size < smallestItem || seat.size > largestItem)
@@ -530,7 +530,7 @@ bool checkWear(const std::string& folder, const nlohmann::json& manifest) {
             }
             if (passed)
                 std::printf("%s: ok (on %d pets, at most %s %% sunk)\n", where.c_str(), pets,
-                            pelorix::platform::fixedDecimals(100 * deepest, 0).c_str());
+                            pelorix::NumberText::fixedDecimals(100 * deepest, 0).c_str());
             passed = passed && before;
         }
     return passed;
@@ -650,13 +650,13 @@ bool checkStages(const std::string& folder, const nlohmann::json& manifest) {
                 }
                 if (shared > sameSilhouette) {
                     std::printf("%s and %s: their silhouettes overlap by %s %%\n", stages[i].id.c_str(),
-                                stages[k].id.c_str(), pelorix::platform::fixedDecimals(100 * shared, 1).c_str());
+                                stages[k].id.c_str(), pelorix::NumberText::fixedDecimals(100 * shared, 1).c_str());
                     passed = false;
                 }
             }
         if (passed)
             std::printf("%s stages: ok (%zu stages, the closest %s overlapping by %s %%)\n", line.c_str(), stages.size(),
-                        closest.c_str(), pelorix::platform::fixedDecimals(100 * most, 1).c_str());
+                        closest.c_str(), pelorix::NumberText::fixedDecimals(100 * most, 1).c_str());
     }
     return passed;
 }

@@ -78,7 +78,7 @@ struct Options {
 };
 
 std::optional<int> side(std::string_view text) {
-    const auto n = platform::parseNumber(text);
+    const auto n = NumberText::parseNumber(text);
     if (!n || *n != std::floor(*n) || *n < 1 || *n > gl::PngCodec::maxSide) return std::nullopt;
     return int(*n);
 }
@@ -93,7 +93,7 @@ std::optional<Options> parse(int argc, char** argv, std::string& why) {
         if (arg == "--clip" && hasValue) {
             o.clip = argv[++i];
         } else if (arg == "--at" && hasValue) {
-            const auto at = platform::parseNumber(argv[++i]);
+            const auto at = NumberText::parseNumber(argv[++i]);
             if (!at || !std::isfinite(*at) || *at < 0) return why = "--at takes seconds, 0 or more", std::nullopt;
             o.at = *at;
         } else if (arg == "--view" && hasValue) {
@@ -114,7 +114,7 @@ std::optional<Options> parse(int argc, char** argv, std::string& why) {
         } else if (arg == "--cue" && hasValue) {
             const std::string_view cue = argv[++i];
             const auto equals = cue.find('=');
-            const auto value = equals == std::string_view::npos ? std::nullopt : platform::parseNumber(cue.substr(equals + 1));
+            const auto value = equals == std::string_view::npos ? std::nullopt : NumberText::parseNumber(cue.substr(equals + 1));
             if (!value || !std::isfinite(*value) || equals == 0) return why = "--cue takes NAME=NUMBER", std::nullopt;
             o.cues[std::string(cue.substr(0, equals))] = *value;
         } else if (arg == "--wear" && hasValue) {

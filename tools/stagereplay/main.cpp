@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--reduced") {
             options.reducedMotion = true;
         } else if ((arg == "--fps" || arg == "--seed") && i + 1 < argc) {
-            const auto n = pelorix::platform::parseNumber(argv[++i]);
+            const auto n = pelorix::NumberText::parseNumber(argv[++i]);
             if (!n || !(*n > 0) || *n > 1000000000) {
                 std::cerr << "stagereplay: " << arg << " needs a positive number\n";
                 return 2;

@@ -11,7 +11,7 @@
 
 namespace pelorix {
 
-namespace phrases {
+namespace Phrases {
 
 enum class Script { other, hiragana, katakana, han };
 
@@ -42,15 +42,15 @@ inline bool phraseBreakAt(const QString& text, qsizetype at) {
     return true;
 }
 
-} // namespace phrases
+} // namespace Phrases
 
 // The text with a word joiner wherever a Japanese line must not end.
 inline QString heldPhrases(const QString& text) {
     QString out;
     out.reserve(text.size() + text.size() / 2);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (i > 0 && phrases::scriptOf(text.at(i).unicode()) != phrases::Script::other &&
-            phrases::scriptOf(text.at(i - 1).unicode()) != phrases::Script::other && !phrases::phraseBreakAt(text, i))
+        if (i > 0 && Phrases::scriptOf(text.at(i).unicode()) != Phrases::Script::other &&
+            Phrases::scriptOf(text.at(i - 1).unicode()) != Phrases::Script::other && !Phrases::phraseBreakAt(text, i))
             out += QChar(0x2060);
         out += text.at(i);
     }

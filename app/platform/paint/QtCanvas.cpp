@@ -574,7 +574,7 @@ Held held(const QString& original, const std::vector<qsizetype>& breaks = {}) {
     const QString phrased = heldPhrases(original);
     joined.reserve(phrased.size());
     for (qsizetype i = 0; i < phrased.size(); ++i) {
-        if (i > 0 && phrased.at(i - 1).isDigit() && phrases::scriptOf(phrased.at(i).unicode()) != phrases::Script::other)
+        if (i > 0 && phrased.at(i - 1).isDigit() && Phrases::scriptOf(phrased.at(i).unicode()) != Phrases::Script::other)
             joined += QChar(0x2060);
         joined += phrased.at(i);
     }
@@ -603,7 +603,7 @@ bool neverStartsALine(char16_t c) {
 }
 
 bool japanese(const QString& text, qsizetype i) {
-    return i >= 0 && i < text.size() && phrases::scriptOf(text.at(i).unicode()) != phrases::Script::other;
+    return i >= 0 && i < text.size() && Phrases::scriptOf(text.at(i).unicode()) != Phrases::Script::other;
 }
 
 // Whether Qt's line break at `at`, its last resort for a Japanese phrase wider than the line, falls
@@ -614,7 +614,7 @@ bool badJapaneseBreak(const QString& text, qsizetype at) {
     while (before > 0 && !japanese(text, before) && neverStartsALine(text.at(before).unicode())) --before;
     if (!japanese(text, before)) return false;
     if (neverStartsALine(text.at(at).unicode())) return true;
-    return japanese(text, at) && !phrases::phraseBreakAt(text, at);
+    return japanese(text, at) && !Phrases::phraseBreakAt(text, at);
 }
 
 // Where a line breaks instead of at `at`: the latest place after the line's start where a line may
@@ -625,7 +625,7 @@ std::optional<qsizetype> betterJapaneseBreak(const QString& text, qsizetype line
     qsizetype end = at;
     while (end < text.size() &&
            (end == at || neverStartsALine(text.at(end).unicode()) ||
-            (japanese(text, end) && japanese(text, end - 1) && !phrases::phraseBreakAt(text, end))))
+            (japanese(text, end) && japanese(text, end - 1) && !Phrases::phraseBreakAt(text, end))))
         ++end;
     for (qsizetype q = at; q > lineStart; --q) {
         if (neverStartsALine(text.at(q).unicode())) continue;

@@ -21,13 +21,13 @@ class FriendProp final : public FigureProp {
             f.player().motion("idle");
         }
         if (prop.clip && !prop.clip->empty()) {
-            const std::string key = *prop.clip + " " + platform::formatNumber(p.num("clipAt").value_or(0));
+            const std::string key = *prop.clip + " " + NumberText::formatNumber(p.num("clipAt").value_or(0));
             if (key != b.act) {
                 b.act = key;
                 f.player().perform(*prop.clip, 0.2, 0, 1);
             }
         }
-        const std::string key = platform::formatNumber(shown.shown);
+        const std::string key = NumberText::formatNumber(shown.shown);
         if (key != b.look) {
             b.look = key;
             f.look(shown.shown, 0, 0, 0, 0);

@@ -55,7 +55,7 @@ class LadderProp final : public PropKind {
         node.hidden = !l.visible;
         node.setPosition({bounded(prop.x), bounded(H - top),
                           bounded(-p.num("behind").value_or(Furniture::ladderBehind * prop.height))});
-        std::string key = platform::integerText(l.count) + " " + platform::formatNumber(l.step);
+        std::string key = NumberText::integerText(l.count) + " " + NumberText::formatNumber(l.step);
         const auto templ = b.named.find("rung");
         if (key != b.laid && templ != b.named.end()) {
             b.laid = key;

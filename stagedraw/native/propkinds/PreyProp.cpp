@@ -37,8 +37,8 @@ class PreyProp final : public FigureProp {
         }
         shown.scale *= float(1 - shrink);
         const double burn = clamped(p.num("burn").value_or(0)), glow = clamped(p.num("glow").value_or(0));
-        const std::string key = platform::formatNumber(shown.shown) + " " + platform::formatNumber(burn) + " " +
-                                platform::formatNumber(glow);
+        const std::string key = NumberText::formatNumber(shown.shown) + " " + NumberText::formatNumber(burn) + " " +
+                                NumberText::formatNumber(glow);
         if (key != b.look) {
             b.look = key;
             f.look(shown.shown, HuntLook::charColour, HuntLook::darken * burn, HuntLook::glow,

@@ -81,7 +81,7 @@ struct Bench {
         services.core.now = [this] {
             return 19676.0 * 86400 + 3600 + days * 86400 + static_cast<double>(elapsed.elapsed()) * 60 / static_cast<double>(minute.count());
         };
-        services.core.day = [](double moment) { return platform::integerText(static_cast<std::int64_t>(moment / 86400)); };
+        services.core.day = [](double moment) { return NumberText::integerText(static_cast<std::int64_t>(moment / 86400)); };
         services.core.wait = [] { return std::int64_t{120}; };
         auto post = UsageFeed::poster(http);
         services.core.post = [this, post](const std::string& route, const std::string& body, UsageFeedCore::Done done) {

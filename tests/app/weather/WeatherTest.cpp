@@ -65,7 +65,7 @@ struct WeatherBench {
             ++posts;
             post(body, std::move(done));
         };
-        services.timeOfDay = [](double at) { return "T+" + platform::integerText(static_cast<std::int64_t>(at - noon)); };
+        services.timeOfDay = [](double at) { return "T+" + NumberText::integerText(static_cast<std::int64_t>(at - noon)); };
         services.relay = true;
         services.power = std::move(power);
         weather = std::make_unique<Weather>(std::move(services));

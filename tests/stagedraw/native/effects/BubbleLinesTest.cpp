@@ -94,12 +94,12 @@ std::vector<std::string> ownSentences(const std::string& language) {
 // break, and in Japanese only where a phrase begins, never between a number and its counter.
 bool mayBreakAt(const QString& text, qsizetype at) {
     // A number and its counter are one word.
-    if (text.at(at - 1).isDigit() && phrases::scriptOf(text.at(at).unicode()) != phrases::Script::other) return false;
+    if (text.at(at - 1).isDigit() && Phrases::scriptOf(text.at(at).unicode()) != Phrases::Script::other) return false;
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
     lines.setPosition(at);
     if (!lines.isAtBoundary() || !(lines.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)) return false;
-    return phrases::scriptOf(text.at(at - 1).unicode()) == phrases::Script::other ||
-           phrases::scriptOf(text.at(at).unicode()) == phrases::Script::other || phrases::phraseBreakAt(text, at);
+    return Phrases::scriptOf(text.at(at - 1).unicode()) == Phrases::Script::other ||
+           Phrases::scriptOf(text.at(at).unicode()) == Phrases::Script::other || Phrases::phraseBreakAt(text, at);
 }
 
 // Where the pet speaks from in its window, as its speech records it: the pet of each size in the
@@ -131,7 +131,7 @@ bool closing(QChar c) {
 // Where a Japanese phrase wider than its line must break after all: a line may begin inside it where
 // no closing mark begins the line and at least two of the phrase's characters come with it.
 bool mayBreakInsideAPhrase(draw::Canvas& canvas, const QString& text, qsizetype at, double room) {
-    if (closing(text.at(at)) || phrases::scriptOf(text.at(at - 1).unicode()) == phrases::Script::other) return false;
+    if (closing(text.at(at)) || Phrases::scriptOf(text.at(at - 1).unicode()) == Phrases::Script::other) return false;
     // The phrase: from where a line may begin to where one may begin again, the marks that close a
     // kana and those that draw it out going with it.
     const auto phraseGoesOn = [&](qsizetype i) {
