@@ -6,7 +6,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-namespace pelorix::gltf {
+namespace pelorix::GLTFDocument {
 
 namespace {
 
@@ -280,4 +280,4 @@ std::optional<File> decodeDocument(std::string_view text) {
     return file;
 }
 
-} // namespace pelorix::gltf
+} // namespace pelorix::GLTFDocument

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pelorix::gltf {
+namespace pelorix::GLTFDocument {
 
 using Integers = std::vector<std::int64_t>;
 using Numbers = std::vector<double>;
@@ -150,4 +150,4 @@ Result<Chunks, GLTFFailure> splitChunks(std::span<const std::uint8_t> data);
 // is missing or null, or a key that is read holds a value of the wrong JSON type.
 std::optional<File> decodeDocument(std::string_view json);
 
-} // namespace pelorix::gltf
+} // namespace pelorix::GLTFDocument

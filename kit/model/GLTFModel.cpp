@@ -14,7 +14,6 @@ namespace pelorix {
 namespace {
 
 using Failure = GLTFFailure;
-using gltf::Reader;
 
 std::string numbered(const char* head, std::int64_t index, const char* tail = "") {
     return head + std::to_string(index) + tail;
@@ -29,7 +28,7 @@ bool allFinite(std::span<const float> values) {
 }
 
 // Narrows the document's numbers to the model's single precision.
-template <std::size_t N> std::array<float, N> narrowed(const gltf::Numbers& numbers) {
+template <std::size_t N> std::array<float, N> narrowed(const GLTFDocument::Numbers& numbers) {
     std::array<float, N> out{};
     for (std::size_t i = 0; i < N; ++i)
         out[i] = float(numbers[i]);
@@ -41,12 +40,12 @@ template <class T> const std::vector<T>& orNone(const std::optional<std::vector<
     return list ? *list : none;
 }
 
-constexpr std::array<std::int64_t, 2> jointTypes{Reader::unsignedByte, Reader::unsignedShort};
-constexpr std::array<std::int64_t, 3> indexTypes{Reader::unsignedByte, Reader::unsignedShort,
-                                                 Reader::unsignedInt};
+constexpr std::array<std::int64_t, 2> jointTypes{GLTFReader::unsignedByte, GLTFReader::unsignedShort};
+constexpr std::array<std::int64_t, 3> indexTypes{GLTFReader::unsignedByte, GLTFReader::unsignedShort,
+                                                 GLTFReader::unsignedInt};
 
-Result<GLTFModel::Primitive, Failure> buildPrimitive(const gltf::Primitive& p, std::size_t k,
-                                                     std::size_t materialCount, const Reader& reader) {
+Result<GLTFModel::Primitive, Failure> buildPrimitive(const GLTFDocument::Primitive& p, std::size_t k,
+                                                     std::size_t materialCount, const GLTFReader& reader) {
     const auto mesh = [k](const char* tail) { return numbered("mesh ", std::int64_t(k), tail); };
     if (p.mode && *p.mode != 4) return fail(Failure::unsupported(mesh(" mode ") + std::to_string(*p.mode)));
     if (p.targets && !p.targets->empty()) return fail(Failure::unsupported("morph targets"));
@@ -110,14 +109,14 @@ Result<GLTFModel::Primitive, Failure> buildPrimitive(const gltf::Primitive& p, s
 }
 
 Result<std::optional<std::vector<std::uint8_t>>, Failure>
-textureImage(const std::optional<gltf::TextureRef>& ref, const Reader& reader) {
+textureImage(const std::optional<GLTFDocument::TextureRef>& ref, const GLTFReader& reader) {
     if (!ref) return std::optional<std::vector<std::uint8_t>>{};
     auto bytes = reader.image(ref->index);
     if (!bytes) return fail(bytes.problem());
     return std::optional<std::vector<std::uint8_t>>(std::move(*bytes));
 }
 
-Result<GLTFModel::Node, Failure> readNode(const gltf::Node& d, std::size_t i, std::size_t n) {
+Result<GLTFModel::Node, Failure> readNode(const GLTFDocument::Node& d, std::size_t i, std::size_t n) {
     const auto nodeText = [i](const char* tail) { return numbered("node ", std::int64_t(i), tail); };
     GLTFModel::Node node;
     if (d.matrix) {
@@ -127,9 +126,9 @@ Result<GLTFModel::Node, Failure> readNode(const gltf::Node& d, std::size_t i, st
         if (!allFinite(values)) return fail(Failure::malformed(nodeText(" matrix")));
         node.matrix = GLTFModel::matrix(values);
     }
-    const gltf::Numbers t = d.translation.value_or(gltf::Numbers{0, 0, 0});
-    const gltf::Numbers r = d.rotation.value_or(gltf::Numbers{0, 0, 0, 1});
-    const gltf::Numbers s = d.scale.value_or(gltf::Numbers{1, 1, 1});
+    const GLTFDocument::Numbers t = d.translation.value_or(GLTFDocument::Numbers{0, 0, 0});
+    const GLTFDocument::Numbers r = d.rotation.value_or(GLTFDocument::Numbers{0, 0, 0, 1});
+    const GLTFDocument::Numbers s = d.scale.value_or(GLTFDocument::Numbers{1, 1, 1});
     if (t.size() != 3 || r.size() != 4 || s.size() != 3) return fail(Failure::malformed(nodeText(" TRS")));
     const auto tf = narrowed<3>(t);
     const auto rf = narrowed<4>(r);
@@ -181,12 +180,12 @@ bool cyclic(const std::vector<std::optional<std::size_t>>& parents) {
 }
 
 // Roots: the chosen scene's list when it has one, else every node without a parent.
-Result<std::vector<std::size_t>, Failure> rootsOf(const gltf::File& file,
+Result<std::vector<std::size_t>, Failure> rootsOf(const GLTFDocument::File& file,
                                                   const std::vector<std::optional<std::size_t>>& parents) {
     const std::size_t n = parents.size();
     std::vector<std::size_t> roots;
     const std::int64_t scene = file.scene.value_or(0);
-    const gltf::Integers* listed = nullptr;
+    const GLTFDocument::Integers* listed = nullptr;
     if (file.scenes && within(scene, file.scenes->size()) && (*file.scenes)[std::size_t(scene)].nodes)
         listed = &*(*file.scenes)[std::size_t(scene)].nodes;
     if (listed) {
@@ -201,7 +200,7 @@ Result<std::vector<std::size_t>, Failure> rootsOf(const gltf::File& file,
     return roots;
 }
 
-Result<GLTFModel::Skin, Failure> readSkin(const gltf::Skin& d, std::size_t n, const Reader& reader) {
+Result<GLTFModel::Skin, Failure> readSkin(const GLTFDocument::Skin& d, std::size_t n, const GLTFReader& reader) {
     GLTFModel::Skin skin;
     for (std::int64_t j : d.joints) {
         if (!within(j, n)) return fail(Failure::malformed("skin joints"));
@@ -221,11 +220,11 @@ Result<GLTFModel::Skin, Failure> readSkin(const gltf::Skin& d, std::size_t n, co
     return skin;
 }
 
-Result<GLTFModel::Mesh, Failure> readMesh(const gltf::Mesh& d, std::size_t k, std::size_t materialCount,
-                                          const Reader& reader) {
+Result<GLTFModel::Mesh, Failure> readMesh(const GLTFDocument::Mesh& d, std::size_t k, std::size_t materialCount,
+                                          const GLTFReader& reader) {
     GLTFModel::Mesh mesh;
     mesh.name = d.name ? *d.name : numbered("mesh_", std::int64_t(k));
-    for (const gltf::Primitive& p : d.primitives) {
+    for (const GLTFDocument::Primitive& p : d.primitives) {
         auto primitive = buildPrimitive(p, k, materialCount, reader);
         if (!primitive) return fail(primitive.problem());
         mesh.primitives.push_back(std::move(*primitive));
@@ -233,12 +232,12 @@ Result<GLTFModel::Mesh, Failure> readMesh(const gltf::Mesh& d, std::size_t k, st
     return mesh;
 }
 
-Result<GLTFModel::Material, Failure> readMaterial(const gltf::Material& d, const Reader& reader) {
+Result<GLTFModel::Material, Failure> readMaterial(const GLTFDocument::Material& d, const GLTFReader& reader) {
     GLTFModel::Material material;
-    const gltf::Numbers base = d.pbrMetallicRoughness && d.pbrMetallicRoughness->baseColorFactor
+    const GLTFDocument::Numbers base = d.pbrMetallicRoughness && d.pbrMetallicRoughness->baseColorFactor
                                    ? *d.pbrMetallicRoughness->baseColorFactor
-                                   : gltf::Numbers{1, 1, 1, 1};
-    const gltf::Numbers emissive = d.emissiveFactor.value_or(gltf::Numbers{0, 0, 0});
+                                   : GLTFDocument::Numbers{1, 1, 1, 1};
+    const GLTFDocument::Numbers emissive = d.emissiveFactor.value_or(GLTFDocument::Numbers{0, 0, 0});
     if (base.size() != 4 || emissive.size() != 3) return fail(Failure::malformed("material factors"));
     const auto bf = narrowed<4>(base);
     const auto ef = narrowed<3>(emissive);
@@ -261,18 +260,18 @@ Result<GLTFModel::Material, Failure> readMaterial(const gltf::Material& d, const
 }
 
 // A channel of a path the model does not animate, or without a target node, is left out.
-Result<GLTFModel::Clip, Failure> readClip(const gltf::Animation& a, std::size_t k, std::size_t n,
-                                          const Reader& reader) {
+Result<GLTFModel::Clip, Failure> readClip(const GLTFDocument::Animation& a, std::size_t k, std::size_t n,
+                                          const GLTFReader& reader) {
     using Path = GLTFModel::Path;
     GLTFModel::Clip clip;
     clip.name = a.name ? *a.name : numbered("clip_", std::int64_t(k));
-    for (const gltf::Channel& c : a.channels) {
+    for (const GLTFDocument::Channel& c : a.channels) {
         if (!c.target.node) continue;
         const auto path = fromRaw<Path>(c.target.path);
         if (!path) continue;
         if (!within(*c.target.node, n) || !within(c.sampler, a.samplers.size()))
             return fail(Failure::malformed(numbered("clip ", std::int64_t(k), " channel")));
-        const gltf::Sampler& sampler = a.samplers[std::size_t(c.sampler)];
+        const GLTFDocument::Sampler& sampler = a.samplers[std::size_t(c.sampler)];
         const std::string interpolation = sampler.interpolation.value_or("LINEAR");
         if (interpolation != "LINEAR" && interpolation != "STEP")
             return fail(Failure::unsupported(interpolation + " interpolation"));
@@ -295,10 +294,10 @@ Result<GLTFModel::Clip, Failure> readClip(const gltf::Animation& a, std::size_t 
 }
 
 // A node's mesh and skin, once both lists are read.
-std::optional<Failure> linkMeshesAndSkins(const std::vector<gltf::Node>& docNodes, std::size_t meshCount,
+std::optional<Failure> linkMeshesAndSkins(const std::vector<GLTFDocument::Node>& docNodes, std::size_t meshCount,
                                           std::size_t skinCount, std::vector<GLTFModel::Node>& nodes) {
     for (std::size_t i = 0; i < docNodes.size(); ++i) {
-        const gltf::Node& d = docNodes[i];
+        const GLTFDocument::Node& d = docNodes[i];
         if ((d.mesh && !within(*d.mesh, meshCount)) || (d.skin && !within(*d.skin, skinCount)))
             return Failure::malformed("node mesh or skin");
         if (d.mesh) nodes[i].mesh = std::size_t(*d.mesh);
@@ -327,22 +326,22 @@ Mat4f GLTFModel::Node::rest() const {
 }
 
 Result<GLTFModel, GLTFFailure> GLTFModel::fromGLB(std::span<const std::uint8_t> glb) {
-    auto chunks = gltf::splitChunks(glb);
+    auto chunks = GLTFDocument::splitChunks(glb);
     if (!chunks) return fail(chunks.problem());
-    const auto file = gltf::decodeDocument(chunks->json);
+    const auto file = GLTFDocument::decodeDocument(chunks->json);
     if (!file) return fail(Failure::malformed("JSON"));
-    const Reader reader(*file, chunks->bin);
+    const GLTFReader reader(*file, chunks->bin);
     return build(*file, reader);
 }
 
-Result<GLTFModel, GLTFFailure> GLTFModel::build(const gltf::File& file, const gltf::Reader& reader) {
+Result<GLTFModel, GLTFFailure> GLTFModel::build(const GLTFDocument::File& file, const GLTFReader& reader) {
     GLTFModel model;
     if (file.extensionsUsed && !file.extensionsUsed->empty()) return fail(Failure::unsupported("extensions"));
 
     const auto& docNodes = orNone(file.nodes);
     const std::size_t n = docNodes.size();
     auto nodes =
-        readEach<Node>(docNodes, [n](const gltf::Node& d, std::size_t i) { return readNode(d, i, n); });
+        readEach<Node>(docNodes, [n](const GLTFDocument::Node& d, std::size_t i) { return readNode(d, i, n); });
     if (!nodes) return fail(nodes.problem());
     model.nodes_ = std::move(*nodes);
     auto parents = parentsOf(model.nodes_);
@@ -358,23 +357,23 @@ Result<GLTFModel, GLTFFailure> GLTFModel::build(const gltf::File& file, const gl
     model.roots_ = std::move(*roots);
 
     auto skins = readEach<Skin>(orNone(file.skins),
-                                [&](const gltf::Skin& d, std::size_t) { return readSkin(d, n, reader); });
+                                [&](const GLTFDocument::Skin& d, std::size_t) { return readSkin(d, n, reader); });
     if (!skins) return fail(skins.problem());
     model.skins_ = std::move(*skins);
     const std::size_t materialCount = orNone(file.materials).size();
-    auto meshes = readEach<Mesh>(orNone(file.meshes), [&](const gltf::Mesh& d, std::size_t k) {
+    auto meshes = readEach<Mesh>(orNone(file.meshes), [&](const GLTFDocument::Mesh& d, std::size_t k) {
         return readMesh(d, k, materialCount, reader);
     });
     if (!meshes) return fail(meshes.problem());
     model.meshes_ = std::move(*meshes);
     if (auto failure = linkMeshesAndSkins(docNodes, model.meshes_.size(), model.skins_.size(), model.nodes_))
         return fail(*failure);
-    auto materials = readEach<Material>(orNone(file.materials), [&](const gltf::Material& d, std::size_t) {
+    auto materials = readEach<Material>(orNone(file.materials), [&](const GLTFDocument::Material& d, std::size_t) {
         return readMaterial(d, reader);
     });
     if (!materials) return fail(materials.problem());
     model.materials_ = std::move(*materials);
-    auto clips = readEach<Clip>(orNone(file.animations), [&](const gltf::Animation& a, std::size_t k) {
+    auto clips = readEach<Clip>(orNone(file.animations), [&](const GLTFDocument::Animation& a, std::size_t k) {
         return readClip(a, k, n, reader);
     });
     if (!clips) return fail(clips.problem());

@@ -19,10 +19,10 @@
 
 namespace pelorix {
 
-namespace gltf {
+namespace GLTFDocument {
 struct File;
-class Reader;
-} // namespace gltf
+} // namespace GLTFDocument
+class GLTFReader;
 
 class GLTFModel {
   public:
@@ -107,7 +107,7 @@ class GLTFModel {
     // Reads a whole GLB file. Keeps nothing of the bytes it is given but copies of embedded images.
     static Result<GLTFModel, Failure> fromGLB(std::span<const std::uint8_t> glb);
     // Builds a model of a decoded document and a reader over its BIN chunk.
-    static Result<GLTFModel, Failure> build(const gltf::File& file, const gltf::Reader& reader);
+    static Result<GLTFModel, Failure> build(const GLTFDocument::File& file, const GLTFReader& reader);
 
     const std::vector<Node>& nodes() const { return nodes_; }
     const std::vector<std::size_t>& roots() const { return roots_; }

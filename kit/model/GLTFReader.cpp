@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-namespace pelorix::gltf {
+namespace pelorix {
 
 // The BIN chunk is little-endian, like every host the system runs on (the web build included), so
 // components are copied as they are stored.
@@ -18,7 +18,7 @@ std::string accessorText(std::int64_t index, const char* tail = "") {
     return "accessor " + std::to_string(index) + tail;
 }
 
-bool contains(Reader::Allowed allowed, std::int64_t componentType) {
+bool contains(GLTFReader::Allowed allowed, std::int64_t componentType) {
     return std::find(allowed.begin(), allowed.end(), componentType) != allowed.end();
 }
 
@@ -30,7 +30,7 @@ template <class T> T load(const std::uint8_t* at) {
 
 // Reads count elements of comps components of type T, converting each with convert.
 template <class T, class Out, class Convert>
-void readElements(const std::uint8_t* base, const Reader::Layout& layout, std::uint64_t count, Out* out,
+void readElements(const std::uint8_t* base, const GLTFReader::Layout& layout, std::uint64_t count, Out* out,
                   Convert convert) {
     const std::uint64_t comps = layout.comps;
     if constexpr (std::is_same_v<T, Out>) {
@@ -49,7 +49,7 @@ void readElements(const std::uint8_t* base, const Reader::Layout& layout, std::u
 
 } // namespace
 
-std::uint64_t Reader::components(std::string_view type) {
+std::uint64_t GLTFReader::components(std::string_view type) {
     if (type == "SCALAR") return 1;
     if (type == "VEC2") return 2;
     if (type == "VEC3") return 3;
@@ -58,7 +58,7 @@ std::uint64_t Reader::components(std::string_view type) {
     return 0;
 }
 
-std::uint64_t Reader::sizeOf(std::int64_t componentType) {
+std::uint64_t GLTFReader::sizeOf(std::int64_t componentType) {
     switch (componentType) {
     case signedByte:
     case unsignedByte:
@@ -74,12 +74,12 @@ std::uint64_t Reader::sizeOf(std::int64_t componentType) {
     }
 }
 
-Result<Reader::View, GLTFFailure> Reader::view(std::int64_t index) const {
+Result<GLTFReader::View, GLTFFailure> GLTFReader::view(std::int64_t index) const {
     const auto& views = file_.bufferViews;
     if (!views || index < 0 || std::uint64_t(index) >= views->size() ||
         (*views)[std::size_t(index)].buffer != 0)
         return fail(GLTFFailure::malformed("buffer view"));
-    const BufferView& v = (*views)[std::size_t(index)];
+    const GLTFDocument::BufferView& v = (*views)[std::size_t(index)];
     const std::int64_t start = v.byteOffset.value_or(0);
     const std::int64_t length = v.byteLength;
     std::int64_t end = 0;
@@ -96,12 +96,12 @@ Result<Reader::View, GLTFFailure> Reader::view(std::int64_t index) const {
     return result;
 }
 
-Result<Reader::Layout, GLTFFailure> Reader::layout(std::int64_t index, std::string_view type,
+Result<GLTFReader::Layout, GLTFFailure> GLTFReader::layout(std::int64_t index, std::string_view type,
                                                    Allowed allowed) const {
     const auto& accessors = file_.accessors;
     if (!accessors || index < 0 || std::uint64_t(index) >= accessors->size())
         return fail(GLTFFailure::malformed(accessorText(index)));
-    const Accessor& a = (*accessors)[std::size_t(index)];
+    const GLTFDocument::Accessor& a = (*accessors)[std::size_t(index)];
     const std::uint64_t comps = components(type);
     const std::uint64_t size = sizeOf(a.componentType);
     if (a.type != type || comps == 0 || size == 0 || !contains(allowed, a.componentType) || a.count < 0)
@@ -127,7 +127,7 @@ Result<Reader::Layout, GLTFFailure> Reader::layout(std::int64_t index, std::stri
     return Layout{&a, comps, size, v->start + std::uint64_t(offset), std::uint64_t(stride)};
 }
 
-Result<std::vector<float>, GLTFFailure> Reader::floats(std::int64_t index, std::string_view type) const {
+Result<std::vector<float>, GLTFFailure> GLTFReader::floats(std::int64_t index, std::string_view type) const {
     auto got = layout(index, type, anyType);
     if (!got) return fail(got.problem());
     const Layout& l = *got;
@@ -175,7 +175,7 @@ Result<std::vector<float>, GLTFFailure> Reader::floats(std::int64_t index, std::
     return out;
 }
 
-Result<std::vector<std::uint32_t>, GLTFFailure> Reader::integers(std::int64_t index, std::string_view type,
+Result<std::vector<std::uint32_t>, GLTFFailure> GLTFReader::integers(std::int64_t index, std::string_view type,
                                                                  Allowed allowed) const {
     std::array<std::int64_t, 3> unsignedOnly{};
     std::size_t kept = 0;
@@ -206,7 +206,7 @@ Result<std::vector<std::uint32_t>, GLTFFailure> Reader::integers(std::int64_t in
     return out;
 }
 
-Result<std::vector<std::uint8_t>, GLTFFailure> Reader::image(std::int64_t texture) const {
+Result<std::vector<std::uint8_t>, GLTFFailure> GLTFReader::image(std::int64_t texture) const {
     const auto notEmbedded = [texture] {
         return GLTFFailure::unsupported("texture " + std::to_string(texture) + " not embedded");
     };
@@ -224,4 +224,4 @@ Result<std::vector<std::uint8_t>, GLTFFailure> Reader::image(std::int64_t textur
     return std::vector<std::uint8_t>(begin, begin + v->length);
 }
 
-} // namespace pelorix::gltf
+} // namespace pelorix

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace pelorix::gltf {
+namespace pelorix {
 
-class Reader {
+class GLTFReader {
   public:
     // Component types by their glTF codes.
     enum ComponentType : std::int64_t {
@@ -33,7 +33,7 @@ class Reader {
     };
 
     struct Layout {
-        const Accessor* accessor = nullptr;
+        const GLTFDocument::Accessor* accessor = nullptr;
         std::uint64_t comps = 0;
         std::uint64_t size = 0;
         std::uint64_t start = 0;
@@ -49,7 +49,7 @@ class Reader {
     // Bytes per component of a component type; 0 for a type that is not accepted.
     static std::uint64_t sizeOf(std::int64_t componentType);
 
-    Reader(const File& file, std::span<const std::uint8_t> bin) : file_(file), bin_(bin) {}
+    GLTFReader(const GLTFDocument::File& file, std::span<const std::uint8_t> bin) : file_(file), bin_(bin) {}
 
     Result<View, GLTFFailure> view(std::int64_t index) const;
     Result<Layout, GLTFFailure> layout(std::int64_t index, std::string_view type, Allowed allowed) const;
@@ -59,8 +59,8 @@ class Reader {
     Result<std::vector<std::uint8_t>, GLTFFailure> image(std::int64_t texture) const;
 
   private:
-    const File& file_;
+    const GLTFDocument::File& file_;
     std::span<const std::uint8_t> bin_;
 };
 
-} // namespace pelorix::gltf
+} // namespace pelorix

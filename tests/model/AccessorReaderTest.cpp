@@ -8,21 +8,20 @@
 namespace pelorix {
 namespace {
 
-using gltf::Reader;
 using testmodel::Bytes;
 using testmodel::Json;
 
 // A document of the given buffer views and accessors (JSON texts) over a BIN chunk.
 struct Fixture {
-    gltf::File file;
+    GLTFDocument::File file;
     Bytes bin;
 
     Fixture(const Json& document, Bytes bytes) : bin(std::move(bytes)) {
-        auto decoded = gltf::decodeDocument(document.dump());
+        auto decoded = GLTFDocument::decodeDocument(document.dump());
         EXPECT_TRUE(decoded.has_value()) << document.dump();
         if (decoded) file = std::move(*decoded);
     }
-    Reader reader() const { return Reader(file, bin); }
+    GLTFReader reader() const { return GLTFReader(file, bin); }
 };
 
 Json view(std::int64_t length, std::int64_t offset = 0) {
@@ -49,7 +48,7 @@ TEST(BufferView, RefusesViewsOutsideBufferZero) {
     const Fixture noViews(Json::object(), Bytes(8));
     EXPECT_EQ(noViews.reader().view(0).problem(), GLTFFailure::malformed("buffer view"));
     const Fixture f(Json{{"bufferViews", {view(4), {{"buffer", 1}, {"byteLength", 4}}}}}, Bytes(8));
-    const Reader r = f.reader();
+    const GLTFReader r = f.reader();
     EXPECT_EQ(r.view(1).problem(), GLTFFailure::malformed("buffer view"));
     EXPECT_EQ(r.view(2).problem(), GLTFFailure::malformed("buffer view"));
     EXPECT_EQ(r.view(-1).problem(), GLTFFailure::malformed("buffer view"));
@@ -210,7 +209,7 @@ TEST(AccessorFloats, InterleavedElementsFollowTheStride) {
     Json odd = accessor(5123, 1, "SCALAR");
     odd["byteOffset"] = 1;
     const auto unaligned =
-        one(view(3), odd, Bytes{9, 0x34, 0x12}).reader().integers(0, "SCALAR", Reader::anyType);
+        one(view(3), odd, Bytes{9, 0x34, 0x12}).reader().integers(0, "SCALAR", GLTFReader::anyType);
     ASSERT_TRUE(unaligned.ok());
     EXPECT_EQ((*unaligned)[0], 0x1234u);
 }
@@ -218,23 +217,23 @@ TEST(AccessorFloats, InterleavedElementsFollowTheStride) {
 TEST(AccessorIntegers, UnsignedOnlyAndNeverNormalised) {
     const Bytes bin = bytesOf<std::uint16_t>({1, 2, 65535, 4});
     const auto got =
-        one(view(8), accessor(5123, 1, "VEC4"), bin).reader().integers(0, "VEC4", Reader::anyType);
+        one(view(8), accessor(5123, 1, "VEC4"), bin).reader().integers(0, "VEC4", GLTFReader::anyType);
     ASSERT_TRUE(got.ok());
     EXPECT_EQ(*got, (std::vector<std::uint32_t>{1, 2, 65535, 4}));
 
     Json normalized = accessor(5121, 4, "SCALAR");
     normalized["normalized"] = true;
-    EXPECT_EQ(one(view(4), normalized, Bytes(4)).reader().integers(0, "SCALAR", Reader::anyType).problem(),
+    EXPECT_EQ(one(view(4), normalized, Bytes(4)).reader().integers(0, "SCALAR", GLTFReader::anyType).problem(),
               GLTFFailure::malformed("accessor 0 normalized"));
     // Floats and signed types are not integers, whatever the caller allows.
     EXPECT_EQ(one(view(8), accessor(5126, 2, "SCALAR"), Bytes(8))
                   .reader()
-                  .integers(0, "SCALAR", Reader::anyType)
+                  .integers(0, "SCALAR", GLTFReader::anyType)
                   .problem(),
               GLTFFailure::malformed("accessor 0"));
     EXPECT_EQ(one(view(8), accessor(5122, 4, "SCALAR"), Bytes(8))
                   .reader()
-                  .integers(0, "SCALAR", Reader::anyType)
+                  .integers(0, "SCALAR", GLTFReader::anyType)
                   .problem(),
               GLTFFailure::malformed("accessor 0"));
     // A type outside what the caller allows.
@@ -255,7 +254,7 @@ TEST(AccessorImage, EmbeddedImagesOnly) {
     })");
     document["bufferViews"] = views;
     const Fixture f(document, bin);
-    const Reader r = f.reader();
+    const GLTFReader r = f.reader();
     ASSERT_TRUE(r.image(0).ok());
     EXPECT_EQ(*r.image(0), (Bytes{1, 2}));
     for (std::int64_t t : {1, 2, 3, 5, -1})

@@ -103,7 +103,7 @@ TEST(GlbContainer, FewerThanEightTrailingBytesMeanNoBinChunk) {
 TEST(GlbContainer, EmptyBinChunkGivesEmptyBinBytes) {
     Bytes bytes = container("{}");
     chunk(bytes, binType, {}, 0);
-    const auto chunks = gltf::splitChunks(bytes);
+    const auto chunks = GLTFDocument::splitChunks(bytes);
     ASSERT_TRUE(chunks.ok());
     EXPECT_TRUE(chunks->bin.empty());
     EXPECT_EQ(chunks->json, "{}");
@@ -131,7 +131,7 @@ TEST(GlbContainer, BytesAfterTheBinChunkAreIgnored) {
     bytes.push_back(0xEE);
     const auto got = GLTFModel::fromGLB(bytes);
     ASSERT_TRUE(got.ok()) << got.problem().describe();
-    const auto chunks = gltf::splitChunks(bytes);
+    const auto chunks = GLTFDocument::splitChunks(bytes);
     ASSERT_TRUE(chunks.ok());
     EXPECT_EQ(chunks->bin.size(), w.bin().size());
 }
@@ -170,13 +170,13 @@ TEST(GlbDocument, DecodingFailuresAreMalformedJson) {
         "{\"nodes\": [{\"name\": \"\xff\"}]}",
     };
     for (const char* text : documents) {
-        EXPECT_FALSE(gltf::decodeDocument(text).has_value()) << text;
+        EXPECT_FALSE(GLTFDocument::decodeDocument(text).has_value()) << text;
         EXPECT_EQ(failureOf(container(text)), GLTFFailure::malformed("JSON")) << text;
     }
 }
 
 TEST(GlbDocument, UnreadKeysAndNullOptionalsDecodeAsAbsent) {
-    const auto file = gltf::decodeDocument(R"({
+    const auto file = GLTFDocument::decodeDocument(R"({
         "buffers": "anything", "extensions": [1, {"a": null}], "samplers": 7,
         "scene": null, "nodes": [{"name": null, "mesh": null, "extras": {}, "camera": "c"}],
         "accessors": [{"componentType": 5126, "count": 2.0, "type": "VEC3", "min": "x", "name": 4}]

@@ -23,8 +23,8 @@ using Bytes = std::vector<std::uint8_t>;
 using Json = nlohmann::json;
 
 // Component types by their glTF codes, as the reader knows them.
-using ComponentType = gltf::Reader::ComponentType;
-using enum gltf::Reader::ComponentType;
+using ComponentType = GLTFReader::ComponentType;
+using enum GLTFReader::ComponentType;
 
 inline void putWord(Bytes& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
