@@ -3,7 +3,7 @@
 // burnt smoke, a full snow scene, both rings and giggles. The aim is well under a tenth of a
 // millisecond; the step must not allocate, which the "allocations" counter reports.
 //
-// Three random sources: the engine's seeded source (each draw takes its lock), a plain generator,
+// Three random sources: the brain's seeded source (each draw takes its lock), a plain generator,
 // which shows the simulations' own cost, and the system source the app runs with.
 #include "effects/StageEffects.h"
 

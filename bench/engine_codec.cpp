@@ -1,4 +1,4 @@
-// The engine reads a "cursor" text for every cursor sample and writes a "hit" for each; both sit on
+// The brain reads a "cursor" text for every cursor sample and writes a "hit" for each; both sit on
 // the per-frame path of the native stage.
 #include "protocol/Bridge.h"
 #include "protocol/BridgeCatalog.h"

@@ -1,7 +1,7 @@
-// The native stage with the in-process engine and the shipped fox in a 400 × 400 pet window: the
-// cost of one frame of the walking fox (engine step, frame record, animation step, draw, present),
+// The native stage with the in-process brain and the shipped fox in a 400 × 400 pet window: the
+// cost of one frame of the walking fox (brain step, frame record, animation step, draw, present),
 // how many frames a minute the sleeping fox is drawn rather than held, where a sleeping minute's
-// processor time goes (the engine's frames, the pose and hold check, the draw, the present), the
+// processor time goes (the brain's frames, the pose and hold check, the draw, the present), the
 // steps of the pet's start up to its first frame, and the peak memory of a process holding the stage. With an X display (run under xvfb-run for Mesa's software renderer)
 // frames are presented in a window; without one they are drawn off screen.
 //
@@ -116,7 +116,7 @@ struct TimedSurface final : native::StageSurface {
     void moveView(const WorldRect& frame) override { inner->moveView(frame); }
 };
 
-// A pet as the app makes one: the stage in its surface, driven by the engine link, on a clock of its
+// A pet as the app makes one: the stage in its surface, driven by the brain link, on a clock of its
 // own that the benchmark advances frame by frame.
 struct Pet {
     native::ManualTasks tasks;
@@ -247,7 +247,7 @@ void SleepingFoxFramesPerMinute(benchmark::State& state) {
 BENCHMARK(SleepingFoxFramesPerMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A sleeping minute's processor time by where it goes, in milliseconds per second of the pet's life
-// (so 10 is one hundredth of a core): the engine's frames (the record made and applied), the rest of
+// (so 10 is one hundredth of a core): the brain's frames (the record made and applied), the rest of
 // each tick (pose, body, hold check), the draw of the frames not held, and their present. The
 // desktop's own share (the X server, the compositor) is not counted. Argument 1: with the app's
 // effects layer, so that the letters rising from the sleeping pet are drawn as in the app.
@@ -294,7 +294,7 @@ BENCHMARK(SleepingFoxCost)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)
 
 // The pet's start as the app makes it, step by step on the wall clock, in milliseconds: the window
 // with its GL context, the character's files read and its model read and built into the scene, the
-// engine made from the stage folder, the renderer made (its shaders compiled), the first frame drawn
+// brain made from the stage folder, the renderer made (its shaders compiled), the first frame drawn
 // (the rasterizer builds its shader code for the frame's states here) and presented. The app starts
 // this at the end of its splash; the figures say what could be done while the splash shows.
 void FoxFirstFrame(benchmark::State& state) {

@@ -1,4 +1,4 @@
-// One frame step of the engine with the test character, idle and walking, during fetch with the ball
+// One frame step of the brain with the test character, idle and walking, during fetch with the ball
 // in the air, during the bug chase and during a flight; and an hour of a stage replayed at 60 frames a
 // second through the replay tool's core.
 #include "activities/StageChores.h"

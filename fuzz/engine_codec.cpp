@@ -1,5 +1,5 @@
-// Arbitrary bytes as shell texts for the engine's codec: decoding never crashes, and every message
-// that decodes can be re-encoded by the engine's writer without harm.
+// Arbitrary bytes as shell texts for the brain's codec: decoding never crashes, and every message
+// that decodes can be re-encoded by the brain's writer without harm.
 #include "protocol/Bridge.h"
 
 #include <cstddef>
@@ -14,7 +14,7 @@ namespace Bridge = pelorix::Brain::Bridge;
 using Shell = Bridge::ShellMessage;
 using Stage = Bridge::StageMessage;
 
-// Builds the stage messages an engine could send back with values taken from the shell message, so
+// Builds the stage messages a brain could send back with values taken from the shell message, so
 // the writer sees texts, numbers and names that came from outside.
 void answer(const Shell& message) {
     if (const auto* cursor = message.as<Shell::Cursor>()) {

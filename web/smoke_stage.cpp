@@ -1,4 +1,4 @@
-// The engine's stage runs in the web build: built from a small stage folder embedded in the program,
+// The brain's stage runs in the web build: built from a small stage folder embedded in the program,
 // it takes "init" and "world", asks for its window and steps frames.
 #include "brain/Stage.h"
 #include "brain/StageFolder.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The runtime of one pet on the desktop: its two panels, the cursor feed, the shell's side of the
-// stage session and exactly one stage (the native stage with or without its in-process engine, or
+// stage session and exactly one stage (the native stage with or without its in-process brain, or
 // the web stage). Every stage message comes back to `received`; every text for the stage goes out
 // through `send`. The controller decides the pet's state each second, runs its needs and its pet
 // time, writes their files (only in the real run, mode show), and lets clicks through the pet panel
@@ -102,7 +102,7 @@ class PetController final : public PetControl {
     void sendFun(bool again);
 
     std::weak_ptr<bool> weak() const { return alive_; }
-    // The stage text rule: to the web host, then to the engine link, each when present.
+    // The stage text rule: to the web host, then to the brain link, each when present.
     void relay(std::string_view text);
     void tick();
     void say(const std::optional<std::string>& text);

@@ -22,7 +22,7 @@ class PetSettings final : public PetSettingsControl {
 
     void setOutfit(const std::vector<std::string>& outfit) override;
     void setWanders(bool wanders) override;
-    // Read by the engine on every frame.
+    // Read by the brain on every frame.
     void setReduceMotion(bool on) override { choices_.reduceMotion = on; }
     void setFastWalk(bool fast) override;
     void setSoundOn(bool on) override { sounds_.setOn(on); }

@@ -1,7 +1,7 @@
 #pragma once
 // The stages the pet controller may own, as it sees them: a stage that draws the pet in the app
-// (the native stage), a message channel to a behaviour engine (the in-process engine link, or the
-// web stage's page), and the maker of both. The app's makers wrap the native stage and its engine
+// (the native stage), a message channel to a brain (the in-process brain link, or the
+// web stage's page), and the maker of both. The app's makers wrap the native stage and its brain
 // link; the tests script them.
 #include "petlife/PetState.h"
 #include "protocol/StageMessage.h"
@@ -18,20 +18,20 @@ namespace pelorix {
 
 class PetPanel;
 
-// A channel to a behaviour engine: shell texts go in, admitted stage messages come out.
+// A channel to a brain: shell texts go in, admitted stage messages come out.
 class StageChannel {
   public:
     virtual ~StageChannel() = default;
-    // Begins a session; "hello" comes back when the engine has started.
+    // Begins a session; "hello" comes back when the brain has started.
     virtual void load() = 0;
     virtual void send(std::string_view text) = 0;
     virtual void teardown() = 0;
-    // Whether the engine is still busy starting (reading the character, building itself); the wait
+    // Whether the brain is still busy starting (reading the character, building itself); the wait
     // for its first frame does not count that time.
     virtual bool working() const { return false; }
     // Admitted stage messages, in order.
     std::function<void(const StageMessage&)> onMessage;
-    // Whether the system asks for reduced motion; an in-process engine asks on every frame.
+    // Whether the system asks for reduced motion; an in-process brain asks on every frame.
     std::function<bool()> reducedMotion;
 };
 
@@ -69,7 +69,7 @@ class DrawnStage {
     virtual bool inWindow() const = 0;
     virtual void makeLink() = 0;
     virtual void setRate(int framesPerSecond) = 0;
-    // Loads the character model alone (without an engine); `done` runs later on the main loop.
+    // Loads the character model alone (without a brain); `done` runs later on the main loop.
     virtual void load(const std::string& character, double petHeight, const std::filesystem::path& root,
                       std::function<void(Loaded)> done) = 0;
     virtual std::string loadError() const = 0;
@@ -85,7 +85,7 @@ class StageMaker {
     // desktop cannot draw (no usable GL context).
     virtual std::unique_ptr<DrawnStage> native(double width, double height, double scale, PetPanel& stagePanel,
                                                PetPanel& panel) = 0;
-    // The in-process engine beside a native stage.
+    // The in-process brain beside a native stage.
     virtual std::unique_ptr<StageChannel> brain(DrawnStage& stage, const std::filesystem::path& root,
                                                 const std::string& language) = 0;
     // Whether the stage folder holds the web stage's page and the program it runs.

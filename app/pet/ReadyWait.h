@@ -1,7 +1,7 @@
 #pragma once
 // How long a stage has kept the pet waiting for its first frame. Only idle waiting counts: time in
 // which the stage says it is still working on a step of its start (reading the character, building
-// the engine) does not, and a check that comes late because the machine was busy counts no more than
+// the brain) does not, and a check that comes late because the machine was busy counts no more than
 // twice the checks' interval. So a loaded machine gets the time it needs, and only a stage that sits
 // there doing nothing is given up on.
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
-// The pet's one stage: which it is (the native stage with or without its in-process engine, or the
+// The pet's one stage: which it is (the native stage with or without its in-process brain, or the
 // web stage), how it starts on the pet's panels, loads and reloads, gives way to the web stage when
-// its engine cannot start, and where the texts for it go. Its owner hears of the stage's messages and
+// its brain cannot start, and where the texts for it go. Its owner hears of the stage's messages and
 // troubles through the hooks and decides what they mean for the pet.
 //
 // Main-thread only. The stages' callbacks hold it weakly through `alive_`.
@@ -41,7 +41,7 @@ class StageHolder final {
     std::function<void()> onNoWeb;
     // The stage could not start and nothing can take its place.
     std::function<void()> onStuck;
-    // Asked by the engine on every frame.
+    // Asked by the brain on every frame.
     std::function<bool()> reducedMotion;
 
     // Loads are held while this is above zero; one held back is owed.
@@ -59,14 +59,14 @@ class StageHolder final {
                std::function<void(bool started)> done);
     // Loads the stage afresh, or owes the load while loads are held.
     void load();
-    // The native stage's engine could not start: the web stage takes its place, where it may.
+    // The native stage's brain could not start: the web stage takes its place, where it may.
     void fallBackToWeb();
-    // The activity tick's check at `now`, one of a series `every` seconds apart: an engine or a page
+    // The activity tick's check at `now`, one of a series `every` seconds apart: a brain or a page
     // that keeps the pet waiting, or a page that froze.
     Stall stalled(double now, double every);
     void teardown();
 
-    // The text rule: to the web stage, then to the engine, each when present.
+    // The text rule: to the web stage, then to the brain, each when present.
     void send(std::string_view text);
     // Whether a stage hears texts.
     bool talks() const { return host_ || brain_; }
@@ -75,7 +75,7 @@ class StageHolder final {
     void place(const WorldPlacement& placement);
     // The native stage in a window ticks with its frames.
     void linkFrames();
-    // A native stage without its engine looks at the pointer itself.
+    // A native stage without its brain looks at the pointer itself.
     void aim(double x, double y);
     void show(PetState state, bool calm);
 

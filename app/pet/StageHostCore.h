@@ -46,8 +46,8 @@ std::string userScript(std::string_view channelLibrary);
 // text goes in as a JSON string literal, never as raw script.
 std::string receiveCall(std::uint64_t call, std::string_view text);
 
-// The script that tells the page whether the system asks for reduced motion; its engine reads the
-// answer on every frame, as the in-process engine asks its owner.
+// The script that tells the page whether the system asks for reduced motion; its brain reads the
+// answer on every frame, as the in-process brain asks its owner.
 std::string motionCall(bool reduced);
 
 // The script that tells the page where the host put the view it asked for under `ask`.

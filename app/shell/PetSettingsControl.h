@@ -17,7 +17,7 @@ class PetSettingsControl {
 
     virtual void setOutfit(const std::vector<std::string>& outfit) = 0;
     virtual void setWanders(bool wanders) = 0;
-    // The system asks for reduced motion: the engine keeps its moves small.
+    // The system asks for reduced motion: the brain keeps its moves small.
     virtual void setReduceMotion(bool on) = 0;
     virtual void setFastWalk(bool fast) = 0;
     // Off also stops and forgets the voice clip playing now.

@@ -5,7 +5,7 @@
 // and how long each phase lasts, and gives the scene's state at any moment with the cues due since
 // the previous one.
 //
-// Units: times in seconds of the engine clock; distances in points along the hunt's line, from the
+// Units: times in seconds of the brain's clock; distances in points along the hunt's line, from the
 // spot where the pet stood when the hunt began, growing in the hunt's direction; speeds in points per
 // second. The constants of `hunt` are pet heights (or shares of the pet height) unless said.
 // A time within 1e-9 s of a phase's end belongs to the next phase; each cue is reported once while

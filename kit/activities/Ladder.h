@@ -4,7 +4,7 @@
 // down and dances with it. Here: the constants, where a game is played on a display, the choice of a
 // dance, the climbing speed and loop share, the flight time of a fall and the side of a swipe.
 //
-// Units: times in seconds of the engine clock; heights, sideways offsets and the `rise` in pet heights
+// Units: times in seconds of the brain's clock; heights, sideways offsets and the `rise` in pet heights
 // (the stage multiplies them by the pet height shown); speeds in pet heights per second; `Display`
 // and `Spot` coordinates in desktop points (origin at the primary display's top left, y downward).
 #include <functional>

@@ -5,7 +5,7 @@
 // down, turns and dances. Each step gives the frame and the moments and sounds that fell due; each
 // moment is told once per attempt while time moves forward.
 //
-// Units as in Ladder.h: seconds of the engine clock, pet heights, pet heights per second, radians.
+// Units as in Ladder.h: seconds of the brain's clock, pet heights, pet heights per second, radians.
 #include "activities/Ladder.h"
 #include "activities/RunStep.h"
 

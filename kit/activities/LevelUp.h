@@ -26,7 +26,7 @@ struct LevelUp {
 
     // Seconds of a phase.
     static double seconds(Phase phase);
-    // The drawing of the level ring; the engine does not read it.
+    // The drawing of the level ring; the brain does not read it.
     static Ring ring;
 
     std::optional<Phase> phase;

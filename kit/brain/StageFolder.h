@@ -1,5 +1,5 @@
 #pragma once
-// A stage folder as the engine's setup reads it, for the owners that have no model loaded: the
+// A stage folder as the brain's setup reads it, for the owners that have no model loaded: the
 // replay tool, the tests and the web smoke program. The clip tables come from the manifest's clip
 // lengths instead of a measured model.
 #include "brain/StageSetup.h"

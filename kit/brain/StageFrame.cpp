@@ -1,4 +1,4 @@
-// One step of the engine per drawn frame, in a fixed order, and the queries the owner reads between
+// One step of the brain per drawn frame, in a fixed order, and the queries the owner reads between
 // frames: the frame rate, walking, the window as placed and drawn, the random walk and the stride.
 //
 // Later subsystems join the step at the places marked for them, in the order given there.
@@ -86,7 +86,7 @@ FrameDescription StageInside::frame(double now, double refreshMs) {
 }
 
 double StageInside::advance(double now) {
-    // A time that is no number counts as the engine clock, so the clock never takes it.
+    // A time that is no number counts as the brain's clock, so the clock never takes it.
     if (!std::isfinite(now)) now = now_;
     double dt = 0;
     if (lastFrame_) {

@@ -1,5 +1,5 @@
 #pragma once
-// Everything a stage engine is built from: the clip tables of the character's model, the reaction
+// Everything a brain's stage is built from: the clip tables of the character's model, the reaction
 // tables, the random source and the wall clock, reduced motion, what the features need of the
 // character, and the outfits. Read once from the stage folder; the stage keeps its copy for life.
 #include "activities/ChoreSetup.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's account of what the pet's body does: which clip of which slot plays, when it ends and
+// The brain's account of what the pet's body does: which clip of which slot plays, when it ends and
 // what follows, the slot it rests in (awake or asleep), whether it walks, is carried or holds still,
 // and the procedural amounts laid over the clips. It mirrors the native clip player: the body decides
 // and announces, the player performs. Time enters only through update().

@@ -1,5 +1,5 @@
 #pragma once
-// What a character is for the engine: its character file checked against its entry in the stage
+// What a character is for the brain: its character file checked against its entry in the stage
 // manifest. Every check stops at the first fault with one sentence that an author can act on.
 #include "model/Math.h"
 #include "platform/JSONText.h"
@@ -152,7 +152,7 @@ bool canFly(const Character& character);
 
 // The pace of a clip of the manifest's clip list: how far an in-place clip carries the pet in one
 // second (the length of its "travel" over its "duration"). Only the first entry of that name counts.
-// The engine also takes a non-zero number as "inPlace" (inPlaceNumbers); the native stage only true.
+// The brain also takes a non-zero number as "inPlace" (inPlaceNumbers); the native stage only true.
 std::optional<double> clipPace(const Json& clips, const std::string& clip, bool inPlaceNumbers);
 
 // Readers of the character's parts; each takes the value under its key, null for absent.
@@ -181,7 +181,7 @@ bool nullish(const Json* value);
 // The text form of any value, as refusal sentences quote it: "undefined" for absent, "null", a
 // text as it is, a number as the scripts write it (true 1, false 0).
 std::string text(const Json* value);
-// "#rrggbb" as 0xRRGGBB; the engine's reader takes lower-case digits only, the native stage's either case.
+// "#rrggbb" as 0xRRGGBB; the brain's reader takes lower-case digits only, the native stage's either case.
 std::optional<int> color(const Json* value, bool anyCase = false);
 std::optional<std::array<Vec3, 2>> vectors(const Json* value);
 std::optional<double> turn(const Json* value);

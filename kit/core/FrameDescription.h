@@ -1,5 +1,5 @@
 #pragma once
-// The one value the behaviour engine hands the native renderer for each display frame: where the pet
+// The one value the brain hands the native renderer for each display frame: where the pet
 // stands, which clip starts, what it rests in, where it looks, its pose amounts, and everything drawn
 // around it. A plain value: copied freely, compared field by field, coded to and from JSON.
 //

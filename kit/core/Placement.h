@@ -132,8 +132,8 @@ double walkSpeed(double petHeight, bool fast);
 std::optional<Stride> walkStride(double speed, double fps, double scale);
 std::optional<Gait> walkGait(double speed, double refreshMs, double least, double scale);
 
-// The pet's body on the desktop as the engine sees it: its feet, its display, and how it moves. Each
-// operation may answer an event that the engine turns into clips and reactions.
+// The pet's body on the desktop as the brain sees it: its feet, its display, and how it moves. Each
+// operation may answer an event that the brain turns into clips and reactions.
 class Walker {
   public:
     enum class Mode { stand, walk, fall, carry, fly };

@@ -17,7 +17,7 @@ class Body;
 
 class StageView {
   public:
-    // The engine clock, and seconds since 1970 on the wall clock.
+    // The brain's clock, and seconds since 1970 on the wall clock.
     virtual double now() const = 0;
     virtual double wall() const = 0;
     virtual const std::optional<Placement::Walker>& walker() const = 0;

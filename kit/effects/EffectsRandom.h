@@ -1,6 +1,6 @@
 #pragma once
 // The effects' seeded random source: the published mulberry32 sequence, as a plain value so that a
-// TV picture can restart its drawing from the episode's seed. The engine's seeded generator is the
+// TV picture can restart its drawing from the episode's seed. The brain's seeded generator is the
 // very same arithmetic, so the effects reuse it rather than keep a second copy.
 #include "protocol/Brain.h"
 

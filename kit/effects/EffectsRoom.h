@@ -1,5 +1,5 @@
 #pragma once
-// The effects module's room: the same geometry and course as the engine's room, keyed directly on
+// The effects module's room: the same geometry and course as the brain's room, keyed directly on
 // the particle catalogue's kinds, with a shorter grace after the last particle.
 #include "effects/ParticleKind.h"
 #include "effects/Room.h"
@@ -24,7 +24,7 @@ using Course = Brain::Room::Course;
 // How far a burst reaches: up, down and to each side, points.
 using Reach = Brain::Room::Span;
 
-// The kind as the engine's room sees it.
+// The kind as the brain's room sees it.
 Brain::Room::ParticleMotion motionOf(const ParticleKind& kind);
 std::optional<Reach> reach(const ParticleKind& kind, double height);
 

@@ -2,7 +2,7 @@
 // A TV cartoon episode, fully determined by one 32-bit seed: the seed's mulberry32 sequence picks
 // one of ten shows and its colour, mood, number of actors, pace and mirror image, so the same seed
 // gives the same episode in every build and on both pets' machines. Brain::Episodes offers the same
-// operations under the engine's names; its Episode is this very type.
+// operations under the brain's names; its Episode is this very type.
 #include "protocol/Brain.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // glow at the mouth, coughs that make the jet sputter and, when the jet is aimed, particles that hit
 // the target, splash sideways, billow and linger. A fixed pool of 420 slots (the last is the glow)
 // as a structure of 32-bit float arrays held inline, so a new flame allocates nothing; positions in
-// the effects space with the engine's depth z.
+// the effects space with the brain's depth z.
 #include "model/Math.h"
 #include "protocol/Brain.h"
 

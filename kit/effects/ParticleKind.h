@@ -1,5 +1,5 @@
 #pragma once
-// The look and motion of one kind of burst particle, and the catalogue of kinds that the engine's
+// The look and motion of one kind of burst particle, and the catalogue of kinds that the brain's
 // effect commands name. Lengths and speeds are in pet heights so one catalogue serves every size.
 #include "platform/RawEnum.h"
 
@@ -20,7 +20,7 @@ struct ParticleKind {
         friend bool operator==(const Orbit&, const Orbit&) = default;
     };
 
-    // Where the engine emits the kind.
+    // Where the brain emits the kind.
     enum class From { head, mouth, feet, sky };
 
     int shape = 0;

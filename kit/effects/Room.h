@@ -4,7 +4,7 @@
 // from one rectangle to the next. Pure functions and small values; the owner keeps a Course. World
 // points, origin top left, y downward ("up" is a smaller y); course times are milliseconds.
 //
-// The engine's room and the effects module's room (EffectsRoom) are this one implementation; they
+// The brain's room and the effects module's room (EffectsRoom) are this one implementation; they
 // differ only in how long the room stays open after the last particle, the grace of their limits.
 #include "platform/Plane.h"
 
@@ -24,7 +24,7 @@ struct Limits {
     double ahead = 2; // own window sizes the room extends beyond a pet that walked out of it
     friend bool operator==(const Limits&, const Limits&) = default;
 };
-// The engine's limits.
+// The brain's limits.
 inline constexpr Limits room{};
 
 using Rect = Plane::Rect;

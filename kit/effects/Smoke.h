@@ -1,7 +1,7 @@
 #pragma once
 // Soft smoke puffs in three dimensions: the wisps from the pet's nose and the dark smoke of a burnt
 // pet. A fixed ring of puffs as a structure of 32-bit float arrays; positions in the effects space
-// (x from the left, y upward from the bottom) with the engine's depth z.
+// (x from the left, y upward from the bottom) with the brain's depth z.
 #include "model/Math.h"
 #include "protocol/Brain.h"
 

@@ -27,7 +27,7 @@ double number(const FrameDescription::Numbers& numbers, const char* key, double 
 
 // A command's count as a whole number of at most `most`: 1 when it is missing, 0 when it is not a
 // finite number. It is clamped before the conversion (so no value is out of an int's range) and then
-// rounded half up as the engine rounds; anything below 1 emits nothing.
+// rounded half up as the brain rounds; anything below 1 emits nothing.
 int countOf(const FrameDescription::Numbers& numbers, int most) {
     const auto it = numbers.find("count");
     if (it == numbers.end()) return std::min(1, most);

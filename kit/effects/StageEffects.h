@@ -1,6 +1,6 @@
 #pragma once
 // The owner of every effect simulation of the native stage, advanced once per drawn frame from the
-// engine's frame description. The effects layer makes one, hands it each frame with the size of the
+// brain's frame description. The effects layer makes one, hands it each frame with the size of the
 // effects area, then reads the simulations' arrays in place to draw them.
 //
 // Effects space: points of the pet window, x from the left edge, y upward from the bottom edge. The

@@ -4,7 +4,7 @@
 // after the last particle died. It keeps a course between rooms and how long each kind's particles
 // live; the stage asks it at every burst, every frame and every placement, and asks the shell for the
 // course's window instead of the pet's own while a room is open. It joins the stage's steps as one of
-// its parts (engine/StagePart.h).
+// its parts (core/StagePart.h).
 #include "core/FrameDescription.h"
 #include "core/Placement.h"
 #include "core/StagePart.h"

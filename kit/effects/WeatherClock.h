@@ -1,7 +1,7 @@
 #pragma once
 // The weather clock: the shell's standing weather (a kind and a level) becomes short weather scenes
 // separated by long gaps, and each frame of a scene says which effect shows, how strongly, and what
-// the pet does about it; two pure functions turn a frame into a body pose. Times are engine seconds.
+// the pet does about it; two pure functions turn a frame into a body pose. Times are seconds of the brain's clock.
 #include "platform/RawEnum.h"
 #include "protocol/Brain.h"
 #include "protocol/WeatherKind.h"

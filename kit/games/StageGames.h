@@ -5,7 +5,7 @@
 //
 // It reads the stage through its view and a few facts the stage gathers for it (GameFacts), and
 // changes the stage only by orders. It joins the stage's steps as one of its parts
-// (engine/StagePart.h): the shell's "game", "flyNow", "come", a halt and the
+// (core/StagePart.h): the shell's "game", "flyNow", "come", a halt and the
 // debug switch "gamePlayer"; the pointer, the button and the recognised gestures first; the pet
 // state; the flight before the walker steps; the games, the bug and the loose ball after it; the
 // window's shape while it flies; the ball, the rock, the bug and the air pose in the frame record.

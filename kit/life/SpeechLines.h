@@ -1,5 +1,5 @@
 #pragma once
-// The moments the engine speaks at, the speech constants and languages, and the choice of a speech
+// The moments the brain speaks at, the speech constants and languages, and the choice of a speech
 // language and character family.
 #include <array>
 #include <map>

@@ -4,7 +4,7 @@
 // needs a look. Everything starts empty.
 //
 // It reads the stage through its view and changes it only by orders: a voice message to the shell and
-// the jaw. It joins the stage's steps as one of its parts (engine/StagePart.h): the shell's "say", the
+// the jaw. It joins the stage's steps as one of its parts (core/StagePart.h): the shell's "say", the
 // moments everyday life reaches and the lines and texts other parts give, the pet's sounds, the pet
 // state, the frame step and the bubble in the frame record.
 #include "core/FrameDescription.h"

@@ -5,7 +5,7 @@
 // that turns the user's pointer into the events everyday life answers.
 //
 // It reads the stage through its view and changes it only by orders. It joins the stage's steps as
-// one of its parts (engine/StagePart.h): a shell message, the pointer and the button, the pet state,
+// one of its parts (core/StagePart.h): a shell message, the pointer and the button, the pet state,
 // the frame step, a shiver, sleep and its share of the frame record; the window's moves and a call
 // come from the stage itself.
 #include "core/FrameDescription.h"

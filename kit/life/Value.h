@@ -1,5 +1,5 @@
 #pragma once
-// The loosely typed JSON value the behaviour engine reads its actions and reactions files into, judged
+// The loosely typed JSON value the brain reads its actions and reactions files into, judged
 // by the web stage's script rules (truth, conversion to a number, conversion to text) so that both
 // stages accept, refuse and perform the same data alike.
 #include "platform/JSONText.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Gregorian arithmetic on civil dates, shared by the pet's calendar and the engine's day counting;
+// Gregorian arithmetic on civil dates, shared by the pet's calendar and the brain's day counting;
 // no time zone is read here: callers place a moment in local time first.
 #include <cstdint>
 

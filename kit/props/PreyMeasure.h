@@ -1,5 +1,5 @@
 #pragma once
-// What the behaviour engine must know of other characters before it can script them: which
+// What the brain must know of other characters before it can script them: which
 // characters of the stage folder are prey animals, and how a prey is proportioned (so that the hunt
 // can place, chase and bite it). Lengths are shares of the prey's standing height.
 #include "activities/ChoreSetup.h"

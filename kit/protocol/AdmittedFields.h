@@ -2,7 +2,7 @@
 // The members of a decoded message that the catalogue has admitted, read with a fallback for a member
 // that is missing or of another kind: a finite number or 0, a text or the empty text, a boolean or
 // false, an object or an empty one. After the catalogue's check the fallbacks never apply; they keep
-// the readers total. The engine's codec and the shell's inbox both read through it.
+// the readers total. The brain's codec and the shell's inbox both read through it.
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
-// The root of the behaviour engine's namespace: its random sources and the script-style arithmetic
-// that every engine part shares, so that the native engine behaves like the web stage's scripts and
+// The root of the brain's namespace: its random sources and the script-style arithmetic
+// that every part of the brain shares, so that the native brain behaves like the web stage's scripts and
 // seeded sequences agree on every machine.
 #include <cstdint>
 #include <functional>

@@ -15,7 +15,7 @@ namespace {
 
 using json = nlohmann::json;
 
-// The members of a decoded message that the catalogue lists, with the integer forms the engine's
+// The members of a decoded message that the catalogue lists, with the integer forms the brain's
 // messages take.
 class Fields : public AdmittedFields {
   public:

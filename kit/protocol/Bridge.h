@@ -1,6 +1,6 @@
 #pragma once
-// The engine's codec: the in-process engine speaks the same protocol as the web stage, so the shell
-// treats both stages alike. Shell texts are read into typed messages, and the engine's own messages
+// The brain's codec: the in-process brain speaks the same protocol as the web stage, so the shell
+// treats both stages alike. Shell texts are read into typed messages, and the brain's own messages
 // are checked against the catalogue and written as text.
 #include "protocol/StagePayloads.h"
 #include "protocol/World.h"
@@ -20,7 +20,7 @@
 namespace pelorix::Brain::Bridge {
 
 inline constexpr int version = 1;
-// Largest shell text, in UTF-16 code units, and largest text the engine writes.
+// Largest shell text, in UTF-16 code units, and largest text the brain writes.
 inline constexpr std::size_t maxBytes = 8192;
 
 // Named numbers of a report ("kept", "tune", "keep").
@@ -271,7 +271,7 @@ struct ShellMessage {
     friend bool operator==(const ShellMessage&, const ShellMessage&) = default;
 };
 
-// A message the engine sends to the shell, typed, with the payload records the shell reads too.
+// A message the brain sends to the shell, typed, with the payload records the shell reads too.
 struct StageMessage {
     using Hit = StageHit;
     using Want = StageWant;

@@ -1,6 +1,6 @@
 #pragma once
 // The schema of the stage protocol: every message the shell and a stage exchange, the value types of
-// their fields, the named vocabularies and the limits. Writers, the stage inbox and the engine's codec
+// their fields, the named vocabularies and the limits. Writers, the stage inbox and the brain's codec
 // all read these tables, so both stages and the shell agree on one language.
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 // The shell's typed form of a message the stage sends, with the payload records only the shell reads
-// (the others are shared with the engine). The stage inbox builds these from admitted texts; the pet
+// (the others are shared with the brain). The stage inbox builds these from admitted texts; the pet
 // controller and the stage link act on them.
 #include "protocol/Kinds.h"
 #include "protocol/StagePayloads.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The payload records of the messages a stage sends the shell: one record per message, the same for
-// the engine that writes them and the shell that reads them. Field names say what a value is; where
+// the brain that writes them and the shell that reads them. Field names say what a value is; where
 // the wire's key is shorter ("a" for a ball's alpha, "name" for a touch's gesture) the codec and the
 // inbox map it. "want" carries a StageWant, a record of the world geometry.
 #include "protocol/Kinds.h"

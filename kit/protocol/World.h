@@ -1,6 +1,6 @@
 #pragma once
 // The desktop as one coordinate space, the world: logical points, origin at the top left of the
-// primary display, x to the right, y downward. Every window, stage and engine part uses it; the
+// primary display, x to the right, y downward. Every window, stage and brain part uses it; the
 // functions here are pure and keep no state.
 #include "platform/RawEnum.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A character's rig as the native stage reads it from the stage manifest (assets/manifest.json): the
 // model nodes that are its hips, chest, neck and head, whether its skeleton is four-legged, and the
-// travel speed of the in-place clip behind each slot. The engine's character reader owns the entry's
+// travel speed of the in-place clip behind each slot. The brain's character reader owns the entry's
 // full checks; this reader takes only these keys and refuses silently by giving no value.
 #include "rig/CharacterSlots.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The native stage's own reading of a character file (data/characters/<name>.json): the model path,
 // the slots with their clip names and their order in the file, and the optional eyelids and jaw. The
-// engine's character reader checks the same file in full and explains its refusals; this one takes
+// brain's character reader checks the same file in full and explains its refusals; this one takes
 // only the four keys the native drawing needs ("model", "slots", "eyes", "jaw"), checks only what it
 // uses, and refuses silently by giving no value.
 //

@@ -34,7 +34,7 @@ Vec3d normalised(Vec3d v) {
 
 } // namespace
 
-// The engine's character reader checks the same object more strictly (lower-case colours only, and an
+// The brain's character reader checks the same object more strictly (lower-case colours only, and an
 // "up" that must be a unit vector whenever it is given); this one keeps the native stage's leniency.
 std::optional<Eyelids> Eyelids::read(const nlohmann::json* value) {
     if (!value || !value->is_object() || value->empty()) return std::nullopt;

@@ -20,7 +20,7 @@ constexpr double unreached = std::numeric_limits<double>::infinity();
 
 } // namespace
 
-// The engine's character reader refuses exactly the same jaws (with a sentence); this reader keeps
+// The brain's character reader refuses exactly the same jaws (with a sentence); this reader keeps
 // only whether it refused.
 std::optional<Jaw> Jaw::read(const nlohmann::json* value) {
     if (!value || !value->is_object() || value->empty()) return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 // Counts, display frame by display frame, how the native stage kept pace while the pet walked: walking
-// frames, late frames, frames whose step the engine clamps, the largest gap, and up to eight detailed
+// frames, late frames, frames whose step the brain clamps, the largest gap, and up to eight detailed
 // hitches for diagnostics. Times are milliseconds from the caller's clock.
 #include <cstdint>
 #include <vector>
@@ -9,7 +9,7 @@ namespace pelorix {
 
 struct WalkHitches {
     static constexpr std::size_t kept = 8;
-    static constexpr double clampGap = 100; // ms after which the engine clamps its step
+    static constexpr double clampGap = 100; // ms after which the brain clamps its step
 
     struct Hitch {
         std::int64_t leg = 0;

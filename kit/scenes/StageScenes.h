@@ -5,7 +5,7 @@
 //
 // It reads the stage through its view and changes it only by orders; the visitor itself (its body or
 // its placeholder figure, its place and its recognizer) is its own. It joins the stage's steps as one
-// of its parts (engine/StagePart.h): the shell's "partner", "scene", "sceneStop", "carry" and "duo"; the partner's share of the
+// of its parts (core/StagePart.h): the shell's "partner", "scene", "sceneStop", "carry" and "duo"; the partner's share of the
 // pointer and the button; the frame step after the walker (the own pet's offset in a scene, then the
 // parcel); the visitor, the scene's props, the ball and the parcel in the frame record.
 #include "character/Body.h"

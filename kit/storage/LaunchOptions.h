@@ -49,7 +49,7 @@ struct LaunchOptions {
     std::string run = "main";
     Feed feed = Feed::mix;
     bool scene = true;
-    // The native stage with the in-process engine: on this desktop a web stage would embed a whole
+    // The native stage with the in-process brain: on this desktop a web stage would embed a whole
     // browser engine per pet. "web" and "native" stay choices.
     Stage stage = Stage::brain;
     bool visible = false;

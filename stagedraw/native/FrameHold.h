@@ -47,7 +47,7 @@ class FrameHold {
     bool samples() const { return skinSamples_.has_value(); }
     // Keeps what a frame just drawn showed.
     void mark(const GLTFModel* model, const NativeScene* built, Size size);
-    // Whether a frame may show the last one again: the engine allows it, the description is the one
+    // Whether a frame may show the last one again: the brain allows it, the description is the one
     // drawn (but for its times and look, and while the pet sleeps (`asleep`) its poses), nothing moves
     // by itself (effects or props, asked only once the description allows a hold; lids or worn items)
     // and the skin has not moved: by half a device pixel, or asleep by the sleeping step.

@@ -121,7 +121,7 @@ void NativeBrainLink::send(std::string_view text) {
 bool NativeBrainLink::needsLookup(const ShellMessage& message) const {
     const auto* partner = message.as<Message::Partner>();
     if (!partner || !brain_) return false;
-    // Only partner texts wait behind a lookup; the rest go on to the engine.
+    // Only partner texts wait behind a lookup; the rest go on to the brain.
     if (friendLoading_) return true;
     return partner->on && partner->known && !brain_->knows(partner->character) &&
            !friendsTried_.count(partner->character);
@@ -148,7 +148,7 @@ void NativeBrainLink::begin(const ShellMessage::Init& init) {
     brain_.reset();
     held_.clear();
     friendLoading_.reset();
-    // A new engine knows no partner yet: every partner may be looked up again.
+    // A new brain knows no partner yet: every partner may be looked up again.
     friendsTried_.clear();
     readyPosted_ = false;
     inbox_.newPage();
@@ -192,7 +192,7 @@ void NativeBrainLink::begin(const ShellMessage::Init& init) {
 }
 
 void NativeBrainLink::engineMade() {
-    // The first frame is drawn before the engine's first answers go out, so that "ready" follows
+    // The first frame is drawn before the brain's first answers go out, so that "ready" follows
     // "hello" directly.
     replayWaiting(false);
     stage_.draw(uptime());
@@ -272,10 +272,10 @@ void NativeBrainLink::replayWaiting(bool postAnswers) {
         if (postAnswers) {
             hand(message);
         } else if (brain_) {
-            // Held back with the engine's other messages until the first frame is drawn.
+            // Held back with the brain's other messages until the first frame is drawn.
             if (const auto answer = brain_->receive(message, uptime() - born_)) held_.push_back(*answer);
         }
-        // A message may end the engine's session (never today); what is left keeps waiting then.
+        // A message may end the brain's session (never today); what is left keeps waiting then.
         if (!brain_) {
             for (auto& rest : pending)
                 keep(std::move(rest));
@@ -315,7 +315,7 @@ void NativeBrainLink::drawn() {
     brain_->seePartner(std::move(partner.zones), partner.head ? std::optional<Brain::Stage::Point>(
                                                                     Brain::Stage::Point{partner.head->x, partner.head->y})
                                                               : std::nullopt);
-    // While a ladder is drawn the engine keeps the pet's hips on it.
+    // While a ladder is drawn the brain keeps the pet's hips on it.
     if (lastFrame_ && std::any_of(lastFrame_->props.begin(), lastFrame_->props.end(),
                                   [](const FrameDescription::Prop& p) { return p.id == "ladder"; })) {
         const auto hips = stage_.windowPoint("hips");
@@ -347,8 +347,8 @@ std::pair<Brain::Stage::Sight, std::vector<Brain::Zones::FlatZone>> NativeBrainL
     seen.mouth = middle("mouth");
     std::weak_ptr<const bool> alive = alive_;
     seen.pick = [this, alive](double x, double y) { return alive.lock() ? stage_.pick(x, y) : false; };
-    // The stage lays its window where the engine asked and draws it there at once: the shell hears of
-    // the move, and tells the engine, only after this picture is on the screen.
+    // The stage lays its window where the brain asked and draws it there at once: the shell hears of
+    // the move, and tells the brain, only after this picture is on the screen.
     if (const auto& corner = stage.framing().corner()) seen.window = Brain::StageSight::Point{corner->x, corner->y};
     return {std::move(seen), std::move(flat)};
 }

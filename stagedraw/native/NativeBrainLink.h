@@ -1,11 +1,11 @@
 #pragma once
-// The behaviour engine running in the app, beside the native stage. Toward the shell the link behaves
+// The brain running in the app, beside the native stage. Toward the shell the link behaves
 // exactly like a stage page: it takes the shell's texts, and hands back the stage's messages, admitted
-// and typed, starting with "hello" and, once the first frame is on screen, "ready". Toward the engine
-// it decodes the texts, feeds them in, steps the engine once per frame of the stage, hands each frame
-// record to the stage, tells the engine what was drawn and writes the engine's messages as texts.
+// and typed, starting with "hello" and, once the first frame is on screen, "ready". Toward the brain
+// it decodes the texts, feeds them in, steps the brain once per frame of the stage, hands each frame
+// record to the stage, tells the brain what was drawn and writes the brain's messages as texts.
 //
-// When the shell's init text arrives the link has the stage load the character, builds the engine
+// When the shell's init text arrives the link has the stage load the character, builds the brain
 // from the stage folder and replays what arrived meanwhile. For two-pet scenes it looks a partner's
 // clips up on demand; for hunts it measures the prey characters.
 //
@@ -37,7 +37,7 @@ class NativeBrainLink {
     using Clock = std::function<double()>;
     using ShellMessage = Brain::Bridge::ShellMessage;
 
-    // The most shell messages kept waiting, for the engine or behind a partner's lookup.
+    // The most shell messages kept waiting, for the brain or behind a partner's lookup.
     static constexpr std::size_t mostWaiting = 500;
 
     // How the link learns about other characters of the stage folder.
@@ -60,7 +60,7 @@ class NativeBrainLink {
     NativeBrainLink(const NativeBrainLink&) = delete;
     NativeBrainLink& operator=(const NativeBrainLink&) = delete;
 
-    // Starts a session: the stage's frames become the engine's, and "hello" goes out next turn.
+    // Starts a session: the stage's frames become the brain's, and "hello" goes out next turn.
     void load();
     // One shell text.
     void send(std::string_view text);
@@ -73,9 +73,9 @@ class NativeBrainLink {
     std::function<void(const std::string&)> onText;
     // Whether the system asks for reduced motion.
     std::function<bool()> reducedMotion = [] { return false; };
-    // The random source the engine is built with.
+    // The random source the brain is built with.
     Brain::Random random = Brain::system;
-    // The owner's last word on the engine's setup before the engine is made (its time zone, and in
+    // The owner's last word on the brain's setup before the brain is made (its time zone, and in
     // tests its wall clock).
     std::function<void(Brain::StageSetup&)> prepare;
 
@@ -89,8 +89,8 @@ class NativeBrainLink {
     const StageInbox& inbox() const { return inbox_; }
     const std::optional<FrameDescription>& lastFrame() const { return lastFrame_; }
     int loadGeneration() const { return loadGeneration_; }
-    // Whether the session is still starting: from `load()` until its engine is made or its start
-    // failed. The character's files are read and the engine is built meanwhile, which takes long on
+    // Whether the session is still starting: from `load()` until its brain is made or its start
+    // failed. The character's files are read and the brain is built meanwhile, which takes long on
     // a loaded machine.
     bool settingUp() const { return settingUp_; }
 
@@ -108,7 +108,7 @@ class NativeBrainLink {
     bool needsLookup(const ShellMessage& message) const;
     void keep(ShellMessage message);
     void hand(const ShellMessage& message);
-    // Hands the waiting texts on; `post` sends the engine's answers at once.
+    // Hands the waiting texts on; `post` sends the brain's answers at once.
     void replayWaiting(bool post = true);
     void frame(double t);
     void drawn();
@@ -116,7 +116,7 @@ class NativeBrainLink {
     std::optional<std::string> ready(const std::vector<Brain::Zones::FlatZone>& zones);
     std::optional<Probe> probePoints();
     void post(const Brain::Bridge::StageMessage& message);
-    // Sends what the engine has to say: the held answers, then its queue.
+    // Sends what the brain has to say: the held answers, then its queue.
     void postEngine();
     void deliver(std::optional<std::string> text);
     void fail(const std::string& message);
@@ -142,7 +142,7 @@ class NativeBrainLink {
     std::optional<std::string> friendLoading_;
     double firstFrameMs_ = 0;
     std::vector<std::string> outgoing_;
-    // The engine's answers to the texts replayed when it was made, sent after the first frame.
+    // The brain's answers to the texts replayed when it was made, sent after the first frame.
     std::vector<Brain::Bridge::StageMessage> held_;
     bool flushOwed_ = false;
     // The drawn frame whose body probe found nothing: probing it again would find nothing again.

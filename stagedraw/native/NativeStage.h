@@ -2,7 +2,7 @@
 // The native way of drawing the pet: one object per pet window that owns a scene graph with the
 // character in it, steps it once per frame and draws it with the GL renderer into its surface (the
 // app's window, or an off-screen context). It loads a character from the stage folder, applies the
-// behaviour engine's frame descriptions (or, without the engine, the pet's activity state), advances
+// brain's frame descriptions (or, without the brain, the pet's activity state), advances
 // the pose, places the body, frames the view around the pet window, answers whether the pet covers a
 // point from the drawn pixels, and holds frames that would show nothing new.
 //
@@ -87,7 +87,7 @@ class NativeStage {
 
     // The view's size in points and the window area's offset inside it, from the view's top left.
     using Laid = native::Laid;
-    // The engine's leave to hold unchanged frames, and whether the pet is out of sight.
+    // The brain's leave to hold unchanged frames, and whether the pet is out of sight.
     using MayHold = native::MayHold;
     // What a chore prop asks of the body.
     using ChoreBody = native::ChoreBody;
@@ -179,7 +179,7 @@ class NativeStage {
     std::vector<Brain::Zones::FlatZone> ownZones() const;
     std::optional<Pixels> readBack(double t);
 
-    // ---- Hooks of the engine link ----
+    // ---- Hooks of the brain link ----
     std::function<void(double)> onFrame;
     std::function<void()> onDrawn;
     bool brainDriven = false;

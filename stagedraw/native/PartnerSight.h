@@ -1,7 +1,7 @@
 #pragma once
 // Where the partner pet was drawn beside the pet, seen for touches: its touch zones flattened into the
 // window (from its figure's zones file, or the placeholder figure's body and head) and its head's
-// middle. The engine hit-tests the pointer against these zones as it does against the pet's own.
+// middle. The brain hit-tests the pointer against these zones as it does against the pet's own.
 #include "character/Zones.h"
 #include "native/NativeProps.h"
 #include "scene/StageGeometry.h"

@@ -1,5 +1,5 @@
 #pragma once
-// What the engine learns of the stage folder's prey before a hunt: which characters are prey, and
+// What the brain learns of the stage folder's prey before a hunt: which characters are prey, and
 // how each is proportioned.
 #include "brain/StageSetup.h"
 

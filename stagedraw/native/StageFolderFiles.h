@@ -18,7 +18,7 @@ inline constexpr std::uintmax_t largestModelFile = std::uintmax_t(64) << 20; // 
 // The whole file, or nothing when it is no regular file, is larger than `most` bytes or cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& file, std::uintmax_t most);
 
-// The stage folder as the engine's setup reads it: paths relative to the folder, data files only.
+// The stage folder as the brain's setup reads it: paths relative to the folder, data files only.
 Brain::StageSetup::Files stageFiles(std::filesystem::path root);
 
 // A character id names files of the stage folder: it must be non-empty and hold only lowercase

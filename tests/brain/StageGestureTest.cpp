@@ -115,7 +115,7 @@ TEST(StageGestures, ACursorRightAfterTheWindowMovedIsLookedUpInThePictureDrawnBe
 }
 
 // A stage that lays its own window draws the pet in the new, larger window before the shell has heard
-// of it; the shell's question after it tells the engine of the move is about that picture, unshifted.
+// of it; the shell's question after it tells the brain of the move is about that picture, unshifted.
 TEST(StageGestures, ACursorAfterTheWindowMovedIsLookedUpWhereThePictureWasDrawn) {
     const WorldRect was{1584, 880, 240, 200}, grown{1559, 785, 278, 295};
     struct Case {

@@ -2,7 +2,7 @@
 //          [--shot FILE.png]
 //
 // Shows a pet of a stage folder on the desktop (X11): the native stage draws it in a frameless,
-// transparent window and the in-process engine moves it, as the app does. The shell's part is played
+// transparent window and the in-process brain moves it, as the app does. The shell's part is played
 // here in its simplest form: the init, the screens, the pet's state; --walk asks the pet to walk to a
 // screen x, --sleep-at puts it to sleep after so many seconds. --seconds ends the run (else it runs
 // until closed); --shot writes the last drawn frame as a PNG picture when it ends.

@@ -1,4 +1,4 @@
-// The actions and reactions files, read together as the engine's setup reads them: first on their
+// The actions and reactions files, read together as the brain's setup reads them: first on their
 // own, then once with each checked character's slots, since a plan may play a slot that only some
 // characters hold a clip for.
 #include "StageCheck.h"

@@ -1,4 +1,4 @@
-// The two-pet scenes file, read against the actions catalogue as the engine's setup reads it, once on
+// The two-pet scenes file, read against the actions catalogue as the brain's setup reads it, once on
 // its own and once with each checked character's slots. At run time a refused scenes file is dropped
 // without a word, so this is where its author learns why.
 #include "StageCheck.h"
@@ -26,7 +26,7 @@ void checkScenes(Report& report, const StageContext& context) {
     using namespace Brain;
     auto bytes = readFile(context.folder / scenesFile);
     if (!bytes) {
-        // The engine runs without scenes then; only the pair's scenes are missing.
+        // The brain runs without scenes then; only the pair's scenes are missing.
         report.lines.push_back(std::string(scenesFile) + ": none, so two pets play no scenes together");
         return;
     }

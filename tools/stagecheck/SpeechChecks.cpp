@@ -1,5 +1,5 @@
-// The everyday-life files: the gestures file, without which the engine is not built, and the
-// speech and voice files, which the engine drops whole at their first fault without a word. Here
+// The everyday-life files: the gestures file, without which the brain is not built, and the
+// speech and voice files, which the brain drops whole at their first fault without a word. Here
 // each fault is told, so that authors see what the pet would silently lose.
 #include "StageCheck.h"
 

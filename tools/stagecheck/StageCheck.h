@@ -1,5 +1,5 @@
 #pragma once
-// Checks a stage folder file by file, with the readers the engine and the native stage use.
+// Checks a stage folder file by file, with the readers the brain and the native stage use.
 #include <filesystem>
 #include <optional>
 #include <string>

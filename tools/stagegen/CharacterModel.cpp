@@ -498,7 +498,7 @@ OrderedJson manifestEntryOf(const Character& c, const OrderedJson& clips) {
     return entry;
 }
 
-// The character file: paths, slots in the engine's order, clip groups, eyes, jaw and the rest as
+// The character file: paths, slots in the brain's order, clip groups, eyes, jaw and the rest as
 // described.
 OrderedJson characterFileOf(const Character& c) {
     const std::string folder = c.id + "/";

@@ -1,4 +1,4 @@
-// stagemodels STAGE_FOLDER: reads every character model of the stage folder with the engine's glTF
+// stagemodels STAGE_FOLDER: reads every character model of the stage folder with the brain's glTF
 // reader and checks what the manifest promises of it: one skinned primitive, the manifest's clips
 // with their lengths, an idle pose standing on y = 0 with the hips above it, and zones that give the
 // pet a place to aim at for every zone name when it is seen from the front; a climbing clip must hold

@@ -1,4 +1,4 @@
-// The web stage's page program: the same stage and engine link as the app's native stage, drawing
+// The web stage's page program: the same stage and brain link as the app's native stage, drawing
 // on the page's WebGL 2 canvas. Shell texts come in through the page's receive function; the stage's
 // texts go out to the page's "stage" handler. The page's loader fills the stage folder at /stage
 // before this runs.

@@ -1,6 +1,6 @@
 #pragma once
 // The pet's stages on Linux: the native stage drawing into its own window (which becomes the pet's
-// panels, PetWindows) and the in-process engine beside it, or the web stage's view in its place.
+// panels, PetWindows) and the in-process brain beside it, or the web stage's view in its place.
 #include "pet/PetStage.h"
 #include "pet/qt/PetWindows.h"
 #include "pet/qt/WebStageView.h"

@@ -68,7 +68,7 @@ TEST_F(Clicks, APositiveHitOpensALeaseThatEndsWhenTheStageStopsAnswering) {
 }
 
 TEST_F(Clicks, APointerRestingOnThePetKeepsItClickableWhileItFallsAsleep) {
-    // A stand-in engine that sees the pet under every sample.
+    // A stand-in brain that sees the pet under every sample.
     maker.lastBrain->onSent = [this](std::string_view text) {
         if (text.rfind("{\"t\":\"cursor\"", 0) == 0)
             PetProbe(*pet).received(
@@ -115,7 +115,7 @@ struct RestingPointer : ::testing::Test {
         pet->start([](bool) {});
         PetProbe(*pet).received({StageMessage::Hello{1, "r1"}});
         PetProbe(*pet).received({StageReady{}});
-        // A stand-in engine that sees the pet under every sample inside its window.
+        // A stand-in brain that sees the pet under every sample inside its window.
         maker.lastBrain->onSent = [this](std::string_view text) {
             if (text.rfind("{\"t\":\"cursor\"", 0) == 0)
                 PetProbe(*pet).received(
@@ -182,7 +182,7 @@ TEST_F(RestingPointer, AMainLoopHeldUpPastTheLeaseLetsNoClickOfARestingPointerTh
     for (const bool timersFirst : {false, true}) {
         start(LaunchOptions::Feed::mix);
         desktop.timersFirst = timersFirst;
-        // The stage answers on the main loop's next turn, as the engine's messages come. The loop is
+        // The stage answers on the main loop's next turn, as the brain's messages come. The loop is
         // held up (a slow frame, a busy display server) for `hold` seconds right after a question.
         double hold = 0;
         maker.lastBrain->onSent = [this, &hold](std::string_view text) {

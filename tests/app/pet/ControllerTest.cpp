@@ -221,12 +221,12 @@ TEST(PetControllerRecovery, AnEngineStillStartingIsWaitedForHoweverLongItTakes) 
     Pet p;
     p.maker.canWeb = true;
     ASSERT_TRUE(p.start());
-    // A loaded machine reads the character and builds the engine slowly.
+    // A loaded machine reads the character and builds the brain slowly.
     p.brain().busy = true;
     p.desktop.advance(300);
     EXPECT_EQ(PetProbe(*p.pet).counts().stalls, 0);
     EXPECT_FALSE(PetProbe(*p.pet).stage().fellBack());
-    // Built, the engine has its own ten seconds for the first frame.
+    // Built, the brain has its own ten seconds for the first frame.
     p.brain().busy = false;
     p.desktop.advance(9.5);
     EXPECT_FALSE(PetProbe(*p.pet).stage().fellBack());
@@ -264,7 +264,7 @@ struct Logged {
 };
 
 TEST(PetControllerRecovery, WithoutAnInstalledWebStageANativeStageThatCannotStartFailsVisibly) {
-    // The engine stalls, or reports that it could not set itself up.
+    // The brain stalls, or reports that it could not set itself up.
     for (const bool stall : {true, false}) {
         SCOPED_TRACE(stall ? "stall" : "start error");
         Logged log;

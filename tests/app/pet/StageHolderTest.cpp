@@ -42,7 +42,7 @@ TEST(StageHolder, StartsTheOneStageTheLaunchAndTheDesktopAllow) {
         bool started, native, engine, web;
     };
     const Case cases[] = {
-        {"native with its engine", StageKind::brain, true, true, true, true, true, true, false},
+        {"native with its brain", StageKind::brain, true, true, true, true, true, true, false},
         {"native alone", StageKind::native, true, true, true, true, true, false, false},
         {"web by choice", StageKind::web, true, true, true, true, false, false, true},
         {"web where the native stage cannot draw", StageKind::brain, false, true, true, true, false, false, true},

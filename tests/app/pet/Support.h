@@ -1,7 +1,7 @@
 #pragma once
 // A scripted desktop and scripted stages for the pet controller: clocks that the test moves, timers
 // that fire when the test advances time, panels that remember what was done to them, and a stage
-// whose engine link records the texts it was sent.
+// whose brain link records the texts it was sent.
 #include "pet/CursorFeed.h"
 #include "pet/PetController.h"
 #include "pet/PetProbe.h"
@@ -296,7 +296,7 @@ struct FakeChannel final : WebStage {
     bool isFrozen = false;
     bool* tornDownSeen = nullptr;
     void load() override { ++loads; }
-    // Told of each text after it was recorded: a stand-in engine may answer it.
+    // Told of each text after it was recorded: a stand-in brain may answer it.
     std::function<void(std::string_view)> onSent;
     void send(std::string_view text) override {
         sent.emplace_back(text);

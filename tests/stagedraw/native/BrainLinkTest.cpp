@@ -1,5 +1,5 @@
-// The in-process engine link on the shipped stage folder: the session's first texts, the waiting
-// rules for texts that arrive before the engine or behind a partner's lookup, and the setup's errors.
+// The in-process brain link on the shipped stage folder: the session's first texts, the waiting
+// rules for texts that arrive before the brain or behind a partner's lookup, and the setup's errors.
 #include "StageSupport.h"
 #include "brain/StageSetup.h"
 #include "native/NativeBrainLink.h"
@@ -79,7 +79,7 @@ TEST(BrainLink, TextsBeforeTheInitAreDroppedAndTextsAfterItWaitBehindIt) {
     bench.tasks.run();
     ASSERT_NE(bench.link->brain(), nullptr);
     EXPECT_TRUE(bench.link->waiting().empty());
-    // The engine answers every cursor it hears with a hit: only the third reached it.
+    // The brain answers every cursor it hears with a hit: only the third reached it.
     std::vector<std::uint64_t> hits;
     for (const auto& m : bench.heard)
         if (const auto* hit = m.as<StageMessage::Hit>()) hits.push_back(hit->seq);
@@ -102,7 +102,7 @@ TEST(BrainLink, RenderDrawsAtOnceAndIsNeverQueued) {
     bench.link->load();
     bench.send({{"t", "render"}});
     bench.send({{"t", "stats"}});
-    // Only the other asks wait for the engine.
+    // Only the other asks wait for the brain.
     ASSERT_EQ(bench.link->waiting().size(), 1u);
     EXPECT_EQ(bench.link->waiting()[0].kind(), "stats");
 }
@@ -118,7 +118,7 @@ TEST(BrainLink, APartnerTextWaitsForItsLookupWhileOtherTextsGoOn) {
     bench.send(partner("dragon_young"));
     EXPECT_EQ(bench.link->friendLoading(), std::optional<std::string>("dragon_young"));
     EXPECT_EQ(bench.link->waiting().size(), 1u);
-    // A second partner text waits behind the lookup; a cursor goes straight to the engine.
+    // A second partner text waits behind the lookup; a cursor goes straight to the brain.
     bench.send(partner("sheep"));
     bench.send(cursor(9));
     EXPECT_EQ(bench.link->waiting().size(), 2u);
@@ -128,7 +128,7 @@ TEST(BrainLink, APartnerTextWaitsForItsLookupWhileOtherTextsGoOn) {
         if (const auto* h = m.as<StageMessage::Hit>(); h && h->seq == 9) hit = true;
     EXPECT_TRUE(hit);
 
-    // Both partners were looked up in turn, and both texts reached the engine after their lookups.
+    // Both partners were looked up in turn, and both texts reached the brain after their lookups.
     EXPECT_EQ(bench.lookups, 2);
     EXPECT_TRUE(bench.link->waiting().empty());
     EXPECT_FALSE(bench.link->friendLoading());
@@ -168,7 +168,7 @@ TEST(BrainLink, ANewInitForgetsThePartnersTried) {
     EXPECT_TRUE(bench.link->friendsTried().empty());
     bench.tasks.run();
     ASSERT_NE(bench.link->brain(), nullptr);
-    // The new engine knows no partner, so the partner is looked up again.
+    // The new brain knows no partner, so the partner is looked up again.
     bench.send(partner("dragon_young"));
     bench.tasks.run();
     EXPECT_EQ(bench.lookups, 2);
@@ -179,7 +179,7 @@ TEST(BrainLink, OnlyTheLastOfTwoQuickInitsBuildsAnEngine) {
     bench.link->load();
     bench.send(init("fox"));
     bench.send(init("dragon_young"));
-    // Reading the character and building the engine is the session's start, however long it takes.
+    // Reading the character and building the brain is the session's start, however long it takes.
     EXPECT_TRUE(bench.link->settingUp());
     bench.tasks.run();
     EXPECT_FALSE(bench.link->settingUp());

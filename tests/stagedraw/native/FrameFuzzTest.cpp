@@ -1,4 +1,4 @@
-// Frame records from the engine's fuzz corpus and from the engine itself, mutated field by field to
+// Frame records from the brain's fuzz corpus and from the brain itself, mutated field by field to
 // numbers that are no numbers or are huge, and byte by byte: applying them never crashes, and the
 // scene keeps numbers in every transform and draws.
 #include "brain/StageFolder.h"
@@ -25,7 +25,7 @@ std::vector<FD> corpus() {
     for (const auto& entry : fs::directory_iterator(fs::path(PELORIX_SOURCE_DIR) / "fuzz" / "seeds" / "effects_frames"))
         if (const auto text = native::readFile(entry.path(), 1 << 20))
             if (auto frame = FrameCoding::decode<FD>(*text)) out.push_back(std::move(*frame));
-    // The engine's own records of a pet greeted, poked and walking.
+    // The brain's own records of a pet greeted, poked and walking.
     Brain::StageReplay::Options options;
     options.frames = true;
     options.fps = 10;
@@ -135,7 +135,7 @@ TEST(FrameFuzz, HostileRecordsNeverBreakTheScene) {
         }
         ++applied;
         const bool kept = finite(stage.nodes().scene());
-        // Back to a sane record, as the engine's next frame would be.
+        // Back to a sane record, as the brain's next frame would be.
         stage.apply(seeds.front());
         stage.advance(1.0 / 60);
         return kept && finite(stage.nodes().scene());

@@ -1,5 +1,5 @@
-// A partner pet beside the fox, driven by the engine through the link and drawn off-screen: the
-// partner's touch zones reach the engine from the drawn figure (or the placeholder), a touch there is
+// A partner pet beside the fox, driven by the brain through the link and drawn off-screen: the
+// partner's touch zones reach the brain from the drawn figure (or the placeholder), a touch there is
 // told to the shell, and a greeting and the tossed ball are drawn with both pets whole on the ground,
 // written as pictures to be looked at.
 #include "StageSupport.h"
@@ -18,7 +18,7 @@ using nlohmann::json;
 
 constexpr double pairHeight = 140;
 
-// The fox alone on a display, idle and not wandering, with the engine behind it.
+// The fox alone on a display, idle and not wandering, with the brain behind it.
 struct PairBench : StageBench {
     std::unique_ptr<NativeBrainLink> link;
     std::vector<StageMessage> heard;
@@ -109,7 +109,7 @@ TEST(PartnerDraw, TheDrawnPartnersZonesReachTheEngineAndAPokeThereIsTold) {
         s.partner(modelled);
         s.run(0.3);
         ASSERT_TRUE(s.link->brain()->scenes().shown());
-        // Where the engine put the partner's feet: from its record, or the placeholder's prop.
+        // Where the brain put the partner's feet: from its record, or the placeholder's prop.
         double feetX = 0, feetY = 0;
         if (modelled) {
             ASSERT_TRUE(s.last().partner);
@@ -199,7 +199,7 @@ TEST(PartnerDraw, AGreetingAndTheBallShowBothPetsWholeOnTheGround) {
         EXPECT_EQ(columnCover(image, image.width - 1), 0);
         EXPECT_GT(std::min(mine->top, theirs->top), 0);
 
-        // The ball held, then in flight between them, drawn where the engine puts it.
+        // The ball held, then in flight between them, drawn where the brain puts it.
         s.send({{"t", "sceneStop"}});
         s.run(0.8);
         s.send({{"t", "duo"}, {"what", "hold"}, {"ms", 0}, {"height", "mid"}, {"outcome", "none"}});

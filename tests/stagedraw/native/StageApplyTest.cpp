@@ -1,4 +1,4 @@
-// Applying the engine's frame records to the stage, and the pet state without the engine.
+// Applying the brain's frame records to the stage, and the pet state without the brain.
 #include "StageSupport.h"
 
 namespace pelorix::testing {
@@ -225,7 +225,7 @@ TEST(StageApply, WithoutTheEngineTheStateSendsThePetToSleep) {
     EXPECT_FALSE(s.stage->character().player()->asleep());
     s.stage->brainDriven = true;
     s.stage->show(PetState::asleepIdle, false);
-    EXPECT_FALSE(s.stage->character().player()->asleep()) << "the engine decides when an engine-driven pet sleeps";
+    EXPECT_FALSE(s.stage->character().player()->asleep()) << "the brain decides when a brain-driven pet sleeps";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Drawing with an off-screen context: the frame loop, the hold rule, picking and reading back, windows
-// of no size or of a huge size, and the engine link's "ready".
+// of no size or of a huge size, and the brain link's "ready".
 #include "gl/GlRenderer.h"
 #include "gl/GlRenderer.h"
 #include "native/NativeBrainLink.h"
@@ -130,7 +130,7 @@ TEST(StageDraw, AnUnchangedRecordHoldsTheFrameAndAChangeDrawsIt) {
     d.stage->mayHold.allowed = false;
     const auto refused = d.stage->frames().drawn();
     d.drawFor(0.1);
-    EXPECT_EQ(d.stage->frames().drawn(), refused + 6) << "the engine may forbid holding";
+    EXPECT_EQ(d.stage->frames().drawn(), refused + 6) << "the brain may forbid holding";
 }
 
 // The window system resizes the window after the picture for its new size went to it at the old size,
@@ -603,7 +603,7 @@ TEST(StageDraw, TheLinkSaysHelloThenReadyWithTheZonesAims) {
     EXPECT_EQ(ready->body.x, std::floor(hips->x + 0.5));
     EXPECT_GT(ready->outside.x, ready->body.x + 12);
     EXPECT_EQ(ready->outside.y, ready->body.y);
-    // What was drawn is what the engine sees: a cursor on the body hits it.
+    // What was drawn is what the brain sees: a cursor on the body hits it.
     const int drawn = l.surface->begun;
     l.clock += 0.1;
     l.stage->draw(l.clock);

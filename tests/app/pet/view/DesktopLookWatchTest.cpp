@@ -109,7 +109,7 @@ TEST(DesktopLookWatch, ReadsThePortalWithoutWaitingAndFollowsItsChanges) {
 }
 
 // The one watch drives the app model's reduce-motion setting (which the menu panel and the stage-up
-// show read), and the model hands each change to the pet: its engine and its wandering.
+// show read), and the model hands each change to the pet: its brain and its wandering.
 TEST(DesktopLookWatch, TheDesktopsReduceMotionReachesThePetThroughTheModel) {
     (void)viewtest::app();
     PrivateBus bus;

@@ -1,5 +1,5 @@
 // The pet on a (virtual) X desktop, as the program runs it: the controller with the Qt and X11
-// desktop, the native stage and its in-process engine on the shipped stage folder, and real pointer
+// desktop, the native stage and its in-process brain on the shipped stage folder, and real pointer
 // events from XTest (xdotool). A click beside the pet reaches the window below; a click on the pet
 // reaches the stage as a press and pokes it; a drag lifts and drops it. The first messages arrive in
 // order, and the real run keeps its needs and pet time in its data folder.

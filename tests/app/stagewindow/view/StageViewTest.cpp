@@ -1,4 +1,4 @@
-// The native stage in a window of a (virtual) X display, driven by the in-process engine on the
+// The native stage in a window of a (virtual) X display, driven by the in-process brain on the
 // shipped stage folder, as the app drives it: the first texts, the fox idling, walking and falling
 // asleep, picks on its body, a new init, and frames held while nothing moves. The pictures it writes
 // are for looking at.
@@ -55,7 +55,7 @@ std::filesystem::path pictures() {
 
 std::string text(const json& value) { return JSONText::writeJson(value).value(); }
 
-// The app's parts of a pet: the stage in its window, the engine link, the messages the shell hears.
+// The app's parts of a pet: the stage in its window, the brain link, the messages the shell hears.
 struct Pet {
     std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
     native::NativeStageView::Clock clock = [this] {
@@ -182,7 +182,7 @@ TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
     pet.start();
 
     // "hello", then "ready" with the aims of the zones, once the first frame is on screen. On a busy
-    // machine the body may be found on the screen only a frame or two later, after the engine's first
+    // machine the body may be found on the screen only a frame or two later, after the brain's first
     // wish for its window and the clip it starts the pet on, which the shell takes before "ready" as
     // well.
     ASSERT_TRUE(Pet::until([&] { return pet.ready() != nullptr; }, 30));
@@ -197,7 +197,7 @@ TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
     EXPECT_TRUE(pet.ready()->aim("tail"));
     EXPECT_TRUE(pet.view->window()->isExposed());
 
-    // Idling: drawn where the engine stands it, its hips covered, the window's corners clear.
+    // Idling: drawn where the brain stands it, its hips covered, the window's corners clear.
     Pet::wait(0.5);
     const draw::Image idle = pet.picture("view-idle.png");
     ASSERT_TRUE(idle.valid());
@@ -210,7 +210,7 @@ TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
     EXPECT_TRUE(pet.stage->pick(hips->x, hips->y));
     EXPECT_FALSE(pet.stage->pick(4, 4));
 
-    // Walking: the engine walks the pet across the screen and the window goes with it.
+    // Walking: the brain walks the pet across the screen and the window goes with it.
     ASSERT_TRUE(Pet::until([&] { return !pet.link->lastFrame()->place.walking; }, 60)) << "a wander of its own ends";
     // Toward the wider side of the screen: a wander of its own may have taken the pet near an edge.
     const NativeStage::Point from = *pet.stage->framing().corner();
@@ -233,7 +233,7 @@ TEST(StageView, TheFoxIdlesWalksAndFallsAsleepInItsWindow) {
     const long frames = presented - before;
     ASSERT_GT(fastest, 0);
     // The timer ticks every whole millisecond of its interval; a frame or two more may be asked by what
-    // the engine changed (a clip's start).
+    // the brain changed (a clip's start).
     const double interval = std::round(1000 / fastest) / 1000;
     std::printf("walking for %.2f s at %.0f frames a second: %ld presented\n", took, fastest, frames);
     EXPECT_LE(double(frames), took / interval + 3);
@@ -283,7 +283,7 @@ TEST(StageView, ANewInitForgetsThePartnersTriedAndReadiesAgain) {
     pet.send({{"t", "init"}, {"v", 1}, {"mode", "show"}, {"debug", false}, {"petHeight", 160},
               {"character", "fox"}, {"x", 400}, {"y", 700}, {"facing", 1}});
     EXPECT_TRUE(pet.link->friendsTried().empty());
-    // The new engine's "ready" is not refused as too soon after the last one.
+    // The new brain's "ready" is not refused as too soon after the last one.
     ASSERT_TRUE(Pet::until([&] { return pet.ready() != nullptr; }, 30));
     EXPECT_EQ(pet.link->inbox().dropped().total(), 0);
     EXPECT_FALSE(pet.link->brain()->knows("dragon_young"));
