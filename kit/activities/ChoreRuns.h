@@ -40,8 +40,8 @@ struct HuntRun {
     std::optional<Hunt::Layout> layout;
     double left = 0;
     std::optional<Hunt::Frame> frame;
-    plane::Point preyAt{0, 0};
-    plane::Point origin{0, 0};
+    Plane::Point preyAt{0, 0};
+    Plane::Point origin{0, 0};
 };
 
 struct ChoreRun {
@@ -66,8 +66,8 @@ struct ChoreRun {
     bool deep = false;
     std::optional<double> headShift;
     int way = 0;
-    plane::Point at{0, 0};
-    std::optional<plane::Point> drawn;
+    Plane::Point at{0, 0};
+    std::optional<Plane::Point> drawn;
     double laid = 0;
     double channel = 0;
     double spray = 0;
@@ -99,7 +99,7 @@ struct LadderRun {
     std::optional<Ladder::Climb> timeline;
     bool prop = false;
     bool column = false;
-    std::optional<plane::Point> feet;
+    std::optional<Plane::Point> feet;
     double centre = 0;
     double turned = 0;
     std::optional<Ladder::Reading> cursor;

@@ -24,7 +24,7 @@ struct StageChores;
 class Chores {
   public:
     using View = StageView;
-    using Point = plane::Point;
+    using Point = Plane::Point;
 
     explicit Chores(StageChores& crew) : crew_(crew) {}
 

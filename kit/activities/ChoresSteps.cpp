@@ -22,7 +22,7 @@ void release(const StageView& v, Orders& o) {
         if (v.occupancy().has(by)) o.apply(Order::Occupy{by, false});
 }
 
-plane::Point feetPoint(const StageView& v) {
+Plane::Point feetPoint(const StageView& v) {
     if (const auto d = v.drawnNow()) return {d->ax, d->ay};
     return {v.size().ax, v.size().ay};
 }

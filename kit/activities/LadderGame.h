@@ -21,7 +21,7 @@ struct StageChores;
 class LadderGame {
   public:
     using View = StageView;
-    using Point = plane::Point;
+    using Point = Plane::Point;
 
     explicit LadderGame(StageChores& crew) : crew_(crew) {}
 

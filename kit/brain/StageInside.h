@@ -49,7 +49,7 @@ class StageInside final : public StageView, private Orders, private GameFactsSou
     using Life = StageLife;
     using Sight = StageSight;
     using Prey = StageSetup::ChoreSetup::Prey;
-    using Point = plane::Point;
+    using Point = Plane::Point;
 
     // No stage when the setup's clips give no body.
     static std::unique_ptr<StageInside> make(Setup setup);
