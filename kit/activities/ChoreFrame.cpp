@@ -39,7 +39,7 @@ void Chores::frame(const View& v, Orders& o, Host& h, double dt) {
         return;
     }
     if (run->step == ChoreRun::Step::go) {
-        if (run->nap) {
+        if (crew_.naps.run) {
             if (mode != Mode::stand) end(v, o, h, "declined");
             return;
         }
@@ -106,7 +106,7 @@ void Chores::playStep(const View& v, Orders& o, Host& h, double dt) {
     r.drawn = Point{fx + sx, feet.y + sy};
     if (pet.rest != r.rest) {
         r.rest = pet.rest;
-        if (r.nap && v.body().asleep)
+        if (crew_.naps.run && v.body().asleep)
             o.apply(Order::SleepIn{r.rest == "idle" ? std::nullopt : std::optional<std::string>(r.rest)});
         else
             o.apply(Order::Rest{r.rest});
@@ -247,7 +247,7 @@ bool Chores::onProp(const View& v, Host& h, double x, double y) const {
 bool Chores::button(const View& v, Orders& o, Host& h, bool down, double x, double y) {
     if (!run) return false;
     const bool playing = run->step == ChoreRun::Step::play;
-    const bool held = run->nap && playing && run->play && run->play->holding();
+    const bool held = crew_.naps.run && playing && run->play && run->play->holding();
     const bool onBody = down && held && onPet(h, x, y);
     const auto route = Nap::pressRoute(down ? Nap::PressKind::down : Nap::PressKind::up, playing, held, onBody,
                                        h.petPressed());
@@ -274,7 +274,7 @@ bool Chores::button(const View& v, Orders& o, Host& h, bool down, double x, doub
 
 std::optional<bool> Chores::cursor(const View& v, Host& h, double x, double y) {
     if (run && run->step == ChoreRun::Step::play) {
-        const bool held = run->nap && run->play && run->play->holding();
+        const bool held = crew_.naps.run && run->play && run->play->holding();
         if (!held) return onProp(v, h, x, y);
     }
     return std::nullopt;

@@ -62,8 +62,6 @@ struct ChoreRun {
     std::optional<ChoreProp> prop;
     std::optional<double> away;
     bool ready = true;
-    bool nap = false;
-    bool deep = false;
     std::optional<double> headShift;
     int way = 0;
     Plane::Point at{0, 0};
@@ -73,6 +71,11 @@ struct ChoreRun {
     double spray = 0;
     // When the walk to the spot began: a walk that never arrives ends the run.
     double setOff = 0;
+};
+
+// A nap running in the chores' slot: deep when it began while no frames were drawn.
+struct NapRun {
+    bool deep = false;
 };
 
 struct ChoreState {

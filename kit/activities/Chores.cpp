@@ -85,7 +85,7 @@ std::string Chores::tryNow(const View& v, Orders& o, Host& h, std::string_view k
     case Answer::wait:
         return "wait";
     case Answer::after:
-        if ((run && !run->nap && run->kind == kind) || (crew_.ladder.run && crew_.ladder.run->fun && kind == "tv"))
+        if ((run && !crew_.naps.run && run->kind == kind) || (crew_.ladder.run && crew_.ladder.run->fun && kind == "tv"))
             return "declined";
         return "after";
     case Answer::sulk:
@@ -133,7 +133,7 @@ void Chores::later(const View& v, Orders& o, Host& h) {
     const auto q = *state.queued;
     const double now = v.now();
     const auto a = tryNow(v, o, h, q.kind);
-    const double f = afterWait(!(run && run->nap));
+    const double f = afterWait(!(run && crew_.naps.run));
     if (a == "after") {
         const double deadline = std::max(q.last, q.at + f);
         if (now < deadline) {
@@ -152,7 +152,7 @@ void Chores::stateHeard(const View& v, Orders& o, Host& h, std::optional<PetStat
     const double now = v.now();
     const auto s = v.state();
     if (asleepState(was) && awakeState(s)) state.wokeAt = now;
-    if (!(run && run->nap)) {
+    if (!(run && crew_.naps.run)) {
         if (run && s == PetState::hidden) {
             if (!run->away) run->away = now;
         } else if (run) {
@@ -181,11 +181,13 @@ void Chores::stateHeard(const View& v, Orders& o, Host& h, std::optional<PetStat
 void Chores::begin(const View& v, Orders& o, Host& h) {
     if (!run || !v.walker()) return;
     const double now = v.now();
-    auto play = Play::make(run->scene, now, run->nap ? "sleep" : "", run->nap && run->deep ? "sleep" : "");
+    const auto& nap = crew_.naps.run;
+    auto play = Play::make(run->scene, now, nap ? "sleep" : "", nap && nap->deep ? "sleep" : "");
     const ChoreProp* prop = choreProp(run->scene);
     if (!play || !prop) {
-        if (run->nap) {
+        if (nap) {
             run.reset();
+            crew_.naps.run.reset();
             release(v, o);
             o.apply(Order::Asleep{asleepState(v.state()), h.framesPerSecond() > 0});
         } else {
@@ -196,7 +198,7 @@ void Chores::begin(const View& v, Orders& o, Host& h) {
     run->step = ChoreRun::Step::play;
     run->play = std::move(play);
     run->prop = *prop;
-    if (!run->nap) {
+    if (!nap) {
         const auto line = Speech::LINES::play.find(run->kind);
         if (line != Speech::LINES::play.end()) o.apply(Order::Line{std::string(line->second), false});
     }
@@ -213,9 +215,11 @@ void Chores::end(const View& v, Orders& o, Host& h, std::string_view reason) {
     if (!run) return;
     const ChoreRun r = std::move(*run);
     run.reset();
-    // A hunt lasts as long as its run.
+    // A hunt and a nap last as long as their run.
     const auto hunt = std::move(crew_.hunting.run);
     crew_.hunting.run.reset();
+    const bool nap = crew_.naps.run.has_value();
+    crew_.naps.run.reset();
     release(v, o);
     const double now = v.now();
     const double H = v.shownHeight();
@@ -242,11 +246,11 @@ void Chores::end(const View& v, Orders& o, Host& h, std::string_view reason) {
         o.apply(Order::Resend{});
         o.apply(Order::Window{});
     }
-    if (r.nap) o.apply(Order::SleepIn{std::nullopt});
+    if (nap) o.apply(Order::SleepIn{std::nullopt});
     if (r.rest != "idle") o.apply(Order::Rest{"idle"});
     if (r.walking) o.apply(Order::Motion{"idle"});
     o.apply(Order::Calm{now + 6});
-    if (r.nap) {
+    if (nap) {
         if (v.state() != PetState::hidden) crew_.naps.follow(v, o, h, h.framesPerSecond() > 0);
     } else {
         sendActivity(o, r.kind, reason);

@@ -142,7 +142,7 @@ StagePart::Stillness StageChores::stillness(const View&) const {
     if (ladder.run) return {false, false};
     if (!chore) return {true, false};
     if (chore->phase == "inside" && !chore->shaking) return {true, true};
-    if (chore->nap && chore->step == ChoreRun::Step::play && chore->play && chore->play->holding())
+    if (naps.run && chore->step == ChoreRun::Step::play && chore->play && chore->play->holding())
         return {!chore->shaking, false};
     return {false, false};
 }

@@ -29,18 +29,17 @@ Nap::PressTarget Nap::pressRoute(PressKind kind, bool playing, bool held, bool o
 }
 
 void Naps::follow(const View& v, Orders& o, Host& h, bool drawing) {
-    auto& chore = crew_.chores.run;
     const bool asleep = asleepNow(v.state());
     if (asleep) {
         crew_.ladder.end(v, o, h, false);
         const auto& setup = h.chores();
-        if (!(chore && chore->nap) && !napScene(setup.rig, OwnScenes(setup.scenes.begin(), setup.scenes.end())).empty()) {
+        if (!run && !napScene(setup.rig, OwnScenes(setup.scenes.begin(), setup.scenes.end())).empty()) {
             crew_.chores.end(v, o, h, "declined");
             start(v, o, h, drawing);
         }
     }
-    if (chore && chore->nap && !asleep) wake(v, o, h);
-    if (asleep || !(chore && chore->nap)) o.apply(Order::Asleep{asleep, drawing});
+    if (run && !asleep) wake(v, o, h);
+    if (asleep || !run) o.apply(Order::Asleep{asleep, drawing});
     begin(v, o, h);
 }
 
@@ -55,21 +54,20 @@ void Naps::start(const View& v, Orders& o, Host& h, bool drawing) {
     if (mode == Mode::fall || mode == Mode::carry || mode == Mode::fly) return;
     o.apply(Order::Stop{});
     o.apply(Order::Motion{"idle"});
-    ChoreRun run;
-    run.kind = "bed";
-    run.scene = scene;
-    run.spot = walker->px;
-    run.ready = false;
-    run.nap = true;
-    run.deep = !drawing;
-    run.setOff = v.now();
-    chore = std::move(run);
+    ChoreRun fresh;
+    fresh.kind = "bed";
+    fresh.scene = scene;
+    fresh.spot = walker->px;
+    fresh.ready = false;
+    fresh.setOff = v.now();
+    run = NapRun{!drawing};
+    chore = std::move(fresh);
     occupy(o, Occupant::nap);
 }
 
 void Naps::begin(const View& v, Orders& o, Host& h) {
     auto& chore = crew_.chores.run;
-    if (!chore || !chore->nap || chore->step != ChoreRun::Step::go || chore->ready) return;
+    if (!chore || !run || chore->step != ChoreRun::Step::go || chore->ready) return;
     chore->ready = true;
     crew_.chores.begin(v, o, h);
     if (h.framesPerSecond() == 0 && v.state() != PetState::hidden) o.apply(Order::Snap{});
@@ -77,7 +75,7 @@ void Naps::begin(const View& v, Orders& o, Host& h) {
 
 void Naps::wake(const View& v, Orders& o, Host& h) {
     auto& chore = crew_.chores.run;
-    if (!chore || !chore->nap) return;
+    if (!chore || !run) return;
     if (!chore->play) {
         crew_.chores.end(v, o, h, "declined");
         return;
@@ -90,7 +88,7 @@ void Naps::wake(const View& v, Orders& o, Host& h) {
 
 bool Naps::onProp(const View& v, Host& h, double x, double y) const {
     const auto& chore = crew_.chores.run;
-    if (!chore || !chore->nap || chore->step != ChoreRun::Step::play || !chore->play || !chore->play->holding())
+    if (!chore || !run || chore->step != ChoreRun::Step::play || !chore->play || !chore->play->holding())
         return false;
     return crew_.chores.onProp(v, h, x, y);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Naps: a character with a den or a cave plays it while it sleeps, holding in the scene's sleep until
-// it wakes. A nap is a run of the chores' slot, marked as one; what the nap decides (when it starts,
-// when its scene begins, how it wakes, what a press on its prop does) is here.
+// it wakes. The nap's scene plays in the chores' slot, and the nap's own state lasts as long as that
+// run; what the nap decides (when it starts, when its scene begins, how it wakes, what a press on its
+// prop does) is here.
 #include "activities/ActivityHost.h"
+#include "activities/ChoreRuns.h"
 #include "core/Orders.h"
 #include "core/StageView.h"
 
@@ -17,6 +19,8 @@ class Naps {
     using View = StageView;
 
     explicit Naps(StageChores& crew) : crew_(crew) {}
+
+    std::optional<NapRun> run;
 
     // The pet state's sleep: a ladder climb ends, a nap starts or wakes (drawing: frames will be drawn).
     void follow(const View& v, Orders& o, Host& h, bool drawing);

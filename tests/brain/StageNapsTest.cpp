@@ -13,14 +13,14 @@ const auto caveFiles = [] { return withScenes(R"({"bed": "cave", "bench": "hoard
 
 bool held(const ChoreStage& s) {
     const auto& c = s.chores().chores.run;
-    return c && c->nap && c->step == Run::Step::play && c->play->holding();
+    return c && s.chores().naps.run && c->step == Run::Step::play && c->play->holding();
 }
 
 TEST(StageNaps, ASleepingPetNapsInItsCaveAndPlaysTheRestWhenItWakes) {
     ChoreStage s(caveFiles());
     s.send(state("asleepPresent"));
     ASSERT_TRUE(s.chores().chores.run);
-    EXPECT_TRUE(s.chores().chores.run->nap);
+    EXPECT_TRUE(s.chores().naps.run);
     EXPECT_EQ(s.chores().chores.run->scene, "cave");
     EXPECT_TRUE(s.stage->view().occupancy().nap());
     EXPECT_TRUE(s.stage->life().asleep);
@@ -42,7 +42,7 @@ TEST(StageNaps, ANapBegunWithoutDrawingStartsAsleep) {
     ChoreStage s(caveFiles());
     s.send(state("asleepIdle"));
     ASSERT_TRUE(s.chores().chores.run);
-    EXPECT_TRUE(s.chores().chores.run->deep);
+    EXPECT_TRUE(s.chores().naps.run && s.chores().naps.run->deep);
     EXPECT_EQ(s.chores().chores.run->step, Run::Step::play);
     s.frame();
     EXPECT_EQ(s.chores().chores.run->phase, "sleep");
@@ -55,7 +55,7 @@ TEST(StageNaps, SleepDeclinesARunningChoreAndNoNapWithoutACave) {
     s.send(state("asleepPresent"));
     EXPECT_EQ(s.activityPhases("bench"), std::vector<std::string>{"declined"});
     ASSERT_TRUE(s.chores().chores.run);
-    EXPECT_TRUE(s.chores().chores.run->nap);
+    EXPECT_TRUE(s.chores().naps.run);
 
     ChoreStage fox;
     fox.send(state("asleepPresent"));
