@@ -698,7 +698,7 @@ TEST_P(Relays, TheLoadToolPairsExchangesAndLosesNothing) {
 
 // ---- the server in this process, on a store the test chooses ----
 
-#include "HeldStore.h"
+#include "relaycore/HeldStore.h"
 #include "relaycore/AccountRoutes.h"
 #include "RelayServer.h"
 

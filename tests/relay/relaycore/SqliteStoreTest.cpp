@@ -1,6 +1,6 @@
 // The relay's stores, SQLite's file and the shared PostgreSQL database: what they keep is there
 // after they are opened again, in order, once.
-#include "PostgresServer.h"
+#include "../PostgresServer.h"
 #include "ReadAhead.h"
 #include "relaycore/PairClaims.h"
 #include "relaycore/PostgresStore.h"

@@ -1,7 +1,7 @@
 // The relay's usage routes: a report that fits the usage catalogue whole is added to the day's
 // totals and nothing else is kept of it; one that breaks the pattern is refused and leaves no
 // trace; install numbers are kept apart, for at most 90 days, and forgotten on request.
-#include "Network.h"
+#include "../Network.h"
 #include "relaycore/UsageRoutes.h"
 #include "relaycore/UsageSqlite.h"
 

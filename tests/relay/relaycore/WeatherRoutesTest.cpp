@@ -2,7 +2,7 @@
 // hour (and read back by the application's own reader), its limits and refusals, a forecast file
 // the operator replaces, and a forecast service fetched through a stand-in on 127.0.0.1.
 #include "ForecastFetch.h"
-#include "Network.h"
+#include "../Network.h"
 #include "relaycore/ForecastFile.h"
 #include "relaycore/WeatherRoutes.h"
 

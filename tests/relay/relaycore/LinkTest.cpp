@@ -2,7 +2,7 @@
 // a letter for an absent partner and unpair: the flows the in-memory stand-in plays in the kit's
 // own tests, against the relay's real rules.
 #include "CoreHarness.h"
-#include "PostgresServer.h"
+#include "../PostgresServer.h"
 #include "relaycore/PostgresStore.h"
 #include "relaycore/SqliteStore.h"
 
