@@ -14,6 +14,11 @@ namespace pelorix::gl {
 
 namespace {
 
+// Steps from a colour border whose places stay as they are, and the size (in cubes) below which a
+// colour region stays whole.
+constexpr int keptRing = 2;
+constexpr float smallRegionCubes = 8;
+
 std::uint32_t bits(float f) {
     std::uint32_t b = 0;
     std::memcpy(&b, &f, sizeof b);
@@ -215,9 +220,50 @@ CoarseMesh CoarseMesh::of(const draw::GeometrySource& source, const std::vector<
     for (std::size_t v = 0; v < n; ++v)
         if (placeLook[placeOf[v]] != lookOf[v]) placeLook[placeOf[v]] = border;
 
+    // Places that stay as they are: where colours meet, the places a few steps from there, and every
+    // place of a colour region (one look, joined by triangles) only a few cubes across. Gathered,
+    // a border's neighbours drag it into steps a pixel or two deep, and a small region (an eye, the
+    // nose, a glint) loses its shape: the owner sees both at once.
+    std::vector<char> kept(firstAt.size(), 0);
+    {
+        std::vector<std::vector<std::uint32_t>> next(firstAt.size());
+        Pieces regions(firstAt.size());
+        for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+            if (idx[t] >= n || idx[t + 1] >= n || idx[t + 2] >= n) continue;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::uint32_t a = placeOf[idx[t + k]], b = placeOf[idx[t + (k + 1) % 3]];
+                next[a].push_back(b);
+                next[b].push_back(a);
+                if (placeLook[a] != border && placeLook[a] == placeLook[b]) regions.join(a, b);
+            }
+        }
+        std::vector<std::uint32_t> ring;
+        for (std::size_t place = 0; place < firstAt.size(); ++place)
+            if (placeLook[place] == border) kept[place] = 1, ring.push_back(std::uint32_t(place));
+        for (int step = 0; step < keptRing; ++step) {
+            std::vector<std::uint32_t> further;
+            for (const std::uint32_t a : ring)
+                for (const std::uint32_t b : next[a])
+                    if (!kept[b]) kept[b] = 1, further.push_back(b);
+            ring = std::move(further);
+        }
+        std::unordered_map<std::uint32_t, draw::Box> extent;
+        for (std::size_t place = 0; place < firstAt.size(); ++place) {
+            if (placeLook[place] == border) continue;
+            const std::uint32_t v = firstAt[place];
+            extent[regions.top(std::uint32_t(place))].include(
+                Vec3f{pos[3 * v], pos[3 * v + 1], pos[3 * v + 2]});
+        }
+        for (std::size_t place = 0; place < firstAt.size(); ++place) {
+            if (placeLook[place] == border) continue;
+            const draw::Box& b = extent.at(regions.top(std::uint32_t(place)));
+            const float across = std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
+            if (across < smallRegionCubes * cube) kept[place] = 1;
+        }
+    }
+
     // Each place's cube: by piece, look, the way it faces (its normal's largest part and that part's
-    // sign) and where it lies. A place where colours meet stays a cube of its own: borders gathered
-    // even with others of the same colours lose the shape of the smallest marks (an eye's glint).
+    // sign) and where it lies; a kept place is a cube of its own.
     const draw::Box& box = source.bounds();
     std::vector<std::uint32_t> cubeOf(firstAt.size());
     std::vector<std::array<double, 4>> sums; // x, y, z, count
@@ -234,7 +280,7 @@ CoarseMesh CoarseMesh::of(const draw::GeometrySource& source, const std::vector<
             }
             const auto cell = [&](float p, float lo) { return std::int64_t(std::floor((p - lo) / cube)); };
             const std::array<std::int64_t, 5> key =
-                placeLook[place] == border
+                kept[place]
                     ? std::array<std::int64_t, 5>{-1, std::int64_t(place), 0, 0, 0}
                     : std::array<std::int64_t, 5>{std::int64_t(pieces.top(std::uint32_t(place))) * 6 + facing,
                                                   std::int64_t(placeLook[place]), cell(pos[3 * v], box.min.x),

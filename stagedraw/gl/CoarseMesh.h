@@ -9,6 +9,10 @@
 // border written once per colour) always fall together, so borders open no cracks; the pieces the
 // mesh is made of (a limb meshed apart from the body) are gathered apart, and so are a cube's
 // vertices facing opposite ways (the two sides of an ear), so thin parts keep both their sides.
+// What an owner would see changed stays as it is: the places where colours meet and those a few steps
+// from there (gathered, a border turns into steps), and every colour region only a few cubes across
+// (an eye, a nose, a glint, an ear's inner patch), which gathered would lose its shape; only the
+// large smooth stretches of one colour are gathered.
 // Each vertex keeps its own texture coordinates and colour. The copy's triangles come in an order
 // that reuses the vertices a small vertex cache holds.
 #include "draw/GeometrySource.h"

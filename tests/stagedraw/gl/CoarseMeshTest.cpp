@@ -1,6 +1,7 @@
 // The coarser copy of a mesh that a software rasterizer draws a small pet with: it keeps a closed
 // surface closed (colour borders too), each corner's own look and skin, both sides of a thin part,
-// and the pieces of a mesh apart.
+// the pieces of a mesh apart, and small colour marks and the places beside a colour border as they
+// are.
 #include "gl/CoarseMesh.h"
 
 #include <algorithm>
@@ -33,9 +34,12 @@ struct MeshParts {
     draw::GeometrySource source() const { return {positions, normals, texcoords, indices}; }
 };
 
-// A sphere of rings and segments, its upper half in one colour and its lower half in another: the
-// equator's vertices are written once per colour, as a colour border is.
-void addSphere(MeshParts& m, Vec3f centre, float radius, int rings, int segments, std::uint16_t joint) {
+// A sphere of rings and segments, the rings above the given one (the equator unless told) in one
+// colour and the rest in another: the border ring's vertices are written once per colour, as a
+// colour border is.
+void addSphere(MeshParts& m, Vec3f centre, float radius, int rings, int segments, std::uint16_t joint,
+               int borderRing = -1) {
+    const int split = borderRing < 0 ? rings / 2 : borderRing;
     const auto point = [&](int ring, int segment) {
         const double polar = std::numbers::pi * ring / rings,
                      turn = 2 * std::numbers::pi * segment / segments;
@@ -46,7 +50,7 @@ void addSphere(MeshParts& m, Vec3f centre, float radius, int rings, int segments
     std::map<std::pair<int, int>, std::vector<std::uint32_t>> rows;
     for (int ring = 0; ring <= rings; ++ring)
         for (int look = 0; look < 2; ++look) {
-            const bool upper = ring <= rings / 2, lower = ring >= rings / 2;
+            const bool upper = ring <= split, lower = ring >= split;
             if ((look == 0 && !upper) || (look == 1 && !lower)) continue;
             auto& row = rows[{ring, look}];
             const int count = ring == 0 || ring == rings ? 1 : segments;
@@ -56,7 +60,7 @@ void addSphere(MeshParts& m, Vec3f centre, float radius, int rings, int segments
             }
         }
     for (int ring = 0; ring < rings; ++ring) {
-        const int look = ring < rings / 2 ? 0 : 1;
+        const int look = ring < split ? 0 : 1;
         const auto& a = rows[{ring, look}];
         const auto& b = rows[{ring + 1, look}];
         for (int s = 0; s < segments; ++s) {
@@ -127,6 +131,54 @@ TEST(CoarseMesh, AClosedTwoColouredSphereStaysClosedWithFewerTrianglesEachOfOneC
         }
         EXPECT_EQ(u, y > 0 ? 0.25f : 0.75f) << "triangle " << t / 3;
     }
+}
+
+// A triangle by its places, turned so that the least comes first (its winding kept), and its colour.
+using Corners = std::pair<std::array<Place, 3>, float>;
+
+std::set<Corners> trianglesOf(const std::vector<float>& positions, const std::vector<float>& texcoords,
+                              const std::vector<std::uint32_t>& indices) {
+    std::set<Corners> out;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        std::array<Place, 3> corners;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t v = indices[t + k];
+            corners[k] = {positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]};
+        }
+        std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end()), corners.end());
+        out.insert({corners, texcoords[2 * indices[t]]});
+    }
+    return out;
+}
+
+TEST(CoarseMesh, ASmallColourMarkAndTheRingsBesideItsBorderStayAsTheyAre) {
+    // A cap of six rings in the first colour (a mark some six cubes across, as an eye is on a
+    // small pet) on a sphere otherwise of the second.
+    const int rings = 40, capRings = 6;
+    MeshParts fine;
+    addSphere(fine, {0, 0, 0}, 1, rings, 80, 0, capRings);
+    const draw::GeometrySource source = fine.source();
+    const CoarseMesh coarse = CoarseMesh::of(source, nullptr, nullptr, 2 * CoarseMesh::typicalEdge(source));
+    EXPECT_TRUE(closed(coarse));
+    EXPECT_LT(coarse.indices.size() * 2, fine.indices.size());
+
+    const auto ringOf = [&](const Place& p) {
+        return int(std::lround(std::acos(std::clamp(p[1], -1.0f, 1.0f)) * rings / std::numbers::pi));
+    };
+    const std::set<Corners> before = trianglesOf(fine.positions, fine.texcoords, fine.indices),
+                            after = trianglesOf(coarse.positions, coarse.texcoords, coarse.indices);
+    int mark = 0, beside = 0;
+    for (const Corners& t : before) {
+        const int deepest = std::max({ringOf(t.first[0]), ringOf(t.first[1]), ringOf(t.first[2])});
+        // Every triangle of the mark, and of the other colour's two rings beyond its border.
+        const bool kept = t.second == 0.25f || deepest <= capRings + 2;
+        if (!kept) continue;
+        (t.second == 0.25f ? mark : beside) += 1;
+        EXPECT_TRUE(after.count(t)) << "a triangle down to ring " << deepest << " of colour " << t.second
+                                    << " changed";
+    }
+    EXPECT_GT(mark, 0);
+    EXPECT_GT(beside, 0);
 }
 
 TEST(CoarseMesh, AThinPlateKeepsBothItsSides) {
