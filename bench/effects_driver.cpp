@@ -35,8 +35,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #endif
 
 using pelorix::FrameDescription;
-using pelorix::ParticleKind;
-using pelorix::StageEffects;
+using pelorix::Brain::ParticleKind;
+using pelorix::Brain::StageEffects;
 using pelorix::Vec3d;
 
 namespace {

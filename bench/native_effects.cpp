@@ -33,7 +33,7 @@ void gui() {
 }
 
 // Pools large enough for 2,048 burst particles.
-constexpr std::array<ParticleKind::PoolSize, 4> bigPools{
+constexpr std::array<Brain::ParticleKind::PoolSize, 4> bigPools{
     {{"hearts", 600}, {"confetti", 600}, {"sparkles", 500}, {"notes", 348}}};
 
 FrameDescription standing() {
@@ -83,10 +83,10 @@ struct Pet {
     // Every burst slot alive and a full breath of fire, held still: no frame reaches the
     // simulations after this, so each drawn frame shows the same effects.
     void fill(int parts) {
-        StageEffects& e = *layer->effects();
+        Brain::StageEffects& e = *layer->effects();
         Brain::Random r = Brain::seeded(3);
         if (!(parts & 2)) e.flame.reset();
-        for (Particles::Pool& p : e.particles.pools) {
+        for (Brain::Particles::Pool& p : e.particles.pools) {
             if (!(parts & 1)) break;
             p.live = p.size;
             for (std::size_t i = 0; i < std::size_t(p.size); ++i) {
@@ -100,18 +100,18 @@ struct Pet {
         }
         if (!(parts & 2)) return;
         e.flame.emplace(240, 1, Brain::seeded(4));
-        Flame& f = *e.flame;
+        Brain::Flame& f = *e.flame;
         f.mouth = {150, 250, 50};
         f.way = {-1, -0.1, 0};
         f.visible = true;
         f.glowStrength = 1;
-        for (std::size_t i = 0; i < std::size_t(Flame::Tune::pool); ++i) {
+        for (std::size_t i = 0; i < std::size_t(Brain::Flame::Tune::pool); ++i) {
             const double along = r();
             f.x[i] = float(150 - 140 * along);
             f.y[i] = float(250 - 20 * along + 30 * (r() - 0.5));
             f.z[i] = 50;
             f.age[i] = float(0.05 + 0.9 * along);
-            f.kind[i] = i == std::size_t(Flame::glowAt) ? 2.0f : r() < 0.1 ? 1.0f : 0.0f;
+            f.kind[i] = i == std::size_t(Brain::Flame::glowAt) ? 2.0f : r() < 0.1 ? 1.0f : 0.0f;
             f.size[i] = float(0.1 + 0.15 * along);
             f.stretch[i] = 1.6f;
             f.cool[i] = float(along * 0.5);

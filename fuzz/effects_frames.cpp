@@ -22,14 +22,14 @@ void mustBeFinite(double v) {
     if (!std::isfinite(v)) std::abort();
 }
 
-void checkPools(const StageEffects& e) {
+void checkPools(const Brain::StageEffects& e) {
     for (const auto& p : e.particles.pools)
         for (int i = 0; i < p.live; ++i) {
             mustBeFinite(p.x[std::size_t(i)]);
             mustBeFinite(p.y[std::size_t(i)]);
             mustBeFinite(p.alpha[std::size_t(i)]);
         }
-    for (const Smoke* s : {&e.smoke, &e.burnSmoke})
+    for (const Brain::Smoke* s : {&e.smoke, &e.burnSmoke})
         for (std::size_t i = 0; i < s->x.size(); ++i)
             if (s->age[i] < 1) {
                 mustBeFinite(s->x[i]);
@@ -53,7 +53,7 @@ void checkPools(const StageEffects& e) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static StageEffects effects(200, ParticleKind::catalogPools(), Brain::seeded(1));
+    static Brain::StageEffects effects(200, Brain::ParticleKind::catalogPools(), Brain::seeded(1));
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (const auto frame = FrameCoding::decode<FrameDescription>(text)) {
         effects.take(*frame, 400, 300);

@@ -24,15 +24,15 @@ void effects() {
     using namespace pelorix;
     using smoke::check;
 
-    const Episode e42(42);
+    const Brain::Episode e42(42);
     check("effects-episode", e42.show == "dance" && e42.hue == 161 && e42.mood == 2 && e42.count == 5 &&
                                  e42.pace == 0.8223697291221469 && !e42.flip);
-    EffectsRandom r(0);
+    Brain::EffectsRandom r(0);
     check("effects-random", r.next() == 0.26642920868471265);
     check("effects-to-uint32", Brain::Episodes::toUint32(-1.0) == 4294967295u &&
                                    Brain::Episodes::toUint32(std::nan("")) == 0);
 
-    StageEffects driver(200, ParticleKind::catalogPools(), Brain::seeded(1));
+    Brain::StageEffects driver(200, Brain::ParticleKind::catalogPools(), Brain::seeded(1));
     FrameDescription frame;
     frame.dt = 1.0 / 60;
     frame.place = FrameDescription::Place(200, 280, 1, 200, false);
@@ -62,19 +62,19 @@ void effects() {
             finite = finite && std::isfinite(pool.x[std::size_t(i)]) && std::isfinite(pool.y[std::size_t(i)]);
     check("effects-not-finite-frame", finite && driver.particles.pool("dust")->live == 0);
 
-    check("effects-weather-counts", WeatherParticles::liveCount(WeatherParticles::Effect::rain, 1) == 31 &&
-                                        WeatherParticles::liveCount(WeatherParticles::Effect::rain, 2) == 59 &&
-                                        WeatherParticles::liveCount(WeatherParticles::Effect::sun, 2) == 18);
+    check("effects-weather-counts", Brain::WeatherParticles::liveCount(Brain::WeatherParticles::Effect::rain, 1) == 31 &&
+                                        Brain::WeatherParticles::liveCount(Brain::WeatherParticles::Effect::rain, 2) == 59 &&
+                                        Brain::WeatherParticles::liveCount(Brain::WeatherParticles::Effect::sun, 2) == 18);
 
     const auto clips = JSONText::parseJson(
         R"({"clips":[{"file":"intro-1.png","frames":12,"fps":8},{"file":"../x.png","frames":1,"fps":1}]})");
     const auto taken = Brain::TVClips::readClips(clips ? &*clips : nullptr);
     check("effects-clips", taken.size() == 1 && Brain::TVClips::frameAt(taken[0], 1.2).x == 224);
 
-    check("effects-ease", std::fabs(BubbleMotion::ease(0.5) - 0.8024033875845569) < 1e-12);
-    const auto dizzy = EffectsRoom::reach(*ParticleKind::named("dizzy"), 100);
+    check("effects-ease", std::fabs(Brain::BubbleMotion::ease(0.5) - 0.8024033875845569) < 1e-12);
+    const auto dizzy = Brain::EffectsRoom::reach(*Brain::ParticleKind::named("dizzy"), 100);
     check("effects-room", dizzy && std::fabs(dizzy->side - (0.2 + 20.0 / 224 * 0.5) * 100) < 1e-9 &&
-                              EffectsRoom::grace == 1.5 && Brain::Room::room.grace == 4.0);
+                              Brain::EffectsRoom::grace == 1.5 && Brain::Room::room.grace == 4.0);
 }
 
 const bool registered = pelorix::smoke::registerGroup("effects", effects);

@@ -80,7 +80,7 @@ void life() {
     holder.say(" hello ", 0, "plain", 0);
     auto shown = holder.step(0, true);
     check("life-bubble", shown && shown->text == "hello" && shown->until == 6 &&
-                             BubbleSpot::spot(200, 300, 400, 100, 40, 0, 50, 0, std::nullopt).left == 150);
+                             Brain::BubbleSpot::spot(200, 300, 400, 100, 40, 0, 50, 0, std::nullopt).left == 150);
 }
 
 const bool registered = smoke::registerGroup("life", life);

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 namespace {
 constexpr std::array<double, 6> shakeTurns{0, -6, 5, -3, 2, 0};
@@ -81,4 +81,4 @@ std::pair<double, double> BubbleMotion::sayShake(double u) {
     return {turn, scale};
 }
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 struct BubbleMotion {
     static constexpr double fade = 0.25;
@@ -30,4 +30,4 @@ struct BubbleMotion {
     static std::pair<double, double> sayShake(double u);
 };
 
-} // namespace pelorix
+} // namespace pelorix::Brain

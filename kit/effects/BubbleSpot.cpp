@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pelorix::BubbleSpot {
+namespace pelorix::Brain::BubbleSpot {
 
 namespace {
 // A left edge kept within [margin, width − bubble − margin], the margin winning when both can't hold.
@@ -58,4 +58,4 @@ Spot spot(double x, double top, double width, double w, double h, double ceiling
     return Spot{left, Brain::jsRound(std::max(top, ceilingY)), tailAt(x, left, bw), maxWidth, side};
 }
 
-} // namespace pelorix::BubbleSpot
+} // namespace pelorix::Brain::BubbleSpot

@@ -4,7 +4,7 @@
 // clearly better. Points of the pet window, x to the right, y downward.
 #include <optional>
 
-namespace pelorix::BubbleSpot {
+namespace pelorix::Brain::BubbleSpot {
 
 inline constexpr double margin = 4;     // from the window's edges and below the ceiling
 inline constexpr double gap = 6;        // between the head and the bubble
@@ -29,4 +29,4 @@ struct Spot {
 Spot spot(double x, double top, double width, double w, double h, double ceiling, double beside, double away,
           std::optional<int> was, double whole = 0);
 
-} // namespace pelorix::BubbleSpot
+} // namespace pelorix::Brain::BubbleSpot

@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 namespace {
 
@@ -107,4 +107,4 @@ void EffectsBatch::build(const StageEffects* effects, bool linear) {
     }
 }
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 class StageEffects;
 
@@ -40,4 +40,4 @@ struct EffectsBatch {
                double time, bool linear);
 };
 
-} // namespace pelorix
+} // namespace pelorix::Brain

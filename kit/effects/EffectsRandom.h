@@ -4,9 +4,9 @@
 // very same arithmetic, so the effects reuse it rather than keep a second copy.
 #include "protocol/Brain.h"
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 // EffectsRandom(seed) starts at the seed; next() answers the following number in [0, 1).
 using EffectsRandom = Brain::Seeded;
 
-} // namespace pelorix
+} // namespace pelorix::Brain

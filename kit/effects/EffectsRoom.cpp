@@ -1,6 +1,6 @@
 #include "effects/EffectsRoom.h"
 
-namespace pelorix::EffectsRoom {
+namespace pelorix::Brain::EffectsRoom {
 
 Brain::Room::ParticleMotion motionOf(const ParticleKind& kind) {
     Brain::Room::ParticleMotion motion;
@@ -30,4 +30,4 @@ std::optional<Rect> aheadOf(const Rect& room, const Rect& own, const Rect& displ
     return Brain::Room::ahead(room, own, display, feetX);
 }
 
-} // namespace pelorix::EffectsRoom
+} // namespace pelorix::Brain::EffectsRoom

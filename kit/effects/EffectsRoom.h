@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-namespace pelorix::EffectsRoom {
+namespace pelorix::Brain::EffectsRoom {
 
 inline constexpr Brain::Room::Limits limits{1.5, Brain::Room::room.wait, Brain::Room::room.margin,
                                             Brain::Room::room.widest, Brain::Room::room.tallest,
@@ -39,4 +39,4 @@ Rect roomFor(std::pair<double, double> at, const Reach& span, const Rect& own, c
              double height);
 std::optional<Rect> aheadOf(const Rect& room, const Rect& own, const Rect& display, double feetX);
 
-} // namespace pelorix::EffectsRoom
+} // namespace pelorix::Brain::EffectsRoom

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 namespace {
 int pick(double r, int scale, int lo, int hi) {
@@ -33,7 +33,7 @@ std::uint32_t Episode::nextSeed(const Brain::Random& random, std::optional<std::
     return drawSeed(random);
 }
 
-namespace Brain::Episodes {
+namespace Episodes {
 
 Episode episode(std::uint32_t seed) {
     return Episode(seed);
@@ -50,6 +50,6 @@ std::uint32_t toUint32(double x) {
     return static_cast<std::uint32_t>(r);
 }
 
-} // namespace Brain::Episodes
+} // namespace Episodes
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 struct Episode {
     static constexpr std::array<std::string_view, 10> shows{"hills", "balls", "fish",  "space", "race",
@@ -41,9 +41,9 @@ struct Episode {
     friend bool operator==(const Episode&, const Episode&) = default;
 };
 
-namespace Brain::Episodes {
+namespace Episodes {
 
-using Episode = pelorix::Episode;
+using Episode = pelorix::Brain::Episode;
 using COUNT = Episode::Count;
 using PACE = Episode::Pace;
 inline constexpr const auto& shows = Episode::shows;
@@ -53,6 +53,6 @@ std::uint32_t nextSeed(const Random& random, std::optional<std::string_view> las
 // x truncated toward zero and reduced modulo 2^32; a non-finite x gives 0.
 std::uint32_t toUint32(double x);
 
-} // namespace Brain::Episodes
+} // namespace Episodes
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -7,7 +7,7 @@
 #include <map>
 #include <numbers>
 
-namespace pelorix::FallsLook {
+namespace pelorix::Brain::FallsLook {
 
 namespace {
 
@@ -385,4 +385,4 @@ void Motion::spray(double amount) {
     }
 }
 
-} // namespace pelorix::FallsLook
+} // namespace pelorix::Brain::FallsLook

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-namespace pelorix::FallsLook {
+namespace pelorix::Brain::FallsLook {
 
 inline constexpr std::uint32_t rock = 0x6F7A84, shade = 0x4C5660, wall = 0x262D35, wall2 = 0x323A43,
                                moss = 0x5D8A3C, mossDeep = 0x41682B, pool = 0x2F7FA6, poolLight = 0x63B4D6,
@@ -153,4 +153,4 @@ class Motion {
     void births(double dt, std::optional<Water> water, double wet, bool under);
 };
 
-} // namespace pelorix::FallsLook
+} // namespace pelorix::Brain::FallsLook

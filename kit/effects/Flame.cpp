@@ -7,7 +7,7 @@
 #include <numbers>
 #include <utility>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 namespace {
 constexpr int jetSlots = Flame::Tune::pool - 1; // flame and sparks; the last slot is the glow
@@ -233,4 +233,4 @@ void Flame::clear() {
     visible = false;
 }
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 class Flame {
   public:
@@ -92,4 +92,4 @@ class Flame {
     void land(std::size_t i, double t1);
 };
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -2,7 +2,7 @@
 
 #include "effects/Flame.h"
 
-namespace pelorix::FlamePoints {
+namespace pelorix::Brain::FlamePoints {
 
 void fill(const Flame& f, std::vector<float>& out) {
     out.clear();
@@ -13,4 +13,4 @@ void fill(const Flame& f, std::vector<float>& out) {
     }
 }
 
-} // namespace pelorix::FlamePoints
+} // namespace pelorix::Brain::FlamePoints

@@ -6,7 +6,7 @@
 // (0 tongue, 0.25 landed tongue, 1 spark, 2 glow), stretch, cool; direction x, y, z; 0.
 #include <vector>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 class Flame;
 
@@ -18,4 +18,4 @@ inline constexpr int floats = 12;
 void fill(const Flame& flame, std::vector<float>& out);
 
 } // namespace FlamePoints
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 namespace {
 constexpr std::size_t mostBursts = 2;
@@ -118,4 +118,4 @@ void Giggles::place() {
     }
 }
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 class Giggles {
   public:
@@ -102,4 +102,4 @@ class Giggles {
     int historyCount_ = 0;
 };
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 namespace {
 
@@ -201,4 +201,4 @@ std::optional<NativeGiggleText::Word> NativeGiggleText::texture(std::string_view
     return out;
 }
 
-} // namespace pelorix
+} // namespace pelorix::Brain

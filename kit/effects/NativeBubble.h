@@ -17,7 +17,7 @@
 #include <vector>
 #include <tuple>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 class NativeBubble {
   public:
@@ -130,4 +130,4 @@ class NativeGiggleText {
     std::map<Key, Word> made_;
 };
 
-} // namespace pelorix
+} // namespace pelorix::Brain

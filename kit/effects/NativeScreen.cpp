@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 namespace {
 
@@ -395,4 +395,4 @@ bool NativeScreen::update(bool onNow, double channelNow, double now, draw::Canva
     return true;
 }
 
-} // namespace pelorix
+} // namespace pelorix::Brain

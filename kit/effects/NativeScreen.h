@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 class NativeScreen {
   public:
@@ -53,4 +53,4 @@ class NativeScreen {
     Brain::Random random;
 };
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace pelorix::Parcel {
+namespace pelorix::Brain::Parcel {
 
 namespace {
 
@@ -127,4 +127,4 @@ std::vector<Mesh> meshes(std::string_view name, Vec2d feet, double petHeight, in
     return out;
 }
 
-} // namespace pelorix::Parcel
+} // namespace pelorix::Brain::Parcel

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pelorix::Parcel {
+namespace pelorix::Brain::Parcel {
 
 inline constexpr double front = 400; // depth added to every corner, points
 inline constexpr double side = 0.24; // one parcel unit, as a share of the pet height
@@ -26,4 +26,4 @@ std::vector<Vec3d> box(double a, double b, double c);
 // A torus in the x-y plane round the z axis: 6 × tube × ring corners.
 std::vector<Vec3d> torus(double ringRadius, double tubeRadius, int tube, int ring);
 
-} // namespace pelorix::Parcel
+} // namespace pelorix::Brain::Parcel

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::span<const ParticleKind::PoolSize> ParticleKind::catalogPools() {
     return poolSizes;
 }
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 struct ParticleKind {
     // Particles that circle a centre instead of flying.
@@ -58,6 +58,6 @@ struct ParticleKind {
     static std::span<const PoolSize> catalogPools();
 };
 
-} // namespace pelorix
+} // namespace pelorix::Brain
 
-PELORIX_RAW_NAMES(pelorix::ParticleKind::From, "head", "mouth", "feet", "sky");
+PELORIX_RAW_NAMES(pelorix::Brain::ParticleKind::From, "head", "mouth", "feet", "sky");

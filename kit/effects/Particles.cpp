@@ -8,7 +8,7 @@
 #include <numbers>
 #include <utility>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 namespace {
 // The drawing side's flicker constant: 6.2832, not 2π.
@@ -257,4 +257,4 @@ double Particles::side(const Pool& p, int i) const {
            (k.grow * double(p.phase[s]) + 1);
 }
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 class Particles {
   public:
@@ -85,4 +85,4 @@ class Particles {
     void skyBirths(Pool& pool, int n, Vec2d at);
 };
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 namespace {
 // The five-place constant, not π: a light at the end keeps a trace of alpha.
@@ -60,4 +60,4 @@ std::vector<SizeSparkle::Light> SizeSparkle::lights(Vec3d feet) const {
     return out;
 }
 
-} // namespace pelorix
+} // namespace pelorix::Brain

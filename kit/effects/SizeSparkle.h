@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 class SizeSparkle {
   public:
@@ -50,4 +50,4 @@ class SizeSparkle {
     bool active = false;
 };
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 const Smoke::Look Smoke::Look::burn{70, 22, 2.2, 0.12, 0.3, 0.1, 1.4, 0.6, {0.05, 0.22}, 1.5, {0.2, 0.19, 0.18}};
 
@@ -70,4 +70,4 @@ double Smoke::alpha(int i) const {
     return (1 - a) * std::min(10 * a, 1.0) * look.strength * effectsAlphaCap;
 }
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 class Smoke {
   public:
@@ -50,4 +50,4 @@ class Smoke {
     Brain::Random random;
 };
 
-} // namespace pelorix
+} // namespace pelorix::Brain

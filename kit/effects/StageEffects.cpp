@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 namespace {
 
@@ -244,4 +244,4 @@ bool StageEffects::moving() const {
            burnSmoke.live > 0 || flameAlive || bubbleMoving || giggles.active();
 }
 
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -27,7 +27,7 @@
 #include <span>
 #include <vector>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 class StageEffects {
   public:
@@ -87,4 +87,4 @@ class StageEffects {
     std::optional<Vec2d> laid_;
 };
 
-} // namespace pelorix
+} // namespace pelorix::Brain

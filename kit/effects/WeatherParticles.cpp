@@ -11,7 +11,7 @@
 #include <numbers>
 #include <utility>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 namespace {
 
@@ -182,4 +182,4 @@ Result<WeatherParticles::Scene> WeatherParticles::Scene::fromJson(std::string_vi
     return scene;
 }
 
-} // namespace pelorix
+} // namespace pelorix::Brain

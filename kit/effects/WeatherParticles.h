@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pelorix {
+namespace pelorix::Brain {
 
 class WeatherParticles {
   public:
@@ -85,6 +85,6 @@ class WeatherParticles {
     void seed(Effect effect, double w, double h);
 };
 
-} // namespace pelorix
+} // namespace pelorix::Brain
 
-PELORIX_RAW_NAMES(pelorix::WeatherParticles::Effect, "snow", "rain", "sun");
+PELORIX_RAW_NAMES(pelorix::Brain::WeatherParticles::Effect, "snow", "rain", "sun");

@@ -20,8 +20,8 @@ namespace pelorix::scene {
 namespace {
 
 // 2048 instances of 32 bytes fill one buffer; the flame's 420 points of 48 bytes fill one of its.
-constexpr GLsizeiptr instanceBytes = EffectsBatch::cap * EffectsBatch::instanceFloats * 4;
-constexpr GLsizeiptr flameBytes = 420 * FlamePoints::floats * 4;
+constexpr GLsizeiptr instanceBytes = Brain::EffectsBatch::cap * Brain::EffectsBatch::instanceFloats * 4;
+constexpr GLsizeiptr flameBytes = 420 * Brain::FlamePoints::floats * 4;
 constexpr int ring = 3;
 
 // Premultiplied colour over the scene; the alpha keeps the larger of the two, so a faint effect
@@ -46,7 +46,7 @@ struct NativeEffectsLayer::Gl {
     std::vector<GLuint> instanceBuffers, flameBuffers;
     int instanceIndex = 0, flameIndex = 0;
     GLuint corners = 0;
-    std::vector<Parcel::Mesh> cornersOf;
+    std::vector<Brain::Parcel::Mesh> cornersOf;
 
     struct Texture {
         std::weak_ptr<const draw::Image> image;
@@ -139,7 +139,7 @@ struct NativeEffectsLayer::Gl {
 };
 
 NativeEffectsLayer::NativeEffectsLayer(std::unique_ptr<draw::Canvas> canvas, Brain::Random random,
-                                       std::span<const ParticleKind::PoolSize> pools)
+                                       std::span<const Brain::ParticleKind::PoolSize> pools)
     : canvas_(std::move(canvas)), random_(random ? std::move(random) : Brain::system), pools_(pools) {}
 
 NativeEffectsLayer::~NativeEffectsLayer() = default;
@@ -162,7 +162,7 @@ void NativeEffectsLayer::take(const FrameDescription& frame, native::Size size) 
     height_ = size.height;
     if (!effects_) {
         const double h = frame.place.height > 0 && std::isfinite(frame.place.height) ? frame.place.height : 160;
-        effects_ = std::make_unique<StageEffects>(h, pools_, random_);
+        effects_ = std::make_unique<Brain::StageEffects>(h, pools_, random_);
     }
     if (reduceMotion_ != effects_->reduceMotion()) effects_->setReduceMotion(reduceMotion_);
     effects_->giggles.lang = language_;
@@ -170,7 +170,7 @@ void NativeEffectsLayer::take(const FrameDescription& frame, native::Size size) 
 
     // A sunny scene warms and lifts the key light; otherwise it gets back what it had.
     if (key_ && key_->light) {
-        const WeatherParticles& w = effects_->weather;
+        const Brain::WeatherParticles& w = effects_->weather;
         if (w.keyWarm == 0 && w.keyLift == 1) {
             key_->light->color = keyColor_;
             key_->light->intensity = keyIntensity_;
@@ -206,7 +206,7 @@ void NativeEffectsLayer::drawOverlays(gl::GlRenderer& renderer, native::PixelPoi
 
 void NativeEffectsLayer::drawScenePart(const Mat4f& mvp) {
     Gl& g = *gl_;
-    const StageEffects& e = *effects_;
+    const Brain::StageEffects& e = *effects_;
     blendEffects();
     glDisable(GL_CULL_FACE);
 
@@ -216,7 +216,7 @@ void NativeEffectsLayer::drawScenePart(const Mat4f& mvp) {
         glBindVertexArray(g.parcelArray);
         if (!g.corners || g.cornersOf != e.parcel) {
             std::vector<float> corners;
-            for (const Parcel::Mesh& mesh : e.parcel)
+            for (const Brain::Parcel::Mesh& mesh : e.parcel)
                 for (const Vec3d& c : mesh.corners) corners.insert(corners.end(), {float(c.x), float(c.y), float(c.z)});
             if (!g.corners) glGenBuffers(1, &g.corners);
             glBindBuffer(GL_ARRAY_BUFFER, g.corners);
@@ -232,7 +232,7 @@ void NativeEffectsLayer::drawScenePart(const Mat4f& mvp) {
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
         GLint first = 0;
-        for (const Parcel::Mesh& mesh : e.parcel) {
+        for (const Brain::Parcel::Mesh& mesh : e.parcel) {
             glUniform4f(g.parcelColor, float((mesh.color >> 16) & 0xFF) / 255.0f,
                         float((mesh.color >> 8) & 0xFF) / 255.0f, float(mesh.color & 0xFF) / 255.0f, 0.45f);
             const auto n = GLsizei(mesh.corners.size());
@@ -255,7 +255,7 @@ void NativeEffectsLayer::drawScenePart(const Mat4f& mvp) {
         glUniform4fv(g.effectsGroups, GLsizei(batch_.groups.size() / 4), batch_.groups.data());
         glBindVertexArray(g.instanceArray);
         const auto point = [&](int from) {
-            const auto offset = std::size_t(from) * EffectsBatch::instanceFloats * 4;
+            const auto offset = std::size_t(from) * Brain::EffectsBatch::instanceFloats * 4;
             glEnableVertexAttribArray(0);
             glEnableVertexAttribArray(1);
             glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(offset));
@@ -280,9 +280,9 @@ void NativeEffectsLayer::drawScenePart(const Mat4f& mvp) {
 
     // The breath of fire, last, over everything.
     if (e.flame && e.flame->visible && g.flame) {
-        const Flame& f = *e.flame;
-        FlamePoints::fill(f, flamePoints_);
-        const int points = int(flamePoints_.size()) / FlamePoints::floats;
+        const Brain::Flame& f = *e.flame;
+        Brain::FlamePoints::fill(f, flamePoints_);
+        const int points = int(flamePoints_.size()) / Brain::FlamePoints::floats;
         if (points > 0) {
             const GLuint buffer = Gl::next(g.flameBuffers, g.flameIndex, flameBytes);
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -309,7 +309,7 @@ void NativeEffectsLayer::drawScenePart(const Mat4f& mvp) {
 
 void NativeEffectsLayer::drawOverlayPart(const Mat4f& mvp, double scale) {
     Gl& g = *gl_;
-    StageEffects& e = *effects_;
+    Brain::StageEffects& e = *effects_;
     const bool bubbleShown = e.bubble && e.bubbleMotion.opacity > 0;
     if (!bubbleShown && e.giggles.live.empty()) {
         bubble.forget();
@@ -335,7 +335,7 @@ void NativeEffectsLayer::drawOverlayPart(const Mat4f& mvp, double scale) {
         return true;
     };
 
-    for (const Giggles::Word& w : e.giggles.live) {
+    for (const Brain::Giggles::Word& w : e.giggles.live) {
         if (!(w.opacity > 0)) continue;
         const auto word = giggleText.texture(w.text, scale, *canvas_);
         if (!word) continue;
@@ -349,11 +349,11 @@ void NativeEffectsLayer::drawOverlayPart(const Mat4f& mvp, double scale) {
         glBindVertexArray(0);
         return;
     }
-    const std::optional<BubbleSpot::Spot> spot = bubble.layout(*e.bubble, width_, scale, *canvas_);
+    const std::optional<Brain::BubbleSpot::Spot> spot = bubble.layout(*e.bubble, width_, scale, *canvas_);
     if (spot && bubble.picture && bubble.look) {
         const double s = bubble.look->scale;
         const double tw = bubble.picture->width / s, th = bubble.picture->height / s;
-        const double L = bubble.box.width / 2 + NativeBubble::margin, J = bubble.box.height / 2 + NativeBubble::margin;
+        const double L = bubble.box.width / 2 + Brain::NativeBubble::margin, J = bubble.box.height / 2 + Brain::NativeBubble::margin;
         const auto [turn, size] = e.bubbleMotion.turnAndScale();
         drawn_.bubble = quad(bubble.picture, {float(-L), float(J - th), float(tw - L), float(J)},
                              {float(spot->left + bubble.box.width / 2),

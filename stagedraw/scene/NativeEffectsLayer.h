@@ -25,7 +25,7 @@ class NativeEffectsLayer final : public native::EffectsLayer {
     // random: the simulations' source (the system's by default); pools: the burst particles' pool
     // sizes (the catalogue's by default).
     explicit NativeEffectsLayer(std::unique_ptr<draw::Canvas> canvas, Brain::Random random = {},
-                                std::span<const ParticleKind::PoolSize> pools = ParticleKind::catalogPools());
+                                std::span<const Brain::ParticleKind::PoolSize> pools = Brain::ParticleKind::catalogPools());
     ~NativeEffectsLayer() override;
     NativeEffectsLayer(const NativeEffectsLayer&) = delete;
     NativeEffectsLayer& operator=(const NativeEffectsLayer&) = delete;
@@ -45,13 +45,13 @@ class NativeEffectsLayer final : public native::EffectsLayer {
         giggleText.systemDark = dark;
     }
 
-    StageEffects* effects() { return effects_.get(); }
-    const StageEffects* effects() const { return effects_.get(); }
+    Brain::StageEffects* effects() { return effects_.get(); }
+    const Brain::StageEffects* effects() const { return effects_.get(); }
     double width() const { return width_; }
     double height() const { return height_; }
 
-    NativeBubble bubble;
-    NativeGiggleText giggleText;
+    Brain::NativeBubble bubble;
+    Brain::NativeGiggleText giggleText;
 
     // What the last drawn frame held, for tests and benchmarks.
     struct Drawn {
@@ -68,12 +68,12 @@ class NativeEffectsLayer final : public native::EffectsLayer {
 
     std::unique_ptr<draw::Canvas> canvas_;
     Brain::Random random_;
-    std::span<const ParticleKind::PoolSize> pools_;
-    std::unique_ptr<StageEffects> effects_;
+    std::span<const Brain::ParticleKind::PoolSize> pools_;
+    std::unique_ptr<Brain::StageEffects> effects_;
     std::string language_ = "en";
     bool reduceMotion_ = false;
     double width_ = 0, height_ = 0;
-    EffectsBatch batch_;
+    Brain::EffectsBatch batch_;
     std::vector<float> flamePoints_;
     Drawn drawn_;
     std::unique_ptr<Gl> gl_;

@@ -22,7 +22,7 @@ namespace pelorix::scene {
 namespace {
 
 constexpr int sprayRing = 3;
-constexpr GLsizeiptr sprayBytes = FallsLook::sprayPool * 8 * 4;
+constexpr GLsizeiptr sprayBytes = Brain::FallsLook::sprayPool * 8 * 4;
 
 std::optional<double> number(const FrameDescription::Numbers& n, const char* key) {
     const auto it = n.find(key);
@@ -31,7 +31,7 @@ std::optional<double> number(const FrameDescription::Numbers& n, const char* key
 }
 
 Vec3f linearColour(std::uint32_t rgb) {
-    const auto c = FallsLook::linear(rgb);
+    const auto c = Brain::FallsLook::linear(rgb);
     return {float(c[0]), float(c[1]), float(c[2])};
 }
 
@@ -47,7 +47,7 @@ struct NativeFalls::Gl {
     std::vector<GLuint> sprayBuffers;
     int sprayIndex = 0;
 
-    void make(const FallsLook::Ribbon& r) {
+    void make(const Brain::FallsLook::Ribbon& r) {
         if (tried) return;
         tried = true;
         stream = effectsProgram(shaders::streamVertex, shaders::streamFragment);
@@ -101,7 +101,7 @@ struct NativeFalls::Gl {
 
 NativeFalls::NativeFalls(double heightIn, Brain::Random random)
     : height(heightIn), motion(random ? std::move(random) : Brain::system),
-      owned_(std::make_unique<draw::Node>("falls")), ribbon_(FallsLook::stream(heightIn)) {
+      owned_(std::make_unique<draw::Node>("falls")), ribbon_(Brain::FallsLook::stream(heightIn)) {
     node_ = owned_.get();
     const auto ball = NativeShapes::sphere(28, 18, std::numbers::pi);
     auto base = std::make_shared<draw::Material>();
@@ -110,9 +110,9 @@ NativeFalls::NativeFalls(double heightIn, Brain::Random random)
     base->blend = draw::Material::Blend::alpha;
     materials.push_back(base);
     std::map<std::tuple<std::uint32_t, bool, int>, std::shared_ptr<draw::Material>> cache;
-    for (const FallsLook::Part& part : FallsLook::parts(height)) {
+    for (const Brain::FallsLook::Part& part : Brain::FallsLook::parts(height)) {
         auto geometry = std::make_shared<draw::Geometry>();
-        if (const auto* mesh = std::get_if<FallsLook::Mesh>(&part.look)) {
+        if (const auto* mesh = std::get_if<Brain::FallsLook::Mesh>(&part.look)) {
             std::vector<std::uint32_t> indices(std::size_t(mesh->count()));
             for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = std::uint32_t(i);
             geometry->source = std::make_shared<const draw::GeometrySource>(mesh->positions, mesh->normals,
@@ -120,7 +120,7 @@ NativeFalls::NativeFalls(double heightIn, Brain::Random random)
                                                                             mesh->colours);
             geometry->material = base;
         } else {
-            const auto& b = std::get<FallsLook::Ball>(part.look);
+            const auto& b = std::get<Brain::FallsLook::Ball>(part.look);
             geometry->source = ball;
             const auto key = std::make_tuple(b.colour, b.glow, part.ripple.value_or(-1));
             auto found = part.ripple ? cache.end() : cache.find(key);
@@ -158,14 +158,14 @@ void NativeFalls::update(const FrameDescription::Numbers& numbers, double now,
     opacity = std::min(std::max(opacity, 0.0), 1.0);
     for (const auto& m : materials) m->transparency = float(opacity);
     if (head && hips) motion.follow(*head, *hips);
-    std::optional<FallsLook::Motion::Water> water;
+    std::optional<Brain::FallsLook::Motion::Water> water;
     if (const auto h = number(numbers, "water.head"); h && *h >= 0)
-        water = FallsLook::Motion::Water{*h, std::max(0.0, number(numbers, "water.tail").value_or(0))};
+        water = Brain::FallsLook::Motion::Water{*h, std::max(0.0, number(numbers, "water.tail").value_or(0))};
     motion.update(opacity, water, number(numbers, "wet").value_or(0), number(numbers, "pet.step").value_or(0), now,
                   height);
     if (const auto s = number(numbers, "spray"); s && *s > 0) motion.spray(*s);
     for (std::size_t i = 0; i < std::min(rings.size(), motion.rings.size()); ++i) {
-        const FallsLook::Motion::Ring& r = motion.rings[i];
+        const Brain::FallsLook::Motion::Ring& r = motion.rings[i];
         draw::Node& n = *rings[i].node;
         n.hidden = !r.visible;
         n.setScale({float(r.scale[0]), float(r.scale[1]), 1});
@@ -194,12 +194,12 @@ bool NativeFalls::drawWater(gl::GlRenderer& renderer) {
         // Against the scene's depth (the renderer clears it to 1): the rim stones stand in front.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        const FallsLook::Motion::Sheet& s = motion.sheet;
+        const Brain::FallsLook::Motion::Sheet& s = motion.sheet;
         if (s.visible && s.fade > 0 && g.stream) {
             glUseProgram(g.stream);
             glBindVertexArray(g.ribbonArray);
             glUniformMatrix4fv(g.sMvp, 1, GL_FALSE, &mvp.columns[0].x);
-            for (const FallsLook::Sheet& layer : FallsLook::sheets(height)) {
+            for (const Brain::FallsLook::Sheet& layer : Brain::FallsLook::sheets(height)) {
                 glUniform4f(g.sOffset, float(layer.position[0]), float(layer.position[1]), float(layer.position[2]), 0);
                 glUniform4f(g.sA, float(s.fall), float(s.run), float(s.head), float(s.tail));
                 glUniform4f(g.sB, float(s.cut), float(s.fade), 0.2f, float(layer.seed));
@@ -208,7 +208,7 @@ bool NativeFalls::drawWater(gl::GlRenderer& renderer) {
             }
         }
         points_.clear();
-        for (std::size_t j = 0; j < std::size_t(FallsLook::sprayPool); ++j)
+        for (std::size_t j = 0; j < std::size_t(Brain::FallsLook::sprayPool); ++j)
             if (motion.life[j] < 1)
                 points_.insert(points_.end(), {float(motion.at[3 * j] * height), float(motion.at[3 * j + 1] * height),
                                                float(motion.at[3 * j + 2] * height), motion.life[j], motion.kind[j], 0,
@@ -227,7 +227,7 @@ bool NativeFalls::drawWater(gl::GlRenderer& renderer) {
             }
             float sizes[16], colors[16];
             for (std::size_t k = 0; k < 4; ++k) {
-                const FallsLook::Kind& kind = FallsLook::kinds[k];
+                const Brain::FallsLook::Kind& kind = Brain::FallsLook::kinds[k];
                 sizes[4 * k] = float(kind.size[0]);
                 sizes[4 * k + 1] = float(kind.size[1]);
                 sizes[4 * k + 2] = sizes[4 * k + 3] = 0;

@@ -38,7 +38,7 @@ class NativeFalls {
     bool drawWater(gl::GlRenderer& renderer);
 
     const double height;
-    FallsLook::Motion motion;
+    Brain::FallsLook::Motion motion;
     std::vector<std::shared_ptr<draw::Material>> materials; // follow the prop's opacity
     struct RingNode {
         draw::Node* node = nullptr;
@@ -52,7 +52,7 @@ class NativeFalls {
     struct Gl;
     std::unique_ptr<draw::Node> owned_;
     draw::Node* node_ = nullptr;
-    FallsLook::Ribbon ribbon_;
+    Brain::FallsLook::Ribbon ribbon_;
     std::vector<float> points_;
     std::unique_ptr<Gl> gl_;
     const void* context_ = nullptr;

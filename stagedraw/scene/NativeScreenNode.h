@@ -18,7 +18,7 @@ class NativeScreenNode {
     // Once per frame: the screen's on state, its channel and the frame time.
     void update(bool on, double channel, double now, draw::Canvas& canvas);
 
-    NativeScreen screen;
+    Brain::NativeScreen screen;
     draw::Node* node() const { return node_; }
     const std::shared_ptr<draw::Material>& material() const { return material_; }
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace pelorix {
+namespace pelorix::Brain {
 namespace {
 
 TEST(EffectsBatchLights, RingLightsTakeTheParticlesOpacityCap) {
@@ -54,4 +54,4 @@ TEST(EffectsBatchLights, RingLightsTakeTheParticlesOpacityCap) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::Brain

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pelorix {
+namespace pelorix::Brain {
 namespace {
 
 using BubbleSpot::spot;
@@ -77,4 +77,4 @@ TEST(BubblePicture, TheTailHangsBelowTheBoxAtItsSpotPlusTheMargin) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::Brain

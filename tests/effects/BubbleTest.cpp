@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 using BubbleSpot::Spot;
 using BubbleSpot::spot;
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 
 TEST(Episodes, BySeed) {
     const Episode e42 = Brain::Episodes::episode(42);

@@ -8,7 +8,8 @@
 #include <tuple>
 
 using namespace pelorix;
-namespace F = pelorix::FallsLook;
+using namespace pelorix::Brain;
+namespace F = pelorix::Brain::FallsLook;
 
 TEST(FallsLook, UnitShapes) {
     EXPECT_EQ(F::box().size(), 192u * 3);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 
 namespace {
 constexpr Vec3d mouth{100, 100, 0};

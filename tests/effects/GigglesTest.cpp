@@ -5,6 +5,7 @@
 #include <vector>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 using Texts = std::vector<std::string_view>;
 
 TEST(Giggles, WordsTakeTurns) {

@@ -6,6 +6,7 @@
 #include <string>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 
 namespace {
 

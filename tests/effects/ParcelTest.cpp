@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 
 namespace {
 std::vector<std::size_t> corners(const std::vector<Parcel::Mesh>& meshes) {

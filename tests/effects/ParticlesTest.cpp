@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 using pelorix::testing::constant;
 using pelorix::testing::Counted;
 

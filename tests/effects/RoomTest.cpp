@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 using namespace pelorix::Brain::Room;
 
 namespace {

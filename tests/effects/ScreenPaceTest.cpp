@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace pelorix {
+namespace pelorix::Brain {
 namespace {
 
 TEST(ScreenPace, ARepaintWaitsTwelveHundredthsOfASecondToTheDot) {
@@ -45,4 +45,4 @@ TEST(ScreenPace, ThePictureDrawsFromTheSeedMixedWithTheConstant) {
 }
 
 } // namespace
-} // namespace pelorix
+} // namespace pelorix::Brain

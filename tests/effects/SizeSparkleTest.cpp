@@ -7,6 +7,7 @@
 #include <memory>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 
 TEST(SizeSparkle, SeedsAreDrawnOnceAtCreation) {
     const pelorix::testing::Counted counter;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 
 namespace {
 Brain::Random half() { return pelorix::testing::constant(0.5); }

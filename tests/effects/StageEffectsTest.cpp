@@ -10,6 +10,7 @@
 #include <optional>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 
 namespace {
 

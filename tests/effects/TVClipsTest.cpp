@@ -8,6 +8,7 @@
 #include <string>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 using namespace pelorix::Brain::TVClips;
 
 namespace {

@@ -7,6 +7,7 @@
 #include <memory>
 
 using namespace pelorix;
+using namespace pelorix::Brain;
 using Effect = WeatherParticles::Effect;
 using Scene = WeatherParticles::Scene;
 using pelorix::testing::Counted;

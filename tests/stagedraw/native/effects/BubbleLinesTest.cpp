@@ -140,7 +140,7 @@ bool mayBreakInsideAPhrase(draw::Canvas& canvas, const QString& text, qsizetype 
     qsizetype from = at, to = at;
     while (from > 0 && phraseGoesOn(from)) --from;
     while (to < text.size() && (to == at || phraseGoesOn(to))) ++to;
-    if (canvas.width(text.mid(from, to - from).toStdString(), NativeBubble::font(false)) <= room) return false;
+    if (canvas.width(text.mid(from, to - from).toStdString(), Brain::NativeBubble::font(false)) <= room) return false;
     int taken = 0;
     for (qsizetype i = at; i < to; ++i) taken += closing(text.at(i)) ? 0 : 1;
     return taken >= 2;
@@ -148,13 +148,13 @@ bool mayBreakInsideAPhrase(draw::Canvas& canvas, const QString& text, qsizetype 
 
 // What is wrong with one text's bubble, laid out and drawn as the effects layer does it, if anything.
 std::string fault(draw::Canvas& canvas, const std::string& text, const Place& at) {
-    NativeBubble bubble;
+    Brain::NativeBubble bubble;
     const double w = windowWidth(at);
     const auto spot = bubble.layout(said(text, at), w, 2, canvas);
     if (!spot || !bubble.look) return "is not placed";
     if (spot->left < 0 || spot->left + bubble.box.width > w + 0.5) return "leaves the window";
-    const double inner = bubble.box.width - 2 * NativeBubble::padX;
-    const NativeBubble::Wrapped wrapped = NativeBubble::wrap(canvas, text, false, NativeBubble::drawnWrap(*bubble.look, bubble.box));
+    const double inner = bubble.box.width - 2 * Brain::NativeBubble::padX;
+    const Brain::NativeBubble::Wrapped wrapped = Brain::NativeBubble::wrap(canvas, text, false, Brain::NativeBubble::drawnWrap(*bubble.look, bubble.box));
     if (wrapped.cut) return "is cut";
     const QString whole = QString::fromStdString(text);
     for (const draw::TextLine& line : wrapped.lines) {
@@ -206,7 +206,7 @@ TEST_P(BubbleLines, SheetOfTheLanguagesBubbles) {
     QPainter p(&sheet);
     for (std::size_t r = 0; r < shown.size(); ++r)
         for (std::size_t c = 0; c < std::size(places); ++c) {
-            NativeBubble bubble;
+            Brain::NativeBubble bubble;
             const auto spot = bubble.layout(said(shown[r], places[c]), windowWidth(places[c]), 2, canvas);
             ASSERT_TRUE(spot && bubble.picture);
             const draw::Image& picture = *bubble.picture;
@@ -215,7 +215,7 @@ TEST_P(BubbleLines, SheetOfTheLanguagesBubbles) {
             const int x = int(c) * cell, y = int(r) * row;
             p.setPen(QColor(255, 255, 255, 90));
             p.drawRect(x + 4, y + 4, int(2 * windowWidth(places[c])), row - 8);
-            p.drawImage(x + 4 + int(2 * (spot->left - NativeBubble::margin)), y + 8, image);
+            p.drawImage(x + 4 + int(2 * (spot->left - Brain::NativeBubble::margin)), y + 8, image);
         }
     p.end();
     EXPECT_TRUE(sheet.save(QString::fromStdString((pictures() / ("bubbles-" + language + ".png")).string())));

@@ -41,7 +41,7 @@ struct RingBench : StageBench {
     // middle, from a fifth to two thirds of its height up.
     void gather(double side) {
         if (!layer->effects()) return;
-        SizeSparkle& r = layer->effects()->levelRing;
+        Brain::SizeSparkle& r = layer->effects()->levelRing;
         const double m = 0.75; // the share of the ring's way at progress 0.375 for a light with b = 0
         const std::size_t n = r.seeds.size() / 3;
         for (std::size_t k = 0; k < n; ++k) {

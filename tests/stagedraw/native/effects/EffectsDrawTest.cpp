@@ -36,7 +36,7 @@ struct Scene : StageBench {
     bool ok = false;
 
     explicit Scene(const std::string& character = "fox", double scale = 2, NativeStage::Size size = {240, 200},
-                   std::span<const ParticleKind::PoolSize> pools = ParticleKind::catalogPools())
+                   std::span<const Brain::ParticleKind::PoolSize> pools = Brain::ParticleKind::catalogPools())
         : StageBench(size, scale) {
         gui();
         if (!draws()) return;
@@ -184,7 +184,7 @@ TEST(EffectsDraw, AFlameOfSpentPointsDrawsNothing) {
     ASSERT_TRUE(s.layer->effects()->flame);
     const draw::Image lit = s.shot("effects-flame-lit");
     EXPECT_GT(s.layer->drawn().flamePoints, 0);
-    Flame& f = *s.layer->effects()->flame;
+    Brain::Flame& f = *s.layer->effects()->flame;
     f.age.fill(1);
     f.visible = true;
     const draw::Image spent = s.shot("effects-flame-spent");
@@ -291,9 +291,9 @@ TEST(EffectsDraw, HostileBubbleTextsAreDrawnAsText) {
     s.run(0.3);
     s.shot("effects-bubble-hostile");
     EXPECT_TRUE(s.layer->drawn().bubble);
-    EXPECT_LE(s.layer->bubble.box.height, 12 * 1.3 * NativeBubble::mostLines + 12 + 1e-9);
+    EXPECT_LE(s.layer->bubble.box.height, 12 * 1.3 * Brain::NativeBubble::mostLines + 12 + 1e-9);
     ASSERT_TRUE(s.layer->bubble.picture);
-    EXPECT_LE(s.layer->bubble.picture->height, 2 * (12 * 1.3 * NativeBubble::mostLines + 12 + 17) + 1);
+    EXPECT_LE(s.layer->bubble.picture->height, 2 * (12 * 1.3 * Brain::NativeBubble::mostLines + 12 + 17) + 1);
 }
 
 TEST(EffectsDraw, GiggleWords) {
@@ -376,11 +376,11 @@ namespace pelorix::testing {
 namespace {
 
 TEST(EffectsDraw, NoMoreThanTheCapIsDrawn) {
-    const std::array<ParticleKind::PoolSize, 2> pools{{{"confetti", 1500}, {"sparkles", 1500}}};
+    const std::array<Brain::ParticleKind::PoolSize, 2> pools{{{"confetti", 1500}, {"sparkles", 1500}}};
     Scene s("fox", 1, {240, 200}, pools);
     NEEDS_GL(s);
     s.run(0.1);
-    for (Particles::Pool& p : s.layer->effects()->particles.pools) {
+    for (Brain::Particles::Pool& p : s.layer->effects()->particles.pools) {
         p.live = p.size;
         for (std::size_t i = 0; i < std::size_t(p.size); ++i) {
             p.x[i] = float(10 + (i * 7) % 220);
@@ -389,7 +389,7 @@ TEST(EffectsDraw, NoMoreThanTheCapIsDrawn) {
         }
     }
     s.shot("effects-cap");
-    EXPECT_EQ(s.layer->drawn().instances, EffectsBatch::cap);
+    EXPECT_EQ(s.layer->drawn().instances, Brain::EffectsBatch::cap);
 }
 
 } // namespace

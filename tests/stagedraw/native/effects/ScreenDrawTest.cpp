@@ -14,8 +14,8 @@
 namespace pelorix::testing {
 namespace {
 
-Episode of(std::string_view show, std::uint32_t seed) {
-    Episode e(seed);
+Brain::Episode of(std::string_view show, std::uint32_t seed) {
+    Brain::Episode e(seed);
     e.show = show;
     return e;
 }
@@ -25,20 +25,20 @@ TEST(ScreenDraw, EveryShowPaintsTheSameBitmapForTheSameEpisodeAndTime) {
     paint::QtCanvas canvas;
     // A contact sheet of the ten shows, two columns, to be looked at.
     draw::Image sheet;
-    sheet.width = 2 * NativeScreen::width + 6;
-    sheet.height = 5 * NativeScreen::height + 12;
+    sheet.width = 2 * Brain::NativeScreen::width + 6;
+    sheet.height = 5 * Brain::NativeScreen::height + 12;
     sheet.pixels.assign(std::size_t(sheet.width) * std::size_t(sheet.height) * 4, 255);
     int k = 0;
-    for (std::string_view show : Episode::shows) {
-        const Episode e = of(show, 1234 + std::uint32_t(k));
-        const auto a = NativeScreen::picture(e, 2.7, canvas), b = NativeScreen::picture(e, 2.7, canvas);
-        const auto later = NativeScreen::picture(e, 3.1, canvas);
+    for (std::string_view show : Brain::Episode::shows) {
+        const Brain::Episode e = of(show, 1234 + std::uint32_t(k));
+        const auto a = Brain::NativeScreen::picture(e, 2.7, canvas), b = Brain::NativeScreen::picture(e, 2.7, canvas);
+        const auto later = Brain::NativeScreen::picture(e, 3.1, canvas);
         ASSERT_TRUE(a && b && later) << show;
         EXPECT_EQ(a->pixels, b->pixels) << show;
         EXPECT_NE(a->pixels, later->pixels) << show;
         // The backgrounds cover the whole canvas.
         for (std::size_t i = 3; i < a->pixels.size(); i += 4) ASSERT_EQ(a->pixels[i], 255) << show << " at " << (i / 4) % 224 << "," << (i / 4) / 224;
-        const int x0 = (k % 2) * (NativeScreen::width + 6), y0 = (k / 2) * (NativeScreen::height + 3);
+        const int x0 = (k % 2) * (Brain::NativeScreen::width + 6), y0 = (k / 2) * (Brain::NativeScreen::height + 3);
         for (int y = 0; y < a->height; ++y)
             std::copy_n(a->at(0, y), std::size_t(a->width) * 4,
                         sheet.pixels.data() + (std::size_t(y0 + y) * std::size_t(sheet.width) + std::size_t(x0)) * 4);
@@ -78,7 +78,7 @@ TEST(ScreenDraw, TheScreenShowsOnItsPlaneInTheStage) {
     double now = 0;
     screen.update(false, 0, now, canvas);
     EXPECT_TRUE(plane->hidden);
-    for (std::string_view show : Episode::shows) {
+    for (std::string_view show : Brain::Episode::shows) {
         screen.screen.show = of(show, 99);
         screen.screen.shownFrom = -1;
         screen.screen.drawnAt = -1;
