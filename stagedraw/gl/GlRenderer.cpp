@@ -395,6 +395,30 @@ constexpr std::pair<GLenum, GLint> pixelStores[] = {{GL_PACK_ALIGNMENT, 4},     
 constexpr GLuint constantAttributes[] = {1, 2, 4, 5};
 constexpr GLuint jointsAttribute = 3;
 
+// The vertex arrays of a shape's buffers, bound into the vertex array bound at the time; a buffer
+// of 0 is an array the shape lacks, which reads the constant values render() sets.
+struct VertexBuffers {
+    GLuint positions = 0, normals = 0, texcoords = 0, colours = 0, joints = 0, weights = 0;
+};
+void attachVertexBuffers(const VertexBuffers& b) {
+    const auto floats = [](GLuint location, GLuint buffer, GLint size) {
+        if (!buffer) return;
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+    };
+    floats(0, b.positions, 3);
+    floats(1, b.normals, 3);
+    floats(2, b.texcoords, 2);
+    floats(5, b.colours, 3);
+    if (b.joints) {
+        glBindBuffer(GL_ARRAY_BUFFER, b.joints);
+        glEnableVertexAttribArray(jointsAttribute);
+        glVertexAttribIPointer(jointsAttribute, 4, GL_UNSIGNED_SHORT, 0, nullptr);
+        floats(4, b.weights, 4);
+    }
+}
+
 // The context state the renderer changes, as the caller had it: taken when a call begins and put
 // back when it ends, so that the renderer can draw inside a context someone else draws with too
 // (a window toolkit's, whose framebuffer is not 0). Taking it also sets the switches, pixel
@@ -849,25 +873,15 @@ GLuint GlRenderer::vertexArray(const std::shared_ptr<const draw::GeometrySource>
     // time, which must be this one and never another.
     glBindVertexArray(a.vao);
     const SourceBuffers& s = sourceBuffers(source);
-    const auto floats = [](GLuint location, GLuint buffer, GLint size) {
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
-    };
-    // Arrays a geometry lacks read the constant values render() sets.
-    floats(0, s.buffers[0], 3);
-    if (s.buffers[1]) floats(1, s.buffers[1], 3);
-    if (s.buffers[2]) floats(2, s.buffers[2], 2);
-    if (s.buffers[4]) floats(5, s.buffers[4], 3);
+    VertexBuffers b{s.buffers[0], s.buffers[1], s.buffers[2], s.buffers[4]};
     if (skinner) {
         const SkinBuffers& k = skinBuffers(*skinner);
         a.joints = skinner->joints;
         a.weights = skinner->weights;
-        glBindBuffer(GL_ARRAY_BUFFER, k.buffers[0]);
-        glEnableVertexAttribArray(jointsAttribute);
-        glVertexAttribIPointer(jointsAttribute, 4, GL_UNSIGNED_SHORT, 0, nullptr);
-        floats(4, k.buffers[1], 4);
+        b.joints = k.buffers[0];
+        b.weights = k.buffers[1];
     }
+    attachVertexBuffers(b);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.buffers[3]);
     return a.vao;
 }
@@ -1237,24 +1251,18 @@ const GlRenderer::Coarse* GlRenderer::coarse(const draw::DrawList::Item& item, c
         glGenVertexArrays(1, &c.vao);
         // Bound before the index buffer is made, which binds into the vertex array bound at the time.
         glBindVertexArray(c.vao);
-        const auto floats = [&](GLuint location, std::size_t slot, const std::vector<float>& values, GLint size) {
-            if (values.empty()) return;
-            c.buffers[slot] = arrayBuffer(GL_ARRAY_BUFFER, values.data(), values.size() * 4);
-            glBindBuffer(GL_ARRAY_BUFFER, c.buffers[slot]);
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+        const auto floats = [&](std::size_t slot, const std::vector<float>& values) {
+            if (!values.empty()) c.buffers[slot] = arrayBuffer(GL_ARRAY_BUFFER, values.data(), values.size() * 4);
+            return c.buffers[slot];
         };
-        floats(0, 0, mesh.positions, 3);
-        floats(1, 1, mesh.normals, 3);
-        floats(2, 2, mesh.texcoords, 2);
-        floats(5, 4, mesh.colours, 3);
+        VertexBuffers b{floats(0, mesh.positions), floats(1, mesh.normals), floats(2, mesh.texcoords),
+                        floats(4, mesh.colours)};
         if (!mesh.joints.empty()) {
             c.buffers[5] = arrayBuffer(GL_ARRAY_BUFFER, mesh.joints.data(), mesh.joints.size() * 2);
-            glBindBuffer(GL_ARRAY_BUFFER, c.buffers[5]);
-            glEnableVertexAttribArray(jointsAttribute);
-            glVertexAttribIPointer(jointsAttribute, 4, GL_UNSIGNED_SHORT, 0, nullptr);
-            floats(4, 6, mesh.weights, 4);
+            b.joints = c.buffers[5];
+            b.weights = floats(6, mesh.weights);
         }
+        attachVertexBuffers(b);
         c.buffers[3] = arrayBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.data(), mesh.indices.size() * 4);
         c.count = GLsizei(mesh.indices.size());
     }
