@@ -68,7 +68,10 @@ void main() {
 // DIFFUSE_MAPPED and EMISSION_MAPPED 1 where the material has that picture; VERTEX_COLOURS 1 where the
 // geometry has colours (without, the colour would be white everywhere, and a software rasterizer
 // still interpolates it over every triangle). A software rasterizer also runs both sides of a branch
-// for every pixel, so one shader for all kinds would shade each pixel every way.
+// for every pixel, so one shader for all kinds would shade each pixel every way. LAMPS is the scene's
+// number of directional lamps, fixed in the text for the same reason: a loop whose count the shader
+// only learns when it runs costs a software rasterizer about a third of the lighting, and a lamp
+// that faces away adds nothing, so no pixel skips one.
 const char* const fragmentShader = R"(
 precision highp float;
 precision highp int;
@@ -86,9 +89,10 @@ uniform float uRoughness;
 uniform vec3 uEmission;
 uniform sampler2D uEmissionMap;
 uniform vec3 uAmbient;
-uniform int uLampCount;
-uniform vec3 uLampToward[8];
-uniform vec3 uLampRadiance[8];
+#if LAMPS > 0
+uniform vec3 uLampToward[LAMPS];
+uniform vec3 uLampRadiance[LAMPS];
+#endif
 uniform vec3 uEye;
 out vec4 fragColor;
 
@@ -132,8 +136,10 @@ void main() {
 #if LIGHTING == 1
         {
             vec3 light = uAmbient;
-            for (int i = 0; i < uLampCount; ++i)
+#if LAMPS > 0
+            for (int i = 0; i < LAMPS; ++i)
                 light += uLampRadiance[i] * max(dot(n, -uLampToward[i]), 0.0);
+#endif
             colour = base.rgb * light + emission;
         }
 #else
@@ -148,10 +154,11 @@ void main() {
             colour = uAmbient * (albedo + f0 * ab.x + ab.y) + emission;
             float a2 = rough * rough * rough * rough;
             float k = rough * rough / 2.0;
-            for (int i = 0; i < uLampCount; ++i) {
+#if LAMPS > 0
+            for (int i = 0; i < LAMPS; ++i) {
                 vec3 l = -uLampToward[i];
+                // Facing away, nl is 0 and every factor below stays finite: the lamp adds nothing.
                 float nl = max(dot(n, l), 0.0);
-                if (nl <= 0.0) continue;
                 vec3 h = normalize(l + v);
                 float nh = max(dot(n, h), 0.0);
                 float q = nh * nh * (a2 - 1.0) + 1.0;
@@ -162,6 +169,7 @@ void main() {
                 vec3 f = f0 + (1.0 - f0) * (o2 * o2 * o);
                 colour += uLampRadiance[i] * nl * (albedo + PI * d * visibility * f);
             }
+#endif
         }
 #endif
     }
@@ -548,11 +556,11 @@ class CallerState {
     GLuint joints_[4] = {};
 };
 
-// The lines that make a kind's program of the scene's shaders.
-std::string defines(int kind) {
+// The lines that make a kind's program of the scene's shaders for a number of lamps.
+std::string defines(int kind, int lamps) {
     return "#define LIGHTING " + std::to_string(kind / 8) + "\n#define DIFFUSE_MAPPED " + std::to_string((kind / 4) % 2) +
            "\n#define EMISSION_MAPPED " + std::to_string((kind / 2) % 2) + "\n#define VERTEX_COLOURS " +
-           std::to_string(kind % 2) + "\n";
+           std::to_string(kind % 2) + "\n#define LAMPS " + std::to_string(lamps) + "\n";
 }
 
 bool software(std::string_view renderer) {
@@ -578,9 +586,10 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::make(Context context) {
     // The kind most shapes are (physically based, a picture for colour) is built now, so that shaders
     // this driver refuses are known at once.
     constexpr int common = 0 * 8 + 4;
-    renderer->programs_[common].name =
-        linkProgram(version + defines(common) + vertexShader, version + defines(common) + fragmentShader, log);
-    if (!renderer->programs_[common].name) return fail("the shaders do not build: " + log);
+    Program& first = renderer->programs_[slot(common, maxLamps)];
+    first.name = linkProgram(version + defines(common, maxLamps) + vertexShader,
+                             version + defines(common, maxLamps) + fragmentShader, log);
+    if (!first.name) return fail("the shaders do not build: " + log);
     renderer->smoothProgram_ = linkProgram(version + smoothVertexShader, version + smoothFragmentShader, log);
     if (!renderer->smoothProgram_) return fail("the edge smoothing shaders do not build: " + log);
     if (!renderer->build()) return fail("the bone palette texture cannot be made");
@@ -616,7 +625,7 @@ GlRenderer::Uniforms GlRenderer::uniformsOf(GLuint program) {
     const Uniforms u{at("uModel"),         at("uNormalMatrix"), at("uViewProjection"), at("uBoneCount"),
                                  at("uPaletteRow"),    at("uPalette"),      at("uDiffuse"),        at("uDiffuseMap"),
                                  at("uMultiply"),      at("uTransparency"), at("uMetalness"),      at("uRoughness"),
-                                 at("uEmission"),      at("uEmissionMap"),  at("uAmbient"),        at("uLampCount"),
+                                 at("uEmission"),      at("uEmissionMap"),  at("uAmbient"),
                                  at("uLampToward"),    at("uLampRadiance"), at("uEye")};
     glUseProgram(program);
     glUniform1i(u.palette, 0);
@@ -640,12 +649,13 @@ int kindOf(const draw::Material& m, const draw::GeometrySource& source) {
 
 } // namespace
 
-GlRenderer::Program* GlRenderer::program(int kind) {
-    Program& p = programs_[std::size_t(kind)];
+GlRenderer::Program* GlRenderer::program(int kind, int lamps) {
+    Program& p = programs_[slot(kind, lamps)];
     if (p.name) return &p;
     if (p.failed) return nullptr;
     std::string log;
-    p.name = linkProgram(version_ + defines(kind) + vertexShader, version_ + defines(kind) + fragmentShader, log);
+    const std::string lines = defines(kind, lamps);
+    p.name = linkProgram(version_ + lines + vertexShader, version_ + lines + fragmentShader, log);
     if (!p.name) {
         p.failed = true;
         return nullptr;
@@ -1142,7 +1152,7 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
     const draw::Material& m = *item.material;
     const auto& source = item.node->geometry->source;
     const draw::Skinner* skinner = paletteRow >= 0 ? item.skinner : nullptr;
-    Program* program = this->program(kindOf(m, *source));
+    Program* program = this->program(kindOf(m, *source), lamps_);
     if (!program) return;
     const Uniforms& u = program->u;
     if (current_ != program) {
@@ -1152,7 +1162,6 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
     if (program->frame != frame_) {
         program->frame = frame_;
         glUniform3f(u.ambient, ambient_.x, ambient_.y, ambient_.z);
-        glUniform1i(u.lampCount, lamps_);
         if (lamps_ > 0) {
             glUniform3fv(u.lampToward, lamps_, toward_.data());
             glUniform3fv(u.lampRadiance, lamps_, radiance_.data());

@@ -161,10 +161,10 @@ class GlRenderer {
     struct Uniforms {
         GLint model, normalMatrix, viewProjection, boneCount, paletteRow, palette;
         GLint diffuse, diffuseMap, multiply, transparency, metalness, roughness;
-        GLint emission, emissionMap, ambient, lampCount, lampToward, lampRadiance, eye;
+        GLint emission, emissionMap, ambient, lampToward, lampRadiance, eye;
     };
     // The scene's program for one kind of draw (its material's lighting and pictures, its geometry's
-    // colours), built when a frame first draws that kind.
+    // colours) under a number of lamps, built when a frame first draws that kind with that many.
     struct Program {
         GLuint name = 0;
         bool failed = false;
@@ -172,11 +172,13 @@ class GlRenderer {
         std::uint64_t frame = 0; // the frame whose shared values it holds
     };
     static constexpr int programKinds = 24;
+    static constexpr std::size_t slot(int kind, int lamps) { return std::size_t(kind * (maxLamps + 1) + lamps); }
 
     GlRenderer() = default;
     bool build();
-    // The program for a kind of material, built on first use; null when it does not build.
-    Program* program(int kind);
+    // The program for a kind of material and a number of lamps, built on first use; null when it
+    // does not build.
+    Program* program(int kind, int lamps);
     // A program's uniform locations, its pictures' units set.
     static Uniforms uniformsOf(GLuint program);
     void releaseTarget();
@@ -204,7 +206,7 @@ class GlRenderer {
 
     bool keepsCaller_ = true;
     std::string version_;
-    std::array<Program, programKinds> programs_{};
+    std::array<Program, programKinds * (maxLamps + 1)> programs_{};
     const Program* current_ = nullptr;
     // The values every program of a frame shares, given to each as the frame first uses it.
     std::uint64_t frame_ = 0;

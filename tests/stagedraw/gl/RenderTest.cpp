@@ -78,6 +78,28 @@ TEST_P(RenderTest, LightFromTheSideDimsTheFrontAndNoLightLeavesItBlack) {
     EXPECT_NEAR(half.r, std::lround(255 * draw::srgbFromLinear(0.5f)), 12);
 }
 
+// Lamps come and go between frames of one renderer: each frame is lit by the lamps it has, one side
+// lamp, then another from the other side beside it, then the first alone again.
+TEST_P(RenderTest, EachFrameIsLitByTheLampsItHas) {
+    const GLTFModel model = figure();
+    NativeScene built(model, nullptr, nullptr, gl::PngCodec::decode);
+    scene->addChild(std::move(built.ownedRoot));
+    const auto sideLamp = [&](float turn) {
+        auto lamp = std::make_unique<Node>();
+        lamp->light = draw::Light{draw::Light::Kind::directional, {1, 1, 1}, 500};
+        lamp->setOrientation(Quatf::axisAngle({0, 1, 0}, turn));
+        return scene->addChild(std::move(lamp));
+    };
+    sideLamp(float(M_PI) / 3);
+    const Rgba one = at(frame("one-lamp"), 0, 0.5f);
+    Node* second = sideLamp(-float(M_PI) / 3);
+    const Rgba two = at(frame("two-lamps"), 0, 0.5f);
+    EXPECT_NEAR(one.r, std::lround(255 * draw::srgbFromLinear(0.25f)), 12);
+    EXPECT_NEAR(two.r, std::lround(255 * draw::srgbFromLinear(0.5f)), 12);
+    second->removeFromParent();
+    EXPECT_EQ(at(frame("one-lamp-again"), 0, 0.5f).r, one.r);
+}
+
 TEST_P(RenderTest, APosedJointMovesThePixelsOfItsPart) {
     light(1000);
     const GLTFModel model = figure();
