@@ -57,6 +57,7 @@ Item {
     }
     // The sleep letters rise from the top-right corner, the largest last.
     Item {
+        id: letters
         x: portrait.width - 6; y: -14
         width: 20; height: 24
         visible: portrait.p.snoozes && portrait.live
@@ -64,8 +65,11 @@ Item {
             model: 3
             delegate: Text {
                 id: letter
-                // Each letter rises over 2.4 s of every 4.01 s, the next one 0.8 s later.
-                property real phase: portrait.pace.rise(4010, 2400, 800 * index)
+                objectName: "sleepLetter" + index
+                // Each letter rises over 2.4 s of every 4.01 s, the next one 0.8 s later. Hidden (the
+                // pet awake, its breath on the same clock), they rest: a hidden item that moves still
+                // has its window drawn again.
+                property real phase: letters.visible ? portrait.pace.rise(4010, 2400, 800 * index) : 0
                 readonly property int steps: Math.max(1, Math.ceil(18 * Screen.devicePixelRatio / 0.5))
                 readonly property real shown: Math.round(phase * steps) / steps
                 text: "z"

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace pelorix {
 namespace {
@@ -69,6 +70,59 @@ TEST(PanelSteps, TheAccentsReachTheirEndsInFewSteps) {
         EXPECT_GE(changes, 2);
         EXPECT_LE(changes, a.most);
     }
+    popup.close();
+}
+
+// The portrait's sleep letters share the clock of its breath. While the pet is awake they are hidden,
+// and a hidden item that still moves has its window drawn again: on every tick of the breath's clock
+// the panel was drawn though nothing on it had changed. Hidden, they rest; asleep, they rise.
+TEST(PanelSteps, HiddenSleepLettersRestWhileTheBreathTicks) {
+    test::makeHomeViewApplication();
+    test::ModelRig rig;
+    rig.model->start(LaunchOptions());
+    rig.model->enter();
+    ASSERT_FALSE(rig.pets.empty());
+    rig.pet().answerStart(true);
+    rig.pet().onReady();
+    rig.pet().onState(PetState::idle);
+    MenuPopup popup(*rig.model, MenuPanel::Actions{});
+    popup.open(QRect(900, 0, 24, 24));
+    ASSERT_TRUE(popup.isOpen());
+    QQuickView& view = *popup.view();
+    ASSERT_TRUE(test::pumpUntil([&] { return view.isExposed() && popup.panel()->onScreen(); }));
+
+    QQuickItem* face = test::find(view.rootObject(), QStringLiteral("portraitFace"));
+    ASSERT_NE(face, nullptr);
+    std::vector<QQuickItem*> letters;
+    for (int i = 0; i < 3; ++i) {
+        QQuickItem* letter = test::find(view.rootObject(), QStringLiteral("sleepLetter%1").arg(i));
+        ASSERT_NE(letter, nullptr);
+        letters.push_back(letter);
+    }
+    int moves = 0;
+    for (QQuickItem* letter : letters)
+        for (auto changed : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::opacityChanged})
+            QObject::connect(letter, changed, &view, [&moves] { ++moves; });
+    // The breath's clock ticks on: seen as new values of the face's breath.
+    const auto ticks = [face](int count) {
+        double last = face->property("breath").toDouble();
+        int seen = 0;
+        return test::pumpUntil(
+            [&] {
+                const double now = face->property("breath").toDouble();
+                if (now != last) ++seen;
+                last = now;
+                return seen >= count;
+            },
+            8000);
+    };
+    ASSERT_TRUE(ticks(6));
+    EXPECT_FALSE(letters[0]->isVisible());
+    EXPECT_EQ(moves, 0);
+
+    rig.pet().onState(PetState::asleepPresent);
+    ASSERT_TRUE(test::pumpUntil([&] { return letters[0]->isVisible(); }, 3000));
+    ASSERT_TRUE(test::pumpUntil([&] { return moves > 0; }, 8000));
     popup.close();
 }
 
