@@ -123,6 +123,9 @@ TEST(PanelSteps, HiddenSleepLettersRestWhileTheBreathTicks) {
     rig.pet().onState(PetState::asleepPresent);
     ASSERT_TRUE(test::pumpUntil([&] { return letters[0]->isVisible(); }, 3000));
     ASSERT_TRUE(test::pumpUntil([&] { return moves > 0; }, 8000));
+    // Halfway up, as the user sees them.
+    ASSERT_TRUE(test::pumpUntil([&] { return letters[0]->y() < 4; }, 8000));
+    test::save(view, QStringLiteral("menu-asleep.png"));
     popup.close();
 }
 
