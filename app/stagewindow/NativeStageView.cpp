@@ -190,7 +190,9 @@ void NativeStageView::dropLink() {
 gl::GlRenderer* NativeStageView::begin() {
     if (!impl_->context.makeCurrent(&impl_->window)) return nullptr;
     if (!impl_->renderer && !impl_->rendererFailed) {
-        auto made = gl::GlRenderer::make();
+        // The context is this window's alone, and present() sets all it draws with: the renderer need
+        // not read back and restore the context's state around each of its calls, several a frame.
+        auto made = gl::GlRenderer::make(gl::GlRenderer::Context::own);
         if (made) {
             impl_->renderer = std::move(*made);
             GLint size = 0, viewport[2] = {0, 0};

@@ -239,8 +239,13 @@ void NativeStage::draw(double t) {
         if (!encode(*renderer, at)) return;
         // A frame that only redraws its effects starts from this scene; a stage without effects never
         // does. Beside a sleeping pet such frames are most of them: the scene is kept as shown, so that
-        // they are not smoothed again.
-        if (parts_->effectsFeed.layer()) renderer->keepScene(lyingAsleep());
+        // they are not smoothed again. Beside an awake pet with no effects to be seen the copy would
+        // wait for one to appear over a scene that holds, while the pet moves most frames: such a
+        // frame draws its scene again instead, and a copy of an older scene must not stand in for it.
+        if (const native::EffectsLayer* layer = parts_->effectsFeed.layer()) {
+            if (lyingAsleep() || layer->active()) renderer->keepScene(lyingAsleep());
+            else renderer->forgetScene();
+        }
     } else {
         parts_->hold.targetRendered();
     }

@@ -432,6 +432,56 @@ TEST(StageDraw, EffectsAloneAreDrawnOverTheSceneLastDrawn) {
     }
 }
 
+// An awake pet with no effects to be seen keeps no copy of its scene. Effects that then appear over a
+// frame that holds are drawn over its scene drawn again, as it stands now: never over a copy of a
+// scene from before it moved.
+TEST(StageDraw, EffectsOverAnAwakePetsHeldFrameShowItWhereItStandsNow) {
+    Drawn d;
+    NEEDS_GL(d);
+    d.stage->brainDriven = true;
+    d.surface->keepFrames = true;
+    auto made = std::make_unique<MovingSquare>();
+    MovingSquare& square = *made;
+    d.stage->setEffects(std::move(made));
+    d.stage->show(PetState::idle, false);
+    d.drawFor(1, 30);
+    const draw::Image before = d.surface->last;
+
+    // The effects end and the pet steps aside; it stands there until its frames hold.
+    square.live = false;
+    d.frame = standingAt(90);
+    bool holds = false;
+    for (int i = 0; i < 120 && !holds; ++i) {
+        const auto held = d.stage->frames().held();
+        d.drawFor(1.0 / 30, 30);
+        holds = d.stage->frames().held() > held;
+    }
+    ASSERT_TRUE(holds) << "the standing fox's frames never held";
+    const draw::Image now = d.surface->last;
+    ASSERT_GT(differing(now, before, {}), 500) << "the pet moved";
+
+    const auto scenes = d.stage->frames().scenes();
+    const auto drawn = d.stage->frames().drawn();
+    square.live = true;
+    d.drawFor(1.0 / 30, 30);
+    ASSERT_EQ(d.stage->frames().drawn(), drawn + 1);
+    EXPECT_EQ(d.stage->frames().scenes(), scenes + 1) << "the scene drawn again: no copy was kept";
+    const draw::Image& shown = d.surface->last;
+    EXPECT_TRUE(squareAt(shown, square.x));
+    // The idle clip moved it since by less than a frame is drawn for: its edges shift a little, no more.
+    const auto apart = [](const draw::Image& a, const draw::Image& b) {
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < a.pixels.size() && a.pixels.size() == b.pixels.size(); i += 4)
+            for (std::size_t c = 0; c < 4; ++c)
+                if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 64) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    EXPECT_LT(apart(shown, now), apart(now, before) / 4) << "the pet where it stands now";
+}
+
 // A canvas that paints every picture in one flat colour, for a screen that needs pictures.
 class FlatCanvas final : public draw::Canvas {
   public:
