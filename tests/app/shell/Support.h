@@ -253,6 +253,16 @@ struct ModelRig {
     }
 
     ScriptedPet& pet() { return *pets.back(); }
+    // The model started and entered, its pet's start answered and the pet ready: where most window
+    // tests begin. False when no pet was made.
+    bool startReady() {
+        model->start(LaunchOptions());
+        model->enter();
+        if (pets.empty()) return false;
+        pet().answerStart(true);
+        pet().onReady();
+        return true;
+    }
     std::size_t told(std::size_t pet, const std::string& call) const {
         const auto& calls = *journals.at(pet);
         return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));

@@ -328,6 +328,16 @@ class MovingSquare final : public native::EffectsLayer {
     }
 };
 
+// A brain-driven stage keeping its frames, with a moving square as its effects.
+MovingSquare& movingSquareOver(Drawn& d) {
+    d.stage->brainDriven = true;
+    d.surface->keepFrames = true;
+    auto made = std::make_unique<MovingSquare>();
+    MovingSquare& square = *made;
+    d.stage->setEffects(std::move(made));
+    return square;
+}
+
 // An awake pet standing still holds its frames too: its timer slows while they hold, and comes back
 // to the full rate with the first frame drawn (a move).
 TEST(StageDraw, AnAwakePetsTimerSlowsWhileItsFramesHold) {
@@ -385,11 +395,7 @@ bool squareAt(const draw::Image& image, int x) {
 TEST(StageDraw, EffectsAloneAreDrawnOverTheSceneLastDrawn) {
     Drawn d;
     NEEDS_GL(d);
-    d.stage->brainDriven = true;
-    d.surface->keepFrames = true;
-    auto made = std::make_unique<MovingSquare>();
-    MovingSquare& square = *made;
-    d.stage->setEffects(std::move(made));
+    MovingSquare& square = movingSquareOver(d);
     d.frame.rest = FrameDescription::Rest::nap();
     d.stage->show(PetState::asleepPresent, false);
     d.drawFor(4, 30);
@@ -438,11 +444,7 @@ TEST(StageDraw, EffectsAloneAreDrawnOverTheSceneLastDrawn) {
 TEST(StageDraw, EffectsOverAnAwakePetsHeldFrameShowItWhereItStandsNow) {
     Drawn d;
     NEEDS_GL(d);
-    d.stage->brainDriven = true;
-    d.surface->keepFrames = true;
-    auto made = std::make_unique<MovingSquare>();
-    MovingSquare& square = *made;
-    d.stage->setEffects(std::move(made));
+    MovingSquare& square = movingSquareOver(d);
     d.stage->show(PetState::idle, false);
     d.drawFor(1, 30);
     const draw::Image before = d.surface->last;

@@ -46,11 +46,7 @@ class HomeWindowPicture : public ::testing::Test {
     void SetUp() override {
         test::makeHomeViewApplication();
         if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X display";
-        rig.model->start(LaunchOptions());
-        rig.model->enter();
-        ASSERT_FALSE(rig.pets.empty());
-        rig.pet().answerStart(true);
-        rig.pet().onReady();
+        ASSERT_TRUE(rig.startReady());
         // Asleep with someone at the computer: the page's slow motions run.
         rig.pet().onState(PetState::asleepPresent);
         rig.pet().onNeeds(Needs({{Need::hunger, 0.9}, {Need::energy, 0.9}, {Need::fun, 0.9}}));

@@ -80,11 +80,7 @@ class MenuPanelView : public ::testing::Test {
         test::makeHomeViewApplication();
         if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X display";
         if (xcb_connection_has_error(display())) GTEST_SKIP() << "no X connection";
-        rig.model->start(LaunchOptions());
-        rig.model->enter();
-        ASSERT_FALSE(rig.pets.empty());
-        rig.pet().answerStart(true);
-        rig.pet().onReady();
+        ASSERT_TRUE(rig.startReady());
         rig.pet().onState(PetState::idle);
         rig.pet().onNeeds(Needs({{Need::hunger, 0.18}, {Need::energy, 0.62}, {Need::fun, 0.41}}));
         rig.model->renamePet("Juniper");

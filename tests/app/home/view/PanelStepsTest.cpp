@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace pelorix {
@@ -27,20 +28,26 @@ struct Accent {
     int most;            // the most changes a whole sweep may make
 };
 
-TEST(PanelSteps, TheAccentsReachTheirEndsInFewSteps) {
-    test::makeHomeViewApplication();
+// The menu panel open on screen beside an awake pet.
+class PanelSteps : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::makeHomeViewApplication();
+        ASSERT_TRUE(rig.startReady());
+        rig.pet().onState(PetState::idle);
+        popup = std::make_unique<MenuPopup>(*rig.model, MenuPanel::Actions{});
+        popup->open(QRect(900, 0, 24, 24));
+        ASSERT_TRUE(popup->isOpen());
+        QQuickView& view = *popup->view();
+        ASSERT_TRUE(test::pumpUntil([&] { return view.isExposed() && popup->panel()->onScreen(); }));
+    }
+
     test::ModelRig rig;
-    rig.model->start(LaunchOptions());
-    rig.model->enter();
-    ASSERT_FALSE(rig.pets.empty());
-    rig.pet().answerStart(true);
-    rig.pet().onReady();
-    rig.pet().onState(PetState::idle);
-    MenuPopup popup(*rig.model, MenuPanel::Actions{});
-    popup.open(QRect(900, 0, 24, 24));
-    ASSERT_TRUE(popup.isOpen());
-    QQuickView& view = *popup.view();
-    ASSERT_TRUE(test::pumpUntil([&] { return view.isExposed() && popup.panel()->onScreen(); }));
+    std::unique_ptr<MenuPopup> popup;
+};
+
+TEST_F(PanelSteps, TheAccentsReachTheirEndsInFewSteps) {
+    QQuickView& view = *popup->view();
 
     // Glow: one level of its strongest colour (light scheme: strength 0.14, about eleven levels);
     // ripple and portrait: half a device pixel of their rims.
@@ -70,26 +77,14 @@ TEST(PanelSteps, TheAccentsReachTheirEndsInFewSteps) {
         EXPECT_GE(changes, 2);
         EXPECT_LE(changes, a.most);
     }
-    popup.close();
+    popup->close();
 }
 
 // The portrait's sleep letters share the clock of its breath. While the pet is awake they are hidden,
 // and a hidden item that still moves has its window drawn again: on every tick of the breath's clock
 // the panel was drawn though nothing on it had changed. Hidden, they rest; asleep, they rise.
-TEST(PanelSteps, HiddenSleepLettersRestWhileTheBreathTicks) {
-    test::makeHomeViewApplication();
-    test::ModelRig rig;
-    rig.model->start(LaunchOptions());
-    rig.model->enter();
-    ASSERT_FALSE(rig.pets.empty());
-    rig.pet().answerStart(true);
-    rig.pet().onReady();
-    rig.pet().onState(PetState::idle);
-    MenuPopup popup(*rig.model, MenuPanel::Actions{});
-    popup.open(QRect(900, 0, 24, 24));
-    ASSERT_TRUE(popup.isOpen());
-    QQuickView& view = *popup.view();
-    ASSERT_TRUE(test::pumpUntil([&] { return view.isExposed() && popup.panel()->onScreen(); }));
+TEST_F(PanelSteps, HiddenSleepLettersRestWhileTheBreathTicks) {
+    QQuickView& view = *popup->view();
 
     QQuickItem* face = test::find(view.rootObject(), QStringLiteral("portraitFace"));
     ASSERT_NE(face, nullptr);
@@ -126,7 +121,7 @@ TEST(PanelSteps, HiddenSleepLettersRestWhileTheBreathTicks) {
     // Halfway up, as the user sees them.
     ASSERT_TRUE(test::pumpUntil([&] { return letters[0]->y() < 4; }, 8000));
     test::save(view, QStringLiteral("menu-asleep.png"));
-    popup.close();
+    popup->close();
 }
 
 } // namespace

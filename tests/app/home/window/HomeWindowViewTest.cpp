@@ -68,11 +68,7 @@ class HomeWindowView : public ::testing::Test {
   protected:
     void SetUp() override {
         application();
-        rig.model->start(LaunchOptions());
-        rig.model->enter();
-        ASSERT_FALSE(rig.pets.empty());
-        rig.pet().answerStart(true);
-        rig.pet().onReady();
+        ASSERT_TRUE(rig.startReady());
         rig.pet().onState(PetState::idle);
         rig.pet().onNeeds(Needs({{Need::hunger, 0.18}, {Need::energy, 0.62}, {Need::fun, 0.41}}));
         rig.model->renamePet("Juniper");

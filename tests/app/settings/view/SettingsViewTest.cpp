@@ -60,11 +60,7 @@ class SettingsView : public ::testing::Test {
         makeApplication();
         // The shipped catalogues, which the pages read through the model.
         rig.stage = std::filesystem::path(PELORIX_SOURCE_DIR) / "resources" / "stage";
-        rig.model->start(LaunchOptions());
-        rig.model->enter();
-        ASSERT_FALSE(rig.pets.empty());
-        rig.pet().answerStart(true);
-        rig.pet().onReady();
+        ASSERT_TRUE(rig.startReady());
         SettingsServices services;
         services.version = "0.1.0";
         services.build = "1";
