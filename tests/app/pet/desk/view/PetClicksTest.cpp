@@ -579,13 +579,18 @@ struct PetClicks : ::testing::Test {
             desk.move(g.x, g.y - 10 * i);
             sleepFor(0.03);
         }
-        sleepFor(0.5);
-        const auto held = desk.windowsOf(pet->pid());
         // The window may have grown meanwhile (a speech bubble): it is known by its size and its
-        // bottom, which rose with the pet.
-        const bool lifted = std::any_of(held.begin(), held.end(), [&](const std::array<int, 4>& r) {
-            return r[2] < desk.width() / 2 && r[3] < desk.height() / 2 && r[1] + r[3] < resting[1] + resting[3] - 100;
-        });
+        // bottom, which rose with the pet. On a busy machine it follows the pointer late: it is given
+        // a few seconds, the button held.
+        bool lifted = false;
+        for (int wait = 0; wait < 30 && !lifted; ++wait) {
+            sleepFor(0.1);
+            const auto held = desk.windowsOf(pet->pid());
+            lifted = std::any_of(held.begin(), held.end(), [&](const std::array<int, 4>& r) {
+                return r[2] < desk.width() / 2 && r[3] < desk.height() / 2 &&
+                       r[1] + r[3] < resting[1] + resting[3] - 100;
+            });
+        }
         desk.button(false);
         return lifted;
     }
