@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace pelorix::relay::signin_network_test {
 
@@ -121,13 +122,23 @@ TEST(RelaySignIn, SignsInFetchesWhatItMaySeeHitsTheLimitAndLogsOut) {
     EXPECT_EQ(relay.post("/v1/login", "{\"v\":1,\"username\":").status, 400);
     EXPECT_EQ(relay.post("/v1/login", LoginRequest::make("nobody", password)->body()).status, 401);
 
-    // Failed logins of one name, then the name waits even with its right password.
+    // Failed logins of one name, then the name waits even with its right password. The relay
+    // counts them by the clock's hour, so the attempts are made well inside one: with less than a
+    // minute of it left, the next is waited for.
+    using namespace std::chrono;
+    const auto began = floor<hours>(system_clock::now());
+    if (const auto left = began + hours(1) - system_clock::now(); left < minutes(1))
+        std::this_thread::sleep_for(left + seconds(1));
+    const auto hour = floor<hours>(system_clock::now());
     const auto wrong = LoginRequest::make("quick", "not the password");
     for (int i = 0; i < 10; ++i) EXPECT_EQ(relay.post(LoginRequest::path(), wrong->body()).status, 401) << i;
     const auto limited = relay.post(LoginRequest::path(), LoginRequest::make("quick", "quick password one")->body());
-    EXPECT_EQ(limited.status, 429);
+    ASSERT_EQ(floor<hours>(system_clock::now()), hour) << "the attempts took over a minute";
+    ASSERT_EQ(limited.status, 429) << limited.body;
     EXPECT_TRUE(std::holds_alternative<LoginOutcome::Limited>(LoginOutcome::read(limited.status, limited.body)));
-    EXPECT_EQ(RelayError::read(limited.body, limited.status)->limit, "username_logins");
+    const auto refusal = RelayError::read(limited.body, limited.status);
+    ASSERT_TRUE(refusal) << limited.body;
+    EXPECT_EQ(refusal->limit, "username_logins");
 
     // The session still works until it is ended.
     EXPECT_EQ(relay.post("/v1/logout", session.logoutBody()).status, 200);
