@@ -17,6 +17,7 @@
 #include "platform/keychain/KeychainKeyStore.h"
 #include "platform/locale/PhraseTranslator.h"
 #include "platform/log/JournalLog.h"
+#include "platform/quick/QuickBackend.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppModel.h"
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("pelorix"));
     QCoreApplication::setApplicationName(QStringLiteral("pelorix"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The web stage's engine, whose page draws with WebGL, is left on the OpenGL path it was made for.
+    if (options.stage != LaunchOptions::Stage::web) chooseQuickBackend();
     // The views' texts in the user's language, where we have it.
     auto* translator = new PhraseTranslator(&app);
     if (translator->load(QLocale(), QStringLiteral("pelorix"), QStringLiteral("_"), QStringLiteral(":/i18n")))

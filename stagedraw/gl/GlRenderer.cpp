@@ -563,16 +563,16 @@ std::string defines(int kind, int lamps) {
            std::to_string(kind % 2) + "\n#define LAMPS " + std::to_string(lamps) + "\n";
 }
 
-bool software(std::string_view renderer) {
+} // namespace
+
+bool GlRenderer::softwareRasterizer(std::string_view renderer) {
     for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
         if (renderer.find(name) != std::string_view::npos) return true;
     return false;
 }
 
-} // namespace
-
 int GlRenderer::samplesFor(std::string_view renderer, int maxSamples) {
-    return software(renderer) ? 0 : std::clamp(maxSamples, 0, 4);
+    return softwareRasterizer(renderer) ? 0 : std::clamp(maxSamples, 0, 4);
 }
 
 Result<std::unique_ptr<GlRenderer>> GlRenderer::make(Context context) {
@@ -597,7 +597,7 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::make(Context context) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     renderer->preferredSamples_ = samplesFor(name ? name : "", int(maxSamples));
-    renderer->software_ = software(name ? name : "");
+    renderer->software_ = softwareRasterizer(name ? name : "");
     return renderer;
 }
 

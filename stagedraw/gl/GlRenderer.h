@@ -57,6 +57,8 @@ class GlRenderer {
     // samples: none on a software rasterizer, where four samples (the fewest llvmpipe offers)
     // triple a frame, else 4 (fewer when the driver offers fewer).
     static int samplesFor(std::string_view renderer, int maxSamples);
+    // Whether a driver of that renderer name draws on the processor rather than a GPU.
+    static bool softwareRasterizer(std::string_view renderer);
     // A vertex array whose attribute 0 reads 2D points (x, y pairs) from a static buffer made for it.
     // Draws that place their corners themselves take one too: WebGL emulates a draw without an
     // enabled attribute 0 at a cost, and warns on every one. Both names are 0 when GL made none.

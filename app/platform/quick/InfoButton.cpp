@@ -1,5 +1,6 @@
 #include "platform/quick/InfoButton.h"
 
+#include "platform/quick/Disc.h"
 #include "platform/quick/GlassPlate.h"
 
 #include <QDeadlineTimer>
@@ -90,6 +91,7 @@ void InfoButtonModel::dismissed() {
 
 void InfoButtonModel::registerType() {
     qmlRegisterType<GlassPlate>("Pelorix.Home", 1, 0, "GlassPlate");
+    qmlRegisterType<Disc>("Pelorix.Home", 1, 0, "Disc");
     qmlRegisterType<InfoButtonModel>("Pelorix.Home", 1, 0, "InfoButtonModel");
 }
 
