@@ -110,17 +110,19 @@ Rectangle {
                                     id: ripple
                                     objectName: "ripple"
                                     anchors.centerIn: dot
-                                    width: 7; height: 7; radius: 3.5
+                                    // The ring grows in place rather than being scaled: Qt Quick's
+                                    // software renderer scales a round rectangle's picture unsmoothed.
+                                    readonly property real grown: 1 + 1.6 * shown
+                                    width: 7 * grown; height: width; radius: width / 2
                                     color: "transparent"
-                                    border.width: 1.5
+                                    border.width: 1.5 * grown
                                     border.color: dot.color
                                     visible: look.ripple && panel.onScreen
-                                    // The ring spreads from 0 to 1; scale and opacity follow in steps
-                                    // of half a device pixel of its rim.
+                                    // The ring spreads from 0 to 1; its size and opacity follow in
+                                    // steps of half a device pixel of its rim.
                                     property real spread: ripple.visible ? rippleClock.rise(2800, 1600, 1200) : 0
-                                    readonly property int steps: Math.max(1, Math.ceil(width / 2 * 1.6 * Screen.devicePixelRatio / 0.5))
+                                    readonly property int steps: Math.max(1, Math.ceil(7 / 2 * 1.6 * Screen.devicePixelRatio / 0.5))
                                     readonly property real shown: Math.round(spread * steps) / steps
-                                    scale: 1 + 1.6 * shown
                                     opacity: 0.7 * (1 - shown)
                                     Pace {
                                         id: rippleClock

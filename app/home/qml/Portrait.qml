@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Pelorix.Home
 
 // The pet's round portrait: the accent circle with the fox mark, dimmed while the pet is not
 // about, breathing while it is awake, with "z" letters while it sleeps and a badge for the rest.
@@ -38,15 +39,12 @@ Item {
         visible: portrait.drawsFace
         anchors.fill: parent
         opacity: portrait.p.opacity
-        Rectangle {
+        Disc {
             anchors.fill: parent
-            radius: width / 2
-            gradient: Gradient {
-                GradientStop { position: 0; color: portrait.toGrey(Qt.tint(portrait.accent, Qt.rgba(1, 1, 1, 0.18))) }
-                GradientStop { position: 1; color: portrait.toGrey(Qt.tint(portrait.accent, Qt.rgba(0, 0, 0, 0.12))) }
-            }
-            border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.35)
+            topColor: portrait.toGrey(Qt.tint(portrait.accent, Qt.rgba(1, 1, 1, 0.18)))
+            bottomColor: portrait.toGrey(Qt.tint(portrait.accent, Qt.rgba(0, 0, 0, 0.12)))
+            rimWidth: 1
+            rimColor: Qt.rgba(1, 1, 1, 0.35)
         }
         Symbol { anchors.centerIn: parent; name: "FoxMark"; tint: "white"; size: portrait.size * 0.615 }
         // The breath goes from 0 to 1 and back; the scale follows it in steps of half a

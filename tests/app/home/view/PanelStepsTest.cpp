@@ -53,7 +53,7 @@ TEST_F(PanelSteps, TheAccentsReachTheirEndsInFewSteps) {
     // ripple and portrait: half a device pixel of their rims.
     const Accent accents[] = {
         {"glow", "breath", "opacity", 0.7, 1.0, 12},
-        {"ripple", "spread", "scale", 1.0, 2.6, 12 * int(std::ceil(view.effectiveDevicePixelRatio()))},
+        {"ripple", "spread", "width", 7.0, 7 * 2.6, 12 * int(std::ceil(view.effectiveDevicePixelRatio()))},
         {"portraitFace", "breath", "scale", 1.0, 1.045, 3 * int(std::ceil(view.effectiveDevicePixelRatio()))},
     };
     for (const Accent& a : accents) {
