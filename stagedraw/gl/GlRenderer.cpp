@@ -180,6 +180,120 @@ void main() {
 }
 )";
 
+// A lit material's surfaces as the lighting pass reads them, for opaque materials (every pixel's
+// alpha full) lit by the scene's lamps, in one picture of two 32-bit integers a pixel (one target
+// costs a software rasterizer less than two of 8-bit colours, and no format with floats can be drawn
+// into everywhere): the colour, 8 bits a channel as its square root (which keeps dark colours about
+// as fine as the pictures' own encoding does), with the number of the material's look above it,
+// counted from 1 (0: no surface); and the normal in octahedral form at 16 bits a coordinate.
+const char* const surfaceShader = R"(
+precision highp float;
+precision highp int;
+in vec3 vNormal;
+in vec2 vTexcoord;
+#if VERTEX_COLOURS
+in vec3 vColour;
+#endif
+uniform vec3 uDiffuse;
+uniform sampler2D uDiffuseMap;
+uniform uint uLook;
+layout(location = 0) out uvec2 surface;
+
+void main() {
+#if DIFFUSE_MAPPED
+    vec3 base = texture(uDiffuseMap, vTexcoord).rgb;
+#else
+    vec3 base = uDiffuse;
+#endif
+#if VERTEX_COLOURS
+    base *= vColour;
+#endif
+    vec3 n = gl_FrontFacing ? vNormal : -vNormal;
+    vec2 o = n.xy / (abs(n.x) + abs(n.y) + abs(n.z));
+    vec2 folded = (1.0 - abs(o.yx)) * vec2(o.x >= 0.0 ? 1.0 : -1.0, o.y >= 0.0 ? 1.0 : -1.0);
+    o = n.z < 0.0 ? folded : o;
+    uvec2 q = uvec2(clamp(o * 0.5 + 0.5, 0.0, 1.0) * 65535.0 + 0.5);
+    uvec3 c = uvec3(sqrt(clamp(base, 0.0, 1.0)) * 255.0 + 0.5);
+    surface = uvec2(c.r | (c.g << 8u) | (c.b << 16u) | (uLook << 24u), q.x | (q.y << 16u));
+}
+)";
+
+// Lights each pixel of the surfaces once, as the scene's shader lights a fragment; a lambert
+// material is the physically based lighting without its highlights and with no metal.
+const char* const lightShader = R"(
+precision highp float;
+precision highp int;
+uniform highp usampler2D uSurface;
+uniform vec3 uAmbient;
+#if LAMPS > 0
+uniform vec3 uLampToward[LAMPS];
+uniform vec3 uLampRadiance[LAMPS];
+#endif
+uniform vec3 uEye;
+uniform vec4 uLookShade[LOOKS];
+uniform vec3 uLookMultiply[LOOKS];
+uniform vec3 uLookEmission[LOOKS];
+out vec4 fragColor;
+
+const float PI = 3.14159265;
+
+vec3 encode(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(12.92 * c, 1.055 * pow(c, vec3(0.41666666)) - 0.055, step(vec3(0.0031308), c));
+}
+
+vec2 surroundings(float roughness, float nv) {
+    vec4 r = roughness * vec4(-1.0, -0.0275, -0.572, 0.022) + vec4(1.0, 0.0425, 1.04, -0.04);
+    float a = min(r.x * r.x, exp2(-9.28 * nv)) * r.x + r.y;
+    return vec2(-1.04, 1.04) * a + r.zw;
+}
+
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    uvec2 surface = texelFetch(uSurface, p, 0).xy;
+    // No surface here: the target keeps its clear.
+    if (surface.x == 0u) discard;
+    vec2 o = vec2(uvec2(surface.y & 65535u, surface.y >> 16u)) * (2.0 / 65535.0) - 1.0;
+    vec3 n = vec3(o, 1.0 - abs(o.x) - abs(o.y));
+    float t = max(-n.z, 0.0);
+    n.xy += vec2(n.x >= 0.0 ? -t : t, n.y >= 0.0 ? -t : t);
+    n = normalize(n);
+    int look = int(surface.x >> 24u) - 1;
+    vec4 shade = uLookShade[look];
+    vec3 base = vec3(uvec3(surface.x, surface.x >> 8u, surface.x >> 16u) & 255u) * (1.0 / 255.0);
+    base *= base;
+
+    float highlights = shade.z;
+    float metal = clamp(shade.x, 0.0, 1.0) * highlights;
+    float rough = clamp(shade.y, 0.04, 1.0);
+    vec3 albedo = base * (1.0 - metal);
+    vec3 f0 = mix(vec3(0.04), base, metal);
+    vec3 v = uEye;
+    float nv = max(dot(n, v), 1e-4);
+    vec2 ab = surroundings(rough, nv);
+    vec3 colour = uAmbient * (albedo + highlights * (f0 * ab.x + ab.y)) + uLookEmission[look];
+    float a2 = rough * rough * rough * rough;
+    float k = rough * rough / 2.0;
+#if LAMPS > 0
+    for (int i = 0; i < LAMPS; ++i) {
+        vec3 l = -uLampToward[i];
+        float nl = max(dot(n, l), 0.0);
+        vec3 h = normalize(l + v);
+        float nh = max(dot(n, h), 0.0);
+        float q = nh * nh * (a2 - 1.0) + 1.0;
+        float d = a2 / (PI * (q * q));
+        float visibility = 0.25 / ((nl * (1.0 - k) + k) * (nv * (1.0 - k) + k));
+        float o1 = 1.0 - max(dot(h, v), 0.0);
+        float o2 = o1 * o1;
+        vec3 f = f0 + (1.0 - f0) * (o2 * o2 * o1);
+        colour += uLampRadiance[i] * nl * (albedo + highlights * PI * d * visibility * f);
+    }
+#endif
+    colour *= uLookMultiply[look];
+    fragColor = vec4(encode(colour), 1.0);
+}
+)";
+
 // Edge smoothing for a frame drawn without samples: one pass over the drawn picture that finds
 // where brightness or coverage steps from pixel to pixel and blends along the step, so that outlines
 // are not staircases. A triangle covering the target is drawn. Its corners come from an array
@@ -626,7 +740,8 @@ GlRenderer::Uniforms GlRenderer::uniformsOf(GLuint program) {
                                  at("uPaletteRow"),    at("uPalette"),      at("uDiffuse"),        at("uDiffuseMap"),
                                  at("uMultiply"),      at("uTransparency"), at("uMetalness"),      at("uRoughness"),
                                  at("uEmission"),      at("uEmissionMap"),  at("uAmbient"),
-                                 at("uLampToward"),    at("uLampRadiance"), at("uEye")};
+                                 at("uLampToward"),    at("uLampRadiance"), at("uEye"),
+                                 at("uLook")};
     glUseProgram(program);
     glUniform1i(u.palette, 0);
     glUniform1i(u.diffuseMap, 1);
@@ -662,6 +777,47 @@ GlRenderer::Program* GlRenderer::program(int kind, int lamps) {
     }
     p.u = uniformsOf(p.name);
     p.frame = 0;
+    return &p;
+}
+
+GlRenderer::Program* GlRenderer::surfaceProgram(int kind) {
+    // The surfaces' shader reads only the colour picture and the geometry's colours.
+    Program& p = surfacePrograms_[std::size_t(((kind / 4) % 2) * 2 + kind % 2)];
+    if (p.name) return &p;
+    if (p.failed) return nullptr;
+    std::string log;
+    const std::string lines = defines(kind, 0);
+    p.name = linkProgram(version_ + lines + vertexShader, version_ + lines + surfaceShader, log);
+    if (!p.name) {
+        p.failed = true;
+        return nullptr;
+    }
+    p.u = uniformsOf(p.name);
+    p.frame = 0;
+    return &p;
+}
+
+GlRenderer::LightProgram* GlRenderer::lightProgram(int lamps) {
+    LightProgram& p = lightPrograms_[std::size_t(lamps)];
+    if (p.name) return &p;
+    if (p.failed) return nullptr;
+    std::string log;
+    const std::string lines = "#define LAMPS " + std::to_string(lamps) + "\n#define LOOKS " + std::to_string(maxLooks) + "\n";
+    p.name = linkProgram(version_ + smoothVertexShader, version_ + lines + lightShader, log);
+    if (!p.name) {
+        p.failed = true;
+        return nullptr;
+    }
+    const auto at = [&](const char* name) { return glGetUniformLocation(p.name, name); };
+    p.ambient = at("uAmbient");
+    p.lampToward = at("uLampToward");
+    p.lampRadiance = at("uLampRadiance");
+    p.eye = at("uEye");
+    p.lookShade = at("uLookShade");
+    p.lookMultiply = at("uLookMultiply");
+    p.lookEmission = at("uLookEmission");
+    glUseProgram(p.name);
+    glUniform1i(at("uSurface"), 0);
     return &p;
 }
 
@@ -710,6 +866,10 @@ GlRenderer::~GlRenderer() {
     if (cornerBuffer_) glDeleteBuffers(1, &cornerBuffer_);
     for (const Program& p : programs_)
         if (p.name) glDeleteProgram(p.name);
+    for (const Program& p : surfacePrograms_)
+        if (p.name) glDeleteProgram(p.name);
+    for (const LightProgram& p : lightPrograms_)
+        if (p.name) glDeleteProgram(p.name);
     if (smoothProgram_) glDeleteProgram(smoothProgram_);
 }
 
@@ -727,6 +887,9 @@ void GlRenderer::releaseTarget() {
     for (GLuint r : {keptColor_, keptDepth_})
         if (r) glDeleteRenderbuffers(1, &r);
     keptFramebuffer_ = keptColor_ = keptDepth_ = 0;
+    if (surfaceFramebuffer_) glDeleteFramebuffers(1, &surfaceFramebuffer_);
+    if (surfaces_) glDeleteTextures(1, &surfaces_);
+    surfaceFramebuffer_ = surfaces_ = 0;
     sceneKept_ = false;
     drawFramebuffer_ = readFramebuffer_ = colorSamples_ = depthSamples_ = colorResolved_ = colorCopy_ = 0;
     width_ = height_ = samples_ = asked_ = 0;
@@ -906,6 +1069,9 @@ GLuint GlRenderer::texture(const std::shared_ptr<const draw::Image>& image, bool
         // Pictures are sRGB-encoded; the sampler hands the shader linear values.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image->width, image->height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, image->pixels.data());
+        t.opaque = true;
+        for (std::size_t i = 3; i < image->pixels.size() && t.opaque; i += 4)
+            t.opaque = image->pixels[i] == 255;
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -1054,8 +1220,133 @@ void GlRenderer::render(const draw::Node& root, const draw::Node& camera) {
     ++frame_;
     current_ = nullptr;
 
+    if (!chooseDeferred()) {
+        for (std::size_t i = 0; i < list_.items.size(); ++i)
+            draw(list_.items[i], rows_[i]);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, surfaceFramebuffer_);
+    // A look's number of 0 is no surface; the depth is the target's, cleared above.
+    static const GLuint none[] = {0, 0, 0, 0};
+    glClearBufferuiv(GL_COLOR, 0, none);
     for (std::size_t i = 0; i < list_.items.size(); ++i)
-        draw(list_.items[i], rows_[i]);
+        if (deferred_[i] >= 0) drawSurface(list_.items[i], rows_[i], deferred_[i]);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    lightSurfaces();
+    current_ = nullptr;
+    for (std::size_t i = 0; i < list_.items.size(); ++i)
+        if (deferred_[i] < 0) draw(list_.items[i], rows_[i]);
+}
+
+bool GlRenderer::opaque(const draw::Material& m) {
+    if (!m.writesColor || !m.writesDepth || m.translucent() || !(m.transparency >= 1)) return false;
+    if (!m.diffuseImage || !m.diffuseImage->valid()) return true;
+    glActiveTexture(GL_TEXTURE1);
+    texture(m.diffuseImage, m.filter == draw::Material::Filter::nearest);
+    return textures_[m.diffuseImage.get()].opaque;
+}
+
+int GlRenderer::lookOf(const draw::Material& m) {
+    // Only a surface that covers what lies behind it whole can stand in for it: its alpha full
+    // everywhere, so that nothing it hides shows through.
+    if (m.lighting == draw::Material::Lighting::constant || (m.emissionImage && m.emissionImage->valid()) ||
+        !opaque(m))
+        return -1;
+    const bool physical = m.lighting == draw::Material::Lighting::physicallyBased;
+    const Look look{{physical ? m.metalness : 0.0f, m.roughness, physical ? 1.0f : 0.0f, 0.0f}, m.multiply, m.emission};
+    for (std::size_t i = 0; i < looks_.size(); ++i)
+        if (looks_[i] == look) return int(i);
+    if (looks_.size() >= std::size_t(maxLooks)) return -1;
+    looks_.push_back(look);
+    return int(looks_.size()) - 1;
+}
+
+bool GlRenderer::chooseDeferred() {
+    deferred_.assign(list_.items.size(), -1);
+    looks_.clear();
+    if (!software_ || samples_ > 0 || deferFailed_ || drawn_.empty()) return false;
+    // The surfaces lit in the pass are drawn before everything else. Among surfaces that hide what
+    // lies behind them whole (opaque, or replacing it) that changes nothing: each covers what it
+    // covers whichever comes first. Anything else needs what lies under it drawn before it, so the
+    // surfaces lit in the pass end there.
+    bool any = false;
+    for (std::size_t i = 0; i < list_.items.size(); ++i) {
+        const draw::Material& m = *list_.items[i].material;
+        deferred_[i] = lookOf(m);
+        if (deferred_[i] >= 0) {
+            any = true;
+            continue;
+        }
+        const bool hides = m.writesColor && m.writesDepth && (m.blend == draw::Material::Blend::replace || opaque(m));
+        if (!hides) break;
+    }
+    if (!any) return false;
+    bool built = surfaces() && lightProgram(lamps_);
+    for (std::size_t i = 0; i < list_.items.size() && built; ++i)
+        built = deferred_[i] < 0 || surfaceProgram(kindOf(*list_.items[i].material, *list_.items[i].node->geometry->source));
+    if (!built) {
+        deferFailed_ = true;
+        deferred_.assign(list_.items.size(), -1);
+        return false;
+    }
+    return true;
+}
+
+bool GlRenderer::surfaces() {
+    if (surfaceFramebuffer_) return true;
+    // Made on first use, as the kept scene is: a GPU's renderer never needs it.
+    glGenTextures(1, &surfaces_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, surfaces_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG32UI, width_, height_, 0, GL_RG_INTEGER, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &surfaceFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, surfaceFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surfaces_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthSamples_);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    if (ok) return true;
+    glDeleteFramebuffers(1, &surfaceFramebuffer_);
+    glDeleteTextures(1, &surfaces_);
+    surfaceFramebuffer_ = surfaces_ = 0;
+    return false;
+}
+
+void GlRenderer::lightSurfaces() {
+    LightProgram& p = *lightProgram(lamps_);
+    glUseProgram(p.name);
+    glUniform3f(p.ambient, ambient_.x, ambient_.y, ambient_.z);
+    if (lamps_ > 0) {
+        glUniform3fv(p.lampToward, lamps_, toward_.data());
+        glUniform3fv(p.lampRadiance, lamps_, radiance_.data());
+    }
+    glUniform3f(p.eye, list_.eye.x, list_.eye.y, list_.eye.z);
+    const auto count = GLsizei(looks_.size());
+    std::array<float, maxLooks * 4> shade{};
+    std::array<float, maxLooks * 3> multiply{}, emission{};
+    for (std::size_t i = 0; i < looks_.size(); ++i) {
+        std::memcpy(&shade[i * 4], &looks_[i].shade, sizeof(float) * 4);
+        std::memcpy(&multiply[i * 3], &looks_[i].multiply, sizeof(float) * 3);
+        std::memcpy(&emission[i * 3], &looks_[i].emission, sizeof(float) * 3);
+    }
+    glUniform4fv(p.lookShade, count, shade.data());
+    glUniform3fv(p.lookMultiply, count, multiply.data());
+    glUniform3fv(p.lookEmission, count, emission.data());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, surfaces_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(drawn_.x, drawn_.y, drawn_.width, drawn_.height);
+    glBindVertexArray(cornerArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
 }
 
 bool GlRenderer::drawOver(const std::function<bool(const Mat4f& viewProjection)>& draw) {
@@ -1149,18 +1440,34 @@ bool GlRenderer::restoreScene() {
 }
 
 void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
-    const draw::Material& m = *item.material;
-    const auto& source = item.node->geometry->source;
-    const draw::Skinner* skinner = paletteRow >= 0 ? item.skinner : nullptr;
-    Program* program = this->program(kindOf(m, *source), lamps_);
+    Program* program = this->program(kindOf(*item.material, *item.node->geometry->source), lamps_);
+    if (program) drawWith(*program, item, paletteRow, true);
+}
+
+void GlRenderer::drawSurface(const draw::DrawList::Item& item, int paletteRow, int look) {
+    Program* program = surfaceProgram(kindOf(*item.material, *item.node->geometry->source));
     if (!program) return;
-    const Uniforms& u = program->u;
+    // Made current here so that the look is set on the program that draws.
     if (current_ != program) {
         glUseProgram(program->name);
         current_ = program;
     }
-    if (program->frame != frame_) {
-        program->frame = frame_;
+    glUniform1ui(program->u.look, GLuint(look + 1));
+    // The surfaces' picture holds numbers, which nothing blends.
+    drawWith(*program, item, paletteRow, false);
+}
+
+void GlRenderer::drawWith(Program& program, const draw::DrawList::Item& item, int paletteRow, bool blends) {
+    const draw::Material& m = *item.material;
+    const auto& source = item.node->geometry->source;
+    const draw::Skinner* skinner = paletteRow >= 0 ? item.skinner : nullptr;
+    const Uniforms& u = program.u;
+    if (current_ != &program) {
+        glUseProgram(program.name);
+        current_ = &program;
+    }
+    if (program.frame != frame_) {
+        program.frame = frame_;
         glUniform3f(u.ambient, ambient_.x, ambient_.y, ambient_.z);
         if (lamps_ > 0) {
             glUniform3fv(u.lampToward, lamps_, toward_.data());
@@ -1200,7 +1507,7 @@ void GlRenderer::draw(const draw::DrawList::Item& item, int paletteRow) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, palette_);
 
-    if (m.blend == draw::Material::Blend::alpha) {
+    if (blends && m.blend == draw::Material::Blend::alpha) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else {

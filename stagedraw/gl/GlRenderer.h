@@ -6,6 +6,10 @@
 // Edges are smoothed by multisampling where samples are cheap (GPUs); elsewhere the frame is drawn
 // with one sample a pixel and a pass over the drawn picture smooths its edges as it is read, at a
 // small part of what four samples cost a software rasterizer.
+// There, too, the opaque lit surfaces are drawn first into a picture of what their lighting needs
+// (colour, normal, which material) and each covered pixel is lit once from them: most of the pet's
+// triangles are smaller than a pixel, and a software rasterizer shades a block of 4 x 4 pixels for
+// each triangle that touches it, so lit while drawn, a pixel would be lit about ten times over.
 //
 // Every call needs the context the renderer was made in to be current, and leaves the context's
 // state as the caller had it (framebuffers, program, textures, switches, pixel transfers), so the
@@ -159,11 +163,12 @@ class GlRenderer {
         std::weak_ptr<const void> owner;
         GLuint texture = 0;
         bool filtered = false, nearest = false; // the filter set on it, once set
+        bool opaque = false;                    // every pixel's alpha is full
     };
     struct Uniforms {
         GLint model, normalMatrix, viewProjection, boneCount, paletteRow, palette;
         GLint diffuse, diffuseMap, multiply, transparency, metalness, roughness;
-        GLint emission, emissionMap, ambient, lampToward, lampRadiance, eye;
+        GLint emission, emissionMap, ambient, lampToward, lampRadiance, eye, look;
     };
     // The scene's program for one kind of draw (its material's lighting and pictures, its geometry's
     // colours) under a number of lamps, built when a frame first draws that kind with that many.
@@ -176,11 +181,43 @@ class GlRenderer {
     static constexpr int programKinds = 24;
     static constexpr std::size_t slot(int kind, int lamps) { return std::size_t(kind * (maxLamps + 1) + lamps); }
 
+    // The most materials one frame lights from its surfaces; the surfaces of further ones are lit as
+    // they are drawn.
+    static constexpr int maxLooks = 16;
+    // What lights a material's surfaces in the pass over them, in the order of the pass's uniforms.
+    struct Look {
+        Vec4f shade;    // metalness, roughness, 1 where physically based (0: lambert), 0
+        Vec3f multiply; // scales the lit colour
+        Vec3f emission;
+        bool operator==(const Look&) const = default;
+    };
+    // The program that lights the frame's surfaces for a number of lamps.
+    struct LightProgram {
+        GLuint name = 0;
+        bool failed = false;
+        GLint ambient = -1, lampToward = -1, lampRadiance = -1, eye = -1;
+        GLint lookShade = -1, lookMultiply = -1, lookEmission = -1;
+    };
+
     GlRenderer() = default;
     bool build();
     // The program for a kind of material and a number of lamps, built on first use; null when it
     // does not build.
     Program* program(int kind, int lamps);
+    // The program that draws a kind's surfaces for the lighting pass; null when it does not build.
+    Program* surfaceProgram(int kind);
+    LightProgram* lightProgram(int lamps);
+    // Which of the frame's items have their surfaces lit in one pass after them, and the looks
+    // that light them; false when none has.
+    bool chooseDeferred();
+    // Whether a material's surfaces hide what lies behind them whole: drawn over it, alpha full.
+    bool opaque(const draw::Material& m);
+    // The look a material's surfaces are lit by, or -1 when its surfaces are lit as they are drawn.
+    int lookOf(const draw::Material& m);
+    // The picture the surfaces are drawn into, made for the target's size on first use.
+    bool surfaces();
+    // Lights the surfaces drawn into the target, within the frame's drawing.
+    void lightSurfaces();
     // A program's uniform locations, its pictures' units set.
     static Uniforms uniformsOf(GLuint program);
     void releaseTarget();
@@ -195,6 +232,10 @@ class GlRenderer {
     // The area the frame's items can cover, from their boxes.
     Area itemsArea(const Mat4f& viewProjection);
     void draw(const draw::DrawList::Item& item, int paletteRow);
+    // Draws an item's surfaces for the lighting pass, lit later by look.
+    void drawSurface(const draw::DrawList::Item& item, int paletteRow, int look);
+    // What draw and drawSurface share: the item's geometry, pictures and switches, drawn by program.
+    void drawWith(Program& program, const draw::DrawList::Item& item, int paletteRow, bool blends);
     // The coarser copy to draw an item with, or null for its own triangles.
     const Coarse* coarse(const draw::DrawList::Item& item, const draw::Skinner* skinner);
     // The framebuffer to read a rectangle (in GL's rows from the bottom) of the drawn pixels from.
@@ -209,6 +250,15 @@ class GlRenderer {
     bool keepsCaller_ = true;
     std::string version_;
     std::array<Program, programKinds * (maxLamps + 1)> programs_{};
+    // By whether the material has a picture for colour and the geometry colours.
+    std::array<Program, 4> surfacePrograms_{};
+    std::array<LightProgram, maxLamps + 1> lightPrograms_{};
+    // The frame's items whose surfaces the lighting pass lights (by their look, else -1), and the looks.
+    std::vector<int> deferred_;
+    std::vector<Look> looks_;
+    bool deferFailed_ = false; // a driver that refuses the pass's programs or pictures draws as GPUs do
+    // The surfaces' picture (colour, look and normal a pixel) over the target's depth.
+    GLuint surfaceFramebuffer_ = 0, surfaces_ = 0;
     const Program* current_ = nullptr;
     // The values every program of a frame shares, given to each as the frame first uses it.
     std::uint64_t frame_ = 0;

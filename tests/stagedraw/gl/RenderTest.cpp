@@ -100,6 +100,82 @@ TEST_P(RenderTest, EachFrameIsLitByTheLampsItHas) {
     EXPECT_EQ(at(frame("one-lamp-again"), 0, 0.5f).r, one.r);
 }
 
+// Where samples are not cheap the scene's surfaces may be lit once a pixel after they are all drawn,
+// rather than as each is drawn; what a pixel shows must not depend on it. Every kind of lit material,
+// turned every way under two lamps and ambient light, with glass in front of some and behind others,
+// drawn without samples and with four: the middles of the squares agree.
+class LitAlikeTest : public GlFixture {};
+
+TEST_F(LitAlikeTest, EveryLitMaterialShowsTheSameWithAndWithoutSamples) {
+    using Lighting = draw::Material::Lighting;
+    const auto lamp = [&](draw::Light::Kind kind, Vec3f colour, float intensity, Quatf turn) {
+        auto n = std::make_unique<Node>();
+        n->light = draw::Light{kind, colour, intensity};
+        n->setOrientation(turn);
+        scene->addChild(std::move(n));
+    };
+    lamp(draw::Light::Kind::directional, {1, 0.9f, 0.8f}, 700, Quatf::axisAngle({0.3f, 1, 0}, 0.6f));
+    lamp(draw::Light::Kind::directional, {0.4f, 0.5f, 1}, 500, Quatf::axisAngle({1, -0.2f, 0}, -0.7f));
+    lamp(draw::Light::Kind::ambient, {1, 1, 1}, 150, {});
+
+    struct Case {
+        const char* name;
+        Lighting lighting;
+        Vec3f colour;
+        float metalness, roughness;
+        Vec3f multiply, emission;
+        Vec3f axis;
+        float turn;
+        bool doubleSided = false;
+    };
+    const Case cases[] = {
+        {"rough, turned left", Lighting::physicallyBased, {0.9f, 0.4f, 0.1f}, 0, 0.8f, {1, 1, 1}, {}, {0, 1, 0}, 0.5f},
+        {"smooth, turned up", Lighting::physicallyBased, {0.2f, 0.6f, 0.9f}, 0, 0.25f, {1, 1, 1}, {}, {1, 0, 0}, -0.6f},
+        {"metal", Lighting::physicallyBased, {0.9f, 0.7f, 0.3f}, 1, 0.35f, {1, 1, 1}, {}, {1, 1, 0}, 0.4f},
+        {"lambert", Lighting::lambert, {0.3f, 0.8f, 0.3f}, 0, 0.5f, {1, 1, 1}, {}, {0, 1, 1}, -0.5f},
+        {"multiplied", Lighting::physicallyBased, {0.8f, 0.8f, 0.8f}, 0, 0.5f, {1, 0.4f, 0.6f}, {}, {0, 0, 1}, 0.3f},
+        {"glowing", Lighting::physicallyBased, {0.1f, 0.1f, 0.4f}, 0, 0.6f, {1, 1, 1}, {0.3f, 0.1f, 0}, {1, 0, 0}, 0.5f},
+        {"lambert, glowing", Lighting::lambert, {0.5f, 0.2f, 0.2f}, 0, 0.5f, {1, 1, 1}, {0, 0.2f, 0.1f}, {0, 1, 0}, -0.4f},
+        {"back of a double-sided one", Lighting::physicallyBased, {0.7f, 0.5f, 0.9f}, 0, 0.4f, {1, 1, 1}, {}, {0.2f, 1, 0}, 2.6f, true},
+        {"under glass", Lighting::physicallyBased, {0.9f, 0.9f, 0.2f}, 0, 0.5f, {1, 1, 1}, {}, {1, 0, 0}, 0.3f},
+    };
+    const auto where = [](std::size_t i) { return Vec3f{-1 + float(i % 3), 2 - float(i / 3), 0}; };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        auto m = std::make_shared<draw::Material>();
+        m->lighting = c.lighting;
+        m->diffuse = c.colour;
+        m->metalness = c.metalness;
+        m->roughness = c.roughness;
+        m->multiply = c.multiply;
+        m->emission = c.emission;
+        m->doubleSided = c.doubleSided;
+        Node* square = place(*scene, m, where(i));
+        square->setScale({0.7f, 0.7f, 0.7f});
+        square->setOrientation(Quatf::axisAngle(c.axis, c.turn));
+    }
+    // Glass over the last square, and behind the first, where the square hides it.
+    auto glass = flat({0, 0, 1});
+    glass->transparency = 0.5f;
+    place(*scene, glass, where(std::size(cases) - 1) + Vec3f{0, 0, 0.6f})->setScale({0.4f, 0.4f, 0.4f});
+    place(*scene, glass, where(0) + Vec3f{0, 0, -0.6f})->setScale({0.4f, 0.4f, 0.4f});
+
+    ASSERT_TRUE(renderer_->resize(side, side, 0));
+    const draw::Image without = frame("lit-alike-0");
+    ASSERT_TRUE(renderer_->resize(side, side, 4));
+    const draw::Image with = frame("lit-alike-4");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Vec3f p = where(i);
+        for (const auto& [dx, dy] : {std::pair{0.0f, 0.0f}, {-0.1f, 0.1f}, {0.1f, -0.1f}}) {
+            const Rgba a = at(without, p.x + dx, p.y + dy), b = at(with, p.x + dx, p.y + dy);
+            const int most = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+            EXPECT_LE(most, 2) << cases[i].name << ": " << a.r << " " << a.g << " " << a.b << " " << a.a << " against "
+                               << b.r << " " << b.g << " " << b.b << " " << b.a;
+            EXPECT_EQ(b.a, 255) << cases[i].name;
+        }
+    }
+}
+
 TEST_P(RenderTest, APosedJointMovesThePixelsOfItsPart) {
     light(1000);
     const GLTFModel model = figure();
