@@ -71,6 +71,12 @@ struct Free {
 };
 template <class T> using Reply = std::unique_ptr<T, Free>;
 
+// What a file holds now (a program's log while it runs); empty when there is none yet.
+inline std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 inline void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 inline double since(std::chrono::steady_clock::time_point t) {

@@ -2,19 +2,11 @@
 // ends cleanly, with no complaint from the toolkit about objects it tore down in the wrong order.
 #include "Desktop.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace pelorix {
 namespace {
 
 using namespace desktop;
 using fixture::TempFolder;
-
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(Quit, AfterAskingTheRelayTheProgramEndsWithoutAToolkitComplaint) {
     application();

@@ -3,19 +3,11 @@
 // unless the user named a renderer.
 #include "Desktop.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace pelorix {
 namespace {
 
 using namespace desktop;
 using fixture::TempFolder;
-
-std::string textOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(WindowsRenderer, InSoftwareWhereOpenGlIsUnlessTheUserNamesOne) {
     application();
@@ -46,11 +38,11 @@ TEST(WindowsRenderer, InSoftwareWhereOpenGlIsUnlessTheUserNamesOne) {
         std::vector<std::string> arguments;
         if (std::string_view(c.what) == "the web stage") arguments = {"-pelorixStage", "web"};
         Program program(screen, bus.address(), home, arguments, run);
-        ASSERT_TRUE(eventually([&] { return textOf(errors).find("the weather did not arrive") != std::string::npos; }, 40))
-            << textOf(errors);
+        ASSERT_TRUE(eventually([&] { return fileText(errors).find("the weather did not arrive") != std::string::npos; }, 40))
+            << fileText(errors);
         program.stop();
-        EXPECT_EQ(textOf(errors).find("drawn by Qt Quick's software renderer") != std::string::npos, c.software)
-            << textOf(errors);
+        EXPECT_EQ(fileText(errors).find("drawn by Qt Quick's software renderer") != std::string::npos, c.software)
+            << fileText(errors);
     }
 }
 
