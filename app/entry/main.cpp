@@ -29,6 +29,7 @@
 #include "shell/SystemState.h"
 #include "shell/Updates.h"
 #include "shell/Windows.h"
+#include "stagewindow/NativeStageView.h"
 #include "storage/LaunchGuard.h"
 #include "storage/Log.h"
 #include "storage/Output.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     if (const QByteArray asked = qgetenv("QT_QPA_PLATFORM"); asked.isEmpty() || asked.startsWith("wayland"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     WebStageHost::prepare();
+    if (options.stage != LaunchOptions::Stage::web) native::NativeStageView::prepare();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelorix"));
     QCoreApplication::setApplicationName(QStringLiteral("pelorix"));

@@ -21,6 +21,10 @@ namespace pelorix::native {
 
 namespace {
 
+// Mesa's software rasterizer's count of threads of its own; 0 draws on the thread that asks.
+constexpr char rasterizerThreads[] = "LP_NUM_THREADS";
+bool threadsChosen = false;
+
 // X11 keeps window positions and sizes in 16 bits.
 constexpr double largestCoordinate = 32767;
 
@@ -91,6 +95,12 @@ struct NativeStageView::Impl {
     bool answers(QPoint at);
 };
 
+void NativeStageView::prepare() {
+    if (qEnvironmentVariableIsSet(rasterizerThreads)) return;
+    qputenv(rasterizerThreads, "0");
+    threadsChosen = true;
+}
+
 std::unique_ptr<NativeStageView> NativeStageView::make(Size size, Clock clock) {
     auto impl = std::make_unique<Impl>();
     impl->clock = std::move(clock);
@@ -109,6 +119,11 @@ std::unique_ptr<NativeStageView> NativeStageView::make(Size size, Clock clock) {
             break;
         }
         w.destroy();
+    }
+    // The connection that read the count exists by now.
+    if (threadsChosen) {
+        qunsetenv(rasterizerThreads);
+        threadsChosen = false;
     }
     if (!made) return nullptr;
     impl->timer.setTimerType(Qt::PreciseTimer);

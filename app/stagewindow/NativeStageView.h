@@ -16,6 +16,14 @@ class NativeStageView final : public StageSurface {
   public:
     using Clock = std::function<double()>;
 
+    // Before the application object exists, where the pet is drawn by this view: Mesa's software
+    // rasterizer shares out each frame's pixels among as many threads as the machine has cores, and
+    // the pet's frames are small enough that waking those threads, handing each a part and waiting
+    // for them all costs more processor than it saves, frame after frame. So it draws on the thread
+    // that asks, from its first connection, which reads the count once (and is made as the
+    // application object starts). A count the user gave stands; the first view made takes ours back
+    // out of the environment, so that programs started from here get the machine's own.
+    static void prepare();
     // A window of `size` points, not yet shown; nothing when the platform gives no usable context.
     // `clock` is the stage's clock: the timer ticks with its time.
     static std::unique_ptr<NativeStageView> make(Size size, Clock clock);
