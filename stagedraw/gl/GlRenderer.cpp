@@ -251,8 +251,6 @@ vec2 surroundings(float roughness, float nv) {
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     uvec2 surface = texelFetch(uSurface, p, 0).xy;
-    // No surface here: the target keeps its clear.
-    if (surface.x == 0u) discard;
     vec2 o = vec2(uvec2(surface.y & 65535u, surface.y >> 16u)) * (2.0 / 65535.0) - 1.0;
     vec3 n = vec3(o, 1.0 - abs(o.x) - abs(o.y));
     float t = max(-n.z, 0.0);
@@ -587,6 +585,7 @@ class CallerState {
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor_);
         glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth_);
         glGetIntegerv(GL_DEPTH_FUNC, &depthFunc_);
+        glGetFloatv(GL_DEPTH_RANGE, depthRange_);
         glGetIntegerv(GL_CULL_FACE_MODE, &cullFace_);
         glGetIntegerv(GL_FRONT_FACE, &frontFace_);
         glGetIntegerv(GL_BLEND_SRC_RGB, &blend_[0]);
@@ -627,6 +626,7 @@ class CallerState {
         glClearColor(clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
         glClearDepthf(clearDepth_);
         glDepthFunc(GLenum(depthFunc_));
+        glDepthRangef(depthRange_[0], depthRange_[1]);
         glCullFace(GLenum(cullFace_));
         glFrontFace(GLenum(frontFace_));
         glBlendFuncSeparate(GLenum(blend_[0]), GLenum(blend_[1]), GLenum(blend_[2]), GLenum(blend_[3]));
@@ -663,7 +663,7 @@ class CallerState {
     GLint textures_[unitCount] = {}, samplers_[unitCount] = {};
     GLint viewport_[4] = {}, scissor_[4] = {};
     GLboolean colorMask_[4] = {}, depthMask_ = GL_TRUE;
-    GLfloat clearColor_[4] = {}, clearDepth_ = 1;
+    GLfloat clearColor_[4] = {}, clearDepth_ = 1, depthRange_[2] = {0, 1};
     GLint depthFunc_ = GL_LESS, cullFace_ = GL_BACK, frontFace_ = GL_CCW;
     GLint blend_[6] = {};
     GLfloat attributes_[std::size(constantAttributes)][4] = {};
@@ -1336,7 +1336,12 @@ void GlRenderer::lightSurfaces() {
     glUniform3fv(p.lookEmission, count, emission.data());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, surfaces_);
-    glDisable(GL_DEPTH_TEST);
+    // Only the pixels a surface was drawn on are lit. Drawn at the far end of the depth range, the
+    // pass's pixels pass the depth test only where a surface stands nearer, and the rasterizer
+    // skips each block of pixels without one before the shader runs.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GREATER);
+    glDepthRangef(1, 1);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -1346,7 +1351,8 @@ void GlRenderer::lightSurfaces() {
     glBindVertexArray(cornerArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_DEPTH_TEST);
+    glDepthRangef(0, 1);
+    glDepthFunc(GL_LEQUAL);
 }
 
 bool GlRenderer::drawOver(const std::function<bool(const Mat4f& viewProjection)>& draw) {

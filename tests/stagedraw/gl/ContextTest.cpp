@@ -168,6 +168,7 @@ class Host {
         glClearColor(0.25f, 0.5f, 0.75f, 1);
         glClearDepthf(0.5f);
         glDepthFunc(GL_NEVER);
+        glDepthRangef(0.25f, 0.75f);
         glCullFace(GL_FRONT_AND_BACK);
         glFrontFace(GL_CW);
         glBlendFuncSeparate(GL_ZERO, GL_ONE, GL_ONE, GL_ZERO);
@@ -222,6 +223,9 @@ class Host {
             << after;
         EXPECT_EQ(clearDepth, 0.5f) << after;
         EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_NEVER) << after;
+        GLfloat range[2] = {};
+        glGetFloatv(GL_DEPTH_RANGE, range);
+        EXPECT_EQ((std::array{range[0], range[1]}), (std::array{0.25f, 0.75f})) << after;
         EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_FRONT_AND_BACK) << after;
         EXPECT_EQ(integer(GL_FRONT_FACE), GL_CW) << after;
         EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ZERO) << after;
