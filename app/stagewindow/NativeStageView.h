@@ -16,13 +16,13 @@ class NativeStageView final : public StageSurface {
   public:
     using Clock = std::function<double()>;
 
-    // Before the application object exists, where the pet is drawn by this view: Mesa's software
-    // rasterizer shares out each frame's pixels among as many threads as the machine has cores, and
-    // the pet's frames are small enough that waking those threads, handing each a part and waiting
-    // for them all costs more processor than it saves, frame after frame. So it draws on the thread
-    // that asks, from its first connection, which reads the count once (and is made as the
-    // application object starts). A count the user gave stands; the first view made takes ours back
-    // out of the environment, so that programs started from here get the machine's own.
+    // Before the application object exists, where this view draws the pet. Mesa's software
+    // rasterizer shares each frame's pixels out among a thread a core, and the pet's frames are so
+    // small that waking those threads, handing each its part and waiting for them all costs more
+    // processor time than it saves. The rasterizer reads its count once, when the process first
+    // connects to OpenGL (as the application object starts), so it is set here to draw on the
+    // calling thread. A count the user gave stands; the first view made takes ours back out of the
+    // environment, so that programs started from here get the machine's own.
     static void prepare();
     // A window of `size` points, not yet shown; nothing when the platform gives no usable context.
     // `clock` is the stage's clock: the timer ticks with its time.
