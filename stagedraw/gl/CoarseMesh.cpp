@@ -5,19 +5,22 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <map>
-#include <numeric>
+#include <numbers>
 #include <optional>
+#include <queue>
 #include <unordered_map>
 
 namespace pelorix::gl {
 
 namespace {
 
-// Steps from a colour border whose places stay as they are, and the size (in cubes) below which a
-// colour region stays whole.
-constexpr int keptRing = 2;
-constexpr float smallRegionCubes = 8;
+// How far a triangle about a moved place may turn (the cosine of the angle), how far the normal of
+// the vertex that takes over a corner may lie from the corner's own, and how much of a corner's skin
+// (the weight on bones the other vertex does not follow as much) may differ: past these the copy
+// would shade, or bend as the pet moves, visibly unlike the mesh.
+constexpr double leastTurn = 0.5;
+constexpr double normalDegrees = 30;
+constexpr float mostSkinApart = 0.25f;
 
 std::uint32_t bits(float f) {
     std::uint32_t b = 0;
@@ -25,33 +28,12 @@ std::uint32_t bits(float f) {
     return b;
 }
 
-// Pieces of the mesh joined by triangles, over places rather than vertices.
-class Pieces {
-  public:
-    explicit Pieces(std::size_t count) : up_(count) { std::iota(up_.begin(), up_.end(), std::uint32_t(0)); }
-    std::uint32_t top(std::uint32_t a) {
-        while (up_[a] != a) {
-            up_[a] = up_[up_[a]];
-            a = up_[a];
-        }
-        return a;
-    }
-    void join(std::uint32_t a, std::uint32_t b) {
-        a = top(a);
-        b = top(b);
-        if (a != b) up_[std::max(a, b)] = std::min(a, b);
-    }
-
-  private:
-    std::vector<std::uint32_t> up_;
-};
-
-struct TripleHash {
-    std::size_t operator()(const std::array<std::uint32_t, 3>& t) const {
+struct WordsHash {
+    template <std::size_t N> std::size_t operator()(const std::array<std::uint32_t, N>& t) const {
         std::uint64_t h = 1469598103934665603ull;
         for (const std::uint32_t v : t)
             h = (h ^ v) * 1099511628211ull;
-        return std::size_t(h);
+        return std::size_t(h ^ (h >> 29));
     }
 };
 
@@ -165,8 +147,44 @@ float CoarseMesh::typicalEdge(const draw::GeometrySource& source) {
     return *middle;
 }
 
+namespace {
+
+// A sum of squared distances to planes: what moving a place costs, in the mesh's units squared.
+struct Quadric {
+    std::array<double, 10> q{}; // aa ab ac ad bb bc bd cc cd dd
+
+    void addPlane(double a, double b, double c, double d) {
+        q[0] += a * a, q[1] += a * b, q[2] += a * c, q[3] += a * d, q[4] += b * b;
+        q[5] += b * c, q[6] += b * d, q[7] += c * c, q[8] += c * d, q[9] += d * d;
+    }
+    Quadric& operator+=(const Quadric& o) {
+        for (std::size_t i = 0; i < q.size(); ++i)
+            q[i] += o.q[i];
+        return *this;
+    }
+    double at(const std::array<double, 3>& p) const {
+        const double x = p[0], y = p[1], z = p[2];
+        return q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
+               2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
+    }
+};
+
+using Point = std::array<double, 3>;
+
+Point minus(const Point& a, const Point& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+Point cross(const Point& a, const Point& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double dot(const Point& a, const Point& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+} // namespace
+
 CoarseMesh CoarseMesh::of(const draw::GeometrySource& source, const std::vector<std::uint16_t>* joints,
-                          const std::vector<float>* weights, float cube) {
+                          const std::vector<float>* weights, float tolerance) {
     CoarseMesh out;
     const std::size_t n = source.vertexCount();
     const std::vector<float>& pos = source.positions();
@@ -174,13 +192,16 @@ CoarseMesh CoarseMesh::of(const draw::GeometrySource& source, const std::vector<
     const std::vector<float>& tex = source.texcoords();
     const std::vector<float>& col = source.colours();
     const bool skinned = joints && weights && joints->size() >= 4 * n && weights->size() >= 4 * n;
-    if (n == 0 || !(cube > 0) || !std::isfinite(cube)) return out;
+    if (n == 0 || !(tolerance > 0) || !std::isfinite(tolerance)) return out;
+    const bool hasNormals = nor.size() >= 3 * n, hasTex = tex.size() >= 2 * n,
+               hasColours = col.size() >= 3 * n;
 
     // Places: vertices at the same point are one place.
     std::vector<std::uint32_t> placeOf(n);
     std::vector<std::uint32_t> firstAt; // a vertex at each place
     {
-        std::map<std::array<std::uint32_t, 3>, std::uint32_t> places;
+        std::unordered_map<std::array<std::uint32_t, 3>, std::uint32_t, WordsHash> places;
+        places.reserve(n);
         for (std::size_t v = 0; v < n; ++v) {
             const std::array<std::uint32_t, 3> key{bits(pos[3 * v]), bits(pos[3 * v + 1]),
                                                    bits(pos[3 * v + 2])};
@@ -189,21 +210,21 @@ CoarseMesh CoarseMesh::of(const draw::GeometrySource& source, const std::vector<
             placeOf[v] = it->second;
         }
     }
-    const std::vector<std::uint32_t>& idx = source.indices();
-    Pieces pieces(firstAt.size());
-    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
-        if (idx[t] >= n || idx[t + 1] >= n || idx[t + 2] >= n) continue;
-        pieces.join(placeOf[idx[t]], placeOf[idx[t + 1]]);
-        pieces.join(placeOf[idx[t]], placeOf[idx[t + 2]]);
+    const std::size_t placeCount = firstAt.size();
+    std::vector<std::vector<std::uint32_t>> verticesAt(placeCount);
+    for (std::size_t v = 0; v < n; ++v)
+        verticesAt[placeOf[v]].push_back(std::uint32_t(v));
+    std::vector<Point> at(placeCount);
+    for (std::size_t p = 0; p < placeCount; ++p) {
+        const std::uint32_t v = firstAt[p];
+        at[p] = {pos[3 * v], pos[3 * v + 1], pos[3 * v + 2]};
     }
 
     // Each vertex's look (texture coordinates and colour), and each place's: its vertices' one look,
     // or none where colours meet.
-    const bool hasNormals = nor.size() >= 3 * n, hasTex = tex.size() >= 2 * n,
-               hasColours = col.size() >= 3 * n;
     std::vector<std::uint32_t> lookOf(n);
     {
-        std::map<std::array<std::uint32_t, 5>, std::uint32_t> looks;
+        std::unordered_map<std::array<std::uint32_t, 5>, std::uint32_t, WordsHash> looks;
         for (std::size_t v = 0; v < n; ++v) {
             std::array<std::uint32_t, 5> look{};
             if (hasTex) look[0] = bits(tex[2 * v]), look[1] = bits(tex[2 * v + 1]);
@@ -212,158 +233,261 @@ CoarseMesh CoarseMesh::of(const draw::GeometrySource& source, const std::vector<
             lookOf[v] = looks.try_emplace(look, std::uint32_t(looks.size())).first->second;
         }
     }
-    // A place's look: its vertices' one look, or none where colours meet.
     constexpr std::uint32_t border = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint32_t> placeLook(firstAt.size());
-    for (std::size_t place = 0; place < firstAt.size(); ++place)
+    std::vector<std::uint32_t> placeLook(placeCount);
+    for (std::size_t place = 0; place < placeCount; ++place)
         placeLook[place] = lookOf[firstAt[place]];
     for (std::size_t v = 0; v < n; ++v)
         if (placeLook[placeOf[v]] != lookOf[v]) placeLook[placeOf[v]] = border;
 
-    // Places that stay as they are: where colours meet, the places a few steps from there, and every
-    // place of a colour region (one look, joined by triangles) only a few cubes across. Gathered,
-    // a border's neighbours drag it into steps a pixel or two deep, and a small region (an eye, the
-    // nose, a glint) loses its shape: the owner sees both at once.
-    std::vector<char> kept(firstAt.size(), 0);
-    {
-        std::vector<std::vector<std::uint32_t>> next(firstAt.size());
-        Pieces regions(firstAt.size());
-        for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
-            if (idx[t] >= n || idx[t + 1] >= n || idx[t + 2] >= n) continue;
-            for (std::size_t k = 0; k < 3; ++k) {
-                const std::uint32_t a = placeOf[idx[t + k]], b = placeOf[idx[t + (k + 1) % 3]];
-                next[a].push_back(b);
-                next[b].push_back(a);
-                if (placeLook[a] != border && placeLook[a] == placeLook[b]) regions.join(a, b);
-            }
-        }
-        std::vector<std::uint32_t> ring;
-        for (std::size_t place = 0; place < firstAt.size(); ++place)
-            if (placeLook[place] == border) kept[place] = 1, ring.push_back(std::uint32_t(place));
-        for (int step = 0; step < keptRing; ++step) {
-            std::vector<std::uint32_t> further;
-            for (const std::uint32_t a : ring)
-                for (const std::uint32_t b : next[a])
-                    if (!kept[b]) kept[b] = 1, further.push_back(b);
-            ring = std::move(further);
-        }
-        std::unordered_map<std::uint32_t, draw::Box> extent;
-        for (std::size_t place = 0; place < firstAt.size(); ++place) {
-            if (placeLook[place] == border) continue;
-            const std::uint32_t v = firstAt[place];
-            extent[regions.top(std::uint32_t(place))].include(
-                Vec3f{pos[3 * v], pos[3 * v + 1], pos[3 * v + 2]});
-        }
-        for (std::size_t place = 0; place < firstAt.size(); ++place) {
-            if (placeLook[place] == border) continue;
-            const draw::Box& b = extent.at(regions.top(std::uint32_t(place)));
-            const float across = std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
-            if (across < smallRegionCubes * cube) kept[place] = 1;
-        }
-    }
-
-    // Each place's cube: by piece, look, the way it faces (its normal's largest part and that part's
-    // sign) and where it lies; a kept place is a cube of its own.
-    const draw::Box& box = source.bounds();
-    std::vector<std::uint32_t> cubeOf(firstAt.size());
-    std::vector<std::array<double, 4>> sums; // x, y, z, count
-    {
-        std::map<std::array<std::int64_t, 5>, std::uint32_t> cubes;
-        for (std::size_t place = 0; place < firstAt.size(); ++place) {
-            const std::uint32_t v = firstAt[place];
-            int facing = 0;
-            if (hasNormals) {
-                const float nx = nor[3 * v], ny = nor[3 * v + 1], nz = nor[3 * v + 2];
-                const float ax = std::abs(nx), ay = std::abs(ny), az = std::abs(nz);
-                const int axis = ax >= ay && ax >= az ? 0 : ay >= az ? 1 : 2;
-                facing = axis * 2 + ((axis == 0 ? nx : axis == 1 ? ny : nz) < 0 ? 1 : 0);
-            }
-            const auto cell = [&](float p, float lo) { return std::int64_t(std::floor((p - lo) / cube)); };
-            const std::array<std::int64_t, 5> key =
-                kept[place]
-                    ? std::array<std::int64_t, 5>{-1, std::int64_t(place), 0, 0, 0}
-                    : std::array<std::int64_t, 5>{std::int64_t(pieces.top(std::uint32_t(place))) * 6 + facing,
-                                                  std::int64_t(placeLook[place]), cell(pos[3 * v], box.min.x),
-                                                  cell(pos[3 * v + 1], box.min.y),
-                                                  cell(pos[3 * v + 2], box.min.z)};
-            const auto [it, added] = cubes.try_emplace(key, std::uint32_t(sums.size()));
-            if (added) sums.push_back({0, 0, 0, 0});
-            cubeOf[place] = it->second;
-            auto& s = sums[it->second];
-            s[0] += pos[3 * v];
-            s[1] += pos[3 * v + 1];
-            s[2] += pos[3 * v + 2];
-            s[3] += 1;
-        }
-    }
-    // Each cube's vertex: the one nearest the mean of its places.
-    std::vector<std::uint32_t> chosen(sums.size(), 0);
-    {
-        std::vector<double> nearest(sums.size(), std::numeric_limits<double>::infinity());
-        for (std::size_t place = 0; place < firstAt.size(); ++place) {
-            const std::uint32_t v = firstAt[place], c = cubeOf[place];
-            const auto& s = sums[c];
-            const double dx = pos[3 * v] - s[0] / s[3], dy = pos[3 * v + 1] - s[1] / s[3],
-                         dz = pos[3 * v + 2] - s[2] / s[3];
-            const double d = dx * dx + dy * dy + dz * dz;
-            if (d < nearest[c]) {
-                nearest[c] = d;
-                chosen[c] = v;
-            }
-        }
-    }
-
-    // A vertex of the copy per cube and look that lands in it.
-    std::unordered_map<std::uint64_t, std::uint32_t> made;
-    const auto vertex = [&](std::uint32_t v) {
-        const std::uint32_t lookId = lookOf[v];
-        const std::uint32_t c = cubeOf[placeOf[v]];
-        const auto [it, added] =
-            made.try_emplace((std::uint64_t(c) << 32) | lookId, std::uint32_t(out.positions.size() / 3));
-        if (!added) return it->second;
-        const std::uint32_t at = chosen[c];
-        out.positions.insert(out.positions.end(), {pos[3 * at], pos[3 * at + 1], pos[3 * at + 2]});
-        if (hasNormals)
-            out.normals.insert(out.normals.end(), {nor[3 * at], nor[3 * at + 1], nor[3 * at + 2]});
-        if (hasTex) out.texcoords.insert(out.texcoords.end(), {tex[2 * v], tex[2 * v + 1]});
-        if (hasColours) out.colours.insert(out.colours.end(), {col[3 * v], col[3 * v + 1], col[3 * v + 2]});
-        if (skinned) {
-            out.joints.insert(out.joints.end(), joints->begin() + std::ptrdiff_t(4 * at),
-                              joints->begin() + std::ptrdiff_t(4 * at + 4));
-            out.weights.insert(out.weights.end(), weights->begin() + std::ptrdiff_t(4 * at),
-                               weights->begin() + std::ptrdiff_t(4 * at + 4));
-        }
-        return it->second;
-    };
-
-    // The triangles that keep three cubes, in the mesh's own order. Several may land on the same
-    // three: turned the same way they are one triangle drawn again, turned opposite ways a fold that
-    // hides nothing. Each three is drawn as often as the ways it is turned do not cancel, which keeps
-    // a closed surface closed.
-    struct Landing {
-        std::array<std::uint32_t, 3> cubes; // the least first, the other two in order
-        int turn = 0;                       // +1 as listed, -1 the other way round
-    };
-    const auto landing = [&](std::size_t t) -> std::optional<Landing> {
+    // The triangles, by vertex, and each place's.
+    std::vector<std::array<std::uint32_t, 3>> corners;
+    for (std::size_t t = 0; t + 2 < source.indices().size(); t += 3) {
+        const auto& idx = source.indices();
         const std::uint32_t a = idx[t], b = idx[t + 1], c = idx[t + 2];
-        if (a >= n || b >= n || c >= n) return std::nullopt;
-        std::array<std::uint32_t, 3> cubes{cubeOf[placeOf[a]], cubeOf[placeOf[b]], cubeOf[placeOf[c]]};
-        if (cubes[0] == cubes[1] || cubes[1] == cubes[2] || cubes[0] == cubes[2]) return std::nullopt;
-        std::rotate(cubes.begin(), std::min_element(cubes.begin(), cubes.end()), cubes.end());
-        if (cubes[1] < cubes[2]) return Landing{cubes, 1};
-        std::swap(cubes[1], cubes[2]);
-        return Landing{cubes, -1};
+        if (a >= n || b >= n || c >= n) continue;
+        if (placeOf[a] == placeOf[b] || placeOf[b] == placeOf[c] || placeOf[a] == placeOf[c]) continue;
+        corners.push_back({a, b, c});
+    }
+    std::vector<char> alive(corners.size(), 1);
+    std::vector<std::vector<std::uint32_t>> trianglesAt(placeCount);
+    for (std::size_t t = 0; t < corners.size(); ++t)
+        for (const std::uint32_t v : corners[t])
+            trianglesAt[placeOf[v]].push_back(std::uint32_t(t));
+
+    // Places that stay where they are: where colours meet, so that every border keeps its line (an
+    // eye, the nose, a glint keep their shape), and on an open edge of the surface, whose outline
+    // nothing else holds.
+    std::vector<char> kept(placeCount, 0);
+    {
+        // An open edge: one used more often one way round than the other.
+        std::vector<std::pair<std::uint32_t, int>> turns;
+        for (std::uint32_t a = 0; a < placeCount; ++a) {
+            turns.clear();
+            const auto turn = [&](std::uint32_t b, int by) {
+                for (auto& [to, count] : turns)
+                    if (to == b) return void(count += by);
+                turns.emplace_back(b, by);
+            };
+            for (const std::uint32_t t : trianglesAt[a])
+                for (std::size_t k = 0; k < 3; ++k)
+                    if (placeOf[corners[t][k]] == a) {
+                        turn(placeOf[corners[t][(k + 1) % 3]], 1);
+                        turn(placeOf[corners[t][(k + 2) % 3]], -1);
+                    }
+            for (const auto& [to, count] : turns)
+                if (count != 0) kept[a] = 1;
+        }
+        for (std::size_t place = 0; place < placeCount; ++place)
+            if (placeLook[place] == border) kept[place] = 1;
+    }
+
+    // Each place's quadric: the planes of the triangles about it.
+    std::vector<Quadric> quadric(placeCount);
+    for (const auto& c : corners) {
+        const Point e =
+            cross(minus(at[placeOf[c[1]]], at[placeOf[c[0]]]), minus(at[placeOf[c[2]]], at[placeOf[c[0]]]));
+        const double length = std::sqrt(dot(e, e));
+        if (!(length > 0)) continue;
+        const Point u{e[0] / length, e[1] / length, e[2] / length};
+        const double d = -dot(u, at[placeOf[c[0]]]);
+        for (const std::uint32_t v : c)
+            quadric[placeOf[v]].addPlane(u[0], u[1], u[2], d);
+    }
+
+    const double most = double(tolerance) * double(tolerance);
+    const double leastNormal = std::cos(normalDegrees * std::numbers::pi / 180);
+    const auto skinApart = [&](std::uint32_t a, std::uint32_t b) {
+        if (!skinned) return 0.0f;
+        float apart = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            float wa = (*weights)[4 * a + i], wb = 0;
+            for (std::size_t j = 0; j < 4; ++j)
+                if ((*joints)[4 * b + j] == (*joints)[4 * a + i]) wb += (*weights)[4 * b + j];
+            apart += std::max(wa - wb, 0.0f);
+        }
+        return apart;
     };
-    std::unordered_map<std::array<std::uint32_t, 3>, std::pair<int, int>, TripleHash> turns; // net, drawn
-    for (std::size_t t = 0; t + 2 < idx.size(); t += 3)
-        if (const auto l = landing(t)) turns[l->cubes].first += l->turn;
-    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
-        const auto l = landing(t);
-        if (!l) continue;
-        auto& [net, drawn] = turns[l->cubes];
-        if (net * l->turn <= 0 || drawn >= std::abs(net)) continue;
-        ++drawn;
-        out.indices.insert(out.indices.end(), {vertex(idx[t]), vertex(idx[t + 1]), vertex(idx[t + 2])});
+    // The vertex at place v that takes over vertex x's corners: the same look, the nearest normal.
+    const auto partner = [&](std::uint32_t x, std::uint32_t v) {
+        std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
+        double bestDot = leastNormal;
+        for (const std::uint32_t y : verticesAt[v]) {
+            if (lookOf[y] != lookOf[x]) continue;
+            double d = 1;
+            if (hasNormals)
+                d = double(nor[3 * x]) * nor[3 * y] + double(nor[3 * x + 1]) * nor[3 * y + 1] +
+                    double(nor[3 * x + 2]) * nor[3 * y + 2];
+            if (d >= bestDot && skinApart(x, y) <= mostSkinApart) bestDot = d, best = y;
+        }
+        return best;
+    };
+    // A place's neighbours, each once: marks by round, so that no list is sorted.
+    std::vector<std::uint32_t> mark(placeCount, 0);
+    std::uint32_t round = 0;
+    const auto neighbours = [&](std::uint32_t u, std::vector<std::uint32_t>& into) {
+        into.clear();
+        ++round;
+        auto& list = trianglesAt[u];
+        list.erase(std::remove_if(list.begin(), list.end(), [&](std::uint32_t t) { return !alive[t]; }),
+                   list.end());
+        for (const std::uint32_t t : list)
+            for (const std::uint32_t x : corners[t])
+                if (const std::uint32_t p = placeOf[x]; p != u && mark[p] != round)
+                    mark[p] = round, into.push_back(p);
+    };
+    // What moving place u onto place v costs: the squared distances from v to the planes about both.
+    const auto error = [&](std::uint32_t u, std::uint32_t v) {
+        return quadric[u].at(at[v]) + quadric[v].at(at[v]);
+    };
+    // Whether u may move onto v: every corner at u has a vertex at v to take it over, no triangle left
+    // about u turns over or folds, and the surface stays one sheet there (the places both neighbour
+    // are those of the triangles the move takes away).
+    std::vector<std::uint32_t> aroundV, opposite;
+    const auto allowed = [&](std::uint32_t u, std::uint32_t v, const std::vector<std::uint32_t>& aroundU) {
+        opposite.clear();
+        for (const std::uint32_t t : trianglesAt[u]) {
+            if (!alive[t]) continue;
+            const auto& c = corners[t];
+            const std::array<std::uint32_t, 3> p{placeOf[c[0]], placeOf[c[1]], placeOf[c[2]]};
+            if (p[0] == v || p[1] == v || p[2] == v) {
+                for (const std::uint32_t q : p)
+                    if (q != u && q != v) opposite.push_back(q);
+                continue;
+            }
+            std::array<Point, 3> after{at[p[0]], at[p[1]], at[p[2]]};
+            const Point n0 = cross(minus(after[1], after[0]), minus(after[2], after[0]));
+            std::array<std::uint32_t, 3> taken = c;
+            for (std::size_t k = 0; k < 3; ++k)
+                if (p[k] == u) {
+                    after[k] = at[v];
+                    taken[k] = partner(c[k], v);
+                    if (taken[k] == std::numeric_limits<std::uint32_t>::max()) return false;
+                }
+            // A triangle whose corners follow bones apart stretches as they part: one may reach no
+            // further over a bend than the tolerated skin apart.
+            for (std::size_t k = 0; k < 3; ++k)
+                if (p[k] == u && (skinApart(taken[k], taken[(k + 1) % 3]) > mostSkinApart ||
+                                  skinApart(taken[k], taken[(k + 2) % 3]) > mostSkinApart))
+                    return false;
+            const Point n1 = cross(minus(after[1], after[0]), minus(after[2], after[0]));
+            const double l0 = std::sqrt(dot(n0, n0)), l1 = std::sqrt(dot(n1, n1));
+            if (!(l1 > 1e-12 * (1 + l0)) || dot(n0, n1) < leastTurn * l0 * l1) return false;
+        }
+        if (opposite.empty()) return false;
+        neighbours(v, aroundV);
+        ++round;
+        for (const std::uint32_t w : opposite)
+            mark[w] = round;
+        std::size_t common = 0;
+        for (const std::uint32_t w : aroundV)
+            if (mark[w] == round) ++common;
+        ++round;
+        for (const std::uint32_t w : aroundV)
+            mark[w] = round;
+        std::size_t shared = 0;
+        for (const std::uint32_t w : aroundU)
+            if (w != v && mark[w] == round) ++shared;
+        return shared == common;
+    };
+
+    // Each place's cheapest move, cheapest first. Whether a move is allowed is asked only when it comes
+    // up; one refused is not offered again until the place's surroundings change.
+    struct Move {
+        double cost;
+        std::uint32_t from, to, stamp;
+        bool operator>(const Move& o) const { return cost > o.cost; }
+    };
+    std::priority_queue<Move, std::vector<Move>, std::greater<Move>> moves;
+    std::vector<std::uint32_t> stamp(placeCount, 0), aroundU, changed;
+    std::vector<std::vector<std::uint32_t>> refused(placeCount);
+    std::vector<char> gone(placeCount, 0);
+    constexpr double none = std::numeric_limits<double>::infinity();
+    std::vector<double> queuedCost(placeCount, none);
+    const auto plan = [&](std::uint32_t u) {
+        ++stamp[u];
+        queuedCost[u] = none;
+        if (kept[u] || gone[u]) return;
+        neighbours(u, aroundU);
+        if (aroundU.size() <= 3) return;
+        const auto& no = refused[u];
+        std::optional<Move> best;
+        for (const std::uint32_t v : aroundU)
+            if (const double e = error(u, v);
+                e <= most && (!best || e < best->cost) && std::find(no.begin(), no.end(), v) == no.end())
+                best = Move{e, u, v, stamp[u]};
+        if (best) moves.push(*best), queuedCost[u] = best->cost;
+    };
+    for (std::uint32_t u = 0; u < placeCount; ++u)
+        plan(u);
+    while (!moves.empty()) {
+        const Move m = moves.top();
+        moves.pop();
+        const std::uint32_t u = m.from, v = m.to;
+        if (gone[u] || m.stamp != stamp[u]) continue;
+        queuedCost[u] = none;
+        neighbours(u, aroundU);
+        if (gone[v] || error(u, v) != m.cost || !allowed(u, v, aroundU)) {
+            if (!gone[v] && error(u, v) == m.cost) refused[u].push_back(v);
+            plan(u);
+            continue;
+        }
+        for (const std::uint32_t t : trianglesAt[u]) {
+            if (!alive[t]) continue;
+            auto& c = corners[t];
+            if (placeOf[c[0]] == v || placeOf[c[1]] == v || placeOf[c[2]] == v) {
+                alive[t] = 0;
+                continue;
+            }
+            for (std::uint32_t& x : c)
+                if (placeOf[x] == u) x = partner(x, v);
+            trianglesAt[v].push_back(t);
+        }
+        trianglesAt[u].clear();
+        gone[u] = 1;
+        quadric[v] += quadric[u];
+        neighbours(v, changed);
+        refused[v].clear();
+        plan(v);
+        // A neighbour's queued move keeps its cost unless it is onto v, whose cost only grows, and it
+        // is weighed again when it comes up. What may have changed is the move onto v (v may be new to
+        // it), and the moves it was refused.
+        for (const std::uint32_t w : changed) {
+            if (!refused[w].empty()) {
+                refused[w].clear();
+                plan(w);
+            } else if (!kept[w]) {
+                if (const double e = error(w, v); e <= most && e < queuedCost[w]) {
+                    moves.push(Move{e, w, v, stamp[w]});
+                    queuedCost[w] = e;
+                }
+            }
+        }
+    }
+
+    // The copy: the vertices the triangles left use, each with its own attributes.
+    std::vector<std::uint32_t> number(n, std::numeric_limits<std::uint32_t>::max());
+    for (std::size_t t = 0; t < corners.size(); ++t) {
+        if (!alive[t]) continue;
+        for (const std::uint32_t x : corners[t]) {
+            std::uint32_t& k = number[x];
+            if (k == std::numeric_limits<std::uint32_t>::max()) {
+                k = std::uint32_t(out.positions.size() / 3);
+                out.positions.insert(out.positions.end(), {pos[3 * x], pos[3 * x + 1], pos[3 * x + 2]});
+                if (hasNormals)
+                    out.normals.insert(out.normals.end(), {nor[3 * x], nor[3 * x + 1], nor[3 * x + 2]});
+                if (hasTex) out.texcoords.insert(out.texcoords.end(), {tex[2 * x], tex[2 * x + 1]});
+                if (hasColours)
+                    out.colours.insert(out.colours.end(), {col[3 * x], col[3 * x + 1], col[3 * x + 2]});
+                if (skinned) {
+                    out.joints.insert(out.joints.end(), joints->begin() + std::ptrdiff_t(4 * x),
+                                      joints->begin() + std::ptrdiff_t(4 * x + 4));
+                    out.weights.insert(out.weights.end(), weights->begin() + std::ptrdiff_t(4 * x),
+                                       weights->begin() + std::ptrdiff_t(4 * x + 4));
+                }
+            }
+            out.indices.push_back(k);
+        }
     }
     orderForCache(out);
     return out;

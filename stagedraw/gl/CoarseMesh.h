@@ -3,18 +3,16 @@
 // each: a software rasterizer sets up and shades at least a block of pixels for every triangle that
 // touches one, so a mesh finer than the pixels costs many times what its picture needs.
 //
-// The vertices are gathered into cubes of a given edge, and each cube's vertices become one: the
-// vertex nearest their mean, so that it lies on the surface and keeps its own normal and skin.
-// Triangles whose corners fall into fewer than three cubes go. Vertices at one place (a colour
-// border written once per colour) always fall together, so borders open no cracks; the pieces the
-// mesh is made of (a limb meshed apart from the body) are gathered apart, and so are a cube's
-// vertices facing opposite ways (the two sides of an ear), so thin parts keep both their sides.
-// What an owner would see changed stays as it is: the places where colours meet and those a few steps
-// from there (gathered, a border turns into steps), and every colour region only a few cubes across
-// (an eye, a nose, a glint, an ear's inner patch), which gathered would lose its shape; only the
-// large smooth stretches of one colour are gathered.
-// Each vertex keeps its own texture coordinates and colour. The copy's triangles come in an order
-// that reuses the vertices a small vertex cache holds.
+// The copy is made by moving places (vertices at one point) onto neighbouring places, the cheapest
+// first, while every plane of the mesh's triangles about a moved place stays within a tolerance of
+// where it went: flat and gently curved stretches lose most of their triangles, the outline and the
+// folds keep theirs. Every vertex of the copy is one of the mesh's own, with its own normal, skin,
+// texture coordinates and colour; a corner is taken over only by a vertex of the same look whose
+// normal and skin are near its own, so nothing changes colour, shades or bends differently. The
+// places where colours meet and those on an open edge stay, so borders keep their line and a closed
+// surface stays closed; no move turns a triangle over, folds one or joins two sheets, so the two sides
+// of a thin part and the pieces a mesh is made of (a limb meshed apart from the body) stay apart.
+// The copy's triangles come in an order that reuses the vertices a small vertex cache holds.
 #include "draw/GeometrySource.h"
 
 #include <cstdint>
@@ -28,10 +26,13 @@ struct CoarseMesh {
     std::vector<float> weights;
     std::vector<std::uint32_t> indices;
 
-    // The coarser copy with cubes of the given edge (in the mesh's own units). joints and weights,
-    // four per vertex, or null for a mesh without skin.
+    // The coarser copy whose surface stands within the tolerance (in the mesh's own units) of the
+    // mesh's. joints and weights, four per vertex, or null for a mesh without skin.
     static CoarseMesh of(const draw::GeometrySource& source, const std::vector<std::uint16_t>* joints,
-                         const std::vector<float>* weights, float cube);
+                         const std::vector<float>* weights, float tolerance);
+    // How far the renderer lets a copy's surface stand from the mesh's, in the mesh's typical edges.
+    static constexpr float toleranceEdges = 0.4f;
+
     // The median length of the mesh's edges: the size of its triangles. 0 for a mesh without any.
     static float typicalEdge(const draw::GeometrySource& source);
 };

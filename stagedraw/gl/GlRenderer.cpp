@@ -490,9 +490,8 @@ GlRenderer::Area grown(const GlRenderer::Area& a, int reach, int width, int heig
 constexpr int smoothReach = 4;
 
 // A shape whose triangles' edges are at most this many pixels long on the target is drawn from its
-// coarser copy on a software rasterizer, whose cubes are this many of its edges.
+// coarser copy on a software rasterizer.
 constexpr float coarseBelowPixels = 2.5f;
-constexpr float coarseCubeEdges = 2.0f;
 
 // Texture units: 0 the bone palette, 1 the diffuse picture, 2 the emission picture.
 constexpr GLuint unitCount = 3;
@@ -1566,8 +1565,9 @@ const GlRenderer::Coarse* GlRenderer::coarse(const draw::DrawList::Item& item, c
     if (!(c.edge * scale <= coarseBelowPixels)) return nullptr;
     if (!c.made) {
         c.made = true;
-        const CoarseMesh mesh = CoarseMesh::of(*source, skinner ? skinner->joints.get() : nullptr,
-                                               skinner ? skinner->weights.get() : nullptr, c.edge * coarseCubeEdges);
+        const CoarseMesh mesh =
+            CoarseMesh::of(*source, skinner ? skinner->joints.get() : nullptr,
+                           skinner ? skinner->weights.get() : nullptr, c.edge * CoarseMesh::toleranceEdges);
         c.worth = !mesh.indices.empty() && mesh.indices.size() * 3 < source->indices().size() * 2;
         if (!c.worth) return nullptr;
         glGenVertexArrays(1, &c.vao);

@@ -1,7 +1,7 @@
 // The coarser copy of a mesh that a software rasterizer draws a small pet with: it keeps a closed
-// surface closed (colour borders too), each corner's own look and skin, both sides of a thin part,
-// the pieces of a mesh apart, and small colour marks and the places beside a colour border as they
-// are.
+// surface closed (colour borders too) and within its tolerance of the mesh, each corner's own look
+// and skin, the line of every colour border, the bend where a skin changes, both sides of a thin
+// part and the pieces of a mesh apart.
 #include "gl/CoarseMesh.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <set>
 
 using namespace pelorix;
@@ -108,7 +109,8 @@ TEST(CoarseMesh, AClosedTwoColouredSphereStaysClosedWithFewerTrianglesEachOfOneC
     const draw::GeometrySource source = fine.source();
     const float edge = CoarseMesh::typicalEdge(source);
     EXPECT_NEAR(edge, 2 * std::numbers::pi / 80, 0.04);
-    const CoarseMesh coarse = CoarseMesh::of(source, &fine.joints, &fine.weights, 2 * edge);
+    const CoarseMesh coarse =
+        CoarseMesh::of(source, &fine.joints, &fine.weights, CoarseMesh::toleranceEdges * edge);
 
     ASSERT_FALSE(coarse.indices.empty());
     EXPECT_LT(coarse.indices.size() * 2, fine.indices.size());
@@ -133,59 +135,137 @@ TEST(CoarseMesh, AClosedTwoColouredSphereStaysClosedWithFewerTrianglesEachOfOneC
     }
 }
 
-// A triangle by its places, turned so that the least comes first (its winding kept), and its colour.
-using Corners = std::pair<std::array<Place, 3>, float>;
-
-std::set<Corners> trianglesOf(const std::vector<float>& positions, const std::vector<float>& texcoords,
-                              const std::vector<std::uint32_t>& indices) {
-    std::set<Corners> out;
-    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-        std::array<Place, 3> corners;
-        for (std::size_t k = 0; k < 3; ++k) {
-            const std::uint32_t v = indices[t + k];
-            corners[k] = {positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]};
-        }
-        std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end()), corners.end());
-        out.insert({corners, texcoords[2 * indices[t]]});
-    }
-    return out;
-}
-
-TEST(CoarseMesh, ASmallColourMarkAndTheRingsBesideItsBorderStayAsTheyAre) {
-    // A cap of six rings in the first colour (a mark some six cubes across, as an eye is on a
-    // small pet) on a sphere otherwise of the second.
+TEST(CoarseMesh, AColourMarkKeepsItsBorderLineAndItsColour) {
+    // A cap of six rings in the first colour (a mark as an eye is on a small pet) on a sphere
+    // otherwise of the second.
     const int rings = 40, capRings = 6;
     MeshParts fine;
     addSphere(fine, {0, 0, 0}, 1, rings, 80, 0, capRings);
     const draw::GeometrySource source = fine.source();
-    const CoarseMesh coarse = CoarseMesh::of(source, nullptr, nullptr, 2 * CoarseMesh::typicalEdge(source));
+    const CoarseMesh coarse =
+        CoarseMesh::of(source, nullptr, nullptr, 0.4f * CoarseMesh::typicalEdge(source));
     EXPECT_TRUE(closed(coarse));
     EXPECT_LT(coarse.indices.size() * 2, fine.indices.size());
 
     const auto ringOf = [&](const Place& p) {
         return int(std::lround(std::acos(std::clamp(p[1], -1.0f, 1.0f)) * rings / std::numbers::pi));
     };
-    const std::set<Corners> before = trianglesOf(fine.positions, fine.texcoords, fine.indices),
-                            after = trianglesOf(coarse.positions, coarse.texcoords, coarse.indices);
-    int mark = 0, beside = 0;
-    for (const Corners& t : before) {
-        const int deepest = std::max({ringOf(t.first[0]), ringOf(t.first[1]), ringOf(t.first[2])});
-        // Every triangle of the mark, and of the other colour's two rings beyond its border.
-        const bool kept = t.second == 0.25f || deepest <= capRings + 2;
-        if (!kept) continue;
-        (t.second == 0.25f ? mark : beside) += 1;
-        EXPECT_TRUE(after.count(t)) << "a triangle down to ring " << deepest << " of colour " << t.second
-                                    << " changed";
+    // Every edge of the border ring is still an edge, so the border runs where it ran.
+    std::set<std::pair<Place, Place>> edges;
+    for (std::size_t t = 0; t + 2 < coarse.indices.size(); t += 3)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Place a = placeOf(coarse, coarse.indices[t + k]),
+                        b = placeOf(coarse, coarse.indices[t + (k + 1) % 3]);
+            edges.insert({std::min(a, b), std::max(a, b)});
+        }
+    int borderEdges = 0;
+    for (std::size_t t = 0; t + 2 < fine.indices.size(); t += 3)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t a = fine.indices[t + k], b = fine.indices[t + (k + 1) % 3];
+            const Place pa{fine.positions[3 * a], fine.positions[3 * a + 1], fine.positions[3 * a + 2]},
+                pb{fine.positions[3 * b], fine.positions[3 * b + 1], fine.positions[3 * b + 2]};
+            if (ringOf(pa) != capRings || ringOf(pb) != capRings) continue;
+            ++borderEdges;
+            EXPECT_TRUE(edges.count({std::min(pa, pb), std::max(pa, pb)})) << "a border edge went";
+        }
+    EXPECT_GT(borderEdges, 0);
+    // The mark's colour stays inside its border, and the other outside.
+    int mark = 0;
+    for (std::size_t t = 0; t + 2 < coarse.indices.size(); t += 3) {
+        const bool marked = coarse.texcoords[2 * coarse.indices[t]] == 0.25f;
+        mark += marked;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int ring = ringOf(placeOf(coarse, coarse.indices[t + k]));
+            EXPECT_TRUE(marked ? ring <= capRings : ring >= capRings) << "triangle " << t / 3;
+        }
     }
     EXPECT_GT(mark, 0);
-    EXPECT_GT(beside, 0);
+}
+
+// A roof over x and z: two slopes meeting at a ridge along z, each a grid of squares.
+MeshParts roof(int n, float rise) {
+    MeshParts m;
+    const float step = 1.0f / float(n);
+    std::vector<std::uint32_t> grid;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            const float x = float(i) * step, y = rise * (0.5f - std::abs(x - 0.5f));
+            grid.push_back(m.add({x, y, float(j) * step}, {0, 1, 0}, 0.25f, 0));
+        }
+    const auto at = [&](int i, int j) { return grid[std::size_t(i * (n + 1) + j)]; };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            m.indices.insert(m.indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j),
+                                               at(i + 1, j + 1), at(i + 1, j)});
+    return m;
+}
+
+// The height of a mesh's surface straight above (x, z), where a triangle lies there.
+std::optional<float> heightAt(const CoarseMesh& m, float x, float z) {
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const Place a = placeOf(m, m.indices[t]), b = placeOf(m, m.indices[t + 1]),
+                    c = placeOf(m, m.indices[t + 2]);
+        const float d = (b[0] - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (b[2] - a[2]);
+        if (std::abs(d) < 1e-12f) continue;
+        const float s = ((x - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (z - a[2])) / d,
+                    r = ((b[0] - a[0]) * (z - a[2]) - (x - a[0]) * (b[2] - a[2])) / d;
+        if (s < -1e-4f || r < -1e-4f || s + r > 1 + 1e-4f) continue;
+        return a[1] + s * (b[1] - a[1]) + r * (c[1] - a[1]);
+    }
+    return std::nullopt;
+}
+
+TEST(CoarseMesh, TheCopyStandsWithinItsToleranceOfTheMesh) {
+    // Flat slopes lose most of their triangles; the ridge, where they fold, may not be cut across.
+    const MeshParts fine = roof(24, 1.0f);
+    const draw::GeometrySource source = fine.source();
+    const float tolerance = 0.2f * CoarseMesh::typicalEdge(source);
+    const CoarseMesh coarse = CoarseMesh::of(source, nullptr, nullptr, tolerance);
+    EXPECT_LT(coarse.indices.size() * 4, fine.indices.size());
+    for (std::size_t v = 0; v < fine.positions.size() / 3; ++v) {
+        const float x = fine.positions[3 * v], y = fine.positions[3 * v + 1], z = fine.positions[3 * v + 2];
+        const auto h = heightAt(coarse, x, z);
+        ASSERT_TRUE(h) << "nothing above " << x << ", " << z;
+        EXPECT_NEAR(*h, y, tolerance) << "at " << x << ", " << z;
+    }
+}
+
+TEST(CoarseMesh, TheCopyBendsWhereTheSkinChanges) {
+    // A flat sheet whose left half follows one bone and right half another: gathered freely it
+    // would lose nearly every triangle, and a triangle reaching far across would stretch as the
+    // bones part. Only the triangles between the last column of one and the first of the other
+    // may follow both.
+    MeshParts fine = roof(24, 0);
+    const int n = 24, middle = 12;
+    for (std::size_t v = 0; v < fine.positions.size() / 3; ++v)
+        fine.joints[4 * v] = fine.positions[3 * v] * float(n) > float(middle) + 0.5f ? 1 : 0;
+    const draw::GeometrySource source = fine.source();
+    const CoarseMesh coarse = CoarseMesh::of(source, &fine.joints, &fine.weights,
+                                             CoarseMesh::toleranceEdges * CoarseMesh::typicalEdge(source));
+    EXPECT_LT(coarse.indices.size() * 4, fine.indices.size());
+    int across = 0;
+    for (std::size_t t = 0; t + 2 < coarse.indices.size(); t += 3) {
+        std::set<std::uint16_t> bones;
+        for (std::size_t k = 0; k < 3; ++k)
+            bones.insert(coarse.joints[4 * coarse.indices[t + k]]);
+        if (bones.size() == 1) continue;
+        ++across;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const float column = coarse.positions[3 * coarse.indices[t + k]] * float(n);
+            EXPECT_TRUE(std::abs(column - float(middle)) < 0.01f ||
+                        std::abs(column - float(middle + 1)) < 0.01f)
+                << "triangle " << t / 3 << " reaches column " << column;
+        }
+    }
+    EXPECT_GT(across, 0);
 }
 
 TEST(CoarseMesh, AThinPlateKeepsBothItsSides) {
-    // A closed plate a tenth of a cube thick: its two faces fall into the same cubes.
+    // A closed plate a fifth of the tolerance thick: either face moved onto the other would stand
+    // within it.
     MeshParts fine;
     const int n = 24;
-    const float step = 1.0f / n, thickness = 0.1f * 2 * step;
+    const float step = 1.0f / n, tolerance = step, thickness = 0.2f * tolerance;
     std::vector<std::uint32_t> top, bottom;
     for (int i = 0; i <= n; ++i)
         for (int j = 0; j <= n; ++j) {
@@ -226,7 +306,7 @@ TEST(CoarseMesh, AThinPlateKeepsBothItsSides) {
         same.indices = fine.indices;
         return same;
     }()));
-    const CoarseMesh coarse = CoarseMesh::of(source, nullptr, nullptr, 2 * step);
+    const CoarseMesh coarse = CoarseMesh::of(source, nullptr, nullptr, tolerance);
 
     EXPECT_TRUE(coarse.joints.empty());
     EXPECT_TRUE(closed(coarse));
@@ -242,7 +322,7 @@ TEST(CoarseMesh, AThinPlateKeepsBothItsSides) {
 }
 
 TEST(CoarseMesh, PiecesOfOneMeshAreGatheredApart) {
-    // A limb's sphere inside the body's, meshed apart, its surface within a cube of the body's.
+    // A limb's sphere inside the body's, meshed apart, its surface within the tolerance of the body's.
     MeshParts fine;
     addSphere(fine, {0, 0, 0}, 1, 30, 60, 0);
     addSphere(fine, {0.2f, 0, 0}, 0.75f, 30, 60, 1);

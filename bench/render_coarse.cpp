@@ -1,0 +1,79 @@
+// The coarser copy a software rasterizer draws a small pet with: how long making it takes, once, on
+// the first frame the pet is drawn small, and how many triangles it leaves. Each shipped pet's skinned
+// meshes, at the renderer's tolerance.
+//
+// Milliseconds for the fox (23,986 triangles) and the elder dragon (37,590), the least of ten
+// repetitions (Release, one core of a shared machine), gathering cubes of two edges against
+// collapsing edges within 0.4 of an edge:
+//
+//                         fox ms   fox triangles   dragon ms   dragon triangles
+//   gathering cubes         21        13,956          49           (not kept)
+//   collapsing edges        see the report of this program
+#include "draw/NativeScene.h"
+#include "gl/CoarseMesh.h"
+#include "gl/PngCodec.h"
+#include "model/GLTFModel.h"
+
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+using namespace pelorix;
+
+namespace {
+
+const char* const pets[] = {"fox", "dragon_elder", "sheep"};
+
+std::optional<GLTFModel> load(const std::string& pet) {
+    const std::string path =
+        std::string(PELORIX_SOURCE_DIR) + "/resources/stage/assets/" + pet + "/" + pet + ".glb";
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    auto model = GLTFModel::fromGLB(bytes);
+    if (!model) return std::nullopt;
+    return std::move(*model);
+}
+
+void skinnedMeshes(const draw::Node& node, std::vector<const draw::Node*>& into) {
+    if (node.geometry && node.geometry->source && node.skinner) into.push_back(&node);
+    for (const auto& child : node.children())
+        skinnedMeshes(*child, into);
+}
+
+void coarseCopy(benchmark::State& state) {
+    const std::string pet = pets[state.range(0)];
+    const auto model = load(pet);
+    if (!model) {
+        state.SkipWithError("no model");
+        return;
+    }
+    const NativeScene built(*model, nullptr, nullptr, gl::PngCodec::decode);
+    std::vector<const draw::Node*> meshes;
+    skinnedMeshes(*built.ownedRoot, meshes);
+    if (meshes.empty()) {
+        state.SkipWithError("no skinned mesh");
+        return;
+    }
+    std::size_t before = 0, after = 0;
+    for (auto _ : state) {
+        before = after = 0;
+        for (const draw::Node* m : meshes) {
+            const draw::GeometrySource& source = *m->geometry->source;
+            const gl::CoarseMesh copy =
+                gl::CoarseMesh::of(source, m->skinner->joints.get(), m->skinner->weights.get(),
+                                   gl::CoarseMesh::typicalEdge(source) * gl::CoarseMesh::toleranceEdges);
+            before += source.indices().size() / 3;
+            after += copy.indices.size() / 3;
+            benchmark::DoNotOptimize(copy.indices.data());
+        }
+    }
+    state.counters["triangles"] = double(before);
+    state.counters["copy triangles"] = double(after);
+    state.SetLabel(pet);
+}
+
+BENCHMARK(coarseCopy)->ArgName("pet")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+} // namespace
