@@ -1,14 +1,14 @@
-// The coarser copy a software rasterizer draws a small pet with: how long making it takes, once, on
-// the first frame the pet is drawn small, and how many triangles it leaves. Each shipped pet's skinned
-// meshes, at the renderer's tolerance.
+// The coarser copy a software rasterizer draws a small pet with: how long making it takes (once, on
+// the first frame the pet is drawn small) and how many triangles it leaves, for each shipped pet's
+// skinned meshes at the renderer's tolerance.
 //
-// Milliseconds for the fox (23,986 triangles) and the elder dragon (37,590), the least of ten
-// repetitions (Release, one core of a shared machine), gathering cubes of two edges against
-// collapsing edges within 0.4 of an edge:
+// The least of five repetitions in each of three alternating rounds (Release, one core of a shared
+// 15-core machine, quiet), vertices gathered into cubes of two edges against places moved within
+// 0.4 of an edge, milliseconds (triangles of the copy):
 //
-//                         fox ms   fox triangles   dragon ms   dragon triangles
-//   gathering cubes         21        13,956          49           (not kept)
-//   collapsing edges        see the report of this program
+//                        fox (23,986)       elder dragon (37,590)   sheep (16,432)
+//   gathered in cubes    18.8-20.1 (13,956)  28.7-29.5 (20,096)     12.7-14.9 (9,948)
+//   moved within 0.4     38.3-46.4 (8,810)   57.6-75.6 (13,254)     24.7-31.2 (6,142)
 #include "draw/NativeScene.h"
 #include "gl/CoarseMesh.h"
 #include "gl/PngCodec.h"
