@@ -9,14 +9,13 @@
 //                        fox (23,986)       elder dragon (37,590)   sheep (16,432)
 //   gathered in cubes    18.8-20.1 (13,956)  28.7-29.5 (20,096)     12.7-14.9 (9,948)
 //   moved within 0.4     38.3-46.4 (8,810)   57.6-75.6 (13,254)     24.7-31.2 (6,142)
+#include "ShippedPet.h"
 #include "draw/NativeScene.h"
 #include "gl/CoarseMesh.h"
 #include "gl/PngCodec.h"
 #include "model/GLTFModel.h"
 
 #include <benchmark/benchmark.h>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 using namespace pelorix;
@@ -25,16 +24,7 @@ namespace {
 
 const char* const pets[] = {"fox", "dragon_elder", "sheep"};
 
-std::optional<GLTFModel> load(const std::string& pet) {
-    const std::string path =
-        std::string(PELORIX_SOURCE_DIR) + "/resources/stage/assets/" + pet + "/" + pet + ".glb";
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    auto model = GLTFModel::fromGLB(bytes);
-    if (!model) return std::nullopt;
-    return std::move(*model);
-}
+using benchShipped::load;
 
 void skinnedMeshes(const draw::Node& node, std::vector<const draw::Node*>& into) {
     if (node.geometry && node.geometry->source && node.skinner) into.push_back(&node);

@@ -23,6 +23,7 @@
 #include "desktop/EglContext.h"
 #include "draw/NativeScene.h"
 #include "gl/GlRenderer.h"
+#include "ShippedPet.h"
 #include "gl/PngCodec.h"
 #include "model/GLTFModel.h"
 
@@ -33,8 +34,6 @@
 #include <cmath>
 #include <ctime>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <optional>
 
@@ -70,16 +69,7 @@ namespace {
 constexpr int side = 400;
 const char* const pets[] = {"fox", "dragon_elder"};
 
-std::optional<GLTFModel> load(const std::string& pet) {
-    const std::string path =
-        std::string(PELORIX_SOURCE_DIR) + "/resources/stage/assets/" + pet + "/" + pet + ".glb";
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    auto model = GLTFModel::fromGLB(bytes);
-    if (!model) return std::nullopt;
-    return std::move(*model);
-}
+using benchShipped::load;
 
 // The native stage's lights: a key light from the upper left front and a sky-and-ground hemisphere.
 void light(draw::Node& scene) {
