@@ -162,24 +162,12 @@ struct Quadric {
             q[i] += o.q[i];
         return *this;
     }
-    double at(const std::array<double, 3>& p) const {
-        const double x = p[0], y = p[1], z = p[2];
+    double at(const Vec3d& p) const {
+        const double x = p.x, y = p.y, z = p.z;
         return q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
                2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
     }
 };
-
-using Point = std::array<double, 3>;
-
-Point minus(const Point& a, const Point& b) {
-    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-Point cross(const Point& a, const Point& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double dot(const Point& a, const Point& b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
 
 } // namespace
 
@@ -214,7 +202,7 @@ CoarseMesh CoarseMesh::of(const draw::GeometrySource& source, const std::vector<
     std::vector<std::vector<std::uint32_t>> verticesAt(placeCount);
     for (std::size_t v = 0; v < n; ++v)
         verticesAt[placeOf[v]].push_back(std::uint32_t(v));
-    std::vector<Point> at(placeCount);
+    std::vector<Vec3d> at(placeCount);
     for (std::size_t p = 0; p < placeCount; ++p) {
         const std::uint32_t v = firstAt[p];
         at[p] = {pos[3 * v], pos[3 * v + 1], pos[3 * v + 2]};
@@ -285,14 +273,13 @@ CoarseMesh CoarseMesh::of(const draw::GeometrySource& source, const std::vector<
     // Each place's quadric: the planes of the triangles about it.
     std::vector<Quadric> quadric(placeCount);
     for (const auto& c : corners) {
-        const Point e =
-            cross(minus(at[placeOf[c[1]]], at[placeOf[c[0]]]), minus(at[placeOf[c[2]]], at[placeOf[c[0]]]));
-        const double length = std::sqrt(dot(e, e));
-        if (!(length > 0)) continue;
-        const Point u{e[0] / length, e[1] / length, e[2] / length};
+        const Vec3d e = cross(at[placeOf[c[1]]] - at[placeOf[c[0]]], at[placeOf[c[2]]] - at[placeOf[c[0]]]);
+        const double l = length(e);
+        if (!(l > 0)) continue;
+        const Vec3d u{e.x / l, e.y / l, e.z / l};
         const double d = -dot(u, at[placeOf[c[0]]]);
         for (const std::uint32_t v : c)
-            quadric[placeOf[v]].addPlane(u[0], u[1], u[2], d);
+            quadric[placeOf[v]].addPlane(u.x, u.y, u.z, d);
     }
 
     const double most = double(tolerance) * double(tolerance);
@@ -355,8 +342,8 @@ CoarseMesh CoarseMesh::of(const draw::GeometrySource& source, const std::vector<
                     if (q != u && q != v) opposite.push_back(q);
                 continue;
             }
-            std::array<Point, 3> after{at[p[0]], at[p[1]], at[p[2]]};
-            const Point n0 = cross(minus(after[1], after[0]), minus(after[2], after[0]));
+            std::array<Vec3d, 3> after{at[p[0]], at[p[1]], at[p[2]]};
+            const Vec3d n0 = cross(after[1] - after[0], after[2] - after[0]);
             std::array<std::uint32_t, 3> taken = c;
             for (std::size_t k = 0; k < 3; ++k)
                 if (p[k] == u) {
@@ -370,8 +357,8 @@ CoarseMesh CoarseMesh::of(const draw::GeometrySource& source, const std::vector<
                 if (p[k] == u && (skinApart(taken[k], taken[(k + 1) % 3]) > mostSkinApart ||
                                   skinApart(taken[k], taken[(k + 2) % 3]) > mostSkinApart))
                     return false;
-            const Point n1 = cross(minus(after[1], after[0]), minus(after[2], after[0]));
-            const double l0 = std::sqrt(dot(n0, n0)), l1 = std::sqrt(dot(n1, n1));
+            const Vec3d n1 = cross(after[1] - after[0], after[2] - after[0]);
+            const double l0 = length(n0), l1 = length(n1);
             if (!(l1 > 1e-12 * (1 + l0)) || dot(n0, n1) < leastTurn * l0 * l1) return false;
         }
         if (opposite.empty()) return false;
